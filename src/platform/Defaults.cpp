@@ -1,0 +1,171 @@
+#include "platform/Defaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace ovrin {
+
+namespace {
+
+Defaults* g_installed = nullptr;
+
+// QSettings reads "/" and "\" as group separators; our keys are flat, so keep them flat.
+QString storageKey(const QString& key)
+{
+    QString k = key;
+    k.replace(u'/', QStringLiteral("%2F"));
+    k.replace(u'\\', QStringLiteral("%5C"));
+    return k;
+}
+
+QString userKey(const QString& stored)
+{
+    QString k = stored;
+    k.replace(QStringLiteral("%2F"), QStringLiteral("/"));
+    k.replace(QStringLiteral("%5C"), QStringLiteral("\\"));
+    return k;
+}
+
+} // namespace
+
+Defaults::Defaults(const QString& filePath, QObject* parent)
+    : QObject(parent)
+    , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+{
+}
+
+Defaults::~Defaults()
+{
+    m_settings->sync();
+    if (g_installed == this)
+        g_installed = nullptr;
+}
+
+Defaults& Defaults::shared()
+{
+    if (g_installed)
+        return *g_installed;
+    static Defaults* store = [] {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/Ovrin");
+        QDir().mkpath(folder);
+        return new Defaults(folder + QStringLiteral("/defaults.ini"));
+    }();
+    return *store;
+}
+
+void Defaults::installShared(Defaults* store)
+{
+    g_installed = store;
+}
+
+bool Defaults::contains(const QString& key) const
+{
+    return m_settings->contains(storageKey(key));
+}
+
+QVariant Defaults::raw(const QString& key) const
+{
+    return m_settings->value(storageKey(key));
+}
+
+void Defaults::write(const QString& key, const QVariant& value)
+{
+    m_settings->setValue(storageKey(key), value);
+    Q_EMIT changed(key);
+}
+
+bool Defaults::boolValue(const QString& key, bool fallback) const
+{
+    const QVariant v = raw(key);
+    if (!v.isValid())
+        return fallback;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s == u"true")
+            return true;
+        if (s == u"false")
+            return false;
+        bool ok = false;
+        const qlonglong n = s.toLongLong(&ok);
+        return ok ? n != 0 : fallback;
+    }
+    return v.toBool();
+}
+
+qint64 Defaults::intValue(const QString& key, qint64 fallback) const
+{
+    const QVariant v = raw(key);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = v.toDouble(&ok);
+    return ok ? qint64(d) : fallback;
+}
+
+double Defaults::doubleValue(const QString& key, double fallback) const
+{
+    bool ok = false;
+    const double d = raw(key).toDouble(&ok);
+    return ok ? d : fallback;
+}
+
+std::optional<QString> Defaults::stringValue(const QString& key) const
+{
+    const QVariant v = raw(key);
+    if (!v.isValid() || v.typeId() == QMetaType::QByteArray || v.typeId() == QMetaType::QStringList)
+        return std::nullopt;
+    return v.toString();
+}
+
+std::optional<QByteArray> Defaults::dataValue(const QString& key) const
+{
+    const QVariant v = raw(key);
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+std::optional<QStringList> Defaults::stringListValue(const QString& key) const
+{
+    const QVariant v = raw(key);
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList();
+    // The INI form reads a one-element list back as a plain string.
+    if (v.typeId() == QMetaType::QString && m_settings->format() == QSettings::IniFormat)
+        return QStringList{v.toString()};
+    return std::nullopt;
+}
+
+void Defaults::setBool(const QString& key, bool value) { write(key, value); }
+void Defaults::setInt(const QString& key, qint64 value) { write(key, value); }
+void Defaults::setDouble(const QString& key, double value) { write(key, value); }
+void Defaults::setString(const QString& key, const QString& value) { write(key, value); }
+void Defaults::setData(const QString& key, const QByteArray& value) { write(key, value); }
+void Defaults::setStringList(const QString& key, const QStringList& value) { write(key, value); }
+
+void Defaults::remove(const QString& key)
+{
+    if (!contains(key))
+        return;
+    m_settings->remove(storageKey(key));
+    Q_EMIT changed(key);
+}
+
+QStringList Defaults::keys() const
+{
+    QStringList result;
+    for (const QString& k : m_settings->allKeys())
+        result.append(userKey(k));
+    return result;
+}
+
+void Defaults::sync()
+{
+    m_settings->sync();
+}
+
+} // namespace ovrin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace ovrin {
+
+// The user-defaults store: typed values under keys such as "app.ovrin.recentFiles".
+// The application uses one shared store; tests install an isolated one (see installShared).
+class Defaults : public QObject {
+    Q_OBJECT
+public:
+    // A store backed by an INI file at the given path.
+    explicit Defaults(const QString& filePath, QObject* parent = nullptr);
+    ~Defaults() override;
+
+    // The store in use. Created on first use in the user's configuration folder.
+    static Defaults& shared();
+    // Makes `store` the shared one until it is destroyed or another is installed (tests).
+    static void installShared(Defaults* store);
+
+    bool contains(const QString& key) const;
+
+    // Missing or unreadable values give the default the caller names.
+    bool boolValue(const QString& key, bool fallback = false) const;
+    qint64 intValue(const QString& key, qint64 fallback = 0) const;
+    double doubleValue(const QString& key, double fallback = 0) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    std::optional<QByteArray> dataValue(const QString& key) const;
+    std::optional<QStringList> stringListValue(const QString& key) const;
+
+    void setBool(const QString& key, bool value);
+    void setInt(const QString& key, qint64 value);
+    void setDouble(const QString& key, double value);
+    void setString(const QString& key, const QString& value);
+    void setData(const QString& key, const QByteArray& value);
+    void setStringList(const QString& key, const QStringList& value);
+    void remove(const QString& key);
+
+    // Keys present in the store, in no particular order.
+    QStringList keys() const;
+    // Writes pending changes to disk.
+    void sync();
+
+Q_SIGNALS:
+    void changed(const QString& key);
+
+private:
+    QVariant raw(const QString& key) const;
+    void write(const QString& key, const QVariant& value);
+
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace ovrin

@@ -1,0 +1,16 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace ovrin {
+
+void logLine(const QString& line)
+{
+    QByteArray bytes = line.toUtf8();
+    bytes.append('\n');
+    // One write per line so lines from different threads never interleave.
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace ovrin

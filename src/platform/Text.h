@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ovrin::text {
+
+// Equality under Unicode canonical equivalence: a precomposed letter equals
+// its decomposed form ("é" == "e" + U+0301).
+bool canonicallyEqual(const QString& a, const QString& b);
+bool canonicallyEqual(const QStringList& a, const QStringList& b);
+
+// The key older stored names are compared by: trimmed, lower-cased, and only
+// letters, combining marks and digits kept ("Call-to-Action" -> "calltoaction").
+QString normalizedLegacyKey(const QString& name);
+
+} // namespace ovrin::text

@@ -1,0 +1,90 @@
+#include "platform/Json.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+TEST(Json, UuidText)
+{
+    const QString upper = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
+    const auto fromLower = json::parseUuid(upper.toLower());
+    ASSERT_TRUE(fromLower);
+    EXPECT_EQ(json::uuidText(*fromLower), upper);
+    EXPECT_EQ(json::parseUuid(upper), fromLower);
+
+    for (const QString& bad : {QStringLiteral("{6F9619FF-8B86-D011-B42D-00C04FC964FF}"),
+                               QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964F"),
+                               QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FFF"),
+                               QStringLiteral("6F9619FF8B86-D011-B42D-00C04FC964FF-"),
+                               QStringLiteral("6F9619FG-8B86-D011-B42D-00C04FC964FF"), QString()}) {
+        EXPECT_FALSE(json::parseUuid(bad)) << bad.toStdString();
+    }
+}
+
+TEST(Json, Dates)
+{
+    const auto date = json::parseDate(QStringLiteral("2025-03-14T09:26:53Z"));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->toSecsSinceEpoch(), 1741944413);
+    EXPECT_EQ(json::dateText(*date), QStringLiteral("2025-03-14T09:26:53Z"));
+    const auto offset = json::parseDate(QStringLiteral("2025-03-14T11:26:53+02:00"));
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(*offset, *date);
+    for (const QString& bad : {QStringLiteral("2025-03-14T09:26:53.5Z"), QStringLiteral("2025-03-14T09:26:53"),
+                               QStringLiteral("2025-02-30T09:26:53Z"), QStringLiteral("2025-03-14"),
+                               QStringLiteral("yesterday")}) {
+        EXPECT_FALSE(json::parseDate(bad)) << bad.toStdString();
+    }
+}
+
+TEST(Json, Base64)
+{
+    const QByteArray bytes("\x00\x01\xfe\xff hello", 10);
+    const QString text = json::base64Text(bytes);
+    EXPECT_TRUE(text.endsWith(u'='));
+    EXPECT_EQ(json::parseBase64(text), bytes);
+    EXPECT_EQ(json::parseBase64(QString()), QByteArray());
+    EXPECT_FALSE(json::parseBase64(QStringLiteral("aGVsbG8")));  // padding missing
+    EXPECT_FALSE(json::parseBase64(QStringLiteral("aGV$bG8=")));
+    EXPECT_FALSE(json::parseBase64(QStringLiteral("aGVs\nbG8=")));
+}
+
+TEST(Json, PrettyOutputSortsKeysAtEveryDepthAndLeavesOutAbsentValues)
+{
+    QJsonObject inner{{QStringLiteral("zeta"), 1}, {QStringLiteral("alpha"), 2}};
+    QJsonObject outer{{QStringLiteral("b"), QJsonArray{inner}}, {QStringLiteral("a"), inner}};
+    json::setOptional(outer, QStringLiteral("missing"), std::optional<int>(), [](int v) { return v; });
+    json::setOptional(outer, QStringLiteral("present"), std::optional<int>(7), [](int v) { return v; });
+    const QString text = QString::fromUtf8(json::pretty(outer));
+    EXPECT_FALSE(text.contains(QStringLiteral("null")));
+    EXPECT_FALSE(text.contains(QStringLiteral("missing")));
+    EXPECT_TRUE(text.contains(u'\n'));
+    EXPECT_LT(text.indexOf(QStringLiteral("\"a\"")), text.indexOf(QStringLiteral("\"b\"")));
+    EXPECT_LT(text.indexOf(QStringLiteral("\"b\"")), text.indexOf(QStringLiteral("\"present\"")));
+    EXPECT_LT(text.indexOf(QStringLiteral("alpha")), text.indexOf(QStringLiteral("zeta")));
+    EXPECT_LT(text.lastIndexOf(QStringLiteral("alpha")), text.lastIndexOf(QStringLiteral("zeta")));
+    EXPECT_EQ(json::parse(json::pretty(outer)), QJsonValue(outer));
+}
+
+TEST(Json, ParseAndStrictReaders)
+{
+    EXPECT_EQ(json::parse("\"x\""), QJsonValue(QStringLiteral("x")));
+    EXPECT_EQ(json::parse(" 12 "), QJsonValue(12));
+    EXPECT_THROW(json::parse("{"), json::DecodingError);
+    EXPECT_THROW(json::parse(""), json::DecodingError);
+
+    const QJsonObject o = json::parse(R"({"s":"t","n":1.5,"i":3,"big":1e300,"z":null})").toObject();
+    EXPECT_EQ(json::requiredString(o, QStringLiteral("s")), QStringLiteral("t"));
+    EXPECT_EQ(json::requiredInt(o, QStringLiteral("i")), 3);
+    EXPECT_THROW(json::requiredInt(o, QStringLiteral("n")), json::DecodingError);
+    EXPECT_THROW(json::requiredInt(o, QStringLiteral("big")), json::DecodingError);
+    EXPECT_THROW(json::requiredString(o, QStringLiteral("n")), json::DecodingError);
+    EXPECT_THROW(json::requiredString(o, QStringLiteral("absent")), json::DecodingError);
+    EXPECT_THROW(json::requiredString(o, QStringLiteral("z")), json::DecodingError);
+    EXPECT_EQ(json::optionalString(o, QStringLiteral("z")), std::nullopt);
+    EXPECT_EQ(json::optionalString(o, QStringLiteral("absent")), std::nullopt);
+    EXPECT_THROW(json::optionalString(o, QStringLiteral("n")), json::DecodingError);
+}

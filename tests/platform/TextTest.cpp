@@ -1,0 +1,37 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace ovrin::text;
+
+TEST(Text, CanonicalEquivalence)
+{
+    const QString precomposed = QStringLiteral("caf\u00e9");
+    const QString decomposed = QStringLiteral("cafe\u0301");
+    EXPECT_NE(precomposed, decomposed);
+    EXPECT_TRUE(canonicallyEqual(precomposed, decomposed));
+    EXPECT_FALSE(canonicallyEqual(precomposed, QStringLiteral("cafe")));
+    EXPECT_FALSE(canonicallyEqual(QStringLiteral("a"), QStringLiteral("A")));
+    EXPECT_TRUE(canonicallyEqual(QStringList{precomposed, QString()}, QStringList{decomposed, QString()}));
+    EXPECT_FALSE(canonicallyEqual(QStringList{precomposed}, QStringList{precomposed, precomposed}));
+}
+
+TEST(Text, NormalizedLegacyKey)
+{
+    const struct {
+        QString input;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral(" Call-to-Action!"), QStringLiteral("calltoaction")},
+        {QStringLiteral("What's at Risk"), QStringLiteral("whatsatrisk")},
+        {QStringLiteral("  Pause & Hold \n"), QStringLiteral("pausehold")},
+        {QStringLiteral("patternBreak"), QStringLiteral("patternbreak")},
+        {QStringLiteral("Top 10"), QStringLiteral("top10")},
+        {QStringLiteral("Cafe\u0301"), QStringLiteral("cafe\u0301")}, // combining mark kept
+        {QStringLiteral("\u00C9lan"), QStringLiteral("\u00E9lan")},
+        {QStringLiteral("--- & !!"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(normalizedLegacyKey(c.input), c.expected) << c.input.toStdString();
+}

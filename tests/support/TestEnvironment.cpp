@@ -1,0 +1,29 @@
+#include "support/TestEnvironment.h"
+
+#include "platform/AppPaths.h"
+
+namespace ovrin::test {
+
+ScopedDefaults::ScopedDefaults()
+    : m_store(std::make_unique<Defaults>(m_folder.filePath(QStringLiteral("defaults.ini"))))
+{
+    Defaults::installShared(m_store.get());
+}
+
+ScopedDefaults::~ScopedDefaults()
+{
+    Defaults::installShared(nullptr);
+}
+
+ScopedAppPaths::ScopedAppPaths()
+    : m_base(m_folder.filePath(QStringLiteral("ovrin")))
+{
+    AppPaths::setBaseForTesting(m_base);
+}
+
+ScopedAppPaths::~ScopedAppPaths()
+{
+    AppPaths::setBaseForTesting({});
+}
+
+} // namespace ovrin::test
