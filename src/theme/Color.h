@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QString>
+
+namespace ovrin {
+
+// Conversions for the colour values that views draw with (QColor).
+class Color {
+public:
+    Color() = delete;
+
+    // Colours written as text in view code; never fails. Eight characters give
+    // alpha + RGB, six RGB, three a short RGB form; any other length gives black.
+    static QColor fromHex(const QString& text);
+
+    // Relative luminance (WCAG); 0.5 for a colour that cannot be taken apart.
+    static double luminance(const QColor& color);
+
+    static QColor scarlet();
+    static QColor greenYellow();
+    static QColor dimGray();
+
+    // A colour as one opaque data value. decode throws json::DecodingError on data
+    // that holds no colour.
+    static QByteArray encode(const QColor& color);
+    static QColor decode(const QByteArray& data);
+};
+
+namespace hex {
+// Reads an unsigned 64-bit hexadecimal number at the start of the text the way a text
+// scanner does: leading white space skipped, an optional "0x", then digits. Nothing
+// readable gives 0; too many digits give all bits set.
+quint64 scanNumber(const QString& text);
+} // namespace hex
+
+} // namespace ovrin

@@ -1,0 +1,70 @@
+#include "theme/RGBColor.h"
+
+#include "platform/Json.h"
+#include "theme/Color.h"
+
+#include <cmath>
+
+namespace ovrin {
+
+std::optional<RGBColor> RGBColor::fromColor(const QColor& color)
+{
+    if (!color.isValid())
+        return std::nullopt;
+    // Extended colours keep components outside 0 to 1; every other spec converts to sRGB.
+    const QColor rgb = color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
+    return RGBColor{rgb.redF(), rgb.greenF(), rgb.blueF()};
+}
+
+QColor RGBColor::color() const
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue), 1.0f);
+}
+
+namespace {
+
+int componentByte(double component)
+{
+    // Truncation towards zero; components outside 0 to 1 (or not finite) are clamped.
+    const double scaled = component * 255.0;
+    if (!std::isfinite(scaled) || scaled <= 0)
+        return 0;
+    if (scaled >= 255)
+        return 255;
+    return int(scaled);
+}
+
+} // namespace
+
+QString RGBColor::hexString() const
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(componentByte(red), 2, 16, QLatin1Char('0'))
+        .arg(componentByte(green), 2, 16, QLatin1Char('0'))
+        .arg(componentByte(blue), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+RGBColor RGBColor::fromHex(const QString& text)
+{
+    QString cleaned = text.trimmed();
+    cleaned.remove(u'#');
+    const quint64 value = hex::scanNumber(cleaned);
+    return RGBColor{double((value >> 16) & 0xff) / 255.0, double((value >> 8) & 0xff) / 255.0,
+                    double(value & 0xff) / 255.0};
+}
+
+QJsonObject RGBColor::toJson() const
+{
+    return QJsonObject{{QStringLiteral("red"), red}, {QStringLiteral("green"), green}, {QStringLiteral("blue"), blue}};
+}
+
+RGBColor RGBColor::fromJson(const QJsonValue& value)
+{
+    const QJsonObject object = json::toObject(value, QStringLiteral("RGBColor"));
+    return RGBColor{json::requiredDouble(object, QStringLiteral("red")),
+                    json::requiredDouble(object, QStringLiteral("green")),
+                    json::requiredDouble(object, QStringLiteral("blue"))};
+}
+
+} // namespace ovrin

@@ -1,0 +1,114 @@
+#include "platform/Json.h"
+#include "theme/Color.h"
+#include "theme/RGBColor.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ovrin;
+
+TEST(RGBColor, JsonFormKeepsComponentsAsTheyStand)
+{
+    for (const RGBColor& color : {RGBColor{1, 0.5, 0}, RGBColor{1.5, -0.2, 0.25}}) {
+        const QJsonObject object = color.toJson();
+        EXPECT_EQ(object.keys(), (QStringList{"blue", "green", "red"}));
+        EXPECT_EQ(RGBColor::fromJson(object), color);
+    }
+    EXPECT_EQ(RGBColor::fromJson(json::parse(R"({"red":1,"green":0,"blue":0,"alpha":0.5})")), (RGBColor{1, 0, 0}));
+    for (const char* bad : {R"({"red":1,"green":0})", R"({"red":"1","green":0,"blue":0})", R"([1,0,0])", "null",
+                            R"({"red":null,"green":0,"blue":0})"}) {
+        EXPECT_THROW(RGBColor::fromJson(json::parse(bad)), json::DecodingError) << bad;
+    }
+}
+
+TEST(RGBColor, HexStringTruncates)
+{
+    const struct {
+        RGBColor color;
+        const char* hex;
+    } cases[] = {
+        {{1, 0.5, 0}, "#FF7F00"},      {{0.5, 0.5, 0.5}, "#7F7F7F"}, {{0, 0, 0}, "#000000"},
+        {{1, 1, 1}, "#FFFFFF"},        {{0.999, 0, 0}, "#FE0000"},   {{1.5, -0.2, NAN}, "#FF0000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.color.hexString(), QString::fromLatin1(c.hex));
+}
+
+TEST(RGBColor, FromHexNeverFails)
+{
+    const struct {
+        const char* text;
+        int r, g, b;
+    } cases[] = {
+        {"1A1A1A", 26, 26, 26},     {"#1A1A1A", 26, 26, 26},  {"  F5F5F5\n", 245, 245, 245},
+        {"80FF0000", 255, 0, 0},    {"FFF", 0, 15, 255},      {"0x00FF00", 0, 255, 0},
+        {"GHIJKL", 0, 0, 0},        {"", 0, 0, 0},            {"#12#34#56", 0x12, 0x34, 0x56},
+        {"FFFFFFFFFFFFFFFFFFFF", 255, 255, 255},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RGBColor::fromHex(QString::fromLatin1(c.text)), (RGBColor{c.r / 255.0, c.g / 255.0, c.b / 255.0}))
+            << c.text;
+    }
+}
+
+TEST(RGBColor, ColorConversions)
+{
+    const QColor drawn = RGBColor{1, 0.5, 0}.color();
+    EXPECT_EQ(drawn.spec(), QColor::Rgb);
+    EXPECT_FLOAT_EQ(drawn.alphaF(), 1.0f);
+    const auto back = RGBColor::fromColor(drawn);
+    ASSERT_TRUE(back);
+    EXPECT_NEAR(back->green, 0.5, 1e-4);
+    // Opacity is dropped; other colour models are converted.
+    const auto fromHsv = RGBColor::fromColor(QColor::fromHsvF(0, 1, 1, 0.3f));
+    ASSERT_TRUE(fromHsv);
+    EXPECT_NEAR(fromHsv->red, 1, 1e-4);
+    EXPECT_NEAR(fromHsv->blue, 0, 1e-4);
+    EXPECT_FALSE(RGBColor::fromColor(QColor()));
+}
+
+TEST(Color, FromHexByCharacterCount)
+{
+    const struct {
+        const char* text;
+        int a, r, g, b;
+    } cases[] = {
+        {"#FF8000", 255, 255, 128, 0}, {"80FF0000", 128, 255, 0, 0}, {"F80", 255, 255, 136, 0},
+        {"#FFFFFF!", 255, 255, 255, 255}, {"FF FF FF", 0, 0, 0, 255}, {"12345", 255, 0, 0, 0},
+        {"", 255, 0, 0, 0}, {"ZZZZZZZZ", 0, 0, 0, 0}, {"(0x1234)", 255, 0, 0x12, 0x34},
+    };
+    for (const auto& c : cases) {
+        const QColor color = Color::fromHex(QString::fromLatin1(c.text));
+        EXPECT_EQ(color.alpha(), c.a) << c.text;
+        EXPECT_EQ(color.red(), c.r) << c.text;
+        EXPECT_EQ(color.green(), c.g) << c.text;
+        EXPECT_EQ(color.blue(), c.b) << c.text;
+    }
+}
+
+TEST(Color, Luminance)
+{
+    EXPECT_DOUBLE_EQ(Color::luminance(Color::fromHex("000000")), 0);
+    EXPECT_NEAR(Color::luminance(Color::fromHex("FFFFFF")), 1, 1e-9);
+    EXPECT_NEAR(Color::luminance(QColor::fromRgbF(1, 0, 0)), 0.2126, 1e-6);
+    EXPECT_NEAR(Color::luminance(QColor::fromRgbF(0.5, 0.5, 0.5)), 0.214, 1e-3);
+    // The threshold itself takes the division.
+    const QColor threshold = RGBColor{0.03928, 0.03928, 0.03928}.color();
+    EXPECT_NEAR(Color::luminance(threshold), threshold.redF() / 12.92, 1e-9);
+    EXPECT_DOUBLE_EQ(Color::luminance(QColor()), 0.5);
+    EXPECT_NEAR(Color::luminance(QColor::fromCmykF(0, 0, 0, 0)), 1, 1e-4);
+}
+
+TEST(Color, FixedColorsAndDataForm)
+{
+    EXPECT_EQ(Color::scarlet(), QColor(252, 25, 0));
+    EXPECT_EQ(Color::greenYellow(), QColor(173, 255, 47));
+    EXPECT_EQ(Color::dimGray(), QColor(105, 105, 105));
+
+    const QColor color = QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.8f);
+    EXPECT_EQ(Color::decode(Color::encode(color)), color);
+    EXPECT_EQ(Color::decode(Color::encode(QColor())), QColor(Qt::transparent));
+    EXPECT_THROW(Color::decode(QByteArray("junk")), json::DecodingError);
+    EXPECT_THROW(Color::decode(QByteArray()), json::DecodingError);
+}
