@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/ContentAlignment.h"
+#include "model/TableCell.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+
+namespace ovrin {
+
+// A table of text cells. Rows may be shorter or longer than columnCount (a table read
+// from JSON is not reshaped); the operations below tolerate that and never fail.
+struct TableBlock {
+    QUuid id;
+    ContentAlignment contentAlignment = ContentAlignment::leading;
+    QList<QList<TableCell>> rows;
+    qint64 columnCount = 0;
+    bool hasHeaderRow = false;
+    bool hasHeaderColumn = false;
+    // 0-based indices; they need not lie inside the table.
+    QSet<qint64> highlightedRows;
+    QSet<qint64> highlightedColumns;
+
+    TableBlock() = default;
+    // Three rows of columnCount cells; the first row reads "Header 1", "Header 2", ...
+    TableBlock(QUuid id, ContentAlignment contentAlignment, qint64 columnCount, bool hasHeaderRow,
+               bool hasHeaderColumn);
+
+    void addRow(qint64 index, bool append);
+    void removeRow(qint64 index);
+    void addColumn(qint64 index, bool append);
+    void removeColumn(qint64 index);
+    void updateCell(qint64 row, qint64 column, const QString& text);
+
+    QJsonObject toJson() const;
+    static TableBlock fromJson(const QJsonValue& value);
+
+    friend bool operator==(const TableBlock& a, const TableBlock& b);
+};
+
+} // namespace ovrin

@@ -1,0 +1,184 @@
+#include "model/Arc.h"
+#include "model/RhetoricValue.h"
+#include "model/StoryBlockCategory.h"
+#include "model/StoryBlockType.h"
+#include "model/StorySectionType.h"
+#include "platform/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace ovrin;
+
+namespace {
+
+// Reads a JSON text and gives the error message, or "" when reading succeeds with the expected value.
+template <typename T>
+std::string readOutcome(const char* jsonText, std::function<T(const QJsonValue&)> read, const T& expected)
+{
+    try {
+        const T value = read(json::parse(jsonText));
+        return value == expected ? std::string() : std::string("wrong value");
+    } catch (const json::DecodingError& error) {
+        return error.what();
+    }
+}
+
+const std::string typeError = "type error";
+
+// Checks one reading case: a value, a specific message, or the reader's own type error.
+template <typename T>
+void expectRead(const char* jsonText, std::function<T(const QJsonValue&)> read, const T& expected,
+                const std::string& message)
+{
+    const std::string outcome = readOutcome(jsonText, read, expected);
+    if (message == typeError)
+        EXPECT_TRUE(outcome.rfind("Expected ", 0) == 0) << jsonText << " -> " << outcome;
+    else
+        EXPECT_EQ(outcome, message) << jsonText;
+}
+
+} // namespace
+
+TEST(StoryBlockCategory, ReadsCurrentOlderAndKeyedForms)
+{
+    using C = StoryBlockCategory;
+    const struct {
+        const char* json;
+        C::Value expected;
+        std::string message;
+    } cases[] = {
+        {R"("Tension")", C::stakes, ""},
+        {R"("TENSION")", C::stakes, ""},
+        {"\" \\n Tension\\t \"", C::stakes, ""},
+        {R"("Turning")", C::turn, ""},
+        {R"("Closing")", C::close, ""},
+        {R"("hook")", C::hook, ""},
+        {R"("other")", C::other, ""},
+        {R"({"Tension":{}})", C::stakes, ""},
+        {R"({"stakes":{}})", C::stakes, ""},
+        {R"("Climax")", C::hook, "Unknown story block category: Climax"},
+        {R"("")", C::hook, "Unknown story block category: "},
+        {R"({})", C::hook, "Unknown legacy story block category"},
+        {R"({"climax":{}})", C::hook, "Unknown legacy story block category"},
+        {"3", C::hook, typeError},
+        {"null", C::hook, typeError},
+        {"[\"hook\"]", C::hook, typeError},
+    };
+    for (const auto& c : cases)
+        expectRead<C>(c.json, C::fromJson, c.expected, c.message);
+
+    EXPECT_EQ(C::fromText(QStringLiteral("stakes")), C::stakes);
+    EXPECT_FALSE(C::fromText(QStringLiteral("Stakes")));
+    EXPECT_EQ(C(C::stakes).toJson(), QJsonValue(QStringLiteral("stakes")));
+    EXPECT_EQ(C::allCases().size(), 7);
+}
+
+TEST(StorySectionType, ReadsCurrentOlderAndKeyedForms)
+{
+    using T = StorySectionType;
+    const struct {
+        const char* json;
+        T::Value expected;
+        std::string message;
+    } cases[] = {
+        {R"("Tension")", T::stakes, ""},
+        {R"(" turning ")", T::turn, ""},
+        {R"("CLOSING")", T::close, ""},
+        {R"("audience")", T::audience, ""},
+        {R"({"hook":{}})", T::hook, ""},
+        {R"({})", T::hook, "Unknown legacy story section type"},
+        {R"("Other")", T::hook, "Unknown story section type: Other"},
+        {"true", T::hook, typeError},
+    };
+    for (const auto& c : cases)
+        expectRead<T>(c.json, T::fromJson, c.expected, c.message);
+
+    EXPECT_EQ(T(T::stakes).toJson(), QJsonValue(QStringLiteral("Stakes")));
+    EXPECT_EQ(T::fromTitle(QStringLiteral("Hook")), T::hook);
+    EXPECT_FALSE(T::fromTitle(QStringLiteral("hook")));
+    EXPECT_EQ(T::allCases().size(), 6);
+}
+
+TEST(RhetoricValue, ReadsTextsAndOlderKeyedForm)
+{
+    using R = RhetoricValue;
+    const struct {
+        const char* json;
+        R::Value expected;
+        std::string message;
+    } cases[] = {
+        {R"("mid")", R::middle, ""},
+        {R"(" MID ")", R::middle, ""},
+        {R"("High")", R::high, ""},
+        {R"("LOW")", R::low, ""},
+        {R"({"high":{}})", R::high, ""},
+        {R"({"low":{},"high":{}})", R::low, ""},
+        {R"({"middle":1})", R::middle, ""},
+        {R"({"High":{}})", R::low, "Unknown rhetoric value"},
+        {R"({})", R::low, "Unknown rhetoric value"},
+        {R"("medium")", R::low, typeError},
+        {"2", R::low, typeError},
+    };
+    for (const auto& c : cases)
+        expectRead<R>(c.json, R::fromJson, c.expected, c.message);
+
+    EXPECT_EQ(R(R::middle).toJson(), QJsonValue(QStringLiteral("middle")));
+}
+
+TEST(StoryBlockType, KeyedForms)
+{
+    using K = PredefinedBlockType;
+    const StoryBlockType pattern = StoryBlockType::predefined(K::patternBreak);
+    const StoryBlockType custom = StoryBlockType::custom();
+    EXPECT_EQ(json::compact(pattern.toJson()), QByteArray(R"({"predefined":{"_0":"Pattern Break"}})"));
+    EXPECT_EQ(json::compact(custom.toJson()), QByteArray(R"({"custom":{}})"));
+
+    const std::string twoKeys = "Invalid number of keys found, expected one.";
+    const struct {
+        const char* json;
+        StoryBlockType expected;
+        std::string message;
+    } cases[] = {
+        {R"({"predefined":{"_0":"Pattern Break"}})", pattern, ""},
+        {R"({"predefined":{"_0":"Flip the Script"}})", pattern, ""},
+        {R"({"predefined":{"_0":{"patternBreak":{}}}})", pattern, ""},
+        {R"({"custom":{}})", custom, ""},
+        {R"({"custom":{"x":1},"other":2})", custom, ""},
+        {R"({"predefined":{"_0":"Pattern Break"},"custom":{}})", pattern, twoKeys},
+        {R"({})", pattern, twoKeys},
+        {R"({"predefined":{"_0":"Nope"}})", pattern, "Unknown predefined block type: Nope"},
+        {R"({"predefined":{"_0":{}}})", pattern, "Unknown legacy predefined block type"},
+        {R"("custom")", pattern, typeError},
+        {R"({"custom":"x"})", pattern, typeError},
+        {R"({"predefined":"Pattern Break"})", pattern, typeError},
+    };
+    for (const auto& c : cases)
+        expectRead<StoryBlockType>(c.json, StoryBlockType::fromJson, c.expected, c.message);
+
+    EXPECT_NE(pattern, custom);
+    EXPECT_NE(pattern, StoryBlockType::predefined(K::callBack));
+    EXPECT_EQ(custom, StoryBlockType::custom());
+}
+
+TEST(Arc, AllBlocksAndJsonWithCurrentTitles)
+{
+    Arc arc;
+    const auto block = [] { return StoryBlock::fromPredefined(PredefinedBlockType::shockStat); };
+    arc.sections = {
+        StorySection{QUuid::createUuid(), StorySectionType::stakes, {block(), block()}},
+        StorySection{QUuid::createUuid(), StorySectionType::core, {}},
+        StorySection{QUuid::createUuid(), StorySectionType::close, {block(), block(), block()}},
+    };
+    const QList<StoryBlock> all = arc.allBlocks();
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all[0], arc.sections[0].blocks[0]);
+    EXPECT_EQ(all[2], arc.sections[2].blocks[0]);
+    EXPECT_TRUE(Arc().allBlocks().isEmpty());
+
+    const QJsonObject written = arc.toJson();
+    EXPECT_EQ(written[u"sections"][0][u"type"], QJsonValue(QStringLiteral("Stakes")));
+    EXPECT_EQ(Arc::fromJson(written).sections, arc.sections);
+    EXPECT_THROW(Arc::fromJson(QJsonObject()), json::DecodingError);
+}
