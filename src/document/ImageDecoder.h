@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+namespace ovrin {
+
+// Decodes image files by their content, not their name: HEIC through libheif, the other
+// formats (PNG, JPEG, GIF, BMP, TIFF, WebP) through Qt's image readers.
+namespace ImageDecoder {
+
+std::optional<QImage> decode(const QByteArray& bytes);
+// Gives nothing when the file cannot be read or holds no image.
+std::optional<QImage> decodeFile(const QString& path);
+
+} // namespace ImageDecoder
+
+} // namespace ovrin

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "document/ImageKind.h"
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+namespace ovrin {
+
+// A failure of picking an image; compared by kind.
+class ImagePickerError : public Error {
+public:
+    enum class Kind { userCancelled, invalidImage, copyFailed };
+
+    explicit ImagePickerError(Kind kind);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// The folder where every image of a presentation gets a file of its own under a fresh
+// UUID name, and the ways in: a picked file, dropped image data, or the package reader.
+// Nothing deletes files from the folder.
+class ImagePickerService {
+public:
+    // "OvrinImages" in the application's private folder, created on every request.
+    static QString tempImagesDirectory();
+
+    // Whether `path`, with links and "." or ".." resolved, names a file inside the image
+    // folder. Paths elsewhere are kept as text but never opened or packed.
+    static bool isInImagesFolder(const QString& path);
+
+    // Copies a file into the folder under a fresh UUID name with the source's extension in
+    // lower case. Throws Error when the copy fails.
+    static QUrl copyImageToTemp(const QUrl& source);
+    // Writes dropped image bytes, unchanged, to a new file whose extension the kind chooses.
+    static QUrl saveImageDataToTemp(const QByteArray& data, ImageKind kind);
+
+    // Shows the open panel without blocking. `completion` runs later with the copy's URL,
+    // or with an error (ImagePickerError userCancelled when the panel is dismissed).
+    using PickCompletion = std::function<void(const QUrl& url, const Error* error)>;
+    static void pickImage(QWidget* parent, PickCompletion completion);
+};
+
+} // namespace ovrin

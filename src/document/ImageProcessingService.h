@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QRectF>
+#include <QString>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+namespace ovrin {
+
+class ImageProcessingError : public Error {
+public:
+    enum class Kind { loadFailed, contextCreationFailed, rotationFailed, cropFailed, saveFailed, invalidPath };
+
+    explicit ImageProcessingError(Kind kind);
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// Turns and crops the image of an image block. The result always goes to a new file in the
+// image folder and its URL is returned; the given file is never changed, so an undo, a
+// discarded edit or another copy of the same package keeps showing the original picture.
+class ImageProcessingService {
+public:
+    // Turns the picture clockwise by `degrees`. An angle of exactly 0 gives back the URL of
+    // `path` without reading it. Quarter turns swap width and height; other angles keep the
+    // size and cut off the corners that turn out of it.
+    QCoro::Task<QUrl> rotateImage(const QString& path, double degrees);
+    // Cuts out `rect`, given in fractions of the picture's width and height from its top-left
+    // corner. The whole unit square gives back the URL of `path` without reading it.
+    QCoro::Task<QUrl> cropImage(const QString& path, QRectF rect);
+
+    // The same work without the coroutine frame, for callers that are not coroutines.
+    QUrl rotateImageNow(const QString& path, double degrees);
+    QUrl cropImageNow(const QString& path, QRectF rect);
+};
+
+} // namespace ovrin

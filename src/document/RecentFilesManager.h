@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace ovrin {
+
+// The ten documents most recently opened or saved, newest first, with a thumbnail and a
+// bookmark of each, stored as JSON in the user defaults.
+class RecentFilesManager : public QObject {
+    Q_OBJECT
+public:
+    struct RecentFile {
+        QUuid id;
+        QUrl url;
+        QString title;
+        QDateTime lastOpenedDate;
+        std::optional<QByteArray> thumbnailData;
+        std::optional<QByteArray> bookmarkData;
+    };
+
+    static constexpr int maxRecentFiles = 10;
+    static constexpr auto userDefaultsKey = "app.ovrin.recentFiles";
+
+    explicit RecentFilesManager(QObject* parent = nullptr);
+
+    static RecentFilesManager& shared();
+
+    const QList<RecentFile>& recentFiles() const { return m_recentFiles; }
+
+    // The stored list, with entries whose bookmark or file is gone left out, newest first.
+    QList<RecentFile> loadRecentFiles() const;
+    void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
+                       const std::optional<QByteArray>& thumbnail = std::nullopt);
+    void removeRecentFile(const QUrl& url);
+
+    // The stored form: a compact JSON array; dates as seconds since 1 January 2001 UTC.
+    static QByteArray encode(const QList<RecentFile>& files);
+    // Gives nothing when any element cannot be read.
+    static std::optional<QList<RecentFile>> decode(const QByteArray& bytes);
+
+Q_SIGNALS:
+    void recentFilesChanged();
+
+private:
+    void store(const QList<RecentFile>& files);
+
+    QList<RecentFile> m_recentFiles;
+};
+
+} // namespace ovrin

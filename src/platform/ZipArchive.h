@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace ovrin {
+
+// A failure of the archive itself: not a ZIP file, damaged entry, CRC-32 mismatch, write error.
+class ZipError : public Error {
+public:
+    using Error::Error;
+};
+
+// A standard ZIP archive over libzip, either being written (create) or read (openForReading).
+// Entries are stored uncompressed; the archive computes and checks CRC-32s.
+class ZipArchive {
+public:
+    enum class EntryKind { file, folder, symbolicLink };
+
+    struct Entry {
+        QString path;      // relative, "/"-separated, exactly as stored (a folder's path ends in "/")
+        EntryKind kind = EntryKind::file;
+        qint64 size = 0;   // declared uncompressed size
+        qint64 index = -1; // position in stored order
+    };
+
+    // Hands out `size` bytes from `position`; a short or empty answer fails the archive.
+    using Provider = std::function<QByteArray(qint64 position, qint64 size)>;
+    // Receives the bytes of an entry in order; may throw to stop the extraction.
+    using Consumer = std::function<void(QByteArrayView chunk)>;
+
+    static constexpr qint64 chunkSize = 16384;
+
+    ~ZipArchive();
+    ZipArchive(ZipArchive&&) noexcept;
+    ZipArchive& operator=(ZipArchive&&) noexcept;
+
+    // A new archive at `path`, replacing whatever is there once finish() succeeds.
+    static ZipArchive create(const QString& path);
+    // An existing archive; fails with ZipError when the file is not a readable archive.
+    static ZipArchive openForReading(const QString& path);
+
+    // Adds an entry. A file's bytes (a symbolic link's target) come from `provider` while
+    // finish() writes the archive, so the provider must stay usable until then. Names are
+    // taken as given: checking them is the reader's job.
+    void addEntry(const QString& path, EntryKind kind, qint64 uncompressedSize, const QDateTime& modified,
+                  Provider provider);
+    // Writes the archive. Without a successful finish() nothing is written.
+    void finish();
+
+    // Every entry in stored order.
+    QList<Entry> entries() const;
+    // Extracts an entry's bytes in chunks of chunkSize, checking its CRC-32 and declared size.
+    void extract(const Entry& entry, const Consumer& consumer) const;
+
+private:
+    struct State;
+    explicit ZipArchive(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace ovrin

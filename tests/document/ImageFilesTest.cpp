@@ -1,0 +1,315 @@
+#include "document/ImageDecoder.h"
+#include "document/ImageKind.h"
+#include "document/ImagePickerService.h"
+#include "document/ImageProcessingService.h"
+#include "Await.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <libheif/heif.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include <unistd.h>
+
+using namespace ovrin;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// A 400 x 300 picture: red top row, blue left column, green elsewhere.
+QImage marked(int width = 400, int height = 300)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width, 10, Qt::red);
+    painter.fillRect(0, 10, 10, height - 10, Qt::blue);
+    return image;
+}
+
+QString saved(const QImage& image, const QString& path, const char* format = "png")
+{
+    EXPECT_TRUE(image.save(path, format));
+    return path;
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Captures what the code prints.
+class CapturedOutput {
+public:
+    CapturedOutput() : m_file(std::tmpfile()), m_saved(dup(fileno(stdout)))
+    {
+        std::fflush(stdout);
+        dup2(fileno(m_file), fileno(stdout));
+    }
+    QString text()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, fileno(stdout));
+        std::rewind(m_file);
+        QByteArray bytes;
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, m_file))
+            bytes.append(buffer, qsizetype(n));
+        return QString::fromUtf8(bytes);
+    }
+    ~CapturedOutput()
+    {
+        std::fflush(stdout);
+        dup2(m_saved, fileno(stdout));
+        ::close(m_saved);
+        std::fclose(m_file);
+    }
+
+private:
+    FILE* m_file;
+    int m_saved;
+};
+
+class ImageFiles : public ::testing::Test {
+protected:
+    test::ScopedAppPaths paths;
+    QTemporaryDir outside;
+    ImageProcessingService service;
+};
+
+} // namespace
+
+TEST_F(ImageFiles, CopiesAndDataGetFreshUuidNamesInThePrivateImageFolder)
+{
+    const QString source = saved(marked(), outside.filePath(QStringLiteral("Holiday.JPG")), "jpeg");
+    const QByteArray before = readAll(source);
+    CapturedOutput out;
+    const QUrl first = ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(source));
+    const QUrl second = ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(source));
+    const QUrl webp = ImagePickerService::saveImageDataToTemp("webp bytes", ImageKind::webp);
+    const QUrl jpeg = ImagePickerService::saveImageDataToTemp("jpeg bytes", ImageKind::jpeg);
+    const QString printed = out.text();
+
+    const QString folder = ImagePickerService::tempImagesDirectory();
+    EXPECT_TRUE(folder.startsWith(paths.base()));
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/OvrinImages")));
+    EXPECT_NE(first, second);
+    for (const QUrl& url : {first, second, webp, jpeg}) {
+        const QFileInfo info(url.toLocalFile());
+        EXPECT_EQ(info.absolutePath(), folder);
+        EXPECT_EQ(info.completeBaseName().size(), 36);
+        EXPECT_EQ(info.completeBaseName(), info.completeBaseName().toUpper());
+    }
+    EXPECT_EQ(QFileInfo(first.toLocalFile()).suffix(), QStringLiteral("jpg"));
+    EXPECT_EQ(QFileInfo(webp.toLocalFile()).suffix(), QStringLiteral("webp"));
+    EXPECT_EQ(QFileInfo(jpeg.toLocalFile()).suffix(), QStringLiteral("jpg"));
+    EXPECT_EQ(readAll(first.toLocalFile()), before);
+    EXPECT_EQ(readAll(webp.toLocalFile()), QByteArray("webp bytes"));
+    EXPECT_EQ(readAll(source), before);
+    EXPECT_TRUE(printed.contains(QStringLiteral("[ImagePickerService] Copied image to temp storage: ")
+                                 + first.fileName() + u'\n'));
+    EXPECT_TRUE(printed.contains(QStringLiteral("[ImagePickerService] Saved image data to temp storage: ")
+                                 + webp.fileName() + u'\n'));
+
+    // The folder comes back when it was deleted between two requests.
+    QDir(folder).removeRecursively();
+    EXPECT_NO_THROW(ImagePickerService::saveImageDataToTemp("x", ImageKind::png));
+
+    EXPECT_THROW(ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(outside.filePath(QStringLiteral("none.png")))),
+                 Error);
+}
+
+TEST_F(ImageFiles, OnlyFilesInsideTheImageFolderCount)
+{
+    const QUrl inside = ImagePickerService::saveImageDataToTemp("x", ImageKind::png);
+    const QString elsewhere = saved(marked(), outside.filePath(QStringLiteral("a.png")));
+    EXPECT_TRUE(ImagePickerService::isInImagesFolder(inside.toLocalFile()));
+    EXPECT_FALSE(ImagePickerService::isInImagesFolder(elsewhere));
+    EXPECT_FALSE(ImagePickerService::isInImagesFolder(ImagePickerService::tempImagesDirectory() + QStringLiteral("/../../")
+                                                      + QStringLiteral("x")));
+    EXPECT_FALSE(ImagePickerService::isInImagesFolder(QString()));
+    // A link inside the folder that points out of it does not count.
+    const QString link = ImagePickerService::tempImagesDirectory() + QStringLiteral("/link.png");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    EXPECT_FALSE(ImagePickerService::isInImagesFolder(link));
+}
+
+TEST(ImageKindTest, MatchesTypesExactly)
+{
+    EXPECT_EQ(imageKind(QStringLiteral("image/webp")), ImageKind::webp);
+    EXPECT_EQ(imageKind(QStringLiteral("image/heic")), ImageKind::heic);
+    EXPECT_EQ(imageKind(QStringLiteral("application/pdf")), std::nullopt);
+    EXPECT_EQ(fileExtension(ImageKind::tiff), QStringLiteral("tiff"));
+    EXPECT_EQ(fileExtension(ImageKind::jpeg), QStringLiteral("jpg"));
+}
+
+TEST_F(ImageFiles, RotationTurnsClockwiseIntoANewFileAndLeavesTheGivenOneAlone)
+{
+    const QString path = saved(marked(), ImagePickerService::tempImagesDirectory() + QStringLiteral("/pic.png"));
+    const QByteArray before = readAll(path);
+
+    struct Case {
+        double degrees;
+        QSize size;
+    };
+    for (const Case& c : {Case{90, {300, 400}}, Case{-90, {300, 400}}, Case{270, {300, 400}}, Case{450, {300, 400}},
+                          Case{180, {400, 300}}, Case{360, {400, 300}}, Case{45, {400, 300}}}) {
+        const QUrl result = test::await(service.rotateImage(path, c.degrees));
+        EXPECT_NE(result.toLocalFile(), path) << c.degrees;
+        EXPECT_EQ(QFileInfo(result.toLocalFile()).suffix(), QStringLiteral("png"));
+        const QImage turned(result.toLocalFile());
+        EXPECT_EQ(turned.size(), c.size) << c.degrees;
+    }
+    EXPECT_EQ(readAll(path), before);
+
+    CapturedOutput out;
+    const QUrl turned = test::await(service.rotateImage(path, 90));
+    const QString printed = out.text();
+    const QImage image(turned.toLocalFile());
+    // The red top row is now the right column, the blue left column the top row.
+    EXPECT_TRUE(near(image.pixelColor(295, 200), Qt::red));
+    EXPECT_TRUE(near(image.pixelColor(150, 3), Qt::blue));
+    EXPECT_TRUE(near(image.pixelColor(150, 200), Qt::green));
+    EXPECT_EQ(printed, QStringLiteral("[ImageProcessingService] Rotated image by 90.0\u00b0 and saved to ")
+                           + turned.fileName() + u'\n');
+
+    // An angle of 0 touches nothing, not even a file that does not exist.
+    const QString missing = outside.filePath(QStringLiteral("missing.png"));
+    EXPECT_EQ(test::await(service.rotateImage(missing, 0)), QUrl::fromLocalFile(missing));
+}
+
+TEST_F(ImageFiles, CropKeepsTheTruncatedPixelRectangle)
+{
+    QImage picture(401, 301, QImage::Format_RGB32);
+    for (int y = 0; y < 301; ++y)
+        for (int x = 0; x < 401; ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 100 + (y / 256) * 50));
+    const QString path = saved(picture, ImagePickerService::tempImagesDirectory() + QStringLiteral("/cut.PNG"));
+    const QByteArray before = readAll(path);
+
+    CapturedOutput out;
+    const QUrl result = test::await(service.cropImage(path, QRectF(0.25, 0.25, 0.5, 0.5)));
+    const QString printed = out.text();
+    const QImage cropped(result.toLocalFile());
+    ASSERT_EQ(cropped.size(), QSize(200, 150));
+    EXPECT_EQ(cropped.pixel(0, 0), picture.pixel(100, 75)); // PNG: lossless
+    EXPECT_EQ(readAll(result.toLocalFile()).left(4), QByteArray("\x89PNG"));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(printed, QStringLiteral("[ImageProcessingService] Cropped image to (0.25, 0.25, 0.5, 0.5) and saved to ")
+                           + result.fileName() + u'\n');
+
+    // A rectangle given with a negative size is the same rectangle.
+    const QImage flipped(test::await(service.cropImage(path, QRectF(0.75, 0.75, -0.5, -0.5))).toLocalFile());
+    EXPECT_EQ(flipped.size(), QSize(200, 150));
+
+    EXPECT_EQ(test::await(service.cropImage(path, QRectF(0, 0, 1, 1))), QUrl::fromLocalFile(path));
+    try {
+        test::await(service.cropImage(path, QRectF(2, 2, 0.5, 0.5)));
+        FAIL();
+    } catch (const ImageProcessingError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Failed to crop image"));
+    }
+    EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(ImageFiles, AnythingButPngIsWrittenAsJpegUnderItsOwnExtension)
+{
+    const QString jpg = saved(marked(), ImagePickerService::tempImagesDirectory() + QStringLiteral("/a.jpg"), "jpeg");
+    const QUrl result = test::await(service.rotateImage(jpg, 180));
+    EXPECT_EQ(QFileInfo(result.toLocalFile()).suffix(), QStringLiteral("jpg"));
+    EXPECT_TRUE(readAll(result.toLocalFile()).startsWith("\xff\xd8\xff"));
+
+    // A file whose name says HEIC but whose bytes are JPEG is still read by its content.
+    const QString heicNamed = ImagePickerService::tempImagesDirectory() + QStringLiteral("/b.heic");
+    QFile::copy(jpg, heicNamed);
+    const QUrl fromHeic = test::await(service.cropImage(heicNamed, QRectF(0, 0, 0.5, 0.5)));
+    EXPECT_EQ(QFileInfo(fromHeic.toLocalFile()).suffix(), QStringLiteral("heic"));
+    EXPECT_TRUE(readAll(fromHeic.toLocalFile()).startsWith("\xff\xd8\xff"));
+    EXPECT_EQ(QImage(fromHeic.toLocalFile()).size(), QSize(200, 150));
+}
+
+TEST_F(ImageFiles, ANonImageFailsToLoad)
+{
+    const QString path = outside.filePath(QStringLiteral("notes.png"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("just some text, not a picture");
+    file.close();
+    for (auto run : {std::function<void()>([&] { test::await(service.rotateImage(path, 90)); }),
+                     std::function<void()>([&] { test::await(service.cropImage(path, QRectF(0, 0, 0.5, 0.5))); })}) {
+        try {
+            run();
+            FAIL();
+        } catch (const ImageProcessingError& e) {
+            EXPECT_EQ(e.kind(), ImageProcessingError::Kind::loadFailed);
+            EXPECT_EQ(e.message(), QStringLiteral("Failed to load image from file"));
+        }
+    }
+    EXPECT_THROW(test::await(service.rotateImage(path, std::nan(""))), ImageProcessingError);
+}
+
+namespace {
+
+// Encodes a picture as HEIC with libheif; gives an empty path where no encoder is installed.
+QString writeHeic(const QImage& picture, const QString& path)
+{
+    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok
+        && heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code
+            == heif_error_Ok
+        && heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok;
+    if (ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width() * 3));
+        heif_encoder_set_lossy_quality(encoder, 90);
+        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok
+            && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    }
+    if (image)
+        heif_image_release(image);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return ok ? path : QString();
+}
+
+} // namespace
+
+TEST_F(ImageFiles, HeicPicturesAreReadThroughLibheif)
+{
+    const QString path = writeHeic(marked(), ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.heic"));
+    if (path.isEmpty())
+        GTEST_SKIP() << "no HEIC encoder here";
+    const std::optional<QImage> image = ImageDecoder::decodeFile(path);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->size(), QSize(400, 300));
+    EXPECT_TRUE(near(image->pixelColor(200, 3), Qt::red));
+
+    const QUrl turned = test::await(service.rotateImage(path, 90));
+    EXPECT_EQ(QImage(turned.toLocalFile()).size(), QSize(300, 400));
+}

@@ -1,0 +1,283 @@
+#include "document/DocumentCoordinator.h"
+#include "document/OvrnFileManager.h"
+#include "document/PresentationDocument.h"
+#include "document/RecentFilesManager.h"
+
+#include "platform/Defaults.h"
+#include "platform/RecentDocuments.h"
+#include "support/CapturedOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcorotask.h>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+const QString intervalKey = QString::fromLatin1(PresentationDocument::autosaveIntervalKey);
+
+Presentation makePresentation(const QString& title)
+{
+    Presentation p;
+    p.id = QUuid::createUuid();
+    p.title = title;
+    p.createdAt = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    p.modifiedAt = p.createdAt;
+    return p;
+}
+
+class DocumentTest : public ::testing::Test {
+protected:
+    DocumentTest()
+    {
+        // No timers unless a test asks for one.
+        defaults.store().setInt(intervalKey, -1);
+    }
+
+    QUrl packageAt(const QString& name, const QString& title)
+    {
+        const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
+        OvrnFileManager::savePresentation(makePresentation(title), url);
+        return url;
+    }
+
+    test::ScopedDefaults defaults;
+    test::ScopedAppPaths paths;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(DocumentTest, AutosaveIntervalSetting)
+{
+    const struct {
+        std::optional<qint64> stored;
+        QString printed;
+        std::optional<int> timerMs;
+        qint64 storedAfter;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("0"), 30000, 30},
+        {qint64(0), QStringLiteral("0"), 30000, 30},
+        {qint64(-5), QStringLiteral("-5"), 30000, 30},
+        {qint64(-1), QStringLiteral("-1"), std::nullopt, -1},
+        {qint64(300), QStringLiteral("300"), 300000, 300},
+    };
+    for (const auto& c : cases) {
+        if (c.stored)
+            defaults.store().setInt(intervalKey, *c.stored);
+        else
+            defaults.store().remove(intervalKey);
+        test::CapturedOutput output;
+        PresentationDocument document(makePresentation(QStringLiteral("T")));
+        EXPECT_EQ(output.lines(), QStringList{QStringLiteral("AUTOSAVE: Interval is set to ") + c.printed});
+        EXPECT_EQ(defaults.store().intValue(intervalKey), c.storedAfter);
+        if (c.timerMs) {
+            ASSERT_TRUE(document.autoSaveTimer());
+            EXPECT_EQ(document.autoSaveTimer()->interval(), *c.timerMs);
+            EXPECT_TRUE(document.autoSaveTimer()->isActive());
+        } else {
+            EXPECT_FALSE(document.autoSaveTimer());
+        }
+    }
+}
+
+TEST_F(DocumentTest, AutosaveWritesOnlyDirtyDocumentsWithAFile)
+{
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Before"));
+    auto document = QCoro::waitFor(PresentationDocument::load(url));
+    const QDateTime written = QFileInfo(url.toLocalFile()).lastModified();
+    document->startAutoSaveTimer(0.02);
+
+    // Clean: never rewritten however often the timer fires.
+    QTest::qWait(120);
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).lastModified(), written);
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("Before"));
+
+    Presentation edited = document->presentation();
+    edited.title = QStringLiteral("After");
+    document->setPresentation(edited);
+    document->setDirty(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 2000));
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("After"));
+
+    // Without a file nothing is written and the document stays dirty.
+    PresentationDocument unsaved(makePresentation(QStringLiteral("New")));
+    unsaved.setDirty(true);
+    unsaved.startAutoSaveTimer(0.02);
+    QTest::qWait(80);
+    EXPECT_TRUE(unsaved.isDirty());
+}
+
+TEST_F(DocumentTest, SavingWithoutAFileLocationFails)
+{
+    PresentationDocument document(makePresentation(QStringLiteral("T")));
+    EXPECT_FALSE(document.lastSaveDate());
+    try {
+        QCoro::waitFor(document.save());
+        FAIL() << "saved without a file";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.kind(), DocumentError::Kind::noFileURL);
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot save: No file location specified"));
+    }
+    EXPECT_FALSE(document.errorMessage());
+}
+
+TEST_F(DocumentTest, SuccessfulAndFailedSaves)
+{
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
+    auto document = QCoro::waitFor(PresentationDocument::load(url));
+    const QDateTime opened = *document->lastSaveDate();
+
+    // A failed save keeps the dirty flag, the file and the last save date.
+    document->setDirty(true);
+    const QUrl unwritable = QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing/folder/t.ovrn")));
+    EXPECT_ANY_THROW(QCoro::waitFor(document->saveAs(unwritable)));
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(document->fileURL(), url);
+    EXPECT_EQ(document->lastSaveDate(), opened);
+    EXPECT_FALSE(document->isLoading());
+    ASSERT_TRUE(document->errorMessage());
+    EXPECT_FALSE(document->errorMessage()->isEmpty());
+
+    // A successful one clears them and puts the file first in the recent files.
+    RecentFilesManager::shared().addRecentFile(packageAt(QStringLiteral("other.ovrn"), QStringLiteral("Other")),
+                                               QStringLiteral("Other"), QDateTime::currentDateTimeUtc().addDays(1));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    const QUrl copy = QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.ovrn")));
+    QCoro::waitFor(document->saveAs(copy));
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_FALSE(document->errorMessage());
+    EXPECT_EQ(document->fileURL(), copy);
+    EXPECT_GE(*document->lastSaveDate(), before);
+    EXPECT_GE(document->presentation().modifiedAt, before);
+    const auto recents = RecentFilesManager::shared().recentFiles();
+    ASSERT_FALSE(recents.isEmpty());
+    EXPECT_EQ(recents.first().url, copy);
+    EXPECT_EQ(recents.first().lastOpenedDate.toSecsSinceEpoch(), document->presentation().modifiedAt.toSecsSinceEpoch());
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs().value(0), copy);
+}
+
+TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
+{
+    int calls = 0;
+    PresentationDocument::setThumbnailGenerator([&](const Presentation& p) -> std::optional<QByteArray> {
+        ++calls;
+        if (p.allSlides().isEmpty())
+            return std::nullopt;
+        return QByteArray("jpeg");
+    });
+    const QUrl url = packageAt(QStringLiteral("empty.ovrn"), QStringLiteral("Empty"));
+    QCoro::waitFor(PresentationDocument::load(url));
+    PresentationDocument::setThumbnailGenerator({});
+    EXPECT_EQ(calls, 1);
+    ASSERT_FALSE(RecentFilesManager::shared().recentFiles().isEmpty());
+    EXPECT_FALSE(RecentFilesManager::shared().recentFiles().first().thumbnailData);
+}
+
+TEST_F(DocumentTest, DocumentsAreTheirOwnIdentity)
+{
+    const Presentation p = makePresentation(QStringLiteral("T"));
+    PresentationDocument a(p);
+    PresentationDocument b(p);
+    EXPECT_NE(a.id(), b.id());
+    const QUuid id = a.id();
+    Presentation edited = p;
+    edited.title = QStringLiteral("Edited");
+    a.setPresentation(edited);
+    EXPECT_EQ(a.id(), id);
+}
+
+TEST_F(DocumentTest, CoordinatorGivesTheOpenDocumentForAnySpellingOfItsPath)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("b"));
+    const QUrl url = packageAt(QStringLiteral("b/t.ovrn"), QStringLiteral("Talk"));
+    DocumentCoordinator coordinator;
+    auto first = QCoro::waitFor(coordinator.openDocument(url));
+    first->setDirty(true);
+
+    // The second open must not read the file again: remove it.
+    QFile::remove(url.toLocalFile());
+    const QUrl roundabout = QUrl::fromLocalFile(folder.path() + QStringLiteral("/b/../b/./t.ovrn"));
+    auto second = QCoro::waitFor(coordinator.openDocument(roundabout));
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(QCoro::waitFor(coordinator.openExternalDocument(roundabout)), first);
+    EXPECT_EQ(coordinator.openDocuments().size(), 1);
+    EXPECT_TRUE(second->isDirty());
+}
+
+TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
+{
+    const QUrl good = packageAt(QStringLiteral("good.ovrn"), QStringLiteral("Good"));
+    DocumentCoordinator coordinator;
+    auto open = QCoro::waitFor(coordinator.openDocument(good));
+    open->setDirty(true);
+
+    const QUrl broken = QUrl::fromLocalFile(folder.filePath(QStringLiteral("broken.ovrn")));
+    QFile file(broken.toLocalFile());
+    file.open(QIODevice::WriteOnly);
+    file.write("not a package");
+    file.close();
+    EXPECT_ANY_THROW(QCoro::waitFor(coordinator.openDocument(broken)));
+    EXPECT_ANY_THROW(QCoro::waitFor(coordinator.openExternalDocument(broken)));
+    EXPECT_EQ(coordinator.openDocuments().size(), 1);
+
+    // A failed reload keeps the open document with its unsaved changes.
+    QFile::remove(good.toLocalFile());
+    QFile::copy(broken.toLocalFile(), good.toLocalFile());
+    EXPECT_ANY_THROW(QCoro::waitFor(coordinator.reloadDocument(good)));
+    ASSERT_EQ(coordinator.openDocuments().size(), 1);
+    EXPECT_EQ(coordinator.openDocuments().first(), open);
+    EXPECT_TRUE(open->isDirty());
+}
+
+TEST_F(DocumentTest, SaveAllWritesDirtyDocumentsWithAFileAndGoesOnAfterAFailure)
+{
+    DocumentCoordinator coordinator;
+    QDir(folder.path()).mkdir(QStringLiteral("doomed"));
+    const QUrl doomedUrl = packageAt(QStringLiteral("doomed/a.ovrn"), QStringLiteral("A"));
+    auto doomed = QCoro::waitFor(coordinator.openDocument(doomedUrl));
+    auto clean = QCoro::waitFor(coordinator.openDocument(packageAt(QStringLiteral("b.ovrn"), QStringLiteral("B"))));
+    auto dirty = QCoro::waitFor(coordinator.openDocument(packageAt(QStringLiteral("c.ovrn"), QStringLiteral("C"))));
+    const QDateTime cleanWritten = QFileInfo(clean->fileURL()->toLocalFile()).lastModified();
+
+    doomed->setDirty(true);
+    QDir(folder.filePath(QStringLiteral("doomed"))).removeRecursively(); // its save will fail
+    Presentation edited = dirty->presentation();
+    edited.title = QStringLiteral("C edited");
+    dirty->setPresentation(edited);
+    dirty->setDirty(true);
+
+    QCoro::waitFor(coordinator.saveAllDocuments());
+    EXPECT_TRUE(doomed->isDirty());
+    EXPECT_TRUE(doomed->errorMessage());
+    EXPECT_FALSE(dirty->isDirty());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(*dirty->fileURL()).title, QStringLiteral("C edited"));
+    EXPECT_EQ(QFileInfo(clean->fileURL()->toLocalFile()).lastModified(), cleanWritten);
+}
+
+TEST_F(DocumentTest, TerminationClosesAnalyticsSessionsAndSavesNothing)
+{
+    int closed = 0;
+    DocumentCoordinator::setCloseAnalyticsSessions([&] { ++closed; });
+    DocumentCoordinator coordinator;
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
+    auto document = QCoro::waitFor(coordinator.openDocument(url));
+    document->setDirty(true);
+    const QDateTime written = QFileInfo(url.toLocalFile()).lastModified();
+
+    coordinator.applicationWillTerminate();
+    DocumentCoordinator::setCloseAnalyticsSessions({});
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(QFileInfo(url.toLocalFile()).lastModified(), written);
+}

@@ -1,0 +1,156 @@
+#include "document/RecentFilesManager.h"
+
+#include "platform/Defaults.h"
+#include "platform/Json.h"
+#include "support/CapturedOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+const QString key = QString::fromLatin1(RecentFilesManager::userDefaultsKey);
+
+class RecentFilesTest : public ::testing::Test {
+protected:
+    QUrl file(const QString& name)
+    {
+        QFile f(folder.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        return QUrl::fromLocalFile(f.fileName());
+    }
+
+    QJsonArray stored() { return json::parse(*defaults.store().dataValue(key)).toArray(); }
+
+    static QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); }
+
+    test::ScopedDefaults defaults;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(RecentFilesTest, NewestFirstOneEntryPerFileAtMostTen)
+{
+    RecentFilesManager manager;
+    EXPECT_TRUE(manager.recentFiles().isEmpty());
+
+    const QUrl a = file(QStringLiteral("a.ovrn"));
+    manager.addRecentFile(a, QStringLiteral("A"), at(1000), QByteArray("jpeg"));
+    ASSERT_EQ(stored().size(), 1);
+    manager.addRecentFile(a, QStringLiteral("A again"), at(2000));
+    ASSERT_EQ(manager.recentFiles().size(), 1);
+    EXPECT_EQ(manager.recentFiles().first().title, QStringLiteral("A again"));
+
+    for (int i = 0; i < 10; ++i)
+        manager.addRecentFile(file(QStringLiteral("f%1.ovrn").arg(i)), QString::number(i), at(3000 + i));
+    // The eleventh distinct file pushed out the oldest one, "A again".
+    EXPECT_EQ(stored().size(), 10);
+    const auto loaded = manager.loadRecentFiles();
+    ASSERT_EQ(loaded.size(), 10);
+    EXPECT_EQ(loaded.first().title, QStringLiteral("9"));
+    EXPECT_EQ(loaded.last().title, QStringLiteral("0"));
+    for (const auto& entry : loaded)
+        EXPECT_NE(entry.url, a);
+}
+
+TEST_F(RecentFilesTest, StoredForm)
+{
+    RecentFilesManager manager;
+    const QUrl a = file(QStringLiteral("talk.ovrn"));
+    const QDateTime date = *json::parseDate(QStringLiteral("2025-03-14T09:26:53Z"));
+    manager.addRecentFile(a, QStringLiteral("Talk"), date, QByteArray("\xff\xd8jpeg"));
+    const QJsonObject entry = stored().at(0).toObject();
+    EXPECT_EQ(entry.value(QStringLiteral("lastOpenedDate")).toDouble(), 763637213.0);
+    EXPECT_EQ(entry.value(QStringLiteral("url")).toString(), a.toString());
+    EXPECT_EQ(entry.value(QStringLiteral("title")).toString(), QStringLiteral("Talk"));
+    EXPECT_EQ(json::parseBase64(entry.value(QStringLiteral("thumbnailData")).toString()), QByteArray("\xff\xd8jpeg"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("bookmarkData")));
+    EXPECT_TRUE(json::parseUuid(entry.value(QStringLiteral("id")).toString()));
+
+    // Without a thumbnail the key is left out, not null.
+    manager.addRecentFile(a, QStringLiteral("Talk"), date);
+    EXPECT_FALSE(stored().at(0).toObject().contains(QStringLiteral("thumbnailData")));
+
+    // Reading gives fresh ids, the same entries otherwise.
+    const auto first = manager.loadRecentFiles();
+    const auto second = manager.loadRecentFiles();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_NE(first[0].id, second[0].id);
+    EXPECT_EQ(first[0].url, second[0].url);
+    EXPECT_EQ(first[0].lastOpenedDate, date);
+}
+
+TEST_F(RecentFilesTest, LoadingDropsWhatCannotBeReached)
+{
+    RecentFilesManager manager;
+    const QUrl kept1 = file(QStringLiteral("1.ovrn"));
+    const QUrl kept3 = file(QStringLiteral("3.ovrn"));
+    const QUrl vanished = file(QStringLiteral("gone.ovrn"));
+    manager.addRecentFile(kept1, QStringLiteral("d1"), at(100));
+    manager.addRecentFile(vanished, QStringLiteral("gone"), at(400));
+    manager.addRecentFile(kept3, QStringLiteral("d3"), at(300));
+    QFile::remove(vanished.toLocalFile());
+
+    // Add one entry without a bookmark and one whose bookmark does not resolve.
+    QJsonArray array = stored();
+    QJsonObject noBookmark = array.at(0).toObject();
+    noBookmark.remove(QStringLiteral("bookmarkData"));
+    noBookmark.insert(QStringLiteral("title"), QStringLiteral("no bookmark"));
+    QJsonObject badBookmark = array.at(0).toObject();
+    badBookmark.insert(QStringLiteral("bookmarkData"), json::base64Text("not a path"));
+    badBookmark.insert(QStringLiteral("title"), QStringLiteral("bad"));
+    QJsonObject middle = array.at(0).toObject();
+    middle.insert(QStringLiteral("url"), QUrl::fromLocalFile(folder.filePath(QStringLiteral("2.ovrn"))).toString());
+    middle.insert(QStringLiteral("bookmarkData"), json::base64Text(file(QStringLiteral("2.ovrn")).toLocalFile().toUtf8()));
+    middle.insert(QStringLiteral("title"), QStringLiteral("d2"));
+    middle.insert(QStringLiteral("lastOpenedDate"), 200 - 978307200.0);
+    array.append(noBookmark);
+    array.append(badBookmark);
+    array.append(middle);
+    const QByteArray bytes = json::compact(array);
+    defaults.store().setData(key, bytes);
+
+    test::CapturedOutput output;
+    const auto loaded = manager.loadRecentFiles();
+    QStringList titles;
+    for (const auto& entry : loaded)
+        titles.append(entry.title);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("d3"), QStringLiteral("d2"), QStringLiteral("d1")}));
+    EXPECT_EQ(output.lines().size(), 1);
+    EXPECT_TRUE(output.text().startsWith(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for bad: ")));
+    // Loading writes nothing back.
+    EXPECT_EQ(defaults.store().dataValue(key), bytes);
+
+    // Removing a file that is not listed still writes the filtered list.
+    manager.removeRecentFile(QUrl::fromLocalFile(QStringLiteral("/nowhere.ovrn")));
+    EXPECT_EQ(stored().size(), 3);
+    manager.removeRecentFile(kept1);
+    EXPECT_EQ(manager.recentFiles().size(), 2);
+}
+
+TEST_F(RecentFilesTest, OneUnreadableElementEmptiesTheList)
+{
+    RecentFilesManager manager;
+    manager.addRecentFile(file(QStringLiteral("a.ovrn")), QStringLiteral("A"), at(100));
+    QJsonArray array = stored();
+    QJsonObject broken = array.at(0).toObject();
+    broken.remove(QStringLiteral("title"));
+    array.append(broken);
+    defaults.store().setData(key, json::compact(array));
+    EXPECT_TRUE(manager.loadRecentFiles().isEmpty());
+
+    for (const QByteArray& bad : {QByteArray("not json"), QByteArray("{}"), QByteArray("[1]"),
+                                  QByteArray(R"([{"url":"file:///a","title":"t","lastOpenedDate":"x"}])"),
+                                  QByteArray(R"([{"url":"file:///a","title":"t","lastOpenedDate":1,"bookmarkData":"%%"}])")}) {
+        defaults.store().setData(key, bad);
+        EXPECT_TRUE(manager.loadRecentFiles().isEmpty()) << bad.constData();
+    }
+}

@@ -1,0 +1,183 @@
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+QByteArray patterned(qint64 size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        data[i] = char((i * 7 + i / 251) & 0xff);
+    return data;
+}
+
+ZipArchive::Provider providerFor(const QByteArray& data, QList<QPair<qint64, qint64>>* requests = nullptr)
+{
+    return [data, requests](qint64 position, qint64 size) {
+        if (requests)
+            requests->append({position, size});
+        return data.mid(position, size);
+    };
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray extractAll(const ZipArchive& archive, const ZipArchive::Entry& entry)
+{
+    QByteArray out;
+    archive.extract(entry, [&out](QByteArrayView chunk) {
+        EXPECT_LE(chunk.size(), ZipArchive::chunkSize);
+        out.append(chunk);
+    });
+    return out;
+}
+
+} // namespace
+
+TEST(ZipArchive, WritesStoredEntriesAndReadsThemBackInOrderWithTheirKinds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    const QByteArray big = patterned(3 * ZipArchive::chunkSize + 123);
+    const QByteArray small = "{\n    \"a\": 1\n}\n";
+    QList<QPair<qint64, qint64>> requests;
+    const QDateTime when = QDateTime::currentDateTimeUtc();
+
+    ZipArchive writer = ZipArchive::create(path);
+    writer.addEntry(QStringLiteral("images/big.bin"), ZipArchive::EntryKind::file, big.size(), when,
+                    providerFor(big, &requests));
+    writer.addEntry(QStringLiteral("manifest.json"), ZipArchive::EntryKind::file, small.size(), when, providerFor(small));
+    writer.addEntry(QStringLiteral("empty.txt"), ZipArchive::EntryKind::file, 0, when, providerFor({}));
+    writer.addEntry(QStringLiteral("folder/"), ZipArchive::EntryKind::folder, 0, when, {});
+    writer.addEntry(QStringLiteral("link"), ZipArchive::EntryKind::symbolicLink, 6, when, providerFor("target"));
+    writer.finish();
+
+    // The archive asks for the bytes in order, in pieces of at most 16384 bytes.
+    ASSERT_FALSE(requests.isEmpty());
+    qint64 expected = 0;
+    for (const auto& [position, size] : requests) {
+        EXPECT_EQ(position, expected);
+        EXPECT_LE(size, ZipArchive::chunkSize);
+        expected += size;
+    }
+    EXPECT_EQ(expected, big.size());
+
+    // Stored, not compressed: the bytes stand in the file as they are.
+    EXPECT_TRUE(readAll(path).contains(big));
+
+    const ZipArchive reader = ZipArchive::openForReading(path);
+    const QList<ZipArchive::Entry> entries = reader.entries();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_EQ(entries[0].path, QStringLiteral("images/big.bin"));
+    EXPECT_EQ(entries[1].path, QStringLiteral("manifest.json"));
+    EXPECT_EQ(entries[2].path, QStringLiteral("empty.txt"));
+    EXPECT_EQ(entries[3].kind, ZipArchive::EntryKind::folder);
+    EXPECT_EQ(entries[4].kind, ZipArchive::EntryKind::symbolicLink);
+    EXPECT_EQ(entries[0].kind, ZipArchive::EntryKind::file);
+    EXPECT_EQ(entries[0].size, big.size());
+    EXPECT_EQ(extractAll(reader, entries[0]), big);
+    EXPECT_EQ(extractAll(reader, entries[1]), small);
+    EXPECT_EQ(extractAll(reader, entries[2]), QByteArray());
+    EXPECT_EQ(extractAll(reader, entries[4]), QByteArray("target"));
+}
+
+TEST(ZipArchive, ChecksTheCrcOfEveryExtractedEntry)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    const QByteArray data = patterned(40000);
+    ZipArchive writer = ZipArchive::create(path);
+    writer.addEntry(QStringLiteral("data.bin"), ZipArchive::EntryKind::file, data.size(), {}, providerFor(data));
+    writer.finish();
+
+    QByteArray bytes = readAll(path);
+    const qsizetype at = bytes.indexOf(data);
+    ASSERT_GE(at, 0);
+    bytes[at + 20000] = char(bytes[at + 20000] ^ 0x5a);
+    writeAll(path, bytes);
+
+    const ZipArchive reader = ZipArchive::openForReading(path);
+    try {
+        extractAll(reader, reader.entries().at(0));
+        FAIL() << "a damaged entry must not extract";
+    } catch (const ZipError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("CRC"))) << e.what();
+    }
+}
+
+TEST(ZipArchive, RefusesFilesThatAreNoCompleteArchive)
+{
+    QTemporaryDir dir;
+    const QString notZip = dir.filePath(QStringLiteral("note.txt"));
+    writeAll(notZip, "This is not an archive at all, just a line of text.\n");
+    EXPECT_THROW(ZipArchive::openForReading(notZip), ZipError);
+    EXPECT_THROW(ZipArchive::openForReading(dir.filePath(QStringLiteral("missing.zip"))), ZipError);
+
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    const QByteArray data = patterned(50000);
+    ZipArchive writer = ZipArchive::create(path);
+    writer.addEntry(QStringLiteral("data.bin"), ZipArchive::EntryKind::file, data.size(), {}, providerFor(data));
+    writer.finish();
+    writeAll(path, readAll(path).left(30000));
+    EXPECT_THROW(ZipArchive::openForReading(path), ZipError);
+}
+
+TEST(ZipArchive, AFailingProviderLeavesThePreviousFileAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    writeAll(path, "previous");
+    {
+        ZipArchive writer = ZipArchive::create(path);
+        writer.addEntry(QStringLiteral("data.bin"), ZipArchive::EntryKind::file, 100000, {},
+                        [](qint64 position, qint64 size) -> QByteArray {
+                            if (position > 40000)
+                                throw Error(QStringLiteral("the disk went away"));
+                            return QByteArray(size, 'x');
+                        });
+        try {
+            writer.finish();
+            FAIL() << "finish() should fail";
+        } catch (const ZipError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("the disk went away"))) << e.what();
+        }
+    }
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.zip")});
+
+    // An archive that is dropped without finish() writes nothing either.
+    {
+        ZipArchive writer = ZipArchive::create(path);
+        writer.addEntry(QStringLiteral("x"), ZipArchive::EntryKind::file, 1, {}, providerFor("x"));
+    }
+    EXPECT_EQ(readAll(path), QByteArray("previous"));
+}
+
+TEST(ZipArchive, AnArchiveWithoutEntriesIsStillAnArchive)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.zip"));
+    ZipArchive writer = ZipArchive::create(path);
+    writer.finish();
+    const ZipArchive reader = ZipArchive::openForReading(path);
+    EXPECT_TRUE(reader.entries().isEmpty());
+}
