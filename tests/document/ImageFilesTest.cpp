@@ -3,6 +3,7 @@
 #include "document/ImagePickerService.h"
 #include "document/ImageProcessingService.h"
 #include "Await.h"
+#include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoro/QCoroTask>
@@ -21,7 +22,6 @@
 #include <cstring>
 #include <functional>
 
-#include <unistd.h>
 
 using namespace ovrin;
 
@@ -56,38 +56,6 @@ bool near(QColor a, QColor b)
     return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
 }
 
-// Captures what the code prints.
-class CapturedOutput {
-public:
-    CapturedOutput() : m_file(std::tmpfile()), m_saved(dup(fileno(stdout)))
-    {
-        std::fflush(stdout);
-        dup2(fileno(m_file), fileno(stdout));
-    }
-    QString text()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, fileno(stdout));
-        std::rewind(m_file);
-        QByteArray bytes;
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, m_file))
-            bytes.append(buffer, qsizetype(n));
-        return QString::fromUtf8(bytes);
-    }
-    ~CapturedOutput()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, fileno(stdout));
-        ::close(m_saved);
-        std::fclose(m_file);
-    }
-
-private:
-    FILE* m_file;
-    int m_saved;
-};
-
 class ImageFiles : public ::testing::Test {
 protected:
     test::ScopedAppPaths paths;
@@ -101,7 +69,7 @@ TEST_F(ImageFiles, CopiesAndDataGetFreshUuidNamesInThePrivateImageFolder)
 {
     const QString source = saved(marked(), outside.filePath(QStringLiteral("Holiday.JPG")), "jpeg");
     const QByteArray before = readAll(source);
-    CapturedOutput out;
+    test::CapturedOutput out;
     const QUrl first = ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(source));
     const QUrl second = ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(source));
     const QUrl webp = ImagePickerService::saveImageDataToTemp("webp bytes", ImageKind::webp);
@@ -180,7 +148,7 @@ TEST_F(ImageFiles, RotationTurnsClockwiseIntoANewFileAndLeavesTheGivenOneAlone)
     }
     EXPECT_EQ(readAll(path), before);
 
-    CapturedOutput out;
+    test::CapturedOutput out;
     const QUrl turned = test::await(service.rotateImage(path, 90));
     const QString printed = out.text();
     const QImage image(turned.toLocalFile());
@@ -205,7 +173,7 @@ TEST_F(ImageFiles, CropKeepsTheTruncatedPixelRectangle)
     const QString path = saved(picture, ImagePickerService::tempImagesDirectory() + QStringLiteral("/cut.PNG"));
     const QByteArray before = readAll(path);
 
-    CapturedOutput out;
+    test::CapturedOutput out;
     const QUrl result = test::await(service.cropImage(path, QRectF(0.25, 0.25, 0.5, 0.5)));
     const QString printed = out.text();
     const QImage cropped(result.toLocalFile());
