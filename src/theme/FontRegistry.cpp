@@ -1,0 +1,286 @@
+#include "theme/FontRegistry.h"
+
+#include "theme/VariableFont.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSet>
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <iterator>
+
+#ifndef OVRIN_RESOURCES_DIR
+#define OVRIN_RESOURCES_DIR ""
+#endif
+
+namespace ovrin {
+
+namespace {
+
+// How a family is shipped by its npm package.
+enum class Layout {
+    VariableWithItalic, // <stem>-latin[-ext]-<axes>-normal|italic.woff2
+    VariableUpright,    // the same without italic files
+    SingleFile,         // <stem>-fallback-<axes>-normal.woff2, all of Latin in one file
+    StaticWeights,      // <stem>-latin[-ext]-<100..900>-normal|italic.woff2
+};
+
+struct Shipment {
+    VariableFont::Value family;
+    const char* package;
+    const char* stem;
+    // The axis set of the files: "wght", or "standard" (every axis) where only that file
+    // carries the named weight instances.
+    const char* axes;
+    Layout layout;
+};
+
+const Shipment shipments[] = {
+    {VariableFont::inter, "@fontsource-variable/inter", "inter", "wght", Layout::VariableWithItalic},
+    {VariableFont::workSans, "@fontsource-variable/work-sans", "work-sans", "wght", Layout::VariableWithItalic},
+    {VariableFont::urbanist, "@fontsource-variable/urbanist", "urbanist", "wght", Layout::VariableWithItalic},
+    {VariableFont::openSans, "@fontsource-variable/open-sans", "open-sans", "wght", Layout::VariableWithItalic},
+    {VariableFont::oswald, "@fontsource-variable/oswald", "oswald", "wght", Layout::VariableUpright},
+    {VariableFont::lora, "@fontsource-variable/lora", "lora", "wght", Layout::VariableWithItalic},
+    {VariableFont::merriweather, "@fontsource-variable/merriweather", "merriweather", "wght", Layout::VariableWithItalic},
+    {VariableFont::museoModerno, "@fontsource-variable/museomoderno", "museomoderno", "wght", Layout::VariableWithItalic},
+    {VariableFont::playfairDisplay, "@fontsource-variable/playfair-display", "playfair-display", "wght", Layout::VariableWithItalic},
+    {VariableFont::robotoSlab, "@fontsource-variable/roboto-slab", "roboto-slab", "wght", Layout::VariableUpright},
+    {VariableFont::newsreader, "@fontsource-variable/newsreader", "newsreader", "standard", Layout::VariableWithItalic},
+    {VariableFont::playwriteIE, "@fontsource-variable/playwrite-ie", "playwrite-ie", "wght", Layout::SingleFile},
+    {VariableFont::texturina, "@fontsource-variable/texturina", "texturina", "wght", Layout::VariableWithItalic},
+    {VariableFont::jetbrainsMono, "@fontsource-variable/jetbrains-mono", "jetbrains-mono", "wght", Layout::VariableWithItalic},
+    {VariableFont::spaceGrotesk, "@fontsource-variable/space-grotesk", "space-grotesk", "wght", Layout::VariableUpright},
+    {VariableFont::nunito, "@fontsource-variable/nunito", "nunito", "wght", Layout::VariableWithItalic},
+    {VariableFont::poppins, "@fontsource/poppins", "poppins", "", Layout::StaticWeights},
+};
+static_assert(std::size(shipments) == 17);
+
+// Weights of the faces whose name is that of a lighter or heavier default instance.
+int defaultWeight(const QString& postScriptName)
+{
+    static const QHash<QString, int> weights{
+        {QStringLiteral("Merriweather-Light"), 300},   {QStringLiteral("Merriweather-LightItalic"), 300},
+        {QStringLiteral("MuseoModerno-Thin"), 100},    {QStringLiteral("MuseoModerno-ThinItalic"), 100},
+        {QStringLiteral("Texturina"), 500},            {QStringLiteral("Texturina-MediumItalic"), 500},
+        {QStringLiteral("Nunito"), 200},               {QStringLiteral("Nunito-ExtraLightItalic"), 200},
+        {QStringLiteral("Space Grotesk"), 300},        {QStringLiteral("PoppinsDevanagari-ThinItalic"), 100},
+    };
+    return weights.value(postScriptName, 400);
+}
+
+// A file and the family it is registered under.
+struct ShippedFile {
+    QString path;
+    QString family;
+    int staticWeight = 0; // the weight of a single-weight file, else 0
+};
+
+QList<ShippedFile> filesOf(const Shipment& shipment, bool italic, const QString& family, const QString& extendedFamily)
+{
+    const QString folder = FontRegistry::fontsFolder() + u'/' + QLatin1String(shipment.package) + QStringLiteral("/files/");
+    const QString stem = QLatin1String(shipment.stem);
+    const QString style = italic ? QStringLiteral("italic") : QStringLiteral("normal");
+    const QString axes = QLatin1String(shipment.axes);
+    QList<ShippedFile> files;
+    switch (shipment.layout) {
+    case Layout::SingleFile:
+        files.append({folder + stem + QStringLiteral("-fallback-%1-%2.woff2").arg(axes, style), family});
+        break;
+    case Layout::VariableWithItalic:
+    case Layout::VariableUpright:
+        files.append({folder + stem + QStringLiteral("-latin-%1-%2.woff2").arg(axes, style), family});
+        files.append({folder + stem + QStringLiteral("-latin-ext-%1-%2.woff2").arg(axes, style), extendedFamily});
+        break;
+    case Layout::StaticWeights:
+        for (int weight = 100; weight <= 900; weight += 100) {
+            files.append({folder + stem + QStringLiteral("-latin-%1-%2.woff2").arg(weight).arg(style), family, weight});
+            files.append({folder + stem + QStringLiteral("-latin-ext-%1-%2.woff2").arg(weight).arg(style), extendedFamily, weight});
+        }
+        break;
+    }
+    return files;
+}
+
+struct Plan {
+    QList<FontRegistry::Face> faces;
+    QList<ShippedFile> files;
+};
+
+Plan makePlan()
+{
+    Plan plan;
+    for (const Shipment& shipment : shipments) {
+        const VariableFont family(shipment.family);
+        // Families of our own, so an installed font of the same name never stands in.
+        const QString name = QStringLiteral("Ovrin ") + family.displayName();
+        const QString extended = shipment.layout == Layout::SingleFile ? QString() : name + QStringLiteral(" Ext");
+        const bool withItalic = shipment.layout == Layout::VariableWithItalic || shipment.layout == Layout::StaticWeights;
+        for (const bool italic : {false, true}) {
+            if (italic && !withItalic)
+                continue;
+            FontRegistry::Face face;
+            face.postScriptName = italic ? family.italicFontName() : family.rawValue();
+            face.family = name;
+            face.extendedFamily = extended;
+            face.italic = italic;
+            face.defaultWeight = defaultWeight(face.postScriptName);
+            const QList<ShippedFile> files = filesOf(shipment, italic, name, extended);
+            for (const ShippedFile& file : files)
+                face.files.append(file.path);
+            plan.faces.append(face);
+            plan.files.append(files);
+        }
+    }
+    return plan;
+}
+
+QString xmlText(const QString& text) { return text.toHtmlEscaped(); }
+
+// Scan-time rules: each file gets the family it is registered under (and a single-weight
+// file its weight); every face gets a style name after its weight, so that the default
+// instance and a named instance never share one name (Qt keeps one face per style name).
+// The family rules come first: the later rules test the files by folder, not by family.
+QByteArray scanRules(const QList<ShippedFile>& files)
+{
+    QString rules = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n");
+    for (const ShippedFile& file : files) {
+        rules += QStringLiteral("<match target=\"scan\"><test name=\"file\"><string>%1</string></test>"
+                                "<edit name=\"family\" mode=\"assign_replace\"><string>%2</string></edit>")
+                     .arg(xmlText(file.path), xmlText(file.family));
+        if (file.staticWeight > 0) {
+            rules += QStringLiteral("<edit name=\"weight\" mode=\"assign_replace\"><int>%1</int></edit>")
+                         .arg(FcWeightFromOpenType(file.staticWeight));
+        }
+        rules += QStringLiteral("</match>\n");
+    }
+    // The Latin-extended files get names no font file uses itself ("Ext Bold"): Qt looks up the
+    // family that fills in missing characters by the style name of the face it fills in for,
+    // which is the file's own ("Regular" for a thin single-weight file), and only falls back to
+    // the weight when no style carries that name.
+    for (const bool extended : {false, true}) {
+        for (int i = 0; i < 9; ++i) {
+            for (const bool italic : {false, true}) {
+                const QString style = (extended ? QStringLiteral("Ext ") : QString()) + FontRegistry::styleName((i + 1) * 100, italic);
+                QString tests = QStringLiteral("<test name=\"file\" compare=\"contains\"><string>%1</string></test>")
+                                    .arg(xmlText(FontRegistry::fontsFolder()));
+                if (extended)
+                    tests += QStringLiteral("<test name=\"file\" compare=\"contains\"><string>-latin-ext-</string></test>");
+                rules += QStringLiteral("<match target=\"scan\">%1<test name=\"variable\"><bool>false</bool></test>"
+                                        "<test name=\"weight\"><int>%2</int></test><test name=\"slant\"><int>%3</int></test>"
+                                        "<edit name=\"style\" mode=\"assign_replace\"><string>%4</string></edit></match>\n")
+                             .arg(tests)
+                             .arg(FcWeightFromOpenType((i + 1) * 100))
+                             .arg(italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN)
+                             .arg(style);
+            }
+        }
+    }
+    // The pattern of a whole variable font has no weight of its own; Qt would file it as a
+    // regular face and let it stand in for the named regular instance. Keep it out of the way.
+    rules += QStringLiteral("<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string></test>"
+                            "<test name=\"variable\"><bool>true</bool></test>"
+                            "<edit name=\"family\" mode=\"assign_replace\"><string>%2</string></edit></match>\n")
+                 .arg(xmlText(FontRegistry::fontsFolder()), QStringLiteral("Ovrin Variable Masters"));
+    rules += QStringLiteral("</fontconfig>\n");
+    return rules.toUtf8();
+}
+
+const char* const weightNames[] = {"Thin", "ExtraLight", "Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold", "Black"};
+
+QSet<QString> qtFamilies()
+{
+    const QStringList families = QFontDatabase::families();
+    return QSet<QString>(families.begin(), families.end());
+}
+
+} // namespace
+
+FontRegistry& FontRegistry::shared()
+{
+    static FontRegistry registry;
+    return registry;
+}
+
+FontRegistry::FontRegistry() : m_faces(makePlan().faces) {}
+
+QString FontRegistry::resourcesFolder()
+{
+    const QString overridden = qEnvironmentVariable("OVRIN_RESOURCES_DIR");
+    return overridden.isEmpty() ? QStringLiteral(OVRIN_RESOURCES_DIR) : overridden;
+}
+
+QString FontRegistry::fontsFolder() { return QDir::cleanPath(resourcesFolder() + QStringLiteral("/node_modules")); }
+
+bool FontRegistry::ensureRegistered()
+{
+    registerOnce();
+    return m_registered && (QGuiApplication::instance() == nullptr || isAvailable(m_faces.first()));
+}
+
+void FontRegistry::registerOnce()
+{
+    std::call_once(m_once, [this] {
+        // Every weight drawn is a real instance; Qt would otherwise embolden the heavy
+        // instances of a variable font a second time (it judges by the default instance).
+        if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD"))
+            qputenv("QT_NO_SYNTHESIZED_BOLD", "1");
+
+        const Plan plan = makePlan();
+        QList<ShippedFile> present;
+        for (const ShippedFile& file : plan.files) {
+            if (QFileInfo(file.path).isFile())
+                present.append(file);
+        }
+        if (present.isEmpty())
+            return;
+        FcConfig* config = FcConfigGetCurrent();
+        const QByteArray rules = scanRules(present);
+        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()), FcTrue))
+            return;
+        bool added = false;
+        // File by file, not the folder: no font cache of fontconfig's is read or written for it.
+        for (const ShippedFile& file : present) {
+            const QByteArray path = QFile::encodeName(file.path);
+            added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.constData())) || added;
+        }
+        m_registered = added;
+    });
+}
+
+std::optional<FontRegistry::Face> FontRegistry::face(const QString& postScriptName) const
+{
+    for (const Face& face : m_faces) {
+        if (face.postScriptName == postScriptName)
+            return face;
+    }
+    return std::nullopt;
+}
+
+QList<FontRegistry::Face> FontRegistry::faces() const { return m_faces; }
+
+QString FontRegistry::styleName(int weight, bool italic)
+{
+    const int index = std::clamp(weight / 100, 1, 9) - 1;
+    if (!italic)
+        return QLatin1String(weightNames[index]);
+    return index == 3 ? QStringLiteral("Italic") : QLatin1String(weightNames[index]) + QStringLiteral(" Italic");
+}
+
+bool FontRegistry::isAvailable(const Face& face)
+{
+    registerOnce();
+    if (!m_registered || QGuiApplication::instance() == nullptr)
+        return false;
+    // Qt reads fontconfig's list once, so its families are looked up once too.
+    std::lock_guard lock(m_familiesMutex);
+    if (!m_qtFamilies)
+        m_qtFamilies = qtFamilies();
+    return m_qtFamilies->contains(face.family);
+}
+
+} // namespace ovrin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+namespace ovrin {
+
+// Makes the shipped font files known to fontconfig, and through it to Qt, which then offers
+// every named weight instance of a variable font as a style of its own. It must run before
+// Qt first lists its fonts (Qt reads fontconfig's list once); the application calls it at
+// start-up, and every font request calls it too.
+class FontRegistry {
+public:
+    // One face as shipped: the files of its Latin and Latin-extended subsets, registered
+    // under families of our own so that no installed font of the same name can stand in.
+    struct Face {
+        QString postScriptName;
+        QString family;
+        // The family of the Latin-extended subset, used for the characters the first lacks;
+        // empty when one file holds both.
+        QString extendedFamily;
+        bool italic = false;
+        // The weight of the face when no weight axis value is given.
+        int defaultWeight = 400;
+        QStringList files;
+    };
+
+    static FontRegistry& shared();
+
+    // Registers the fonts once; true when Qt lists them.
+    bool ensureRegistered();
+
+    // The resources folder: the environment variable OVRIN_RESOURCES_DIR, else the one of the
+    // source tree this was built from.
+    static QString resourcesFolder();
+    // Where npm put the font packages.
+    static QString fontsFolder();
+
+    // The shipped face of a PostScript name from the family table; none for any other name.
+    std::optional<Face> face(const QString& postScriptName) const;
+    QList<Face> faces() const;
+    // The style name a face of a weight (100 to 900) is registered under: "Thin", "Bold Italic".
+    static QString styleName(int weight, bool italic);
+    // Whether Qt can draw the face with the shipped files.
+    bool isAvailable(const Face& face);
+
+private:
+    FontRegistry();
+    void registerOnce();
+
+    QList<Face> m_faces;
+    std::once_flag m_once;
+    bool m_registered = false;
+    std::mutex m_familiesMutex;
+    std::optional<QSet<QString>> m_qtFamilies;
+};
+
+} // namespace ovrin

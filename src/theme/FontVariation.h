@@ -1,0 +1,25 @@
+#pragma once
+
+#include "theme/FontAxis.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace ovrin {
+
+// A font of a named face at a size (points, drawn as device-independent pixels) with values
+// on its variation axes. Qt serves the weight axis through the named instances of the shipped
+// variable fonts; a face that is not shipped, or an axis other than weight, gives nothing.
+std::optional<QFont> variableFont(const QString& postScriptName, double size,
+                                  const QHash<FontAxis::Name, double>& axes);
+
+// The variation axes of the font file behind a font; empty for a font without axes.
+QList<FontAxis> variationAxes(const QFont& font);
+// The same for one face of a font file (the face index of the file, not of a named instance).
+QList<FontAxis> variationAxes(const QString& fontFile, int faceIndex = 0);
+
+} // namespace ovrin

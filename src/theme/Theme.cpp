@@ -1,0 +1,122 @@
+#include "theme/Theme.h"
+
+#include "platform/Json.h"
+#include "theme/PredefinedThemes.h"
+
+namespace ovrin {
+
+const Theme& Theme::defaultTheme()
+{
+    static const Theme theme = PredefinedThemes(PredefinedThemes::canvas).theme();
+    return theme;
+}
+
+QMap<BlockType, TextStyle> Theme::defaultTextStyles()
+{
+    const RGBColor black = RGBColor::fromHex(QStringLiteral("000000"));
+    const RGBColor white = RGBColor::fromHex(QStringLiteral("FFFFFF"));
+    const QString inter = QStringLiteral("Inter");
+    return {
+        {BlockType::h1, TextStyle{94, FontWeight::bold, inter, black, white}},
+        {BlockType::h2, TextStyle{72, FontWeight::bold, inter, black, white}},
+        {BlockType::h3, TextStyle{56, FontWeight::regular, inter, black, white}},
+        {BlockType::body, TextStyle{42, FontWeight::regular, inter, black, white}},
+        {BlockType::quote, TextStyle{50, FontWeight::bold, inter, black, white}},
+    };
+}
+
+std::optional<double> Theme::fontSize(BlockType type) const
+{
+    switch (type.value()) {
+    case BlockType::image:
+    case BlockType::table:
+        return std::nullopt;
+    case BlockType::presenterNotes:
+        type = BlockType::body;
+        break;
+    default:
+        break;
+    }
+    const auto style = textStyles.constFind(type);
+    if (style == textStyles.constEnd())
+        return std::nullopt;
+    return style->fontSize;
+}
+
+std::optional<QString> Theme::fontFamily(BlockType type) const
+{
+    if (!type.isText() || type == BlockType::presenterNotes)
+        return std::nullopt;
+    const auto style = textStyles.constFind(type);
+    if (style == textStyles.constEnd())
+        return std::nullopt;
+    return style->fontFamily;
+}
+
+QColor Theme::textColor(BlockType type, bool alternative) const
+{
+    if (type == BlockType::presenterNotes)
+        return QColor(Qt::gray);
+    if (type == BlockType::table)
+        type = BlockType::body;
+    const auto style = textStyles.constFind(type);
+    if (style == textStyles.constEnd())
+        return alternative ? QColor(Qt::white) : QColor(Qt::black);
+    return (alternative ? style->altTextColor : style->textColor).color();
+}
+
+QList<QColor> Theme::themeColors() const
+{
+    QList<RGBColor> colors{backgroundColor, altBackgroundColor};
+    for (const BlockType type : BlockType::allCases()) {
+        const auto style = textStyles.constFind(type);
+        if (style != textStyles.constEnd())
+            colors << style->textColor << style->altTextColor;
+    }
+    QList<RGBColor> distinct;
+    for (const RGBColor& color : colors) {
+        if (!distinct.contains(color))
+            distinct.append(color);
+    }
+    QList<QColor> result;
+    for (const RGBColor& color : distinct)
+        result.append(color.color());
+    return result;
+}
+
+QJsonObject Theme::toJson() const
+{
+    QJsonArray styles;
+    for (auto it = textStyles.constBegin(); it != textStyles.constEnd(); ++it) {
+        styles.append(it.key().toJson());
+        styles.append(it.value().toJson());
+    }
+    return QJsonObject{{QStringLiteral("contentMargins"), contentMargins},
+                       {QStringLiteral("elementSpacing"), elementSpacing},
+                       {QStringLiteral("altBackgroundColor"), altBackgroundColor.toJson()},
+                       {QStringLiteral("backgroundColor"), backgroundColor.toJson()},
+                       {QStringLiteral("textStyles"), styles},
+                       {QStringLiteral("tableStyle"), tableStyle.toJson()}};
+}
+
+Theme Theme::fromJson(const QJsonValue& value)
+{
+    const QJsonObject object = json::toObject(value, QStringLiteral("Theme"));
+    Theme theme;
+    theme.contentMargins = json::requiredDouble(object, QStringLiteral("contentMargins"));
+    theme.elementSpacing = json::requiredDouble(object, QStringLiteral("elementSpacing"));
+    theme.altBackgroundColor = RGBColor::fromJson(json::required(object, QStringLiteral("altBackgroundColor")));
+    theme.backgroundColor = RGBColor::fromJson(json::required(object, QStringLiteral("backgroundColor")));
+
+    const QJsonArray styles = json::requiredArray(object, QStringLiteral("textStyles"));
+    if (styles.size() % 2 != 0)
+        throw json::DecodingError(QStringLiteral("Expected collection of key-value pairs; encountered odd-length array instead."));
+    for (qsizetype i = 0; i < styles.size(); i += 2)
+        theme.textStyles.insert(BlockType::fromJson(styles.at(i)), TextStyle::fromJson(styles.at(i + 1)));
+
+    const QJsonValue table = object.value(QStringLiteral("tableStyle"));
+    theme.tableStyle = table.isUndefined() || table.isNull() ? TableStyle::defaultStyle() : TableStyle::fromJson(table);
+    return theme;
+}
+
+} // namespace ovrin
