@@ -97,6 +97,7 @@ QJsonObject Presentation::toJson() const
                        {QStringLiteral("purpose"), purposes},
                        {QStringLiteral("createdAt"), json::dateText(createdAt)},
                        {QStringLiteral("modifiedAt"), json::dateText(modifiedAt)},
+                       {QStringLiteral("theme"), theme.toJson()},
                        {QStringLiteral("arc"), arc.toJson()}};
 }
 
@@ -114,6 +115,7 @@ Presentation Presentation::fromJson(const QJsonValue& value)
         presentation.purpose.append(PresentationPurpose::fromJson(p));
     presentation.createdAt = requiredDate(object, QStringLiteral("createdAt"));
     presentation.modifiedAt = requiredDate(object, QStringLiteral("modifiedAt"));
+    presentation.theme = Theme::fromJson(json::required(object, QStringLiteral("theme")));
     presentation.arc = Arc::fromJson(json::required(object, QStringLiteral("arc")));
     return presentation;
 }

@@ -6,6 +6,7 @@
 #include "model/PresentationPurpose.h"
 #include "model/Slide.h"
 #include "model/SlideLocation.h"
+#include "theme/Theme.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -31,6 +32,7 @@ struct Presentation {
     QList<PresentationPurpose> purpose;
     QDateTime createdAt;
     QDateTime modifiedAt;
+    Theme theme = Theme::defaultTheme();
     Arc arc;
 
     std::optional<Slide> slide(const QUuid& slideId) const;

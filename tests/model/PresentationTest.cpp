@@ -1,5 +1,6 @@
 #include "model/Presentation.h"
 #include "platform/Json.h"
+#include "theme/PredefinedThemes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,7 @@ TEST(Presentation, JsonRoundTrip)
     presentation.purpose = {PresentationPurpose::sell, PresentationPurpose::other};
     presentation.createdAt = QDateTime::fromSecsSinceEpoch(1741944413, Qt::UTC);
     presentation.modifiedAt = presentation.createdAt.addDays(3);
+    presentation.theme = PredefinedThemes(PredefinedThemes::tokyo).theme();
 
     const QJsonObject written = presentation.toJson();
     EXPECT_EQ(written[u"duration"], QJsonValue(QStringLiteral(">1hr")));
@@ -109,6 +111,8 @@ TEST(Presentation, JsonRoundTrip)
     EXPECT_EQ(read.purpose, presentation.purpose);
     EXPECT_EQ(read.createdAt, presentation.createdAt);
     EXPECT_EQ(read.modifiedAt, presentation.modifiedAt);
+    EXPECT_EQ(read.theme, presentation.theme);
+    EXPECT_NE(read.theme, Theme::defaultTheme());
     EXPECT_EQ(read.arc.sections, presentation.arc.sections);
 
     for (const QString& key : written.keys()) {
