@@ -123,6 +123,16 @@ void TableBlock::updateCell(qint64 row, qint64 column, const QString& text)
     cells[qsizetype(column)].content = text;
 }
 
+TableCell TableBlock::cell(qint64 row, qint64 column) const
+{
+    if (row < 0 || row >= rows.size())
+        return TableCell();
+    const QList<TableCell>& cells = rows[qsizetype(row)];
+    if (column < 0 || column >= cells.size())
+        return TableCell();
+    return cells[qsizetype(column)];
+}
+
 QJsonObject TableBlock::toJson() const
 {
     QJsonArray rowArray;

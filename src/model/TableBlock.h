@@ -33,6 +33,9 @@ struct TableBlock {
     void addColumn(qint64 index, bool append);
     void removeColumn(qint64 index);
     void updateCell(qint64 row, qint64 column, const QString& text);
+    // The cell at a position; a position outside the table or past the end of a short row
+    // reads as an empty cell, so drawing a table read from any JSON never runs off a row.
+    TableCell cell(qint64 row, qint64 column) const;
 
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);

@@ -148,16 +148,20 @@ TEST(TableBlock, ColumnOperations)
     EXPECT_EQ(removed.highlightedColumns, (QSet<qint64>{0, 1}));
 }
 
-TEST(TableBlock, UpdateCellIgnoresCellsOutsideTheRow)
+TEST(TableBlock, CellsOutsideTheRowReadEmptyAndIgnoreWrites)
 {
     TableBlock table = labelledTable();
     table.rows[1].removeLast();
     const TableBlock before = table;
-    for (const auto& [row, column] : {std::pair{0, 5}, {-1, 0}, {3, 0}, {0, -1}, {1, 2}})
+    for (const auto& [row, column] : {std::pair{0, 5}, {-1, 0}, {3, 0}, {0, -1}, {1, 2}}) {
         table.updateCell(row, column, QStringLiteral("x"));
+        EXPECT_EQ(table.cell(row, column).content, QString()) << row << "," << column;
+    }
     EXPECT_EQ(table, before);
     table.updateCell(1, 1, QStringLiteral("x"));
     EXPECT_EQ(table.rows[1][1].content, QStringLiteral("x"));
+    EXPECT_EQ(table.cell(1, 1).content, QStringLiteral("x"));
+    EXPECT_EQ(table.cell(2, 2).content, QStringLiteral("2,2"));
 }
 
 TEST(ContentBlock, JsonFormsRoundTrip)
