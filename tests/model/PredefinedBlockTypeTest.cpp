@@ -18,44 +18,45 @@ const struct {
     const char* displayName;
     C::Value category;
     RhetoricValue::Value ethos, logos, pathos;
+    const char* olderNames[2];
 } expectedKinds[] = {
-    {K::patternBreak, "Pattern Break", C::hook, M, M, H},
-    {K::humanMoment, "Human Moment", C::hook, M, L, H},
-    {K::bigPromise, "Big Promise", C::hook, H, M, M},
-    {K::hardQuestion, "Hard Question", C::hook, M, M, H},
-    {K::shockStat, "Shock Stat", C::hook, H, H, M},
-    {K::quietBeat, "Quiet Beat", C::hook, M, L, H},
-    {K::falseChoice, "False Choice", C::stakes, M, M, H},
-    {K::hiddenEnemy, "Hidden Enemy", C::stakes, H, H, M},
-    {K::sharedPain, "Shared Pain", C::stakes, M, L, H},
-    {K::realCost, "Real Cost", C::stakes, M, M, H},
-    {K::timePressure, "Time Pressure", C::stakes, M, M, H},
-    {K::moralCost, "Moral Cost", C::stakes, H, L, H},
-    {K::firstTruth, "First Truth", C::core, H, H, L},
-    {K::proofPoint, "Proof Point", C::core, H, H, L},
-    {K::clearPath, "Clear Path", C::core, M, H, L},
-    {K::deepDive, "Deep Dive", C::core, H, H, L},
-    {K::fairObjection, "Fair Objection", C::core, H, H, M},
-    {K::revealMoment, "Reveal Moment", C::core, M, M, H},
-    {K::caseStudy, "Case Study", C::core, H, M, M},
-    {K::failureLesson, "Failure Lesson", C::core, H, M, M},
-    {K::framingMetaphor, "Framing Metaphor", C::core, M, M, M},
-    {K::newLens, "New Lens", C::turn, M, H, M},
-    {K::keyInsight, "Key Insight", C::turn, M, H, H},
-    {K::boldLeap, "Bold Leap", C::turn, M, M, H},
-    {K::unexpectedAlly, "Unexpected Ally", C::turn, M, M, M},
-    {K::comicBeat, "Comic Beat", C::turn, L, L, H},
-    {K::directMirror, "Direct Mirror", C::audience, M, L, H},
-    {K::innerTruth, "Inner Truth", C::audience, H, M, M},
-    {K::directChallenge, "Direct Challenge", C::audience, M, M, H},
-    {K::joinIn, "Join In", C::audience, L, L, H},
-    {K::pulseCheck, "Pulse Check", C::audience, L, L, M},
-    {K::fullCircle, "Full Circle", C::close, M, M, H},
-    {K::futureView, "Future View", C::close, M, M, H},
-    {K::nextStep, "Next Step", C::close, M, H, M},
-    {K::finalLine, "Final Line", C::close, M, L, H},
-    {K::openLoop, "Open Loop", C::close, L, M, H},
-    {K::callBack, "Call Back", C::close, M, L, M},
+    {K::patternBreak, "Pattern Break", C::hook, M, M, H, {"Flip the Script"}},
+    {K::humanMoment, "Human Moment", C::hook, M, L, H, {"Human Spark"}},
+    {K::bigPromise, "Big Promise", C::hook, H, M, M, {"The Promise"}},
+    {K::hardQuestion, "Hard Question", C::hook, M, M, H, {"Provocation"}},
+    {K::shockStat, "Shock Stat", C::hook, H, H, M, {}},
+    {K::quietBeat, "Quiet Beat", C::hook, M, L, H, {"Pause & Hold"}},
+    {K::falseChoice, "False Choice", C::stakes, M, M, H, {"Fork in the Road"}},
+    {K::hiddenEnemy, "Hidden Enemy", C::stakes, H, H, M, {"The Villain"}},
+    {K::sharedPain, "Shared Pain", C::stakes, M, L, H, {"Shared Struggle"}},
+    {K::realCost, "Real Cost", C::stakes, M, M, H, {"What's at Risk"}},
+    {K::timePressure, "Time Pressure", C::stakes, M, M, H, {}},
+    {K::moralCost, "Moral Cost", C::stakes, H, L, H, {}},
+    {K::firstTruth, "First Truth", C::core, H, H, L, {}},
+    {K::proofPoint, "Proof Point", C::core, H, H, L, {"Proven Path", "Traction"}},
+    {K::clearPath, "Clear Path", C::core, M, H, L, {"Step-by-Step"}},
+    {K::deepDive, "Deep Dive", C::core, H, H, L, {"Deconstruct It"}},
+    {K::fairObjection, "Fair Objection", C::core, H, H, M, {"Steel Man"}},
+    {K::revealMoment, "Reveal Moment", C::core, M, M, H, {}},
+    {K::caseStudy, "Case Study", C::core, H, M, M, {}},
+    {K::failureLesson, "Failure Lesson", C::core, H, M, M, {"Lesson from Failure"}},
+    {K::framingMetaphor, "Framing Metaphor", C::core, M, M, M, {"Metaphor"}},
+    {K::newLens, "New Lens", C::turn, M, H, M, {}},
+    {K::keyInsight, "Key Insight", C::turn, M, H, H, {"Aha Moment"}},
+    {K::boldLeap, "Bold Leap", C::turn, M, M, H, {"The Leap"}},
+    {K::unexpectedAlly, "Unexpected Ally", C::turn, M, M, M, {}},
+    {K::comicBeat, "Comic Beat", C::turn, L, L, H, {"Comic Relief"}},
+    {K::directMirror, "Direct Mirror", C::audience, M, L, H, {"Audience Mirror"}},
+    {K::innerTruth, "Inner Truth", C::audience, H, M, M, {"Insider Truth"}},
+    {K::directChallenge, "Direct Challenge", C::audience, M, M, H, {}},
+    {K::joinIn, "Join In", C::audience, L, L, H, {}},
+    {K::pulseCheck, "Pulse Check", C::audience, L, L, M, {"Knowledge Check"}},
+    {K::fullCircle, "Full Circle", C::close, M, M, H, {}},
+    {K::futureView, "Future View", C::close, M, M, H, {"Future Picture"}},
+    {K::nextStep, "Next Step", C::close, M, H, M, {"Call-to-Action", "Takeaway"}},
+    {K::finalLine, "Final Line", C::close, M, L, H, {"Mic Drop"}},
+    {K::openLoop, "Open Loop", C::close, L, M, H, {"Cliffhanger"}},
+    {K::callBack, "Call Back", C::close, M, L, M, {}},
 };
 
 } // namespace
@@ -65,6 +66,7 @@ TEST(PredefinedBlockType, EveryKindInOrderWithItsConstants)
     const QList<K> all = K::allCases();
     ASSERT_EQ(all.size(), qsizetype(std::size(expectedKinds)));
     QSet<QString> icons;
+    int olderCount = 0;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const auto& expected = expectedKinds[i];
         const K kind = all[i];
@@ -76,11 +78,20 @@ TEST(PredefinedBlockType, EveryKindInOrderWithItsConstants)
         EXPECT_FALSE(kind.summary().isEmpty());
         icons.insert(kind.iconName());
         EXPECT_EQ(K::fromLegacyName(kind.displayName()), kind);
+        EXPECT_EQ(K::fromLegacyName(QLatin1Char(' ') + kind.displayName().toUpper()), kind);
+        for (const char* older : expected.olderNames) {
+            if (!older)
+                continue;
+            EXPECT_EQ(K::fromLegacyName(QString::fromUtf8(older)), kind) << older;
+            EXPECT_FALSE(K::fromDisplayName(QString::fromUtf8(older))) << older;
+            ++olderCount;
+        }
         EXPECT_EQ(K::fromDisplayName(kind.displayName()), kind);
         EXPECT_EQ(kind.toJson(), QJsonValue(kind.displayName()));
         EXPECT_EQ(K::fromJson(kind.toJson()), kind);
     }
     EXPECT_EQ(icons.size(), 37);
+    EXPECT_EQ(olderCount, 27);
     EXPECT_EQ(K(K::shockStat).iconName(), QStringLiteral("chart.bar.xaxis"));
     EXPECT_EQ(K(K::patternBreak).summary(),
               QStringLiteral("Break the default frame fast so the audience pays attention."));

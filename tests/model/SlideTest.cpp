@@ -83,6 +83,10 @@ TEST(Slide, JsonRoundTripKeepsBlocksAndScheme)
     EXPECT_FALSE(Slide::fromJson(older).usesAltScheme);
     older[u"usesAltScheme"] = QJsonValue::Null;
     EXPECT_FALSE(Slide::fromJson(older).usesAltScheme);
+    // The flag is an addition of this system's writers: a value of another kind is not
+    // worth failing a whole slide for.
+    older[u"usesAltScheme"] = QStringLiteral("true");
+    EXPECT_FALSE(Slide::fromJson(older).usesAltScheme);
 
     Slide plain;
     plain.blocks.clear();

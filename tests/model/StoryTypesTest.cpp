@@ -182,3 +182,53 @@ TEST(Arc, AllBlocksAndJsonWithCurrentTitles)
     EXPECT_EQ(Arc::fromJson(written).sections, arc.sections);
     EXPECT_THROW(Arc::fromJson(QJsonObject()), json::DecodingError);
 }
+
+TEST(StoryBlock, JsonRoundTripAndRequiredKeys)
+{
+    StoryBlock custom;
+    custom.id = QUuid::createUuid();
+    custom.name = QStringLiteral("Caf\u00e9 talk");
+    custom.description = QStringLiteral("One beat");
+    custom.mainIdea = QStringLiteral("Say it\nin two lines");
+    custom.rhetoric = Rhetoric{RhetoricValue::high, RhetoricValue::middle, RhetoricValue::low};
+    custom.category = StoryBlockCategory::other;
+    custom.slides = {Slide(), Slide()};
+    custom.slides[1].usesAltScheme = true;
+
+    const QJsonObject written = custom.toJson();
+    EXPECT_EQ(written[u"blockType"], QJsonValue(QJsonObject{{"custom", QJsonObject()}}));
+    EXPECT_EQ(written[u"rhetoric"], QJsonValue(QJsonObject{{"ethos", "high"}, {"logos", "middle"}, {"pathos", "low"}}));
+    EXPECT_EQ(written[u"category"], QJsonValue(QStringLiteral("other")));
+    const StoryBlock read = StoryBlock::fromJson(json::parse(json::pretty(written)));
+    EXPECT_EQ(read, custom);
+    // A slide moved inside its story block keeps its colour scheme.
+    EXPECT_TRUE(read.slides[1].usesAltScheme);
+
+    const StoryBlock predefined = StoryBlock::fromPredefined(PredefinedBlockType::keyInsight, QStringLiteral("x"));
+    EXPECT_EQ(StoryBlock::fromJson(predefined.toJson()), predefined);
+
+    // Names compare under canonical equivalence; any other field difference counts.
+    StoryBlock decomposed = custom;
+    decomposed.name = QStringLiteral("Cafe\u0301 talk");
+    EXPECT_EQ(decomposed, custom);
+    StoryBlock otherType = custom;
+    otherType.blockType = StoryBlockType::predefined(PredefinedBlockType::keyInsight);
+    EXPECT_NE(otherType, custom);
+
+    for (const QString& key : written.keys()) {
+        QJsonObject missing = written;
+        missing.remove(key);
+        EXPECT_THROW(StoryBlock::fromJson(missing), json::DecodingError) << key.toStdString();
+    }
+    for (const char* key : {"ethos", "logos", "pathos"}) {
+        QJsonObject rhetoric = written[u"rhetoric"].toObject();
+        rhetoric.remove(QLatin1String(key));
+        EXPECT_THROW(Rhetoric::fromJson(rhetoric), json::DecodingError) << key;
+    }
+    const QJsonObject section = StorySection{QUuid::createUuid(), StorySectionType::core, {custom}}.toJson();
+    for (const QString& key : section.keys()) {
+        QJsonObject missing = section;
+        missing.remove(key);
+        EXPECT_THROW(StorySection::fromJson(missing), json::DecodingError) << key.toStdString();
+    }
+}
