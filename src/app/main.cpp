@@ -1,3 +1,5 @@
+#include "theme/FontRegistry.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QSocketNotifier>
@@ -44,6 +46,8 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     quitOnTerminationSignals(app);
+    // The slide fonts must be known before Qt first lists its fonts.
+    ovrin::FontRegistry::shared().ensureRegistered();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));
