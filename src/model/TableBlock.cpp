@@ -86,7 +86,8 @@ void TableBlock::removeRow(qint64 index)
 void TableBlock::addColumn(qint64 index, bool append)
 {
     index = std::max<qint64>(index, 0);
-    ++columnCount;
+    // A negative count stands for no columns.
+    columnCount = std::max<qint64>(columnCount, 0) + 1;
     for (QList<TableCell>& row : rows) {
         if (!append && row.size() >= index)
             row.insert(qsizetype(index), TableCell());

@@ -120,6 +120,6 @@ TEST(HostileJson, TableOperationsOnHostileShapesStayBounded)
     negative.addRow(-3, false);
     negative.removeColumn(0);
     negative.addColumn(-9, false);
-    EXPECT_EQ(negative.columnCount, -4);
+    EXPECT_EQ(negative.columnCount, 1);
     EXPECT_TRUE(negative.rows.first().first().content.isEmpty());
 }
