@@ -1,0 +1,116 @@
+#pragma once
+
+#include "backend/APIError.h"
+#include "backend/BackendCoding.h"
+#include "platform/Json.h"
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace ovrin {
+
+// A reply whose content the caller does not use: any well-formed JSON text reads as one.
+struct EmptyResponse {
+    static EmptyResponse fromJson(const QJsonValue&) { return {}; }
+};
+
+struct APIClientTimeouts {
+    // A transfer during which nothing arrives for this long is ended.
+    std::chrono::milliseconds inactivity{30000};
+    // The whole request, however busy, is ended after this long.
+    std::chrono::milliseconds total{60000};
+};
+
+// The JSON client of the maker's backend for the account, reminder, statistics and analytics
+// endpoints. One call is one HTTPS request; every failure is an APIError. Records offer
+// `QJsonObject toJson() const` (bodies) and `static T fromJson(const QJsonValue&)` (replies),
+// both with camelCase field names: the client converts keys to and from snake_case.
+// Lives on the GUI thread.
+class APIClient : public QObject {
+    Q_OBJECT
+public:
+    using Timeouts = APIClientTimeouts;
+
+    // `baseURL` is the backend's origin; a trailing slash is dropped.
+    explicit APIClient(QString baseURL, Timeouts timeouts = {}, QObject* parent = nullptr);
+    ~APIClient() override;
+
+    // The one client, on the configured backend address; created on first use, never released.
+    static APIClient& shared();
+
+    const QString& baseURL() const { return m_baseURL; }
+
+    // A call without body. `token`, when given, is sent as bearer token.
+    template <typename Reply>
+    QCoro::Task<Reply> request(QString method, QString path, std::optional<QString> token);
+
+    // A call with a JSON body.
+    template <typename Reply, typename Body>
+    QCoro::Task<Reply> request(QString method, QString path, Body body, std::optional<QString> token);
+
+private:
+    // The request for a call, or invalidResponse / encodingError before anything is sent.
+    QNetworkRequest prepare(const QString& path, const std::optional<QString>& token) const;
+    // Sends and waits; gives the body of a 2xx reply and throws APIError for everything else.
+    QCoro::Task<QByteArray> send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body);
+
+    template <typename Body>
+    static QByteArray encodeBody(const Body& body);
+    template <typename Reply>
+    static Reply decodeReply(const QByteArray& bytes);
+
+    QString m_baseURL;
+    Timeouts m_timeouts;
+    QNetworkAccessManager* m_network;
+};
+
+template <typename Body>
+QByteArray APIClient::encodeBody(const Body& body)
+{
+    try {
+        return json::compact(backend::convertKeysToSnakeCase(body.toJson()));
+    } catch (const Error& error) {
+        throw APIError::encodingError(error.message());
+    }
+}
+
+template <typename Reply>
+Reply APIClient::decodeReply(const QByteArray& bytes)
+{
+    try {
+        return Reply::fromJson(backend::convertKeysFromSnakeCase(json::parse(bytes)));
+    } catch (const APIError&) {
+        throw;
+    } catch (const Error& error) {
+        throw APIError::decodingError(error.message());
+    }
+}
+
+template <typename Reply>
+QCoro::Task<Reply> APIClient::request(QString method, QString path, std::optional<QString> token)
+{
+    QNetworkRequest prepared = prepare(path, token);
+    const QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::nullopt);
+    co_return decodeReply<Reply>(bytes);
+}
+
+template <typename Reply, typename Body>
+QCoro::Task<Reply> APIClient::request(QString method, QString path, Body body, std::optional<QString> token)
+{
+    QNetworkRequest prepared = prepare(path, token);
+    QByteArray encoded = encodeBody(body);
+    const QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::move(encoded));
+    co_return decodeReply<Reply>(bytes);
+}
+
+} // namespace ovrin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "backend/AuthenticatedUser.h"
+#include "backend/KeychainItemStore.h"
+
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace ovrin {
+
+// The bearer token and the user record of a sign-in.
+struct StoredCredentials {
+    QString token;
+    AuthenticatedUser user;
+};
+
+// Where the credentials live: the keyring service and accounts, and the defaults keys.
+struct CredentialKeys {
+    QString keychainServiceName = QStringLiteral("app.ovrin.auth");
+    QString tokenKey = QStringLiteral("jwt_token");
+    QString userKey = QStringLiteral("authenticated_user");
+    QString userDataKey = QStringLiteral("app.ovrin.userData");
+    QString keychainMigrationKey = QStringLiteral("app.ovrin.keychainMigratedToDataProtection");
+};
+
+// Keeps the account signed in across launches: the token and the user record as two items of
+// one service in the keyring, and a copy of the user record in the defaults for display.
+// Credentials go to the keyring only; when it fails, the failure is logged and nothing is
+// written anywhere else. Nothing here fails outward. Runs on the GUI thread.
+class CredentialStore {
+public:
+    using Keys = CredentialKeys;
+
+    // `current` holds the items; `legacy` is only read (and emptied) by the one-time migration.
+    // The defaults are the shared store at the time of each call.
+    CredentialStore(KeychainItemStore& current, KeychainItemStore& legacy, Keys keys = {});
+
+    const Keys& keys() const { return m_keys; }
+
+    // Replaces both items: deletes what is there, adds the token, then the user record.
+    QCoro::Task<void> saveCredentials(QString token, AuthenticatedUser user);
+    QCoro::Task<std::optional<StoredCredentials>> loadFromKeychain();
+    QCoro::Task<std::optional<StoredCredentials>> loadFromLegacyKeychain();
+    QCoro::Task<void> migrateToDataProtectionKeychain(QString token, AuthenticatedUser user);
+    // The start-up load. `signIn` is called with the credentials found (before the user is
+    // cached and the line is logged); with nothing found it is not called.
+    QCoro::Task<void> loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn);
+    // Deletes both items from both keyrings; the defaults are left alone.
+    QCoro::Task<void> deleteCredentials();
+
+    void cacheUserData(const AuthenticatedUser& user);
+    // Logs the cached user record, if one reads; changes nothing.
+    void loadCachedUserData();
+    // The cached user record, none if missing or unreadable.
+    std::optional<AuthenticatedUser> cachedUser() const;
+
+private:
+    QCoro::Task<std::optional<StoredCredentials>> load(KeychainItemStore& store);
+
+    KeychainItemStore& m_current;
+    KeychainItemStore& m_legacy;
+    Keys m_keys;
+};
+
+} // namespace ovrin

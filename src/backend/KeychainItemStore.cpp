@@ -1,0 +1,103 @@
+#include "backend/KeychainItemStore.h"
+
+#include <qt6keychain/keychain.h>
+
+#include <QCoro/QCoroSignal>
+
+#include <memory>
+
+namespace ovrin {
+
+namespace {
+
+int statusOf(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::NoError:
+        return KeychainItemStore::success;
+    case QKeychain::EntryNotFound:
+        return KeychainItemStore::itemNotFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        return KeychainItemStore::notAvailable;
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return KeychainItemStore::accessDenied;
+    case QKeychain::CouldNotDeleteEntry:
+    case QKeychain::OtherError:
+        break;
+    }
+    return KeychainItemStore::failed;
+}
+
+// Runs a prepared job to its end. Jobs never fall back to a plain-text file.
+QCoro::Task<int> run(QKeychain::Job& job, const QString& account)
+{
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    job.setKey(account);
+    auto finished = qCoro(&job, &QKeychain::Job::finished);
+    job.start();
+    co_await std::move(finished);
+    co_return statusOf(job.error());
+}
+
+} // namespace
+
+QCoro::Task<int> SecretServiceItemStore::add(QString service, QString account, QByteArray value)
+{
+    // The Secret Service replaces on write; an add must leave an existing item alone.
+    const CopyResult existing = co_await copyMatching(service, account);
+    if (existing.status == success)
+        co_return duplicateItem;
+    if (existing.status != itemNotFound)
+        co_return existing.status;
+    auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
+    job->setBinaryData(value);
+    co_return co_await run(*job, account);
+}
+
+QCoro::Task<KeychainItemStore::CopyResult> SecretServiceItemStore::copyMatching(QString service, QString account)
+{
+    auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
+    CopyResult result;
+    result.status = co_await run(*job, account);
+    if (result.status == success)
+        result.value = job->binaryData();
+    co_return result;
+}
+
+QCoro::Task<void> SecretServiceItemStore::remove(QString service, QString account)
+{
+    auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
+    co_await run(*job, account);
+}
+
+SecretServiceItemStore& SecretServiceItemStore::shared()
+{
+    static SecretServiceItemStore* store = new SecretServiceItemStore;
+    return *store;
+}
+
+QCoro::Task<int> EmptyItemStore::add(QString, QString, QByteArray)
+{
+    co_return notAvailable;
+}
+
+QCoro::Task<KeychainItemStore::CopyResult> EmptyItemStore::copyMatching(QString, QString)
+{
+    co_return CopyResult{};
+}
+
+QCoro::Task<void> EmptyItemStore::remove(QString, QString)
+{
+    co_return;
+}
+
+EmptyItemStore& EmptyItemStore::shared()
+{
+    static EmptyItemStore* store = new EmptyItemStore;
+    return *store;
+}
+
+} // namespace ovrin

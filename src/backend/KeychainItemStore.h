@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace ovrin {
+
+// Generic-password items keyed by service and account: add (never overwriting), copy the
+// value of the matching item, delete. Statuses follow the keychain's numbering: 0 for success,
+// negative numbers for failures.
+class KeychainItemStore {
+public:
+    static constexpr int success = 0;
+    // An item with the same service and account exists already; it was left unchanged.
+    static constexpr int duplicateItem = -25299;
+    static constexpr int itemNotFound = -25300;
+    // No keyring answered (no Secret Service on the session bus, or it is not running).
+    static constexpr int notAvailable = -25291;
+    // The keyring refused (locked, or the user denied access).
+    static constexpr int accessDenied = -25293;
+    // Any other failure of the keyring.
+    static constexpr int failed = -26276;
+
+    struct CopyResult {
+        int status = itemNotFound;
+        std::optional<QByteArray> value;
+    };
+
+    virtual ~KeychainItemStore() = default;
+
+    virtual QCoro::Task<int> add(QString service, QString account, QByteArray value) = 0;
+    virtual QCoro::Task<CopyResult> copyMatching(QString service, QString account) = 0;
+    // Deletes the matching item if there is one; the outcome is not reported.
+    virtual QCoro::Task<void> remove(QString service, QString account) = 0;
+};
+
+// The Secret Service of the desktop session (through qtkeychain). Nothing is ever written
+// anywhere else: when no Secret Service answers, the operations fail.
+class SecretServiceItemStore : public KeychainItemStore {
+public:
+    QCoro::Task<int> add(QString service, QString account, QByteArray value) override;
+    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
+    QCoro::Task<void> remove(QString service, QString account) override;
+
+    // The store the application uses.
+    static SecretServiceItemStore& shared();
+};
+
+// The older keychain that credentials were once moved out of. This platform never had one:
+// it holds nothing and accepts nothing.
+class EmptyItemStore : public KeychainItemStore {
+public:
+    QCoro::Task<int> add(QString service, QString account, QByteArray value) override;
+    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
+    QCoro::Task<void> remove(QString service, QString account) override;
+
+    static EmptyItemStore& shared();
+};
+
+} // namespace ovrin

@@ -1,0 +1,237 @@
+#include "backend/APIClient.h"
+#include "backend/BackendAddress.h"
+
+#include "BackendTestSupport.h"
+
+#include <QJsonObject>
+
+using namespace ovrin;
+using ovrin::test::BackendTest;
+using ovrin::test::failureOf;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A reply record with a required and an optional field, read by their camelCase names.
+struct Probe {
+    bool hasReminder = false;
+    std::optional<qint64> daysUntil;
+    static Probe fromJson(const QJsonValue& value)
+    {
+        const QJsonObject object = json::toObject(value, "probe");
+        return Probe{json::requiredBool(object, "hasReminder"), json::optionalInt(object, "daysUntil")};
+    }
+};
+
+struct DatedProbe {
+    QDateTime when;
+    static DatedProbe fromJson(const QJsonValue& value)
+    {
+        return DatedProbe{backend::requiredDate(json::toObject(value, "probe"), "createDate")};
+    }
+};
+
+struct Body {
+    QString presentationId;
+    std::optional<QString> sessionId;
+    QJsonObject toJson() const
+    {
+        QJsonObject object{{"presentationId", presentationId}};
+        json::setOptional(object, "sessionId", sessionId, [](const QString& s) { return s; });
+        return object;
+    }
+};
+
+struct UnwritableBody {
+    QJsonObject toJson() const { throw json::DecodingError("This body cannot be written."); }
+};
+
+} // namespace
+
+TEST_F(BackendTest, StatusesBecomeTheirErrors)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        std::optional<APIError::Kind> kind; // none: success
+        QString text;
+    };
+    const QList<Case> cases{
+        {200, "{}", {}, {}},
+        {299, "{}", {}, {}},
+        {300, "{}", APIError::Kind::httpError, "Server error: 300"},
+        {401, R"({"message":"Token expired"})", APIError::Kind::unauthorized, "Unauthorized access"},
+        {500, R"({"message":"Overloaded"})", APIError::Kind::httpError, "Server error (500): Overloaded"},
+        {500, "", APIError::Kind::httpError, "Server error: 500"},
+        {503, "<html>busy</html>", APIError::Kind::httpError, "Server error: 503"},
+        {404, R"({"error":"missing"})", APIError::Kind::httpError, "Server error: 404"},
+        {429, R"({"message":"Slow down","retry":3})", APIError::Kind::httpError, "Server error (429): Slow down"},
+        {200, "", APIError::Kind::decodingError, {}},
+        {204, "", APIError::Kind::decodingError, {}},
+        {200, "{\"unterminated\":", APIError::Kind::decodingError, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.status) + " " + c.body.toStdString());
+        backend.scriptReply(c.status, c.body);
+        const auto error = failureOf(client->request<EmptyResponse>("GET", "/stats", std::nullopt));
+        ASSERT_EQ(error.has_value(), c.kind.has_value());
+        if (!error)
+            continue;
+        EXPECT_EQ(error->kind(), *c.kind);
+        if (error->kind() == APIError::Kind::decodingError) {
+            EXPECT_TRUE(error->message().startsWith("Failed to decode response: ")) << error->message().toStdString();
+        } else {
+            EXPECT_EQ(error->message(), c.text);
+        }
+        if (error->kind() == APIError::Kind::httpError) {
+            EXPECT_EQ(error->statusCode(), c.status);
+        }
+    }
+}
+
+TEST_F(BackendTest, AnyWellFormedJsonIsAnEmptyResponse)
+{
+    for (const QByteArray& body : {QByteArray("{}"), QByteArray("[1,2]"), QByteArray("3"), QByteArray("\"text\""),
+                                  QByteArray("null"), QByteArray(R"({"message":"ok"})")}) {
+        backend.scriptReply(200, body);
+        EXPECT_FALSE(failureOf(client->request<EmptyResponse>("POST", "/auth/logout", std::nullopt))) << body.toStdString();
+    }
+}
+
+TEST_F(BackendTest, RepliesAreReadWithSnakeOrCamelCaseKeys)
+{
+    for (const QByteArray& body : {QByteArray(R"({"has_reminder":true,"days_until":4})"),
+                                  QByteArray(R"({"hasReminder":true,"daysUntil":4})")}) {
+        backend.scriptReply(200, body);
+        const Probe probe = test::await(client->request<Probe>("GET", "/reminders/status", std::nullopt));
+        EXPECT_TRUE(probe.hasReminder);
+        EXPECT_EQ(probe.daysUntil, 4);
+    }
+    backend.scriptReply(200, R"({"has_reminder":false,"days_until":null})");
+    EXPECT_EQ(test::await(client->request<Probe>("GET", "/reminders/status", std::nullopt)).daysUntil, std::nullopt);
+
+    backend.scriptReply(200, R"({"days_until":4})");
+    const auto missing = failureOf(client->request<Probe>("GET", "/reminders/status", std::nullopt));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->kind(), APIError::Kind::decodingError);
+
+    backend.scriptReply(200, R"({"create_date":"2025-01-02T03:04:05.123Z"})");
+    EXPECT_EQ(test::await(client->request<DatedProbe>("GET", "/x", std::nullopt)).when.time().msec(), 123);
+    backend.scriptReply(200, R"({"create_date":"yesterday"})");
+    const auto badDate = failureOf(client->request<DatedProbe>("GET", "/x", std::nullopt));
+    ASSERT_TRUE(badDate);
+    EXPECT_EQ(badDate->message(), "Failed to decode response: Cannot decode date: yesterday");
+}
+
+TEST_F(BackendTest, SendsMethodHeadersAndSnakeCaseBody)
+{
+    backend.scriptReply(200, "{}");
+    test::await(client->request<EmptyResponse>("GET", "/stats", std::nullopt));
+    auto sent = lastRequest();
+    EXPECT_EQ(sent.method, "GET");
+    EXPECT_EQ(sent.path, "/stats");
+    EXPECT_EQ(sent.header("Content-Type"), QByteArray("application/json"));
+    EXPECT_FALSE(sent.header("Authorization"));
+    EXPECT_TRUE(sent.body.isEmpty());
+
+    backend.scriptReply(200, "{}");
+    test::await(client->request<EmptyResponse>("POST", "/analytics/track", Body{"P-1", {}}, QString("tok-123")));
+    sent = lastRequest();
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.header("Content-Type"), QByteArray("application/json"));
+    EXPECT_EQ(sent.header("Authorization"), QByteArray("Bearer tok-123"));
+    EXPECT_EQ(sent.body, QByteArray(R"({"presentation_id":"P-1"})"));
+
+    // An empty token still sends the header, with nothing after "Bearer".
+    backend.scriptReply(200, "{}");
+    test::await(client->request<EmptyResponse>("PUT", "/auth/profile", Body{"P", QString("S")}, QString()));
+    sent = lastRequest();
+    EXPECT_EQ(sent.method, "PUT");
+    ASSERT_TRUE(sent.header("Authorization"));
+    EXPECT_EQ(sent.header("Authorization")->trimmed(), QByteArray("Bearer"));
+    EXPECT_EQ(sent.jsonBody(), (QJsonObject{{"presentation_id", "P"}, {"session_id", "S"}}));
+}
+
+TEST_F(BackendTest, RefusesToSendWhatCannotBeWritten)
+{
+    for (const QString& token : {QString("abc\r\nX-Injected: 1"), QString("abc\ndef")}) {
+        const auto error = failureOf(client->request<EmptyResponse>("GET", "/stats", token));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), APIError::Kind::encodingError);
+        EXPECT_TRUE(error->message().startsWith("Failed to encode request: "));
+    }
+    const auto error = failureOf(client->request<EmptyResponse>("POST", "/stats", UnwritableBody{}, std::nullopt));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), "Failed to encode request: This body cannot be written.");
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(BackendTest, AddressesThatDoNotFormAnAcceptableURLSendNothing)
+{
+    const QList<QPair<QString, QString>> cases{
+        {backend.baseURL(), "/auth/request code"},
+        {"", "/stats"},
+        {"http://example.com", "/stats"},
+        {"ftp://127.0.0.1:1", "/stats"},
+        {"https://user:pass@example.com", "/stats"},
+        {"not a url", "/stats"},
+    };
+    for (const auto& [base, path] : cases) {
+        APIClient other(base);
+        const auto error = failureOf(other.request<EmptyResponse>("GET", path, std::nullopt));
+        ASSERT_TRUE(error) << base.toStdString() << path.toStdString();
+        EXPECT_EQ(error->kind(), APIError::Kind::invalidResponse);
+        EXPECT_EQ(error->message(), "Invalid response from server");
+    }
+    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_TRUE(BackendAddress::isAcceptable(QUrl("https://api.example.com")));
+    EXPECT_TRUE(BackendAddress::isAcceptable(QUrl("http://[::1]:8787")));
+    EXPECT_TRUE(BackendAddress::isAcceptable(QUrl("http://localhost:8787")));
+    EXPECT_FALSE(BackendAddress::isAcceptable(QUrl("http://10.0.0.1")));
+}
+
+TEST_F(BackendTest, NoReplyIsANetworkError)
+{
+    const QString address = backend.baseURL();
+    backend.stop();
+    APIClient other(address);
+    const auto error = failureOf(other.request<EmptyResponse>("GET", "/stats", std::nullopt));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), APIError::Kind::networkError);
+    EXPECT_TRUE(error->message().startsWith("Network error: ")) << error->message().toStdString();
+}
+
+TEST_F(BackendTest, TheWholeRequestIsBoundedInTime)
+{
+    APIClient::Timeouts shortLimits;
+    shortLimits.total = 300ms;
+    APIClient impatient(backend.baseURL(), shortLimits);
+    backend.scriptReply(200, "{}", 1500ms);
+    const auto error = failureOf(impatient.request<EmptyResponse>("GET", "/stats", std::nullopt));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), APIError::Kind::networkError);
+    EXPECT_EQ(error->message(), "Network error: The request timed out.");
+}
+
+TEST_F(BackendTest, RedirectsStayWithinTheOrigin)
+{
+    LocalBackend elsewhere;
+    elsewhere.setPrintsAccessCodes(false);
+    ASSERT_NE(elsewhere.start(), 0);
+
+    LocalBackend::ScriptedReply away;
+    away.status = 307;
+    away.headers = {{"Location", (elsewhere.baseURL() + "/stats").toUtf8()}};
+    backend.scriptReply(away);
+    const auto error = failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect")));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), APIError::Kind::networkError);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    LocalBackend::ScriptedReply moved = away;
+    moved.headers = {{"Location", (backend.baseURL() + "/stats/moved").toUtf8()}};
+    backend.scriptReply(moved);
+    backend.scriptReply(200, "{}");
+    EXPECT_FALSE(failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect"))));
+    EXPECT_EQ(lastRequest().path, "/stats/moved");
+}

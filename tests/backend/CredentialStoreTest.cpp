@@ -1,0 +1,277 @@
+#include "backend/CredentialStore.h"
+
+#include "BackendTestSupport.h"
+#include "support/CapturedOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QProcess>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+using namespace ovrin;
+
+namespace {
+
+// An item store in memory, standing in for the older keychain in migration tests and for a
+// keyring that refuses writes.
+class MemoryItemStore : public KeychainItemStore {
+public:
+    QMap<QPair<QString, QString>, QByteArray> items;
+    int addStatus = success;
+
+    QCoro::Task<int> add(QString service, QString account, QByteArray value) override
+    {
+        if (addStatus != success)
+            co_return addStatus;
+        if (items.contains({service, account}))
+            co_return duplicateItem;
+        items.insert({service, account}, value);
+        co_return success;
+    }
+    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override
+    {
+        const auto it = items.constFind({service, account});
+        if (it == items.constEnd())
+            co_return CopyResult{};
+        co_return CopyResult{success, *it};
+    }
+    QCoro::Task<void> remove(QString service, QString account) override
+    {
+        items.remove({service, account});
+        co_return;
+    }
+};
+
+AuthenticatedUser sampleUser(const QString& email = QStringLiteral("ada@example.com"))
+{
+    return AuthenticatedUser{QStringLiteral("u-1"), email, QStringLiteral("Ada"),
+                             QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 500), QTimeZone::utc())};
+}
+
+// Every test works on a service of its own in the real Secret Service and removes it afterwards.
+class CredentialStoreTest : public ::testing::Test {
+protected:
+    CredentialStoreTest()
+    {
+        keys.keychainServiceName = QStringLiteral("app.ovrin.auth.test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    ~CredentialStoreTest() override
+    {
+        test::await(store().deleteCredentials());
+    }
+
+    CredentialStore store() { return CredentialStore(SecretServiceItemStore::shared(), legacy, keys); }
+
+    QString rawToken()
+    {
+        const auto result = test::await(SecretServiceItemStore::shared().copyMatching(keys.keychainServiceName, keys.tokenKey));
+        return result.value ? QString::fromUtf8(*result.value) : QString();
+    }
+
+    test::ScopedDefaults defaults;
+    MemoryItemStore legacy;
+    CredentialKeys keys;
+};
+
+} // namespace
+
+TEST_F(CredentialStoreTest, SavesReadsReplacesAndDeletesBothItems)
+{
+    test::CapturedOutput out;
+    CredentialStore credentials = store();
+    EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+
+    test::await(credentials.saveCredentials(QStringLiteral("token-one"), sampleUser()));
+    auto loaded = test::await(credentials.loadFromKeychain());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->token, QStringLiteral("token-one"));
+    EXPECT_EQ(loaded->user, sampleUser());
+    EXPECT_TRUE(defaults.store().boolValue(keys.keychainMigrationKey));
+
+    // A second save meets existing items: they are replaced, not kept.
+    test::await(credentials.saveCredentials(QStringLiteral("token-two"), sampleUser(QStringLiteral("bo@example.com"))));
+    loaded = test::await(credentials.loadFromKeychain());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->token, QStringLiteral("token-two"));
+    EXPECT_EQ(loaded->user.email, QStringLiteral("bo@example.com"));
+
+    test::await(credentials.deleteCredentials());
+    EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+    EXPECT_EQ(out.lines(), QStringList({QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain"),
+                                        QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain")}));
+    EXPECT_FALSE(out.text().contains(QStringLiteral("token-")));
+}
+
+TEST_F(CredentialStoreTest, AddNeverOverwritesAnExistingItem)
+{
+    SecretServiceItemStore& items = SecretServiceItemStore::shared();
+    const QString service = keys.keychainServiceName;
+    EXPECT_EQ(test::await(items.add(service, keys.tokenKey, "first")), KeychainItemStore::success);
+    EXPECT_EQ(test::await(items.add(service, keys.tokenKey, "second")), KeychainItemStore::duplicateItem);
+    EXPECT_EQ(rawToken(), QStringLiteral("first"));
+    test::await(items.remove(service, keys.tokenKey));
+    EXPECT_EQ(test::await(items.copyMatching(service, keys.tokenKey)).status, KeychainItemStore::itemNotFound);
+}
+
+TEST_F(CredentialStoreTest, IncompleteOrUnreadableItemsLoadAsNothing)
+{
+    SecretServiceItemStore& items = SecretServiceItemStore::shared();
+    const QString service = keys.keychainServiceName;
+    CredentialStore credentials = store();
+
+    // A token without a user item.
+    test::await(items.add(service, keys.tokenKey, "lonely-token"));
+    EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+
+    // A token that is not UTF-8.
+    test::await(items.remove(service, keys.tokenKey));
+    test::await(items.add(service, keys.tokenKey, QByteArray("\xff\xfe\xfd", 3)));
+    test::await(items.add(service, keys.userKey, sampleUser().toStoredJson()));
+    EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+
+    // A user record that does not read.
+    test::await(credentials.deleteCredentials());
+    test::await(items.add(service, keys.tokenKey, "token"));
+    test::await(items.add(service, keys.userKey, R"({"id":"1","email":"a@b.c"})"));
+    EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+}
+
+TEST_F(CredentialStoreTest, StartUpLoadSignsInFromTheKeyringAndCachesTheUser)
+{
+    CredentialStore credentials = store();
+    {
+        test::CapturedOutput quiet;
+        test::await(credentials.saveCredentials(QStringLiteral("stored-token"), sampleUser()));
+    }
+    // With the flag reset, as after the defaults were cleared, the keyring still wins.
+    defaults.store().remove(keys.keychainMigrationKey);
+
+    test::CapturedOutput out;
+    std::optional<StoredCredentials> signedIn;
+    test::await(credentials.loadStoredCredentials([&](const StoredCredentials& c) {
+        signedIn = c;
+        EXPECT_FALSE(credentials.cachedUser()) << "the state comes before the cache";
+    }));
+    ASSERT_TRUE(signedIn);
+    EXPECT_EQ(signedIn->token, QStringLiteral("stored-token"));
+    EXPECT_EQ(credentials.cachedUser(), sampleUser());
+    EXPECT_FALSE(defaults.store().contains(keys.keychainMigrationKey));
+    EXPECT_EQ(out.lines(), QStringList{QStringLiteral(
+                               "[AuthManager] Loaded credentials from Data Protection keychain for user: ada@example.com")});
+}
+
+TEST_F(CredentialStoreTest, StartUpWithNothingStoredSetsTheFlagOnce)
+{
+    CredentialStore credentials = store();
+    credentials.cacheUserData(sampleUser());
+    test::CapturedOutput out;
+    bool called = false;
+    test::await(credentials.loadStoredCredentials([&](const StoredCredentials&) { called = true; }));
+    test::await(credentials.loadStoredCredentials([&](const StoredCredentials&) { called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(defaults.store().boolValue(keys.keychainMigrationKey));
+    EXPECT_EQ(out.lines(),
+              QStringList({QStringLiteral("[AuthManager] No stored credentials found"),
+                           QStringLiteral("[AuthManager] Loaded cached user data for display: ada@example.com"),
+                           QStringLiteral("[AuthManager] Migration already completed, no legacy credentials found"),
+                           QStringLiteral("[AuthManager] Loaded cached user data for display: ada@example.com")}));
+}
+
+TEST_F(CredentialStoreTest, LegacyItemsAreMovedOnce)
+{
+    legacy.items.insert({keys.keychainServiceName, keys.tokenKey}, "legacy-token");
+    legacy.items.insert({keys.keychainServiceName, keys.userKey}, sampleUser().toStoredJson());
+    CredentialStore credentials = store();
+
+    test::CapturedOutput out;
+    std::optional<StoredCredentials> signedIn;
+    test::await(credentials.loadStoredCredentials([&](const StoredCredentials& c) { signedIn = c; }));
+    ASSERT_TRUE(signedIn);
+    EXPECT_EQ(signedIn->token, QStringLiteral("legacy-token"));
+    EXPECT_TRUE(legacy.items.isEmpty());
+    EXPECT_EQ(rawToken(), QStringLiteral("legacy-token"));
+    EXPECT_TRUE(defaults.store().boolValue(keys.keychainMigrationKey));
+    EXPECT_EQ(out.lines(),
+              QStringList({QStringLiteral("[AuthManager] Found credentials in legacy keychain, migrating..."),
+                           QStringLiteral("[AuthManager] Migrating credentials to Data Protection keychain"),
+                           QStringLiteral("[AuthManager] Migration to Data Protection keychain complete"),
+                           QStringLiteral("[AuthManager] Loaded and migrated credentials for user: ada@example.com")}));
+}
+
+TEST_F(CredentialStoreTest, MigrationKeepsExistingItems)
+{
+    {
+        test::CapturedOutput quiet;
+        test::await(SecretServiceItemStore::shared().add(keys.keychainServiceName, keys.tokenKey, "current-token"));
+        legacy.items.insert({keys.keychainServiceName, keys.tokenKey}, "legacy-token");
+        legacy.items.insert({keys.keychainServiceName, keys.userKey}, sampleUser().toStoredJson());
+        test::await(store().migrateToDataProtectionKeychain(QStringLiteral("legacy-token"), sampleUser()));
+    }
+    EXPECT_EQ(rawToken(), QStringLiteral("current-token"));
+    EXPECT_TRUE(legacy.items.isEmpty());
+    EXPECT_TRUE(defaults.store().boolValue(keys.keychainMigrationKey));
+}
+
+TEST(CredentialStoreFailures, RefusedWritesAreLoggedAndLeaveTheFlagUnset)
+{
+    test::ScopedDefaults defaults;
+    MemoryItemStore refusing;
+    refusing.addStatus = KeychainItemStore::accessDenied;
+    MemoryItemStore legacy;
+    CredentialStore credentials(refusing, legacy);
+
+    test::CapturedOutput out;
+    test::await(credentials.saveCredentials(QStringLiteral("secret-token"), sampleUser()));
+    EXPECT_EQ(out.lines(),
+              QStringList{QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: -25293")});
+    EXPECT_FALSE(defaults.store().contains(QStringLiteral("app.ovrin.keychainMigratedToDataProtection")));
+    EXPECT_TRUE(refusing.items.isEmpty());
+}
+
+TEST(CredentialStoreFailures, CachedRecordWithATextDateDoesNotRead)
+{
+    test::ScopedDefaults defaults;
+    MemoryItemStore items;
+    CredentialStore credentials(items, items);
+    defaults.store().setData(QStringLiteral("app.ovrin.userData"),
+                             R"({"id":"1","email":"a@b.c","name":"A","createdAt":"2024-01-01"})");
+    test::CapturedOutput out;
+    credentials.loadCachedUserData();
+    EXPECT_EQ(credentials.cachedUser(), std::nullopt);
+    EXPECT_TRUE(out.lines().isEmpty());
+}
+
+// Without any Secret Service on the session bus the store reports the failure and writes
+// nothing anywhere else. The bus is chosen when the keyring is first used, so this runs in a
+// child process of this test program whose session bus address leads nowhere.
+TEST(CredentialStoreWithoutSecretService, SaveFailsWithoutCrashing)
+{
+    if (qEnvironmentVariableIsSet("OVRIN_TEST_NO_SECRET_SERVICE")) {
+        test::ScopedDefaults defaults;
+        CredentialStore credentials(SecretServiceItemStore::shared(), EmptyItemStore::shared());
+        test::await(credentials.saveCredentials(QStringLiteral("unsaved-token"), sampleUser()));
+        EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+        EXPECT_FALSE(defaults.store().contains(QStringLiteral("app.ovrin.keychainMigratedToDataProtection")));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OVRIN_TEST_NO_SECRET_SERVICE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/ovrin-bus"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=CredentialStoreWithoutSecretService.SaveFailsWithoutCrashing")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: -")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("unsaved-token")));
+}

@@ -1,0 +1,512 @@
+#include "localbackend/LocalBackend.h"
+
+#include "localbackend/DirectorReplies.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QUuid>
+
+namespace ovrin {
+
+// The HTTP side; lives on the backend's thread and hands every request to LocalBackend.
+class LocalBackendServer : public QAbstractHttpServer {
+public:
+    explicit LocalBackendServer(LocalBackend& backend)
+        : m_backend(backend)
+    {
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        LocalBackend::RecordedRequest recorded{methodText(request.method()), request.url().path(),
+                                               request.headers(), request.body()};
+        const LocalBackend::Reply reply = m_backend.respond(recorded);
+        // Holding the thread is what a slow backend looks like to the client.
+        if (reply.delay.count() > 0)
+            QThread::msleep(static_cast<unsigned long>(reply.delay.count()));
+        QHttpServerResponder responder = makeResponder(request, socket);
+        responder.writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
+        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+        for (const auto& [name, value] : reply.headers)
+            responder.writeHeader(name, value);
+        responder.writeBody(reply.body);
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+
+private:
+    static QString methodText(QHttpServerRequest::Method method)
+    {
+        switch (method) {
+        case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+        case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+        case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+        case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+        case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+        case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
+        case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+        default: return QStringLiteral("OTHER");
+        }
+    }
+
+    LocalBackend& m_backend;
+};
+
+namespace {
+
+using Reply = QJsonObject;
+
+constexpr int codeLifetimeSeconds = 10 * 60;
+constexpr int maxCodeAttempts = 5;
+constexpr int maxCodeRequestsPerWindow = 5;
+
+QByteArray message(const QString& text)
+{
+    return json::compact(QJsonObject{{QStringLiteral("message"), text}});
+}
+
+QString randomToken()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+QJsonObject userJson(const QString& id, const QString& name, const QString& email, const QDateTime& created)
+{
+    return QJsonObject{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("email"), email},
+        {QStringLiteral("create_date"), json::dateText(created)},
+    };
+}
+
+} // namespace
+
+std::optional<QByteArray> LocalBackend::RecordedRequest::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return std::nullopt;
+}
+
+QJsonObject LocalBackend::RecordedRequest::jsonBody() const
+{
+    try {
+        return json::parse(body).toObject();
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+LocalBackend::LocalBackend(QObject* parent)
+    : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("LocalBackend"));
+}
+
+LocalBackend::~LocalBackend()
+{
+    stop();
+}
+
+quint16 LocalBackend::start(quint16 port)
+{
+    if (m_server)
+        return m_port;
+    m_server = new LocalBackendServer(*this);
+    m_server->moveToThread(&m_thread);
+    m_thread.start();
+    quint16 bound = 0;
+    QMetaObject::invokeMethod(
+        m_server, [this, port, &bound] { bound = m_server->listen(QHostAddress::LocalHost, port); },
+        Qt::BlockingQueuedConnection);
+    m_port = bound;
+    if (bound == 0)
+        stop();
+    return bound;
+}
+
+void LocalBackend::stop()
+{
+    if (!m_server)
+        return;
+    QMetaObject::invokeMethod(m_server, [server = m_server] { delete server; }, Qt::BlockingQueuedConnection);
+    m_server = nullptr;
+    m_thread.quit();
+    m_thread.wait();
+    m_port = 0;
+}
+
+QString LocalBackend::baseURL() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
+
+void LocalBackend::setPrintsAccessCodes(bool prints)
+{
+    QMutexLocker lock(&m_mutex);
+    m_printsCodes = prints;
+}
+
+void LocalBackend::setLogsRequests(bool logs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_logsRequests = logs;
+}
+
+void LocalBackend::scriptReply(ScriptedReply reply)
+{
+    QMutexLocker lock(&m_mutex);
+    m_scripted.push_back(std::move(reply));
+}
+
+void LocalBackend::scriptReply(int status, QByteArray body, std::chrono::milliseconds delay)
+{
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.delay = delay;
+    scriptReply(std::move(reply));
+}
+
+QList<LocalBackend::RecordedRequest> LocalBackend::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+void LocalBackend::clearRequests()
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.clear();
+}
+
+std::optional<QString> LocalBackend::pendingAccessCode(const QString& email) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_codes.constFind(email);
+    if (it == m_codes.constEnd())
+        return std::nullopt;
+    return it->code;
+}
+
+QString LocalBackend::signIn(const QString& email, const QString& name)
+{
+    QMutexLocker lock(&m_mutex);
+    accountFor(email).name = name;
+    return issueToken(email);
+}
+
+void LocalBackend::ageAccessCode(const QString& email, std::chrono::seconds age)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_codes.find(email);
+    if (it != m_codes.end())
+        it->issued = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+}
+
+LocalBackend::Reply LocalBackend::respond(const RecordedRequest& request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_requests.append(request);
+    Reply reply;
+    const auto scripted = std::find_if(m_scripted.begin(), m_scripted.end(), [&](const ScriptedReply& s) {
+        return s.path.isEmpty() || s.path == request.path;
+    });
+    if (scripted != m_scripted.end()) {
+        reply = Reply(scripted->status, scripted->body);
+        reply.delay = scripted->delay;
+        reply.headers = scripted->headers;
+        m_scripted.erase(scripted);
+    } else {
+        try {
+            reply = route(request);
+        } catch (const Error& error) {
+            reply = Reply{400, message(error.message())};
+        }
+    }
+    if (m_logsRequests)
+        logLine(QStringLiteral("[LocalBackend] %1 %2 %3").arg(request.method, request.path).arg(reply.status));
+    return reply;
+}
+
+std::optional<QString> LocalBackend::bearerAccount(const RecordedRequest& request) const
+{
+    const std::optional<QByteArray> header = request.header(QByteArrayLiteral("Authorization"));
+    if (!header || !header->startsWith("Bearer "))
+        return std::nullopt;
+    const auto it = m_tokens.constFind(QString::fromUtf8(header->mid(7)));
+    if (it == m_tokens.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QString LocalBackend::issueToken(const QString& email)
+{
+    const QString token = randomToken();
+    m_tokens.insert(token, email);
+    return token;
+}
+
+LocalBackend::Account& LocalBackend::accountFor(const QString& email)
+{
+    auto it = m_accounts.find(email);
+    if (it == m_accounts.end()) {
+        Account account;
+        account.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        account.email = email;
+        account.created = QDateTime::currentDateTimeUtc();
+        it = m_accounts.insert(email, account);
+    }
+    return *it;
+}
+
+LocalBackend::Reply LocalBackend::route(const RecordedRequest& request)
+{
+    const QString& path = request.path;
+    const QString& method = request.method;
+
+    QJsonObject body;
+    if (!request.body.isEmpty()) {
+        QJsonValue parsed;
+        try {
+            parsed = json::parse(request.body);
+        } catch (const Error&) {
+            return Reply{400, message(QStringLiteral("Malformed JSON body"))};
+        }
+        if (!parsed.isObject())
+            return Reply{400, message(QStringLiteral("The body must be a JSON object"))};
+        body = parsed.toObject();
+    }
+
+    struct Endpoint {
+        const char* method;
+        const char* path;
+    };
+    static const Endpoint endpoints[] = {
+        {"POST", "/auth/request-code"}, {"POST", "/auth/verify"}, {"PUT", "/auth/profile"},
+        {"POST", "/auth/logout"}, {"POST", "/reminders/schedule"}, {"GET", "/reminders/status"},
+        {"POST", "/reminders/dismiss-banner"}, {"GET", "/stats"}, {"POST", "/analytics/track"},
+        {"POST", "/ideadump"}, {"POST", "/contentmaster"}, {"POST", "/polisher"},
+    };
+    const auto known = std::find_if(std::begin(endpoints), std::end(endpoints),
+                                    [&](const Endpoint& e) { return path == QLatin1String(e.path); });
+    if (known == std::end(endpoints))
+        return Reply{404, message(QStringLiteral("Not found"))};
+    if (method != QLatin1String(known->method))
+        return Reply{405, message(QStringLiteral("Method not allowed"))};
+
+    if (path == u"/auth/request-code")
+        return requestCode(body);
+    if (path == u"/auth/verify")
+        return verify(body);
+
+    const std::optional<QString> account = bearerAccount(request);
+    // The idea dump also serves signed-out users; a token it is given must still be valid.
+    if (path == u"/ideadump") {
+        if (!account && request.header(QByteArrayLiteral("Authorization")))
+            return Reply{401, message(QStringLiteral("Unauthorized"))};
+        return director(request, account, body);
+    }
+    if (!account)
+        return Reply{401, message(QStringLiteral("Unauthorized"))};
+
+    if (path == u"/auth/profile")
+        return updateProfile(*account, body);
+    if (path == u"/auth/logout")
+        return logout(request);
+    if (path == u"/reminders/schedule")
+        return scheduleReminder(*account, body);
+    if (path == u"/reminders/status")
+        return reminderStatus(*account);
+    if (path == u"/reminders/dismiss-banner")
+        return dismissBanner(*account);
+    if (path == u"/stats")
+        return stats(*account);
+    if (path == u"/analytics/track")
+        return track(*account, body);
+    return director(request, account, body);
+}
+
+LocalBackend::Reply LocalBackend::requestCode(const QJsonObject& body)
+{
+    const QString email = json::requiredString(body, QStringLiteral("email"));
+    static const QRegularExpression address(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
+    if (!address.match(email).hasMatch())
+        return Reply{400, message(QStringLiteral("Invalid email address"))};
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    PendingCode& pending = m_codes[email];
+    // A few codes per address within one lifetime of a code; more are refused.
+    if (!pending.windowStart.isValid() || pending.windowStart.secsTo(now) >= codeLifetimeSeconds) {
+        pending.windowStart = now;
+        pending.sent = 0;
+    }
+    if (pending.sent >= maxCodeRequestsPerWindow)
+        return Reply{429, message(QStringLiteral("Too many requests"))};
+    ++pending.sent;
+    pending.code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
+    pending.issued = now;
+    pending.attempts = 0;
+    if (m_printsCodes)
+        logLine(QStringLiteral("[LocalBackend] Access code for %1: %2").arg(email, pending.code));
+    return Reply{200, QByteArrayLiteral("{}")};
+}
+
+LocalBackend::Reply LocalBackend::verify(const QJsonObject& body)
+{
+    const QString email = json::requiredString(body, QStringLiteral("email"));
+    const QString code = json::requiredString(body, QStringLiteral("code"));
+    const QJsonObject device = json::requiredObject(body, QStringLiteral("device_config"));
+    for (const char* key : {"platform", "form_factor", "os_version", "app_version"})
+        json::requiredString(device, QLatin1String(key));
+
+    const auto it = m_codes.find(email);
+    if (it == m_codes.end() || it->code.isEmpty())
+        return Reply{400, message(QStringLiteral("Invalid verification code"))};
+    if (it->issued.secsTo(QDateTime::currentDateTimeUtc()) >= codeLifetimeSeconds) {
+        m_codes.erase(it);
+        return Reply{410, message(QStringLiteral("Verification code expired"))};
+    }
+    if (it->code != code) {
+        ++it->attempts;
+        if (it->attempts >= maxCodeAttempts)
+            m_codes.erase(it);
+        return Reply{400, message(QStringLiteral("Invalid verification code"))};
+    }
+    m_codes.erase(it);
+
+    const Account& account = accountFor(email);
+    const QJsonObject reply{
+        {QStringLiteral("token"), issueToken(email)},
+        {QStringLiteral("user"), userJson(account.id, account.name, account.email, account.created)},
+    };
+    return Reply{200, json::compact(reply)};
+}
+
+LocalBackend::Reply LocalBackend::updateProfile(const QString& email, const QJsonObject& body)
+{
+    Account& account = accountFor(email);
+    account.name = json::requiredString(body, QStringLiteral("name"));
+    return Reply{200, json::compact(userJson(account.id, account.name, account.email, account.created))};
+}
+
+LocalBackend::Reply LocalBackend::logout(const RecordedRequest& request)
+{
+    const QByteArray header = request.header(QByteArrayLiteral("Authorization")).value_or(QByteArray());
+    m_tokens.remove(QString::fromUtf8(header.mid(7)));
+    return Reply{200, QByteArrayLiteral("{}")};
+}
+
+LocalBackend::Reply LocalBackend::scheduleReminder(const QString& email, const QJsonObject& body)
+{
+    Reminder reminder;
+    reminder.date = json::requiredString(body, QStringLiteral("date"));
+    reminder.topic = json::requiredString(body, QStringLiteral("topic"));
+    accountFor(email).reminder = reminder;
+    return Reply{200, message(QStringLiteral("Reminder scheduled"))};
+}
+
+LocalBackend::Reply LocalBackend::reminderStatus(const QString& email)
+{
+    const Account& account = accountFor(email);
+    QJsonObject reply{
+        {QStringLiteral("has_reminder"), account.reminder.has_value()},
+        {QStringLiteral("show_banner"), account.reminder && !account.reminder->bannerDismissed},
+    };
+    if (account.reminder) {
+        reply.insert(QStringLiteral("topic"), account.reminder->topic);
+        reply.insert(QStringLiteral("date"), account.reminder->date);
+        const QDate day = QDate::fromString(account.reminder->date, QStringLiteral("yyyy-MM-dd"));
+        if (day.isValid())
+            reply.insert(QStringLiteral("days_until"), QDate::currentDate().daysTo(day));
+    }
+    return Reply{200, json::compact(reply)};
+}
+
+LocalBackend::Reply LocalBackend::dismissBanner(const QString& email)
+{
+    Account& account = accountFor(email);
+    if (account.reminder)
+        account.reminder->bannerDismissed = true;
+    return Reply{200, message(QStringLiteral("Banner dismissed"))};
+}
+
+LocalBackend::Reply LocalBackend::stats(const QString& email)
+{
+    const Account& account = accountFor(email);
+    const QJsonObject reply{
+        {QStringLiteral("tokens_in"), account.tokensIn},
+        {QStringLiteral("tokens_out"), account.tokensOut},
+        {QStringLiteral("weekly_limit_reached"), false},
+    };
+    return Reply{200, json::compact(reply)};
+}
+
+LocalBackend::Reply LocalBackend::track(const QString& email, const QJsonObject& body)
+{
+    static const QStringList events{
+        QStringLiteral("editor_opened"), QStringLiteral("editor_closed"), QStringLiteral("presentation_created"),
+        QStringLiteral("play_pressed"), QStringLiteral("export_completed"),
+    };
+    const QString event = json::requiredString(body, QStringLiteral("event_type"));
+    if (!events.contains(event))
+        return Reply{400, message(QStringLiteral("Unknown event type: ") + event)};
+
+    QJsonObject reply{{QStringLiteral("success"), true}};
+    if (event == u"editor_closed") {
+        const QString session = json::requiredString(body, QStringLiteral("session_id"));
+        if (m_sessions.value(session) != email) {
+            reply.insert(QStringLiteral("success"), false);
+            reply.insert(QStringLiteral("message"), QStringLiteral("Unknown session"));
+        } else {
+            m_sessions.remove(session);
+            reply.insert(QStringLiteral("message"), QStringLiteral("Session closed"));
+        }
+        return Reply{200, json::compact(reply)};
+    }
+    json::requiredString(body, QStringLiteral("presentation_id"));
+    if (event == u"editor_opened") {
+        const QString session = json::uuidText(QUuid::createUuid());
+        m_sessions.insert(session, email);
+        reply.insert(QStringLiteral("session_id"), session);
+    }
+    return Reply{200, json::compact(reply)};
+}
+
+LocalBackend::Reply LocalBackend::director(const RecordedRequest& request, const std::optional<QString>& email,
+                                           const QJsonObject& body)
+{
+    QJsonObject reply;
+    if (request.path == u"/ideadump")
+        reply = localbackend::ideaDumpReply(body);
+    else if (request.path == u"/contentmaster")
+        reply = localbackend::contentMasterReply(body);
+    else
+        reply = localbackend::polisherReply(body);
+    const QByteArray bytes = json::compact(reply);
+    // Roughly four characters to a token, as the usage page counts them.
+    if (email) {
+        Account& account = accountFor(*email);
+        account.tokensIn += request.body.size() / 4;
+        account.tokensOut += bytes.size() / 4;
+    }
+    return Reply{200, bytes};
+}
+
+} // namespace ovrin

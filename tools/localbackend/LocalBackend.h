@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QThread>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+namespace ovrin {
+
+class LocalBackendServer;
+
+// A stand-in for the maker's backend on a loopback port: the account, reminder, statistics,
+// analytics and Director endpoints with their records, bearer tokens checked where the
+// backend checks them, and access codes printed on standard output instead of e-mailed.
+// It serves from a thread of its own, so a client on the calling thread keeps running while
+// a scripted delay holds a reply back. Tests can script the next replies and read what was sent.
+class LocalBackend : public QObject {
+    Q_OBJECT
+public:
+    // A reply given in place of the endpoint's own, to reach a client's error paths.
+    struct ScriptedReply {
+        int status = 200;
+        QByteArray body;
+        std::chrono::milliseconds delay{0};
+        // Only a request for this path takes it; empty: the next request, whatever its path.
+        QString path;
+        // Headers besides Content-Type and Content-Length (a redirect's Location, say).
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    struct RecordedRequest {
+        QString method;
+        QString path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+
+        // The value of a header (name compared without case), none if it was not sent.
+        std::optional<QByteArray> header(const QByteArray& name) const;
+        QJsonObject jsonBody() const;
+    };
+
+    explicit LocalBackend(QObject* parent = nullptr);
+    ~LocalBackend() override;
+
+    // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, 0 when it cannot listen.
+    quint16 start(quint16 port = 0);
+    void stop();
+    quint16 port() const { return m_port; }
+    // "http://127.0.0.1:<port>"
+    QString baseURL() const;
+
+    // Whether issued access codes are printed (on by default; tests read them instead).
+    void setPrintsAccessCodes(bool prints);
+    // Whether each request is logged by method, path and status (never with its body).
+    void setLogsRequests(bool logs);
+
+    // Scripted replies are used in the order they were given.
+    void scriptReply(ScriptedReply reply);
+    void scriptReply(int status, QByteArray body, std::chrono::milliseconds delay = std::chrono::milliseconds{0});
+    QList<RecordedRequest> requests() const;
+    void clearRequests();
+
+    // The code last issued for an address and not yet used.
+    std::optional<QString> pendingAccessCode(const QString& email) const;
+    // Makes (or finds) the account and signs it in directly; returns its token.
+    QString signIn(const QString& email, const QString& name);
+    // Makes the pending code of an address count as issued `age` ago (for expiry).
+    void ageAccessCode(const QString& email, std::chrono::seconds age);
+
+private:
+    friend class LocalBackendServer;
+
+    struct Reply {
+        Reply(int status = 200, QByteArray body = {}) : status(status), body(std::move(body)) {}
+        int status;
+        QByteArray body;
+        std::chrono::milliseconds delay{0};
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+    struct Reminder {
+        QString date;
+        QString topic;
+        bool bannerDismissed = false;
+    };
+    struct Account {
+        QString id;
+        QString email;
+        QString name;
+        QDateTime created;
+        std::optional<Reminder> reminder;
+        qint64 tokensIn = 0;
+        qint64 tokensOut = 0;
+    };
+    struct PendingCode {
+        QString code;
+        QDateTime issued;
+        int attempts = 0; // wrong entries of this code
+        QDateTime windowStart;
+        int sent = 0; // codes sent since windowStart
+    };
+
+    // Runs on the server thread.
+    Reply respond(const RecordedRequest& request);
+    Reply route(const RecordedRequest& request);
+    std::optional<QString> bearerAccount(const RecordedRequest& request) const;
+    QString issueToken(const QString& email);
+    Account& accountFor(const QString& email);
+
+    Reply requestCode(const QJsonObject& body);
+    Reply verify(const QJsonObject& body);
+    Reply updateProfile(const QString& email, const QJsonObject& body);
+    Reply logout(const RecordedRequest& request);
+    Reply scheduleReminder(const QString& email, const QJsonObject& body);
+    Reply reminderStatus(const QString& email);
+    Reply dismissBanner(const QString& email);
+    Reply stats(const QString& email);
+    Reply track(const QString& email, const QJsonObject& body);
+    Reply director(const RecordedRequest& request, const std::optional<QString>& email, const QJsonObject& body);
+
+    QThread m_thread;
+    LocalBackendServer* m_server = nullptr;
+    quint16 m_port = 0;
+
+    mutable QMutex m_mutex;
+    bool m_printsCodes = true;
+    bool m_logsRequests = false;
+    std::deque<ScriptedReply> m_scripted;
+    QList<RecordedRequest> m_requests;
+    QHash<QString, Account> m_accounts;       // by e-mail address
+    QHash<QString, QString> m_tokens;         // token -> e-mail address
+    QHash<QString, PendingCode> m_codes;      // e-mail address -> code
+    QHash<QString, QString> m_sessions;       // analytics session id -> e-mail address
+};
+
+} // namespace ovrin
