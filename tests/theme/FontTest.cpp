@@ -1,7 +1,10 @@
 #include "theme/FontRegistry.h"
 #include "theme/FontVariation.h"
+#include "theme/PredefinedThemes.h"
 #include "theme/VariableFont.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -15,6 +18,10 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
 
 #include <algorithm>
 #include <iostream>
@@ -58,6 +65,57 @@ double inkOf(const QFont& font)
     painter.drawText(QPointF(10, 80), sample);
     painter.end();
     return ink(image, image.rect());
+}
+
+// The ink of the sample as FreeType draws it straight from a shipped face: the named instance
+// of the weight in a variable file, or the file of that weight. Negative when the face has
+// no such instance. What Qt draws must match it: a synthetic emboldening would add ink.
+double instanceInk(const FontRegistry::Face& face, int weight, int pixelSize)
+{
+    QString file = face.files.value(0);
+    for (const QString& candidate : face.files) {
+        if (QFileInfo(candidate).fileName().contains(QStringLiteral("-latin-%1-").arg(weight)))
+            file = candidate;
+    }
+    const QByteArray path = QFile::encodeName(file);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return -1;
+    double total = -1;
+    FT_Face ftFace = nullptr;
+    FT_Long index = 0;
+    if (FT_New_Face(library, path.constData(), 0, &ftFace) == 0) {
+        FT_MM_Var* variations = nullptr;
+        if (FT_HAS_MULTIPLE_MASTERS(ftFace) && FT_Get_MM_Var(ftFace, &variations) == 0) {
+            index = -1;
+            for (FT_UInt axis = 0; axis < variations->num_axis; ++axis) {
+                if (variations->axis[axis].tag != FT_MAKE_TAG('w', 'g', 'h', 't'))
+                    continue;
+                for (FT_UInt i = 0; i < variations->num_namedstyles; ++i) {
+                    if (variations->namedstyle[i].coords[axis] == FT_Fixed(weight) * 65536)
+                        index = FT_Long(i + 1) << 16;
+                }
+            }
+            FT_Done_MM_Var(library, variations);
+        }
+        FT_Done_Face(ftFace);
+    }
+    if (index >= 0 && FT_New_Face(library, path.constData(), index, &ftFace) == 0) {
+        FT_Set_Pixel_Sizes(ftFace, 0, FT_UInt(pixelSize));
+        total = 0;
+        for (const QChar c : sample) {
+            if (FT_Load_Char(ftFace, c.unicode(), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0)
+                continue;
+            const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
+            for (unsigned y = 0; y < bitmap.rows; ++y) {
+                for (unsigned x = 0; x < bitmap.width; ++x)
+                    total += bitmap.buffer[y * bitmap.pitch + x];
+            }
+        }
+        FT_Done_Face(ftFace);
+    }
+    FT_Done_FreeType(library);
+    return total;
 }
 
 // The weights each family's shipped files offer as named instances (or files), within the
@@ -245,16 +303,37 @@ TEST_F(FontTest, NamedWeightInstancesAreServed)
                 report << family.displayName() + QStringLiteral(": ") + weights.join(u' ');
             }
 
-            // Each listed weight is drawn by a face of its own, heavier than the one before.
+            // Each listed weight is drawn by a face of its own, heavier than the one before,
+            // and carries the ink of the shipped instance of that weight: nothing synthetic.
+            const std::optional<FontRegistry::Face> face = FontRegistry::shared().face(italic ? family.italicFontName() : family.rawValue());
+            ASSERT_TRUE(face);
+            // (Playwrite IE's cursive joins are shaped in context, which lone glyphs are not;
+            // an emboldening would still add far more than that.)
+            const double tolerance = family == VariableFont::playwriteIE ? 0.05 : 0.01;
             double previous = 0;
             for (const int weight : listed) {
                 const double current = inkOf(fontOf(text, *FontWeight::fromRawValue(weight)));
                 EXPECT_GT(current, previous * 1.02) << weight;
+                EXPECT_NEAR(current / instanceInk(*face, weight, 48), 1.0, tolerance) << weight;
                 previous = current;
             }
         }
     }
     std::cout << report.join(u'\n').toStdString() << std::endl;
+}
+
+TEST_F(FontTest, BuiltInThemesUseOnlyShippedWeights)
+{
+    // A custom theme may ask for a weight a family's files lack (drawn with the nearest one);
+    // the built-in looks never do.
+    for (const PredefinedThemes builtIn : PredefinedThemes::allCases()) {
+        for (const TextStyle& style : builtIn.textStyles()) {
+            SCOPED_TRACE(builtIn.rawValue().toStdString() + " " + style.fontFamily.toStdString());
+            const FontResolution resolution = VariableFont::resolve(style);
+            EXPECT_TRUE(shippedWeights.value(style.fontFamily).contains(resolution.weight.rawValue()));
+            EXPECT_EQ(QFontInfo(VariableFont::font(resolution)).weight(), resolution.weight.rawValue());
+        }
+    }
 }
 
 TEST_F(FontTest, WeightsAreRealNotSynthetic)
