@@ -42,17 +42,24 @@ std::optional<QFont> variableFont(const QString& postScriptName, double size, co
         families.append(face->extendedFamily);
     font.setFamilies(families);
     font.setStyle(face->italic ? QFont::StyleItalic : QFont::StyleNormal);
-    const int drawnWeight = std::clamp(qRound(weight), 1, 1000);
+    const int drawnWeight = qRound(std::clamp(weight, 1.0, 1000.0));
     font.setWeight(QFont::Weight(drawnWeight));
     // The style name the registry gave the instance of this weight. Qt hands a font's style
     // name on to the families that fill in missing characters; left to itself it would hand
     // on the file's own name ("Regular" for a thin file) and draw those characters at another weight.
     if (drawnWeight % 100 == 0)
         font.setStyleName(FontRegistry::styleName(drawnWeight, face->italic));
-    font.setPixelSize(std::max(1, qRound(size)));
+    font.setPixelSize(pixelSizeFor(size));
     // Glyph shapes independent of the drawn size, so a thumbnail lays out like the slide.
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
+}
+
+int pixelSizeFor(double size)
+{
+    if (!(size >= 1))
+        return 1;
+    return qRound(std::min(size, 1e6));
 }
 
 namespace {

@@ -17,6 +17,10 @@ namespace ovrin {
 std::optional<QFont> variableFont(const QString& postScriptName, double size,
                                   const QHash<FontAxis::Name, double>& axes);
 
+// The whole pixel size a size in points is drawn at: at least 1, also for a size that is no
+// number, and at most a million, so any stored size converts safely.
+int pixelSizeFor(double size);
+
 // The variation axes of the font file behind a font; empty for a font without axes.
 QList<FontAxis> variationAxes(const QFont& font);
 // The same for one face of a font file (the face index of the file, not of a named instance).

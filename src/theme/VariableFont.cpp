@@ -105,7 +105,7 @@ QFont VariableFont::font(const FontResolution& resolution)
         return *shipped;
     // The system font of the size, at its own default weight.
     QFont fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    fallback.setPixelSize(std::max(1, qRound(resolution.size)));
+    fallback.setPixelSize(pixelSizeFor(resolution.size));
     return fallback;
 }
 

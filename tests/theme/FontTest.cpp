@@ -253,6 +253,19 @@ TEST_F(FontTest, UnshippableFaceGivesTheSystemFontOfTheSize)
     EXPECT_EQ(font.pixelSize(), 33);
     EXPECT_EQ(font.family(), system.family());
     EXPECT_EQ(font.weight(), system.weight());
+
+    // Stored sizes are read as they stand; whatever they hold, the font gets a whole pixel size.
+    const struct {
+        double size;
+        int pixelSize;
+        bool shipped;
+    } sizes[] = {{qQNaN(), 1, false}, {-5, 1, false}, {0, 1, false}, {0.4, 1, true}, {23.5, 24, true}, {1e12, 1000000, true}};
+    for (const auto& c : sizes) {
+        SCOPED_TRACE(c.size);
+        const QFont sized = fontOf(QStringLiteral("Inter"), FontWeight::bold, c.size);
+        EXPECT_EQ(sized.pixelSize(), c.pixelSize);
+        EXPECT_EQ(sized.family() == system.family(), !c.shipped);
+    }
 }
 
 TEST_F(FontTest, EveryFamilyDrawsWithItsOwnShippedFaces)
