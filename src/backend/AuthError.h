@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace ovrin {
+
+class APIError;
+
+// The failure of a sign-in operation; the message is the text the onboarding shows.
+class AuthError : public Error {
+public:
+    enum class Kind { serverError, networkError, invalidCode, expiredCode, rateLimitExceeded, keychainError, invalidEmail };
+
+    // The operation a backend failure came from: the same status means different things.
+    enum class Operation { requestCode, verifyCode, completeProfile };
+
+    static AuthError serverError(QString text);
+    static AuthError networkError();
+    static AuthError invalidCode();
+    static AuthError expiredCode();
+    static AuthError rateLimitExceeded();
+    static AuthError keychainError();
+    static AuthError invalidEmail();
+
+    // What a failure of the backend client means to the account. A 400 from asking for an
+    // access code is a refused address, not a refused code.
+    static AuthError from(const APIError& error, Operation operation);
+
+    Kind kind() const { return m_kind; }
+
+private:
+    AuthError(Kind kind, QString text) : Error(std::move(text)), m_kind(kind) {}
+
+    Kind m_kind;
+};
+
+// The outcome of a sign-in operation: its value or the AuthError it failed with.
+template <typename T>
+class AuthResult {
+public:
+    AuthResult(T value) : m_outcome(std::move(value)) {}
+    AuthResult(AuthError error) : m_outcome(std::move(error)) {}
+
+    bool ok() const { return std::holds_alternative<T>(m_outcome); }
+    const T& value() const { return std::get<T>(m_outcome); }
+    const AuthError& error() const { return std::get<AuthError>(m_outcome); }
+
+private:
+    std::variant<T, AuthError> m_outcome;
+};
+
+template <>
+class AuthResult<void> {
+public:
+    AuthResult() = default;
+    AuthResult(AuthError error) : m_error(std::move(error)) {}
+
+    bool ok() const { return !m_error; }
+    const AuthError& error() const { return *m_error; }
+
+private:
+    std::optional<AuthError> m_error;
+};
+
+} // namespace ovrin

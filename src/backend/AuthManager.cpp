@@ -1,0 +1,202 @@
+#include "backend/AuthManager.h"
+
+#include "backend/APIClient.h"
+#include "backend/APIError.h"
+#include "backend/AnalyticsManager.h"
+#include "backend/KeychainItemStore.h"
+#include "backend/RemindersManager.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace ovrin {
+
+namespace {
+
+AuthenticatedUser userFrom(const APIUser& user)
+{
+    return AuthenticatedUser{user.id, user.email, user.name, user.createDate};
+}
+
+} // namespace
+
+AuthManager::AuthManager(Services services, QObject* parent)
+    : AuthManager(std::move(services), DeferLoad{}, parent)
+{
+    loadStoredCredentials();
+}
+
+AuthManager::AuthManager(Services services, DeferLoad, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_authAPI(*m_services.client)
+    , m_credentials(*m_services.keychain, *m_services.legacyKeychain, m_services.keys)
+{
+}
+
+AuthManager::~AuthManager() = default;
+
+AuthManager& AuthManager::shared()
+{
+    Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
+    // Assigned before the stored credentials are loaded: loading waits on the keyring, and
+    // anything that asks for the manager meanwhile finds this one, not a second.
+    static AuthManager* instance = nullptr;
+    if (!instance) {
+        Services services;
+        services.client = &APIClient::shared();
+        services.keychain = &SecretServiceItemStore::shared();
+        services.legacyKeychain = &EmptyItemStore::shared();
+        services.closeAnalyticsSessions = [] { return AnalyticsManager::shared().closeAllSessions(); };
+        services.resetReminders = [] { RemindersManager::shared().reset(); };
+        instance = new AuthManager(std::move(services), DeferLoad{});
+        instance->loadStoredCredentials();
+    }
+    return *instance;
+}
+
+void AuthManager::loadStoredCredentials()
+{
+    // The keyring answers asynchronously; whoever first asks for the manager (the start-up
+    // path choosing between onboarding and the signed-in application) needs the answer now.
+    QCoro::waitFor(m_credentials.loadStoredCredentials([this](const StoredCredentials& stored) {
+        setAuthState(AuthState::authenticated(stored.token, stored.user));
+    }));
+}
+
+bool AuthManager::isValidEmail(const QString& email)
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"([A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64})")));
+    return pattern.match(email).hasMatch();
+}
+
+QCoro::Task<AuthResult<void>> AuthManager::requestCode(QString email)
+{
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    if (!isValidEmail(email))
+        co_return fail(AuthError::invalidEmail());
+    try {
+        co_await m_authAPI.requestCode(email);
+    } catch (const std::exception& failure) {
+        co_return fail(failure, AuthError::Operation::requestCode);
+    }
+    setLoading(false);
+    co_return AuthResult<void>();
+}
+
+QCoro::Task<AuthResult<VerificationResult>> AuthManager::verifyCode(QString code, QString email)
+{
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    VerifyResponse reply;
+    try {
+        reply = co_await m_authAPI.verifyCode(email, code);
+    } catch (const std::exception& failure) {
+        co_return fail(failure, AuthError::Operation::verifyCode);
+    }
+
+    const AuthenticatedUser user = userFrom(reply.user);
+    // Only an empty name means no profile yet; a name of spaces is a name.
+    const bool isNewUser = user.name.isEmpty();
+    if (isNewUser) {
+        // Not stored: a relaunch before the profile is completed starts signed out.
+        setAuthState(AuthState::pendingProfileSetup(reply.token, email));
+    } else {
+        co_await m_credentials.saveCredentials(reply.token, user);
+        m_credentials.cacheUserData(user);
+        setAuthState(AuthState::authenticated(reply.token, user));
+    }
+    setLoading(false);
+    co_return VerificationResult{true, reply.token, user, isNewUser, std::nullopt};
+}
+
+QCoro::Task<AuthResult<AuthenticatedUser>> AuthManager::completeProfile(QString name)
+{
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    if (!m_authState.isPendingProfileSetup())
+        co_return fail(AuthError::serverError(QStringLiteral("Invalid state - no pending profile setup")));
+
+    const QString token = m_authState.token();
+    APIUser reply;
+    try {
+        reply = co_await m_authAPI.updateProfile(name, token);
+    } catch (const std::exception& failure) {
+        co_return fail(failure, AuthError::Operation::completeProfile);
+    }
+    const AuthenticatedUser user = userFrom(reply);
+    co_await m_credentials.saveCredentials(token, user);
+    m_credentials.cacheUserData(user);
+    setAuthState(AuthState::authenticated(token, user));
+    setLoading(false);
+    co_return user;
+}
+
+QCoro::Task<void> AuthManager::logout()
+{
+    if (m_services.closeAnalyticsSessions)
+        co_await m_services.closeAnalyticsSessions();
+
+    if (const std::optional<QString> token = m_authState.bearerToken()) {
+        const QString prefix = QStringLiteral("[AuthManager] Failed to logout from API: ");
+        try {
+            co_await m_authAPI.logout(*token);
+        } catch (const APIError& failure) {
+            logLine(prefix + failure.textualForm());
+        } catch (const std::exception& failure) {
+            logLine(prefix + QString::fromUtf8(failure.what()));
+        }
+    }
+
+    co_await m_credentials.deleteCredentials();
+    Defaults::shared().remove(m_credentials.keys().userDataKey);
+    setAuthState(AuthState::unauthenticated());
+    if (m_services.resetReminders)
+        m_services.resetReminders();
+}
+
+std::optional<AuthenticatedUser> AuthManager::currentUser() const
+{
+    if (m_authState.isAuthenticated())
+        return m_authState.user();
+    return m_credentials.cachedUser();
+}
+
+void AuthManager::setAuthState(AuthState state)
+{
+    m_authState = std::move(state);
+    Q_EMIT authStateChanged();
+}
+
+void AuthManager::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    Q_EMIT isLoadingChanged();
+}
+
+void AuthManager::setErrorMessage(std::optional<QString> message)
+{
+    m_errorMessage = std::move(message);
+    Q_EMIT errorMessageChanged();
+}
+
+AuthError AuthManager::fail(AuthError error)
+{
+    setLoading(false);
+    setErrorMessage(error.message());
+    return error;
+}
+
+AuthError AuthManager::fail(const std::exception& failure, AuthError::Operation operation)
+{
+    if (const auto* apiError = dynamic_cast<const APIError*>(&failure))
+        return fail(AuthError::from(*apiError, operation));
+    return fail(AuthError::networkError());
+}
+
+} // namespace ovrin

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "backend/AuthAPIService.h"
+#include "backend/AuthError.h"
+#include "backend/AuthState.h"
+#include "backend/AuthenticatedUser.h"
+#include "backend/CredentialStore.h"
+
+#include <QObject>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace ovrin {
+
+class APIClient;
+class KeychainItemStore;
+
+// What a successful verification gives the onboarding.
+struct VerificationResult {
+    bool success = true;
+    QString token;
+    std::optional<AuthenticatedUser> user;
+    // The account has no name yet: the profile must be completed before the sign-in counts.
+    bool isNewUser = false;
+    std::optional<QString> errorMessage;
+};
+
+// The collaborators of the account manager. The shared manager uses the shared backend client,
+// the desktop's Secret Service, and the shared analytics tracker and reminders manager.
+struct AuthManagerServices {
+    APIClient* client = nullptr;
+    KeychainItemStore* keychain = nullptr;
+    KeychainItemStore* legacyKeychain = nullptr;
+    CredentialKeys keys;
+    // The first step of signing out: end the analytics sessions of open editors.
+    std::function<QCoro::Task<void>()> closeAnalyticsSessions;
+    // The last step of signing out: forget the reminder state.
+    std::function<void()> resetReminders;
+};
+
+// The sign-in state of the application's one account, and the sign-in by e-mail access code:
+// ask for a code, verify it, name the account when it has no name, sign out. Every backend
+// call that needs a token takes it from here, and only while signed in. Lives on the GUI thread.
+class AuthManager : public QObject {
+    Q_OBJECT
+public:
+    using Services = AuthManagerServices;
+
+    // Loads the stored credentials before returning, so the state is settled at once.
+    explicit AuthManager(Services services, QObject* parent = nullptr);
+    ~AuthManager() override;
+
+    // The one manager, created on first use (on the GUI thread) and never released.
+    static AuthManager& shared();
+
+    const AuthState& authState() const { return m_authState; }
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+
+    // Asks the backend to e-mail an access code to the address, exactly as typed.
+    QCoro::Task<AuthResult<void>> requestCode(QString email);
+    // Verifies a code: signs in, or waits for a profile name when the account has none.
+    QCoro::Task<AuthResult<VerificationResult>> verifyCode(QString code, QString email);
+    // Names the account whose code was verified; only while a profile setup is pending.
+    QCoro::Task<AuthResult<AuthenticatedUser>> completeProfile(QString name);
+    // Signs out; a failure of the backend is logged and the local sign-out completes.
+    QCoro::Task<void> logout();
+
+    // The signed-in user, else the record cached by an earlier sign-in, if one reads.
+    std::optional<AuthenticatedUser> currentUser() const;
+
+    const CredentialKeys& credentialKeys() const { return m_credentials.keys(); }
+
+    // Whether the text is an e-mail address the backend is asked to send a code to.
+    static bool isValidEmail(const QString& email);
+
+Q_SIGNALS:
+    // Emitted on every assignment, also when the value does not change.
+    void authStateChanged();
+    void isLoadingChanged();
+    void errorMessageChanged();
+
+private:
+    struct DeferLoad {};
+    AuthManager(Services services, DeferLoad, QObject* parent = nullptr);
+    void loadStoredCredentials();
+
+    void setAuthState(AuthState state);
+    void setLoading(bool loading);
+    void setErrorMessage(std::optional<QString> message);
+    AuthError fail(AuthError error);
+    AuthError fail(const std::exception& failure, AuthError::Operation operation);
+
+    Services m_services;
+    AuthAPIService m_authAPI;
+    CredentialStore m_credentials;
+    AuthState m_authState;
+    bool m_isLoading = false;
+    std::optional<QString> m_errorMessage;
+};
+
+} // namespace ovrin

@@ -1,0 +1,30 @@
+#include "backend/AuthState.h"
+
+namespace ovrin {
+
+AuthState AuthState::authenticated(QString token, AuthenticatedUser user)
+{
+    AuthState state;
+    state.m_kind = Kind::authenticated;
+    state.m_token = std::move(token);
+    state.m_user = std::move(user);
+    return state;
+}
+
+AuthState AuthState::pendingProfileSetup(QString token, QString email)
+{
+    AuthState state;
+    state.m_kind = Kind::pendingProfileSetup;
+    state.m_token = std::move(token);
+    state.m_email = std::move(email);
+    return state;
+}
+
+std::optional<QString> AuthState::bearerToken() const
+{
+    if (m_kind != Kind::authenticated)
+        return std::nullopt;
+    return m_token;
+}
+
+} // namespace ovrin

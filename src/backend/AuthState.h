@@ -1,0 +1,49 @@
+#pragma once
+
+#include "backend/AuthenticatedUser.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace ovrin {
+
+// The sign-in state of the one account. Only `authenticated` counts as signed in: a token
+// waiting for its profile to be completed is used for nothing but completing it.
+class AuthState {
+public:
+    enum class Kind { authenticated, pendingProfileSetup, unauthenticated };
+
+    AuthState() = default; // unauthenticated
+
+    static AuthState authenticated(QString token, AuthenticatedUser user);
+    static AuthState pendingProfileSetup(QString token, QString email);
+    static AuthState unauthenticated() { return {}; }
+
+    Kind kind() const { return m_kind; }
+    bool isAuthenticated() const { return m_kind == Kind::authenticated; }
+    bool isPendingProfileSetup() const { return m_kind == Kind::pendingProfileSetup; }
+
+    // The token of `authenticated` and `pendingProfileSetup`; empty when signed out.
+    const QString& token() const { return m_token; }
+    // The user of `authenticated`.
+    const std::optional<AuthenticatedUser>& user() const { return m_user; }
+    // The e-mail address of `pendingProfileSetup`.
+    const QString& email() const { return m_email; }
+
+    // The token every backend call sends: only when signed in.
+    std::optional<QString> bearerToken() const;
+
+    friend bool operator==(const AuthState& a, const AuthState& b)
+    {
+        return a.m_kind == b.m_kind && a.m_token == b.m_token && a.m_user == b.m_user && a.m_email == b.m_email;
+    }
+
+private:
+    Kind m_kind = Kind::unauthenticated;
+    QString m_token;
+    std::optional<AuthenticatedUser> m_user;
+    QString m_email;
+};
+
+} // namespace ovrin

@@ -1,0 +1,129 @@
+#include "backend/RemindersManager.h"
+
+#include "backend/APIClient.h"
+#include "backend/APIError.h"
+#include "backend/AuthManager.h"
+#include "platform/Defaults.h"
+#include "platform/Log.h"
+
+namespace ovrin {
+
+namespace {
+
+QString failureText(const std::exception& failure)
+{
+    if (const auto* apiError = dynamic_cast<const APIError*>(&failure))
+        return apiError->textualForm();
+    return QString::fromUtf8(failure.what());
+}
+
+} // namespace
+
+RemindersManager::RemindersManager(APIClient& client, TokenSource token, QObject* parent)
+    : QObject(parent)
+    , m_api(client)
+    , m_token(std::move(token))
+{
+}
+
+RemindersManager& RemindersManager::shared()
+{
+    static RemindersManager* instance =
+        new RemindersManager(APIClient::shared(), [] { return AuthManager::shared().authState().bearerToken(); });
+    return *instance;
+}
+
+void RemindersManager::setStatusResponse(std::optional<ReminderStatusResponse> status)
+{
+    m_statusResponse = std::move(status);
+    Q_EMIT statusResponseChanged();
+}
+
+std::optional<bool> RemindersManager::shouldShowBanner() const
+{
+    if (!Defaults::shared().boolValue(openedFirstDocumentKey))
+        return false;
+    if (!m_statusResponse || !m_statusResponse->showBanner)
+        return std::nullopt;
+    return true;
+}
+
+bool RemindersManager::needsReminder() const
+{
+    return !m_statusResponse || !m_statusResponse->hasReminder;
+}
+
+std::optional<QString> RemindersManager::tokenOrLog() const
+{
+    std::optional<QString> token = m_token ? m_token() : std::nullopt;
+    if (!token)
+        logLine(QStringLiteral("[RemindersManager] No auth token available"));
+    return token;
+}
+
+QCoro::Task<void> RemindersManager::fetchStatus()
+{
+    const std::optional<QString> token = tokenOrLog();
+    if (!token)
+        co_return;
+    ReminderStatusResponse status;
+    try {
+        status = co_await m_api.fetchStatus(*token);
+    } catch (const std::exception& failure) {
+        logLine(QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure));
+        co_return;
+    }
+    setStatusResponse(status);
+    const bool hasReminder = m_statusResponse && m_statusResponse->hasReminder;
+    logLine(QStringLiteral("[RemindersManager] Fetched status: hasReminder=%1").arg(hasReminder ? "true" : "false"));
+}
+
+QCoro::Task<bool> RemindersManager::scheduleReminder(QString date, QString topic)
+{
+    const std::optional<QString> token = tokenOrLog();
+    if (!token)
+        co_return false;
+    try {
+        co_await m_api.scheduleReminder(date, topic, *token);
+    } catch (const std::exception& failure) {
+        logLine(QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure));
+        co_return false;
+    }
+    co_await fetchStatus();
+    logLine(QStringLiteral("[RemindersManager] Scheduled reminder for ") + date);
+    co_return true;
+}
+
+QCoro::Task<void> RemindersManager::dismissBanner()
+{
+    const std::optional<QString> token = tokenOrLog();
+    if (!token)
+        co_return;
+    try {
+        co_await m_api.dismissBanner(*token);
+    } catch (const std::exception& failure) {
+        logLine(QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure));
+        co_return;
+    }
+    if (m_statusResponse) {
+        ReminderStatusResponse dismissed = *m_statusResponse;
+        dismissed.showBanner = false;
+        setStatusResponse(dismissed);
+    }
+    logLine(QStringLiteral("[RemindersManager] Dismissed banner"));
+}
+
+void RemindersManager::markFirstDocumentOpened()
+{
+    Defaults::shared().setBool(openedFirstDocumentKey, true);
+    logLine(QStringLiteral("[RemindersManager] Marked first document as opened"));
+}
+
+void RemindersManager::reset()
+{
+    setStatusResponse(std::nullopt);
+    Defaults::shared().setBool(openedFirstDocumentKey, false);
+    logLine(QStringLiteral("[RemindersManager] Reset reminder state"));
+}
+
+} // namespace ovrin
