@@ -149,6 +149,19 @@ TEST(ThemeCodingTest, TextStylesAreAFlatAlternatingArray)
     theme.textStyles.clear();
     EXPECT_EQ(theme.toJson().value(QStringLiteral("textStyles")).toArray(), QJsonArray());
     EXPECT_EQ(Theme::fromJson(theme.toJson()), theme);
+
+    // Keys a reader does not know are ignored, at every level.
+    QJsonObject withExtras = stored;
+    withExtras.insert(QStringLiteral("cornerRadius"), 12);
+    QJsonArray styles = withExtras.value(QStringLiteral("textStyles")).toArray();
+    QJsonObject h1 = styles.at(1).toObject();
+    h1.insert(QStringLiteral("lineHeight"), 1.2);
+    styles.replace(1, h1);
+    withExtras.insert(QStringLiteral("textStyles"), styles);
+    QJsonObject table = withExtras.value(QStringLiteral("tableStyle")).toObject();
+    table.insert(QStringLiteral("shadowColor"), QStringLiteral("000000"));
+    withExtras.insert(QStringLiteral("tableStyle"), table);
+    EXPECT_EQ(Theme::fromJson(withExtras), Theme::fromJson(stored));
 }
 
 TEST(ThemeCodingTest, MissingOrNullTableStyleGivesTheDefaultWrittenBackInFull)
