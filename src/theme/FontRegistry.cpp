@@ -11,6 +11,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #ifndef OVRIN_RESOURCES_DIR
@@ -281,6 +282,42 @@ bool FontRegistry::isAvailable(const Face& face)
     if (!m_qtFamilies)
         m_qtFamilies = qtFamilies();
     return m_qtFamilies->contains(face.family);
+}
+
+QList<int> FontRegistry::weights(const Face& face)
+{
+    if (!isAvailable(face))
+        return {};
+    std::lock_guard lock(m_familiesMutex);
+    const QString key = face.family + (face.italic ? QStringLiteral("/italic") : QStringLiteral("/upright"));
+    const auto cached = m_weights.constFind(key);
+    if (cached != m_weights.constEnd())
+        return *cached;
+    QList<int> weights;
+    for (const QString& style : QFontDatabase::styles(face.family)) {
+        const int weight = QFontDatabase::weight(face.family, style);
+        if (QFontDatabase::italic(face.family, style) == face.italic && weight % 100 == 0 && !weights.contains(weight))
+            weights.append(weight);
+    }
+    std::sort(weights.begin(), weights.end());
+    m_weights.insert(key, weights);
+    return weights;
+}
+
+int FontRegistry::closestWeight(const QList<int>& offered, int wanted)
+{
+    if (offered.isEmpty() || offered.contains(wanted))
+        return wanted;
+    QList<int> lighter, heavier;
+    for (const int weight : offered)
+        (weight < wanted ? lighter : heavier).append(weight);
+    std::sort(lighter.begin(), lighter.end(), std::greater<int>());
+    std::sort(heavier.begin(), heavier.end());
+    if (wanted >= 400 && wanted <= 500 && !heavier.isEmpty() && heavier.first() <= 500)
+        return heavier.first();
+    if (wanted <= 500)
+        return lighter.isEmpty() ? heavier.first() : lighter.first();
+    return heavier.isEmpty() ? lighter.first() : heavier.first();
 }
 
 } // namespace ovrin

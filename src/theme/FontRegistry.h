@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -48,6 +49,13 @@ public:
     static QString styleName(int weight, bool italic);
     // Whether Qt can draw the face with the shipped files.
     bool isAvailable(const Face& face);
+    // The weights (100 to 900) Qt offers for the face, ascending: its named instances, or
+    // its files of one weight each. Empty when the face is not available.
+    QList<int> weights(const Face& face);
+    // The offered weight a wanted one is drawn with when the face lacks it, by the rule of
+    // style sheets: up to 500 for a wanted 400 to 500, then lighter, then heavier; lighter
+    // first below 400; heavier first above 500. The wanted weight itself when none is offered.
+    static int closestWeight(const QList<int>& offered, int wanted);
 
 private:
     FontRegistry();
@@ -58,6 +66,7 @@ private:
     bool m_registered = false;
     std::mutex m_familiesMutex;
     std::optional<QSet<QString>> m_qtFamilies;
+    QHash<QString, QList<int>> m_weights;
 };
 
 } // namespace ovrin

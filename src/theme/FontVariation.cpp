@@ -42,7 +42,9 @@ std::optional<QFont> variableFont(const QString& postScriptName, double size, co
         families.append(face->extendedFamily);
     font.setFamilies(families);
     font.setStyle(face->italic ? QFont::StyleItalic : QFont::StyleNormal);
-    const int drawnWeight = qRound(std::clamp(weight, 1.0, 1000.0));
+    // A weight the face lacks is drawn with the closest one it has, the same for its upright
+    // and italic faces (Qt's own choice between two equally near ones is not stable).
+    const int drawnWeight = FontRegistry::closestWeight(registry.weights(*face), qRound(std::clamp(weight, 1.0, 1000.0)));
     font.setWeight(QFont::Weight(drawnWeight));
     // The style name the registry gave the instance of this weight. Qt hands a font's style
     // name on to the families that fill in missing characters; left to itself it would hand

@@ -335,6 +335,55 @@ TEST_F(FontTest, NamedWeightInstancesAreServed)
     std::cout << report.join(u'\n').toStdString() << std::endl;
 }
 
+TEST(FontRegistryTest, ClosestOfferedWeight)
+{
+    const QList<int> openSans{300, 400, 600, 700, 800}, oswald{200, 300, 400, 500, 600, 700};
+    const struct {
+        QList<int> offered;
+        int wanted;
+        int drawn;
+    } cases[] = {
+        {openSans, 600, 600}, // offered
+        {openSans, 500, 400}, // 400 to 500: up to 500, then lighter
+        {{300, 450, 600}, 400, 450},
+        {{300, 600}, 450, 300},
+        {{600, 700}, 400, 600}, // nothing lighter: heavier
+        {oswald, 100, 200}, // below 400: lighter first, then heavier
+        {{100, 300, 400}, 200, 100},
+        {{100, 300, 500, 700}, 600, 700}, // above 500: heavier first, then lighter
+        {openSans, 900, 800},
+        {{}, 650, 650},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        EXPECT_EQ(FontRegistry::closestWeight(c.offered, c.wanted), c.drawn);
+    }
+}
+
+TEST_F(FontTest, MissingWeightsAreDrawnWithTheClosestInstance)
+{
+    // The weights inside a family's range that its files lack, upright and italic alike.
+    const struct {
+        const char* family;
+        FontWeight wanted;
+        int drawn;
+    } cases[] = {
+        {"Open Sans", FontWeight::medium, 400},     {"Open Sans-Italic", FontWeight::medium, 400},
+        {"JetBrains Mono", FontWeight::semibold, 700}, {"JetBrains Mono-Italic", FontWeight::semibold, 700},
+        {"Space Grotesk", FontWeight::semibold, 700}, {"Oswald", FontWeight::ultralight, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        const FontResolution resolution = VariableFont::resolve(style(QString::fromLatin1(c.family), c.wanted));
+        EXPECT_EQ(resolution.weight, c.wanted);
+        const QFont font = VariableFont::font(resolution);
+        EXPECT_EQ(QFontInfo(font).weight(), c.drawn);
+        const std::optional<FontRegistry::Face> face = FontRegistry::shared().face(resolution.faceName);
+        ASSERT_TRUE(face);
+        EXPECT_NEAR(inkOf(font) / instanceInk(*face, c.drawn, 48), 1.0, 0.01);
+    }
+}
+
 TEST_F(FontTest, BuiltInThemesUseOnlyShippedWeights)
 {
     // A custom theme may ask for a weight a family's files lack (drawn with the nearest one);
