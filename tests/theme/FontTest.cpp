@@ -119,7 +119,7 @@ double instanceInk(const FontRegistry::Face& face, int weight, int pixelSize)
 }
 
 // The weights each family's shipped files offer as named instances (or files), within the
-// family's range. Qt draws a missing weight with the nearest one offered.
+// family's range. A missing weight is drawn with the closest one offered.
 const QMap<QString, QList<int>> shippedWeights{
     {"Inter", {100, 200, 300, 400, 500, 600, 700, 800, 900}},
     {"Work Sans", {100, 200, 300, 400, 500, 600, 700, 800, 900}},
