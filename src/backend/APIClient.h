@@ -50,6 +50,15 @@ public:
 
     const QString& baseURL() const { return m_baseURL; }
 
+    // Calling from a coroutine: make the call in a statement of its own and await the task
+    // afterwards, or pass a named body. g++ 12 destroys a brace-initialised temporary that
+    // appears inside a co_await expression twice, so
+    //     co_await client.request<R>("POST", "/x", Body{a, b}, token);   // frees a, b twice
+    // corrupts memory, while
+    //     auto call = client.request<R>("POST", "/x", Body{a, b}, token);
+    //     co_await std::move(call);
+    // is sound.
+
     // A call without body. `token`, when given, is sent as bearer token.
     template <typename Reply>
     QCoro::Task<Reply> request(QString method, QString path, std::optional<QString> token);
