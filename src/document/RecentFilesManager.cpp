@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -78,6 +79,9 @@ std::optional<QList<RecentFilesManager::RecentFile>> RecentFilesManager::decode(
                 throw json::DecodingError(QStringLiteral("Invalid URL string."));
             file.title = json::requiredString(object, QStringLiteral("title"));
             const double seconds = json::requiredDouble(object, QStringLiteral("lastOpenedDate"));
+            // Beyond the year 5000 either way is no date a file was opened on.
+            if (!(std::abs(seconds) < 1e11))
+                throw json::DecodingError(QStringLiteral("Date out of range."));
             file.lastOpenedDate = QDateTime::fromMSecsSinceEpoch(qint64((seconds + referenceDateOffset) * 1000.0), Qt::UTC);
             file.thumbnailData = optionalData(object, QStringLiteral("thumbnailData"));
             file.bookmarkData = optionalData(object, QStringLiteral("bookmarkData"));

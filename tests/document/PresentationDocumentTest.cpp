@@ -5,6 +5,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/RecentDocuments.h"
+#include "Await.h"
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 
@@ -94,7 +95,7 @@ TEST_F(DocumentTest, AutosaveIntervalSetting)
 TEST_F(DocumentTest, AutosaveWritesOnlyDirtyDocumentsWithAFile)
 {
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Before"));
-    auto document = QCoro::waitFor(PresentationDocument::load(url));
+    auto document = test::await(PresentationDocument::load(url));
     const QDateTime written = QFileInfo(url.toLocalFile()).lastModified();
     document->startAutoSaveTimer(0.02);
 
@@ -123,7 +124,7 @@ TEST_F(DocumentTest, SavingWithoutAFileLocationFails)
     PresentationDocument document(makePresentation(QStringLiteral("T")));
     EXPECT_FALSE(document.lastSaveDate());
     try {
-        QCoro::waitFor(document.save());
+        test::await(document.save());
         FAIL() << "saved without a file";
     } catch (const DocumentError& error) {
         EXPECT_EQ(error.kind(), DocumentError::Kind::noFileURL);
@@ -135,13 +136,17 @@ TEST_F(DocumentTest, SavingWithoutAFileLocationFails)
 TEST_F(DocumentTest, SuccessfulAndFailedSaves)
 {
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
-    auto document = QCoro::waitFor(PresentationDocument::load(url));
+    auto document = test::await(PresentationDocument::load(url));
     const QDateTime opened = *document->lastSaveDate();
 
     // A failed save keeps the dirty flag, the file and the last save date.
     document->setDirty(true);
-    const QUrl unwritable = QUrl::fromLocalFile(folder.filePath(QStringLiteral("missing/folder/t.ovrn")));
-    EXPECT_ANY_THROW(QCoro::waitFor(document->saveAs(unwritable)));
+    // A regular file where the destination's folder should be: nothing can be written there.
+    QFile blocker(folder.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QUrl unwritable = QUrl::fromLocalFile(folder.filePath(QStringLiteral("blocker/t.ovrn")));
+    EXPECT_ANY_THROW(test::await(document->saveAs(unwritable)));
     EXPECT_TRUE(document->isDirty());
     EXPECT_EQ(document->fileURL(), url);
     EXPECT_EQ(document->lastSaveDate(), opened);
@@ -154,7 +159,7 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
                                                QStringLiteral("Other"), QDateTime::currentDateTimeUtc().addDays(1));
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     const QUrl copy = QUrl::fromLocalFile(folder.filePath(QStringLiteral("copy.ovrn")));
-    QCoro::waitFor(document->saveAs(copy));
+    test::await(document->saveAs(copy));
     EXPECT_FALSE(document->isDirty());
     EXPECT_FALSE(document->errorMessage());
     EXPECT_EQ(document->fileURL(), copy);
@@ -177,7 +182,7 @@ TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
         return QByteArray("jpeg");
     });
     const QUrl url = packageAt(QStringLiteral("empty.ovrn"), QStringLiteral("Empty"));
-    QCoro::waitFor(PresentationDocument::load(url));
+    test::await(PresentationDocument::load(url));
     PresentationDocument::setThumbnailGenerator({});
     EXPECT_EQ(calls, 1);
     ASSERT_FALSE(RecentFilesManager::shared().recentFiles().isEmpty());
@@ -202,15 +207,15 @@ TEST_F(DocumentTest, CoordinatorGivesTheOpenDocumentForAnySpellingOfItsPath)
     QDir(folder.path()).mkdir(QStringLiteral("b"));
     const QUrl url = packageAt(QStringLiteral("b/t.ovrn"), QStringLiteral("Talk"));
     DocumentCoordinator coordinator;
-    auto first = QCoro::waitFor(coordinator.openDocument(url));
+    auto first = test::await(coordinator.openDocument(url));
     first->setDirty(true);
 
     // The second open must not read the file again: remove it.
     QFile::remove(url.toLocalFile());
     const QUrl roundabout = QUrl::fromLocalFile(folder.path() + QStringLiteral("/b/../b/./t.ovrn"));
-    auto second = QCoro::waitFor(coordinator.openDocument(roundabout));
+    auto second = test::await(coordinator.openDocument(roundabout));
     EXPECT_EQ(second, first);
-    EXPECT_EQ(QCoro::waitFor(coordinator.openExternalDocument(roundabout)), first);
+    EXPECT_EQ(test::await(coordinator.openExternalDocument(roundabout)), first);
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
     EXPECT_TRUE(second->isDirty());
 }
@@ -219,7 +224,7 @@ TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
 {
     const QUrl good = packageAt(QStringLiteral("good.ovrn"), QStringLiteral("Good"));
     DocumentCoordinator coordinator;
-    auto open = QCoro::waitFor(coordinator.openDocument(good));
+    auto open = test::await(coordinator.openDocument(good));
     open->setDirty(true);
 
     const QUrl broken = QUrl::fromLocalFile(folder.filePath(QStringLiteral("broken.ovrn")));
@@ -227,14 +232,14 @@ TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
     file.open(QIODevice::WriteOnly);
     file.write("not a package");
     file.close();
-    EXPECT_ANY_THROW(QCoro::waitFor(coordinator.openDocument(broken)));
-    EXPECT_ANY_THROW(QCoro::waitFor(coordinator.openExternalDocument(broken)));
+    EXPECT_ANY_THROW(test::await(coordinator.openDocument(broken)));
+    EXPECT_ANY_THROW(test::await(coordinator.openExternalDocument(broken)));
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
 
     // A failed reload keeps the open document with its unsaved changes.
     QFile::remove(good.toLocalFile());
     QFile::copy(broken.toLocalFile(), good.toLocalFile());
-    EXPECT_ANY_THROW(QCoro::waitFor(coordinator.reloadDocument(good)));
+    EXPECT_ANY_THROW(test::await(coordinator.reloadDocument(good)));
     ASSERT_EQ(coordinator.openDocuments().size(), 1);
     EXPECT_EQ(coordinator.openDocuments().first(), open);
     EXPECT_TRUE(open->isDirty());
@@ -245,19 +250,23 @@ TEST_F(DocumentTest, SaveAllWritesDirtyDocumentsWithAFileAndGoesOnAfterAFailure)
     DocumentCoordinator coordinator;
     QDir(folder.path()).mkdir(QStringLiteral("doomed"));
     const QUrl doomedUrl = packageAt(QStringLiteral("doomed/a.ovrn"), QStringLiteral("A"));
-    auto doomed = QCoro::waitFor(coordinator.openDocument(doomedUrl));
-    auto clean = QCoro::waitFor(coordinator.openDocument(packageAt(QStringLiteral("b.ovrn"), QStringLiteral("B"))));
-    auto dirty = QCoro::waitFor(coordinator.openDocument(packageAt(QStringLiteral("c.ovrn"), QStringLiteral("C"))));
+    auto doomed = test::await(coordinator.openDocument(doomedUrl));
+    auto clean = test::await(coordinator.openDocument(packageAt(QStringLiteral("b.ovrn"), QStringLiteral("B"))));
+    auto dirty = test::await(coordinator.openDocument(packageAt(QStringLiteral("c.ovrn"), QStringLiteral("C"))));
     const QDateTime cleanWritten = QFileInfo(clean->fileURL()->toLocalFile()).lastModified();
 
     doomed->setDirty(true);
-    QDir(folder.filePath(QStringLiteral("doomed"))).removeRecursively(); // its save will fail
+    // Its save will fail: a regular file stands where its folder was.
+    QDir(folder.filePath(QStringLiteral("doomed"))).removeRecursively();
+    QFile blocker(folder.filePath(QStringLiteral("doomed")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     Presentation edited = dirty->presentation();
     edited.title = QStringLiteral("C edited");
     dirty->setPresentation(edited);
     dirty->setDirty(true);
 
-    QCoro::waitFor(coordinator.saveAllDocuments());
+    test::await(coordinator.saveAllDocuments());
     EXPECT_TRUE(doomed->isDirty());
     EXPECT_TRUE(doomed->errorMessage());
     EXPECT_FALSE(dirty->isDirty());
@@ -271,7 +280,7 @@ TEST_F(DocumentTest, TerminationClosesAnalyticsSessionsAndSavesNothing)
     DocumentCoordinator::setCloseAnalyticsSessions([&] { ++closed; });
     DocumentCoordinator coordinator;
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
-    auto document = QCoro::waitFor(coordinator.openDocument(url));
+    auto document = test::await(coordinator.openDocument(url));
     document->setDirty(true);
     const QDateTime written = QFileInfo(url.toLocalFile()).lastModified();
 
