@@ -238,8 +238,9 @@ QCoro::Task<void> AnalyticsManager::runJob(std::function<QCoro::Task<void>()> jo
 
 QCoro::Task<void> AnalyticsManager::openSession(QUuid document, QString presentationId)
 {
-    const std::optional<AnalyticsTrackResponse> reply =
-        co_await deliver(AnalyticsTrackRequest{AnalyticsEventType::editorOpened, presentationId, std::nullopt});
+    // Built outside the co_await expression: g++ 12 destroys a braced temporary there twice.
+    const AnalyticsTrackRequest request{AnalyticsEventType::editorOpened, presentationId, std::nullopt};
+    const std::optional<AnalyticsTrackResponse> reply = co_await deliver(request);
 
     // Read afresh: while the report was out, the editor may have gone away.
     const auto it = m_sessionStates.find(document);

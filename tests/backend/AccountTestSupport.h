@@ -1,0 +1,60 @@
+#pragma once
+
+#include "BackendTestSupport.h"
+#include "backend/AuthManager.h"
+#include "backend/CredentialStore.h"
+#include "backend/KeychainItemStore.h"
+#include "support/TestEnvironment.h"
+
+#include <QStringList>
+#include <QUuid>
+
+#include <memory>
+
+namespace ovrin::test {
+
+// The stand-in backend, isolated defaults and a keyring service of the test's own in the
+// session's real Secret Service, emptied again afterwards.
+class AccountTest : public BackendTest {
+protected:
+    AccountTest()
+    {
+        keys.keychainServiceName = QStringLiteral("app.ovrin.auth.test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    ~AccountTest() override { await(credentials().deleteCredentials()); }
+
+    CredentialStore credentials() { return CredentialStore(SecretServiceItemStore::shared(), EmptyItemStore::shared(), keys); }
+    std::optional<StoredCredentials> storedCredentials() { return await(credentials().loadFromKeychain()); }
+
+    // A manager whose sign-out records its first and last steps in `signOutSteps`.
+    std::unique_ptr<AuthManager> makeAuthManager()
+    {
+        AuthManager::Services services;
+        services.client = client.get();
+        services.keychain = &SecretServiceItemStore::shared();
+        services.legacyKeychain = &EmptyItemStore::shared();
+        services.keys = keys;
+        services.closeAnalyticsSessions = [this]() -> QCoro::Task<void> {
+            signOutSteps.append(QStringLiteral("close analytics sessions"));
+            co_return;
+        };
+        services.resetReminders = [this] { signOutSteps.append(QStringLiteral("reset reminders")); };
+        return std::make_unique<AuthManager>(std::move(services));
+    }
+
+    // Asks the stand-in for a code and verifies it.
+    AuthResult<VerificationResult> signInWithCode(AuthManager& manager, const QString& email)
+    {
+        const AuthResult<void> requested = await(manager.requestCode(email));
+        EXPECT_TRUE(requested.ok());
+        const std::optional<QString> code = backend.pendingAccessCode(email);
+        EXPECT_TRUE(code);
+        return await(manager.verifyCode(code.value_or(QString()), email));
+    }
+
+    ScopedDefaults defaults;
+    CredentialKeys keys;
+    QStringList signOutSteps;
+};
+
+} // namespace ovrin::test

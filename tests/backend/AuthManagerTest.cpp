@@ -1,0 +1,319 @@
+#include "AccountTestSupport.h"
+
+#include "backend/APIError.h"
+#include "backend/AnalyticsManager.h"
+#include "backend/RemindersManager.h"
+#include "platform/Json.h"
+#include "support/CapturedOutput.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+class AuthManagerTest : public AccountTest {};
+
+QStringList paths(const QList<LocalBackend::RecordedRequest>& requests)
+{
+    QStringList result;
+    for (const auto& request : requests)
+        result.append(request.path);
+    return result;
+}
+
+} // namespace
+
+TEST_F(AuthManagerTest, NewAccountSignsInCompletesItsProfileIsRestoredAndSignsOut)
+{
+    CapturedOutput out;
+    const QString email = QStringLiteral("ada@example.com");
+    auto manager = makeAuthManager();
+    EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+
+    QSignalSpy loading(manager.get(), &AuthManager::isLoadingChanged);
+    const AuthResult<void> requested = await(manager->requestCode(email));
+    ASSERT_TRUE(requested.ok());
+    EXPECT_EQ(loading.count(), 2);
+    EXPECT_FALSE(manager->isLoading());
+    const QString code = backend.pendingAccessCode(email).value_or(QString());
+    ASSERT_FALSE(code.isEmpty());
+
+    // An account without a name: the sign-in waits for the profile and stores nothing.
+    const AuthResult<VerificationResult> verified = await(manager->verifyCode(code, email));
+    ASSERT_TRUE(verified.ok());
+    const QString token = verified.value().token;
+    EXPECT_TRUE(verified.value().success);
+    EXPECT_TRUE(verified.value().isNewUser);
+    EXPECT_EQ(verified.value().errorMessage, std::nullopt);
+    EXPECT_EQ(manager->authState(), AuthState::pendingProfileSetup(token, email));
+    EXPECT_EQ(storedCredentials(), std::nullopt);
+    EXPECT_FALSE(defaults.store().contains(keys.userDataKey));
+
+    const AuthResult<AuthenticatedUser> completed = await(manager->completeProfile(QStringLiteral("Ada Lovelace")));
+    ASSERT_TRUE(completed.ok());
+    const AuthenticatedUser user = completed.value();
+    EXPECT_EQ(user.name, QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(user.email, email);
+    EXPECT_EQ(lastRequest().header("Authorization"), "Bearer " + token.toUtf8());
+    EXPECT_EQ(manager->authState(), AuthState::authenticated(token, user));
+    EXPECT_EQ(manager->currentUser(), user);
+    const auto stored = storedCredentials();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->token, token);
+    EXPECT_EQ(stored->user, user);
+    EXPECT_EQ(credentials().cachedUser(), user);
+
+    // A fresh manager (a relaunch) is signed in as soon as it exists.
+    {
+        auto relaunched = makeAuthManager();
+        EXPECT_EQ(relaunched->authState(), AuthState::authenticated(token, user));
+    }
+
+    // Sign-out: analytics first, then the backend, then the local state; reminders last.
+    QObject::connect(manager.get(), &AuthManager::authStateChanged, manager.get(), [&] {
+        signOutSteps.append(QStringLiteral("state ") + (manager->authState().isAuthenticated() ? "in" : "out"));
+    });
+    backend.clearRequests();
+    await(manager->logout());
+    EXPECT_EQ(signOutSteps, QStringList({QStringLiteral("close analytics sessions"), QStringLiteral("state out"),
+                                         QStringLiteral("reset reminders")}));
+    EXPECT_EQ(paths(backend.requests()), QStringList{QStringLiteral("/auth/logout")});
+    EXPECT_EQ(lastRequest().header("Authorization"), "Bearer " + token.toUtf8());
+    EXPECT_TRUE(lastRequest().body.isEmpty());
+    EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+    EXPECT_EQ(storedCredentials(), std::nullopt);
+    EXPECT_FALSE(defaults.store().contains(keys.userDataKey));
+    EXPECT_EQ(manager->currentUser(), std::nullopt);
+    EXPECT_EQ(makeAuthManager()->authState(), AuthState::unauthenticated());
+
+    const QString printed = out.text();
+    EXPECT_FALSE(printed.contains(token));
+    EXPECT_FALSE(printed.contains(code));
+}
+
+TEST_F(AuthManagerTest, AnAccountWithANameSignsInAtOnce)
+{
+    // A name of one space is a name.
+    for (const QString& name : {QStringLiteral("Grace"), QStringLiteral(" ")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString email = QStringLiteral("grace%1@example.com").arg(name.size());
+        backend.signIn(email, name);
+        auto manager = makeAuthManager();
+        const AuthResult<VerificationResult> verified = signInWithCode(*manager, email);
+        ASSERT_TRUE(verified.ok());
+        EXPECT_FALSE(verified.value().isNewUser);
+        ASSERT_TRUE(verified.value().user);
+        EXPECT_EQ(verified.value().user->name, name);
+        EXPECT_EQ(manager->authState(), AuthState::authenticated(verified.value().token, *verified.value().user));
+        const auto stored = storedCredentials();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->token, verified.value().token);
+    }
+}
+
+TEST_F(AuthManagerTest, TheEmailRuleAcceptsAddressesAndRefusesOthersWithoutSending)
+{
+    const QString longest = QString(64, u'a');
+    for (const QString& email : {QStringLiteral("ada@example.com"), QStringLiteral("jane.doe+talks@mail.example.co.uk"),
+                                 QStringLiteral("A_B%c-d@x-y.IO"), QStringLiteral("x@y.") + longest})
+        EXPECT_TRUE(AuthManager::isValidEmail(email)) << email.toStdString();
+
+    auto manager = makeAuthManager();
+    for (const QString& email : {QStringLiteral("ada@example"), QStringLiteral(" ada@example.com"),
+                                 QStringLiteral("ada@example.com "), QStringLiteral("ada@example.c"),
+                                 QStringLiteral("ada@example.") + longest + u'a', QStringLiteral("ada@example.com\n"),
+                                 QStringLiteral("ada.example.com"), QString()}) {
+        SCOPED_TRACE(email.toStdString());
+        const AuthResult<void> result = await(manager->requestCode(email));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().kind(), AuthError::Kind::invalidEmail);
+        EXPECT_EQ(manager->errorMessage(), QStringLiteral("Invalid email address."));
+        EXPECT_FALSE(manager->isLoading());
+    }
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(AuthManagerTest, EachBackendFailureMapsToItsText)
+{
+    struct Case {
+        const char* path;
+        int status;
+        QByteArray body;
+        AuthError::Kind kind;
+        QString text;
+    };
+    const QString invalidCode = QStringLiteral("Invalid verification code.");
+    const Case cases[] = {
+        {"/auth/verify", 401, "{}", AuthError::Kind::invalidCode, invalidCode},
+        {"/auth/verify", 400, R"({"message":"Bad code"})", AuthError::Kind::invalidCode, invalidCode},
+        {"/auth/verify", 410, "", AuthError::Kind::expiredCode, QStringLiteral("Verification code expired. Please request a new one.")},
+        {"/auth/verify", 429, "", AuthError::Kind::rateLimitExceeded, QStringLiteral("Too many requests. Please wait and try again.")},
+        {"/auth/verify", 500, R"({"message":"Overloaded"})", AuthError::Kind::serverError, QStringLiteral("Overloaded")},
+        {"/auth/verify", 503, "", AuthError::Kind::serverError, QStringLiteral("Server error (503)")},
+        {"/auth/verify", 200, R"({"token":"t"})", AuthError::Kind::serverError, QStringLiteral("Failed to process server response")},
+        // Asking for a code: a 400 is a refused address, not a refused code.
+        {"/auth/request-code", 400, R"({"message":"Invalid email address"})", AuthError::Kind::invalidEmail, QStringLiteral("Invalid email address.")},
+        {"/auth/request-code", 429, "", AuthError::Kind::rateLimitExceeded, QStringLiteral("Too many requests. Please wait and try again.")},
+        {"/auth/request-code", 200, "", AuthError::Kind::serverError, QStringLiteral("Failed to process server response")},
+    };
+    const QString email = QStringLiteral("ada@example.com");
+    auto manager = makeAuthManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.path)).arg(c.status).toStdString());
+        backend.scriptReply({c.status, c.body, {}, QLatin1String(c.path), {}});
+        std::optional<AuthError> error;
+        if (QLatin1String(c.path) == u"/auth/verify") {
+            const auto result = await(manager->verifyCode(QStringLiteral("123456"), email));
+            if (!result.ok())
+                error = result.error();
+        } else {
+            const auto result = await(manager->requestCode(email));
+            if (!result.ok())
+                error = result.error();
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_EQ(error->message(), c.text);
+        EXPECT_EQ(manager->errorMessage(), c.text);
+        EXPECT_FALSE(manager->isLoading());
+        EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+    }
+
+    // A code the stand-in did not issue.
+    await(manager->requestCode(email));
+    const auto wrong = await(manager->verifyCode(QStringLiteral("not-the-code"), email));
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.error().kind(), AuthError::Kind::invalidCode);
+
+    // No backend at all.
+    backend.stop();
+    const auto unreachable = await(manager->requestCode(email));
+    ASSERT_FALSE(unreachable.ok());
+    EXPECT_EQ(unreachable.error().message(), QStringLiteral("Network error. Please check your connection."));
+}
+
+TEST_F(AuthManagerTest, TheRemainingClientFailuresMapAsWell)
+{
+    EXPECT_EQ(AuthError::from(APIError::unauthorized(), AuthError::Operation::completeProfile).kind(), AuthError::Kind::invalidCode);
+    EXPECT_EQ(AuthError::from(APIError::encodingError(QStringLiteral("x")), AuthError::Operation::verifyCode).message(),
+              QStringLiteral("Failed to create request"));
+    EXPECT_EQ(AuthError::from(APIError::invalidResponse(), AuthError::Operation::requestCode).message(),
+              QStringLiteral("Invalid server response"));
+    EXPECT_EQ(AuthError::from(APIError::httpError(400, std::nullopt), AuthError::Operation::completeProfile).kind(),
+              AuthError::Kind::invalidCode);
+    EXPECT_EQ(AuthError::keychainError().message(), QStringLiteral("Failed to store credentials securely."));
+}
+
+TEST_F(AuthManagerTest, CompletingAProfileNeedsAPendingSetup)
+{
+    auto manager = makeAuthManager();
+    const auto signedOut = await(manager->completeProfile(QStringLiteral("Ada")));
+    ASSERT_FALSE(signedOut.ok());
+    EXPECT_EQ(signedOut.error().kind(), AuthError::Kind::serverError);
+    EXPECT_EQ(signedOut.error().message(), QStringLiteral("Invalid state - no pending profile setup"));
+    EXPECT_EQ(manager->errorMessage(), QStringLiteral("Invalid state - no pending profile setup"));
+
+    backend.signIn(QStringLiteral("bo@example.com"), QStringLiteral("Bo"));
+    ASSERT_TRUE(signInWithCode(*manager, QStringLiteral("bo@example.com")).ok());
+    backend.clearRequests();
+    const auto signedIn = await(manager->completeProfile(QStringLiteral("Bo")));
+    ASSERT_FALSE(signedIn.ok());
+    EXPECT_EQ(signedIn.error().message(), QStringLiteral("Invalid state - no pending profile setup"));
+    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_TRUE(manager->authState().isAuthenticated());
+
+    // A failed completion keeps the pending state.
+    auto pending = makeAuthManager();
+    ASSERT_TRUE(signInWithCode(*pending, QStringLiteral("new@example.com")).ok());
+    backend.scriptReply({500, {}, {}, QStringLiteral("/auth/profile"), {}});
+    const auto failed = await(pending->completeProfile(QStringLiteral("New")));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), QStringLiteral("Server error (500)"));
+    EXPECT_TRUE(pending->authState().isPendingProfileSetup());
+}
+
+TEST_F(AuthManagerTest, SigningOutWhilePendingSendsNothingAndStillClearsEverything)
+{
+    // An earlier sign-in left its cached record; it shows while the new profile is pending.
+    backend.signIn(QStringLiteral("old@example.com"), QStringLiteral("Old"));
+    auto earlier = makeAuthManager();
+    ASSERT_TRUE(signInWithCode(*earlier, QStringLiteral("old@example.com")).ok());
+    const auto earlierUser = earlier->currentUser();
+
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(signInWithCode(*manager, QStringLiteral("new@example.com")).ok());
+    ASSERT_TRUE(manager->authState().isPendingProfileSetup());
+    EXPECT_EQ(manager->currentUser(), earlierUser);
+
+    backend.clearRequests();
+    await(manager->logout());
+    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_EQ(signOutSteps, QStringList({QStringLiteral("close analytics sessions"), QStringLiteral("reset reminders")}));
+    EXPECT_EQ(storedCredentials(), std::nullopt);
+    EXPECT_EQ(manager->currentUser(), std::nullopt);
+    EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+}
+
+TEST_F(AuthManagerTest, SigningOutWithTheBackendUnreachableLogsAndCompletes)
+{
+    backend.signIn(QStringLiteral("ada@example.com"), QStringLiteral("Ada"));
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(signInWithCode(*manager, QStringLiteral("ada@example.com")).ok());
+    const QString token = manager->authState().token();
+    backend.stop();
+
+    CapturedOutput out;
+    await(manager->logout());
+    const QStringList lines = out.lines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[AuthManager] Failed to logout from API: networkError")))
+        << lines.first().toStdString();
+    EXPECT_FALSE(out.text().contains(token));
+    EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+    EXPECT_EQ(storedCredentials(), std::nullopt);
+}
+
+TEST_F(AuthManagerTest, TheSharedInstancesWorkTogether)
+{
+    // The shared client reads the backend's address at its first use.
+    qputenv("OVRIN_BACKEND_URL", backend.baseURL().toUtf8());
+    const QString email = QStringLiteral("shared@example.com");
+    backend.signIn(email, QStringLiteral("Shared"));
+    AuthManager& auth = AuthManager::shared();
+    ASSERT_TRUE(signInWithCode(auth, email).ok());
+    const QString token = auth.authState().token();
+
+    AnalyticsManager& analytics = AnalyticsManager::shared();
+    const QUuid document = QUuid::createUuid();
+    await(analytics.editorOpened(document, json::uuidText(QUuid::createUuid())));
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<AnalyticsManager::SessionState> state;
+    while ((!state || state->kind != AnalyticsManager::SessionState::Kind::open) && clock.elapsed() < 20000)
+        state = await(analytics.sessionState(document));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->kind, AnalyticsManager::SessionState::Kind::open);
+
+    await(RemindersManager::shared().fetchStatus());
+    EXPECT_EQ(lastRequest().path, QStringLiteral("/reminders/status"));
+    EXPECT_EQ(lastRequest().header("Authorization"), "Bearer " + token.toUtf8());
+
+    CapturedOutput out;
+    await(auth.logout());
+    // The tracker's sessions were ended first, the reminders reset last.
+    EXPECT_EQ(await(analytics.sessionState(document)), std::nullopt);
+    EXPECT_EQ(out.lines().last(), QStringLiteral("[RemindersManager] Reset reminder state"));
+    EXPECT_EQ(auth.authState(), AuthState::unauthenticated());
+    EXPECT_THROW(await(analytics.fetchStats()), AnalyticsManagerError);
+    EXPECT_FALSE(await(RemindersManager::shared().scheduleReminder(QString(), QString())));
+    clock.restart();
+    while (analytics.hasRunningJobs() && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(out.text().contains(token));
+}
