@@ -1,0 +1,25 @@
+#include "document/OvrnError.h"
+
+namespace ovrin {
+
+OvrnError::OvrnError(Kind kind, QString text, QString message)
+    : Error(std::move(message)), m_kind(kind), m_text(std::move(text))
+{
+}
+
+OvrnError OvrnError::unsupportedVersion(const QString& version)
+{
+    return OvrnError(Kind::unsupportedVersion, version, QStringLiteral("Unsupported file format version: ") + version);
+}
+
+OvrnError OvrnError::corruptedFile(const QString& message)
+{
+    return OvrnError(Kind::corruptedFile, message, message);
+}
+
+OvrnError OvrnError::missingFile(const QString& name)
+{
+    return OvrnError(Kind::missingFile, name, QStringLiteral("Missing file: ") + name);
+}
+
+} // namespace ovrin

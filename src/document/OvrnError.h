@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+
+namespace ovrin {
+
+// A package that cannot be read or written. Callers inspect the case and its text; the
+// message is what an alert shows.
+class OvrnError : public Error {
+public:
+    enum class Kind { unsupportedVersion, corruptedFile, missingFile };
+
+    static OvrnError unsupportedVersion(const QString& version);
+    static OvrnError corruptedFile(const QString& message);
+    static OvrnError missingFile(const QString& name);
+
+    Kind kind() const { return m_kind; }
+    // The version found, the description of what is wrong, or the missing file's name.
+    const QString& text() const { return m_text; }
+
+private:
+    OvrnError(Kind kind, QString text, QString message);
+
+    Kind m_kind;
+    QString m_text;
+};
+
+} // namespace ovrin

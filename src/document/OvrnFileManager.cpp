@@ -1,0 +1,750 @@
+#include "document/OvrnFileManager.h"
+
+#include "document/ImagePickerService.h"
+#include "document/OvrnError.h"
+#include "document/PackageRecords.h"
+#include "platform/AppPaths.h"
+#include "platform/FileAccess.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace ovrin {
+
+namespace {
+
+using namespace package;
+
+QString systemMessage(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Runs a clean-up when the scope ends, on success and on every failure.
+template <typename F>
+struct Finally {
+    F action;
+    ~Finally() { action(); }
+};
+template <typename F>
+Finally(F) -> Finally<F>;
+
+void makeFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw Error(QStringLiteral("Could not create the folder %1").arg(path));
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
+        const QString reason = file.errorString();
+        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), reason));
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+}
+
+void writeJson(const QString& path, const QJsonValue& value)
+{
+    writeFile(path, json::pretty(value));
+}
+
+// `name` is the entry's name inside the package, for the message.
+QByteArray readFile(const QString& path, const QString& name)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.").arg(name));
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read: %2").arg(name, file.errorString()));
+    return data;
+}
+
+// Files of a package folder whose extension is exactly "json", sorted by name.
+QStringList jsonFiles(const QString& folder)
+{
+    QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    if (!dir.exists())
+        throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
+    QStringList result;
+    for (const QString& name : names) {
+        if (QFileInfo(name).suffix() == u"json")
+            result.append(name);
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+QString fileNumber(const char* pattern, qsizetype number)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, pattern, int(number));
+    return QString::fromLatin1(buffer);
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+
+SerializableContentBlock serializable(const ContentBlock& block, const QHash<QString, QString>& packedNames)
+{
+    SerializableContentBlock record;
+    record.id = json::uuidText(block.id());
+    record.contentAlignment = block.contentAlignment().text();
+    if (const TextBlock* text = block.textBlock()) {
+        record.type = text->type.text();
+        record.blockType = QStringLiteral("text");
+        record.content = text->content;
+        record.overrideColor = text->overrideColor;
+    } else if (const ImageBlock* image = block.imageBlock()) {
+        record.type = QStringLiteral("image");
+        record.blockType = QStringLiteral("image");
+        record.imagePath = packedNames.value(image->imagePath, image->imagePath);
+        record.imageHeight = image->imageHeight;
+        record.cornerRadius = image->cornerRadius;
+    } else if (const TableBlock* table = block.tableBlock()) {
+        record.type = QStringLiteral("table");
+        record.blockType = QStringLiteral("table");
+        QList<QList<SerializableTableCell>> rows;
+        for (const QList<TableCell>& row : table->rows) {
+            QList<SerializableTableCell> cells;
+            for (const TableCell& cell : row)
+                cells.append({cell.content});
+            rows.append(cells);
+        }
+        record.tableRows = rows;
+        record.columnCount = table->columnCount;
+        record.hasHeaderRow = table->hasHeaderRow;
+        record.hasHeaderColumn = table->hasHeaderColumn;
+        record.highlightedRows = QList<qint64>(table->highlightedRows.cbegin(), table->highlightedRows.cend());
+        record.highlightedColumns = QList<qint64>(table->highlightedColumns.cbegin(), table->highlightedColumns.cend());
+    }
+    return record;
+}
+
+// A name for an image that cannot go into the package under its own: a fresh UUID with
+// the original extension.
+QString freshImageName(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix();
+    const QString base = json::uuidText(QUuid::createUuid());
+    return suffix.isEmpty() ? base : base + u'.' + suffix;
+}
+
+// Places the image at `source` in the package folder as `destination`. A hard link when
+// the two share a file system (the image folder and the work folders do), else a copy.
+bool placeImage(const QString& source, const QString& destination, QString* reason)
+{
+    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
+        return true;
+    QFile file(source);
+    if (file.copy(destination))
+        return true;
+    *reason = file.errorString();
+    return false;
+}
+
+// Copies the presentation's images into `imagesFolder` and gives, for each stored path
+// that was packed, the name it has in the package. Only files inside the image folder are
+// taken: any other path is kept as text and never opened.
+QHash<QString, QString> packImages(const QList<Slide>& slides, const QString& imagesFolder)
+{
+    QHash<QString, QString> packedNames;
+    QSet<QString> takenNames;
+    for (const Slide& slide : slides) {
+        for (const ContentBlock& block : slide.blocks) {
+            const ImageBlock* image = block.imageBlock();
+            if (!image || image->imagePath.isEmpty() || packedNames.contains(image->imagePath))
+                continue;
+            const QString path = image->imagePath;
+            if (!ImagePickerService::isInImagesFolder(path))
+                continue;
+            QString name = QFileInfo(path).fileName();
+            // A hidden name would never reach the archive and a taken one would show the
+            // other picture: both go in under a name of their own.
+            if (name.startsWith(u'.') || takenNames.contains(name))
+                name = freshImageName(name);
+            QString reason;
+            if (placeImage(QFileInfo(path).canonicalFilePath(), imagesFolder + u'/' + name, &reason)) {
+                packedNames.insert(path, name);
+                takenNames.insert(name);
+                logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
+            } else {
+                logLine(QStringLiteral("[OvrnFileManager] Failed to copy image ") + name + QStringLiteral(": ") + reason);
+            }
+        }
+    }
+    return packedNames;
+}
+
+QJsonObject metadataObject(const Presentation& presentation)
+{
+    QJsonArray purposes;
+    for (const PresentationPurpose& purpose : presentation.purpose)
+        purposes.append(purpose.text());
+    return {{QStringLiteral("id"), json::uuidText(presentation.id)},
+            {QStringLiteral("title"), presentation.title},
+            {QStringLiteral("author"), presentation.author},
+            {QStringLiteral("description"), presentation.description},
+            {QStringLiteral("duration"), presentation.duration.text()},
+            {QStringLiteral("audience"), presentation.audience.toJson()},
+            {QStringLiteral("purpose"), purposes},
+            {QStringLiteral("created_at"), json::dateText(presentation.createdAt)},
+            {QStringLiteral("modified_at"), json::dateText(presentation.modifiedAt)}};
+}
+
+// Hands out a file's bytes by position, opening it on the first request and closing it
+// after the last, so that only one file is open while the archive is written.
+class FileProvider {
+public:
+    FileProvider(QString path, qint64 size) : m_path(std::move(path)), m_size(size) {}
+
+    QByteArray operator()(qint64 position, qint64 size)
+    {
+        if (!m_file) {
+            m_file = std::make_shared<QFile>(m_path);
+            if (!m_file->open(QIODevice::ReadOnly))
+                throw Error(QStringLiteral("Could not read %1: %2").arg(m_path, m_file->errorString()));
+        }
+        if (m_file->pos() != position && !m_file->seek(position))
+            throw Error(QStringLiteral("Could not read %1: %2").arg(m_path, m_file->errorString()));
+        QByteArray data = m_file->read(size);
+        if (position + size >= m_size)
+            m_file.reset();
+        return data;
+    }
+
+private:
+    QString m_path;
+    qint64 m_size;
+    std::shared_ptr<QFile> m_file; // shared: the provider is copied into a std::function
+};
+
+// Forces the archive's bytes to disk before it replaces anything.
+void syncToDisk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+    if (::fsync(file.handle()) != 0)
+        throw Error(QStringLiteral("Could not write %1: %2").arg(path, systemMessage(errno)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading
+
+// Whether an entry name stays inside the folder it is unpacked into.
+bool isSafeEntryName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(u'/'))
+        return false;
+    const QStringList components = name.split(u'/');
+    return !components.contains(QStringLiteral(".."));
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+ContentAlignment alignmentOr(const QString& text, ContentAlignment fallback)
+{
+    return ContentAlignment::fromText(text).value_or(fallback);
+}
+
+std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record, const QHash<QString, QString>& images)
+{
+    const std::optional<QUuid> id = json::parseUuid(record.id);
+    if (!id)
+        throw OvrnError::corruptedFile(QStringLiteral("Invalid content block UUID: ") + record.id);
+    if (record.blockType == u"text") {
+        TextBlock text;
+        text.id = *id;
+        text.type = BlockType::fromText(record.type).value_or(BlockType::body);
+        text.content = record.content.value_or(QString());
+        text.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::leading);
+        text.overrideColor = record.overrideColor;
+        return ContentBlock(text);
+    }
+    if (record.blockType == u"image") {
+        ImageBlock image;
+        image.id = *id;
+        // Only a name of the package's own images leads to a file; anything else is kept
+        // as it stands and never followed.
+        const QString stored = record.imagePath.value_or(QString());
+        image.imagePath = images.value(stored, stored);
+        image.imageHeight = record.imageHeight.value_or(200);
+        image.cornerRadius = record.cornerRadius.value_or(0);
+        image.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::center);
+        return ContentBlock(image);
+    }
+    if (record.blockType == u"table") {
+        // Built straight from the stored rows: a default table for the stored column
+        // count would only be thrown away, and a huge or negative count must not build one.
+        TableBlock table;
+        table.id = *id;
+        table.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::center);
+        table.columnCount = record.columnCount.value_or(3);
+        table.hasHeaderRow = record.hasHeaderRow.value_or(true);
+        table.hasHeaderColumn = record.hasHeaderColumn.value_or(false);
+        for (const QList<SerializableTableCell>& row : record.tableRows.value_or(QList<QList<SerializableTableCell>>())) {
+            QList<TableCell> cells;
+            cells.reserve(row.size());
+            for (const SerializableTableCell& cell : row)
+                cells.append(TableCell{cell.content});
+            table.rows.append(cells);
+        }
+        for (qint64 index : record.highlightedRows.value_or(QList<qint64>()))
+            table.highlightedRows.insert(index);
+        for (qint64 index : record.highlightedColumns.value_or(QList<qint64>()))
+            table.highlightedColumns.insert(index);
+        return ContentBlock(table);
+    }
+    return std::nullopt;
+}
+
+Slide slideFrom(const SerializableSlide& record, const QHash<QString, QString>& images)
+{
+    QList<ContentBlock> blocks;
+    for (const SerializableContentBlock& block : record.blocks) {
+        if (std::optional<ContentBlock> converted = contentBlock(block, images))
+            blocks.append(*converted);
+    }
+    const std::optional<QUuid> id = json::parseUuid(record.id);
+    if (!id)
+        throw OvrnError::corruptedFile(QStringLiteral("Invalid slide UUID: ") + record.id);
+    Slide slide(*id, blocks, ContentArrangement::fromText(record.contentArrangement).value_or(ContentArrangement::top),
+                record.overrideColor, record.usesAltScheme);
+    // A slide stored without blocks was left blank on purpose; only a slide whose stored
+    // blocks were all left out gets the default blocks.
+    if (record.blocks.isEmpty())
+        slide.blocks.clear();
+    return slide;
+}
+
+StoryBlock storyBlockFrom(const SerializableStoryBlock& record)
+{
+    // Read for every block, so a malformed value fails the load whichever kind it is.
+    const Rhetoric rhetoric = Rhetoric::fromJson(record.rhetoric);
+    const StoryBlockCategory category = StoryBlockCategory::fromJson(record.category);
+    std::optional<PredefinedBlockType> kind;
+    if (record.blockType.type == u"predefined" && record.blockType.predefinedType)
+        kind = PredefinedBlockType::fromLegacyName(*record.blockType.predefinedType);
+    StoryBlock block;
+    if (kind) {
+        block = StoryBlock::fromPredefined(*kind, record.mainIdea);
+    } else {
+        block.name = record.name;
+        block.description = record.description;
+        block.mainIdea = record.mainIdea;
+        block.rhetoric = rhetoric;
+        block.category = category;
+        block.blockType = StoryBlockType::custom();
+    }
+    const std::optional<QUuid> id = json::parseUuid(record.id);
+    if (!id)
+        throw OvrnError::corruptedFile(QStringLiteral("Invalid story block UUID: ") + record.id);
+    block.id = *id;
+    return block;
+}
+
+QJsonObject parseMetadata(const QByteArray& bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw json::DecodingError(QStringLiteral("metadata.json is not valid JSON: %1 at offset %2")
+                                      .arg(error.errorString())
+                                      .arg(error.offset));
+    if (!document.isObject())
+        throw OvrnError::corruptedFile(QStringLiteral("metadata.json is not a dictionary"));
+    return document.object();
+}
+
+// The brief, read after the arc so that the arc's errors come first.
+void readBrief(const QJsonObject& metadata, Presentation& presentation)
+{
+    const QJsonValue audience = metadata.value(QStringLiteral("audience"));
+    if (audience.isUndefined())
+        throw OvrnError::corruptedFile(QStringLiteral("Missing audience in metadata.json"));
+    presentation.audience = Audience::fromJson(audience);
+
+    const QJsonValue duration = metadata.value(QStringLiteral("duration"));
+    if (!duration.isString())
+        throw OvrnError::corruptedFile(QStringLiteral("Missing or invalid duration in metadata.json"));
+    presentation.duration =
+        PresentationDuration::fromText(duration.toString()).value_or(PresentationDuration::thirtyMinutes);
+
+    const QJsonValue id = metadata.value(QStringLiteral("id"));
+    const std::optional<QUuid> uuid = id.isString() ? json::parseUuid(id.toString()) : std::nullopt;
+    if (!uuid)
+        throw OvrnError::corruptedFile(QStringLiteral("Missing or invalid presentation ID in metadata.json"));
+    presentation.id = *uuid;
+
+    const QJsonValue title = metadata.value(QStringLiteral("title"));
+    if (!title.isString())
+        throw OvrnError::corruptedFile(QStringLiteral("Missing or invalid title in metadata.json"));
+    presentation.title = title.toString();
+
+    presentation.author = metadata.value(QStringLiteral("author")).toString();
+    presentation.description = metadata.value(QStringLiteral("description")).toString();
+
+    const QJsonValue purpose = metadata.value(QStringLiteral("purpose"));
+    const QJsonArray purposes = purpose.toArray();
+    const bool allTexts = std::all_of(purposes.begin(), purposes.end(), [](const QJsonValue& v) { return v.isString(); });
+    if (!purpose.isArray() || !allTexts)
+        throw OvrnError::corruptedFile(QStringLiteral("Missing or invalid purpose in metadata.json"));
+    presentation.purpose.clear();
+    for (const QJsonValue& text : purposes) {
+        if (const std::optional<PresentationPurpose> known = PresentationPurpose::fromText(text.toString()))
+            presentation.purpose.append(*known);
+    }
+
+    const auto date = [&](const QString& key) {
+        const QJsonValue value = metadata.value(key);
+        const std::optional<QDateTime> parsed = value.isString() ? json::parseDate(value.toString()) : std::nullopt;
+        return parsed.value_or(QDateTime::currentDateTimeUtc());
+    };
+    presentation.createdAt = date(QStringLiteral("created_at"));
+    presentation.modifiedAt = date(QStringLiteral("modified_at"));
+}
+
+// Copies the package's images into the image folder, where they stay, and gives each
+// name's copy. A copy already there is used as it is.
+QHash<QString, QString> extractImages(const QString& folder)
+{
+    QHash<QString, QString> images;
+    QDir dir(folder);
+    if (!dir.exists())
+        return images;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QString imagesFolder;
+    try {
+        imagesFolder = ImagePickerService::tempImagesDirectory();
+    } catch (const Error&) {
+        imagesFolder = AppPaths::privateFolder() + QStringLiteral("/OvrinImages");
+    }
+    for (const QString& name : names) {
+        if (name.startsWith(u'.'))
+            continue;
+        const QString source = folder + u'/' + name;
+        const QString destination = imagesFolder + u'/' + name;
+        // The work folder goes away after reading, so the file is moved, not copied; a
+        // failure is ignored like a failed copy.
+        if (!QFileInfo::exists(destination) && QFileInfo(source).isFile())
+            QFile::rename(source, destination);
+        images.insert(name, destination);
+        logLine(QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name);
+    }
+    return images;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination)
+{
+    const bool granted = FileAccess::startAccessing(destination);
+    Finally stopAccess{[&] {
+        if (granted)
+            FileAccess::stopAccessing(destination);
+    }};
+
+    std::unique_ptr<QTemporaryDir> work = AppPaths::makeWorkFolder();
+    const QString root = work->path();
+    Finally removeWork{[&] { removeTemporaryDirectory(root); }};
+
+    makeFolder(root + QStringLiteral("/arc"));
+    makeFolder(root + QStringLiteral("/arc/blocks"));
+    makeFolder(root + QStringLiteral("/slides"));
+    makeFolder(root + QStringLiteral("/images"));
+
+    const QList<StoryBlock> blocks = presentation.arc.allBlocks();
+    QList<Slide> slides;
+    for (const StoryBlock& block : blocks)
+        slides.append(block.slides);
+    QSet<QString> imagePaths;
+    for (const Slide& slide : std::as_const(slides)) {
+        for (const ContentBlock& block : slide.blocks) {
+            if (const ImageBlock* image = block.imageBlock(); image && !image->imagePath.isEmpty())
+                imagePaths.insert(image->imagePath);
+        }
+    }
+
+    Manifest manifest;
+    manifest.formatVersion = QStringLiteral("1.1.0");
+    manifest.createdWith = QStringLiteral("Ovrin 1.1");
+    manifest.fileCount = {slides.size(), blocks.size(), imagePaths.size()};
+    manifest.compression = QStringLiteral("zip_deflate");
+    writeJson(root + QStringLiteral("/manifest.json"), manifest.toJson());
+    writeJson(root + QStringLiteral("/metadata.json"), metadataObject(presentation));
+    writeJson(root + QStringLiteral("/theme.json"), presentation.theme.toJson());
+
+    SectionsIndex index;
+    for (const StorySection& section : presentation.arc.sections) {
+        SectionReference reference{json::uuidText(section.id), section.type.title(), {}};
+        for (const StoryBlock& block : section.blocks)
+            reference.blockIds.append(json::uuidText(block.id));
+        index.sections.append(reference);
+    }
+    writeJson(root + QStringLiteral("/arc/sections.json"), index.toJson());
+
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const StoryBlock& block = blocks[i];
+        SerializableStoryBlock record;
+        record.id = json::uuidText(block.id);
+        record.name = block.name;
+        record.description = block.description;
+        record.mainIdea = block.mainIdea;
+        record.rhetoric = block.rhetoric.toJson();
+        record.category = block.category.toJson();
+        if (const std::optional<PredefinedBlockType> kind = block.blockType.predefinedType())
+            record.blockType = {QStringLiteral("predefined"), kind->displayName()};
+        else
+            record.blockType = {QStringLiteral("custom"), std::nullopt};
+        for (const Slide& slide : block.slides)
+            record.slideIds.append(json::uuidText(slide.id));
+        writeJson(root + QStringLiteral("/arc/blocks/") + fileNumber("block_%03d.json", i + 1), record.toJson());
+    }
+
+    const QHash<QString, QString> packedNames = packImages(slides, root + QStringLiteral("/images"));
+
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        const Slide& slide = slides[i];
+        SerializableSlide record;
+        record.id = json::uuidText(slide.id);
+        record.contentArrangement = slide.contentArrangement.text();
+        record.usesAltScheme = slide.usesAltScheme;
+        record.overrideColor = slide.overrideColor;
+        for (const ContentBlock& block : slide.blocks)
+            record.blocks.append(serializable(block, packedNames));
+        writeJson(root + QStringLiteral("/slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson());
+    }
+
+    zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt);
+}
+
+void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
+                                   const std::optional<QDateTime>& creationDate,
+                                   const std::optional<QDateTime>& modificationDate)
+{
+    // Linux keeps no settable creation date; the file gets its modification date only.
+    Q_UNUSED(creationDate);
+    const QString target = QFileInfo(destination.toLocalFile()).absoluteFilePath();
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QFileInfo::exists(parent))
+        makeFolder(parent);
+
+    // The archive is built beside the destination and renamed over it only when complete,
+    // so a failure leaves the previous file as it was.
+    const QString partial = parent + QStringLiteral("/.") + QFileInfo(target).fileName() + u'-'
+                            + json::uuidText(QUuid::createUuid()) + QStringLiteral(".partial");
+    Finally removePartial{[&] { QFile::remove(partial); }};
+
+    std::optional<ZipArchive> archive;
+    try {
+        archive.emplace(ZipArchive::create(partial));
+    } catch (const Error& error) {
+        throw OvrnError::corruptedFile(QStringLiteral("Could not create archive at ") + target + QStringLiteral(": ")
+                                       + error.message());
+    }
+
+    QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QString prefix = QDir(sourceFolder).absolutePath() + u'/';
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.fileName().startsWith(u'.'))
+            continue;
+        if (!info.isFile() || info.isSymLink())
+            continue;
+        QString name = info.absoluteFilePath();
+        if (!name.startsWith(prefix))
+            continue;
+        name.remove(0, prefix.size());
+        archive->addEntry(name, ZipArchive::EntryKind::file, info.size(), QDateTime::currentDateTime(), FileProvider(info.absoluteFilePath(), info.size()));
+    }
+    archive->finish();
+    syncToDisk(partial);
+
+    if (modificationDate) {
+        QFile file(partial);
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(*modificationDate, QFileDevice::FileModificationTime))
+            throw Error(QStringLiteral("Could not set the dates of %1: %2").arg(target, file.errorString()));
+    }
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+        throw Error(QStringLiteral("Could not replace %1: %2").arg(target, systemMessage(errno)));
+}
+
+Presentation OvrnFileManager::loadPresentation(const QUrl& url)
+{
+    const bool granted = FileAccess::startAccessing(url);
+    Finally stopAccess{[&] {
+        if (granted)
+            FileAccess::stopAccessing(url);
+    }};
+
+    std::unique_ptr<QTemporaryDir> work = AppPaths::makeWorkFolder();
+    const QString root = work->path();
+    Finally removeWork{[&] { removeTemporaryDirectory(root); }};
+
+    unzipArchive(url, root);
+
+    const Manifest manifest = Manifest::fromJson(json::parse(readFile(root + QStringLiteral("/manifest.json"),
+                                                                      QStringLiteral("manifest.json"))));
+    if (!isSupportedVersion(manifest.formatVersion))
+        throw OvrnError::unsupportedVersion(manifest.formatVersion);
+
+    const QJsonObject metadata =
+        parseMetadata(readFile(root + QStringLiteral("/metadata.json"), QStringLiteral("metadata.json")));
+
+    Presentation presentation;
+    presentation.theme = Theme::fromJson(json::parse(readFile(root + QStringLiteral("/theme.json"), QStringLiteral("theme.json"))));
+    const SectionsIndex index = SectionsIndex::fromJson(
+        json::parse(readFile(root + QStringLiteral("/arc/sections.json"), QStringLiteral("sections.json"))));
+
+    const QHash<QString, QString> images = extractImages(root + QStringLiteral("/images"));
+
+    // Story blocks and slides by their id text as stored, with each block's slide ids.
+    QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
+    const QString blocksFolder = root + QStringLiteral("/arc/blocks");
+    if (QFileInfo(blocksFolder).isDir()) {
+        for (const QString& name : jsonFiles(blocksFolder)) {
+            const SerializableStoryBlock record = SerializableStoryBlock::fromJson(
+                json::parse(readFile(blocksFolder + u'/' + name, name)));
+            storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
+        }
+    }
+
+    QHash<QString, Slide> slides;
+    const QString slidesFolder = root + QStringLiteral("/slides");
+    if (QFileInfo(slidesFolder).isDir()) {
+        for (const QString& name : jsonFiles(slidesFolder)) {
+            const SerializableSlide record =
+                SerializableSlide::fromJson(json::parse(readFile(slidesFolder + u'/' + name, name)));
+            slides.insert(record.id, slideFrom(record, images));
+        }
+    }
+
+    for (auto& [block, slideIds] : storyBlocks) {
+        for (const QString& id : std::as_const(slideIds)) {
+            if (const auto found = slides.constFind(id); found != slides.cend())
+                block.slides.append(*found);
+        }
+    }
+
+    for (const SectionReference& reference : index.sections) {
+        StorySection section;
+        for (const QString& id : reference.blockIds) {
+            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend())
+                section.blocks.append(found->first);
+        }
+        const std::optional<QUuid> id = json::parseUuid(reference.id);
+        if (!id)
+            throw OvrnError::corruptedFile(QStringLiteral("Invalid section UUID: ") + reference.id);
+        section.id = *id;
+        section.type = StorySectionType::fromLegacyName(reference.type).value_or(StorySectionType::core);
+        presentation.arc.sections.append(section);
+    }
+
+    readBrief(metadata, presentation);
+    return presentation;
+}
+
+void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder)
+{
+    const ZipArchive archive = ZipArchive::openForReading(archiveUrl.toLocalFile());
+    const QList<ZipArchive::Entry> entries = archive.entries();
+
+    // Every entry is checked before anything is written.
+    qint64 total = 0;
+    for (const ZipArchive::Entry& entry : entries) {
+        if (!isSafeEntryName(entry.path))
+            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
+        if (entry.kind != ZipArchive::EntryKind::file)
+            continue;
+        if (entry.size > maximumEntrySize)
+            throw OvrnError::corruptedFile(QStringLiteral("Archive entry is too large: ") + entry.path);
+        total += entry.size;
+        if (total > maximumTotalSize)
+            throw OvrnError::corruptedFile(QStringLiteral("Archive contents are too large"));
+    }
+
+    makeFolder(folder);
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    for (const ZipArchive::Entry& entry : entries) {
+        // Folders come from the files' paths; links are never made.
+        if (entry.kind != ZipArchive::EntryKind::file)
+            continue;
+        const QString destination = QDir::cleanPath(root + u'/' + entry.path);
+        const QString parent = QFileInfo(destination).absolutePath();
+        makeFolder(parent);
+        const QString realParent = QFileInfo(parent).canonicalFilePath();
+        if (!isInside(destination, root) || destination == root || !isInside(realParent, root))
+            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
+
+        QByteArray data;
+        // The declared size is only a claim until the bytes arrive.
+        data.reserve(qsizetype(qMin<qint64>(entry.size, qint64(16) << 20)));
+        archive.extract(entry, [&](QByteArrayView chunk) { data.append(chunk); });
+        writeFile(destination, data);
+    }
+}
+
+bool OvrnFileManager::isSupportedVersion(const QString& version)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    QList<qint64> numbers;
+    for (const QString& piece : version.split(u'.', Qt::SkipEmptyParts)) {
+        if (!integer.match(piece).hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 number = piece.toLongLong(&ok);
+        if (ok)
+            numbers.append(number);
+    }
+    return numbers.size() == 3 && numbers[0] == 1 && numbers[1] < 2;
+}
+
+void OvrnFileManager::removeTemporaryDirectory(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    struct stat info {};
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &info) != 0)
+        return;
+    // A link is removed itself, never what it points at.
+    if (S_ISDIR(info.st_mode))
+        QDir(path).removeRecursively();
+    else
+        ::unlink(native.constData());
+}
+
+} // namespace ovrin

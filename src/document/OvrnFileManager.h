@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/Presentation.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace ovrin {
+
+// Writes and reads document packages (".ovrn"): a ZIP archive of stored entries holding
+// the presentation's JSON records and its images. No state; everything runs synchronously.
+class OvrnFileManager {
+public:
+    // Entries larger than this, or packages whose entries add up to more than the total,
+    // are refused instead of filling the disk.
+    static constexpr qint64 maximumEntrySize = qint64(1) << 30;
+    static constexpr qint64 maximumTotalSize = qint64(4) << 30;
+
+    // Writes the package. It is built beside the destination and moved over it only when
+    // complete, so a failure leaves any previous file as it was. Throws Error (OvrnError
+    // when the archive cannot be created).
+    static void savePresentation(const Presentation& presentation, const QUrl& destination);
+    // Packs every visible regular file below `sourceFolder` into a new archive that replaces
+    // `destination` in one step, with the given modification date (Linux has no settable
+    // creation date).
+    static void zipDirectory(const QString& sourceFolder, const QUrl& destination,
+                             const std::optional<QDateTime>& creationDate,
+                             const std::optional<QDateTime>& modificationDate);
+
+    // Reads a package; throws OvrnError, ZipError or Error, never giving a partial result.
+    // The package's images are copied into the image folder, where they stay.
+    static Presentation loadPresentation(const QUrl& url);
+    // Unpacks every file entry below `folder`. Entries with unsafe names (absolute, or with
+    // a ".." component) or absurd sizes fail the whole unpacking before anything is written;
+    // folder and link entries are skipped. Nothing is written outside `folder`.
+    static void unzipArchive(const QUrl& archive, const QString& folder);
+    // Three integer pieces, the first 1 and the second below 2.
+    static bool isSupportedVersion(const QString& version);
+    // Removes a file or folder with everything in it; failures are ignored.
+    static void removeTemporaryDirectory(const QString& path);
+};
+
+} // namespace ovrin

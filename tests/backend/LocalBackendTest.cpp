@@ -1,0 +1,355 @@
+#include "localbackend/LocalBackend.h"
+
+#include "backend/AuthAPIService.h"
+#include "platform/Json.h"
+
+#include "BackendTestSupport.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+const QStringList predefinedKinds{
+    "Pattern Break", "Human Moment", "Big Promise", "Hard Question", "Shock Stat", "Quiet Beat",
+    "False Choice", "Hidden Enemy", "Shared Pain", "Real Cost", "Time Pressure", "Moral Cost",
+    "First Truth", "Proof Point", "Clear Path", "Deep Dive", "Fair Objection", "Reveal Moment",
+    "Case Study", "Failure Lesson", "Framing Metaphor", "New Lens", "Key Insight", "Bold Leap",
+    "Unexpected Ally", "Comic Beat", "Direct Mirror", "Inner Truth", "Direct Challenge", "Join In",
+    "Pulse Check", "Full Circle", "Future View", "Next Step", "Final Line", "Open Loop", "Call Back",
+};
+
+struct WireReply {
+    int status = 0;
+    QJsonObject body;
+};
+
+// Talks to the stand-in on the wire, without the client's key conversion: the Director
+// endpoints use camelCase keys.
+class LocalBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        backend.setPrintsAccessCodes(false);
+        ASSERT_NE(backend.start(), 0);
+    }
+
+    WireReply send(const QByteArray& method, const QString& path, const QJsonObject& body = {},
+                   const std::optional<QString>& token = std::nullopt)
+    {
+        QNetworkRequest request(QUrl(backend.baseURL() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (token)
+            request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+        QNetworkReply* reply = body.isEmpty() ? network.sendCustomRequest(request, method)
+                                              : network.sendCustomRequest(request, method, json::compact(body));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished())
+            loop.exec();
+        WireReply result;
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        result.body = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return result;
+    }
+
+    WireReply post(const QString& path, const QJsonObject& body, const std::optional<QString>& token = std::nullopt)
+    {
+        return send("POST", path, body, token);
+    }
+
+    LocalBackend backend;
+    QNetworkAccessManager network;
+};
+
+QJsonObject audience()
+{
+    return QJsonObject{{"groupSize", "Medium (11-50)"}, {"mainRole", "Learners"}, {"ageGroup", "25-34"},
+                       {"knowledgeLevel", "Basic"}, {"mainMotivation", "Get Inspired"}};
+}
+
+QJsonObject ideaDump(const QString& mode)
+{
+    return QJsonObject{{"mode", mode}, {"presentationTitle", "Tides"}, {"audience", audience()},
+                       {"purpose", QJsonArray{"Educate"}}, {"duration", "15min"}};
+}
+
+QJsonObject polisherRequest(const QString& prompt, const QJsonArray& window)
+{
+    return QJsonObject{
+        {"navigation", QJsonObject{{"currentSlideIndex", 0}, {"totalSlides", window.size()}, {"windowStart", 0},
+                                   {"windowEnd", 0}}},
+        {"presentationMeta", QJsonObject{{"title", "Tides"}, {"purpose", QJsonArray{}}, {"duration", "5min"}}},
+        {"audience", audience()},
+        {"storyBlockContext", QJsonObject{{"id", "B"}, {"name", "Hook"}, {"sectionType", "hook"}, {"mainIdea", "x"}}},
+        {"slidesWindow", window},
+        {"settings", QJsonObject{{"personality", "coach"}, {"interventionLevel", "minimal"}}},
+        {"prompt", prompt},
+    };
+}
+
+} // namespace
+
+TEST_F(LocalBackendTest, TheBearerTokenIsCheckedWhereTheBackendChecksIt)
+{
+    const QString token = backend.signIn("ada@example.com", "Ada");
+    struct Endpoint {
+        QByteArray method;
+        QString path;
+        QJsonObject body;
+    };
+    const QList<Endpoint> guarded{
+        {"PUT", "/auth/profile", {{"name", "Ada"}}},
+        {"POST", "/reminders/schedule", {{"date", "2030-01-01"}, {"topic", "Tides"}}},
+        {"GET", "/reminders/status", {}},
+        {"POST", "/reminders/dismiss-banner", {}},
+        {"GET", "/stats", {}},
+        {"POST", "/analytics/track", {{"event_type", "play_pressed"}, {"presentation_id", "P"}}},
+        {"POST", "/contentmaster", {}},
+        {"POST", "/polisher", {}},
+        {"POST", "/auth/logout", {}},
+    };
+    for (const Endpoint& e : guarded) {
+        SCOPED_TRACE(e.path.toStdString());
+        EXPECT_EQ(send(e.method, e.path, e.body).status, 401);
+        EXPECT_EQ(send(e.method, e.path, e.body, QString("not-a-token")).status, 401);
+        EXPECT_EQ(send(e.method, e.path, e.body, QString()).status, 401);
+    }
+    for (const Endpoint& e : guarded.mid(0, 6)) {
+        SCOPED_TRACE(e.path.toStdString());
+        EXPECT_EQ(send(e.method, e.path, e.body, token).status, 200);
+    }
+
+    // The idea dump also serves signed-out users, but refuses a token it does not know.
+    QJsonObject confirm = ideaDump("confirm");
+    confirm.insert("userMessage", "Tides move the sea.");
+    EXPECT_EQ(post("/ideadump", confirm).status, 200);
+    EXPECT_EQ(post("/ideadump", confirm, token).status, 200);
+    EXPECT_EQ(post("/ideadump", confirm, QString("not-a-token")).status, 401);
+
+    EXPECT_EQ(send("GET", "/auth/verify").status, 405);
+    EXPECT_EQ(send("GET", "/nowhere", {}, token).status, 404);
+
+    // After sign-out the token is refused.
+    EXPECT_EQ(post("/auth/logout", {}, token).status, 200);
+    EXPECT_EQ(send("GET", "/stats", {}, token).status, 401);
+}
+
+TEST_F(LocalBackendTest, RemindersStatisticsAndAnalyticsRecords)
+{
+    const QString token = backend.signIn("bo@example.com", "Bo");
+    const QJsonObject none = send("GET", "/reminders/status", {}, token).body;
+    EXPECT_EQ(none, (QJsonObject{{"has_reminder", false}, {"show_banner", false}}));
+
+    const QString day = QDate::currentDate().addDays(3).toString("yyyy-MM-dd");
+    const WireReply scheduled = post("/reminders/schedule", {{"date", day}, {"topic", "Tides"}}, token);
+    EXPECT_EQ(scheduled.status, 200);
+    EXPECT_TRUE(scheduled.body["message"].isString());
+    EXPECT_EQ(send("GET", "/reminders/status", {}, token).body,
+              (QJsonObject{{"has_reminder", true}, {"show_banner", true}, {"days_until", 3}, {"topic", "Tides"},
+                           {"date", day}}));
+
+    EXPECT_TRUE(post("/reminders/dismiss-banner", {}, token).body["message"].isString());
+    EXPECT_EQ(send("GET", "/reminders/status", {}, token).body["show_banner"], false);
+
+    // A day the user does not know yet is an empty text; there is no count of days then.
+    post("/reminders/schedule", {{"date", ""}, {"topic", "Tides"}}, token);
+    EXPECT_FALSE(send("GET", "/reminders/status", {}, token).body.contains("days_until"));
+    EXPECT_EQ(post("/reminders/schedule", {{"topic", "Tides"}}, token).status, 400);
+
+    const QJsonObject before = send("GET", "/stats", {}, token).body;
+    EXPECT_EQ(QStringList(before.keys()), (QStringList{"tokens_in", "tokens_out", "weekly_limit_reached"}));
+    EXPECT_EQ(before["tokens_in"], 0);
+    EXPECT_EQ(post("/polisher", polisherRequest("Shorter, please", {}), token).status, 200);
+    EXPECT_GT(send("GET", "/stats", {}, token).body["tokens_out"].toInt(), 0);
+
+    const QJsonObject opened =
+        post("/analytics/track", {{"event_type", "editor_opened"}, {"presentation_id", "P-1"}}, token).body;
+    EXPECT_EQ(opened["success"], true);
+    const QString session = opened["session_id"].toString();
+    EXPECT_FALSE(session.isEmpty());
+    const QJsonObject closeBody{{"event_type", "editor_closed"}, {"session_id", session}};
+    EXPECT_EQ(post("/analytics/track", closeBody, token).body["success"], true);
+    EXPECT_EQ(post("/analytics/track", closeBody, token).body["success"], false);
+    for (const char* event : {"presentation_created", "play_pressed", "export_completed"}) {
+        const QJsonObject reply = post("/analytics/track", {{"event_type", event}, {"presentation_id", "P-1"}}, token).body;
+        EXPECT_EQ(reply, (QJsonObject{{"success", true}})) << event;
+    }
+    EXPECT_EQ(post("/analytics/track", {{"event_type", "Editor_Opened"}, {"presentation_id", "P"}}, token).status, 400);
+    EXPECT_EQ(post("/analytics/track", {{"event_type", "play_pressed"}}, token).status, 400);
+}
+
+TEST_F(LocalBackendTest, IdeaDumpDraftsAnArcFromTheRequest)
+{
+    QJsonObject confirm = ideaDump("confirm");
+    confirm.insert("userMessage", "Tides move the sea. The moon pulls. Harbours plan around it.");
+    const WireReply confirmed = post("/ideadump", confirm);
+    EXPECT_EQ(confirmed.body["mode"], "confirm");
+    EXPECT_TRUE(confirmed.body["gist"].toString().contains("Tides"));
+    EXPECT_FALSE(confirmed.body["flow"].toString().isEmpty());
+
+    QJsonObject draft = ideaDump("draft");
+    draft.insert("userMessage", confirm["userMessage"]);
+    draft.insert("confirmedGist", confirmed.body["gist"]);
+    draft.insert("confirmedFlow", confirmed.body["flow"]);
+    const QJsonObject drafted = post("/ideadump", draft).body;
+    EXPECT_EQ(drafted["mode"], "draft");
+    const QJsonArray sections = drafted["sections"].toArray();
+    QStringList sectionTypes;
+    for (const QJsonValue& value : sections) {
+        const QJsonObject section = value.toObject();
+        sectionTypes.append(section["type"].toString());
+        EXPECT_EQ(section["id"], "new");
+        for (const QJsonValue& block : section["blocks"].toArray()) {
+            EXPECT_EQ(block["id"], "new");
+            EXPECT_TRUE(predefinedKinds.contains(block["type"].toString())) << block["type"].toString().toStdString();
+            EXPECT_FALSE(block["mainIdea"].toString().isEmpty());
+        }
+    }
+    EXPECT_EQ(sectionTypes, (QStringList{"hook", "stakes", "core", "turn", "audience", "close"}));
+    const QJsonArray questions = drafted["questions"].toArray();
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions[0]["question"].isString());
+    EXPECT_TRUE(questions[0]["options"].isArray());
+
+    // Polishing keeps the identities it is sent and works the answers in.
+    const QString sectionId = "0D6C3E8E-2F41-4C5B-9E0A-7A1B2C3D4E5F";
+    const QString blockId = "1A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B7C8D";
+    QJsonObject polish = ideaDump("polish");
+    polish.insert("existingArc",
+                  QJsonObject{{"sections", QJsonArray{QJsonObject{
+                                               {"id", sectionId},
+                                               {"type", "close"},
+                                               {"blocks", QJsonArray{QJsonObject{
+                                                              {"id", blockId}, {"type", "Next Step"}, {"mainIdea", "Plan"}}}},
+                                           }}}});
+    polish.insert("questionAnswers", QJsonArray{QJsonObject{{"q", "What next?"}, {"a", "Visit a harbour"}}});
+    const QJsonObject polished = post("/ideadump", polish).body;
+    EXPECT_EQ(polished["mode"], "polish");
+    const QJsonObject section = polished["sections"][0].toObject();
+    EXPECT_EQ(section["id"], sectionId);
+    EXPECT_EQ(section["blocks"][0]["id"], blockId);
+    EXPECT_TRUE(section["blocks"][0]["mainIdea"].toString().contains("Visit a harbour"));
+
+    EXPECT_EQ(post("/ideadump", ideaDump("summarise")).status, 400);
+    EXPECT_EQ(post("/ideadump", ideaDump("draft")).status, 400);
+}
+
+TEST_F(LocalBackendTest, ContentMasterAndPolisherAnswerWithSlidesAndActions)
+{
+    const QString token = backend.signIn("cy@example.com", "Cy");
+    const QJsonObject storyBlock{{"id", "B-1"}, {"type", "Shock Stat"}, {"sectionType", "hook"},
+                                 {"narrativeRole", "Open with a number"}, {"mainIdea", "Nine in ten harbours flood."}};
+    const QJsonObject master{{"storyBlock", storyBlock}, {"theme", QJsonObject{}}, {"settings", QJsonObject{{"personality", "coach"}}}};
+    const QJsonObject generated = post("/contentmaster", master, token).body;
+    EXPECT_EQ(generated["storyBlockId"], "B-1");
+    const QJsonArray slides = generated["slides"].toArray();
+    ASSERT_FALSE(slides.isEmpty());
+    for (const QJsonValue& slide : slides) {
+        EXPECT_TRUE(slide["id"].isString());
+        EXPECT_TRUE(QStringList({"top", "center", "bottom"}).contains(slide["contentArrangement"].toString()));
+        for (const QJsonValue& block : slide["blocks"].toArray()) {
+            EXPECT_TRUE(QStringList({"h1", "h2", "h3", "body", "quote", "presenterNotes"}).contains(block["type"].toString()));
+            EXPECT_TRUE(block["id"].isString());
+            EXPECT_TRUE(block["contentAlignment"].isString());
+            EXPECT_TRUE(block["content"].isString());
+        }
+    }
+    EXPECT_TRUE(slides[0]["blocks"][0]["content"].toString().startsWith("Nine in ten harbours flood"));
+
+    const QJsonArray window{QJsonObject{
+        {"slideId", "S-1"},
+        {"index", 0},
+        {"blocks", QJsonArray{QJsonObject{{"blockId", "H-1"}, {"type", "h1"}, {"contentAlignment", "leading"},
+                                          {"content", "tides are strong."}},
+                              QJsonObject{{"blockId", "I-1"}, {"type", "image"}, {"contentAlignment", "center"}}}},
+    }};
+    // Asking about the wider talk first brings a request for slide context.
+    const QJsonObject asking = post("/polisher", polisherRequest("Give me context on the talk", window), token).body;
+    EXPECT_EQ(asking["requiresAction"], true);
+    const QString conversation = asking["conversationId"].toString();
+    EXPECT_FALSE(conversation.isEmpty());
+    const QJsonObject call = asking["toolCalls"][0].toObject();
+    EXPECT_EQ(call["name"], "requestPresentationContext");
+    EXPECT_TRUE(QJsonDocument::fromJson(call["arguments"].toString().toUtf8()).isObject());
+
+    QJsonObject followUp = polisherRequest("", window);
+    followUp.insert("conversationId", conversation);
+    followUp.insert("toolOutputs", QJsonArray{QJsonObject{{"call_id", call["callId"]}, {"output", R"({"slides":[]})"}}});
+    const QJsonObject final = post("/polisher", followUp, token).body;
+    EXPECT_EQ(final["requiresAction"], false);
+    EXPECT_EQ(final["conversationId"], conversation);
+    EXPECT_TRUE(final["message"].isString());
+    const QJsonArray actions = final["actionGroups"][0]["actions"].toArray();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[0]["type"], "updateTextBlock");
+    EXPECT_EQ(actions[0]["blockId"], "H-1");
+    EXPECT_EQ(actions[0]["newContent"], "Tides are strong");
+    EXPECT_EQ(actions[1]["type"], "createTextBlock");
+    EXPECT_EQ(actions[1]["insertAfterBlockId"], "I-1");
+    EXPECT_EQ(final["actionGroups"][0]["autoApply"], false);
+
+    // Without slides there is nothing to edit: a message alone.
+    const QJsonObject empty = post("/polisher", polisherRequest("Better?", {}), token).body;
+    EXPECT_TRUE(empty["message"].isString());
+    EXPECT_FALSE(empty.contains("actionGroups"));
+
+    EXPECT_EQ(post("/contentmaster", {{"storyBlock", QJsonObject{}}}, token).status, 400);
+}
+
+TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    QProcess program;
+    program.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", QString::number(port)});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    QString printed;
+    while (!printed.contains("Listening on") && program.waitForReadyRead(10000))
+        printed += QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QString("[LocalBackend] Listening on http://127.0.0.1:%1").arg(port))) << printed.toStdString();
+
+    APIClient client(QString("http://127.0.0.1:%1").arg(port));
+    AuthAPIService service(client);
+    test::await(service.requestCode("ed@example.com"));
+    static const QRegularExpression codeLine(R"(\[LocalBackend\] Access code for ed@example\.com: (\d{6}))");
+    // The client's event loop may already have taken the line into the process's buffer.
+    QRegularExpressionMatch match;
+    for (int wait = 0; wait < 10; ++wait) {
+        printed += QString::fromUtf8(program.readAllStandardOutput());
+        if ((match = codeLine.match(printed)).hasMatch())
+            break;
+        program.waitForReadyRead(1000);
+    }
+    ASSERT_TRUE(match.hasMatch()) << printed.toStdString();
+    const VerifyResponse verified = test::await(service.verifyCode("ed@example.com", match.captured(1)));
+    EXPECT_EQ(verified.user.email, "ed@example.com");
+
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    printed += QString::fromUtf8(program.readAllStandardOutput());
+    EXPECT_FALSE(printed.contains(verified.token));
+
+    for (const QString& bad : {QString("0"), QString("70000"), QString("http")}) {
+        QProcess refused;
+        refused.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", bad});
+        ASSERT_TRUE(refused.waitForFinished(10000));
+        EXPECT_EQ(refused.exitCode(), 2) << bad.toStdString();
+    }
+}
