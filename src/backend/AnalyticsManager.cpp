@@ -96,6 +96,7 @@ QObject* AnalyticsManager::callerContext() const
 
 QCoro::Task<void> AnalyticsManager::editorOpened(QUuid document, QString presentationId)
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     startSession(document, presentationId);
@@ -104,6 +105,7 @@ QCoro::Task<void> AnalyticsManager::editorOpened(QUuid document, QString present
 
 QCoro::Task<void> AnalyticsManager::editorClosed(QUuid document)
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     endSession(document);
@@ -112,6 +114,7 @@ QCoro::Task<void> AnalyticsManager::editorClosed(QUuid document)
 
 QCoro::Task<void> AnalyticsManager::closeAllSessions()
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     endAllSessions();
@@ -120,6 +123,7 @@ QCoro::Task<void> AnalyticsManager::closeAllSessions()
 
 QCoro::Task<void> AnalyticsManager::trackEvent(AnalyticsEventType type, QString presentationId)
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     AnalyticsTrackRequest request{type, presentationId, std::nullopt};
@@ -129,6 +133,7 @@ QCoro::Task<void> AnalyticsManager::trackEvent(AnalyticsEventType type, QString 
 
 QCoro::Task<AnalyticsStatsResponse> AnalyticsManager::fetchStats()
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     const std::optional<QString> token = co_await authToken();
@@ -152,6 +157,7 @@ QCoro::Task<AnalyticsStatsResponse> AnalyticsManager::fetchStats()
 
 QCoro::Task<std::optional<AnalyticsTrackResponse>> AnalyticsManager::sendTrackRequest(AnalyticsTrackRequest request)
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     std::optional<AnalyticsTrackResponse> reply = co_await deliver(std::move(request));
@@ -161,6 +167,7 @@ QCoro::Task<std::optional<AnalyticsTrackResponse>> AnalyticsManager::sendTrackRe
 
 QCoro::Task<std::optional<AnalyticsManager::SessionState>> AnalyticsManager::sessionState(QUuid document)
 {
+    const CallInFlight call(m_runningJobs);
     QObject* home = callerContext();
     co_await ResumeOn(m_executor);
     std::optional<SessionState> state;

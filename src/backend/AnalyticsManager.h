@@ -105,7 +105,7 @@ public:
 
     // The entry of a document, none when it is not tracked.
     QCoro::Task<std::optional<SessionState>> sessionState(QUuid document);
-    // Whether background jobs (reports) are queued or under way.
+    // Whether calls or background jobs (reports) are queued or under way.
     bool hasRunningJobs() const { return m_runningJobs.load() > 0; }
     // The thread the tracker's operations run on.
     QThread* executorThread() const { return m_thread.get(); }
@@ -123,6 +123,18 @@ private:
     QCoro::Task<void> sendReport(AnalyticsTrackRequest request);
     QCoro::Task<std::optional<AnalyticsTrackResponse>> deliver(AnalyticsTrackRequest request);
     QCoro::Task<std::optional<QString>> authToken();
+
+    // Counts a call from outside as running for as long as its coroutine lives.
+    class CallInFlight {
+    public:
+        explicit CallInFlight(std::atomic<int>& count) : m_count(count) { ++m_count; }
+        ~CallInFlight() { --m_count; }
+        CallInFlight(const CallInFlight&) = delete;
+        CallInFlight& operator=(const CallInFlight&) = delete;
+
+    private:
+        std::atomic<int>& m_count;
+    };
 
     // Where a call from outside comes back to.
     QObject* callerContext() const;

@@ -94,8 +94,9 @@ protected:
 
     void makeManager(APIClient& through)
     {
-        if (manager)
+        if (manager) {
             ASSERT_TRUE(waitIdle());
+        }
         auto recording = std::make_unique<RecordingAnalyticsAPI>(through);
         api = recording.get();
         manager = std::make_unique<AnalyticsManager>(
@@ -237,6 +238,11 @@ TEST_F(AnalyticsManagerTest, SingleEventsGoOutWithThePresentationId)
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->success);
     EXPECT_EQ(reply->sessionId, std::nullopt);
+
+    // A caller that does not wait for the call at all still gets its report out.
+    manager->trackEvent(AnalyticsEventType::exportCompleted, presentation);
+    manager->sendTrackRequest({AnalyticsEventType::playPressed, presentation, std::nullopt});
+    EXPECT_TRUE(waitUntil([this] { return reports().size() == 6; }));
 }
 
 TEST_F(AnalyticsManagerTest, AReportIsSentAtMostThreeTimesAndOnlyForPassingFailures)
@@ -268,8 +274,9 @@ TEST_F(AnalyticsManagerTest, AReportIsSentAtMostThreeTimesAndOnlyForPassingFailu
             backend.scriptReply({status, body, {}, QStringLiteral("/analytics/track"), {}});
         const auto reply = await(manager->sendTrackRequest({AnalyticsEventType::playPressed, presentationId(), std::nullopt}));
         EXPECT_EQ(reply.has_value(), c.delivered);
-        if (reply)
+        if (reply) {
             EXPECT_EQ(reply->message, QStringLiteral("last"));
+        }
         EXPECT_EQ(reports().size(), c.sends);
         EXPECT_EQ(sleeps, c.sleeps);
     }
