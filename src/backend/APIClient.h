@@ -24,6 +24,9 @@ struct EmptyResponse {
     static EmptyResponse fromJson(const QJsonValue&) { return {}; }
 };
 
+// Both limits end the call with networkError. The whole-request limit is a real deadline, not
+// an idle timer: a backend that trickles bytes cannot hold a call open past it (and so not past
+// the 300 s a whole transfer may take either).
 struct APIClientTimeouts {
     // A transfer during which nothing arrives for this long is ended.
     std::chrono::milliseconds inactivity{30000};

@@ -2,6 +2,7 @@
 #include "backend/BackendAddress.h"
 
 #include "BackendTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <QJsonObject>
 
@@ -234,4 +235,23 @@ TEST_F(BackendTest, RedirectsStayWithinTheOrigin)
     backend.scriptReply(200, "{}");
     EXPECT_FALSE(failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect"))));
     EXPECT_EQ(lastRequest().path, "/stats/moved");
+}
+
+TEST(BackendAddress, TheEnvironmentComesBeforeTheSetting)
+{
+    test::ScopedDefaults defaults;
+    const QByteArray saved = qgetenv("OVRIN_BACKEND_URL");
+    const bool wasSet = qEnvironmentVariableIsSet("OVRIN_BACKEND_URL");
+
+    qunsetenv("OVRIN_BACKEND_URL");
+    EXPECT_EQ(BackendAddress::configured(), "");
+    defaults.store().setString("app.ovrin.backendURL", "https://api.example.com/");
+    EXPECT_EQ(BackendAddress::configured(), "https://api.example.com");
+    qputenv("OVRIN_BACKEND_URL", "http://127.0.0.1:8787");
+    EXPECT_EQ(BackendAddress::configured(), "http://127.0.0.1:8787");
+
+    if (wasSet)
+        qputenv("OVRIN_BACKEND_URL", saved);
+    else
+        qunsetenv("OVRIN_BACKEND_URL");
 }
