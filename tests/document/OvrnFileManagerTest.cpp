@@ -96,18 +96,19 @@ void removeEntry(Entries& entries, const QString& name)
     entries.removeIf([&](const auto& e) { return e.first == name; });
 }
 
-// Any archive, hostile ones included: names and kinds are taken as given.
+// Any archive, hostile ones included: names and kinds are taken as given. Links come
+// first, so a reader that made them would write the later files through them.
 void writePackage(const QString& path, const Entries& entries,
                   const QList<std::pair<QString, QByteArray>>& links = {})
 {
     ZipArchive archive = ZipArchive::create(path);
-    for (const auto& [name, data] : entries) {
-        archive.addEntry(name, ZipArchive::EntryKind::file, data.size(), QDateTime::currentDateTime(),
-                         [data](qint64 position, qint64 size) { return data.mid(position, size); });
-    }
     for (const auto& [name, target] : links) {
         archive.addEntry(name, ZipArchive::EntryKind::symbolicLink, target.size(), QDateTime::currentDateTime(),
                          [target](qint64 position, qint64 size) { return target.mid(position, size); });
+    }
+    for (const auto& [name, data] : entries) {
+        archive.addEntry(name, ZipArchive::EntryKind::file, data.size(), QDateTime::currentDateTime(),
+                         [data](qint64 position, qint64 size) { return data.mid(position, size); });
     }
     archive.finish();
 }
