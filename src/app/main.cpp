@@ -1,6 +1,9 @@
+#include "backend/AnalyticsManager.h"
+#include "document/DocumentCoordinator.h"
 #include "theme/FontRegistry.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 #include <QSocketNotifier>
 
@@ -48,11 +51,24 @@ int main(int argc, char* argv[])
     quitOnTerminationSignals(app);
     // The slide fonts must be known before Qt first lists its fonts.
     ovrin::FontRegistry::shared().ensureRegistered();
+    // At termination the open editors' analytics sessions are closed; nothing waits for it.
+    ovrin::DocumentCoordinator::setCloseAnalyticsSessions([] {
+        if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated())
+            analytics->closeAllSessions();
+    });
+    ovrin::DocumentCoordinator::shared();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));
     window.resize(900, 600);
     window.show();
 
-    return app.exec();
+    const int status = app.exec();
+    // Give the closing analytics reports a moment to go out before the process ends.
+    if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
+        QDeadlineTimer deadline(2000);
+        while (analytics->hasRunningJobs() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return status;
 }

@@ -11,6 +11,7 @@
 
 #include <QCoro/QCoroTimer>
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 
@@ -61,12 +62,25 @@ AnalyticsManager::~AnalyticsManager()
     m_thread->wait();
 }
 
+namespace {
+std::atomic<AnalyticsManager*> sharedInstance{nullptr};
+}
+
 AnalyticsManager& AnalyticsManager::shared()
 {
-    static AnalyticsManager* instance = new AnalyticsManager(
-        std::make_unique<AnalyticsAPIService>(APIClient::shared()),
-        mainThreadTokenProvider([] { return AuthManager::shared().authState(); }), &AnalyticsManager::timerSleep);
+    static AnalyticsManager* instance = [] {
+        auto* made = new AnalyticsManager(std::make_unique<AnalyticsAPIService>(APIClient::shared()),
+                                          mainThreadTokenProvider([] { return AuthManager::shared().authState(); }),
+                                          &AnalyticsManager::timerSleep);
+        sharedInstance.store(made);
+        return made;
+    }();
     return *instance;
+}
+
+AnalyticsManager* AnalyticsManager::sharedIfCreated()
+{
+    return sharedInstance.load();
 }
 
 AnalyticsManager::TokenProvider AnalyticsManager::mainThreadTokenProvider(std::function<AuthState()> readState)

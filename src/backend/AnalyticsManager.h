@@ -82,6 +82,8 @@ public:
 
     // The one tracker, on the shared backend client and the shared account; never released.
     static AnalyticsManager& shared();
+    // The shared tracker when something has used it, else none (and no sessions to close).
+    static AnalyticsManager* sharedIfCreated();
 
     // The token of a signed-in state read on the GUI thread; none for a profile still to be
     // completed and when signed out.
