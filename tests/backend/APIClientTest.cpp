@@ -222,6 +222,7 @@ TEST_F(BackendTest, RedirectsStayWithinTheOrigin)
 
     LocalBackend::ScriptedReply away;
     away.status = 307;
+    away.path = "/stats";
     away.headers = {{"Location", (elsewhere.baseURL() + "/stats").toUtf8()}};
     backend.scriptReply(away);
     const auto error = failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect")));
@@ -229,12 +230,22 @@ TEST_F(BackendTest, RedirectsStayWithinTheOrigin)
     EXPECT_EQ(error->kind(), APIError::Kind::networkError);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 
-    LocalBackend::ScriptedReply moved = away;
-    moved.headers = {{"Location", (backend.baseURL() + "/stats/moved").toUtf8()}};
+    // A client of its own: after refusing a redirect, Qt may send the next request on the
+    // same connection twice, which would take the scripted replies out of turn.
+    APIClient fresh(backend.baseURL());
+    LocalBackend::ScriptedReply moved;
+    moved.status = 307;
+    moved.path = "/reminders/status";
+    moved.headers = {{"Location", (backend.baseURL() + "/reminders/moved").toUtf8()}};
     backend.scriptReply(moved);
-    backend.scriptReply(200, "{}");
-    EXPECT_FALSE(failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect"))));
-    EXPECT_EQ(lastRequest().path, "/stats/moved");
+    LocalBackend::ScriptedReply arrived;
+    arrived.body = "{}";
+    arrived.path = "/reminders/moved";
+    backend.scriptReply(arrived);
+    const auto followed = failureOf(fresh.request<EmptyResponse>("GET", "/reminders/status", QString("tok-redirect")));
+    EXPECT_FALSE(followed) << followed->textualForm().toStdString();
+    EXPECT_EQ(lastRequest().path, "/reminders/moved");
+    EXPECT_EQ(lastRequest().header("Authorization"), QByteArray("Bearer tok-redirect"));
 }
 
 TEST(BackendAddress, TheEnvironmentComesBeforeTheSetting)
