@@ -438,9 +438,11 @@ void readBrief(const QJsonObject& metadata, Presentation& presentation)
 QHash<QString, QString> extractImages(const QString& folder)
 {
     QHash<QString, QString> images;
+    if (!QFileInfo::exists(folder))
+        return images;
     QDir dir(folder);
     if (!dir.exists())
-        return images;
+        throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
     const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QString imagesFolder;
     try {
@@ -566,12 +568,19 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
                             + json::uuidText(QUuid::createUuid()) + QStringLiteral(".partial");
     Finally removePartial{[&] { QFile::remove(partial); }};
 
+    // The archive component writes only when finished; the file is made here so that a
+    // place where no archive can be created fails now, with its own error.
+    const auto cannotCreate = [&](const QString& reason) {
+        return OvrnError::corruptedFile(QStringLiteral("Could not create archive at ") + target + QStringLiteral(": ")
+                                        + reason);
+    };
+    if (QFile file(partial); !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw cannotCreate(file.errorString());
     std::optional<ZipArchive> archive;
     try {
         archive.emplace(ZipArchive::create(partial));
     } catch (const Error& error) {
-        throw OvrnError::corruptedFile(QStringLiteral("Could not create archive at ") + target + QStringLiteral(": ")
-                                       + error.message());
+        throw cannotCreate(error.message());
     }
 
     QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -634,7 +643,7 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
     // Story blocks and slides by their id text as stored, with each block's slide ids.
     QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
     const QString blocksFolder = root + QStringLiteral("/arc/blocks");
-    if (QFileInfo(blocksFolder).isDir()) {
+    if (QFileInfo::exists(blocksFolder)) {
         for (const QString& name : jsonFiles(blocksFolder)) {
             const SerializableStoryBlock record = SerializableStoryBlock::fromJson(
                 json::parse(readFile(blocksFolder + u'/' + name, name)));
@@ -644,7 +653,7 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
 
     QHash<QString, Slide> slides;
     const QString slidesFolder = root + QStringLiteral("/slides");
-    if (QFileInfo(slidesFolder).isDir()) {
+    if (QFileInfo::exists(slidesFolder)) {
         for (const QString& name : jsonFiles(slidesFolder)) {
             const SerializableSlide record =
                 SerializableSlide::fromJson(json::parse(readFile(slidesFolder + u'/' + name, name)));

@@ -415,8 +415,9 @@ TEST_F(Package, FileHasTheDocumentedLayoutAndRecords)
         EXPECT_TRUE(content.contains(QStringLiteral("\n    \""))) << name.toStdString();
         EXPECT_FALSE(content.contains(QStringLiteral("null"))) << name.toStdString();
         EXPECT_FALSE(lowerUuid.match(content).hasMatch()) << name.toStdString();
-        if (name != u"theme.json")
+        if (name != u"theme.json") {
             EXPECT_FALSE(camelKey.match(content).hasMatch()) << name.toStdString();
+        }
     }
     EXPECT_TRUE(Theme::fromJson(QJsonDocument::fromJson(entry(entries, QStringLiteral("theme.json"))).object()) == p.theme);
 }
@@ -612,6 +613,13 @@ TEST_F(Package, BrokenPackagesFailWithTheComponentsErrors)
     removeEntry(noTheme, QStringLiteral("theme.json"));
     failsWith(noTheme, QStringLiteral("theme.json"));
     failsWith({}, QStringLiteral("manifest.json"));
+    // A file where a folder of records belongs cannot be listed.
+    for (const QString& folder : {QStringLiteral("slides"), QStringLiteral("arc/blocks"), QStringLiteral("images")}) {
+        Entries fileForFolder = base;
+        fileForFolder.removeIf([&](const auto& e) { return e.first.startsWith(folder + u'/'); });
+        fileForFolder.append({folder, QByteArray("not a folder")});
+        failsWith(fileForFolder, QStringLiteral("Could not list"));
+    }
 
     // JSON of the wrong shape fails with the decoder's error, not a crash.
     Entries wrongShape = base;
@@ -985,7 +993,19 @@ TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)
     }
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("The old one"));
 
-    // The archive cannot be made where the destination points.
+    // A file stands where the destination's folder should be.
+    writeAll(outside.filePath(QStringLiteral("blocker")), "a file");
+    try {
+        OvrnFileManager::savePresentation(small, fileUrl(QStringLiteral("blocker/talk.ovrn")));
+        ADD_FAILURE() << "saved below a file";
+    } catch (const OvrnError& e) {
+        EXPECT_EQ(e.kind(), OvrnError::Kind::corruptedFile);
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Could not create archive at ") + outside.filePath(QStringLiteral("blocker/talk.ovrn")) + QStringLiteral(": ")))
+            << e.text().toStdString();
+    }
+    QFile::remove(outside.filePath(QStringLiteral("blocker")));
+
+    // The archive cannot replace what the destination points at.
     const QUrl folderUrl = fileUrl(QStringLiteral("a-folder"));
     QDir().mkpath(folderUrl.toLocalFile() + QStringLiteral("/inside"));
     EXPECT_THROW(OvrnFileManager::savePresentation(small, folderUrl), Error);
