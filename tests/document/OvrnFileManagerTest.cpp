@@ -359,6 +359,15 @@ TEST_F(Package, FileHasTheDocumentedLayoutAndRecords)
     const QJsonObject metadata = entryObject(entries, QStringLiteral("metadata.json"));
     EXPECT_EQ(metadata.keys(), (QStringList{"audience", "author", "created_at", "description", "duration", "id",
                                             "modified_at", "purpose", "title"}));
+    // Keys are written in ascending order.
+    const QByteArray metadataText = entry(entries, QStringLiteral("metadata.json"));
+    qsizetype previous = -1;
+    for (const char* key : {"\"audience\"", "\"author\"", "\"created_at\"", "\"description\"", "\"duration\"",
+                            "\"id\"", "\"modified_at\"", "\"purpose\"", "\"title\""}) {
+        const qsizetype at = metadataText.indexOf(key);
+        EXPECT_GT(at, previous) << key;
+        previous = at;
+    }
     EXPECT_EQ(metadata.value(QStringLiteral("created_at")).toString(), QStringLiteral("2024-03-14T09:26:53Z"));
     EXPECT_EQ(metadata.value(QStringLiteral("duration")).toString(), QStringLiteral(">1hr"));
     EXPECT_EQ(metadata.value(QStringLiteral("purpose")).toArray(),
