@@ -602,7 +602,7 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
     archive->finish();
     syncToDisk(partial);
 
-    if (modificationDate) {
+    if (modificationDate && modificationDate->isValid()) {
         QFile file(partial);
         if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(*modificationDate, QFileDevice::FileModificationTime))
             throw Error(QStringLiteral("Could not set the dates of %1: %2").arg(target, file.errorString()));
