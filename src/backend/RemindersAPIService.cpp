@@ -4,8 +4,10 @@ namespace ovrin {
 
 QCoro::Task<ReminderMessageResponse> RemindersAPIService::scheduleReminder(QString date, QString topic, QString token)
 {
-    co_return co_await m_client.request<ReminderMessageResponse>(
-        QStringLiteral("POST"), QStringLiteral("/reminders/schedule"), ScheduleReminderRequest{date, topic}, token);
+    // The request is made in a statement of its own: see APIClient::request.
+    auto call = m_client.request<ReminderMessageResponse>(QStringLiteral("POST"), QStringLiteral("/reminders/schedule"),
+                                                          ScheduleReminderRequest{date, topic}, token);
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<ReminderStatusResponse> RemindersAPIService::fetchStatus(QString token)

@@ -38,7 +38,10 @@ TEST_F(RemindersManagerTest, SchedulesFetchesDismissesAndResets)
     EXPECT_TRUE(manager->needsReminder());
     EXPECT_EQ(manager->shouldShowBanner(), false);
 
-    EXPECT_TRUE(await(manager->scheduleReminder(QStringLiteral("2031-05-01"), QStringLiteral("Keynote"))));
+    // Texts on the heap, as typed by a user: a request body destroyed twice would show here.
+    const QString date = QString::number(2031) + QStringLiteral("-05-01");
+    const QString topic = QStringLiteral("Keynote talk").left(7);
+    EXPECT_TRUE(await(manager->scheduleReminder(date, topic)));
     const auto requests = backend.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, QStringLiteral("POST"));
