@@ -2,58 +2,14 @@
 
 #include "backend/APIClient.h"
 #include "localbackend/LocalBackend.h"
+#include "support/Await.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoro/QCoroTask>
-
-#include <exception>
 #include <memory>
 #include <optional>
-#include <type_traits>
 
 namespace ovrin::test {
-
-namespace detail {
-
-// QCoro::waitFor never returns when the awaited task throws: its inner coroutine stops
-// before quitting the event loop. Wrapping the task so that nothing escapes it keeps every
-// wait finite; the exception is carried out and thrown again on the waiting side.
-template <typename T>
-struct Outcome {
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr exception;
-};
-
-template <typename T>
-QCoro::Task<Outcome<T>> capture(QCoro::Task<T> task)
-{
-    Outcome<T> outcome;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome.value = true;
-        } else {
-            outcome.value = co_await std::move(task);
-        }
-    } catch (...) {
-        outcome.exception = std::current_exception();
-    }
-    co_return outcome;
-}
-
-} // namespace detail
-
-// Runs a task to its end on a nested event loop and gives its result; what it threw is thrown here.
-template <typename T>
-T await(QCoro::Task<T> task)
-{
-    detail::Outcome<T> outcome = QCoro::waitFor(detail::capture(std::move(task)));
-    if (outcome.exception)
-        std::rethrow_exception(outcome.exception);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome.value);
-}
 
 // Runs a call to its end and gives the APIError it failed with (none when it succeeded).
 // Any other exception is thrown on.

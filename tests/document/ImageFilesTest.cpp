@@ -2,7 +2,7 @@
 #include "document/ImageKind.h"
 #include "document/ImagePickerService.h"
 #include "document/ImageProcessingService.h"
-#include "Await.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 

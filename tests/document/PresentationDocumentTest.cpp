@@ -5,7 +5,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/RecentDocuments.h"
-#include "Await.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 
