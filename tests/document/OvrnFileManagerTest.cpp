@@ -744,7 +744,10 @@ TEST_F(Package, ReaderToleratesAndDefaults)
     EXPECT_EQ(slides[0].blocks[0].textBlock()->content, QStringLiteral("Everything starts here"));
     EXPECT_EQ(slides[0].contentArrangement, ContentArrangement::top);
     EXPECT_TRUE(slides[0].usesAltScheme);
-    EXPECT_TRUE(slides[1].blocks.isEmpty());
+    // No blocks stored: the default blocks of a new slide, like a slide whose blocks were all left out.
+    EXPECT_EQ(slides[1].blocks.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i)
+        EXPECT_EQ(slides[1].blocks[i].textBlock()->type, slides[0].blocks[i].textBlock()->type);
     EXPECT_EQ(slides[3].id, slides[0].id);
 
     const QList<ContentBlock>& mixed = slides[2].blocks;
