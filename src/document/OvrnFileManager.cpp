@@ -716,11 +716,27 @@ void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder
         if (!isInside(destination, root) || destination == root || !isInside(realParent, root))
             throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
 
-        QByteArray data;
-        // The declared size is only a claim until the bytes arrive.
-        data.reserve(qsizetype(qMin<qint64>(entry.size, qint64(16) << 20)));
-        archive.extract(entry, [&](QByteArrayView chunk) { data.append(chunk); });
-        writeFile(destination, data);
+        // The bytes go to the file as they arrive; an entry that fails its checks takes its
+        // file with it.
+        QFile file(destination);
+        const auto writeFailure = [&] {
+            return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
+        };
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            throw writeFailure();
+        try {
+            archive.extract(entry, [&](QByteArrayView chunk) {
+                if (file.write(chunk.data(), chunk.size()) != chunk.size())
+                    throw writeFailure();
+            });
+            file.close();
+            if (file.error() != QFileDevice::NoError)
+                throw writeFailure();
+        } catch (...) {
+            file.close();
+            QFile::remove(destination);
+            throw;
+        }
     }
 }
 

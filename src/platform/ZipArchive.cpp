@@ -1,13 +1,21 @@
 #include "platform/ZipArchive.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QHash>
+#include <QUuid>
 
+#include <libdeflate.h>
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <tuple>
 #include <utility>
 
 namespace ovrin {
@@ -18,12 +26,19 @@ constexpr quint32 kUnixFileMode = S_IFREG | 0644;
 constexpr quint32 kUnixFolderMode = S_IFDIR | 0755;
 constexpr quint32 kUnixLinkMode = S_IFLNK | 0777;
 
+// Values from which a field no longer fits its 16- or 32-bit slot and moves to ZIP64.
+constexpr quint64 kMax16 = 0xffff;
+constexpr quint64 kMax32 = 0xffffffff;
+// Unix host, written by a 6.3-level implementation.
+constexpr quint16 kVersionMadeBy = (3 << 8) | 63;
+constexpr quint16 kFlagUtf8 = 0x0800;
+
 QString libzipMessage(zip_error_t* error)
 {
     return QString::fromUtf8(zip_error_strerror(error));
 }
 
-QString openErrorMessage(int code)
+QString errorMessage(int code)
 {
     zip_error_t error;
     zip_error_init_with_code(&error, code);
@@ -32,82 +47,260 @@ QString openErrorMessage(int code)
     return text;
 }
 
-// The state of one entry's byte source while libzip pulls from it.
-struct SourceContext {
-    ZipArchive::Provider provider;
-    qint64 size = 0;
-    qint64 position = 0;
-    time_t modified = 0;
-    zip_error_t error;
-    QString* failure = nullptr; // where a provider failure is described for finish()
-};
-
-zip_int64_t sourceCallback(void* userdata, void* data, zip_uint64_t length, zip_source_cmd_t command)
+QString systemMessage(int code)
 {
-    auto* context = static_cast<SourceContext*>(userdata);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        context->position = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        const qint64 wanted = qMin<qint64>(qint64(length), qMin(ZipArchive::chunkSize, context->size - context->position));
-        if (wanted <= 0)
-            return 0;
-        QByteArray piece;
-        try {
-            piece = context->provider ? context->provider(context->position, wanted) : QByteArray();
-        } catch (const std::exception& e) {
-            if (context->failure && context->failure->isEmpty())
-                *context->failure = QString::fromUtf8(e.what());
-            piece.clear();
-        }
-        if (piece.size() != wanted) {
-            if (context->failure && context->failure->isEmpty())
-                *context->failure = QStringLiteral("The data of an entry ended early");
-            zip_error_set(&context->error, ZIP_ER_READ, 0);
-            return -1;
-        }
-        std::memcpy(data, piece.constData(), size_t(wanted));
-        context->position += wanted;
-        return wanted;
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto* st = static_cast<zip_stat_t*>(data);
-        zip_stat_init(st);
-        st->size = zip_uint64_t(context->size);
-        st->mtime = context->modified;
-        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&context->error, data, length);
-    case ZIP_SOURCE_FREE:
-        zip_error_fini(&context->error);
-        delete context;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        zip_error_set(&context->error, ZIP_ER_OPNOTSUPP, 0);
-        return -1;
-    }
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// libzip leaves no file behind for an archive without entries; an empty archive is
-// just the end-of-central-directory record.
-void writeEmptyArchive(const QString& path)
+quint32 crc32(quint32 crc, const void* data, qint64 size)
 {
-    QByteArray record(22, '\0');
-    record[0] = 'P';
-    record[1] = 'K';
-    record[2] = 5;
-    record[3] = 6;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size() || !file.commit())
-        throw ZipError(QStringLiteral("Could not write the archive %1: %2").arg(path, file.errorString()));
+    return libdeflate_crc32(crc, data, size_t(size));
+}
+
+// Little-endian fields, as every number in a ZIP file is stored.
+void put16(QByteArray& out, quint64 value)
+{
+    const char bytes[2] = {char(value & 0xff), char((value >> 8) & 0xff)};
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray& out, quint64 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+void put64(QByteArray& out, quint64 value)
+{
+    for (int i = 0; i < 8; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+quint64 get16(const char* p)
+{
+    return quint64(quint8(p[0])) | quint64(quint8(p[1])) << 8;
+}
+
+quint64 get32(const char* p)
+{
+    return get16(p) | get16(p + 2) << 16;
+}
+
+quint64 get64(const char* p)
+{
+    return get32(p) | get32(p + 4) << 32;
+}
+
+// The MS-DOS date and time of a moment in local time, the way ZIP tools read them; years
+// before 1980 and after 2107 do not fit and are clamped.
+std::pair<quint16, quint16> dosDateTime(time_t when)
+{
+    tm parts {};
+    if (!localtime_r(&when, &parts))
+        return {quint16((0 << 9) | (1 << 5) | 1), 0};
+    if (parts.tm_year < 80)
+        return {quint16((0 << 9) | (1 << 5) | 1), 0};
+    if (parts.tm_year > 207)
+        return {quint16((127 << 9) | (12 << 5) | 31), quint16((23 << 11) | (59 << 5) | 29)};
+    const quint16 date = quint16(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
+    const quint16 time = quint16((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
+    return {date, time};
+}
+
+// One entry waiting for finish().
+struct PendingEntry {
+    QByteArray name;
+    ZipArchive::EntryKind kind = ZipArchive::EntryKind::file;
+    quint64 size = 0;
+    quint16 dosDate = 0;
+    quint16 dosTime = 0;
+    ZipArchive::Provider provider;
+    // Filled in while writing.
+    quint64 offset = 0;
+    quint32 crc = 0;
+};
+
+// Writes a file through a buffer for the many small pieces (headers, small entries) and
+// straight through for large ones; already written bytes can still be patched.
+class OutputFile {
+public:
+    explicit OutputFile(int descriptor) : m_fd(descriptor) { m_buffer.reserve(kBufferSize); }
+
+    quint64 position() const { return m_flushed + quint64(m_buffer.size()); }
+
+    void write(const char* data, qint64 size)
+    {
+        if (size >= kBufferSize / 4) {
+            flush();
+            writeOut(data, size, m_flushed);
+            m_flushed += quint64(size);
+            return;
+        }
+        if (m_buffer.size() + size > kBufferSize)
+            flush();
+        m_buffer.append(data, size);
+    }
+
+    void write(const QByteArray& data) { write(data.constData(), data.size()); }
+
+    // Replaces the 4 bytes at `offset` with `value`.
+    void patch32(quint64 offset, quint32 value)
+    {
+        QByteArray bytes;
+        put32(bytes, value);
+        if (offset >= m_flushed) {
+            std::memcpy(m_buffer.data() + (offset - m_flushed), bytes.constData(), 4);
+            return;
+        }
+        writeOut(bytes.constData(), 4, offset);
+    }
+
+    void flush()
+    {
+        if (m_buffer.isEmpty())
+            return;
+        writeOut(m_buffer.constData(), m_buffer.size(), m_flushed);
+        m_flushed += quint64(m_buffer.size());
+        m_buffer.clear();
+    }
+
+private:
+    static constexpr qint64 kBufferSize = qint64(1) << 20;
+
+    void writeOut(const char* data, qint64 size, quint64 offset)
+    {
+        while (size > 0) {
+            const ssize_t written = ::pwrite(m_fd, data, size_t(size), off_t(offset));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw ZipError(systemMessage(errno));
+            }
+            data += written;
+            size -= written;
+            offset += quint64(written);
+        }
+    }
+
+    int m_fd;
+    quint64 m_flushed = 0;
+    QByteArray m_buffer;
+};
+
+// Writes one entry's local header and data, taking the bytes from its provider.
+void writeEntry(OutputFile& out, PendingEntry& entry)
+{
+    entry.offset = out.position();
+    const bool zip64 = entry.size >= kMax32;
+    QByteArray header;
+    header.reserve(30 + entry.name.size() + 20);
+    put32(header, 0x04034b50);
+    put16(header, zip64 ? 45 : entry.kind == ZipArchive::EntryKind::folder ? 20 : 10);
+    put16(header, std::any_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return quint8(c) >= 0x80; })
+                      ? kFlagUtf8 : 0);
+    put16(header, 0); // stored
+    put16(header, entry.dosTime);
+    put16(header, entry.dosDate);
+    put32(header, 0); // CRC-32, patched once the data is through
+    put32(header, zip64 ? kMax32 : entry.size);
+    put32(header, zip64 ? kMax32 : entry.size);
+    put16(header, quint64(entry.name.size()));
+    put16(header, zip64 ? 20 : 0);
+    header.append(entry.name);
+    if (zip64) {
+        put16(header, 1);
+        put16(header, 16);
+        put64(header, entry.size);
+        put64(header, entry.size);
+    }
+    out.write(header);
+
+    quint32 crc = 0;
+    quint64 position = 0;
+    while (position < entry.size) {
+        const qint64 wanted = qint64(qMin<quint64>(quint64(ZipArchive::chunkSize), entry.size - position));
+        const QByteArray piece = entry.provider ? entry.provider(qint64(position), wanted) : QByteArray();
+        if (piece.size() != wanted)
+            throw ZipError(QStringLiteral("The data of an entry ended early"));
+        crc = crc32(crc, piece.constData(), piece.size());
+        out.write(piece);
+        position += quint64(wanted);
+    }
+    entry.crc = crc;
+    out.patch32(entry.offset + 14, crc);
+}
+
+// The central directory and its end records.
+QByteArray centralDirectory(const QList<PendingEntry>& entries, quint64 start)
+{
+    QByteArray out;
+    for (const PendingEntry& entry : entries) {
+        const quint32 mode = entry.kind == ZipArchive::EntryKind::folder         ? kUnixFolderMode
+                             : entry.kind == ZipArchive::EntryKind::symbolicLink ? kUnixLinkMode
+                                                                                 : kUnixFileMode;
+        QByteArray extra;
+        if (entry.size >= kMax32) {
+            put64(extra, entry.size);
+            put64(extra, entry.size);
+        }
+        if (entry.offset >= kMax32)
+            put64(extra, entry.offset);
+        QByteArray zip64;
+        if (!extra.isEmpty()) {
+            put16(zip64, 1);
+            put16(zip64, quint64(extra.size()));
+            zip64.append(extra);
+        }
+        put32(out, 0x02014b50);
+        put16(out, kVersionMadeBy);
+        put16(out, !zip64.isEmpty() ? 45 : entry.kind == ZipArchive::EntryKind::folder ? 20 : 10);
+        put16(out, std::any_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return quint8(c) >= 0x80; })
+                       ? kFlagUtf8 : 0);
+        put16(out, 0);
+        put16(out, entry.dosTime);
+        put16(out, entry.dosDate);
+        put32(out, entry.crc);
+        put32(out, qMin(entry.size, kMax32));
+        put32(out, qMin(entry.size, kMax32));
+        put16(out, quint64(entry.name.size()));
+        put16(out, quint64(zip64.size()));
+        put16(out, 0); // comment
+        put16(out, 0); // disk
+        put16(out, 0); // internal attributes
+        put32(out, quint64(mode) << 16);
+        put32(out, qMin(entry.offset, kMax32));
+        out.append(entry.name);
+        out.append(zip64);
+    }
+
+    const quint64 count = quint64(entries.size());
+    const quint64 size = quint64(out.size());
+    if (count >= kMax16 || size >= kMax32 || start >= kMax32) {
+        const quint64 recordOffset = start + size;
+        put32(out, 0x06064b50);
+        put64(out, 44);
+        put16(out, kVersionMadeBy);
+        put16(out, 45);
+        put32(out, 0);
+        put32(out, 0);
+        put64(out, count);
+        put64(out, count);
+        put64(out, size);
+        put64(out, start);
+        put32(out, 0x07064b50);
+        put32(out, 0);
+        put64(out, recordOffset);
+        put32(out, 1);
+    }
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, qMin(count, kMax16));
+    put16(out, qMin(count, kMax16));
+    put32(out, qMin(size, kMax32));
+    put32(out, qMin(start, kMax32));
+    put16(out, 0);
+    return out;
 }
 
 } // namespace
@@ -116,15 +309,156 @@ struct ZipArchive::State {
     zip_t* archive = nullptr;
     QString path;
     bool writing = false;
-    qint64 added = 0;
-    QString providerFailure;
+    QList<PendingEntry> pending;
+    QHash<QByteArray, qsizetype> pendingByName;
+
+    // Reading: the archive file itself, and where each stored entry's header sits as the
+    // central directory gives it (-1 where the entry is left to libzip).
+    int fd = -1;
+    qint64 fileSize = 0;
+    QList<qint64> headerOffsets;
 
     ~State()
     {
         if (archive)
             zip_discard(archive);
+        if (fd >= 0)
+            ::close(fd);
     }
+
+    void locateEntries();
+    qint64 dataOffset(qint64 index, quint64 storedSize) const;
 };
+
+namespace {
+
+bool readAt(int fd, char* data, qint64 size, qint64 offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, data, size_t(size), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= got;
+        offset += got;
+    }
+    return true;
+}
+
+} // namespace
+
+// Reads the central directory a second time, for the offsets libzip does not hand out.
+// An entry whose record here differs in any way from what libzip read keeps -1 and is
+// read through libzip, so this never accepts what libzip would refuse.
+void ZipArchive::State::locateEntries()
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    headerOffsets = QList<qint64>(qsizetype(qMax<zip_int64_t>(count, 0)), -1);
+    if (fd < 0 || count <= 0)
+        return;
+
+    const qint64 tailSize = qMin<qint64>(fileSize, 22 + 0xffff + 20);
+    QByteArray tail(tailSize, Qt::Uninitialized);
+    if (!readAt(fd, tail.data(), tailSize, fileSize - tailSize))
+        return;
+    qsizetype end = -1;
+    for (qsizetype at = tail.size() - 22; at >= 0; --at) {
+        if (get32(tail.constData() + at) == 0x06054b50 && qint64(at + 22 + get16(tail.constData() + at + 20)) == tailSize) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0)
+        return;
+    const char* eocd = tail.constData() + end;
+    quint64 entries = get16(eocd + 10);
+    quint64 cdSize = get32(eocd + 12);
+    quint64 cdOffset = get32(eocd + 16);
+    if (end >= 20 && get32(eocd - 20) == 0x07064b50) {
+        const quint64 recordOffset = get64(eocd - 20 + 8);
+        char record[56];
+        if (recordOffset > quint64(fileSize) || !readAt(fd, record, sizeof record, qint64(recordOffset))
+            || get32(record) != 0x06064b50)
+            return;
+        entries = get64(record + 32);
+        cdSize = get64(record + 40);
+        cdOffset = get64(record + 48);
+    }
+    if (entries != quint64(count) || cdOffset > quint64(fileSize) || cdSize > quint64(fileSize) - cdOffset)
+        return;
+    QByteArray directory(qsizetype(cdSize), Qt::Uninitialized);
+    if (!readAt(fd, directory.data(), qint64(cdSize), qint64(cdOffset)))
+        return;
+
+    qsizetype at = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        if (at + 46 > directory.size() || get32(directory.constData() + at) != 0x02014b50)
+            return;
+        const char* record = directory.constData() + at;
+        const quint64 method = get16(record + 10);
+        const quint64 crc = get32(record + 16);
+        quint64 compressed = get32(record + 20);
+        quint64 size = get32(record + 24);
+        const qsizetype nameLength = qsizetype(get16(record + 28));
+        const qsizetype extraLength = qsizetype(get16(record + 30));
+        const qsizetype commentLength = qsizetype(get16(record + 32));
+        quint64 offset = get32(record + 42);
+        if (at + 46 + nameLength + extraLength + commentLength > directory.size())
+            return;
+        const QByteArray name = directory.mid(at + 46, nameLength);
+        const char* extra = record + 46 + nameLength;
+        for (qsizetype e = 0; e + 4 <= extraLength;) {
+            const quint64 id = get16(extra + e);
+            const qsizetype length = qsizetype(get16(extra + e + 2));
+            if (e + 4 + length > extraLength)
+                break;
+            if (id == 1) {
+                const char* value = extra + e + 4;
+                qsizetype left = length;
+                for (quint64* field : {&size, &compressed, &offset}) {
+                    if (*field != kMax32)
+                        continue;
+                    if (left < 8)
+                        break;
+                    *field = get64(value);
+                    value += 8;
+                    left -= 8;
+                }
+            }
+            e += 4 + length;
+        }
+        at += 46 + nameLength + extraLength + commentLength;
+
+        zip_stat_t st;
+        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
+            continue;
+        const bool same = st.name && name == QByteArray(st.name) && (st.valid & ZIP_STAT_SIZE) && st.size == size
+                          && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == compressed
+                          && (st.valid & ZIP_STAT_CRC) && st.crc == crc && (st.valid & ZIP_STAT_COMP_METHOD)
+                          && st.comp_method == ZIP_CM_STORE && method == 0
+                          && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method == ZIP_EM_NONE
+                          && size == compressed && offset < quint64(fileSize);
+        if (same)
+            headerOffsets[i] = qint64(offset);
+    }
+}
+
+// Where a stored entry's bytes begin, or -1 when its local header does not lead to them.
+qint64 ZipArchive::State::dataOffset(qint64 index, quint64 storedSize) const
+{
+    if (index < 0 || index >= headerOffsets.size() || headerOffsets[index] < 0)
+        return -1;
+    const qint64 header = headerOffsets[index];
+    char local[30];
+    if (header > fileSize - 30 || !readAt(fd, local, sizeof local, header) || get32(local) != 0x04034b50)
+        return -1;
+    const qint64 data = header + 30 + qint64(get16(local + 26)) + qint64(get16(local + 28));
+    if (data > fileSize || quint64(fileSize - data) < storedSize)
+        return -1;
+    return data;
+}
 
 ZipArchive::ZipArchive(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 ZipArchive::~ZipArchive() = default;
@@ -133,12 +467,7 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
 ZipArchive ZipArchive::create(const QString& path)
 {
-    int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive)
-        throw ZipError(QStringLiteral("Could not create the archive %1: %2").arg(path, openErrorMessage(code)));
     auto state = std::make_unique<State>();
-    state->archive = archive;
     state->path = path;
     state->writing = true;
     return ZipArchive(std::move(state));
@@ -147,82 +476,93 @@ ZipArchive ZipArchive::create(const QString& path)
 ZipArchive ZipArchive::openForReading(const QString& path)
 {
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    const QByteArray native = QFile::encodeName(path);
+    zip_t* archive = zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive)
-        throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, openErrorMessage(code)));
+        throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, errorMessage(code)));
     auto state = std::make_unique<State>();
     state->archive = archive;
     state->path = path;
+    state->fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (state->fd >= 0 && ::fstat(state->fd, &info) == 0)
+        state->fileSize = qint64(info.st_size);
+    state->locateEntries();
     return ZipArchive(std::move(state));
 }
 
 void ZipArchive::addEntry(const QString& path, EntryKind kind, qint64 uncompressedSize, const QDateTime& modified,
                           Provider provider)
 {
-    if (!m_state || !m_state->writing || !m_state->archive)
+    if (!m_state || !m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for writing"));
-    zip_t* archive = m_state->archive;
-    const QByteArray name = path.toUtf8();
+    PendingEntry entry;
+    entry.name = path.toUtf8();
+    if (kind == EntryKind::folder && !entry.name.endsWith('/'))
+        entry.name.append('/');
+    if (entry.name.isEmpty() || entry.name.size() > qsizetype(kMax16))
+        throw ZipError(QStringLiteral("Could not add %1 to the archive: Invalid argument").arg(path));
+    entry.kind = kind;
+    entry.size = kind == EntryKind::folder ? 0 : quint64(qMax<qint64>(0, uncompressedSize));
     const time_t mtime = time_t(modified.isValid() ? modified.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch());
-
-    zip_int64_t index = -1;
-    if (kind == EntryKind::folder) {
-        index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
-    } else {
-        auto* context = new SourceContext;
-        context->provider = std::move(provider);
-        context->size = qMax<qint64>(0, uncompressedSize);
-        context->modified = mtime;
-        context->failure = &m_state->providerFailure;
-        zip_error_init(&context->error);
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_function_create(sourceCallback, context, &error);
-        if (!source) {
-            zip_error_fini(&context->error);
-            delete context;
-            const QString text = libzipMessage(&error);
-            zip_error_fini(&error);
-            throw ZipError(QStringLiteral("Could not add %1 to the archive: %2").arg(path, text));
-        }
-        zip_error_fini(&error);
-        index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0)
-            zip_source_free(source);
+    std::tie(entry.dosDate, entry.dosTime) = dosDateTime(mtime);
+    if (kind != EntryKind::folder)
+        entry.provider = std::move(provider);
+    // A second entry of the same name replaces the first, in its place.
+    if (const auto found = m_state->pendingByName.constFind(entry.name); found != m_state->pendingByName.cend()) {
+        m_state->pending[*found] = std::move(entry);
+        return;
     }
-    if (index < 0
-        || zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0
-        || zip_file_set_mtime(archive, zip_uint64_t(index), mtime, 0) != 0) {
-        throw ZipError(QStringLiteral("Could not add %1 to the archive: %2")
-                           .arg(path, QString::fromUtf8(zip_strerror(archive))));
-    }
-    const quint32 mode = kind == EntryKind::folder ? kUnixFolderMode
-                         : kind == EntryKind::symbolicLink ? kUnixLinkMode
-                                                            : kUnixFileMode;
-    if (zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16) != 0)
-        throw ZipError(QStringLiteral("Could not add %1 to the archive: %2")
-                           .arg(path, QString::fromUtf8(zip_strerror(archive))));
-    ++m_state->added;
+    m_state->pendingByName.insert(entry.name, m_state->pending.size());
+    m_state->pending.append(std::move(entry));
 }
 
 void ZipArchive::finish()
 {
-    if (!m_state || !m_state->writing || !m_state->archive)
+    if (!m_state || !m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for writing"));
-    if (m_state->added == 0) {
-        zip_discard(m_state->archive);
-        m_state->archive = nullptr;
-        writeEmptyArchive(m_state->path);
-        return;
+    // Written beside the destination and renamed over it when complete.
+    const QString temporary = m_state->path + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QByteArray native = QFile::encodeName(temporary);
+    const auto failure = [&](const QString& reason) {
+        return ZipError(QStringLiteral("Could not write the archive %1: %2").arg(m_state->path, reason));
+    };
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw failure(systemMessage(errno));
+    bool done = false;
+    struct Cleanup {
+        int fd;
+        const QByteArray& path;
+        const bool& done;
+        ~Cleanup()
+        {
+            if (fd >= 0)
+                ::close(fd);
+            if (!done)
+                ::unlink(path.constData());
+        }
+    } cleanup{fd, native, done};
+
+    try {
+        OutputFile out(fd);
+        for (PendingEntry& entry : m_state->pending)
+            writeEntry(out, entry);
+        const quint64 start = out.position();
+        out.write(centralDirectory(m_state->pending, start));
+        out.flush();
+    } catch (const std::exception& e) {
+        throw failure(QString::fromUtf8(e.what()));
     }
-    // libzip writes beside the destination and renames over it when done.
-    if (zip_close(m_state->archive) != 0) {
-        QString text = QString::fromUtf8(zip_strerror(m_state->archive));
-        if (!m_state->providerFailure.isEmpty())
-            text = m_state->providerFailure;
-        throw ZipError(QStringLiteral("Could not write the archive %1: %2").arg(m_state->path, text));
-    }
-    m_state->archive = nullptr;
+    cleanup.fd = -1;
+    if (::close(fd) != 0)
+        throw failure(systemMessage(errno));
+    if (::rename(native.constData(), QFile::encodeName(m_state->path).constData()) != 0)
+        throw failure(systemMessage(errno));
+    done = true;
+    m_state->pending.clear();
+    m_state->pendingByName.clear();
+    m_state->writing = false;
 }
 
 QList<ZipArchive::Entry> ZipArchive::entries() const
@@ -261,10 +601,34 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     if (!m_state || !m_state->archive || m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for reading"));
     zip_t* archive = m_state->archive;
+    const auto readFailure = [&](const QString& reason) {
+        return ZipError(QStringLiteral("Could not read %1 from the archive: %2").arg(entry.path, reason));
+    };
+
+    // A stored entry is read straight from the file and its CRC-32 checked here.
+    zip_stat_t st;
+    if (entry.index >= 0 && zip_stat_index(archive, zip_uint64_t(entry.index), 0, &st) == 0
+        && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_CRC) && qint64(st.size) == entry.size) {
+        if (const qint64 start = m_state->dataOffset(entry.index, st.size); start >= 0) {
+            QByteArray buffer(qsizetype(qMin(chunkSize, qMax<qint64>(entry.size, 1))), Qt::Uninitialized);
+            quint32 crc = 0;
+            for (qint64 done = 0; done < entry.size;) {
+                const qint64 wanted = qMin(chunkSize, entry.size - done);
+                if (!readAt(m_state->fd, buffer.data(), wanted, start + done))
+                    throw readFailure(errorMessage(ZIP_ER_READ));
+                crc = crc32(crc, buffer.constData(), wanted);
+                consumer(QByteArrayView(buffer.constData(), qsizetype(wanted)));
+                done += wanted;
+            }
+            if (crc != st.crc)
+                throw readFailure(errorMessage(ZIP_ER_CRC));
+            return;
+        }
+    }
+
     zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(entry.index), 0);
     if (!file)
-        throw ZipError(QStringLiteral("Could not read %1 from the archive: %2")
-                           .arg(entry.path, QString::fromUtf8(zip_strerror(archive))));
+        throw readFailure(QString::fromUtf8(zip_strerror(archive)));
     struct Closer {
         zip_file_t* file;
         ~Closer() { if (file) zip_fclose(file); }
@@ -275,8 +639,7 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(chunkSize));
         if (got < 0)
-            throw ZipError(QStringLiteral("Could not read %1 from the archive: %2")
-                               .arg(entry.path, QString::fromUtf8(zip_file_strerror(file))));
+            throw readFailure(QString::fromUtf8(zip_file_strerror(file)));
         if (got == 0)
             break;
         total += got;
@@ -288,7 +651,7 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
         throw ZipError(QStringLiteral("The entry %1 is shorter than the archive says").arg(entry.path));
     closer.file = nullptr;
     if (const int code = zip_fclose(file); code != 0)
-        throw ZipError(QStringLiteral("Could not read %1 from the archive: %2").arg(entry.path, openErrorMessage(code)));
+        throw readFailure(errorMessage(code));
 }
 
 } // namespace ovrin

@@ -19,8 +19,10 @@ public:
     using Error::Error;
 };
 
-// A standard ZIP archive over libzip, either being written (create) or read (openForReading).
-// Entries are stored uncompressed; the archive computes and checks CRC-32s.
+// A standard ZIP archive, either being written (create) or read (openForReading). Entries
+// are written stored (uncompressed) by this class itself, with ZIP64 records where sizes,
+// offsets or the entry count need them; reading goes through libzip, with stored entries
+// read straight from the file. CRC-32s are computed and checked with libdeflate.
 class ZipArchive {
 public:
     enum class EntryKind { file, folder, symbolicLink };
@@ -37,7 +39,7 @@ public:
     // Receives the bytes of an entry in order; may throw to stop the extraction.
     using Consumer = std::function<void(QByteArrayView chunk)>;
 
-    static constexpr qint64 chunkSize = 16384;
+    static constexpr qint64 chunkSize = qint64(1) << 20;
 
     ~ZipArchive();
     ZipArchive(ZipArchive&&) noexcept;

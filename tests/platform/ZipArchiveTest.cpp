@@ -71,7 +71,7 @@ TEST(ZipArchive, WritesStoredEntriesAndReadsThemBackInOrderWithTheirKinds)
     writer.addEntry(QStringLiteral("link"), ZipArchive::EntryKind::symbolicLink, 6, when, providerFor("target"));
     writer.finish();
 
-    // The archive asks for the bytes in order, in pieces of at most 16384 bytes.
+    // The archive asks for the bytes in order, in pieces of at most chunkSize bytes.
     ASSERT_FALSE(requests.isEmpty());
     qint64 expected = 0;
     for (const auto& [position, size] : requests) {
@@ -148,9 +148,9 @@ TEST(ZipArchive, AFailingProviderLeavesThePreviousFileAsItWas)
     writeAll(path, "previous");
     {
         ZipArchive writer = ZipArchive::create(path);
-        writer.addEntry(QStringLiteral("data.bin"), ZipArchive::EntryKind::file, 100000, {},
+        writer.addEntry(QStringLiteral("data.bin"), ZipArchive::EntryKind::file, 3 * ZipArchive::chunkSize, {},
                         [](qint64 position, qint64 size) -> QByteArray {
-                            if (position > 40000)
+                            if (position >= ZipArchive::chunkSize)
                                 throw Error(QStringLiteral("the disk went away"));
                             return QByteArray(size, 'x');
                         });
