@@ -155,6 +155,16 @@ public:
         writeOut(bytes.constData(), 4, offset);
     }
 
+    // Starts writing the bytes that are final out to the disk, so that the caller's closing
+    // fsync finds little left to do. Only a hint: durability still comes from that fsync.
+    void startWriteback()
+    {
+        if (m_flushed - m_writeback < kWritebackStep)
+            return;
+        ::sync_file_range(m_fd, off_t(m_writeback), off_t(m_flushed - m_writeback), SYNC_FILE_RANGE_WRITE);
+        m_writeback = m_flushed;
+    }
+
     void flush()
     {
         if (m_buffer.isEmpty())
@@ -166,6 +176,7 @@ public:
 
 private:
     static constexpr qint64 kBufferSize = qint64(1) << 20;
+    static constexpr quint64 kWritebackStep = quint64(8) << 20;
 
     void writeOut(const char* data, qint64 size, quint64 offset)
     {
@@ -184,6 +195,7 @@ private:
 
     int m_fd;
     quint64 m_flushed = 0;
+    quint64 m_writeback = 0;
     QByteArray m_buffer;
 };
 
@@ -228,6 +240,8 @@ void writeEntry(OutputFile& out, PendingEntry& entry)
     }
     entry.crc = crc;
     out.patch32(entry.offset + 14, crc);
+    // Nothing before this point changes any more.
+    out.startWriteback();
 }
 
 // The central directory and its end records.
