@@ -51,6 +51,78 @@ QByteArray extractAll(const ZipArchive& archive, const ZipArchive::Entry& entry)
     return out;
 }
 
+
+quint32 crc32Of(const QByteArray& data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char c : data) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put(QByteArray& out, quint64 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xff));
+}
+
+// An archive as another tool might write it: local headers with extra fields the central
+// directory does not repeat, and entries of any method.
+struct ForeignEntry {
+    QByteArray name;
+    QByteArray content;
+    quint16 method;
+    QByteArray stored; // the bytes as they stand in the file
+    QByteArray localExtra;
+};
+
+QByteArray foreignArchive(const QList<ForeignEntry>& entries)
+{
+    QByteArray out;
+    QByteArray directory;
+    for (const ForeignEntry& e : entries) {
+        const quint32 crc = crc32Of(e.content);
+        const qsizetype offset = out.size();
+        put(out, 0x04034b50, 4);
+        put(out, 20, 2);
+        put(out, 0, 2);
+        put(out, e.method, 2);
+        put(out, 0, 4); // time and date
+        put(out, crc, 4);
+        put(out, quint64(e.stored.size()), 4);
+        put(out, quint64(e.content.size()), 4);
+        put(out, quint64(e.name.size()), 2);
+        put(out, quint64(e.localExtra.size()), 2);
+        out.append(e.name).append(e.localExtra).append(e.stored);
+
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 20, 2);
+        put(directory, 0, 2);
+        put(directory, e.method, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, quint64(e.stored.size()), 4);
+        put(directory, quint64(e.content.size()), 4);
+        put(directory, quint64(e.name.size()), 2);
+        put(directory, 0, 2 + 2 + 2 + 2 + 4);
+        put(directory, quint64(offset), 4);
+        directory.append(e.name);
+    }
+    const qsizetype start = out.size();
+    out.append(directory);
+    put(out, 0x06054b50, 4);
+    put(out, 0, 4);
+    put(out, quint64(entries.size()), 2);
+    put(out, quint64(entries.size()), 2);
+    put(out, quint64(directory.size()), 4);
+    put(out, quint64(start), 4);
+    put(out, 0, 2);
+    return out;
+}
 } // namespace
 
 TEST(ZipArchive, WritesStoredEntriesAndReadsThemBackInOrderWithTheirKinds)
@@ -180,4 +252,27 @@ TEST(ZipArchive, AnArchiveWithoutEntriesIsStillAnArchive)
     writer.finish();
     const ZipArchive reader = ZipArchive::openForReading(path);
     EXPECT_TRUE(reader.entries().isEmpty());
+}
+
+TEST(ZipArchive, ReadsArchivesOfOtherWriters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("foreign.zip"));
+    const QByteArray plain = patterned(70000);
+    const QByteArray text = QByteArray("compressible text ").repeated(500);
+    // qCompress gives a zlib stream behind a 4-byte length: the raw deflate data sits
+    // between the 2-byte zlib header and the 4-byte Adler-32.
+    const QByteArray zlib = qCompress(text, 9);
+    const QByteArray deflated = zlib.mid(6, zlib.size() - 10);
+    QByteArray extra;
+    put(extra, 0xcafe, 2);
+    put(extra, 6, 2);
+    extra.append("extras");
+    writeAll(path, foreignArchive({{"plain.bin", plain, 0, plain, extra}, {"text.txt", text, 8, deflated, {}}}));
+
+    const ZipArchive reader = ZipArchive::openForReading(path);
+    const QList<ZipArchive::Entry> entries = reader.entries();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(extractAll(reader, entries[0]), plain);
+    EXPECT_EQ(extractAll(reader, entries[1]), text);
 }
