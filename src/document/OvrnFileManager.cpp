@@ -18,16 +18,21 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <QUuid>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace ovrin {
 
@@ -463,6 +468,56 @@ QHash<QString, QString> extractImages(const QString& folder)
     return images;
 }
 
+// Extraction fills files with several threads only when there is enough to share out.
+constexpr qint64 kParallelExtractionBytes = qint64(8) << 20;
+constexpr int kExtractionThreads = 4;
+
+// Files made during the preparation stay open for their filling, up to this many.
+constexpr qsizetype kFilesKeptOpen = 128;
+
+struct Extraction {
+    const ZipArchive::Entry* entry;
+    QString destination;
+    std::unique_ptr<QFile> file; // open, or null where it is opened again
+    bool again = false;          // an earlier entry has the same file: it starts anew
+};
+
+Error writeFailure(const QString& destination, const QFile& file)
+{
+    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
+}
+
+// Writes an entry's bytes into its file, made empty before; an entry that fails its
+// checks takes its file with it.
+void fillFile(const ZipArchive& archive, Extraction& extraction)
+{
+    const ZipArchive::Entry& entry = *extraction.entry;
+    const QString& destination = extraction.destination;
+    if (!extraction.file) {
+        extraction.file = std::make_unique<QFile>(destination);
+        // Not truncated again (as WriteOnly would) unless an earlier entry filled it: ext4
+        // pushes a file that was truncated and written to disk when it is closed.
+        const QIODevice::OpenMode mode = extraction.again ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                          : QIODevice::ReadWrite | QIODevice::ExistingOnly;
+        if (!extraction.file->open(mode | QIODevice::Unbuffered))
+            throw writeFailure(destination, *extraction.file);
+    }
+    QFile& file = *extraction.file;
+    try {
+        archive.extract(entry, [&](QByteArrayView chunk) {
+            if (file.write(chunk.data(), chunk.size()) != chunk.size())
+                throw writeFailure(destination, file);
+        });
+        file.close();
+        if (file.error() != QFileDevice::NoError)
+            throw writeFailure(destination, file);
+    } catch (...) {
+        file.close();
+        QFile::remove(destination);
+        throw;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -703,41 +758,85 @@ void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder
             throw OvrnError::corruptedFile(QStringLiteral("Archive contents are too large"));
     }
 
+    // The places of the files are made and the files created in stored order, here; their
+    // bytes are then filled in by a few threads at once. A failure is the one the first
+    // failing entry in stored order gives, as if they had gone one by one.
     makeFolder(folder);
     const QString root = QFileInfo(folder).canonicalFilePath();
+    std::vector<Extraction> extractions;
+    std::exception_ptr preparationFailure;
+    QSet<std::pair<dev_t, ino_t>> createdFiles;
+    bool oneByOne = false;
+    qint64 bytes = 0;
     for (const ZipArchive::Entry& entry : entries) {
         // Folders come from the files' paths; links are never made.
         if (entry.kind != ZipArchive::EntryKind::file)
             continue;
-        const QString destination = QDir::cleanPath(root + u'/' + entry.path);
-        const QString parent = QFileInfo(destination).absolutePath();
-        makeFolder(parent);
-        const QString realParent = QFileInfo(parent).canonicalFilePath();
-        if (!isInside(destination, root) || destination == root || !isInside(realParent, root))
-            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
-
-        // The bytes go to the file as they arrive; an entry that fails its checks takes its
-        // file with it.
-        QFile file(destination);
-        const auto writeFailure = [&] {
-            return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
-        };
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw writeFailure();
         try {
-            archive.extract(entry, [&](QByteArrayView chunk) {
-                if (file.write(chunk.data(), chunk.size()) != chunk.size())
-                    throw writeFailure();
-            });
-            file.close();
-            if (file.error() != QFileDevice::NoError)
-                throw writeFailure();
+            const QString destination = QDir::cleanPath(root + u'/' + entry.path);
+            const QString parent = QFileInfo(destination).absolutePath();
+            makeFolder(parent);
+            const QString realParent = QFileInfo(parent).canonicalFilePath();
+            if (!isInside(destination, root) || destination == root || !isInside(realParent, root))
+                throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
+            auto file = std::make_unique<QFile>(destination);
+            if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+                throw writeFailure(destination, *file);
+            // Two entries landing in one file must go one by one, in stored order.
+            struct stat info {};
+            const bool known = ::fstat(file->handle(), &info) != 0 || createdFiles.contains({info.st_dev, info.st_ino});
+            oneByOne = oneByOne || known;
+            createdFiles.insert({info.st_dev, info.st_ino});
+            Extraction extraction{&entry, destination, nullptr, known};
+            if (!known && qsizetype(extractions.size()) < kFilesKeptOpen)
+                extraction.file = std::move(file);
+            extractions.push_back(std::move(extraction));
+            bytes += entry.size;
         } catch (...) {
-            file.close();
-            QFile::remove(destination);
-            throw;
+            preparationFailure = std::current_exception();
+            break;
         }
     }
+
+    std::vector<std::exception_ptr> failures(size_t(extractions.size()));
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> failed{false};
+    // Entries are taken in stored order, and none after a failure, so every entry before
+    // the first failing one is done.
+    const auto work = [&] {
+        while (!failed) {
+            const qsizetype i = next++;
+            if (i >= qsizetype(extractions.size()))
+                return;
+            try {
+                fillFile(archive, extractions[size_t(i)]);
+            } catch (...) {
+                failures[size_t(i)] = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    const int helpers = oneByOne || bytes < kParallelExtractionBytes || extractions.size() < 2
+                            ? 0
+                            : std::clamp(QThread::idealThreadCount(), 1, kExtractionThreads) - 1;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < helpers; ++i) {
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the threads there are do the work
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    if (preparationFailure)
+        std::rethrow_exception(preparationFailure);
 }
 
 bool OvrnFileManager::isSupportedVersion(const QString& version)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -331,6 +332,8 @@ struct ZipArchive::State {
     int fd = -1;
     qint64 fileSize = 0;
     QList<qint64> headerOffsets;
+    // libzip's archive is not safe for use from several threads; reads by offset are.
+    std::mutex libzipLock;
 
     ~State()
     {
@@ -620,9 +623,11 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     };
 
     // A stored entry is read straight from the file and its CRC-32 checked here.
+    std::unique_lock lock(m_state->libzipLock);
     zip_stat_t st;
     if (entry.index >= 0 && zip_stat_index(archive, zip_uint64_t(entry.index), 0, &st) == 0
         && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_CRC) && qint64(st.size) == entry.size) {
+        lock.unlock();
         if (const qint64 start = m_state->dataOffset(entry.index, st.size); start >= 0) {
             QByteArray buffer(qsizetype(qMin(chunkSize, qMax<qint64>(entry.size, 1))), Qt::Uninitialized);
             quint32 crc = 0;
@@ -638,6 +643,7 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
                 throw readFailure(errorMessage(ZIP_ER_CRC));
             return;
         }
+        lock.lock();
     }
 
     zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(entry.index), 0);

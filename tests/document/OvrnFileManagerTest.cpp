@@ -650,6 +650,55 @@ TEST_F(Package, BrokenPackagesFailWithTheComponentsErrors)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(Package, LargePackagesUnpackWholeAndFailAtTheirFirstDamagedEntry)
+{
+    // Enough image bytes for the unpacking to be shared out between threads.
+    Entries entries = basePackage();
+    QList<QByteArray> images;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray bytes(2 << 20, Qt::Uninitialized);
+        for (qsizetype j = 0; j < bytes.size(); ++j)
+            bytes[j] = char((j * (i + 3) + j / 4093) & 0xff);
+        images.append(bytes);
+        entries.append({QStringLiteral("images/img%1.png").arg(i), bytes});
+    }
+    const QString good = outside.filePath(QStringLiteral("large.ovrn"));
+    writePackage(good, entries);
+
+    QTemporaryDir unpacked;
+    OvrnFileManager::unzipArchive(QUrl::fromLocalFile(good), unpacked.path());
+    for (int i = 0; i < images.size(); ++i)
+        EXPECT_EQ(readAll(unpacked.filePath(QStringLiteral("images/img%1.png").arg(i))), images[i]) << i;
+
+    // Two names for one file: the later entry's bytes are what stays.
+    entries.append({QStringLiteral("images/./img0.png"), QByteArray("short")});
+    const QString twice = outside.filePath(QStringLiteral("twice.ovrn"));
+    writePackage(twice, entries);
+    QTemporaryDir unpackedTwice;
+    OvrnFileManager::unzipArchive(QUrl::fromLocalFile(twice), unpackedTwice.path());
+    EXPECT_EQ(readAll(unpackedTwice.filePath(QStringLiteral("images/img0.png"))), QByteArray("short"));
+    EXPECT_EQ(readAll(unpackedTwice.filePath(QStringLiteral("images/img5.png"))), images[5]);
+
+    // Two damaged images: the error is always the earlier one's.
+    QByteArray bytes = readAll(good);
+    for (int i : {4, 2}) {
+        const qsizetype at = bytes.indexOf(images[i].left(4096));
+        ASSERT_GT(at, 0);
+        bytes[at + 1000000] = char(bytes[at + 1000000] ^ 0x01);
+    }
+    const QString damaged = outside.filePath(QStringLiteral("damaged.ovrn"));
+    writeAll(damaged, bytes);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            OvrnFileManager::loadPresentation(QUrl::fromLocalFile(damaged));
+            ADD_FAILURE() << "a damaged package loaded";
+        } catch (const ZipError& e) {
+            EXPECT_EQ(e.message().toStdString(), "Could not read images/img2.png from the archive: CRC error");
+        }
+        EXPECT_TRUE(leftovers().isEmpty());
+    }
+}
+
 TEST_F(Package, ReaderToleratesAndDefaults)
 {
     Entries entries = basePackage();
