@@ -276,3 +276,24 @@ TEST(ZipArchive, ReadsArchivesOfOtherWriters)
     EXPECT_EQ(extractAll(reader, entries[0]), plain);
     EXPECT_EQ(extractAll(reader, entries[1]), text);
 }
+
+TEST(ZipArchive, MoreEntriesThanTheClassicRecordsCountGoIntoZip64Records)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.zip"));
+    constexpr int count = 70000;
+    ZipArchive writer = ZipArchive::create(path);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray data = QByteArray::number(i);
+        writer.addEntry(QStringLiteral("e/%1").arg(i), ZipArchive::EntryKind::file, data.size(), {}, providerFor(data));
+    }
+    writer.finish();
+    EXPECT_TRUE(readAll(path).contains(QByteArray("PK\x06\x06", 4)));
+
+    const ZipArchive reader = ZipArchive::openForReading(path);
+    const QList<ZipArchive::Entry> entries = reader.entries();
+    ASSERT_EQ(entries.size(), count);
+    EXPECT_EQ(entries.last().path, QStringLiteral("e/69999"));
+    EXPECT_EQ(extractAll(reader, entries.last()), QByteArray("69999"));
+    EXPECT_EQ(extractAll(reader, entries[65536]), QByteArray("65536"));
+}
