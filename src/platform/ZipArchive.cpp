@@ -587,6 +587,7 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
     QList<Entry> result;
     if (!m_state || !m_state->archive)
         return result;
+    const std::lock_guard lock(m_state->libzipLock);
     zip_t* archive = m_state->archive;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
