@@ -111,8 +111,9 @@ TEST(FontWeightTest, MalformedWeightsFail)
             FontWeight::fromJson(parse(c.stored));
             ADD_FAILURE() << "read without error";
         } catch (const json::DecodingError& error) {
-            if (c.message)
+            if (c.message) {
                 EXPECT_EQ(error.message().toStdString(), c.message);
+            }
         }
     }
 }
@@ -245,8 +246,9 @@ TEST(ThemeCodingTest, UnreadableThemesFailAsAWhole)
         SCOPED_TRACE(c.what);
         const std::string message = decodingError(storedTheme(c.textStyles.toUtf8().constData()));
         EXPECT_NE(message, "read without error");
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_EQ(message, c.message);
+        }
     }
 
     for (const char* key : {"contentMargins", "elementSpacing", "altBackgroundColor", "backgroundColor", "textStyles"}) {
