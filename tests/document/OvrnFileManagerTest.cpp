@@ -929,7 +929,8 @@ TEST_F(Package, ImagePathsOutsideThePackageAreNeverFollowed)
     // Read: every path stays as text.
     const Presentation p = load(entries);
     QStringList paths;
-    for (const ContentBlock& block : p.allSlides()[0].blocks)
+    const QList<Slide> slides = p.allSlides();
+    for (const ContentBlock& block : slides[0].blocks)
         paths.append(block.imageBlock()->imagePath);
     EXPECT_EQ(paths, stored);
 

@@ -359,7 +359,7 @@ TEST(ThemeDefaultsTest, DefaultsAsSpecified)
                                                         {56, FontWeight::regular}, {42, FontWeight::regular},
                                                         {50, FontWeight::bold}};
     for (int i = 0; i < expected.size(); ++i) {
-        const TextStyle& style = styles.values()[i];
+        const TextStyle style = styles.values()[i];
         EXPECT_EQ(style.fontSize, expected[i].first);
         EXPECT_EQ(style.fontWeight, expected[i].second);
         EXPECT_EQ(style.fontFamily, QStringLiteral("Inter"));
