@@ -21,13 +21,17 @@ struct DeleteLater {
 };
 
 // Qt reports 4xx and 5xx replies as errors too; those still are HTTP replies with a status.
-bool isTransferFailure(QNetworkReply::NetworkError error)
+// A 407 counts among them: Qt files it with the proxy errors, yet the status came in a reply.
+bool isTransferFailure(const QNetworkReply& reply)
 {
+    const QNetworkReply::NetworkError error = reply.error();
     if (error == QNetworkReply::NoError)
         return false;
     const int code = int(error);
     const bool contentOrServer = (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
-    return !contentOrServer && error != QNetworkReply::ProtocolInvalidOperationError;
+    const bool proxyStatus = error == QNetworkReply::ProxyAuthenticationRequiredError
+        && reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 407;
+    return !contentOrServer && !proxyStatus && error != QNetworkReply::ProtocolInvalidOperationError;
 }
 
 } // namespace
@@ -91,7 +95,7 @@ QCoro::Task<QByteArray> APIClient::send(QNetworkRequest request, QByteArray meth
     co_await reply.get();
     deadline.stop();
 
-    if (isTransferFailure(reply->error())) {
+    if (isTransferFailure(*reply)) {
         const bool expired = timedOut || reply->error() == QNetworkReply::TimeoutError;
         throw APIError::networkError(expired ? QStringLiteral("The request timed out.") : reply->errorString());
     }
