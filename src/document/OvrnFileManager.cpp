@@ -81,6 +81,8 @@ void writeJson(const QString& path, const QJsonValue& value)
 QByteArray readFile(const QString& path, const QString& name)
 {
     QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because it is a folder.").arg(name));
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.").arg(name));
     QByteArray data = file.readAll();
@@ -89,11 +91,13 @@ QByteArray readFile(const QString& path, const QString& name)
     return data;
 }
 
-// Files of a package folder whose extension is exactly "json", sorted by name.
+// Entries of a package folder whose extension is exactly "json", sorted by name. A folder
+// with such a name is listed too: reading it fails the load.
 QStringList jsonFiles(const QString& folder)
 {
     QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    const QStringList names =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     if (!dir.exists())
         throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
     QStringList result;

@@ -629,6 +629,12 @@ TEST_F(Package, BrokenPackagesFailWithTheComponentsErrors)
         fileForFolder.append({folder, QByteArray("not a folder")});
         failsWith(fileForFolder, QStringLiteral("Could not list"));
     }
+    // A folder named like a record file is read like one, and cannot be.
+    for (const QString& folder : {QStringLiteral("slides"), QStringLiteral("arc/blocks")}) {
+        Entries folderForFile = base;
+        folderForFile.append({folder + QStringLiteral("/extra.json/inside.txt"), QByteArray("text")});
+        failsWith(folderForFile, QStringLiteral("\u201cextra.json\u201d couldn\u2019t be opened"));
+    }
 
     // JSON of the wrong shape fails with the decoder's error, not a crash.
     Entries wrongShape = base;
