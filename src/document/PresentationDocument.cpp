@@ -7,6 +7,10 @@
 #include "platform/Log.h"
 #include "platform/RecentDocuments.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace ovrin {
 
 namespace {
@@ -106,7 +110,10 @@ void PresentationDocument::startAutoSaveTimer(double seconds)
     delete m_autoSaveTimer;
     // The timer is a child of the document, so it never outlives it and never fires for it after.
     m_autoSaveTimer = new QTimer(this);
-    m_autoSaveTimer->setInterval(std::max(1, int(seconds * 1000.0)));
+    // A timer holds at most INT_MAX milliseconds (about 24.8 days): a longer interval saves
+    // that often instead of wrapping round to a timer that fires all the time.
+    const double milliseconds = std::clamp(seconds * 1000.0, 1.0, double(std::numeric_limits<int>::max()));
+    m_autoSaveTimer->setInterval(std::isnan(milliseconds) ? defaultAutosaveInterval * 1000 : int(milliseconds));
     connect(m_autoSaveTimer, &QTimer::timeout, this, &PresentationDocument::autosaveTick);
     m_autoSaveTimer->start();
 }

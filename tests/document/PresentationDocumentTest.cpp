@@ -19,6 +19,8 @@
 
 #include <qcorotask.h>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace ovrin;
@@ -72,6 +74,8 @@ TEST_F(DocumentTest, AutosaveIntervalSetting)
         {qint64(-5), QStringLiteral("-5"), 30000, 30},
         {qint64(-1), QStringLiteral("-1"), std::nullopt, -1},
         {qint64(300), QStringLiteral("300"), 300000, 300},
+        // Beyond what a timer holds: the longest timer, never a wrapped-round one.
+        {qint64(3000000), QStringLiteral("3000000"), std::numeric_limits<int>::max(), 3000000},
     };
     for (const auto& c : cases) {
         if (c.stored)
