@@ -144,6 +144,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
     setLoading(true);
     const bool access = FileAccess::startAccessing(url);
     m_presentation.modifiedAt = QDateTime::currentDateTimeUtc();
+    Q_EMIT presentationChanged();
     try {
         OvrnFileManager::savePresentation(m_presentation, url);
     } catch (const std::exception& error) {

@@ -142,6 +142,8 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
     auto document = test::await(PresentationDocument::load(url));
     const QDateTime opened = *document->lastSaveDate();
+    // Each save stamps the presentation, failed or not, and tells its observers.
+    QSignalSpy presentationChanges(document.get(), &PresentationDocument::presentationChanged);
 
     // A failed save keeps the dirty flag, the file and the last save date.
     document->setDirty(true);
@@ -174,6 +176,7 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
     EXPECT_EQ(recents.first().url, copy);
     EXPECT_EQ(recents.first().lastOpenedDate.toSecsSinceEpoch(), document->presentation().modifiedAt.toSecsSinceEpoch());
     EXPECT_EQ(RecentDocuments::recentDocumentURLs().value(0), copy);
+    EXPECT_EQ(presentationChanges.size(), 2);
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
