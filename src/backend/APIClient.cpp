@@ -2,6 +2,7 @@
 
 #include "backend/BackendAddress.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -53,7 +54,14 @@ APIClient::~APIClient() = default;
 
 APIClient& APIClient::shared()
 {
-    static APIClient* client = new APIClient(BackendAddress::configured());
+    static APIClient* client = [] {
+        auto* made = new APIClient(BackendAddress::configured());
+        // The analytics tracker may be the first user, from its own thread; the client still
+        // belongs to the GUI thread, where every call is made.
+        if (const QCoreApplication* app = QCoreApplication::instance(); app && made->thread() != app->thread())
+            made->moveToThread(app->thread());
+        return made;
+    }();
     return *client;
 }
 

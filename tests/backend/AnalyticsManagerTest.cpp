@@ -1,5 +1,6 @@
 #include "BackendTestSupport.h"
 
+#include "backend/APIClient.h"
 #include "backend/APIError.h"
 #include "backend/AnalyticsManager.h"
 #include "platform/Json.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <coroutine>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace ovrin;
@@ -467,4 +469,14 @@ TEST(AnalyticsRecords, EventTextsRequestsAndReplies)
     EXPECT_EQ(stats(R"({"tokens_in":9007199254740991,"tokens_out":0,"weeklyLimitReached":false})").tokensIn, 9007199254740991LL);
     EXPECT_THROW(stats(R"({"tokens_in":1,"tokens_out":2})"), json::DecodingError);
     EXPECT_THROW(stats(R"({"tokens_in":1.5,"tokens_out":2,"weekly_limit_reached":true})"), json::DecodingError);
+}
+
+TEST(AnalyticsManagerShared, FirstUseOffTheGuiThreadLeavesTheClientOnTheGuiThread)
+{
+    // The tracker may be first touched from any thread; the backend client it is built on must
+    // still live on the GUI thread, where every call is made.
+    AnalyticsManager* made = nullptr;
+    std::thread([&made] { made = &AnalyticsManager::shared(); }).join();
+    ASSERT_EQ(made, &AnalyticsManager::shared());
+    EXPECT_EQ(APIClient::shared().thread(), QCoreApplication::instance()->thread());
 }
