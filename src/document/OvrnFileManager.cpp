@@ -348,8 +348,10 @@ Slide slideFrom(const SerializableSlide& record, const QHash<QString, QString>& 
         throw OvrnError::corruptedFile(QStringLiteral("Invalid slide UUID: ") + record.id);
     Slide slide(*id, blocks, ContentArrangement::fromText(record.contentArrangement).value_or(ContentArrangement::top),
                 record.overrideColor, record.usesAltScheme);
-    // A slide left without blocks (none stored, or all left out) gets the default blocks of
-    // a new slide: the constructor puts them in.
+    // A slide stored without blocks was left blank on purpose; only a slide whose stored
+    // blocks were all left out gets the default blocks (the constructor puts them in).
+    if (record.blocks.isEmpty())
+        slide.blocks.clear();
     return slide;
 }
 

@@ -799,11 +799,8 @@ TEST_F(Package, ReaderToleratesAndDefaults)
     EXPECT_EQ(slides[0].blocks[0].textBlock()->content, QStringLiteral("Everything starts here"));
     EXPECT_EQ(slides[0].contentArrangement, ContentArrangement::top);
     EXPECT_TRUE(slides[0].usesAltScheme);
-    // No blocks stored: the default blocks of a new slide, like a slide whose blocks were all left out.
-    const QList<ContentBlock> defaults = Slide::defaultBlocks();
-    ASSERT_EQ(slides[1].blocks.size(), defaults.size());
-    for (qsizetype i = 0; i < defaults.size(); ++i)
-        EXPECT_EQ(slides[1].blocks[i].textBlock()->type, defaults[i].textBlock()->type);
+    // Stored blank: stays blank (only the slide whose blocks were all left out gets the defaults).
+    EXPECT_TRUE(slides[1].blocks.isEmpty());
     EXPECT_EQ(slides[3].id, slides[0].id);
 
     const QList<ContentBlock>& mixed = slides[2].blocks;
