@@ -120,8 +120,7 @@ QCoro::Task<QByteArray> APIClient::send(QNetworkRequest request, QByteArray meth
 
     std::optional<QString> message;
     try {
-        const QJsonObject error = json::toObject(backend::convertKeysFromSnakeCase(json::parse(bytes)), QStringLiteral("error"));
-        message = json::requiredString(error, QStringLiteral("message"));
+        message = decodeReply<ErrorResponse>(bytes).message;
     } catch (const Error&) {
         // An error body of another shape only loses the message.
     }

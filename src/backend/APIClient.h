@@ -24,6 +24,16 @@ struct EmptyResponse {
     static EmptyResponse fromJson(const QJsonValue&) { return {}; }
 };
 
+// The backend's error body: {"message": "..."}.
+struct ErrorResponse {
+    QString message;
+
+    static ErrorResponse fromJson(const QJsonValue& value)
+    {
+        return ErrorResponse{json::requiredString(json::toObject(value, QStringLiteral("error")), QStringLiteral("message"))};
+    }
+};
+
 // Both limits end the call with networkError. The whole-request limit is a real deadline, not
 // an idle timer: a backend that trickles bytes cannot hold a call open past it (and so not past
 // the 300 s a whole transfer may take either).
