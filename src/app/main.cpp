@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
+    QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
     ovrin::quitOnTerminationSignals(app);
     // The slide fonts must be known before Qt first lists its fonts.
     ovrin::FontRegistry::shared().ensureRegistered();
