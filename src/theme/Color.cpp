@@ -118,9 +118,17 @@ double Color::luminance(const QColor& color)
 {
     if (!color.isValid())
         return 0.5;
-    // RGB colours are taken in their own space; other models (HSV, CMYK...) go through RGB.
-    const QColor rgb = (color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb) ? color : color.toRgb();
+    const QColor rgb = rgbComponents(color);
     return 0.2126 * linearised(rgb.redF()) + 0.7152 * linearised(rgb.greenF()) + 0.0722 * linearised(rgb.blueF());
+}
+
+QColor Color::rgbComponents(const QColor& color)
+{
+    // Colours compare equal only within one colour model, so this holds for an extended
+    // colour alone.
+    if (color.toExtendedRgb() == color)
+        return color;
+    return color.toRgb();
 }
 
 QColor Color::scarlet()

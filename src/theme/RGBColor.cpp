@@ -11,8 +11,7 @@ std::optional<RGBColor> RGBColor::fromColor(const QColor& color)
 {
     if (!color.isValid())
         return std::nullopt;
-    // Extended colours keep components outside 0 to 1; every other spec converts to sRGB.
-    const QColor rgb = color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
+    const QColor rgb = Color::rgbComponents(color);
     return RGBColor{rgb.redF(), rgb.greenF(), rgb.blueF()};
 }
 

@@ -55,7 +55,8 @@ TEST(RGBColor, FromHexNeverFails)
 TEST(RGBColor, ColorConversions)
 {
     const QColor drawn = RGBColor{1, 0.5, 0}.color();
-    EXPECT_EQ(drawn.spec(), QColor::Rgb);
+    // A plain RGB colour: converting it to RGB changes nothing, not even its colour model.
+    EXPECT_EQ(drawn, drawn.toRgb());
     EXPECT_FLOAT_EQ(drawn.alphaF(), 1.0f);
     const auto back = RGBColor::fromColor(drawn);
     ASSERT_TRUE(back);
@@ -65,6 +66,11 @@ TEST(RGBColor, ColorConversions)
     ASSERT_TRUE(fromHsv);
     EXPECT_NEAR(fromHsv->red, 1, 1e-4);
     EXPECT_NEAR(fromHsv->blue, 0, 1e-4);
+    // An extended colour keeps components outside 0 to 1.
+    const auto extended = RGBColor::fromColor(QColor::fromRgbF(1.5f, -0.25f, 0.5f));
+    ASSERT_TRUE(extended);
+    EXPECT_NEAR(extended->red, 1.5, 1e-3);
+    EXPECT_NEAR(extended->green, -0.25, 1e-3);
     EXPECT_FALSE(RGBColor::fromColor(QColor()));
 }
 
