@@ -92,6 +92,18 @@ quint64 get64(const char* p)
     return get32(p) | get32(p + 4) << 32;
 }
 
+// The version needed to extract an entry, the same in its local header and its central record.
+quint16 versionNeeded(bool zip64, ZipArchive::EntryKind kind)
+{
+    return zip64 ? 45 : kind == ZipArchive::EntryKind::folder ? 20 : 10;
+}
+
+// General purpose flags: only the UTF-8 flag, set when the name is not plain ASCII.
+quint16 generalFlags(const QByteArray& name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](char c) { return quint8(c) >= 0x80; }) ? kFlagUtf8 : 0;
+}
+
 // The MS-DOS date and time of a moment in local time, the way ZIP tools read them; years
 // before 1980 and after 2107 do not fit and are clamped.
 std::pair<quint16, quint16> dosDateTime(time_t when)
@@ -208,9 +220,8 @@ void writeEntry(OutputFile& out, PendingEntry& entry)
     QByteArray header;
     header.reserve(30 + entry.name.size() + 20);
     put32(header, 0x04034b50);
-    put16(header, zip64 ? 45 : entry.kind == ZipArchive::EntryKind::folder ? 20 : 10);
-    put16(header, std::any_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return quint8(c) >= 0x80; })
-                      ? kFlagUtf8 : 0);
+    put16(header, versionNeeded(zip64, entry.kind));
+    put16(header, generalFlags(entry.name));
     put16(header, 0); // stored
     put16(header, entry.dosTime);
     put16(header, entry.dosDate);
@@ -268,9 +279,8 @@ QByteArray centralDirectory(const QList<PendingEntry>& entries, quint64 start)
         }
         put32(out, 0x02014b50);
         put16(out, kVersionMadeBy);
-        put16(out, !zip64.isEmpty() ? 45 : entry.kind == ZipArchive::EntryKind::folder ? 20 : 10);
-        put16(out, std::any_of(entry.name.cbegin(), entry.name.cend(), [](char c) { return quint8(c) >= 0x80; })
-                       ? kFlagUtf8 : 0);
+        put16(out, versionNeeded(!zip64.isEmpty(), entry.kind));
+        put16(out, generalFlags(entry.name));
         put16(out, 0);
         put16(out, entry.dosTime);
         put16(out, entry.dosDate);
