@@ -46,6 +46,15 @@ QJsonObject AnalyticsTrackRequest::toJson() const
     return object;
 }
 
+QJsonObject AnalyticsTrackResponse::toJson() const
+{
+    QJsonObject object{{QStringLiteral("success"), success}};
+    const auto text = [](const QString& value) { return QJsonValue(value); };
+    json::setOptional(object, QStringLiteral("sessionId"), sessionId, text);
+    json::setOptional(object, QStringLiteral("message"), message, text);
+    return object;
+}
+
 AnalyticsTrackResponse AnalyticsTrackResponse::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::toObject(value, QStringLiteral("track reply"));
@@ -54,6 +63,15 @@ AnalyticsTrackResponse AnalyticsTrackResponse::fromJson(const QJsonValue& value)
     reply.sessionId = json::optionalString(object, QStringLiteral("sessionId"));
     reply.message = json::optionalString(object, QStringLiteral("message"));
     return reply;
+}
+
+QJsonObject AnalyticsStatsResponse::toJson() const
+{
+    return QJsonObject{
+        {QStringLiteral("tokensIn"), tokensIn},
+        {QStringLiteral("tokensOut"), tokensOut},
+        {QStringLiteral("weeklyLimitReached"), weeklyLimitReached},
+    };
 }
 
 AnalyticsStatsResponse AnalyticsStatsResponse::fromJson(const QJsonValue& value)

@@ -7,7 +7,8 @@
 #include <optional>
 
 // Records of the statistics and analytics endpoints, with camelCase field names; the backend
-// client converts the keys to and from snake_case.
+// client converts the keys to and from snake_case. Replies can also be written (the stand-in
+// backend answers with them).
 namespace ovrin {
 
 // The usage events the backend records.
@@ -35,6 +36,7 @@ struct AnalyticsTrackResponse {
     std::optional<QString> message;
 
     friend bool operator==(const AnalyticsTrackResponse&, const AnalyticsTrackResponse&) = default;
+    QJsonObject toJson() const;
     static AnalyticsTrackResponse fromJson(const QJsonValue& value);
 };
 
@@ -45,6 +47,7 @@ struct AnalyticsStatsResponse {
     bool weeklyLimitReached = false;
 
     friend bool operator==(const AnalyticsStatsResponse&, const AnalyticsStatsResponse&) = default;
+    QJsonObject toJson() const;
     static AnalyticsStatsResponse fromJson(const QJsonValue& value);
 };
 

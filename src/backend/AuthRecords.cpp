@@ -54,4 +54,9 @@ VerifyResponse VerifyResponse::fromJson(const QJsonValue& value)
     return response;
 }
 
+QJsonObject VerifyResponse::toJson() const
+{
+    return QJsonObject{{QStringLiteral("token"), token}, {QStringLiteral("user"), user.toJson()}};
+}
+
 } // namespace ovrin

@@ -44,6 +44,7 @@ struct VerifyResponse {
     APIUser user;
 
     static VerifyResponse fromJson(const QJsonValue& value);
+    QJsonObject toJson() const;
 };
 
 } // namespace ovrin

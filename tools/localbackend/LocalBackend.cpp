@@ -1,5 +1,9 @@
 #include "localbackend/LocalBackend.h"
 
+#include "backend/AnalyticsRecords.h"
+#include "backend/AuthRecords.h"
+#include "backend/BackendCoding.h"
+#include "backend/ReminderRecords.h"
 #include "localbackend/DirectorReplies.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -7,11 +11,9 @@
 #include <QAbstractHttpServer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QJsonArray>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTimeZone>
 #include <QUuid>
 
 namespace ovrin {
@@ -83,14 +85,11 @@ QString randomToken()
     return QString::fromLatin1(bytes.toHex());
 }
 
-QJsonObject userJson(const QString& id, const QString& name, const QString& email, const QDateTime& created)
+// A reply record as the backend sends it: the client's own record, keys in snake_case.
+template <typename Record>
+QByteArray wire(const Record& record)
 {
-    return QJsonObject{
-        {QStringLiteral("id"), id},
-        {QStringLiteral("name"), name},
-        {QStringLiteral("email"), email},
-        {QStringLiteral("create_date"), json::dateText(created)},
-    };
+    return json::compact(backend::convertKeysToSnakeCase(record.toJson()));
 }
 
 } // namespace
@@ -392,18 +391,15 @@ LocalBackend::Reply LocalBackend::verify(const QJsonObject& body)
     m_codes.erase(it);
 
     const Account& account = accountFor(email);
-    const QJsonObject reply{
-        {QStringLiteral("token"), issueToken(email)},
-        {QStringLiteral("user"), userJson(account.id, account.name, account.email, account.created)},
-    };
-    return Reply{200, json::compact(reply)};
+    const VerifyResponse reply{issueToken(email), APIUser{account.id, account.name, account.email, account.created}};
+    return Reply{200, wire(reply)};
 }
 
 LocalBackend::Reply LocalBackend::updateProfile(const QString& email, const QJsonObject& body)
 {
     Account& account = accountFor(email);
     account.name = json::requiredString(body, QStringLiteral("name"));
-    return Reply{200, json::compact(userJson(account.id, account.name, account.email, account.created))};
+    return Reply{200, wire(APIUser{account.id, account.name, account.email, account.created})};
 }
 
 LocalBackend::Reply LocalBackend::logout(const RecordedRequest& request)
@@ -415,28 +411,25 @@ LocalBackend::Reply LocalBackend::logout(const RecordedRequest& request)
 
 LocalBackend::Reply LocalBackend::scheduleReminder(const QString& email, const QJsonObject& body)
 {
-    Reminder reminder;
-    reminder.date = json::requiredString(body, QStringLiteral("date"));
-    reminder.topic = json::requiredString(body, QStringLiteral("topic"));
-    accountFor(email).reminder = reminder;
-    return Reply{200, message(QStringLiteral("Reminder scheduled"))};
+    const ScheduleReminderRequest request = ScheduleReminderRequest::fromJson(body);
+    accountFor(email).reminder = Reminder{request.date, request.topic};
+    return Reply{200, wire(ReminderMessageResponse{QStringLiteral("Reminder scheduled")})};
 }
 
 LocalBackend::Reply LocalBackend::reminderStatus(const QString& email)
 {
     const Account& account = accountFor(email);
-    QJsonObject reply{
-        {QStringLiteral("has_reminder"), account.reminder.has_value()},
-        {QStringLiteral("show_banner"), account.reminder && !account.reminder->bannerDismissed},
-    };
+    ReminderStatusResponse reply;
+    reply.hasReminder = account.reminder.has_value();
+    reply.showBanner = account.reminder && !account.reminder->bannerDismissed;
     if (account.reminder) {
-        reply.insert(QStringLiteral("topic"), account.reminder->topic);
-        reply.insert(QStringLiteral("date"), account.reminder->date);
+        reply.topic = account.reminder->topic;
+        reply.date = account.reminder->date;
         const QDate day = QDate::fromString(account.reminder->date, QStringLiteral("yyyy-MM-dd"));
         if (day.isValid())
-            reply.insert(QStringLiteral("days_until"), QDate::currentDate().daysTo(day));
+            reply.daysUntil = QDate::currentDate().daysTo(day);
     }
-    return Reply{200, json::compact(reply)};
+    return Reply{200, wire(reply)};
 }
 
 LocalBackend::Reply LocalBackend::dismissBanner(const QString& email)
@@ -444,49 +437,41 @@ LocalBackend::Reply LocalBackend::dismissBanner(const QString& email)
     Account& account = accountFor(email);
     if (account.reminder)
         account.reminder->bannerDismissed = true;
-    return Reply{200, message(QStringLiteral("Banner dismissed"))};
+    return Reply{200, wire(ReminderMessageResponse{QStringLiteral("Banner dismissed")})};
 }
 
 LocalBackend::Reply LocalBackend::stats(const QString& email)
 {
     const Account& account = accountFor(email);
-    const QJsonObject reply{
-        {QStringLiteral("tokens_in"), account.tokensIn},
-        {QStringLiteral("tokens_out"), account.tokensOut},
-        {QStringLiteral("weekly_limit_reached"), false},
-    };
-    return Reply{200, json::compact(reply)};
+    return Reply{200, wire(AnalyticsStatsResponse{account.tokensIn, account.tokensOut, false})};
 }
 
 LocalBackend::Reply LocalBackend::track(const QString& email, const QJsonObject& body)
 {
-    static const QStringList events{
-        QStringLiteral("editor_opened"), QStringLiteral("editor_closed"), QStringLiteral("presentation_created"),
-        QStringLiteral("play_pressed"), QStringLiteral("export_completed"),
-    };
-    const QString event = json::requiredString(body, QStringLiteral("event_type"));
-    if (!events.contains(event))
-        return Reply{400, message(QStringLiteral("Unknown event type: ") + event)};
+    const QString eventText = json::requiredString(body, QStringLiteral("event_type"));
+    const std::optional<AnalyticsEventType> event = analyticsEventTypeFromText(eventText);
+    if (!event)
+        return Reply{400, message(QStringLiteral("Unknown event type: ") + eventText)};
 
-    QJsonObject reply{{QStringLiteral("success"), true}};
-    if (event == u"editor_closed") {
+    AnalyticsTrackResponse reply{true, std::nullopt, std::nullopt};
+    if (*event == AnalyticsEventType::editorClosed) {
         const QString session = json::requiredString(body, QStringLiteral("session_id"));
         if (m_sessions.value(session) != email) {
-            reply.insert(QStringLiteral("success"), false);
-            reply.insert(QStringLiteral("message"), QStringLiteral("Unknown session"));
+            reply.success = false;
+            reply.message = QStringLiteral("Unknown session");
         } else {
             m_sessions.remove(session);
-            reply.insert(QStringLiteral("message"), QStringLiteral("Session closed"));
+            reply.message = QStringLiteral("Session closed");
         }
-        return Reply{200, json::compact(reply)};
+        return Reply{200, wire(reply)};
     }
     json::requiredString(body, QStringLiteral("presentation_id"));
-    if (event == u"editor_opened") {
+    if (*event == AnalyticsEventType::editorOpened) {
         const QString session = json::uuidText(QUuid::createUuid());
         m_sessions.insert(session, email);
-        reply.insert(QStringLiteral("session_id"), session);
+        reply.sessionId = session;
     }
-    return Reply{200, json::compact(reply)};
+    return Reply{200, wire(reply)};
 }
 
 LocalBackend::Reply LocalBackend::director(const RecordedRequest& request, const std::optional<QString>& email,
