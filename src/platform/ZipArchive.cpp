@@ -109,9 +109,7 @@ quint16 generalFlags(const QByteArray& name)
 std::pair<quint16, quint16> dosDateTime(time_t when)
 {
     tm parts {};
-    if (!localtime_r(&when, &parts))
-        return {quint16((0 << 9) | (1 << 5) | 1), 0};
-    if (parts.tm_year < 80)
+    if (!localtime_r(&when, &parts) || parts.tm_year < 80)
         return {quint16((0 << 9) | (1 << 5) | 1), 0};
     if (parts.tm_year > 207)
         return {quint16((127 << 9) | (12 << 5) | 31), quint16((23 << 11) | (59 << 5) | 29)};
