@@ -1,5 +1,6 @@
 #include "model/PredefinedBlockType.h"
 
+#include "model/EnumText.h"
 #include "model/LegacyNames.h"
 
 namespace ovrin {
@@ -118,10 +119,7 @@ const legacy::KeyTable<K>& legacyKeys()
 
 QList<PredefinedBlockType> PredefinedBlockType::allCases()
 {
-    QList<PredefinedBlockType> cases;
-    for (qsizetype i = 0; i < qsizetype(std::size(kinds)); ++i)
-        cases.append(Value(i));
-    return cases;
+    return enumtext::all<PredefinedBlockType, std::size(kinds)>();
 }
 
 QString PredefinedBlockType::displayName() const { return QString::fromUtf16(kindOf(m_value).displayName); }

@@ -1,8 +1,7 @@
 #include "theme/FontWeight.h"
 
+#include "model/EnumText.h"
 #include "platform/Json.h"
-
-#include <iterator>
 
 namespace ovrin {
 
@@ -11,13 +10,7 @@ const char16_t* const caseNames[] = {u"ultralight", u"thin", u"light", u"regular
                                      u"semibold", u"bold", u"heavy", u"black"};
 }
 
-QList<FontWeight> FontWeight::allCases()
-{
-    QList<FontWeight> cases;
-    for (int i = 0; i < int(std::size(caseNames)); ++i)
-        cases.append(FontWeight(Value(i)));
-    return cases;
-}
+QList<FontWeight> FontWeight::allCases() { return enumtext::all<FontWeight, std::size(caseNames)>(); }
 
 std::optional<FontWeight> FontWeight::fromRawValue(double number)
 {

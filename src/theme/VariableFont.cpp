@@ -1,5 +1,6 @@
 #include "theme/VariableFont.h"
 
+#include "model/EnumText.h"
 #include "theme/FontAxis.h"
 #include "theme/FontVariation.h"
 
@@ -45,13 +46,7 @@ const QString italicMarker = QStringLiteral("-Italic");
 
 } // namespace
 
-QList<VariableFont> VariableFont::allCases()
-{
-    QList<VariableFont> cases;
-    for (int i = 0; i < int(std::size(families)); ++i)
-        cases.append(VariableFont(Value(i)));
-    return cases;
-}
+QList<VariableFont> VariableFont::allCases() { return enumtext::all<VariableFont, std::size(families)>(); }
 
 QString VariableFont::rawValue() const { return QString::fromLatin1(families[m_value].regularFace); }
 
