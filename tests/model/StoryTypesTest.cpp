@@ -27,16 +27,25 @@ std::string readOutcome(const char* jsonText, std::function<T(const QJsonValue&)
 
 const std::string typeError = "type error";
 
-// Checks one reading case: a value, a specific message, or the reader's own type error.
+// One reading case: the JSON text, the value it reads as, and "" or the expected message.
 template <typename T>
-void expectRead(const char* jsonText, std::function<T(const QJsonValue&)> read, const T& expected,
-                const std::string& message)
+struct ReadCase {
+    const char* json;
+    T expected;
+    std::string message;
+};
+
+// Checks each case: a value, a specific message, or the reader's own type error.
+template <typename T, size_t N>
+void expectReads(const ReadCase<T> (&cases)[N], T (*read)(const QJsonValue&))
 {
-    const std::string outcome = readOutcome(jsonText, read, expected);
-    if (message == typeError)
-        EXPECT_TRUE(outcome.rfind("Expected ", 0) == 0) << jsonText << " -> " << outcome;
-    else
-        EXPECT_EQ(outcome, message) << jsonText;
+    for (const ReadCase<T>& c : cases) {
+        const std::string outcome = readOutcome<T>(c.json, read, c.expected);
+        if (c.message == typeError)
+            EXPECT_TRUE(outcome.rfind("Expected ", 0) == 0) << c.json << " -> " << outcome;
+        else
+            EXPECT_EQ(outcome, c.message) << c.json;
+    }
 }
 
 } // namespace
@@ -44,11 +53,7 @@ void expectRead(const char* jsonText, std::function<T(const QJsonValue&)> read, 
 TEST(StoryBlockCategory, ReadsCurrentOlderAndKeyedForms)
 {
     using C = StoryBlockCategory;
-    const struct {
-        const char* json;
-        C::Value expected;
-        std::string message;
-    } cases[] = {
+    const ReadCase<C> cases[] = {
         {R"("Tension")", C::stakes, ""},
         {R"("TENSION")", C::stakes, ""},
         {"\" \\n Tension\\t \"", C::stakes, ""},
@@ -66,8 +71,7 @@ TEST(StoryBlockCategory, ReadsCurrentOlderAndKeyedForms)
         {"null", C::hook, typeError},
         {"[\"hook\"]", C::hook, typeError},
     };
-    for (const auto& c : cases)
-        expectRead<C>(c.json, C::fromJson, c.expected, c.message);
+    expectReads(cases, C::fromJson);
 
     EXPECT_EQ(C::fromText(QStringLiteral("stakes")), C::stakes);
     EXPECT_FALSE(C::fromText(QStringLiteral("Stakes")));
@@ -78,11 +82,7 @@ TEST(StoryBlockCategory, ReadsCurrentOlderAndKeyedForms)
 TEST(StorySectionType, ReadsCurrentOlderAndKeyedForms)
 {
     using T = StorySectionType;
-    const struct {
-        const char* json;
-        T::Value expected;
-        std::string message;
-    } cases[] = {
+    const ReadCase<T> cases[] = {
         {R"("Tension")", T::stakes, ""},
         {R"(" turning ")", T::turn, ""},
         {R"("CLOSING")", T::close, ""},
@@ -92,8 +92,7 @@ TEST(StorySectionType, ReadsCurrentOlderAndKeyedForms)
         {R"("Other")", T::hook, "Unknown story section type: Other"},
         {"true", T::hook, typeError},
     };
-    for (const auto& c : cases)
-        expectRead<T>(c.json, T::fromJson, c.expected, c.message);
+    expectReads(cases, T::fromJson);
 
     EXPECT_EQ(T(T::stakes).toJson(), QJsonValue(QStringLiteral("Stakes")));
     EXPECT_EQ(T::fromTitle(QStringLiteral("Hook")), T::hook);
@@ -104,11 +103,7 @@ TEST(StorySectionType, ReadsCurrentOlderAndKeyedForms)
 TEST(RhetoricValue, ReadsTextsAndOlderKeyedForm)
 {
     using R = RhetoricValue;
-    const struct {
-        const char* json;
-        R::Value expected;
-        std::string message;
-    } cases[] = {
+    const ReadCase<R> cases[] = {
         {R"("mid")", R::middle, ""},
         {R"(" MID ")", R::middle, ""},
         {R"("High")", R::high, ""},
@@ -121,8 +116,7 @@ TEST(RhetoricValue, ReadsTextsAndOlderKeyedForm)
         {R"("medium")", R::low, typeError},
         {"2", R::low, typeError},
     };
-    for (const auto& c : cases)
-        expectRead<R>(c.json, R::fromJson, c.expected, c.message);
+    expectReads(cases, R::fromJson);
 
     EXPECT_EQ(R(R::middle).toJson(), QJsonValue(QStringLiteral("middle")));
 }
@@ -136,11 +130,7 @@ TEST(StoryBlockType, KeyedForms)
     EXPECT_EQ(json::compact(custom.toJson()), QByteArray(R"({"custom":{}})"));
 
     const std::string twoKeys = "Invalid number of keys found, expected one.";
-    const struct {
-        const char* json;
-        StoryBlockType expected;
-        std::string message;
-    } cases[] = {
+    const ReadCase<StoryBlockType> cases[] = {
         {R"({"predefined":{"_0":"Pattern Break"}})", pattern, ""},
         {R"({"predefined":{"_0":"Flip the Script"}})", pattern, ""},
         {R"({"predefined":{"_0":{"patternBreak":{}}}})", pattern, ""},
@@ -154,8 +144,7 @@ TEST(StoryBlockType, KeyedForms)
         {R"({"custom":"x"})", pattern, typeError},
         {R"({"predefined":"Pattern Break"})", pattern, typeError},
     };
-    for (const auto& c : cases)
-        expectRead<StoryBlockType>(c.json, StoryBlockType::fromJson, c.expected, c.message);
+    expectReads(cases, StoryBlockType::fromJson);
 
     EXPECT_NE(pattern, custom);
     EXPECT_NE(pattern, StoryBlockType::predefined(K::callBack));
