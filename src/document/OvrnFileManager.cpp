@@ -39,6 +39,7 @@ namespace ovrin {
 namespace {
 
 using namespace package;
+using namespace Qt::StringLiterals;
 
 QString systemMessage(int code)
 {
@@ -285,14 +286,21 @@ ContentAlignment alignmentOr(const QString& text, ContentAlignment fallback)
     return ContentAlignment::fromText(text).value_or(fallback);
 }
 
+// A record's stored id; one that is not a UUID makes the package unreadable.
+QUuid recordId(const QString& text, QLatin1StringView what)
+{
+    const std::optional<QUuid> id = json::parseUuid(text);
+    if (!id)
+        throw OvrnError::corruptedFile(QStringLiteral("Invalid ") + what + QStringLiteral(" UUID: ") + text);
+    return *id;
+}
+
 std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record, const QHash<QString, QString>& images)
 {
-    const std::optional<QUuid> id = json::parseUuid(record.id);
-    if (!id)
-        throw OvrnError::corruptedFile(QStringLiteral("Invalid content block UUID: ") + record.id);
+    const QUuid id = recordId(record.id, "content block"_L1);
     if (record.blockType == u"text") {
         TextBlock text;
-        text.id = *id;
+        text.id = id;
         text.type = BlockType::fromText(record.type).value_or(BlockType::body);
         text.content = record.content.value_or(QString());
         text.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::leading);
@@ -301,7 +309,7 @@ std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record,
     }
     if (record.blockType == u"image") {
         ImageBlock image;
-        image.id = *id;
+        image.id = id;
         // Only a name of the package's own images leads to a file; anything else is kept
         // as it stands and never followed.
         const QString stored = record.imagePath.value_or(QString());
@@ -315,7 +323,7 @@ std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record,
         // Built straight from the stored rows: a default table for the stored column
         // count would only be thrown away, and a huge or negative count must not build one.
         TableBlock table;
-        table.id = *id;
+        table.id = id;
         table.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::center);
         table.columnCount = record.columnCount.value_or(3);
         table.hasHeaderRow = record.hasHeaderRow.value_or(true);
@@ -343,10 +351,8 @@ Slide slideFrom(const SerializableSlide& record, const QHash<QString, QString>& 
         if (std::optional<ContentBlock> converted = contentBlock(block, images))
             blocks.append(*converted);
     }
-    const std::optional<QUuid> id = json::parseUuid(record.id);
-    if (!id)
-        throw OvrnError::corruptedFile(QStringLiteral("Invalid slide UUID: ") + record.id);
-    Slide slide(*id, blocks, ContentArrangement::fromText(record.contentArrangement).value_or(ContentArrangement::top),
+    Slide slide(recordId(record.id, "slide"_L1), blocks,
+                ContentArrangement::fromText(record.contentArrangement).value_or(ContentArrangement::top),
                 record.overrideColor, record.usesAltScheme);
     // A slide stored without blocks was left blank on purpose; only a slide whose stored
     // blocks were all left out gets the default blocks (the constructor puts them in).
@@ -374,10 +380,7 @@ StoryBlock storyBlockFrom(const SerializableStoryBlock& record)
         block.category = category;
         block.blockType = StoryBlockType::custom();
     }
-    const std::optional<QUuid> id = json::parseUuid(record.id);
-    if (!id)
-        throw OvrnError::corruptedFile(QStringLiteral("Invalid story block UUID: ") + record.id);
-    block.id = *id;
+    block.id = recordId(record.id, "story block"_L1);
     return block;
 }
 
@@ -733,10 +736,7 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
             if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend())
                 section.blocks.append(found->first);
         }
-        const std::optional<QUuid> id = json::parseUuid(reference.id);
-        if (!id)
-            throw OvrnError::corruptedFile(QStringLiteral("Invalid section UUID: ") + reference.id);
-        section.id = *id;
+        section.id = recordId(reference.id, "section"_L1);
         section.type = StorySectionType::fromLegacyName(reference.type).value_or(StorySectionType::core);
         presentation.arc.sections.append(section);
     }
