@@ -110,6 +110,17 @@ QStringList jsonFiles(const QString& folder)
     return result;
 }
 
+// Reads the record files of a package folder in name order, handing each one's JSON to
+// `take`. A package without the folder has no such records.
+template <typename Take>
+void forEachRecord(const QString& folder, Take take)
+{
+    if (!QFileInfo::exists(folder))
+        return;
+    for (const QString& name : jsonFiles(folder))
+        take(json::parse(readFile(folder + u'/' + name, name)));
+}
+
 QString fileNumber(const char* pattern, qsizetype number)
 {
     char buffer[32];
@@ -704,24 +715,16 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
 
     // Story blocks and slides by their id text as stored, with each block's slide ids.
     QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
-    const QString blocksFolder = root + QStringLiteral("/arc/blocks");
-    if (QFileInfo::exists(blocksFolder)) {
-        for (const QString& name : jsonFiles(blocksFolder)) {
-            const SerializableStoryBlock record = SerializableStoryBlock::fromJson(
-                json::parse(readFile(blocksFolder + u'/' + name, name)));
-            storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
-        }
-    }
+    forEachRecord(root + QStringLiteral("/arc/blocks"), [&](const QJsonValue& value) {
+        const SerializableStoryBlock record = SerializableStoryBlock::fromJson(value);
+        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
+    });
 
     QHash<QString, Slide> slides;
-    const QString slidesFolder = root + QStringLiteral("/slides");
-    if (QFileInfo::exists(slidesFolder)) {
-        for (const QString& name : jsonFiles(slidesFolder)) {
-            const SerializableSlide record =
-                SerializableSlide::fromJson(json::parse(readFile(slidesFolder + u'/' + name, name)));
-            slides.insert(record.id, slideFrom(record, images));
-        }
-    }
+    forEachRecord(root + QStringLiteral("/slides"), [&](const QJsonValue& value) {
+        const SerializableSlide record = SerializableSlide::fromJson(value);
+        slides.insert(record.id, slideFrom(record, images));
+    });
 
     for (auto& [block, slideIds] : storyBlocks) {
         for (const QString& id : std::as_const(slideIds)) {
