@@ -68,4 +68,11 @@ QString APIError::textualForm() const
     return {};
 }
 
+QString failureText(const std::exception& failure)
+{
+    if (const auto* apiError = dynamic_cast<const APIError*>(&failure))
+        return apiError->textualForm();
+    return QString::fromUtf8(failure.what());
+}
+
 } // namespace ovrin

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <optional>
 
 namespace ovrin {
@@ -42,5 +43,8 @@ private:
     std::optional<QString> m_serverMessage;
     QString m_underlying;
 };
+
+// How a log line names a failed call: the textual form of an APIError, else the exception's text.
+QString failureText(const std::exception& failure);
 
 } // namespace ovrin

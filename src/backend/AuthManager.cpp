@@ -143,13 +143,10 @@ QCoro::Task<void> AuthManager::logout()
         co_await m_services.closeAnalyticsSessions();
 
     if (const std::optional<QString> token = m_authState.bearerToken()) {
-        const QString prefix = QStringLiteral("[AuthManager] Failed to logout from API: ");
         try {
             co_await m_authAPI.logout(*token);
-        } catch (const APIError& failure) {
-            logLine(prefix + failure.textualForm());
         } catch (const std::exception& failure) {
-            logLine(prefix + QString::fromUtf8(failure.what()));
+            logLine(QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure));
         }
     }
 

@@ -8,17 +8,6 @@
 
 namespace ovrin {
 
-namespace {
-
-QString failureText(const std::exception& failure)
-{
-    if (const auto* apiError = dynamic_cast<const APIError*>(&failure))
-        return apiError->textualForm();
-    return QString::fromUtf8(failure.what());
-}
-
-} // namespace
-
 RemindersManager::RemindersManager(APIClient& client, TokenSource token, QObject* parent)
     : QObject(parent)
     , m_api(client)
