@@ -55,14 +55,15 @@ double ink(const QImage& image, const QRect& region)
     return total;
 }
 
-double inkOf(const QFont& font)
+// The ink of a text drawn in black on a white image 120 pixels high.
+double inkOf(const QFont& font, const QString& text = sample, int width = 900)
 {
-    QImage image(900, 120, QImage::Format_RGB32);
+    QImage image(width, 120, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(Qt::black);
     painter.setFont(font);
-    painter.drawText(QPointF(10, 80), sample);
+    painter.drawText(QPointF(10, 80), text);
     painter.end();
     return ink(image, image.rect());
 }
@@ -484,14 +485,7 @@ TEST_F(FontTest, LatinExtendedLettersComeFromTheShippedFamilyAtTheirWeight)
                 const QStringList expected = family == VariableFont::playwriteIE ? QStringList{own} : QStringList{own, own + QStringLiteral(" Ext")};
                 EXPECT_EQ(families, expected);
 
-                QImage image(400, 120, QImage::Format_RGB32);
-                image.fill(Qt::white);
-                QPainter painter(&image);
-                painter.setPen(Qt::black);
-                painter.setFont(font);
-                painter.drawText(QPointF(10, 80), extended);
-                painter.end();
-                inks << ink(image, image.rect());
+                inks << inkOf(font, extended, 400);
             }
             // The extended letters follow the weight asked for, not the file's default.
             EXPECT_GT(inks[1], 1.2 * inks[0]);
