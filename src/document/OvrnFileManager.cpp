@@ -265,16 +265,6 @@ private:
     std::shared_ptr<QFile> m_file; // shared: the provider is copied into a std::function
 };
 
-// Forces the archive's bytes to disk before it replaces anything.
-void syncToDisk(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-    if (::fsync(file.handle()) != 0)
-        throw Error(QStringLiteral("Could not write %1: %2").arg(path, systemMessage(errno)));
-}
-
 // ---------------------------------------------------------------------------------------
 // Reading
 
@@ -673,13 +663,18 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
         archive->addEntry(name, ZipArchive::EntryKind::file, info.size(), QDateTime::currentDateTime(), FileProvider(info.absoluteFilePath(), info.size()));
     }
     archive->finish();
-    syncToDisk(partial);
 
-    if (modificationDate && modificationDate->isValid()) {
-        QFile file(partial);
-        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(*modificationDate, QFileDevice::FileModificationTime))
-            throw Error(QStringLiteral("Could not set the dates of %1: %2").arg(target, file.errorString()));
-    }
+    // One opening of the finished archive forces its bytes to disk before it replaces
+    // anything, and gives it its date.
+    QFile finished(partial);
+    if (!finished.open(QIODevice::ReadWrite))
+        throw Error(QStringLiteral("Could not write %1: %2").arg(partial, finished.errorString()));
+    if (::fsync(finished.handle()) != 0)
+        throw Error(QStringLiteral("Could not write %1: %2").arg(partial, systemMessage(errno)));
+    if (modificationDate && modificationDate->isValid()
+        && !finished.setFileTime(*modificationDate, QFileDevice::FileModificationTime))
+        throw Error(QStringLiteral("Could not set the dates of %1: %2").arg(target, finished.errorString()));
+    finished.close();
     if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
         throw Error(QStringLiteral("Could not replace %1: %2").arg(target, systemMessage(errno)));
 }
