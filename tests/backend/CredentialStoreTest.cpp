@@ -1,6 +1,6 @@
 #include "backend/CredentialStore.h"
 
-#include "BackendTestSupport.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 

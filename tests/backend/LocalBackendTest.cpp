@@ -36,14 +36,8 @@ struct WireReply {
 
 // Talks to the stand-in on the wire, without the client's key conversion: the Director
 // endpoints use camelCase keys.
-class LocalBackendTest : public ::testing::Test {
+class LocalBackendTest : public test::BackendTest {
 protected:
-    void SetUp() override
-    {
-        backend.setPrintsAccessCodes(false);
-        ASSERT_NE(backend.start(), 0);
-    }
-
     WireReply send(const QByteArray& method, const QString& path, const QJsonObject& body = {},
                    const std::optional<QString>& token = std::nullopt)
     {
@@ -69,7 +63,6 @@ protected:
         return send("POST", path, body, token);
     }
 
-    LocalBackend backend;
     QNetworkAccessManager network;
 };
 
