@@ -82,9 +82,10 @@ void writeJson(const QString& path, const QJsonValue& value)
 QByteArray readFile(const QString& path, const QString& name)
 {
     QFile file(path);
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because it is a folder.").arg(name));
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.").arg(name));
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
