@@ -6,19 +6,6 @@
 
 namespace ovrin {
 
-std::optional<Slide> Presentation::slide(const QUuid& slideId) const
-{
-    for (const StorySection& section : arc.sections) {
-        for (const StoryBlock& block : section.blocks) {
-            for (const Slide& candidate : block.slides) {
-                if (candidate.id == slideId)
-                    return candidate;
-            }
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<SlideLocation> Presentation::slideLocation(const QUuid& slideId) const
 {
     for (qsizetype s = 0; s < arc.sections.size(); ++s) {
@@ -32,6 +19,14 @@ std::optional<SlideLocation> Presentation::slideLocation(const QUuid& slideId) c
         }
     }
     return std::nullopt;
+}
+
+std::optional<Slide> Presentation::slide(const QUuid& slideId) const
+{
+    const std::optional<SlideLocation> location = slideLocation(slideId);
+    if (!location)
+        return std::nullopt;
+    return arc.sections[location->sectionIndex].blocks[location->blockIndex].slides[location->slideIndex];
 }
 
 std::optional<std::pair<qsizetype, qsizetype>> Presentation::storyBlockPosition(const QUuid& blockId) const
