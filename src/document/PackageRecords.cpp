@@ -8,14 +8,6 @@ namespace ovrin::package {
 
 namespace {
 
-QJsonArray stringArray(const QStringList& texts)
-{
-    QJsonArray array;
-    for (const QString& text : texts)
-        array.append(text);
-    return array;
-}
-
 QStringList readStringArray(const QJsonObject& object, const QString& key)
 {
     QStringList texts;
@@ -88,7 +80,9 @@ Manifest Manifest::fromJson(const QJsonValue& value)
 
 QJsonObject SectionReference::toJson() const
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("type"), type}, {QStringLiteral("block_ids"), stringArray(blockIds)}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("type"), type},
+            {QStringLiteral("block_ids"), QJsonArray::fromStringList(blockIds)}};
 }
 
 SectionReference SectionReference::fromJson(const QJsonValue& value)
@@ -138,7 +132,7 @@ QJsonObject SerializableStoryBlock::toJson() const
             {QStringLiteral("rhetoric"), rhetoric},
             {QStringLiteral("category"), category},
             {QStringLiteral("block_type"), blockType.toJson()},
-            {QStringLiteral("slide_ids"), stringArray(slideIds)}};
+            {QStringLiteral("slide_ids"), QJsonArray::fromStringList(slideIds)}};
 }
 
 SerializableStoryBlock SerializableStoryBlock::fromJson(const QJsonValue& value)
