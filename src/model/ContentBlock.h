@@ -36,9 +36,6 @@ public:
     const TableBlock* tableBlock() const { return std::get_if<TableBlock>(&m_block); }
     TableBlock* tableBlock() { return std::get_if<TableBlock>(&m_block); }
 
-    const Variant& variant() const { return m_block; }
-    Variant& variant() { return m_block; }
-
     // The block's own JSON form; it does not say which kind it is.
     QJsonObject toJson() const;
     // Reads the kind that the type selects: image, table, or text for the six text styles.

@@ -262,8 +262,6 @@ std::optional<FontRegistry::Face> FontRegistry::face(const QString& postScriptNa
     return std::nullopt;
 }
 
-QList<FontRegistry::Face> FontRegistry::faces() const { return m_faces; }
-
 QString FontRegistry::styleName(int weight, bool italic)
 {
     const int index = std::clamp(weight / 100, 1, 9) - 1;

@@ -44,7 +44,6 @@ public:
 
     // The shipped face of a PostScript name from the family table; none for any other name.
     std::optional<Face> face(const QString& postScriptName) const;
-    QList<Face> faces() const;
     // The style name a face of a weight (100 to 900) is registered under: "Thin", "Bold Italic".
     static QString styleName(int weight, bool italic);
     // Whether Qt can draw the face with the shipped files.
