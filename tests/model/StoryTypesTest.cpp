@@ -35,7 +35,7 @@ struct ReadCase {
     std::string message;
 };
 
-// Checks each case: a value, a specific message, or the reader's own type error.
+// Checks each case: a value, an exact message, or the reader's own type error.
 template <typename T, size_t N>
 void expectReads(const ReadCase<T> (&cases)[N], T (*read)(const QJsonValue&))
 {
