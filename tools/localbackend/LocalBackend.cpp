@@ -67,8 +67,6 @@ private:
 
 namespace {
 
-using Reply = QJsonObject;
-
 constexpr int codeLifetimeSeconds = 10 * 60;
 constexpr int maxCodeAttempts = 5;
 constexpr int maxCodeRequestsPerWindow = 5;
