@@ -650,18 +650,16 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
     QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     const QString prefix = QDir(sourceFolder).absolutePath() + u'/';
+    const QDateTime entryDate = QDateTime::currentDateTime();
     while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.fileName().startsWith(u'.'))
+        const QFileInfo info = it.nextFileInfo();
+        if (info.fileName().startsWith(u'.') || !info.isFile() || info.isSymLink())
             continue;
-        if (!info.isFile() || info.isSymLink())
+        const QString path = info.absoluteFilePath();
+        if (!path.startsWith(prefix))
             continue;
-        QString name = info.absoluteFilePath();
-        if (!name.startsWith(prefix))
-            continue;
-        name.remove(0, prefix.size());
-        archive->addEntry(name, ZipArchive::EntryKind::file, info.size(), QDateTime::currentDateTime(), FileProvider(info.absoluteFilePath(), info.size()));
+        archive->addEntry(path.mid(prefix.size()), ZipArchive::EntryKind::file, info.size(), entryDate,
+                          FileProvider(path, info.size()));
     }
     archive->finish();
 
