@@ -3,7 +3,6 @@
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "platform/AppPaths.h"
-#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
