@@ -57,6 +57,13 @@ bool ImagePickerService::isInImagesFolder(const QString& path)
     return !folder.isEmpty() && file.startsWith(folder + u'/');
 }
 
+QString ImagePickerService::freshNameLike(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    const QString base = json::uuidText(QUuid::createUuid());
+    return suffix.isEmpty() ? base : base + u'.' + suffix;
+}
+
 QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
 {
     const QString sourcePath = source.toLocalFile();

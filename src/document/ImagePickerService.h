@@ -36,6 +36,9 @@ public:
     // Whether `path`, with links and "." or ".." resolved, names a file inside the image
     // folder. Paths elsewhere are kept as text but never opened or packed.
     static bool isInImagesFolder(const QString& path);
+    // A fresh UUID name for a new file in the folder, with the extension of `file` (none
+    // when it has none).
+    static QString freshNameLike(const QString& file);
 
     // Copies a file into the folder under a fresh UUID name with the source's extension in
     // lower case. Throws Error when the copy fails.

@@ -2,7 +2,6 @@
 
 #include "document/ImageDecoder.h"
 #include "document/ImagePickerService.h"
-#include "platform/Json.h"
 #include "platform/Log.h"
 
 #include <QBuffer>
@@ -10,7 +9,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
-#include <QUuid>
 
 #include <cmath>
 
@@ -70,12 +68,9 @@ void writeImage(const QImage& image, const QString& destination, const QString& 
 // A new UUID-named file in the image folder with the given file's extension.
 QString writeResult(const QImage& image, const QString& givenPath)
 {
-    const QString extension = QFileInfo(givenPath).suffix();
-    QString name = json::uuidText(QUuid::createUuid());
-    if (!extension.isEmpty())
-        name += u'.' + extension;
-    const QString destination = ImagePickerService::tempImagesDirectory() + u'/' + name;
-    writeImage(image, destination, extension);
+    const QString destination =
+        ImagePickerService::tempImagesDirectory() + u'/' + ImagePickerService::freshNameLike(givenPath);
+    writeImage(image, destination, QFileInfo(givenPath).suffix());
     return destination;
 }
 

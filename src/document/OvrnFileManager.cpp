@@ -168,15 +168,6 @@ SerializableContentBlock serializable(const ContentBlock& block, const QHash<QSt
     return record;
 }
 
-// A name for an image that cannot go into the package under its own: a fresh UUID with
-// the original extension.
-QString freshImageName(const QString& name)
-{
-    const QString suffix = QFileInfo(name).suffix();
-    const QString base = json::uuidText(QUuid::createUuid());
-    return suffix.isEmpty() ? base : base + u'.' + suffix;
-}
-
 // Places the image at `source` in the package folder as `destination`. A hard link when
 // the two share a file system (the image folder and the work folders do), else a copy.
 bool placeImage(const QString& source, const QString& destination, QString* reason)
@@ -207,9 +198,9 @@ QHash<QString, QString> packImages(const QList<Slide>& slides, const QString& im
                 continue;
             QString name = QFileInfo(path).fileName();
             // A hidden name would never reach the archive and a taken one would show the
-            // other picture: both go in under a name of their own.
+            // other picture: both go in under a fresh name with the same extension.
             if (name.startsWith(u'.') || takenNames.contains(name))
-                name = freshImageName(name);
+                name = ImagePickerService::freshNameLike(name);
             QString reason;
             if (placeImage(QFileInfo(path).canonicalFilePath(), imagesFolder + u'/' + name, &reason)) {
                 packedNames.insert(path, name);
