@@ -96,6 +96,16 @@ void removeEntry(Entries& entries, const QString& name)
     entries.removeIf([&](const auto& e) { return e.first == name; });
 }
 
+// A stored image block whose image is `path`.
+QJsonObject imageRecord(const QString& path)
+{
+    return {{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
+            {QStringLiteral("type"), QStringLiteral("image")},
+            {QStringLiteral("block_type"), QStringLiteral("image")},
+            {QStringLiteral("content_alignment"), QStringLiteral("center")},
+            {QStringLiteral("image_path"), path}};
+}
+
 // Any archive, hostile ones included: names and kinds are taken as given. Links come
 // first, so a reader that made them would write the later files through them.
 void writePackage(const QString& path, const Entries& entries,
@@ -848,11 +858,7 @@ TEST_F(Package, HostileEntryNamesFailWithoutWritingOutsideTheWorkFolder)
     Entries withLink = base;
     QJsonObject slide = entryObject(base, QStringLiteral("slides/slide_001.json"));
     QJsonArray blocks = slide.value(QStringLiteral("blocks")).toArray();
-    blocks.append(QJsonObject{{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
-                              {QStringLiteral("type"), QStringLiteral("image")},
-                              {QStringLiteral("block_type"), QStringLiteral("image")},
-                              {QStringLiteral("content_alignment"), QStringLiteral("center")},
-                              {QStringLiteral("image_path"), QStringLiteral("link.png")}});
+    blocks.append(imageRecord(QStringLiteral("link.png")));
     slide.insert(QStringLiteral("blocks"), blocks);
     setEntry(withLink, QStringLiteral("slides/slide_001.json"), slide);
     writeAll(outside.filePath(QStringLiteral("secret.txt")), "secret");
@@ -921,11 +927,7 @@ TEST_F(Package, ImagePathsOutsideThePackageAreNeverFollowed)
     QJsonObject slide = entryObject(entries, QStringLiteral("slides/slide_001.json"));
     QJsonArray blocks;
     for (const QString& path : stored)
-        blocks.append(QJsonObject{{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
-                                  {QStringLiteral("type"), QStringLiteral("image")},
-                                  {QStringLiteral("block_type"), QStringLiteral("image")},
-                                  {QStringLiteral("content_alignment"), QStringLiteral("center")},
-                                  {QStringLiteral("image_path"), path}});
+        blocks.append(imageRecord(path));
     slide.insert(QStringLiteral("blocks"), blocks);
     setEntry(entries, QStringLiteral("slides/slide_001.json"), slide);
 
