@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -45,15 +46,6 @@ QString systemMessage(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
-
-// Runs a clean-up when the scope ends, on success and on every failure.
-template <typename F>
-struct Finally {
-    F action;
-    ~Finally() { action(); }
-};
-template <typename F>
-Finally(F) -> Finally<F>;
 
 void makeFolder(const QString& path)
 {
@@ -527,14 +519,14 @@ void fillFile(const ZipArchive& archive, Extraction& extraction)
 void OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination)
 {
     const bool granted = FileAccess::startAccessing(destination);
-    Finally stopAccess{[&] {
+    const auto stopAccess = qScopeGuard([&] {
         if (granted)
             FileAccess::stopAccessing(destination);
-    }};
+    });
 
     std::unique_ptr<QTemporaryDir> work = AppPaths::makeWorkFolder();
     const QString root = work->path();
-    Finally removeWork{[&] { removeTemporaryDirectory(root); }};
+    const auto removeWork = qScopeGuard([&] { removeTemporaryDirectory(root); });
 
     makeFolder(root + QStringLiteral("/arc"));
     makeFolder(root + QStringLiteral("/arc/blocks"));
@@ -621,7 +613,7 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
     // so a failure leaves the previous file as it was.
     const QString partial = parent + QStringLiteral("/.") + QFileInfo(target).fileName() + u'-'
                             + json::uuidText(QUuid::createUuid()) + QStringLiteral(".partial");
-    Finally removePartial{[&] { QFile::remove(partial); }};
+    const auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
 
     // The archive component writes only when finished; the file is made here so that a
     // place where no archive can be created fails now, with its own error.
@@ -672,14 +664,14 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
 Presentation OvrnFileManager::loadPresentation(const QUrl& url)
 {
     const bool granted = FileAccess::startAccessing(url);
-    Finally stopAccess{[&] {
+    const auto stopAccess = qScopeGuard([&] {
         if (granted)
             FileAccess::stopAccessing(url);
-    }};
+    });
 
     std::unique_ptr<QTemporaryDir> work = AppPaths::makeWorkFolder();
     const QString root = work->path();
-    Finally removeWork{[&] { removeTemporaryDirectory(root); }};
+    const auto removeWork = qScopeGuard([&] { removeTemporaryDirectory(root); });
 
     unzipArchive(url, root);
 
