@@ -53,16 +53,19 @@ void makeFolder(const QString& path)
         throw Error(QStringLiteral("Could not create the folder %1").arg(path));
 }
 
+Error writeFailure(const QString& destination, const QFile& file)
+{
+    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
+}
+
 void writeFile(const QString& path, const QByteArray& data)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), reason));
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        throw writeFailure(path, file);
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        throw writeFailure(path, file);
 }
 
 void writeJson(const QString& path, const QJsonValue& value)
@@ -475,11 +478,6 @@ struct Extraction {
     std::unique_ptr<QFile> file; // open, or null where it is opened again
     bool again = false;          // an earlier entry has the same file: it starts anew
 };
-
-Error writeFailure(const QString& destination, const QFile& file)
-{
-    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
-}
 
 // Writes an entry's bytes into its file, made empty before; an entry that fails its
 // checks takes its file with it.
