@@ -526,8 +526,7 @@ void OvrnFileManager::savePresentation(const Presentation& presentation, const Q
     const QString root = work->path();
     const auto removeWork = qScopeGuard([&] { removeTemporaryDirectory(root); });
 
-    makeFolder(root + QStringLiteral("/arc"));
-    makeFolder(root + QStringLiteral("/arc/blocks"));
+    makeFolder(root + QStringLiteral("/arc/blocks")); // and "arc" with it
     makeFolder(root + QStringLiteral("/slides"));
     makeFolder(root + QStringLiteral("/images"));
 
