@@ -29,7 +29,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -41,11 +40,6 @@ namespace {
 
 using namespace package;
 using namespace Qt::StringLiterals;
-
-QString systemMessage(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 void makeFolder(const QString& path)
 {
@@ -606,25 +600,14 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
     if (!QFileInfo::exists(parent))
         makeFolder(parent);
 
-    // The archive is built beside the destination and renamed over it only when complete,
-    // so a failure leaves the previous file as it was.
-    const QString partial = parent + QStringLiteral("/.") + QFileInfo(target).fileName() + u'-'
-                            + json::uuidText(QUuid::createUuid()) + QStringLiteral(".partial");
-    const auto removePartial = qScopeGuard([&] { QFile::remove(partial); });
-
-    // The archive component writes only when finished; the file is made here so that a
-    // place where no archive can be created fails now, with its own error.
-    const auto cannotCreate = [&](const QString& reason) {
-        return OvrnError::corruptedFile(QStringLiteral("Could not create archive at ") + target + QStringLiteral(": ")
-                                        + reason);
-    };
-    if (QFile file(partial); !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw cannotCreate(file.errorString());
+    // The archive makes its file beside the destination at once and moves it over the
+    // destination only when complete, so a failure leaves the previous file as it was.
     std::optional<ZipArchive> archive;
     try {
-        archive.emplace(ZipArchive::create(partial));
+        archive.emplace(ZipArchive::create(target));
     } catch (const Error& error) {
-        throw cannotCreate(error.message());
+        // "Could not create archive at <destination>: <reason>"
+        throw OvrnError::corruptedFile(error.message());
     }
 
     QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -641,21 +624,7 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
         archive->addEntry(path.mid(prefix.size()), ZipArchive::EntryKind::file, info.size(), entryDate,
                           FileProvider(path, info.size()));
     }
-    archive->finish();
-
-    // One opening of the finished archive forces its bytes to disk before it replaces
-    // anything, and gives it its date.
-    QFile finished(partial);
-    if (!finished.open(QIODevice::ReadWrite))
-        throw Error(QStringLiteral("Could not write %1: %2").arg(partial, finished.errorString()));
-    if (::fsync(finished.handle()) != 0)
-        throw Error(QStringLiteral("Could not write %1: %2").arg(partial, systemMessage(errno)));
-    if (modificationDate && modificationDate->isValid()
-        && !finished.setFileTime(*modificationDate, QFileDevice::FileModificationTime))
-        throw Error(QStringLiteral("Could not set the dates of %1: %2").arg(target, finished.errorString()));
-    finished.close();
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
-        throw Error(QStringLiteral("Could not replace %1: %2").arg(target, systemMessage(errno)));
+    archive->finish(modificationDate.value_or(QDateTime()));
 }
 
 Presentation OvrnFileManager::loadPresentation(const QUrl& url)

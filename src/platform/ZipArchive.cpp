@@ -1,6 +1,7 @@
 #include "platform/ZipArchive.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QUuid>
 
@@ -334,6 +335,8 @@ struct ZipArchive::State {
     bool writing = false;
     QList<PendingEntry> pending;
     QHash<QByteArray, qsizetype> pendingByName;
+    // Writing: the hidden file the archive is written to before it replaces `path`.
+    QByteArray temporaryPath;
 
     // Reading: the archive file itself, and where each stored entry's header sits as the
     // central directory gives it (-1 where the entry is left to libzip).
@@ -349,6 +352,8 @@ struct ZipArchive::State {
             zip_discard(archive);
         if (fd >= 0)
             ::close(fd);
+        if (writing)
+            ::unlink(temporaryPath.constData());
     }
 
     void locateEntries();
@@ -492,8 +497,15 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
 ZipArchive ZipArchive::create(const QString& path)
 {
+    const QFileInfo destination(path);
+    const QString temporary = destination.absolutePath() + QStringLiteral("/.") + destination.fileName() + u'-'
+                              + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".partial");
     auto state = std::make_unique<State>();
     state->path = path;
+    state->temporaryPath = QFile::encodeName(temporary);
+    state->fd = ::open(state->temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (state->fd < 0)
+        throw ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, systemMessage(errno)));
     state->writing = true;
     return ZipArchive(std::move(state));
 }
@@ -542,35 +554,15 @@ void ZipArchive::addEntry(const QString& path, EntryKind kind, qint64 uncompress
     m_state->pending.append(std::move(entry));
 }
 
-void ZipArchive::finish()
+void ZipArchive::finish(const QDateTime& modified)
 {
     if (!m_state || !m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for writing"));
-    // Written beside the destination and renamed over it when complete.
-    const QString temporary = m_state->path + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QByteArray native = QFile::encodeName(temporary);
     const auto failure = [&](const QString& reason) {
         return ZipError(QStringLiteral("Could not write the archive %1: %2").arg(m_state->path, reason));
     };
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw failure(systemMessage(errno));
-    bool done = false;
-    struct Cleanup {
-        int fd;
-        const QByteArray& path;
-        const bool& done;
-        ~Cleanup()
-        {
-            if (fd >= 0)
-                ::close(fd);
-            if (!done)
-                ::unlink(path.constData());
-        }
-    } cleanup{fd, native, done};
-
     try {
-        OutputFile out(fd);
+        OutputFile out(m_state->fd);
         for (PendingEntry& entry : m_state->pending)
             writeEntry(out, entry);
         const quint64 start = out.position();
@@ -579,15 +571,24 @@ void ZipArchive::finish()
     } catch (const std::exception& e) {
         throw failure(QString::fromUtf8(e.what()));
     }
-    cleanup.fd = -1;
+    // On disk before it replaces anything, so a crash cannot leave an empty file behind.
+    if (::fsync(m_state->fd) != 0)
+        throw failure(systemMessage(errno));
+    if (modified.isValid()) {
+        const qint64 ms = modified.toMSecsSinceEpoch();
+        const qint64 seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
+        const timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), long(ms - seconds * 1000) * 1000000}};
+        if (::futimens(m_state->fd, times) != 0)
+            throw failure(systemMessage(errno));
+    }
+    const int fd = std::exchange(m_state->fd, -1);
     if (::close(fd) != 0)
         throw failure(systemMessage(errno));
-    if (::rename(native.constData(), QFile::encodeName(m_state->path).constData()) != 0)
+    if (::rename(m_state->temporaryPath.constData(), QFile::encodeName(m_state->path).constData()) != 0)
         throw failure(systemMessage(errno));
-    done = true;
+    m_state->writing = false;
     m_state->pending.clear();
     m_state->pendingByName.clear();
-    m_state->writing = false;
 }
 
 QList<ZipArchive::Entry> ZipArchive::entries() const

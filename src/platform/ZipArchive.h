@@ -45,7 +45,9 @@ public:
     ZipArchive(ZipArchive&&) noexcept;
     ZipArchive& operator=(ZipArchive&&) noexcept;
 
-    // A new archive at `path`, replacing whatever is there once finish() succeeds.
+    // A new archive at `path`. Its file is made at once, hidden beside `path`, so a place
+    // where no archive can be written fails here; it replaces whatever is at `path` only
+    // when finish() succeeds, and is removed when the archive is dropped unfinished.
     static ZipArchive create(const QString& path);
     // An existing archive; fails with ZipError when the file is not a readable archive.
     static ZipArchive openForReading(const QString& path);
@@ -55,8 +57,10 @@ public:
     // taken as given: checking them is the reader's job.
     void addEntry(const QString& path, EntryKind kind, qint64 uncompressedSize, const QDateTime& modified,
                   Provider provider);
-    // Writes the archive. Without a successful finish() nothing is written.
-    void finish();
+    // Writes the archive, forces it to disk, gives the file `modified` as its modification
+    // date (when valid) and only then moves it over the destination. Without a successful
+    // finish() the destination is left as it was.
+    void finish(const QDateTime& modified = {});
 
     // Every entry in stored order.
     QList<Entry> entries() const;
