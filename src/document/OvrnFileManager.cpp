@@ -438,12 +438,8 @@ QHash<QString, QString> extractImages(const QString& folder)
     if (!dir.exists())
         throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
     const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    QString imagesFolder;
-    try {
-        imagesFolder = ImagePickerService::tempImagesDirectory();
-    } catch (const Error&) {
-        imagesFolder = AppPaths::privateFolder() + QStringLiteral("/OvrinImages");
-    }
+    // A folder that fails its privacy checks (a link, another owner) fails the load.
+    const QString imagesFolder = ImagePickerService::tempImagesDirectory();
     for (const QString& name : names) {
         if (name.startsWith(u'.'))
             continue;

@@ -1029,6 +1029,26 @@ TEST_F(Package, OpeningTwiceReusesTheImageCopies)
     EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + QFileInfo(png).fileName()});
 }
 
+TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
+{
+    const QString png = imagePath("original");
+    Presentation p = emptyPresentation();
+    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
+    block.slides = {makeSlide({makeImage(png)})};
+    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
+    const QUrl url = fileUrl(QStringLiteral("linked.ovrn"));
+    OvrnFileManager::savePresentation(p, url);
+
+    // The image folder is replaced by a link to a folder elsewhere: nothing is moved there.
+    const QString images = AppPaths::imagesFolder();
+    QDir(images).removeRecursively();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), images));
+    EXPECT_THROW(OvrnFileManager::loadPresentation(url), Error);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)
 {
     // A new folder is made for the destination.
