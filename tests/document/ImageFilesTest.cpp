@@ -4,6 +4,7 @@
 #include "document/ImageProcessingService.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoro/QCoroTask>
@@ -27,12 +28,7 @@ using namespace ovrin;
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
+using test::readAll;
 
 // A 400 x 300 picture: red top row, blue left column, green elsewhere.
 QImage marked(int width = 400, int height = 300)

@@ -5,6 +5,7 @@
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "support/CapturedOutput.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "theme/PredefinedThemes.h"
 
@@ -32,20 +33,8 @@ namespace {
 
 using Entries = QList<std::pair<QString, QByteArray>>;
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-}
+using test::readAll;
+using test::writeAll;
 
 // The entries of an archive in stored order, read through the archive component.
 Entries readPackage(const QString& path)

@@ -7,6 +7,7 @@
 #include "platform/RecentDocuments.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -148,9 +149,7 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
     // A failed save keeps the dirty flag, the file and the last save date.
     document->setDirty(true);
     // A regular file where the destination's folder should be: nothing can be written there.
-    QFile blocker(folder.filePath(QStringLiteral("blocker")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    test::writeAll(folder.filePath(QStringLiteral("blocker")), {});
     const QUrl unwritable = QUrl::fromLocalFile(folder.filePath(QStringLiteral("blocker/t.ovrn")));
     EXPECT_ANY_THROW(test::await(document->saveAs(unwritable)));
     EXPECT_TRUE(document->isDirty());
@@ -235,10 +234,7 @@ TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
     open->setDirty(true);
 
     const QUrl broken = QUrl::fromLocalFile(folder.filePath(QStringLiteral("broken.ovrn")));
-    QFile file(broken.toLocalFile());
-    file.open(QIODevice::WriteOnly);
-    file.write("not a package");
-    file.close();
+    test::writeAll(broken.toLocalFile(), "not a package");
     EXPECT_ANY_THROW(test::await(coordinator.openDocument(broken)));
     EXPECT_ANY_THROW(test::await(coordinator.openExternalDocument(broken)));
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
@@ -265,9 +261,7 @@ TEST_F(DocumentTest, SaveAllWritesDirtyDocumentsWithAFileAndGoesOnAfterAFailure)
     doomed->setDirty(true);
     // Its save will fail: a regular file stands where its folder was.
     QDir(folder.filePath(QStringLiteral("doomed"))).removeRecursively();
-    QFile blocker(folder.filePath(QStringLiteral("doomed")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    test::writeAll(folder.filePath(QStringLiteral("doomed")), {});
     Presentation edited = dirty->presentation();
     edited.title = QStringLiteral("C edited");
     dirty->setPresentation(edited);

@@ -1,4 +1,5 @@
 #include "platform/ZipArchive.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,19 +28,8 @@ ZipArchive::Provider providerFor(const QByteArray& data, QList<QPair<qint64, qin
     };
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using test::readAll;
+using test::writeAll;
 
 QByteArray extractAll(const ZipArchive& archive, const ZipArchive::Entry& entry)
 {
