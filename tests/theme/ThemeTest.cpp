@@ -351,15 +351,16 @@ TEST(TableStyleTest, DerivedFromAThemesColours)
     EXPECT_EQ(quoted.altEmphasisCellColor, altAccent);
 }
 
-TEST(ThemeDefaultsTest, DefaultsAsSpecified)
+TEST(ThemeDefaultsTest, DefaultTextStylesAndTableColours)
 {
     const QMap<BlockType, TextStyle> styles = Theme::defaultTextStyles();
     ASSERT_EQ(styles.keys(), (QList<BlockType>{BlockType::h1, BlockType::h2, BlockType::h3, BlockType::body, BlockType::quote}));
     const QList<std::pair<double, FontWeight>> expected{{94, FontWeight::bold},   {72, FontWeight::bold},
                                                         {56, FontWeight::regular}, {42, FontWeight::regular},
                                                         {50, FontWeight::bold}};
+    const QList<TextStyle> values = styles.values();
     for (int i = 0; i < expected.size(); ++i) {
-        const TextStyle style = styles.values()[i];
+        const TextStyle& style = values[i];
         EXPECT_EQ(style.fontSize, expected[i].first);
         EXPECT_EQ(style.fontWeight, expected[i].second);
         EXPECT_EQ(style.fontFamily, QStringLiteral("Inter"));
