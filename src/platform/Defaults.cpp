@@ -1,5 +1,7 @@
 #include "platform/Defaults.h"
 
+#include "platform/SharedInstance.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -8,8 +10,6 @@
 namespace ovrin {
 
 namespace {
-
-Defaults* g_installed = nullptr;
 
 // QSettings reads "/" and "\" as group separators; our keys are flat, so keep them flat.
 QString storageKey(const QString& key)
@@ -39,26 +39,19 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
 Defaults::~Defaults()
 {
     m_settings->sync();
-    if (g_installed == this)
-        g_installed = nullptr;
+    // A store destroyed while installed must not be handed out afterwards.
+    if (SharedInstance<Defaults>::installed() == this)
+        SharedInstance<Defaults>::install(nullptr);
 }
 
 Defaults& Defaults::shared()
 {
-    if (g_installed)
-        return *g_installed;
-    static Defaults* store = [] {
+    return SharedInstance<Defaults>::get([] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             + QStringLiteral("/Ovrin");
         QDir().mkpath(folder);
         return new Defaults(folder + QStringLiteral("/defaults.ini"));
-    }();
-    return *store;
-}
-
-void Defaults::installShared(Defaults* store)
-{
-    g_installed = store;
+    });
 }
 
 bool Defaults::contains(const QString& key) const

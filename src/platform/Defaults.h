@@ -14,7 +14,8 @@ class QSettings;
 namespace ovrin {
 
 // The user-defaults store: typed values under keys such as "app.ovrin.recentFiles".
-// The application uses one shared store; tests install an isolated one (see installShared).
+// The application uses one shared store; tests install an isolated one
+// (ScopedShared<Defaults>).
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +25,6 @@ public:
 
     // The store in use. Created on first use in the user's configuration folder.
     static Defaults& shared();
-    // Makes `store` the shared one until it is destroyed or another is installed (tests).
-    static void installShared(Defaults* store);
 
     bool contains(const QString& key) const;
 

@@ -6,14 +6,11 @@ namespace ovrin::test {
 
 ScopedDefaults::ScopedDefaults()
     : m_store(std::make_unique<Defaults>(m_folder.filePath(QStringLiteral("defaults.ini"))))
+    , m_installed(*m_store)
 {
-    Defaults::installShared(m_store.get());
 }
 
-ScopedDefaults::~ScopedDefaults()
-{
-    Defaults::installShared(nullptr);
-}
+ScopedDefaults::~ScopedDefaults() = default;
 
 ScopedAppPaths::ScopedAppPaths()
     : m_base(m_folder.filePath(QStringLiteral("ovrin")))

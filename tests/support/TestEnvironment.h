@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Defaults.h"
+#include "platform/SharedInstance.h"
 
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@ public:
 private:
     QTemporaryDir m_folder;
     std::unique_ptr<Defaults> m_store;
+    ScopedShared<Defaults> m_installed;
 };
 
 // A private application folder of the test's own, in place of the user's.
