@@ -23,6 +23,8 @@ public:
     ContentBlock(TableBlock block) : m_block(std::move(block)) {}
 
     QUuid id() const;
+    // Every search among a slide's blocks goes by this predicate.
+    bool hasId(const QUuid& blockId) const { return id() == blockId; }
     // A text block's own style; image for an image block, table for a table block.
     BlockType type() const;
     ContentAlignment contentAlignment() const;

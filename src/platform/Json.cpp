@@ -81,6 +81,24 @@ std::optional<QDateTime> parseDate(const QString& text)
     return QDateTime(date, time, QTimeZone(offsetSeconds)).toUTC();
 }
 
+QString dateTextWithMilliseconds(const QDateTime& date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
+}
+
+std::optional<QDateTime> parseDateWithMilliseconds(const QString& text)
+{
+    // The whole-second form with ".SSS" after the seconds.
+    static const QRegularExpression pattern(QStringLiteral(R"(^(.{19})\.(\d{3})(.*)$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<QDateTime> seconds = parseDate(m.captured(1) + m.captured(3));
+    if (!seconds)
+        return std::nullopt;
+    return seconds->addMSecs(m.captured(2).toInt());
+}
+
 QString base64Text(const QByteArray& data)
 {
     return QString::fromLatin1(data.toBase64());
@@ -210,6 +228,14 @@ qint64 requiredInt(const QJsonObject& o, const QString& key) { return toInt(requ
 QJsonObject requiredObject(const QJsonObject& o, const QString& key) { return toObject(required(o, key), key); }
 QJsonArray requiredArray(const QJsonObject& o, const QString& key) { return toArray(required(o, key), key); }
 QUuid requiredUuid(const QJsonObject& o, const QString& key) { return toUuid(required(o, key), key); }
+
+QDateTime requiredDateWithMilliseconds(const QJsonObject& object, const QString& key)
+{
+    const auto date = parseDateWithMilliseconds(requiredString(object, key));
+    if (!date)
+        throw DecodingError(QStringLiteral("Expected date string to be ISO8601-formatted for \"%1\".").arg(key));
+    return *date;
+}
 
 namespace {
 

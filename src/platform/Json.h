@@ -29,6 +29,10 @@ std::optional<QUuid> parseUuid(const QString& text);
 // Reading accepts "Z" or a numeric offset and no fractional seconds.
 QString dateText(const QDateTime& date);
 std::optional<QDateTime> parseDate(const QString& text);
+// The same form with exactly three digits of milliseconds ("2025-03-14T09:26:53.120Z"), for
+// in-memory records whose dates must read back equal to themselves.
+QString dateTextWithMilliseconds(const QDateTime& date);
+std::optional<QDateTime> parseDateWithMilliseconds(const QString& text);
 
 // Byte data: standard Base64 with "=" padding and no line breaks.
 QString base64Text(const QByteArray& data);
@@ -58,6 +62,7 @@ qint64 requiredInt(const QJsonObject& object, const QString& key);
 QJsonObject requiredObject(const QJsonObject& object, const QString& key);
 QJsonArray requiredArray(const QJsonObject& object, const QString& key);
 QUuid requiredUuid(const QJsonObject& object, const QString& key);
+QDateTime requiredDateWithMilliseconds(const QJsonObject& object, const QString& key);
 
 std::optional<QString> optionalString(const QJsonObject& object, const QString& key);
 std::optional<bool> optionalBool(const QJsonObject& object, const QString& key);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,25 @@ TEST(Json, Dates)
                                QStringLiteral("yesterday")}) {
         EXPECT_FALSE(json::parseDate(bad)) << bad.toStdString();
     }
+}
+
+TEST(Json, DatesWithMilliseconds)
+{
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1741944413045, Qt::UTC);
+    EXPECT_EQ(json::dateTextWithMilliseconds(date), QStringLiteral("2025-03-14T09:26:53.045Z"));
+    EXPECT_EQ(json::parseDateWithMilliseconds(QStringLiteral("2025-03-14T09:26:53.045Z")), date);
+    EXPECT_EQ(json::parseDateWithMilliseconds(QStringLiteral("2025-03-14T11:26:53.045+02:00")), date);
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(1741944413999).toTimeZone(QTimeZone(-5 * 3600));
+    EXPECT_EQ(json::parseDateWithMilliseconds(json::dateTextWithMilliseconds(local)), local);
+    for (const QString& bad : {QStringLiteral("2025-03-14T09:26:53Z"), QStringLiteral("2025-03-14T09:26:53.04Z"),
+                               QStringLiteral("2025-03-14T09:26:53.0450Z"), QStringLiteral("2025-03-14T09:26:53.045"),
+                               QStringLiteral("2025-02-30T09:26:53.045Z"), QStringLiteral("2025-03-14T09:26:53.-45Z")}) {
+        EXPECT_FALSE(json::parseDateWithMilliseconds(bad)) << bad.toStdString();
+    }
+    const QJsonObject object{{QStringLiteral("at"), QStringLiteral("2025-03-14T09:26:53.045Z")}, {QStringLiteral("n"), 5}};
+    EXPECT_EQ(json::requiredDateWithMilliseconds(object, QStringLiteral("at")), date);
+    EXPECT_THROW(json::requiredDateWithMilliseconds(object, QStringLiteral("n")), json::DecodingError);
+    EXPECT_THROW(json::requiredDateWithMilliseconds(object, QStringLiteral("missing")), json::DecodingError);
 }
 
 TEST(Json, Base64)
