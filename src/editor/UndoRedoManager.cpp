@@ -146,20 +146,12 @@ bool UndoRedoManager::hasPendingSnapshot() const
 
 std::optional<Presentation> UndoRedoManager::popUndo()
 {
-    if (m_undoStack.isEmpty())
-        return std::nullopt;
-    Presentation top = m_undoStack.takeLast();
-    Q_EMIT historyChanged();
-    return top;
+    return pop(m_undoStack);
 }
 
 std::optional<Presentation> UndoRedoManager::popRedo()
 {
-    if (m_redoStack.isEmpty())
-        return std::nullopt;
-    Presentation top = m_redoStack.takeLast();
-    Q_EMIT historyChanged();
-    return top;
+    return pop(m_redoStack);
 }
 
 void UndoRedoManager::pushUndo(const Presentation& presentation)
@@ -179,6 +171,15 @@ void UndoRedoManager::clearHistory()
     m_undoStack.clear();
     m_redoStack.clear();
     Q_EMIT historyChanged();
+}
+
+std::optional<Presentation> UndoRedoManager::pop(QList<Presentation>& stack)
+{
+    if (stack.isEmpty())
+        return std::nullopt;
+    Presentation top = stack.takeLast();
+    Q_EMIT historyChanged();
+    return top;
 }
 
 void UndoRedoManager::push(QList<Presentation>& stack, const Presentation& presentation)

@@ -53,6 +53,7 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
+    std::optional<Presentation> pop(QList<Presentation>& stack);
     void push(QList<Presentation>& stack, const Presentation& presentation);
 
     QList<Presentation> m_undoStack;

@@ -220,12 +220,13 @@ TEST_F(ViewModelTest, UndoRestoringTheSameStateStillCopiesMarksAndPosts)
     QObject observer;
     int posted = 0;
     NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap&) { ++posted; });
-    QSignalSpy contentSpy(document.get(), &PresentationDocument::presentationChanged);
+    // The document holds something else, so the copy shows.
+    document->setPresentation(test::deck());
 
     model->saveUndoSnapshot();
     model->undo();
     EXPECT_TRUE(sameStoredContent(model->presentation(), start));
-    EXPECT_EQ(contentSpy.count(), 1);
+    EXPECT_TRUE(sameStoredContent(document->presentation(), start));
     EXPECT_TRUE(document->isDirty());
     EXPECT_EQ(posted, 1);
 }
@@ -316,11 +317,15 @@ TEST_F(ViewModelTest, ArcBindingStampsSchedulesAndSyncs)
     EXPECT_EQ(model->undoManager().undoStack().last().arc.sections.size(), 2);
 }
 
-TEST_F(ViewModelTest, BindingsOutlivingTheirViewModelDoNothing)
+TEST_F(ViewModelTest, ViewModelReleasedWithASnapshotPendingLeavesNothingBehind)
 {
+    typeIntoSelected(QStringLiteral("Pending"));
     const Binding<Slide> slide = model->selectedSlideBinding();
     const Binding<Arc> arc = model->arcBinding();
     model.reset();
+    clock.advance(1s);
+    // Bindings a view still holds read nothing and write nothing.
+    document->setDirty(false);
     slide.set(slide.get());
     arc.set(arc.get());
     EXPECT_TRUE(arc.get().sections.isEmpty());
