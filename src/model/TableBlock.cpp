@@ -134,6 +134,26 @@ TableCell TableBlock::cell(qint64 row, qint64 column) const
     return cells[qsizetype(column)];
 }
 
+TableBlock TableBlock::normalized() const
+{
+    TableBlock table = *this;
+    table.columnCount = std::clamp<qint64>(columnCount, 0, maxNewRowCells);
+    const qsizetype columns = qsizetype(table.columnCount);
+    for (QList<TableCell>& row : table.rows)
+        row.resize(columns);
+    const auto inside = [](const QSet<qint64>& indices, qint64 count) {
+        QSet<qint64> result;
+        for (const qint64 i : indices) {
+            if (i >= 0 && i < count)
+                result.insert(i);
+        }
+        return result;
+    };
+    table.highlightedRows = inside(highlightedRows, table.rows.size());
+    table.highlightedColumns = inside(highlightedColumns, table.columnCount);
+    return table;
+}
+
 QJsonObject TableBlock::toJson() const
 {
     QJsonArray rowArray;
