@@ -38,7 +38,8 @@ struct TableBlock {
     TableCell cell(qint64 row, qint64 column) const;
     // The table reshaped to its grid, for data from outside (a package, the clipboard):
     // columnCount at least 0 (and no more than a new row may hold), every row padded with
-    // empty cells or cut to it, highlighted rows and columns outside the grid dropped.
+    // empty cells or cut to it, highlighted rows and columns outside the grid dropped. The
+    // grid holds at most 100 000 cells; rows past that are dropped.
     TableBlock normalized() const;
 
     QJsonObject toJson() const;

@@ -196,8 +196,12 @@ TEST(TableBlock, NormalizedFitsEveryRowAndHighlightToTheGrid)
     }
     TableBlock huge = ragged;
     huge.columnCount = std::numeric_limits<qint64>::max();
-    EXPECT_EQ(huge.normalized().rows[0].size(), huge.normalized().columnCount);
-    EXPECT_LT(huge.normalized().columnCount, 100000);
+    huge.rows = QList<QList<TableCell>>(100000);
+    const TableBlock capped = huge.normalized();
+    EXPECT_EQ(capped.rows[0].size(), capped.columnCount);
+    EXPECT_LE(capped.columnCount, 10000);
+    EXPECT_LE(capped.rows.size() * capped.columnCount, 100000);
+    EXPECT_GT(capped.rows.size(), 1);
     EXPECT_EQ(table.normalized(), table);
 }
 

@@ -295,6 +295,7 @@ TEST_F(Render, HostileTablesDrawWithoutFault)
     noRows.rows.clear();
     TableBlock vast = ragged;
     vast.columnCount = std::numeric_limits<qint64>::max();
+    vast.rows = QList<QList<TableCell>>(1000000);
     const Slide slide = slideOf({ragged, noColumns, negative, noRows, vast}, ContentArrangement::center);
     for (const QSizeF size : {QSizeF(1920, 1080), QSizeF(480, 270), QSizeF(3, 1)}) {
         const QImage image = render(slide, theme, size);
@@ -356,7 +357,7 @@ TEST_F(Render, GalleryOfBuiltInThemes)
     const QString picture = savedPicture(imagesFolder() + QStringLiteral("/gallery.png"), {1200, 800});
     TableBlock table(QUuid::createUuid(), ContentAlignment::leading, 3, true, false);
     const QStringList cells{"Stage", "Time", "Goal", "Hook", "1 min", "Attention", "Core", "8 min",
-                            "Understanding and a reason to care", "Close", "1 min", "Action"};
+                            "Understanding", "Close", "1 min", "Action"};
     table.addRow(0, true);
     for (int i = 0; i < cells.size(); ++i)
         table.updateCell(i / 3, i % 3, cells[i]);
@@ -378,7 +379,7 @@ TEST_F(Render, GalleryOfBuiltInThemes)
          slideOf({
              textBlock(BlockType::h2, QStringLiteral("Where the time goes"), ContentAlignment::trailing),
              textBlock(BlockType::body, QStringLiteral("A ten-minute talk, section by section.")),
-             imageBlock(picture, 240, 8, ContentAlignment::center),
+             imageBlock(picture, 200, 8, ContentAlignment::center),
              textBlock(BlockType::presenterNotes, QStringLiteral("Point at the core.")),
              table,
          }, ContentArrangement::center)},
@@ -390,17 +391,19 @@ TEST_F(Render, GalleryOfBuiltInThemes)
             for (const bool alternative : {false, true}) {
                 Slide slide = base;
                 slide.usesAltScheme = alternative;
-                for (const QSize size : {QSize(1920, 1080), QSize(480, 270)}) {
-                    const QImage image = render(slide, t, size);
+                // The thumbnail size also at 2 pixels per point, as thumbnails are made.
+                for (const auto& [size, ratio] : {std::pair{QSize(1920, 1080), 1}, {QSize(480, 270), 1}, {QSize(480, 270), 2}}) {
+                    const QImage image = render(slide, t, size, ratio);
                     const QColor background = (alternative ? t.altBackgroundColor : t.backgroundColor).color();
                     EXPECT_TRUE(near(image.pixelColor(1, 1), background, 2)) << builtIn.rawValue().toStdString();
                     if (folder.isEmpty())
                         continue;
-                    const QString name = QStringLiteral("%1-%2-%3-%4x%5.png")
+                    const QString name = QStringLiteral("%1-%2-%3-%4x%5@%6x.png")
                                              .arg(builtIn.rawValue().toLower().remove(u' '), kind,
                                                   alternative ? QStringLiteral("alt") : QStringLiteral("standard"))
                                              .arg(size.width())
-                                             .arg(size.height());
+                                             .arg(size.height())
+                                             .arg(ratio);
                     image.save(QDir(folder).filePath(name));
                 }
             }
