@@ -44,16 +44,27 @@ void drawImage(QPainter& painter, const SlideLayout::Image& image)
     using Kind = SlideImageSource::Picture::Kind;
     if (image.drawn.isEmpty())
         return;
+    QPainterPath shape;
+    shape.addRoundedRect(image.drawn, image.cornerRadius, image.cornerRadius);
     if (image.picture.kind == Kind::placeholder) {
-        QPainterPath shape;
-        shape.addRoundedRect(image.drawn, image.cornerRadius, image.cornerRadius);
         QColor gray(Qt::gray);
         gray.setAlphaF(0.2f);
         painter.fillPath(shape, gray);
         return;
     }
-    painter.drawImage(image.drawn, devicePicture(image.picture.image, image.drawn, image.cornerRadius,
-                                                 painter.deviceTransform()));
+    // A picture far taller or wider than the part of the slide that shows it is drawn through
+    // a clip instead: a device-sized copy of it could take gigabytes.
+    const QTransform& toDevice = painter.deviceTransform();
+    const QSizeF device = toDevice.mapRect(image.drawn).size();
+    const QSizeF shown = toDevice.mapRect(painter.clipBoundingRect()).size();
+    if (device.width() > 2 * shown.width() + 2 || device.height() > 2 * shown.height() + 2) {
+        painter.save();
+        painter.setClipPath(shape, Qt::IntersectClip);
+        painter.drawImage(image.drawn, image.picture.image);
+        painter.restore();
+        return;
+    }
+    painter.drawImage(image.drawn, devicePicture(image.picture.image, image.drawn, image.cornerRadius, toDevice));
 }
 
 void drawTable(QPainter& painter, const QRectF& rect, const SlideLayout::Table& table)

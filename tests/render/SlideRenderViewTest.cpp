@@ -207,6 +207,31 @@ TEST_F(Render, NamedImagesResolveThroughTheApplicationsHook)
     EXPECT_TRUE(near(missing, placeholderOnWhite, 3));
 }
 
+TEST_F(Render, PicturesComeThroughTheGivenSource)
+{
+    // What the PDF export does: a source of its own that could keep what it decoded.
+    class Counting : public SlideImageSource {
+    public:
+        mutable QStringList asked;
+        Picture picture(const QString& path) const override
+        {
+            asked << path;
+            QImage red(400, 4000, QImage::Format_RGB32);
+            red.fill(Qt::red);
+            return {Picture::Kind::image, red};
+        }
+    };
+    const Counting images;
+    // The second box is far taller than the slide: the middle of the column shows a slice of
+    // its picture, 17 000 high.
+    const Slide slide = slideOf({imageBlock(QStringLiteral("a"), 100), imageBlock(QStringLiteral("b"), 1e6)},
+                                ContentArrangement::center);
+    const QImage image = render(slide, theme, {960, 540}, 1, images);
+    EXPECT_EQ(images.asked, (QStringList{"a", "b"}));
+    const QRect area = pixels(SlideLayout(slide, theme, 0.5, images).contentArea);
+    EXPECT_EQ(count(image, area, Qt::red, 3), area.width() * area.height());
+}
+
 TEST_F(Render, TableCellsAreFilledByTheirRole)
 {
     const QColor emphasis(250, 0, 0), primary(0, 250, 0), secondary(0, 0, 250);
