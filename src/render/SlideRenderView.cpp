@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace ovrin {
 
 namespace {
@@ -21,9 +23,14 @@ void drawText(QPainter& painter, const SlideLayout::Text& text)
 // own sampling aliases a large photo into noise on a thumbnail) and with its corners rounded
 // at that resolution: a rounded clip would leave them jagged, and a texture fill bleeds the
 // opposite edge into each border.
+// On a device of very fine resolution (a PDF at 1200 dots per inch) the copy stays at the
+// picture's own size or 4096 pixels across, whichever is larger, and the painter scales it on.
 QImage devicePicture(const QImage& image, const QRectF& drawn, double cornerRadius, const QTransform& toDevice)
 {
-    const QSizeF device = toDevice.mapRect(drawn).size();
+    QSizeF device = toDevice.mapRect(drawn).size();
+    const int largest = std::max({4096, image.width(), image.height()});
+    if (device.width() > largest || device.height() > largest)
+        device.scale(largest, largest, Qt::KeepAspectRatio);
     const QSize size(std::max(1, qCeil(device.width())), std::max(1, qCeil(device.height())));
     QImage picture = image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (cornerRadius <= 0)

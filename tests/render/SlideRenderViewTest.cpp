@@ -8,7 +8,10 @@
 
 #include "RenderTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
@@ -346,6 +349,26 @@ TEST_F(Render, NothingIsDrawnWithoutAreaAndThePainterIsLeftAsItWas)
     for (const QPoint outside : {QPoint(0, 91), QPoint(100, 150), QPoint(161, 0), QPoint(199, 199)})
         EXPECT_EQ(image.pixelColor(outside).alpha(), 0) << outside.x() << "," << outside.y();
     EXPECT_TRUE(near(image.pixelColor(150, 80), Qt::red, 2));
+}
+
+TEST_F(Render, DrawsOnAPdfPage)
+{
+    const QString picture = savedPicture(imagesFolder() + QStringLiteral("/pdf.png"));
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&bytes);
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(1920, 1080), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        const Slide slide = slideOf({textBlock(BlockType::h1, QStringLiteral("On paper")), imageBlock(picture, 400, 10)});
+        SlideRenderView::paint(painter, QRectF(QPointF(), QSizeF(writer.width(), writer.height())), slide,
+                               PredefinedThemes(PredefinedThemes::rome).theme());
+    }
+    EXPECT_TRUE(bytes.data().startsWith("%PDF"));
+    EXPECT_GT(bytes.data().size(), 10000);
+    if (qEnvironmentVariableIsSet("OVRIN_RENDER_GALLERY_DIR"))
+        writeAll(QDir(qEnvironmentVariable("OVRIN_RENDER_GALLERY_DIR")).filePath(QStringLiteral("page.pdf")), bytes.data());
 }
 
 TEST_F(Render, WidgetFitsItsSlideAndRepaintsWhenGivenAnother)
