@@ -165,12 +165,10 @@ QCoro::Task<> DocumentCoordinator::saveAllDocuments()
 
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openExternalDocument(QUrl url)
 {
-    if (Document open = findDocument(url)) {
-        noteRecentDocument(*open->fileURL());
-        co_return open;
-    }
-    QCoro::Task<Document> reloading = reloadDocument(url);
-    co_return co_await std::move(reloading);
+    // With no open document of the file, a reload is an open; opening also joins a load
+    // of the file that is under way instead of reading it twice.
+    QCoro::Task<Document> opening = openDocument(url);
+    co_return co_await std::move(opening);
 }
 
 void DocumentCoordinator::observeAppTermination()

@@ -44,7 +44,8 @@ public:
     // Saves every dirty document that has a file, one after another; failures stay
     // recorded in their documents.
     QCoro::Task<> saveAllDocuments();
-    // Files opened from outside: the open document, or the file loaded and registered.
+    // Files opened from outside: the open document, or the file loaded and registered
+    // (the same as openDocument).
     QCoro::Task<Document> openExternalDocument(QUrl url);
     void observeAppTermination();
     // What happens when the application is about to terminate.
