@@ -80,7 +80,8 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
         co_await finished;
         if (pending->failure)
             std::rethrow_exception(pending->failure);
-        // A copy: co_return of a member expression moves from it under g++ 12.
+        // A copy: QCoro 0.8 moves from whatever lvalue is co_returned, and other
+        // requests may be waiting for the same load.
         if (Document document = pending->document) {
             noteRecentDocument(*document->fileURL());
             co_return document;
@@ -112,7 +113,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
     finished.finish();
     if (pending->failure)
         std::rethrow_exception(pending->failure);
-    // A copy: the requests that waited for this load read it after this returns.
+    // A copy, for the same reason: the requests that waited read it after this returns.
     Document document = pending->document;
     co_return document;
 }

@@ -105,10 +105,11 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
     applyAutosaveInterval(interval);
 
     // The preferences may change the interval while the document is open.
-    connect(&store, &Defaults::changed, this, ErrorBoundary::guarded(QStringLiteral("AUTOSAVE"), [this](const QString& changed) {
-                if (changed == QLatin1String(autosaveIntervalKey) && !m_closed)
-                    applyAutosaveInterval(settings().intValue(changed, 0));
-            }));
+    const auto followSetting = [this](const QString& changed) {
+        if (changed == QLatin1String(autosaveIntervalKey) && !m_closed)
+            applyAutosaveInterval(settings().intValue(changed, 0));
+    };
+    connect(&store, &Defaults::changed, this, ErrorBoundary::guarded(QStringLiteral("AUTOSAVE"), followSetting));
 }
 
 PresentationDocument::~PresentationDocument() = default;
