@@ -77,7 +77,8 @@ public:
     // Reads the package at `url` and makes a document of it; throws the reader's error.
     static QCoro::Task<Pointer> load(QUrl url, Collaborators collaborators = {});
 
-    // Installed by the application once the renderer exists; none gives no thumbnails.
+    // Installed by the application once the renderer exists; none gives no thumbnails. It
+    // runs on a worker thread (see DocumentCollaborators).
     static void setThumbnailGenerator(ThumbnailGenerator generator);
 
     QUuid id() const { return m_id; }
