@@ -1,5 +1,6 @@
 #include "platform/Json.h"
 
+#include <QCborValue>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -175,6 +176,9 @@ double toDouble(const QJsonValue& value, const QString& what)
 qint64 toInt(const QJsonValue& value, const QString& what)
 {
     const double d = toDouble(value, what);
+    // The parser keeps a whole number that fits 64 bits as an integer: read it exactly.
+    if (const QCborValue exact = QCborValue::fromJsonValue(value); exact.isInteger())
+        return exact.toInteger();
     constexpr double limit = 9007199254740992.0; // 2^53
     if (!std::isfinite(d) || std::trunc(d) != d || d > limit || d < -limit)
         throw DecodingError(QStringLiteral("Expected a whole number for \"%1\".").arg(what));
