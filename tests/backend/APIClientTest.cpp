@@ -232,25 +232,27 @@ TEST_F(BackendTest, RedirectsStayWithinTheOrigin)
     away.status = 307;
     away.path = "/stats";
     away.headers = {{"Location", (elsewhere.baseURL() + "/stats").toUtf8()}};
+    away.repeats = true;
     backend.scriptReply(away);
     const auto error = failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect")));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), APIError::Kind::networkError);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 
-    // A client of its own: after refusing a redirect, Qt may send the next request on the
-    // same connection twice, which would take the scripted replies out of turn.
-    APIClient fresh(backend.baseURL());
+    // Qt may send a read again by itself (on a connection it finds closed), so the scripted
+    // replies answer every request for their paths, not only the first.
     LocalBackend::ScriptedReply moved;
     moved.status = 307;
     moved.path = "/reminders/status";
     moved.headers = {{"Location", (backend.baseURL() + "/reminders/moved").toUtf8()}};
+    moved.repeats = true;
     backend.scriptReply(moved);
     LocalBackend::ScriptedReply arrived;
     arrived.body = "{}";
     arrived.path = "/reminders/moved";
+    arrived.repeats = true;
     backend.scriptReply(arrived);
-    const auto followed = failureOf(fresh.request<EmptyResponse>("GET", "/reminders/status", QString("tok-redirect")));
+    const auto followed = failureOf(client->request<EmptyResponse>("GET", "/reminders/status", QString("tok-redirect")));
     EXPECT_FALSE(followed) << followed->textualForm().toStdString();
     EXPECT_EQ(lastRequest().path, "/reminders/moved");
     EXPECT_EQ(lastRequest().header("Authorization"), QByteArray("Bearer tok-redirect"));

@@ -332,7 +332,8 @@ LocalBackend::Reply LocalBackend::respond(const RecordedRequest& request)
         reply = Reply(scripted->status, scripted->body);
         reply.delay = scripted->delay;
         reply.headers = scripted->headers;
-        m_scripted.erase(scripted);
+        if (!scripted->repeats)
+            m_scripted.erase(scripted);
     } else {
         try {
             reply = route(request);

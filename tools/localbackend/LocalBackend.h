@@ -38,6 +38,9 @@ public:
         QString path;
         // Headers besides Content-Type and Content-Length (a redirect's Location, say).
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Answers every later request for its path too, not only the next one: a client's
+        // transfer layer may send a read again by itself, and that must meet the same reply.
+        bool repeats = false;
     };
 
     struct RecordedRequest {
