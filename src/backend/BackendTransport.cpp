@@ -186,9 +186,12 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!tooLarge) {
         if (isTransferFailure(*reply)) {
-            const bool expired = timedOut || reply->error() == QNetworkReply::TimeoutError;
-            throw TransportFailure(TransportFailure::Kind::noReply,
-                                   expired ? QStringLiteral("The request timed out.") : reply->errorString());
+            QString why = reply->errorString();
+            if (timedOut || reply->error() == QNetworkReply::TimeoutError)
+                why = QStringLiteral("The request timed out.");
+            else if (reply->error() == QNetworkReply::ContentReSendError)
+                why = QStringLiteral("The connection closed before the reply arrived.");
+            throw TransportFailure(TransportFailure::Kind::noReply, why);
         }
         if (received.size() + reply->bytesAvailable() > limit)
             tooLarge = true;

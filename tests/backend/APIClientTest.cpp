@@ -323,6 +323,7 @@ TEST(APIClientRequests, ARequestOtherThanAReadGoesOutOnceWhenTheConnectionDrops)
             : failureOf(client.request<EmptyResponse>(c.method, "/auth/logout", QString("tok")));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), APIError::Kind::networkError) << error->textualForm().toStdString();
+        EXPECT_TRUE(error->message().startsWith("Network error: ")) << error->message().toStdString();
         EXPECT_EQ(server.requests(), 1);
     }
 }
