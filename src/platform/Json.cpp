@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace ovrin::json {
@@ -128,17 +130,23 @@ QByteArray compact(const QJsonValue& value)
 
 QJsonValue parse(const QByteArray& bytes)
 {
+    const auto start = std::find_if(bytes.begin(), bytes.end(), [](char c) { return !std::isspace(uchar(c)); });
+    const bool container = start != bytes.end() && (*start == '{' || *start == '[');
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError)
-        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-    // Scalars at the top level: parse them as the element of an array.
-    const QByteArray trimmed = bytes.trimmed();
-    if (!trimmed.isEmpty() && trimmed.front() != '{' && trimmed.front() != '[') {
-        QJsonParseError inner;
-        document = QJsonDocument::fromJson('[' + trimmed + ']', &inner);
-        if (inner.error == QJsonParseError::NoError && document.array().size() == 1)
+    if (container || start == bytes.end()) {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    } else {
+        // A scalar at the top level: parsed as the one element of an array, in one copy.
+        QByteArray wrapped;
+        wrapped.reserve(bytes.size() + 2);
+        wrapped.append('[').append(bytes).append(']');
+        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+        if (error.error == QJsonParseError::NoError && document.array().size() == 1)
             return document.array().first();
+        if (error.error == QJsonParseError::NoError)
+            error.error = QJsonParseError::GarbageAtEnd;
     }
     throw DecodingError(QStringLiteral("The data couldn't be read because it isn't in the correct format (%1).")
                             .arg(error.errorString()));
