@@ -1,4 +1,5 @@
 #include "backend/AnalyticsManager.h"
+#include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TerminationSignals.h"
@@ -37,7 +38,9 @@ int main(int argc, char* argv[])
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));
     window.resize(900, 600);
-    window.show();
+    // The stored sign-in is read first, without blocking: the launch path is chosen, and the
+    // first window shown, once it is known.
+    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window] { window.show(); });
 
     const int status = app.exec();
     // Give the closing analytics reports a moment to go out before the process ends.
