@@ -308,6 +308,10 @@ TEST_F(SlideOperationsTest, DeletionMovesTheSelectionToASensibleSlide)
         EXPECT_EQ(model->selectedSlideIndex(), c.selectedAfter);
         EXPECT_EQ(selectedLabel(), c.slideAfter);
     }
+    open(build({{0}}));
+    model->setSelectedSlideIndex(2);
+    model->adjustSelectionAfterDeletion(0);
+    EXPECT_EQ(model->selectedSlideIndex(), 0) << "no slide left";
 }
 
 TEST_F(SlideOperationsTest, TheLastSlideStaysButAStoryBlockMayLoseItsOnlySlide)
