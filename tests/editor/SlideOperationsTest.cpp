@@ -324,7 +324,7 @@ TEST_F(SlideOperationsTest, TheLastSlideStaysButAStoryBlockMayLoseItsOnlySlide)
         EXPECT_FALSE(model->undoManager().canUndo());
         expectUntouched(QStringLiteral("0"));
     }
-    for (const QString doomed : {QStringLiteral("0"), QStringLiteral("1")}) {
+    for (const QString& doomed : {QStringLiteral("0"), QStringLiteral("1")}) {
         SCOPED_TRACE(doomed.toStdString());
         open(build({{1}, {1}}));
         EXPECT_TRUE(model->deleteSlide(id(doomed)));
