@@ -183,10 +183,9 @@ TEST_F(SlideViewModelTest, RemovingTheFocusedBlockClearsTheFocusFields)
         EXPECT_EQ(fresh.newlyCreatedBlockId(), expected);
         EXPECT_EQ(fresh.textFieldFocusedBlockId(), expected);
         EXPECT_EQ(fresh.draggingBlockId(), dragged);
-        if (!QString::fromLatin1(c.removal).startsWith(QStringLiteral("discard")))
-            EXPECT_EQ(fresh.pendingImageBlockId(), image);
-        else
-            EXPECT_FALSE(fresh.pendingImageBlockId());
+        // Only the discard takes the pending id.
+        const bool discard = QString::fromLatin1(c.removal).startsWith(QStringLiteral("discard"));
+        EXPECT_EQ(fresh.pendingImageBlockId(), discard ? std::nullopt : std::optional(image));
     }
 }
 
@@ -359,8 +358,9 @@ TEST_F(SlideViewModelTest, FieldSettersWriteOnlyABlockOfTheirKind)
             EXPECT_EQ(edited.blocks[at].id(), id);
             EXPECT_TRUE(c.written(edited.blocks[at]));
             for (qsizetype other = 0; other < 3; ++other) {
-                if (other != at)
+                if (other != at) {
                     EXPECT_EQ(edited.blocks[other], slide.blocks[other]);
+                }
             }
         }
     }
