@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 
+#include <algorithm>
+
 namespace ovrin {
 
 PresentationViewModel::PresentationViewModel(Presentation presentation, PresentationDocument* document,
@@ -182,6 +184,217 @@ void PresentationViewModel::updateSlide(const Slide& slide)
     m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides[location->slideIndex] = slide;
     Q_EMIT presentationChanged();
     logLine(QStringLiteral("SLIDE UPDATED: ") + json::uuidText(slide.id));
+}
+
+void PresentationViewModel::updateTheme(const Theme& theme)
+{
+    m_undoManager.saveSnapshot(m_presentation);
+    m_presentation.theme = theme;
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    syncDocument();
+}
+
+bool PresentationViewModel::ensureDefaultSlide()
+{
+    const QList<StorySection>& sections = std::as_const(m_presentation).arc.sections;
+    qsizetype target = -1;
+    for (qsizetype s = 0; s < sections.size(); ++s) {
+        for (const StoryBlock& block : sections[s].blocks) {
+            if (!block.slides.isEmpty())
+                return true;
+        }
+        if (target < 0 && !sections[s].blocks.isEmpty())
+            target = s;
+    }
+    if (target < 0)
+        return false;
+    m_undoManager.saveSnapshot(m_presentation);
+    m_presentation.arc.sections[target].blocks.first().slides.append(Slide());
+    setSelectedSlideIndex(0);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    syncDocument();
+    logLine(QStringLiteral("AUTO-CREATED: Default slide in first block"));
+    return true;
+}
+
+void PresentationViewModel::addSlideAfterSelected(const std::optional<Slide>& slide)
+{
+    m_undoManager.saveSnapshot(m_presentation);
+    const Slide selected = selectedSlide();
+    insertSlide(selected.id, slide.value_or(Slide()));
+    syncDocument();
+}
+
+bool PresentationViewModel::addSlide(const QUuid& storyBlockId, const std::optional<Slide>& slide)
+{
+    const std::optional<std::pair<qsizetype, qsizetype>> position = m_presentation.storyBlockPosition(storyBlockId);
+    if (!position) {
+        logLine(QStringLiteral("ADD SLIDE ERROR: Could not find block with id ") + json::uuidText(storyBlockId));
+        return false;
+    }
+    m_undoManager.saveSnapshot(m_presentation);
+    const Slide added = slide.value_or(Slide());
+    QList<StorySection>& sections = m_presentation.arc.sections;
+    StoryBlock& block = sections[position->first].blocks[position->second];
+    block.slides.append(added);
+    qsizetype flatIndex = 0;
+    for (qsizetype s = 0; s <= position->first; ++s) {
+        const QList<StoryBlock>& blocks = sections[s].blocks;
+        const qsizetype blockCount = s == position->first ? position->second + 1 : blocks.size();
+        for (qsizetype b = 0; b < blockCount; ++b)
+            flatIndex += blocks[b].slides.size();
+    }
+    flatIndex -= 1;
+    setSelectedSlideIndex(flatIndex);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    syncDocument();
+    logLine(QStringLiteral("SLIDE ADDED: %1 to block %2 at global index %3")
+                .arg(json::uuidText(added.id), json::uuidText(storyBlockId))
+                .arg(flatIndex));
+    return true;
+}
+
+bool PresentationViewModel::deleteSlide(const QUuid& slideId)
+{
+    const std::optional<SlideLocation> location = m_presentation.slideLocation(slideId);
+    if (!location) {
+        logLine(QStringLiteral("DELETE ERROR: Could not find slide to delete"));
+        return false;
+    }
+    const qsizetype deletedIndex = *m_presentation.slideNumber(slideId) - 1;
+    if (allSlides().size() < 2) {
+        logLine(QStringLiteral("DELETE ERROR: Cannot delete the last slide in the presentation"));
+        return false;
+    }
+    m_undoManager.saveSnapshot(m_presentation);
+    m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides.removeAt(
+        location->slideIndex);
+    adjustSelectionAfterDeletion(deletedIndex);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    logLine(QStringLiteral("SLIDE DELETED: ") + json::uuidText(slideId));
+    syncDocument();
+    return true;
+}
+
+void PresentationViewModel::adjustSelectionAfterDeletion(qsizetype deletedIndex)
+{
+    const qsizetype count = allSlides().size();
+    if (count == 0) {
+        setSelectedSlideIndex(0);
+        return;
+    }
+    qsizetype index = m_selectedSlideIndex;
+    if (index >= deletedIndex && index > 0)
+        --index;
+    setSelectedSlideIndex(std::min(index, count - 1));
+}
+
+void PresentationViewModel::insertSlide(const QUuid& afterId, const Slide& slide)
+{
+    const std::optional<SlideLocation> location = m_presentation.slideLocation(afterId);
+    if (!location)
+        return;
+    m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides.insert(
+        location->slideIndex + 1, slide);
+    setSelectedSlideIndex(m_selectedSlideIndex + 1);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    logLine(QStringLiteral("SLIDE ADDED: %1 after %2").arg(json::uuidText(slide.id), json::uuidText(afterId)));
+    syncDocument();
+}
+
+bool PresentationViewModel::moveSlide(const QUuid& slideId, const QUuid& targetStoryBlockId, qsizetype index,
+                                      bool appendAtEnd)
+{
+    const std::optional<std::pair<Slide, SlideLocation>> located = locateSlide(slideId);
+    const std::optional<std::pair<qsizetype, qsizetype>> target =
+        m_presentation.storyBlockPosition(targetStoryBlockId);
+    if (!located || !target) {
+        logLine(QStringLiteral("DRAG DROP ERROR: Could not find source slide or target block"));
+        return false;
+    }
+    const auto& [slide, from] = *located;
+    const auto [targetSection, targetBlock] = *target;
+    m_undoManager.saveSnapshot(m_presentation);
+    const QUuid keep = selectedSlide().id;
+    QList<StorySection>& sections = m_presentation.arc.sections;
+    QList<Slide>& sourceSlides = sections[from.sectionIndex].blocks[from.blockIndex].slides;
+    QList<Slide>& targetSlides = sections[targetSection].blocks[targetBlock].slides;
+    if (appendAtEnd)
+        index = targetSlides.size();
+    logLine(QStringLiteral("SLIDE MOVE: Moving slide %1 from [%2,%3,%4] to [%5,%6,%7]")
+                .arg(json::uuidText(slideId))
+                .arg(from.sectionIndex)
+                .arg(from.blockIndex)
+                .arg(from.slideIndex)
+                .arg(targetSection)
+                .arg(targetBlock)
+                .arg(index));
+    const bool sameBlock = from.sectionIndex == targetSection && from.blockIndex == targetBlock;
+    sourceSlides.removeAt(from.slideIndex);
+    const qsizetype remaining = targetSlides.size();
+    const qsizetype finalIndex = sameBlock ? std::min(index, remaining) : index;
+    if (finalIndex < 0 || finalIndex > remaining) {
+        sourceSlides.insert(from.slideIndex, slide);
+        logLine(QStringLiteral("DRAG DROP ERROR: Invalid final insertion index %1 for target block with %2 slides "
+                               "after removal")
+                    .arg(finalIndex)
+                    .arg(remaining));
+        return false;
+    }
+    targetSlides.insert(finalIndex, slide);
+    selectSlide(keep);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    logLine(QStringLiteral("SLIDE MOVED SUCCESS: %1 to block %2 at index %3")
+                .arg(json::uuidText(slideId), json::uuidText(targetStoryBlockId))
+                .arg(finalIndex));
+    syncDocument();
+    return true;
+}
+
+bool PresentationViewModel::dropSlide(const QUuid& draggedSlideId, const std::optional<QUuid>& targetSlideId)
+{
+    const std::optional<SlideLocation> source = m_presentation.slideLocation(draggedSlideId);
+    if (!source) {
+        logLine(QStringLiteral("DRAG DROP ERROR: Could not find source slide"));
+        return false;
+    }
+    const std::optional<SlideLocation> target =
+        targetSlideId ? m_presentation.slideLocation(*targetSlideId) : std::nullopt;
+    if (!target)
+        return moveSlideToBlockStart(draggedSlideId);
+    if (draggedSlideId == *targetSlideId) {
+        logLine(QStringLiteral("DRAG DROP ERROR: Cannot drop slide on itself"));
+        return false;
+    }
+    qsizetype index = target->slideIndex;
+    // Removing the dragged slide first shifts the later slides of its own block down.
+    if (source->blockId == target->blockId && source->slideIndex < index)
+        --index;
+    return moveSlide(draggedSlideId, target->blockId, index, false);
+}
+
+bool PresentationViewModel::moveSlideToBlockStart(const QUuid& slideId)
+{
+    const std::optional<SlideLocation> location = m_presentation.slideLocation(slideId);
+    if (!location)
+        return false;
+    return moveSlide(slideId, location->blockId, 0, false);
+}
+
+std::optional<std::pair<Slide, SlideLocation>> PresentationViewModel::locateSlide(const QUuid& slideId) const
+{
+    const std::optional<SlideLocation> location = m_presentation.slideLocation(slideId);
+    if (!location)
+        return std::nullopt;
+    return std::pair{
+        m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides[location->slideIndex],
+        *location};
 }
 
 Binding<Slide> PresentationViewModel::selectedSlideBinding()

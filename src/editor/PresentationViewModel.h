@@ -76,6 +76,37 @@ public:
     // No snapshot, stamp or sync: callers do those.
     void updateSlide(const Slide& slide);
 
+    // Structural slide edits. Each that changes something records a snapshot of the
+    // presentation as it was first (a pending debounced one still lands later), stamps
+    // modifiedAt, syncs the document and prints its line; a refusal prints its line and
+    // changes nothing. Ids in lines are upper-case UUID text.
+    void updateTheme(const Theme& theme);
+    // Adds a default slide to the first story block when no block has a slide; false when
+    // the arc has no story block at all.
+    bool ensureDefaultSlide();
+    // Inserts the slide, or a default one, after the selected slide. Nothing is inserted
+    // when the presentation has no slide.
+    void addSlideAfterSelected(const std::optional<Slide>& slide = std::nullopt);
+    // Appends the slide, or a default one, to a story block and selects it.
+    bool addSlide(const QUuid& storyBlockId, const std::optional<Slide>& slide = std::nullopt);
+    // Refuses the last slide of the presentation; a story block may lose its only slide.
+    bool deleteSlide(const QUuid& slideId);
+    // Keeps the selection on a sensible slide once the slide at `deletedIndex` is gone.
+    void adjustSelectionAfterDeletion(qsizetype deletedIndex);
+    // Inserts after the slide with `afterId` and raises the selected index by one, whichever
+    // slide was selected. Takes no snapshot: callers take one first.
+    void insertSlide(const QUuid& afterId, const Slide& slide);
+    // Moves a slide to `index` of a story block (within its own block, counted once it is
+    // removed). The selected slide stays selected. An index outside the block puts the slide
+    // back, but the snapshot already taken stays.
+    bool moveSlide(const QUuid& slideId, const QUuid& targetStoryBlockId, qsizetype index, bool appendAtEnd);
+    // Puts the dragged slide right before the target slide; with no target, or one no slide
+    // has, at the start of its own story block.
+    bool dropSlide(const QUuid& draggedSlideId, const std::optional<QUuid>& targetSlideId);
+    bool moveSlideToBlockStart(const QUuid& slideId);
+    // The first slide with this id and where it lies, found in one walk.
+    std::optional<std::pair<Slide, SlideLocation>> locateSlide(const QUuid& slideId) const;
+
     // Write-backs of the slide editor and the arc board: each write schedules a debounced
     // snapshot of the presentation as it was before it and synchronises the document. A
     // write of the arc also stamps modifiedAt; a write of the slide does not.
