@@ -37,6 +37,14 @@ struct TableBlock {
     // reads as an empty cell, so drawing a table read from any JSON never runs off a row.
     TableCell cell(qint64 row, qint64 column) const;
 
+    // The table as a full grid, for tables from outside (the clipboard): columnCount at
+    // least 0, every row padded with empty cells or cut to columnCount, highlights outside
+    // the grid dropped. A count or row list larger than any slide table is cut down to
+    // maxColumns columns and maxCells cells, so a few bytes never ask for billions of cells.
+    TableBlock normalized() const;
+    static constexpr qint64 maxColumns = 10000;
+    static constexpr qint64 maxCells = 1000000;
+
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);
 

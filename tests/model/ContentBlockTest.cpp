@@ -164,6 +164,41 @@ TEST(TableBlock, CellsOutsideTheRowReadEmptyAndIgnoreWrites)
     EXPECT_EQ(table.cell(2, 2).content, QStringLiteral("2,2"));
 }
 
+TEST(TableBlock, NormalizedGivesAFullGridWithinTheLimits)
+{
+    // A full grid stays as it is.
+    TableBlock full = labelledTable();
+    full.highlightedRows = {0, 2};
+    full.highlightedColumns = {1};
+    EXPECT_EQ(full.normalized(), full);
+
+    TableBlock ragged = labelledTable();
+    ragged.rows[0].append(TableCell{QStringLiteral("cut")});
+    ragged.rows[1].removeLast();
+    ragged.highlightedRows = {-1, 2, 3};
+    ragged.highlightedColumns = {-2, 0, 3};
+    const TableBlock grid = ragged.normalized();
+    EXPECT_EQ(rowLengths(grid), (QList<qsizetype>{3, 3, 3}));
+    EXPECT_EQ(rowTexts(grid.rows[0]), (QStringList{"0,0", "0,1", "0,2"}));
+    EXPECT_EQ(rowTexts(grid.rows[1]), (QStringList{"1,0", "1,1", ""}));
+    EXPECT_EQ(grid.highlightedRows, QSet<qint64>{2});
+    EXPECT_EQ(grid.highlightedColumns, QSet<qint64>{0});
+
+    // A count from outside never asks for more cells than the limits allow.
+    TableBlock huge = labelledTable();
+    huge.columnCount = qint64(1) << 53;
+    const TableBlock wide = huge.normalized();
+    EXPECT_EQ(wide.columnCount, TableBlock::maxColumns);
+    EXPECT_EQ(wide.rows.size(), 3);
+    EXPECT_EQ(wide.rows[0].size(), TableBlock::maxColumns);
+    EXPECT_EQ(wide.rows[0][2].content, QStringLiteral("0,2"));
+
+    TableBlock tall(QUuid::createUuid(), ContentAlignment::leading, 0, false, false);
+    tall.rows = QList<QList<TableCell>>(300000);
+    tall.columnCount = 4;
+    EXPECT_EQ(tall.normalized().rows.size(), TableBlock::maxCells / 4);
+}
+
 TEST(ContentBlock, JsonFormsRoundTrip)
 {
     const QUuid id = QUuid::createUuid();
