@@ -58,6 +58,15 @@ bool removeFromSource(const StorySectionTransferable& payload, QList<StorySectio
     return true;
 }
 
+// The section a drop lands in; -1 with its line when it is gone.
+qsizetype dropTarget(const QList<StorySection>& sections, const QUuid& targetSectionId)
+{
+    const qsizetype t = sectionIndex(sections, targetSectionId);
+    if (t < 0)
+        logLine(QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId)));
+    return t;
+}
+
 void insertBlocks(StorySection& section, qsizetype at, const QList<StoryBlock>& blocks)
 {
     for (qsizetype k = 0; k < blocks.size(); ++k)
@@ -131,7 +140,8 @@ void ArcViewModel::updateMainIdea(QList<StorySection>& sections, const QUuid& se
     const qsizetype s = sectionIndex(sections, sectionId);
     const qsizetype b = s < 0 ? -1 : blockIndex(sections[s], blockId);
     if (b < 0) {
-        logLine(QStringLiteral("ARC ERROR: Could not find block %1 in section %2").arg(idText(blockId), idText(sectionId)));
+        logLine(QStringLiteral("ARC ERROR: Could not find block %1 in section %2")
+                    .arg(idText(blockId), idText(sectionId)));
         return;
     }
     sections[s].blocks[b].mainIdea = mainIdea;
@@ -166,11 +176,9 @@ bool ArcViewModel::dropBlocks(const StorySectionTransferable& payload, QList<Sto
         logLine(QStringLiteral("SECTION DROP ERROR: Transient section has no blocks to merge"));
         return false;
     }
-    const qsizetype t = sectionIndex(sections, targetSectionId);
-    if (t < 0) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId)));
+    const qsizetype t = dropTarget(sections, targetSectionId);
+    if (t < 0)
         return false;
-    }
 
     if (payload.sourceSectionId == targetSectionId) {
         QList<StoryBlock>& blocks = sections[t].blocks;
@@ -249,11 +257,9 @@ bool ArcViewModel::mergeSections(const StorySectionTransferable& payload, QList<
         logLine(QStringLiteral("SECTION DROP ERROR: Persistent section has no blocks to merge"));
         return false;
     }
-    const qsizetype t = sectionIndex(sections, targetSectionId);
-    if (t < 0) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId)));
+    const qsizetype t = dropTarget(sections, targetSectionId);
+    if (t < 0)
         return false;
-    }
     if (!sourceStillThere(payload, sections)) {
         logLine(QStringLiteral("SECTION DROP ERROR: Source section validation failed for merge"));
         return false;

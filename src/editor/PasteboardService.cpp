@@ -72,6 +72,20 @@ bool readsBack(const QByteArray& bytes, const SlideClipboardData& record)
     return true;
 }
 
+// The record stored under `type`: no value without one, and the failure line and no value
+// for bytes that are not one.
+template <class Record>
+std::optional<Record> read(const Pasteboard& pasteboard, const QString& type, const QString& failure)
+{
+    const std::optional<QByteArray> bytes = pasteboard.data(type);
+    if (!bytes)
+        return std::nullopt;
+    std::optional<Record> record = decoded<Record>(*bytes);
+    if (!record)
+        logLine(failure);
+    return record;
+}
+
 template <class Record>
 bool write(Pasteboard& pasteboard, const QString& type, const Record& record)
 {
@@ -96,14 +110,11 @@ PasteboardService& PasteboardService::shared()
 
 std::optional<PasteboardService::PastedContentBlocks> PasteboardService::pasteContentBlocks() const
 {
-    const std::optional<QByteArray> bytes = m_pasteboard.data(TransferType::contentBlock());
-    if (!bytes)
+    const auto record = read<ContentBlockClipboardData>(
+        m_pasteboard, TransferType::contentBlock(),
+        QStringLiteral("[PasteboardService] Failed to decode content blocks from pasteboard"));
+    if (!record)
         return std::nullopt;
-    const std::optional<ContentBlockClipboardData> record = decoded<ContentBlockClipboardData>(*bytes);
-    if (!record) {
-        logLine(QStringLiteral("[PasteboardService] Failed to decode content blocks from pasteboard"));
-        return std::nullopt;
-    }
     PastedContentBlocks pasted{{}, record->sourceSlideId};
     for (const SerializedBlock& entry : record->blocks) {
         try {
@@ -118,14 +129,10 @@ std::optional<PasteboardService::PastedContentBlocks> PasteboardService::pasteCo
 
 std::optional<QList<Slide>> PasteboardService::pasteSlides() const
 {
-    const std::optional<QByteArray> bytes = m_pasteboard.data(TransferType::slide());
-    if (!bytes)
+    const auto record = read<SlideClipboardData>(
+        m_pasteboard, TransferType::slide(), QStringLiteral("[PasteboardService] Failed to decode slides from pasteboard"));
+    if (!record)
         return std::nullopt;
-    const std::optional<SlideClipboardData> record = decoded<SlideClipboardData>(*bytes);
-    if (!record) {
-        logLine(QStringLiteral("[PasteboardService] Failed to decode slides from pasteboard"));
-        return std::nullopt;
-    }
     QList<Slide> slides;
     for (const Slide& slide : record->slides)
         slides.append(pastedCopy(slide));

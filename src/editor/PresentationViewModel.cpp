@@ -242,7 +242,8 @@ void PresentationViewModel::addStoryBlock(PredefinedBlockType kind)
         m_presentation.arc.sections[touched->first].blocks.insert(touched->second + 1, block);
     } else {
         // Every predefined kind's category ("hook" ... "close") names a section type.
-        const StorySectionType type = StorySectionType::fromLegacyName(block.category.text()).value_or(StorySectionType::hook);
+        const StorySectionType type =
+            StorySectionType::fromLegacyName(block.category.text()).value_or(StorySectionType::hook);
         m_presentation.arc.sections.prepend(StorySection{QUuid::createUuid(), type, {block}});
     }
     setLastInteractedBlockId(block.id);
@@ -259,10 +260,12 @@ std::optional<StoryBlock> PresentationViewModel::firstStoryBlock() const
     return sections.first().blocks.first();
 }
 
-PresentationViewModel::StoryBlockNeighbours PresentationViewModel::neighbouringStoryBlocks(const QUuid& storyBlockId) const
+PresentationViewModel::StoryBlockNeighbours
+PresentationViewModel::neighbouringStoryBlocks(const QUuid& storyBlockId) const
 {
     const QList<StoryBlock> blocks = m_presentation.arc.allBlocks();
-    const auto it = std::find_if(blocks.cbegin(), blocks.cend(), [&](const StoryBlock& b) { return b.id == storyBlockId; });
+    const auto it =
+        std::find_if(blocks.cbegin(), blocks.cend(), [&](const StoryBlock& b) { return b.id == storyBlockId; });
     if (it == blocks.cend())
         return {};
     const qsizetype i = it - blocks.cbegin();
