@@ -443,4 +443,76 @@ void PresentationViewModel::announceHistory()
     }
 }
 
+void PresentationViewModel::addStoryBlock(PredefinedBlockType kind)
+{
+    m_undoManager.saveSnapshot(m_presentation);
+    const StoryBlock block = StoryBlock::fromPredefined(kind);
+    const std::optional<std::pair<qsizetype, qsizetype>> touched =
+        m_lastInteractedBlockId ? m_presentation.storyBlockPosition(*m_lastInteractedBlockId) : std::nullopt;
+    if (touched) {
+        m_presentation.arc.sections[touched->first].blocks.insert(touched->second + 1, block);
+    } else {
+        // Every predefined kind's category ("hook" ... "close") names a section type.
+        const StorySectionType type =
+            StorySectionType::fromLegacyName(block.category.text()).value_or(StorySectionType::hook);
+        m_presentation.arc.sections.prepend(StorySection{QUuid::createUuid(), type, {block}});
+    }
+    setLastInteractedBlockId(block.id);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    syncDocument();
+}
+
+std::optional<StoryBlock> PresentationViewModel::firstStoryBlock() const
+{
+    const QList<StorySection>& sections = m_presentation.arc.sections;
+    if (sections.isEmpty() || sections.first().blocks.isEmpty())
+        return std::nullopt;
+    return sections.first().blocks.first();
+}
+
+PresentationViewModel::StoryBlockNeighbours
+PresentationViewModel::neighbouringStoryBlocks(const QUuid& storyBlockId) const
+{
+    const QList<StoryBlock> blocks = m_presentation.arc.allBlocks();
+    const auto it =
+        std::find_if(blocks.cbegin(), blocks.cend(), [&](const StoryBlock& b) { return b.id == storyBlockId; });
+    if (it == blocks.cend())
+        return {};
+    const qsizetype i = it - blocks.cbegin();
+    StoryBlockNeighbours neighbours;
+    if (i >= 1)
+        neighbours.previous = blocks[i - 1];
+    if (i < blocks.size() - 1)
+        neighbours.next = blocks[i + 1];
+    return neighbours;
+}
+
+void PresentationViewModel::replaceSlides(const QUuid& storyBlockId, const QList<Slide>& slides)
+{
+    const std::optional<std::pair<qsizetype, qsizetype>> position = m_presentation.storyBlockPosition(storyBlockId);
+    if (!position)
+        return;
+    m_undoManager.saveSnapshot(m_presentation);
+    m_presentation.arc.sections[position->first].blocks[position->second].slides = slides;
+    selectFirstSlide(storyBlockId);
+    m_presentation.modifiedAt = m_clock.now();
+    Q_EMIT presentationChanged();
+    syncDocument();
+}
+
+void PresentationViewModel::selectFirstSlide(const QUuid& storyBlockId)
+{
+    qsizetype slidesBefore = 0;
+    for (const StorySection& section : std::as_const(m_presentation.arc.sections)) {
+        for (const StoryBlock& block : section.blocks) {
+            if (block.id == storyBlockId) {
+                setSelectedSlideIndex(slidesBefore);
+                return;
+            }
+            slidesBefore += block.slides.size();
+        }
+    }
+}
+
 } // namespace ovrin

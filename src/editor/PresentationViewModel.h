@@ -5,6 +5,7 @@
 #include "editor/EditorClock.h"
 #include "editor/UndoRedoManager.h"
 #include "model/Arc.h"
+#include "model/PredefinedBlockType.h"
 #include "model/Presentation.h"
 #include "model/Slide.h"
 
@@ -142,6 +143,32 @@ private:
     UndoRedoManager m_undoManager;
     bool m_canUndo = false;
     bool m_canRedo = false;
+
+    // Story-block insertion from the library and the hooks of slide generation.
+public:
+    struct StoryBlockNeighbours {
+        std::optional<StoryBlock> previous;
+        std::optional<StoryBlock> next;
+    };
+
+    // The clock whose date edits stamp.
+    EditorClock& clock() const { return m_clock; }
+    // A fresh block of the kind right after the story block last interacted with, else alone
+    // in a new section at the front typed by the kind's category; it becomes the block last
+    // interacted with, so successive additions line up. An edit like the others: snapshot,
+    // stamp and sync.
+    void addStoryBlock(PredefinedBlockType kind);
+    // The first block of the first section; none when that section has no blocks.
+    std::optional<StoryBlock> firstStoryBlock() const;
+    // The blocks before and after the block with this id in Arc::allBlocks() order, across
+    // section boundaries; none for both when no block has the id.
+    StoryBlockNeighbours neighbouringStoryBlocks(const QUuid& storyBlockId) const;
+    // Gives the block these slides in place of its own, selects the first of them, stamps and
+    // syncs after a snapshot of the state before. An unknown id changes nothing.
+    void replaceSlides(const QUuid& storyBlockId, const QList<Slide>& slides);
+    // Selects the flat position of the block's first slide (where it would start when it has
+    // none). An unknown id changes nothing.
+    void selectFirstSlide(const QUuid& storyBlockId);
 };
 
 } // namespace ovrin

@@ -4,6 +4,16 @@
 
 namespace ovrin {
 
+SerializedBlock SerializedBlock::of(const ContentBlock& block)
+{
+    return SerializedBlock{block.type(), json::compact(block.toJson())};
+}
+
+ContentBlock SerializedBlock::block() const
+{
+    return ContentBlock::fromJson(blockType, json::parse(data));
+}
+
 QJsonObject SerializedBlock::toJson() const
 {
     return QJsonObject{{QStringLiteral("blockType"), blockType.toJson()},

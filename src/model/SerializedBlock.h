@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BlockType.h"
+#include "model/ContentBlock.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -12,6 +13,12 @@ namespace ovrin {
 struct SerializedBlock {
     BlockType blockType;
     QByteArray data;
+
+    // The block's type beside its own compact JSON.
+    static SerializedBlock of(const ContentBlock& block);
+    // The data read as the kind blockType names (the type chooses the decoder only);
+    // throws json::DecodingError.
+    ContentBlock block() const;
 
     // "data" is Base64 text.
     QJsonObject toJson() const;

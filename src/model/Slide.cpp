@@ -40,7 +40,7 @@ QJsonObject Slide::toJson() const
 {
     QJsonArray serialized;
     for (const ContentBlock& block : blocks)
-        serialized.append(SerializedBlock{block.type(), json::compact(block.toJson())}.toJson());
+        serialized.append(SerializedBlock::of(block).toJson());
     QJsonObject object{{QStringLiteral("id"), json::uuidText(id)},
                        {QStringLiteral("contentArrangement"), contentArrangement.toJson()},
                        {QStringLiteral("blocks"), serialized},
@@ -74,7 +74,7 @@ Slide Slide::fromJson(const QJsonValue& value)
     Slide slide(Unfilled(), id, arrangement, overrideColor, usesAltScheme);
     for (const SerializedBlock& entry : std::as_const(entries)) {
         try {
-            slide.blocks.append(ContentBlock::fromJson(entry.blockType, json::parse(entry.data)));
+            slide.blocks.append(entry.block());
         } catch (const json::DecodingError&) {
             // A block that does not decode as its kind is left out; the others keep their order.
         }

@@ -12,14 +12,19 @@ namespace {
 
 // New rows get one cell per column. A count read from hostile data could ask for
 // billions of cells, so the cells of one new row are capped.
-constexpr qint64 maxNewRowCells = 10000;
-// A table reshaped to its grid is capped as a whole too: a short record of empty rows with a
-// vast column count would otherwise ask for billions of cells.
-constexpr qint64 maxGridCells = 100000;
-
 QList<TableCell> emptyRow(qint64 columnCount)
 {
-    return QList<TableCell>(qsizetype(std::clamp<qint64>(columnCount, 0, maxNewRowCells)));
+    return QList<TableCell>(qsizetype(std::clamp<qint64>(columnCount, 0, TableBlock::maxColumns)));
+}
+
+QSet<qint64> insideGrid(const QSet<qint64>& indices, qint64 count)
+{
+    QSet<qint64> result;
+    for (const qint64 i : indices) {
+        if (i >= 0 && i < count)
+            result.insert(i);
+    }
+    return result;
 }
 
 // Drops index and lowers every greater index by one.
@@ -140,22 +145,13 @@ TableCell TableBlock::cell(qint64 row, qint64 column) const
 TableBlock TableBlock::normalized() const
 {
     TableBlock table = *this;
-    table.columnCount = std::clamp<qint64>(columnCount, 0, maxNewRowCells);
-    const qsizetype columns = qsizetype(table.columnCount);
-    if (columns > 0 && table.rows.size() > maxGridCells / columns)
-        table.rows.resize(qsizetype(maxGridCells / columns));
+    table.columnCount = std::clamp<qint64>(columnCount, 0, maxColumns);
+    if (table.columnCount > 0 && table.rows.size() > maxCells / table.columnCount)
+        table.rows.resize(qsizetype(maxCells / table.columnCount));
     for (QList<TableCell>& row : table.rows)
-        row.resize(columns);
-    const auto inside = [](const QSet<qint64>& indices, qint64 count) {
-        QSet<qint64> result;
-        for (const qint64 i : indices) {
-            if (i >= 0 && i < count)
-                result.insert(i);
-        }
-        return result;
-    };
-    table.highlightedRows = inside(highlightedRows, table.rows.size());
-    table.highlightedColumns = inside(highlightedColumns, table.columnCount);
+        row.resize(qsizetype(table.columnCount));
+    table.highlightedRows = insideGrid(highlightedRows, table.rows.size());
+    table.highlightedColumns = insideGrid(highlightedColumns, table.columnCount);
     return table;
 }
 

@@ -37,10 +37,13 @@ struct TableBlock {
     // reads as an empty cell, so drawing a table read from any JSON never runs off a row.
     TableCell cell(qint64 row, qint64 column) const;
     // The table reshaped to its grid, for data from outside (a package, the clipboard):
-    // columnCount at least 0 (and no more than a new row may hold), every row padded with
-    // empty cells or cut to it, highlighted rows and columns outside the grid dropped. The
-    // grid holds at most 100 000 cells; rows past that are dropped.
+    // columnCount at least 0 and at most maxColumns, every row padded with empty cells or
+    // cut to it, highlighted rows and columns outside the grid dropped. The grid holds at
+    // most maxCells cells (rows past that are dropped), so a few bytes never ask for billions.
     TableBlock normalized() const;
+
+    static constexpr qint64 maxColumns = 10000;
+    static constexpr qint64 maxCells = 100000;
 
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);

@@ -166,26 +166,27 @@ TEST(TableBlock, CellsOutsideTheRowReadEmptyAndIgnoreWrites)
     EXPECT_EQ(table.cell(2, 2).content, QStringLiteral("2,2"));
 }
 
-TEST(TableBlock, NormalizedFitsEveryRowAndHighlightToTheGrid)
+TEST(TableBlock, NormalizedGivesAFullGridWithinTheLimits)
 {
-    TableBlock ragged = labelledTable();
-    ragged.rows[0].append(TableCell{QStringLiteral("extra")});
-    ragged.rows[1].removeLast();
-    ragged.rows[2].clear();
-    ragged.highlightedRows = {-1, 0, 2, 3, 99};
-    ragged.highlightedColumns = {-5, 1, 3};
-    const TableBlock table = ragged.normalized();
-    EXPECT_EQ(table.columnCount, 3);
-    EXPECT_EQ(rowLengths(table), (QList<qsizetype>{3, 3, 3}));
-    EXPECT_EQ(rowTexts(table.rows[0]), (QStringList{"0,0", "0,1", "0,2"}));
-    EXPECT_EQ(rowTexts(table.rows[1]), (QStringList{"1,0", "1,1", ""}));
-    EXPECT_EQ(rowTexts(table.rows[2]), (QStringList{"", "", ""}));
-    EXPECT_EQ(table.highlightedRows, (QSet<qint64>{0, 2}));
-    EXPECT_EQ(table.highlightedColumns, (QSet<qint64>{1}));
-    EXPECT_EQ(table.id, ragged.id);
-    EXPECT_EQ(table.hasHeaderRow, ragged.hasHeaderRow);
+    // A full grid stays as it is.
+    TableBlock full = labelledTable();
+    full.highlightedRows = {0, 2};
+    full.highlightedColumns = {1};
+    EXPECT_EQ(full.normalized(), full);
 
-    // No columns (zero, negative) empties every row; a count from hostile data is capped.
+    TableBlock ragged = labelledTable();
+    ragged.rows[0].append(TableCell{QStringLiteral("cut")});
+    ragged.rows[1].removeLast();
+    ragged.highlightedRows = {-1, 2, 3};
+    ragged.highlightedColumns = {-2, 0, 3};
+    const TableBlock grid = ragged.normalized();
+    EXPECT_EQ(rowLengths(grid), (QList<qsizetype>{3, 3, 3}));
+    EXPECT_EQ(rowTexts(grid.rows[0]), (QStringList{"0,0", "0,1", "0,2"}));
+    EXPECT_EQ(rowTexts(grid.rows[1]), (QStringList{"1,0", "1,1", ""}));
+    EXPECT_EQ(grid.highlightedRows, QSet<qint64>{2});
+    EXPECT_EQ(grid.highlightedColumns, QSet<qint64>{0});
+
+    // No columns (zero, negative) empties every row.
     for (const qint64 count : {qint64(0), qint64(-4), std::numeric_limits<qint64>::min()}) {
         TableBlock shrunk = ragged;
         shrunk.columnCount = count;
@@ -194,15 +195,20 @@ TEST(TableBlock, NormalizedFitsEveryRowAndHighlightToTheGrid)
         EXPECT_EQ(rowLengths(normal), (QList<qsizetype>{0, 0, 0})) << count;
         EXPECT_TRUE(normal.highlightedColumns.isEmpty()) << count;
     }
-    TableBlock huge = ragged;
-    huge.columnCount = std::numeric_limits<qint64>::max();
-    huge.rows = QList<QList<TableCell>>(100000);
-    const TableBlock capped = huge.normalized();
-    EXPECT_EQ(capped.rows[0].size(), capped.columnCount);
-    EXPECT_LE(capped.columnCount, 10000);
-    EXPECT_LE(capped.rows.size() * capped.columnCount, 100000);
-    EXPECT_GT(capped.rows.size(), 1);
-    EXPECT_EQ(table.normalized(), table);
+
+    // A count from outside never asks for more cells than the limits allow.
+    TableBlock huge = labelledTable();
+    huge.columnCount = qint64(1) << 53;
+    const TableBlock wide = huge.normalized();
+    EXPECT_EQ(wide.columnCount, TableBlock::maxColumns);
+    EXPECT_EQ(wide.rows.size(), 3);
+    EXPECT_EQ(wide.rows[0].size(), TableBlock::maxColumns);
+    EXPECT_EQ(wide.rows[0][2].content, QStringLiteral("0,2"));
+
+    TableBlock tall(QUuid::createUuid(), ContentAlignment::leading, 0, false, false);
+    tall.rows = QList<QList<TableCell>>(300000);
+    tall.columnCount = 4;
+    EXPECT_EQ(tall.normalized().rows.size(), TableBlock::maxCells / 4);
 }
 
 TEST(ContentBlock, JsonFormsRoundTrip)
