@@ -62,6 +62,12 @@ QColor labelColour(const ButtonStyles::Look& look, const QStyleOption* option)
     QColor colour;
     switch (look.kind) {
     case Kind::borderedProminent: colour = Qt::white; break;
+    case Kind::agent:
+        // The caller may give the label a colour; else it contrasts with the capsule.
+        colour = option->palette.isBrushSet(QPalette::Active, QPalette::ButtonText)
+                     ? option->palette.color(QPalette::Active, QPalette::ButtonText)
+                     : (look.tint.lightnessF() < 0.6 ? QColor(Qt::white) : NamedColors::label());
+        break;
     case Kind::borderless:
     case Kind::tinted: colour = look.tint; break;
     default: colour = option->palette.color(QPalette::Active, QPalette::ButtonText); break;
@@ -226,6 +232,14 @@ QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex
             default: break;
             }
         }
+    }
+    if (control == CC_ComboBox) {
+        // Room for the rounded frame and the focus ring around the text, the chevron at the end.
+        const QRect rect = option->rect;
+        if (subControl == SC_ComboBoxArrow)
+            return QRect(rect.right() - 24, rect.top(), 24, rect.height());
+        if (subControl == SC_ComboBoxEditField)
+            return rect.adjusted(6, 5, -26, -5);
     }
     return QProxyStyle::subControlRect(control, option, subControl, widget);
 }
@@ -467,6 +481,17 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         painter->restore();
         return;
     }
+    case PE_FrameTabBarBase:
+        return;
+    case PE_FrameTabWidget: {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0, 0, 0, 30), 1));
+        painter->setBrush(NamedColors::simpleBackground());
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 8));
+        painter->restore();
+        return;
+    }
     case PE_PanelTipLabel: {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -554,6 +579,8 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
             painter->restore();
             for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText, QPalette::HighlightedText})
                 copy.palette.setColor(role, Qt::white);
+            if (const std::optional<QString> symbol = Icons::symbolName(copy.icon))
+                copy.icon = Icons::symbol(*symbol, Qt::white);
         }
         // Fusion draws the text and marks; its own highlight is replaced by ours.
         copy.state &= ~State_Selected;
@@ -565,6 +592,35 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     }
     case CE_MenuEmptyArea:
         return;
+    case CE_ShapedFrame: {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (!frame || frame->frameShape == QFrame::NoFrame || frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)
+            break;
+        // Views get a light hairline instead of a bevel.
+        painter->save();
+        painter->setPen(QPen(QColor(0, 0, 0, 36), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    case CE_TabBarTabShape: {
+        // Tabs as a segmented control: the selected one a raised white segment.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF segment = QRectF(option->rect).adjusted(2, 3, -2, -3);
+        if (option->state & State_Selected) {
+            painter->setPen(QPen(QColor(0, 0, 0, 30), 1));
+            painter->setBrush(NamedColors::simpleBackground());
+            painter->drawPath(ContinuousCorners::roundedRect(segment.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+        } else if (isHovered(option)) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(NamedColors::controlHovered());
+            painter->drawPath(ContinuousCorners::roundedRect(segment, 6));
+        }
+        painter->restore();
+        return;
+    }
     default: break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ovrin {
 
 ComingSoonView::ComingSoonView(double titleFontSize, double generalFontSize, QWidget* parent)
@@ -34,7 +36,9 @@ ComingSoonView::ComingSoonView(double titleFontSize, double generalFontSize, QWi
     message->setPalette(grayText);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
+    // As wide as its text allows, up to 320: the lines wrap there.
     message->setMaximumWidth(320);
+    message->setMinimumWidth(std::min(320, message->fontMetrics().horizontalAdvance(message->text())));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);
