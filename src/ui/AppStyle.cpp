@@ -42,6 +42,11 @@ QColor mixed(const QColor& a, const QColor& b, double amount)
                             a.blueF() + (b.blueF() - a.blueF()) * amount, a.alphaF() + (b.alphaF() - a.alphaF()) * amount);
 }
 
+double perceivedLightness(const QColor& colour)
+{
+    return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
+}
+
 bool isEnabled(const QStyleOption* option) { return option->state & QStyle::State_Enabled; }
 bool isHovered(const QStyleOption* option) { return isEnabled(option) && (option->state & QStyle::State_MouseOver); }
 bool isPressed(const QStyleOption* option) { return isEnabled(option) && (option->state & QStyle::State_Sunken); }
@@ -57,16 +62,17 @@ std::optional<ButtonStyles::Look> buttonLook(const QWidget* widget)
 }
 
 // The label colour of a button of a kind.
-QColor labelColour(const ButtonStyles::Look& look, const QStyleOption* option)
+QColor labelColour(const ButtonStyles::Look& look, const QStyleOption* option, const QWidget* widget)
 {
     QColor colour;
     switch (look.kind) {
     case Kind::borderedProminent: colour = Qt::white; break;
     case Kind::agent:
         // The caller may give the label a colour; else it contrasts with the capsule.
-        colour = option->palette.isBrushSet(QPalette::Active, QPalette::ButtonText)
+        colour = widget && widget->testAttribute(Qt::WA_SetPalette)
+                         && widget->palette().isBrushSet(QPalette::Active, QPalette::ButtonText)
                      ? option->palette.color(QPalette::Active, QPalette::ButtonText)
-                     : (look.tint.lightnessF() < 0.6 ? QColor(Qt::white) : NamedColors::label());
+                     : (perceivedLightness(look.tint) < 0.6 ? QColor(Qt::white) : NamedColors::label());
         break;
     case Kind::borderless:
     case Kind::tinted: colour = look.tint; break;
@@ -347,7 +353,7 @@ void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, co
         return;
     const std::optional<ButtonStyles::Look> look = buttonLook(widget);
     const ButtonStyles::Look drawn = look.value_or(ButtonStyles::Look{Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor()});
-    const QColor colour = labelColour(drawn, option);
+    const QColor colour = labelColour(drawn, option, widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QRectF area = button->rect;

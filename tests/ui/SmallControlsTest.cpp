@@ -92,6 +92,12 @@ TEST_F(SmallControlsTest, AgentButtonsAre26HighWhateverTheLabelAndShrinkWhilePre
     QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
     const QImage back = button->grab().toImage();
     EXPECT_EQ(extentOf(back, NamedColors::accentColor(), button->height() / 2), std::make_pair(left, right));
+    // The label contrasts with the capsule unless the caller gives it a colour.
+    const QImage labels = buttons[0]->grab().toImage();
+    int white = 0;
+    for (int x = 0; x < labels.width(); ++x)
+        white += test::near(labels.pixelColor(x, labels.height() / 2), Qt::white, 30);
+    EXPECT_GT(white, 3);
     test::snapshot(&host, QStringLiteral("agent-buttons"));
 }
 
@@ -140,8 +146,8 @@ TEST_F(SmallControlsTest, HoverScalesOnEnterAndBackOnLeave)
 
     InteractiveHoverModifier* hover = InteractiveHoverModifier::apply(card, 1.02);
     EXPECT_FALSE(hover->isHovered());
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(card, &enter);
+    QTest::mouseMove(&host, QPoint(10, 10));
+    QTest::mouseMove(card, card->rect().center());
     EXPECT_TRUE(hover->isHovered());
     ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 1.02); }, 1000));
 
@@ -156,8 +162,7 @@ TEST_F(SmallControlsTest, HoverScalesOnEnterAndBackOnLeave)
     const QImage shrunk = host.grab().toImage();
     EXPECT_FALSE(test::near(shrunk.pixelColor(78, 100), NamedColors::wallPurpleHighlight(), 8));
 
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(card, &leave);
+    QTest::mouseMove(&host, QPoint(10, 10));
     EXPECT_FALSE(hover->isHovered());
     ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 1.0); }, 1000));
 }
