@@ -5,6 +5,7 @@
 #include "ui/AppLook.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/WindowTranslucency.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -98,7 +99,7 @@ void AppStyle::polish(QWidget* widget)
     if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget)
         || qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
-    if (qobject_cast<QMenu*>(widget)) {
+    if (qobject_cast<QMenu*>(widget) && WindowTranslucency::isAvailable()) {
         // Rounded menus: the corners outside the panel stay see-through.
         widget->setAttribute(Qt::WA_TranslucentBackground);
         widget->setWindowFlag(Qt::FramelessWindowHint);
@@ -478,8 +479,10 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
+        // An opaque menu (no compositor) is square; its corners are filled in its own colour.
+        const bool seeThrough = widget && widget->testAttribute(Qt::WA_TranslucentBackground);
         painter->setCompositionMode(QPainter::CompositionMode_Source);
-        painter->fillRect(option->rect, Qt::transparent);
+        painter->fillRect(option->rect, seeThrough ? QColor(Qt::transparent) : NamedColors::simpleBackground());
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter->setPen(QPen(QColor(0, 0, 0, 45), 1));
         painter->setBrush(NamedColors::simpleBackground());

@@ -2,6 +2,7 @@
 
 #include "platform/NamedColors.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/WindowTranslucency.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -18,10 +19,15 @@ Popover::Popover(QWidget* anchor)
     , m_anchorWindow(anchor->window())
 {
     setObjectName(QStringLiteral("popover"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // With a compositor: rounded corners with a soft shadow around them. Without one the
+    // window is cut to its rounded panel instead, so no black corners show.
+    if (WindowTranslucency::isAvailable()) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        m_shadowMargin = 12;
+    }
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setContentsMargins(m_shadowMargin, m_shadowMargin, m_shadowMargin, m_shadowMargin);
     m_anchorWindow->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
@@ -69,6 +75,7 @@ void Popover::place()
     const QSize size = sizeHint().expandedTo(minimumSizeHint());
     // Below the anchor, centred on it; above it when there is no room below. The panel's edge,
     // not the shadow margin around it, keeps the gap.
+    const int margin = m_shadowMargin;
     int x = anchor.center().x() - size.width() / 2;
     int y = anchor.bottom() + 1 + gap - margin;
     if (y + size.height() > available.bottom() + 1 + margin && anchor.top() - gap - size.height() + margin >= available.top() - margin)
@@ -144,13 +151,21 @@ void Popover::hideEvent(QHideEvent* event)
     setOpen(false);
 }
 
+void Popover::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_shadowMargin == 0)
+        setMask(QRegion(ContinuousCorners::roundedRect(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon()));
+}
+
 void Popover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const int margin = m_shadowMargin;
     const QRectF panel = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
     // A soft shadow of a few stacked, fading outlines.
-    for (int i = 1; i <= 8; ++i) {
+    for (int i = 1; i <= 8 && margin > 0; ++i) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 5));
         painter.drawPath(ContinuousCorners::roundedRect(panel.adjusted(-i * 0.9, -i * 0.6, i * 0.9, i * 1.2), cornerRadius + i));

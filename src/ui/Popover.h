@@ -33,11 +33,13 @@ public:
     void setOpenChanged(std::function<void(bool)> callback) { m_openChanged = std::move(callback); }
 
     static constexpr int gap = 6;
-    static constexpr int margin = 12;      // room for the shadow around the panel
     static constexpr double cornerRadius = 12;
+    // Room for the shadow around the panel; none where windows cannot be see-through.
+    int shadowMargin() const { return m_shadowMargin; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +53,7 @@ private:
     QPointer<QWidget> m_anchorWindow;
     QWidget* m_content = nullptr;
     bool m_open = false;
+    int m_shadowMargin = 0;
     std::function<void(bool)> m_openChanged;
 };
 

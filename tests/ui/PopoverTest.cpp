@@ -60,7 +60,7 @@ TEST_F(PopoverTest, OpensBesideItsAnchorInsideTheScreen)
     ASSERT_TRUE(popover->isOpen());
     ASSERT_TRUE(popover->isVisible());
     EXPECT_EQ(reports, (QList<bool>{true}));
-    const QRect panel = popover->geometry().adjusted(Popover::margin, Popover::margin, -Popover::margin, -Popover::margin);
+    const QRect panel = popover->geometry().adjusted(popover->shadowMargin(), popover->shadowMargin(), -popover->shadowMargin(), -popover->shadowMargin());
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     EXPECT_EQ(panel.top(), anchorRect.bottom() + 1 + Popover::gap);
     EXPECT_NEAR(panel.center().x(), anchorRect.center().x(), 1);
@@ -74,7 +74,7 @@ TEST_F(PopoverTest, OpensBesideItsAnchorInsideTheScreen)
     window.move(screen.right() - 330, screen.bottom() - 80);
     QApplication::processEvents();
     popover->open();
-    const QRect moved = popover->geometry().adjusted(Popover::margin, Popover::margin, -Popover::margin, -Popover::margin);
+    const QRect moved = popover->geometry().adjusted(popover->shadowMargin(), popover->shadowMargin(), -popover->shadowMargin(), -popover->shadowMargin());
     EXPECT_TRUE(screen.contains(moved)) << moved.x() << "," << moved.y() << " " << moved.width() << "x" << moved.height();
     // No room below: it opens above the anchor.
     EXPECT_LT(moved.bottom(), anchor->mapToGlobal(QPoint(0, 0)).y());
