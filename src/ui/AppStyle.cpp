@@ -486,7 +486,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter->setPen(QPen(QColor(0, 0, 0, 45), 1));
         painter->setBrush(NamedColors::simpleBackground());
-        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 9));
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), seeThrough ? 9 : 0));
         painter->restore();
         return;
     }
