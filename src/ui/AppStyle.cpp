@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QProgressBar>
@@ -165,7 +166,7 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     switch (hint) {
     case SH_UnderlineShortcut: return 0;
     case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
-    case SH_ComboBox_Popup: return 0;
+    case SH_ComboBox_Popup: return 1;
     case SH_ScrollBar_ContextMenu: return 0;
     case SH_ScrollView_FrameOnlyAroundContents: return 1;
     case SH_Menu_SupportsSections: return 1;
@@ -192,6 +193,8 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
             return {std::max(width, minimum), std::max(ButtonStyles::height(look->size), size.height() + 8)};
         }
     }
+    if (type == CT_ItemViewItem && qobject_cast<const QListView*>(widget))
+        return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(12, 8);
     if (type == CT_LineEdit)
         return QProxyStyle::sizeFromContents(type, option, size, widget).expandedTo({0, 28});
     if (type == CT_ComboBox)
@@ -490,6 +493,19 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         painter->restore();
         return;
     }
+    case PE_PanelItemViewItem:
+        // List rows: a rounded selection inset from the edges; tables and trees keep rows.
+        if (qobject_cast<const QListView*>(widget) && (option->state & State_Selected)) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            const bool active = option->state & State_Active;
+            painter->setBrush(option->palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+            painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(3, 1, -3, -1), 5));
+            painter->restore();
+            return;
+        }
+        break;
     case PE_FrameTabBarBase:
         return;
     case PE_FrameTabWidget: {

@@ -11,6 +11,7 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -266,6 +267,11 @@ TEST_F(AppLookTest, GalleryOfStandardControlsAndButtonKinds)
     focused->setFocus();
     QApplication::processEvents();
     test::snapshot(&gallery, QStringLiteral("gallery"));
+
+    combo->showPopup();
+    QApplication::processEvents();
+    test::snapshot(combo->view()->window(), QStringLiteral("gallery-combo-popup"));
+    combo->hidePopup();
 
     QMenu menu;
     menu.addAction(Icons::symbol(QStringLiteral("square.and.arrow.up")), QStringLiteral("Export PDF…"));
