@@ -215,8 +215,7 @@ bool FontRegistry::ensureRegistered()
     registerOnce();
     if (QGuiApplication::instance() == nullptr)
         return m_registered;
-    std::call_once(m_qtOnce, [this] { attachToQt(); });
-    return !m_failure && isAvailable(m_faces.first());
+    return isAvailable(m_faces.first()) && !m_failure;
 }
 
 std::optional<QString> FontRegistry::failure() const { return m_failure; }
@@ -230,7 +229,7 @@ void FontRegistry::fail(const QString& reason)
 bool FontRegistry::qtListsShippedFonts()
 {
     m_qtListStale = true;
-    return isAvailable(m_faces.first());
+    return isListed(m_faces.first());
 }
 
 void FontRegistry::attachToQt()
@@ -328,8 +327,15 @@ QString FontRegistry::styleName(int weight, bool italic)
 bool FontRegistry::isAvailable(const Face& face)
 {
     registerOnce();
-    if (!m_registered || QGuiApplication::instance() == nullptr)
+    if (QGuiApplication::instance() == nullptr)
         return false;
+    // The first font asked for with an application object checks that Qt took the fonts up.
+    std::call_once(m_qtOnce, [this] { attachToQt(); });
+    return m_registered && isListed(face);
+}
+
+bool FontRegistry::isListed(const Face& face)
+{
     // Qt reads fontconfig's list once, so its families are looked up once too, and again
     // only when Qt lists its fonts anew.
     std::lock_guard lock(m_familiesMutex);

@@ -66,6 +66,7 @@ private:
     void addFiles();
     void fail(const QString& reason);
     bool qtListsShippedFonts();
+    bool isListed(const Face& face);
 
     QList<Face> m_faces;
     std::once_flag m_once;

@@ -116,8 +116,6 @@ void AppStyle::polish(QWidget* widget)
         });
         timer->start();
     }
-    if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setAttribute(Qt::WA_MacShowFocusRect);
 }
 
 void AppStyle::unpolish(QWidget* widget)

@@ -15,12 +15,16 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     // Qt lists its fonts now, without the shipped ones.
     const bool listedEarly = QFontDatabase::families().contains(QStringLiteral("Ovrin Inter"));
+    // With "implicit", the first font request is the first the registry hears of the program.
+    const bool implicit = argc > 1 && QByteArray(argv[1]) == "implicit";
+    const std::optional<QFont> font = implicit ? ovrin::variableFont(QStringLiteral("Inter-Regular"), 20, {}) : std::nullopt;
     const bool registered = ovrin::FontRegistry::shared().ensureRegistered();
-    const std::optional<QFont> font = ovrin::variableFont(QStringLiteral("Inter-Regular"), 20, {});
+    const std::optional<QFont> later = ovrin::variableFont(QStringLiteral("Inter-Regular"), 20, {});
+    Q_UNUSED(font);
     ovrin::logLine(QStringLiteral("listed early: %1; registered: %2; slide font: %3; failure: %4")
                        .arg(listedEarly)
                        .arg(registered)
-                       .arg(font ? QFontInfo(*font).family() : QStringLiteral("none"))
+                       .arg(later ? QFontInfo(*later).family() : QStringLiteral("none"))
                        .arg(ovrin::FontRegistry::shared().failure().value_or(QStringLiteral("none"))));
     return 0;
 }

@@ -15,14 +15,14 @@ using namespace ovrin;
 
 namespace {
 
-QString runProbe(const QString& resourcesFolder = {})
+QString runProbe(const QString& resourcesFolder = {}, const QStringList& arguments = {})
 {
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!resourcesFolder.isEmpty())
         environment.insert(QStringLiteral("OVRIN_RESOURCES_DIR"), resourcesFolder);
     probe.setProcessEnvironment(environment);
-    probe.start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), {});
+    probe.start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), arguments);
     EXPECT_TRUE(probe.waitForFinished(30000));
     return QString::fromUtf8(probe.readAllStandardOutput());
 }
@@ -33,10 +33,13 @@ QString drawnFamily(const QString& face) { return QFontInfo(*variableFont(face, 
 
 TEST(FontRegistrationTest, ARegistrationAfterQtListedItsFontsStillTakesEffect)
 {
-    // A program that asked Qt for fonts first gets the shipped faces all the same.
-    const QString output = runProbe();
-    EXPECT_TRUE(output.contains(QStringLiteral("listed early: 0; registered: 1; slide font: Ovrin Inter; failure: none")))
-        << output.toStdString();
+    // A program that asked Qt for fonts first gets the shipped faces all the same, whether it
+    // registers late or only asks for a slide font.
+    for (const QStringList& arguments : {QStringList(), QStringList{QStringLiteral("implicit")}}) {
+        const QString output = runProbe({}, arguments);
+        EXPECT_EQ(output, QStringLiteral("listed early: 0; registered: 1; slide font: Ovrin Inter; failure: none\n"))
+            << output.toStdString();
+    }
 }
 
 TEST(FontRegistrationTest, ARegistrationThatCannotTakeEffectFailsLoudly)
