@@ -56,9 +56,13 @@ bool isPressed(const QStyleOption* option) { return isEnabled(option) && (option
 // A push button's look; other buttons (tool buttons) are not styled by ButtonStyles.
 std::optional<ButtonStyles::Look> buttonLook(const QWidget* widget)
 {
-    if (widget && !qobject_cast<const QPushButton*>(widget))
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    if (widget && !button)
         return std::nullopt;
     ButtonStyles::Look look = ButtonStyles::lookOf(widget);
+    // A dialog's default button nobody styled stands out as the one Return presses.
+    if (button && !ButtonStyles::isStyled(button) && button->isDefault())
+        look.kind = Kind::borderedProminent;
     look.kind = ButtonStyles::drawnKind(look.kind);
     return look;
 }
@@ -257,6 +261,19 @@ QRect AppStyle::subElementRect(SubElement element, const QStyleOption* option, c
     if (element == SE_LineEditContents)
         return option->rect.adjusted(8, 1, -8, -1);
     return QProxyStyle::subElementRect(element, option, widget);
+}
+
+QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Alerts show the application's symbols in the look's colours.
+    switch (icon) {
+    case SP_MessageBoxInformation: return Icons::symbol(QStringLiteral("info.circle.fill"), NamedColors::accentColor());
+    case SP_MessageBoxWarning: return Icons::symbol(QStringLiteral("exclamationmark.triangle"), NamedColors::orange(), Icons::Weight::bold);
+    case SP_MessageBoxCritical: return Icons::symbol(QStringLiteral("exclamationmark.octagon.fill"), NamedColors::red());
+    case SP_MessageBoxQuestion: return Icons::symbol(QStringLiteral("questionmark.circle.fill"), NamedColors::accentColor());
+    default: break;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 void AppStyle::drawField(const QRectF& rect, const QStyleOption* option, QPainter* painter, double radius) const

@@ -47,6 +47,8 @@ ButtonStyles::Look ButtonStyles::lookOf(const QWidget* widget)
     return look;
 }
 
+bool ButtonStyles::isStyled(const QWidget* widget) { return widget && widget->property(kindProperty).isValid(); }
+
 ButtonStyles::Kind ButtonStyles::drawnKind(Kind kind)
 {
     // Glass belongs to platform versions this application does not imitate.

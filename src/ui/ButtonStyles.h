@@ -35,8 +35,10 @@ public:
     // Styles a button; without a tint the accent colour is used.
     static void apply(QAbstractButton* button, Kind kind, Size size = Size::regular,
                       std::optional<QColor> tint = std::nullopt);
-    // How a widget is to be drawn; a push button nobody styled is bordered and regular.
+    // How a widget is to be drawn; a push button nobody styled is bordered and regular (the
+    // style draws a dialog's default button prominent).
     static Look lookOf(const QWidget* widget);
+    static bool isStyled(const QWidget* widget);
 
     // The one place where the newer platforms' styles take their earlier form.
     static Kind drawnKind(Kind kind);

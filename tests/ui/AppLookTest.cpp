@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -272,6 +273,19 @@ TEST_F(AppLookTest, GalleryOfStandardControlsAndButtonKinds)
     QApplication::processEvents();
     test::snapshot(combo->view()->window(), QStringLiteral("gallery-combo-popup"));
     combo->hidePopup();
+
+    QMessageBox alert(QMessageBox::Warning, QString(), QStringLiteral("Do you want to save the changes?"));
+    alert.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    QPushButton* save = alert.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    alert.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert.setDefaultButton(save);
+    alert.show();
+    QApplication::processEvents();
+    const QImage saveImage = save->grab().toImage();
+    EXPECT_TRUE(test::near(saveImage.pixelColor(6, saveImage.height() / 2), NamedColors::accentColor(), 6));
+    test::snapshot(&alert, QStringLiteral("gallery-alert"));
+    alert.close();
 
     QMenu menu;
     menu.addAction(Icons::symbol(QStringLiteral("square.and.arrow.up")), QStringLiteral("Export PDF…"));
