@@ -1,7 +1,7 @@
 #include "platform/Icons.h"
 
 #include "model/PredefinedBlockType.h"
-#include "support/UiTest.h"
+#include "support/Snapshot.h"
 
 #include <QFont>
 #include <QPainter>

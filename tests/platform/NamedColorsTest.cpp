@@ -1,6 +1,6 @@
 #include "platform/NamedColors.h"
 
-#include "support/UiTest.h"
+#include "support/Snapshot.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "platform/NamedImages.h"
 
-#include "support/UiTest.h"
+#include "support/Snapshot.h"
 
 #include <QPainter>
 #include <QThreadPool>
