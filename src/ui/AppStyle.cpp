@@ -38,12 +38,6 @@ QColor withAlpha(QColor colour, double alpha)
     return colour;
 }
 
-QColor mixed(const QColor& a, const QColor& b, double amount)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * amount, a.greenF() + (b.greenF() - a.greenF()) * amount,
-                            a.blueF() + (b.blueF() - a.blueF()) * amount, a.alphaF() + (b.alphaF() - a.alphaF()) * amount);
-}
-
 double perceivedLightness(const QColor& colour)
 {
     return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
