@@ -239,4 +239,3 @@ BENCHMARK(BM_AllSlidesWalk)->Unit(benchmark::kMicrosecond);
 // One run: the counters are the figures (times in microseconds, memory in KiB).
 BENCHMARK(BM_ThousandActionsInGroups)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();

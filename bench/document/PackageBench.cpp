@@ -98,4 +98,3 @@ BENCHMARK(BM_Save200SlidesWith50Images)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load200SlidesWith50Images)->Unit(benchmark::kMillisecond);
 
 // Run with the package's diagnostic lines filtered out, e.g. | grep -v '^\[OvrnFileManager\]'.
-BENCHMARK_MAIN();

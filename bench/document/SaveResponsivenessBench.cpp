@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include "theme/FontRegistry.h"
+
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QPainter>
@@ -95,6 +97,9 @@ QCoro::Task<> save(PresentationDocument& document, QUrl url, std::function<void(
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FontRegistry::shared().ensureRegistered();
     QGuiApplication app(argc, argv);
     QTemporaryDir settingsFolder;
     Defaults settings(settingsFolder.filePath(QStringLiteral("defaults.ini")));

@@ -102,14 +102,3 @@ void BM_EditAndSnapshot500Slides(benchmark::State& state)
 
 BENCHMARK(BM_HeapOf100SnapshotsOf500Slides)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditAndSnapshot500Slides)->Unit(benchmark::kMicrosecond);
-
-// The binding schedules its debounced snapshot on a timer, which needs an application.
-// Run with the edit lines filtered out: | grep -v '^SLIDE UPDATED'.
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -135,17 +135,3 @@ BENCHMARK(BM_SlideWithoutPhoto1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Slide480x270At2x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoAlone480x270At2x)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlideWithoutPhoto480x270At2x)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The shipped fonts are made known before Qt first lists its fonts.
-    FontRegistry::shared().ensureRegistered();
-    QGuiApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    Fixture::shared();
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}

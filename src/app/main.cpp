@@ -4,6 +4,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/TerminationSignals.h"
 #include "theme/FontRegistry.h"
+#include "ui/AppLook.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -12,6 +13,12 @@
 
 int main(int argc, char* argv[])
 {
+    // A frameless window (the popover) cannot place itself under Wayland with Qt 6.4, so the
+    // application runs on X11 (XWayland where the session is Wayland) unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    // The slide fonts must be known before Qt first lists its fonts.
+    ovrin::FontRegistry::shared().ensureRegistered();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
@@ -26,8 +33,7 @@ int main(int argc, char* argv[])
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     });
-    // The slide fonts must be known before Qt first lists its fonts.
-    ovrin::FontRegistry::shared().ensureRegistered();
+    ovrin::AppLook::apply(app);
     // At termination the open editors' analytics sessions are closed; nothing waits for it.
     ovrin::DocumentCoordinator::setCloseAnalyticsSessions([] {
         if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated())

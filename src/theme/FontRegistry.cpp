@@ -2,6 +2,9 @@
 
 #include "theme/VariableFont.h"
 
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -13,10 +16,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-
-#ifndef OVRIN_RESOURCES_DIR
-#define OVRIN_RESOURCES_DIR ""
-#endif
 
 namespace ovrin {
 
@@ -209,18 +208,77 @@ FontRegistry& FontRegistry::shared()
 
 FontRegistry::FontRegistry() : m_faces(makePlan().faces) {}
 
-QString FontRegistry::resourcesFolder()
-{
-    const QString overridden = qEnvironmentVariable("OVRIN_RESOURCES_DIR");
-    return overridden.isEmpty() ? QStringLiteral(OVRIN_RESOURCES_DIR) : overridden;
-}
-
-QString FontRegistry::fontsFolder() { return QDir::cleanPath(resourcesFolder() + QStringLiteral("/node_modules")); }
+QString FontRegistry::fontsFolder() { return Resources::packagesFolder(); }
 
 bool FontRegistry::ensureRegistered()
 {
     registerOnce();
-    return m_registered && (QGuiApplication::instance() == nullptr || isAvailable(m_faces.first()));
+    if (QGuiApplication::instance() == nullptr)
+        return m_registered;
+    return isAvailable(m_faces.first()) && !m_failure;
+}
+
+std::optional<QString> FontRegistry::failure() const { return m_failure; }
+
+void FontRegistry::fail(const QString& reason)
+{
+    m_failure = reason;
+    logLine(QStringLiteral("[FontRegistry] ") + reason);
+}
+
+bool FontRegistry::qtListsShippedFonts()
+{
+    m_qtListStale = true;
+    return isListed(m_faces.first());
+}
+
+void FontRegistry::attachToQt()
+{
+    if (!m_registered) {
+        fail(QStringLiteral("The shipped fonts could not be registered from %1; slide text would be drawn in a system face.")
+                 .arg(fontsFolder()));
+        return;
+    }
+    // Qt empties fontconfig's application fonts whenever it throws its own list away (when any
+    // application font is added or removed); the shipped files are added again before Qt reads
+    // the list anew. Direct: the list may be thrown away on any thread.
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [this] {
+        addFiles();
+        m_qtListStale = true;
+    }, Qt::DirectConnection);
+    if (qtListsShippedFonts())
+        return;
+    // Something asked Qt for fonts before they were registered, and Qt listed the fonts without
+    // them. Adding and removing an application font makes Qt list them again.
+    const int id = QFontDatabase::addApplicationFont(m_files.first());
+    if (id >= 0)
+        QFontDatabase::removeApplicationFont(id);
+    if (!qtListsShippedFonts()) {
+        fail(QStringLiteral("Qt listed its fonts before the shipped fonts were registered and did not take them up; "
+                            "slide text would be drawn in a system face."));
+    }
+}
+
+void FontRegistry::addFiles()
+{
+    FcConfig* config = FcConfigGetCurrent();
+    // Only when they are gone: adding a file twice would list every face twice.
+    if (FcFontSet* set = FcConfigGetFonts(config, FcSetApplication)) {
+        const QByteArray first = QFile::encodeName(m_files.first());
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch
+                && first == reinterpret_cast<const char*>(file))
+                return;
+        }
+    }
+    bool added = false;
+    // File by file, not the folder: no font cache of fontconfig's is read or written for it.
+    for (const QString& file : std::as_const(m_files)) {
+        const QByteArray path = QFile::encodeName(file);
+        added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.constData())) || added;
+    }
+    m_registered = m_registered || added;
 }
 
 void FontRegistry::registerOnce()
@@ -243,13 +301,9 @@ void FontRegistry::registerOnce()
         const QByteArray rules = scanRules(present);
         if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()), FcTrue))
             return;
-        bool added = false;
-        // File by file, not the folder: no font cache of fontconfig's is read or written for it.
-        for (const ShippedFile& file : present) {
-            const QByteArray path = QFile::encodeName(file.path);
-            added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.constData())) || added;
-        }
-        m_registered = added;
+        for (const ShippedFile& file : present)
+            m_files.append(file.path);
+        addFiles();
     });
 }
 
@@ -273,12 +327,22 @@ QString FontRegistry::styleName(int weight, bool italic)
 bool FontRegistry::isAvailable(const Face& face)
 {
     registerOnce();
-    if (!m_registered || QGuiApplication::instance() == nullptr)
+    if (QGuiApplication::instance() == nullptr)
         return false;
-    // Qt reads fontconfig's list once, so its families are looked up once too.
+    // The first font asked for with an application object checks that Qt took the fonts up.
+    std::call_once(m_qtOnce, [this] { attachToQt(); });
+    return m_registered && isListed(face);
+}
+
+bool FontRegistry::isListed(const Face& face)
+{
+    // Qt reads fontconfig's list once, so its families are looked up once too, and again
+    // only when Qt lists its fonts anew.
     std::lock_guard lock(m_familiesMutex);
-    if (!m_qtFamilies)
+    if (!m_qtFamilies || m_qtListStale.exchange(false)) {
         m_qtFamilies = qtFamilies();
+        m_weights.clear();
+    }
     return m_qtFamilies->contains(face.family);
 }
 

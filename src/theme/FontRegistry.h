@@ -6,15 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
 namespace ovrin {
 
 // Makes the shipped font files known to fontconfig, and through it to Qt, which then offers
-// every named weight instance of a variable font as a style of its own. It must run before
-// Qt first lists its fonts (Qt reads fontconfig's list once); the application calls it at
-// start-up, and every font request calls it too.
+// every named weight instance of a variable font as a style of its own. Qt reads fontconfig's
+// list once, so every program registers at start-up, before it makes its application object
+// (main, the test and benchmark mains). A registration that comes after Qt listed its fonts
+// makes Qt list them again; if the fonts still do not show, it fails loudly: a log line, a
+// false result and failure(), never a silent fall-back to a system face.
 class FontRegistry {
 public:
     // One face as shipped: the files of its Latin and Latin-extended subsets, registered
@@ -33,12 +36,12 @@ public:
 
     static FontRegistry& shared();
 
-    // Registers the fonts once; true when Qt lists them.
+    // Registers the fonts once; with an application object, also checks that Qt lists them.
+    // True when they are registered (and listed, with an application).
     bool ensureRegistered();
+    // Why the fonts cannot be drawn, once a registration has failed; none while all is well.
+    std::optional<QString> failure() const;
 
-    // The resources folder: the environment variable OVRIN_RESOURCES_DIR, else the one of the
-    // source tree this was built from.
-    static QString resourcesFolder();
     // Where npm put the font packages.
     static QString fontsFolder();
 
@@ -59,10 +62,20 @@ public:
 private:
     FontRegistry();
     void registerOnce();
+    void attachToQt();
+    void addFiles();
+    void fail(const QString& reason);
+    bool qtListsShippedFonts();
+    bool isListed(const Face& face);
 
     QList<Face> m_faces;
     std::once_flag m_once;
     bool m_registered = false;
+    QStringList m_files;
+    std::once_flag m_qtOnce;
+    std::optional<QString> m_failure;
+    // Set when Qt threw its font list away; the families are looked up again.
+    std::atomic<bool> m_qtListStale = false;
     std::mutex m_familiesMutex;
     std::optional<QSet<QString>> m_qtFamilies;
     QHash<QString, QList<int>> m_weights;

@@ -3,6 +3,7 @@
 #include "model/EnumText.h"
 #include "theme/FontAxis.h"
 #include "theme/FontVariation.h"
+#include "theme/SystemFont.h"
 
 #include <QFontDatabase>
 
@@ -121,10 +122,7 @@ QFont VariableFont::editorFont(BlockType type)
     case BlockType::image: entry = {16, QFont::Normal}; break;
     case BlockType::table: entry = {14, QFont::Normal}; break;
     }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(entry.size);
-    font.setWeight(entry.weight);
-    return font;
+    return SystemFont::font(entry.size, entry.weight);
 }
 
 } // namespace ovrin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPalette>
+
+class QApplication;
+
+namespace ovrin {
+
+// The application's one look, set in one place: the shipped fonts registered and Inter as
+// the application font, the application's style and a light palette from the named colours.
+// The application's main and the interface tests call it; no screen styles itself.
+class AppLook {
+public:
+    static void apply(QApplication& application);
+    static QPalette palette();
+};
+
+} // namespace ovrin

@@ -1,0 +1,734 @@
+#include "ui/AppStyle.h"
+
+#include "platform/Icons.h"
+#include "platform/NamedColors.h"
+#include "ui/AppLook.h"
+#include "ui/ButtonStyles.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/WindowTranslucency.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovrin {
+
+namespace {
+
+using Kind = ButtonStyles::Kind;
+
+QColor withAlpha(QColor colour, double alpha)
+{
+    colour.setAlphaF(colour.alphaF() * alpha);
+    return colour;
+}
+
+double perceivedLightness(const QColor& colour)
+{
+    return 0.2126 * colour.redF() + 0.7152 * colour.greenF() + 0.0722 * colour.blueF();
+}
+
+bool isEnabled(const QStyleOption* option) { return option->state & QStyle::State_Enabled; }
+bool isHovered(const QStyleOption* option) { return isEnabled(option) && (option->state & QStyle::State_MouseOver); }
+bool isPressed(const QStyleOption* option) { return isEnabled(option) && (option->state & QStyle::State_Sunken); }
+
+// A push button's look; other buttons (tool buttons) are not styled by ButtonStyles.
+std::optional<ButtonStyles::Look> buttonLook(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    if (widget && !button)
+        return std::nullopt;
+    ButtonStyles::Look look = ButtonStyles::lookOf(widget);
+    // A dialog's default button nobody styled stands out as the one Return presses.
+    if (button && !ButtonStyles::isStyled(button) && button->isDefault())
+        look.kind = Kind::borderedProminent;
+    look.kind = ButtonStyles::drawnKind(look.kind);
+    return look;
+}
+
+// The label colour of a button of a kind.
+QColor labelColour(const ButtonStyles::Look& look, const QStyleOption* option, const QWidget* widget)
+{
+    QColor colour;
+    switch (look.kind) {
+    case Kind::borderedProminent: colour = Qt::white; break;
+    case Kind::agent:
+        // The caller may give the label a colour; else it contrasts with the capsule.
+        colour = widget && widget->testAttribute(Qt::WA_SetPalette)
+                         && widget->palette().isBrushSet(QPalette::Active, QPalette::ButtonText)
+                     ? option->palette.color(QPalette::Active, QPalette::ButtonText)
+                     : (perceivedLightness(look.tint) < 0.6 ? QColor(Qt::white) : NamedColors::label());
+        break;
+    case Kind::borderless:
+    case Kind::tinted: colour = look.tint; break;
+    default: colour = option->palette.color(QPalette::Active, QPalette::ButtonText); break;
+    }
+    if (!isEnabled(option))
+        colour = withAlpha(colour, 0.4);
+    else if (isPressed(option) && (look.kind == Kind::plain || look.kind == Kind::borderless))
+        colour = withAlpha(colour, 0.55);
+    return colour;
+}
+
+const int fieldRadius = 7;
+const int focusRing = 3;
+
+} // namespace
+
+AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void AppStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget)
+        || qobject_cast<QScrollBar*>(widget))
+        widget->setAttribute(Qt::WA_Hover);
+    if (qobject_cast<QMenu*>(widget) && WindowTranslucency::isAvailable()) {
+        // Rounded menus: the corners outside the panel stay see-through.
+        widget->setAttribute(Qt::WA_TranslucentBackground);
+        widget->setWindowFlag(Qt::FramelessWindowHint);
+    }
+    if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
+        // A busy bar moves by itself; the timer runs only while it is shown and busy.
+        auto* timer = new QTimer(bar);
+        timer->setObjectName(QStringLiteral("ovrinBusyTimer"));
+        timer->setInterval(33);
+        QObject::connect(timer, &QTimer::timeout, bar, [bar] {
+            if (bar->isVisible() && bar->minimum() == bar->maximum())
+                bar->update();
+        });
+        timer->start();
+    }
+}
+
+void AppStyle::unpolish(QWidget* widget)
+{
+    if (auto* bar = qobject_cast<QProgressBar*>(widget))
+        delete bar->findChild<QTimer*>(QStringLiteral("ovrinBusyTimer"), Qt::FindDirectChildrenOnly);
+    QProxyStyle::unpolish(widget);
+}
+
+void AppStyle::polish(QPalette& palette) { palette = AppLook::palette(); }
+
+QPalette AppStyle::standardPalette() const { return AppLook::palette(); }
+
+int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (metric) {
+    case PM_ScrollBarExtent: return 10;
+    case PM_ScrollBarSliderMin: return 32;
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: return 16;
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing: return 8;
+    case PM_MenuPanelWidth: return 0;
+    case PM_MenuHMargin: return 6;
+    case PM_MenuVMargin: return 6;
+    case PM_SubMenuOverlap: return 0;
+    case PM_SliderThickness: return 22;
+    case PM_SliderLength: return 18;
+    case PM_SliderControlThickness: return 18;
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical: return 0;
+    case PM_DefaultFrameWidth:
+        if (qobject_cast<const QLineEdit*>(widget))
+            return 4;
+        break;
+    case PM_ToolTipLabelFrameWidth: return 6;
+    default: break;
+    }
+    return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
+{
+    switch (hint) {
+    case SH_UnderlineShortcut: return 0;
+    case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
+    case SH_ComboBox_Popup: return 1;
+    case SH_ScrollBar_ContextMenu: return 0;
+    case SH_ScrollView_FrameOnlyAroundContents: return 1;
+    case SH_Menu_SupportsSections: return 1;
+    case SH_ItemView_ShowDecorationSelected: return 1;
+    default: break;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
+{
+    if (type == CT_PushButton) {
+        if (const std::optional<ButtonStyles::Look> look = buttonLook(widget)) {
+            const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+            if (look->kind == Kind::agent) {
+                // Exactly 26 high whatever the label; the width follows the label.
+                const int text = button ? option->fontMetrics.horizontalAdvance(button->text) : size.width();
+                return {text + 32, 26};
+            }
+            int width = size.width() + 2 * ButtonStyles::horizontalPadding(look->size);
+            if (button && !button->icon.isNull() && !button->text.isEmpty())
+                width += 4;
+            const int minimum = look->kind == Kind::plain || look->kind == Kind::borderless ? 0 : 56;
+            return {std::max(width, minimum), std::max(ButtonStyles::height(look->size), size.height() + 8)};
+        }
+    }
+    if (type == CT_ItemViewItem && qobject_cast<const QListView*>(widget))
+        return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(12, 8);
+    if (type == CT_LineEdit)
+        return QProxyStyle::sizeFromContents(type, option, size, widget).expandedTo({0, 28});
+    if (type == CT_ComboBox)
+        return QProxyStyle::sizeFromContents(type, option, size, widget).expandedTo({0, 28}) + QSize(10, 0);
+    if (type == CT_MenuItem) {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (item && item->menuItemType == QStyleOptionMenuItem::Separator)
+            return {result.width(), 9};
+        return {result.width() + 8, std::max(result.height(), 26)};
+    }
+    return QProxyStyle::sizeFromContents(type, option, size, widget);
+}
+
+QRect AppStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                               const QWidget* widget) const
+{
+    if (control == CC_ScrollBar) {
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option)) {
+            // No arrow buttons: the whole bar is the groove.
+            const QRect groove = bar->rect;
+            const bool horizontal = bar->orientation == Qt::Horizontal;
+            const int length = horizontal ? groove.width() : groove.height();
+            const int range = bar->maximum - bar->minimum;
+            int sliderLength = length;
+            if (range > 0) {
+                sliderLength = int(double(bar->pageStep) / (range + bar->pageStep) * length);
+                sliderLength = std::clamp(sliderLength, pixelMetric(PM_ScrollBarSliderMin, option, widget), length);
+            }
+            const int start = sliderPositionFromValue(bar->minimum, bar->maximum, bar->sliderPosition,
+                                                      length - sliderLength, bar->upsideDown);
+            switch (subControl) {
+            case SC_ScrollBarAddLine:
+            case SC_ScrollBarSubLine: return {};
+            case SC_ScrollBarGroove: return groove;
+            case SC_ScrollBarSlider:
+                return horizontal ? QRect(groove.x() + start, groove.y(), sliderLength, groove.height())
+                                  : QRect(groove.x(), groove.y() + start, groove.width(), sliderLength);
+            case SC_ScrollBarSubPage:
+                return horizontal ? QRect(groove.x(), groove.y(), start, groove.height())
+                                  : QRect(groove.x(), groove.y(), groove.width(), start);
+            case SC_ScrollBarAddPage:
+                return horizontal ? QRect(groove.x() + start + sliderLength, groove.y(), length - start - sliderLength, groove.height())
+                                  : QRect(groove.x(), groove.y() + start + sliderLength, groove.width(), length - start - sliderLength);
+            default: break;
+            }
+        }
+    }
+    if (control == CC_ComboBox) {
+        // Room for the rounded frame and the focus ring around the text, the chevron at the end.
+        const QRect rect = option->rect;
+        if (subControl == SC_ComboBoxArrow)
+            return QRect(rect.right() - 24, rect.top(), 24, rect.height());
+        if (subControl == SC_ComboBoxEditField)
+            return rect.adjusted(6, 5, -26, -5);
+    }
+    return QProxyStyle::subControlRect(control, option, subControl, widget);
+}
+
+QRect AppStyle::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const
+{
+    if (element == SE_LineEditContents)
+        return option->rect.adjusted(8, 1, -8, -1);
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Alerts show the application's symbols in the look's colours.
+    switch (icon) {
+    case SP_MessageBoxInformation: return Icons::symbol(QStringLiteral("info.circle.fill"), NamedColors::accentColor());
+    case SP_MessageBoxWarning: return Icons::symbol(QStringLiteral("exclamationmark.triangle"), NamedColors::orange(), Icons::Weight::bold);
+    case SP_MessageBoxCritical: return Icons::symbol(QStringLiteral("exclamationmark.octagon.fill"), NamedColors::red());
+    case SP_MessageBoxQuestion: return Icons::symbol(QStringLiteral("questionmark.circle.fill"), NamedColors::accentColor());
+    default: break;
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+void AppStyle::drawField(const QRectF& rect, const QStyleOption* option, QPainter* painter, double radius) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const bool focused = (option->state & State_HasFocus) && isEnabled(option);
+    const QRectF inner = rect.adjusted(focusRing - 0.5, focusRing - 0.5, -(focusRing - 0.5), -(focusRing - 0.5));
+    if (focused) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(withAlpha(NamedColors::accentColor(), 0.35));
+        painter->drawPath(ContinuousCorners::roundedRect(inner.adjusted(-focusRing + 0.5, -focusRing + 0.5, focusRing - 0.5, focusRing - 0.5), radius + focusRing));
+    }
+    painter->setBrush(isEnabled(option) ? option->palette.color(QPalette::Base) : NamedColors::controlBackground());
+    painter->setPen(QPen(focused ? NamedColors::accentColor() : QColor(0, 0, 0, 40), 1));
+    painter->drawPath(ContinuousCorners::roundedRect(inner, radius));
+    painter->restore();
+}
+
+void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const std::optional<ButtonStyles::Look> look = buttonLook(widget);
+    const ButtonStyles::Look drawn = look.value_or(ButtonStyles::Look{Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor()});
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF rect = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double radius = ButtonStyles::cornerRadius(drawn.size);
+    const bool enabled = isEnabled(option);
+    const bool checked = option->state & State_On;
+    switch (drawn.kind) {
+    case Kind::plain:
+    case Kind::borderless:
+        if (checked) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(NamedColors::controlHovered());
+            painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
+        }
+        break;
+    case Kind::agent: {
+        // Capsule in the caller's colour, shrunk about its centre while pressed.
+        QRectF capsule = rect;
+        if (isPressed(option)) {
+            const QPointF centre = capsule.center();
+            capsule = QRectF(0, 0, capsule.width() * 0.95, capsule.height() * 0.95);
+            capsule.moveCenter(centre);
+        }
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(enabled ? drawn.tint : withAlpha(drawn.tint, 0.5));
+        painter->drawPath(ContinuousCorners::capsule(capsule));
+        break;
+    }
+    case Kind::borderedProminent: {
+        QColor fill = drawn.tint;
+        if (!enabled)
+            fill = withAlpha(fill, 0.4);
+        else if (isPressed(option))
+            fill = fill.darker(118);
+        else if (isHovered(option))
+            fill = fill.lighter(108);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
+        break;
+    }
+    case Kind::tinted: {
+        const double alpha = !enabled ? 0.08 : isPressed(option) ? 0.28 : isHovered(option) ? 0.2 : 0.14;
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(withAlpha(drawn.tint, alpha));
+        painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
+        break;
+    }
+    default: {
+        QColor fill = NamedColors::simpleBackground();
+        if (enabled && (isPressed(option) || checked))
+            fill = NamedColors::controlHovered();
+        else if (isHovered(option))
+            fill = NamedColors::controlBackground();
+        painter->setPen(QPen(QColor(0, 0, 0, enabled ? 38 : 20), 1));
+        painter->setBrush(enabled ? fill : NamedColors::controlBackground());
+        painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
+        if (enabled && (option->state & State_HasFocus)) {
+            painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.6), 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(ContinuousCorners::roundedRect(rect.adjusted(1, 1, -1, -1), radius - 1));
+        }
+        break;
+    }
+    }
+    painter->restore();
+}
+
+void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button)
+        return;
+    const std::optional<ButtonStyles::Look> look = buttonLook(widget);
+    const ButtonStyles::Look drawn = look.value_or(ButtonStyles::Look{Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor()});
+    const QColor colour = labelColour(drawn, option, widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QRectF area = button->rect;
+    if (drawn.kind == Kind::agent && isPressed(option)) {
+        // The label shrinks with its capsule.
+        const QPointF centre = area.center();
+        painter->translate(centre);
+        painter->scale(0.95, 0.95);
+        painter->translate(-centre);
+    }
+    const QFontMetricsF metrics(painter->font());
+    const double textWidth = button->text.isEmpty() ? 0 : metrics.horizontalAdvance(button->text);
+    const bool hasIcon = !button->icon.isNull();
+    const QSizeF iconSize = hasIcon ? QSizeF(button->iconSize) : QSizeF();
+    const double gap = hasIcon && textWidth > 0 ? 6 : 0;
+    const double total = iconSize.width() + gap + textWidth;
+    double x = area.center().x() - total / 2;
+    if (hasIcon) {
+        const QRectF iconRect(x, area.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
+        if (const std::optional<QString> symbol = Icons::symbolName(button->icon)) {
+            const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            const QImage image = Icons::image(*symbol, qRound(iconSize.width() * ratio), colour,
+                                              Icons::weightFor(painter->font().weight()));
+            painter->drawImage(iconRect, image);
+        } else {
+            button->icon.paint(painter, iconRect.toRect(), Qt::AlignCenter, isEnabled(option) ? QIcon::Normal : QIcon::Disabled);
+        }
+        x += iconSize.width() + gap;
+    }
+    if (textWidth > 0) {
+        painter->setPen(colour);
+        painter->drawText(QRectF(x, area.top(), textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, button->text);
+    }
+    painter->restore();
+}
+
+void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    switch (element) {
+    case PE_PanelButtonCommand:
+        drawButtonBezel(option, painter, widget);
+        return;
+    case PE_FrameDefaultButton:
+        return;
+    case PE_FrameFocusRect:
+        // Buttons and fields draw their own focus.
+        if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget))
+            return;
+        break;
+    case PE_PanelLineEdit:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->lineWidth > 0)
+            drawField(option->rect, option, painter, fieldRadius);
+        else if (frame)
+            painter->fillRect(option->rect, option->palette.brush(QPalette::Base));
+        return;
+    case PE_FrameLineEdit:
+        return;
+    case PE_PanelButtonTool: {
+        const bool on = option->state & State_On;
+        if (!isHovered(option) && !isPressed(option) && !on)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(isPressed(option) || on ? NamedColors::controlHovered() : NamedColors::controlBackground());
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 6));
+        painter->restore();
+        return;
+    }
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorRadioButton: {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool on = option->state & State_On;
+        const bool partial = option->state & State_NoChange;
+        const bool enabled = isEnabled(option);
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+        const QPainterPath shape = element == PE_IndicatorRadioButton ? ContinuousCorners::capsule(box)
+                                                                       : ContinuousCorners::roundedRect(box, 4);
+        QColor accent = NamedColors::accentColor();
+        if (isPressed(option))
+            accent = accent.darker(115);
+        if (on || partial) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(enabled ? accent : withAlpha(accent, 0.35));
+            painter->drawPath(shape);
+            painter->setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            const QPointF c = box.center();
+            const double s = box.width() / 16;
+            if (element == PE_IndicatorRadioButton) {
+                painter->setPen(Qt::NoPen);
+                painter->setBrush(Qt::white);
+                painter->drawEllipse(c, 3 * s, 3 * s);
+            } else if (partial) {
+                painter->drawLine(QPointF(c.x() - 4 * s, c.y()), QPointF(c.x() + 4 * s, c.y()));
+            } else {
+                QPainterPath tick;
+                tick.moveTo(c.x() - 4 * s, c.y() + 0.2 * s);
+                tick.lineTo(c.x() - 1.2 * s, c.y() + 3 * s);
+                tick.lineTo(c.x() + 4.2 * s, c.y() - 3.2 * s);
+                painter->drawPath(tick);
+            }
+        } else {
+            painter->setPen(QPen(QColor(0, 0, 0, enabled ? (isHovered(option) ? 90 : 60) : 30), 1));
+            painter->setBrush(enabled ? (isPressed(option) ? NamedColors::controlHovered() : NamedColors::simpleBackground())
+                                      : NamedColors::controlBackground());
+            painter->drawPath(shape);
+        }
+        if (enabled && (option->state & State_HasFocus)) {
+            painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.45), 3));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(element == PE_IndicatorRadioButton ? ContinuousCorners::capsule(box.adjusted(-1.5, -1.5, 1.5, 1.5))
+                                                                 : ContinuousCorners::roundedRect(box.adjusted(-1.5, -1.5, 1.5, 1.5), 5.5));
+        }
+        painter->restore();
+        return;
+    }
+    case PE_PanelMenu:
+    case PE_FrameMenu: {
+        if (element == PE_FrameMenu)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        // An opaque menu (no compositor) is square; its corners are filled in its own colour.
+        const bool seeThrough = widget && widget->testAttribute(Qt::WA_TranslucentBackground);
+        painter->setCompositionMode(QPainter::CompositionMode_Source);
+        painter->fillRect(option->rect, seeThrough ? QColor(Qt::transparent) : NamedColors::simpleBackground());
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter->setPen(QPen(QColor(0, 0, 0, 45), 1));
+        painter->setBrush(NamedColors::simpleBackground());
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), seeThrough ? 9 : 0));
+        painter->restore();
+        return;
+    }
+    case PE_PanelItemViewItem:
+        // List rows: a rounded selection inset from the edges; tables and trees keep rows.
+        if (qobject_cast<const QListView*>(widget) && (option->state & State_Selected)) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            const bool active = option->state & State_Active;
+            painter->setBrush(option->palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+            painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(3, 1, -3, -1), 5));
+            painter->restore();
+            return;
+        }
+        break;
+    case PE_FrameTabBarBase:
+        return;
+    case PE_FrameTabWidget: {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0, 0, 0, 30), 1));
+        painter->setBrush(NamedColors::simpleBackground());
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 8));
+        painter->restore();
+        return;
+    }
+    case PE_PanelTipLabel: {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(QColor(0, 0, 0, 30), 1));
+        painter->setBrush(NamedColors::simpleBackground());
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 6));
+        painter->restore();
+        return;
+    }
+    default: break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
+{
+    switch (element) {
+    case CE_PushButtonBevel:
+        drawButtonBezel(option, painter, widget);
+        return;
+    case CE_PushButtonLabel:
+        drawButtonLabel(option, painter, widget);
+        return;
+    case CE_ProgressBarGroove: {
+        const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+        if (!bar)
+            break;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(option->rect.x(), option->rect.center().y() - 3, option->rect.width(), 6);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(NamedColors::controlHovered());
+        painter->drawPath(ContinuousCorners::capsule(track));
+        painter->restore();
+        return;
+    }
+    case CE_ProgressBarContents: {
+        const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option);
+        if (!bar)
+            break;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(option->rect.x(), option->rect.center().y() - 3, option->rect.width(), 6);
+        QColor fill = NamedColors::accentColor();
+        if (!isEnabled(option))
+            fill = withAlpha(fill, 0.4);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->setClipPath(ContinuousCorners::capsule(track));
+        if (bar->minimum == bar->maximum) {
+            // Busy: a segment a third of the track sweeps across, in time with the clock.
+            const double segment = track.width() / 3;
+            const double phase = (QTime::currentTime().msecsSinceStartOfDay() % 1400) / 1400.0;
+            const double x = track.left() - segment + phase * (track.width() + segment);
+            painter->drawPath(ContinuousCorners::capsule(QRectF(x, track.top(), segment, track.height())));
+        } else {
+            const double fraction = std::clamp(double(bar->progress - bar->minimum) / (bar->maximum - bar->minimum), 0.0, 1.0);
+            painter->drawPath(ContinuousCorners::capsule(QRectF(track.left(), track.top(), track.width() * fraction, track.height())));
+        }
+        painter->restore();
+        return;
+    }
+    case CE_ProgressBarLabel:
+        return;
+    case CE_MenuItem: {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (!item)
+            break;
+        if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+            painter->save();
+            painter->setPen(QPen(NamedColors::separator(), 1));
+            const int y = option->rect.center().y();
+            painter->drawLine(option->rect.left() + 8, y, option->rect.right() - 8, y);
+            painter->restore();
+            return;
+        }
+        QStyleOptionMenuItem copy(*item);
+        const bool selected = (item->state & State_Selected) && isEnabled(option);
+        if (selected) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(NamedColors::accentColor());
+            painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(0, 1, 0, -1), 5));
+            painter->restore();
+            for (const QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText, QPalette::HighlightedText})
+                copy.palette.setColor(role, Qt::white);
+            if (const std::optional<QString> symbol = Icons::symbolName(copy.icon))
+                copy.icon = Icons::symbol(*symbol, Qt::white);
+        }
+        // Fusion draws the text and marks; its own highlight is replaced by ours.
+        copy.state &= ~State_Selected;
+        painter->save();
+        painter->setBrushOrigin(0, 0);
+        QProxyStyle::drawControl(element, &copy, painter, widget);
+        painter->restore();
+        return;
+    }
+    case CE_MenuEmptyArea:
+        return;
+    case CE_ShapedFrame: {
+        const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        if (!frame || frame->frameShape == QFrame::NoFrame || frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)
+            break;
+        // Views get a light hairline instead of a bevel.
+        painter->save();
+        painter->setPen(QPen(QColor(0, 0, 0, 36), 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+        return;
+    }
+    case CE_TabBarTabShape: {
+        // Tabs as a segmented control: the selected one a raised white segment.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRectF segment = QRectF(option->rect).adjusted(2, 3, -2, -3);
+        if (option->state & State_Selected) {
+            painter->setPen(QPen(QColor(0, 0, 0, 30), 1));
+            painter->setBrush(NamedColors::simpleBackground());
+            painter->drawPath(ContinuousCorners::roundedRect(segment.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+        } else if (isHovered(option)) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(NamedColors::controlHovered());
+            painter->drawPath(ContinuousCorners::roundedRect(segment, 6));
+        }
+        painter->restore();
+        return;
+    }
+    default: break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
+{
+    switch (control) {
+    case CC_ScrollBar: {
+        // A thin rounded handle on a clear track, darker under the pointer.
+        const QRect handle = subControlRect(control, option, SC_ScrollBarSlider, widget);
+        if (handle.isEmpty() || !isEnabled(option))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const bool active = (option->state & State_MouseOver) || (option->activeSubControls & SC_ScrollBarSlider);
+        QRectF shape = QRectF(handle).adjusted(2, 2, -2, -2);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(0, 0, 0, active ? 110 : 70));
+        painter->drawPath(ContinuousCorners::capsule(shape));
+        painter->restore();
+        return;
+    }
+    case CC_Slider: {
+        const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (!slider || slider->orientation != Qt::Horizontal)
+            break;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect handle = subControlRect(control, option, SC_SliderHandle, widget);
+        const QRectF track(option->rect.left() + 2, option->rect.center().y() - 2, option->rect.width() - 4, 4);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(NamedColors::controlHovered());
+        painter->drawPath(ContinuousCorners::capsule(track));
+        QColor accent = isEnabled(option) ? NamedColors::accentColor() : withAlpha(NamedColors::accentColor(), 0.4);
+        painter->setBrush(accent);
+        painter->drawPath(ContinuousCorners::capsule(QRectF(track.left(), track.top(), handle.center().x() - track.left(), track.height())));
+        const QRectF knob = QRectF(handle.center().x() - 9, option->rect.center().y() - 9, 18, 18);
+        painter->setBrush(QColor(0, 0, 0, 30));
+        painter->drawEllipse(knob.translated(0, 1).adjusted(-0.5, -0.5, 0.5, 0.5));
+        painter->setPen(QPen(QColor(0, 0, 0, 45), 1));
+        painter->setBrush(isPressed(option) && (option->activeSubControls & SC_SliderHandle) ? NamedColors::controlBackground()
+                                                                                             : NamedColors::simpleBackground());
+        painter->drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
+        if (isEnabled(option) && (option->state & State_HasFocus)) {
+            painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.45), 3));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(knob.adjusted(-1.5, -1.5, 1.5, 1.5));
+        }
+        painter->restore();
+        return;
+    }
+    case CC_ComboBox: {
+        const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        if (!combo)
+            break;
+        if (combo->editable) {
+            drawField(option->rect, option, painter, fieldRadius);
+        } else {
+            QStyleOptionButton bezel;
+            bezel.QStyleOption::operator=(*option);
+            drawButtonBezel(&bezel, painter, nullptr);
+        }
+        const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
+        const QColor colour = isEnabled(option) ? NamedColors::secondaryLabel() : withAlpha(NamedColors::secondaryLabel(), 0.5);
+        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int edge = 12;
+        const QRectF iconRect(arrow.center().x() - edge / 2.0 - 2, arrow.center().y() - edge / 2.0, edge, edge);
+        painter->drawImage(iconRect, Icons::image(QStringLiteral("chevron.down"), qRound(edge * ratio), colour, Icons::Weight::bold));
+        return;
+    }
+    default: break;
+    }
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+} // namespace ovrin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QProxyStyle>
+
+namespace ovrin {
+
+// The application's one style, over Fusion: a light, modern look for every standard control
+// (rounded fields with an accent focus ring, thin scroll bars, rounded menus) and the
+// button styles of ButtonStyles. Screens never draw standard controls themselves.
+class AppStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    AppStyle();
+
+    void polish(QWidget* widget) override;
+    void unpolish(QWidget* widget) override;
+    void polish(QPalette& palette) override;
+    QPalette standardPalette() const override;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override;
+
+private:
+    void drawButtonBezel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawButtonLabel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const;
+    void drawField(const QRectF& rect, const QStyleOption* option, QPainter* painter, double radius) const;
+};
+
+} // namespace ovrin

@@ -1,0 +1,55 @@
+#include "ui/SingleLineTextField.h"
+
+#include "platform/NamedColors.h"
+#include "ui/ContinuousCorners.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace ovrin {
+
+SingleLineTextField::SingleLineTextField(const QString& text, const QString& placeholder,
+                                         const QString& placeholderImageName, QWidget* parent)
+    : QWidget(parent), m_edit(new QLineEdit(text, this)), m_placeholderImageName(placeholderImageName)
+{
+    setObjectName(QStringLiteral("singleLineTextField"));
+    m_edit->setObjectName(QStringLiteral("singleLineTextFieldEdit"));
+    m_edit->setFrame(false);
+    // Shown as given, not translated.
+    m_edit->setPlaceholderText(placeholder);
+    m_edit->setAccessibleName(placeholder);
+    QPalette clear = m_edit->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_edit->setPalette(clear);
+    m_edit->setAutoFillBackground(false);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(m_edit);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textEdited, this, &SingleLineTextField::textChanged);
+}
+
+QString SingleLineTextField::text() const { return m_edit->text(); }
+
+void SingleLineTextField::setText(const QString& text)
+{
+    if (m_edit->text() != text)
+        m_edit->setText(text);
+}
+
+QString SingleLineTextField::placeholder() const { return m_edit->placeholderText(); }
+
+void SingleLineTextField::paintEvent(QPaintEvent*)
+{
+    // The thick material as a translucent fill with a hairline edge (no backdrop blur here).
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = NamedColors::simpleBackground();
+    fill.setAlphaF(0.72);
+    painter.setBrush(fill);
+    painter.setPen(QPen(NamedColors::separator(), 1));
+    painter.drawPath(ContinuousCorners::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+}
+
+} // namespace ovrin

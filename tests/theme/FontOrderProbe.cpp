@@ -1,0 +1,30 @@
+// Starts the way a careless program would: asks Qt for its fonts before registering the
+// shipped ones, then reports what slide text is drawn with.
+#include "platform/Log.h"
+#include "theme/FontRegistry.h"
+#include "theme/FontVariation.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    // Qt lists its fonts now, without the shipped ones.
+    const bool listedEarly = QFontDatabase::families().contains(QStringLiteral("Ovrin Inter"));
+    // With "implicit", the first font request is the first the registry hears of the program.
+    const bool implicit = argc > 1 && QByteArray(argv[1]) == "implicit";
+    const std::optional<QFont> font = implicit ? ovrin::variableFont(QStringLiteral("Inter-Regular"), 20, {}) : std::nullopt;
+    const bool registered = ovrin::FontRegistry::shared().ensureRegistered();
+    const std::optional<QFont> later = ovrin::variableFont(QStringLiteral("Inter-Regular"), 20, {});
+    Q_UNUSED(font);
+    ovrin::logLine(QStringLiteral("listed early: %1; registered: %2; slide font: %3; failure: %4")
+                       .arg(listedEarly)
+                       .arg(registered)
+                       .arg(later ? QFontInfo(*later).family() : QStringLiteral("none"))
+                       .arg(ovrin::FontRegistry::shared().failure().value_or(QStringLiteral("none"))));
+    return 0;
+}

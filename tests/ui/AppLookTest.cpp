@@ -1,0 +1,303 @@
+#include "ui/AppLook.h"
+
+#include "platform/Icons.h"
+#include "platform/NamedColors.h"
+#include "support/UiTest.h"
+#include "ui/ButtonStyles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+using Kind = ButtonStyles::Kind;
+using Size = ButtonStyles::Size;
+
+// A button drawn in a given state (hovered, pressed) without a pointer: the state goes into
+// the style option the way Qt's own painting would set it.
+class StatefulButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    QStyle::State extra;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.state |= extra;
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
+struct KindRow {
+    Kind kind;
+    const char* name;
+};
+
+const KindRow kinds[] = {
+    {Kind::plain, "plain"},         {Kind::borderless, "borderless"},
+    {Kind::bordered, "bordered"},   {Kind::borderedProminent, "bordered prominent"},
+    {Kind::tinted, "tinted"},       {Kind::glass, "glass"},
+    {Kind::glassProminent, "glass prominent"},
+};
+
+class AppLookTest : public test::UiTest {};
+
+int countNear(const QImage& image, const QColor& colour, int tolerance = 16)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += test::near(image.pixelColor(x, y), colour, tolerance);
+    return count;
+}
+
+} // namespace
+
+TEST_F(AppLookTest, TheApplicationFontIsTheShippedInterAndTheHighlightTheAccent)
+{
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Ovrin Inter"));
+    EXPECT_EQ(QApplication::font().pixelSize(), 13);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Highlight), NamedColors::accentColor());
+    EXPECT_EQ(QApplication::palette().color(QPalette::Active, QPalette::Text), NamedColors::label());
+    EXPECT_TRUE(QApplication::style()->inherits("ovrin::AppStyle"));
+    QLineEdit edit;
+    EXPECT_EQ(QFontInfo(edit.font()).family(), QStringLiteral("Ovrin Inter"));
+}
+
+TEST_F(AppLookTest, AProminentButtonIsAccentFilledAndAPlainOneHasNoBezel)
+{
+    QWidget host;
+    host.setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(&host);
+    auto* prominent = new QPushButton(QStringLiteral("Continue"));
+    auto* plain = new QPushButton(QStringLiteral("Continue"));
+    auto* bordered = new QPushButton(QStringLiteral("Continue"));
+    ButtonStyles::apply(prominent, Kind::borderedProminent, Size::large);
+    ButtonStyles::apply(plain, Kind::plain, Size::large);
+    ButtonStyles::apply(bordered, Kind::glass, Size::large);
+    for (QPushButton* button : {prominent, plain, bordered})
+        layout->addWidget(button);
+    host.show();
+    QApplication::processEvents();
+    EXPECT_EQ(prominent->height(), ButtonStyles::height(Size::large));
+
+    const QImage filled = prominent->grab().toImage();
+    // Away from the rounded corners and the label: the accent.
+    EXPECT_TRUE(test::near(filled.pixelColor(6, filled.height() / 2), NamedColors::accentColor(), 6));
+    EXPECT_GT(countNear(filled, NamedColors::accentColor()), filled.width() * filled.height() / 2);
+
+    const QImage bare = plain->grab().toImage();
+    const QColor window = host.palette().color(QPalette::Window);
+    EXPECT_TRUE(test::near(bare.pixelColor(3, bare.height() / 2), window, 3));
+    EXPECT_EQ(countNear(bare, NamedColors::accentColor(), 40), 0);
+    // Ink of the label only: most of the button is the window.
+    EXPECT_GT(countNear(bare, window, 3), bare.width() * bare.height() * 3 / 4);
+
+    // Glass takes the bordered form: a light bezel with an edge, not the window.
+    const QImage glass = bordered->grab().toImage();
+    EXPECT_TRUE(test::near(glass.pixelColor(6, glass.height() / 2), NamedColors::simpleBackground(), 6));
+    test::saveSnapshot(host.grab().toImage(), QStringLiteral("buttons-prominent-plain-glass"));
+}
+
+TEST_F(AppLookTest, GalleryOfStandardControlsAndButtonKinds)
+{
+    QWidget gallery;
+    gallery.setAutoFillBackground(true);
+    auto* grid = new QGridLayout(&gallery);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(12);
+    const struct {
+        const char* name;
+        QStyle::State state;
+        bool enabled;
+    } states[] = {
+        {"enabled", {}, true},
+        {"hovered", QStyle::State_MouseOver, true},
+        {"pressed", QStyle::State_Sunken, true},
+        {"disabled", {}, false},
+    };
+    for (int c = 0; c < 4; ++c) {
+        auto* header = new QLabel(QString::fromLatin1(states[c].name));
+        header->setStyleSheet(QString());
+        grid->addWidget(header, 0, c + 1, Qt::AlignCenter);
+    }
+    int row = 1;
+    for (const KindRow& kind : kinds) {
+        grid->addWidget(new QLabel(QString::fromLatin1(kind.name)), row, 0);
+        for (int c = 0; c < 4; ++c) {
+            auto* button = new StatefulButton(c == 0 && kind.kind != Kind::plain ? QStringLiteral("Share") : QStringLiteral("Export"));
+            if (kind.kind == Kind::bordered || kind.kind == Kind::borderedProminent)
+                button->setIcon(Icons::symbol(QStringLiteral("square.and.arrow.up")));
+            ButtonStyles::apply(button, kind.kind);
+            button->extra = states[c].state;
+            button->setEnabled(states[c].enabled);
+            grid->addWidget(button, row, c + 1);
+        }
+        ++row;
+    }
+    // Sizes and a custom tint.
+    auto* sizes = new QHBoxLayout;
+    for (const Size size : {Size::small, Size::regular, Size::large}) {
+        auto* button = new QPushButton(QStringLiteral("New"));
+        button->setIcon(Icons::symbol(QStringLiteral("plus")));
+        ButtonStyles::apply(button, Kind::borderedProminent, size);
+        sizes->addWidget(button);
+    }
+    auto* tinted = new QPushButton(QStringLiteral("Delete"));
+    ButtonStyles::apply(tinted, Kind::tinted, Size::regular, NamedColors::red());
+    sizes->addWidget(tinted);
+    auto* green = new QPushButton(QStringLiteral("Approve"));
+    ButtonStyles::apply(green, Kind::borderedProminent, Size::regular, NamedColors::green());
+    sizes->addWidget(green);
+    sizes->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("sizes, tints")), row, 0);
+    grid->addLayout(sizes, row++, 1, 1, 4);
+
+    // Standard controls.
+    auto* field = new QLineEdit;
+    field->setPlaceholderText(QStringLiteral("Presentation title"));
+    auto* focused = new QLineEdit(QStringLiteral("Focused field"));
+    auto* disabledField = new QLineEdit(QStringLiteral("Disabled field"));
+    disabledField->setEnabled(false);
+    grid->addWidget(new QLabel(QStringLiteral("text fields")), row, 0);
+    grid->addWidget(field, row, 1, 1, 2);
+    grid->addWidget(focused, row, 3);
+    grid->addWidget(disabledField, row++, 4);
+
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("Balanced"), QStringLiteral("Assertive")});
+    auto* editable = new QComboBox;
+    editable->setEditable(true);
+    editable->addItem(QStringLiteral("Inter"));
+    auto* spin = new QSpinBox;
+    spin->setValue(42);
+    auto* disabledCombo = new QComboBox;
+    disabledCombo->addItem(QStringLiteral("Disabled"));
+    disabledCombo->setEnabled(false);
+    grid->addWidget(new QLabel(QStringLiteral("choices")), row, 0);
+    grid->addWidget(combo, row, 1);
+    grid->addWidget(editable, row, 2);
+    grid->addWidget(spin, row, 3);
+    grid->addWidget(disabledCombo, row++, 4);
+
+    auto* checks = new QHBoxLayout;
+    auto* on = new QCheckBox(QStringLiteral("Smart formatting"));
+    on->setChecked(true);
+    auto* off = new QCheckBox(QStringLiteral("Sounds"));
+    auto* partial = new QCheckBox(QStringLiteral("Some"));
+    partial->setTristate(true);
+    partial->setCheckState(Qt::PartiallyChecked);
+    auto* radioOn = new QRadioButton(QStringLiteral("New block"));
+    radioOn->setChecked(true);
+    auto* radioOff = new QRadioButton(QStringLiteral("New line"));
+    auto* checkDisabled = new QCheckBox(QStringLiteral("Disabled"));
+    checkDisabled->setChecked(true);
+    checkDisabled->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{on, off, partial, radioOn, radioOff, checkDisabled})
+        checks->addWidget(w);
+    checks->addStretch();
+    grid->addWidget(new QLabel(QStringLiteral("toggles")), row, 0);
+    grid->addLayout(checks, row++, 1, 1, 4);
+
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setValue(60);
+    auto* progress = new QProgressBar;
+    progress->setValue(40);
+    auto* busy = new QProgressBar;
+    busy->setRange(0, 0);
+    auto* tool = new QToolButton;
+    tool->setIcon(Icons::symbol(QStringLiteral("sidebar.squares.leading")));
+    tool->setAutoRaise(true);
+    tool->setCheckable(true);
+    tool->setChecked(true);
+    grid->addWidget(new QLabel(QStringLiteral("slider, progress")), row, 0);
+    grid->addWidget(slider, row, 1);
+    grid->addWidget(progress, row, 2);
+    grid->addWidget(busy, row, 3);
+    grid->addWidget(tool, row++, 4, Qt::AlignLeft);
+
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("Hook"), QStringLiteral("Stakes"), QStringLiteral("Core"), QStringLiteral("Turn"),
+                    QStringLiteral("Audience"), QStringLiteral("Close"), QStringLiteral("Other"), QStringLiteral("More")});
+    list->setCurrentRow(1);
+    list->setFixedHeight(110);
+    auto* tabs = new QTabWidget;
+    tabs->addTab(new QLabel(QStringLiteral("  General")), QStringLiteral("General"));
+    tabs->addTab(new QLabel(QStringLiteral("  Editor")), QStringLiteral("Editor"));
+    tabs->setFixedHeight(110);
+    auto* text = new QTextEdit(QStringLiteral("A multi-line text area with a few lines of text that wrap."));
+    text->setFixedHeight(110);
+    grid->addWidget(new QLabel(QStringLiteral("views")), row, 0);
+    grid->addWidget(list, row, 1);
+    grid->addWidget(tabs, row, 2);
+    grid->addWidget(text, row++, 3, 1, 2);
+
+    grid->setRowStretch(row, 1);
+    gallery.resize(900, 700);
+    gallery.show();
+    focused->setFocus();
+    QApplication::processEvents();
+    test::snapshot(&gallery, QStringLiteral("gallery"));
+
+    combo->showPopup();
+    QApplication::processEvents();
+    test::snapshot(combo->view()->window(), QStringLiteral("gallery-combo-popup"));
+    combo->hidePopup();
+
+    QMessageBox alert(QMessageBox::Warning, QString(), QStringLiteral("Do you want to save the changes?"));
+    alert.setInformativeText(QStringLiteral("Your changes will be lost if you don't save them."));
+    QPushButton* save = alert.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    alert.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert.setDefaultButton(save);
+    alert.show();
+    QApplication::processEvents();
+    const QImage saveImage = save->grab().toImage();
+    EXPECT_TRUE(test::near(saveImage.pixelColor(6, saveImage.height() / 2), NamedColors::accentColor(), 6));
+    test::snapshot(&alert, QStringLiteral("gallery-alert"));
+    alert.close();
+
+    QMenu menu;
+    menu.addAction(Icons::symbol(QStringLiteral("square.and.arrow.up")), QStringLiteral("Export PDF…"));
+    menu.addAction(QStringLiteral("Present"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    menu.addSeparator();
+    auto* checked = menu.addAction(QStringLiteral("Smart Formatting"));
+    checked->setCheckable(true);
+    checked->setChecked(true);
+    menu.addAction(QStringLiteral("Disabled item"))->setEnabled(false);
+    menu.setActiveAction(menu.actions().first());
+    menu.popup(QPoint(100, 100));
+    QApplication::processEvents();
+    test::snapshot(&menu, QStringLiteral("gallery-menu"));
+    menu.close();
+}
