@@ -80,7 +80,7 @@ protected:
     void open(std::optional<qsizetype> start = 1, int slides = 3)
     {
         document = std::make_unique<PresentationDocument>(presentationWith(slides), std::nullopt,
-                                                          DocumentCollaborators{&defaults.store()});
+                                                          DocumentCollaborators{&defaults.store(), nullptr, {}});
         host = std::make_unique<Host>();
         auto* layout = new QVBoxLayout(host.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -368,7 +368,7 @@ Presentation galleryPresentation()
 // The three screens at full size; written out when OVRIN_RENDER_GALLERY_DIR names a folder.
 TEST_F(PresenterViewTest, ScreensAtFullSize)
 {
-    PresentationDocument gallery(galleryPresentation(), std::nullopt, DocumentCollaborators{&defaults.store()});
+    PresentationDocument gallery(galleryPresentation(), std::nullopt, DocumentCollaborators{&defaults.store(), nullptr, {}});
     PresentationWindowView screen(gallery, 0);
     screen.resize(1920, 1080);
     auto save = [](const QImage& image, const char* name) {
