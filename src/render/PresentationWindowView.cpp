@@ -80,7 +80,8 @@ void PresentationWindowView::paintEndScreen(QPainter& painter)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(titleFont);
     painter.setPen(white(0.9));
-    painter.drawText(QRectF(0, top, width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("End of Presentation"));
+    painter.drawText(QRectF(0, top, width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("End of Presentation"));
     painter.setFont(hintFont);
     painter.setPen(white(0.6));
     painter.drawText(QRectF(0, top + titleHeight + gap, width(), hintHeight), Qt::AlignHCenter | Qt::AlignTop,
@@ -118,6 +119,12 @@ void PresentationWindowView::keyPressEvent(QKeyEvent* event)
         // Any other key, letters and digits among them, is left to the rest of the application.
         event->ignore();
     }
+}
+
+// A click acts when it is released; the press is taken so that the release comes here.
+void PresentationWindowView::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
 }
 
 void PresentationWindowView::mouseReleaseEvent(QMouseEvent* event)

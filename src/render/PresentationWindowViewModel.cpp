@@ -56,7 +56,8 @@ Slide PresentationWindowViewModel::currentSlide(const Presentation& presentation
     }
     if (m_currentSlideIndex >= 0 && m_currentSlideIndex < slides.size())
         return slides.at(m_currentSlideIndex);
-    logLine(prefix + QStringLiteral("Warning: Index %1 out of bounds, resetting to first slide").arg(m_currentSlideIndex));
+    logLine(prefix
+            + QStringLiteral("Warning: Index %1 out of bounds, resetting to first slide").arg(m_currentSlideIndex));
     setCurrentSlideIndex(0);
     return slides.first();
 }

@@ -74,7 +74,8 @@ protected:
     }
 
     ScopedDefaults defaults;
-    PresentationDocument document{presentationWith(3), std::nullopt, DocumentCollaborators{&defaults.store(), nullptr, {}}};
+    PresentationDocument document{presentationWith(3), std::nullopt,
+                                  DocumentCollaborators{&defaults.store(), nullptr, {}}};
     QScreen* builtIn = nullptr;
     QScreen* external = nullptr;
 };

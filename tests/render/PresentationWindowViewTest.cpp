@@ -63,7 +63,8 @@ bool allBlack(const QImage& image)
 // The slide's background fills the view (16:9) and the end screen's texts sit in the middle.
 bool showsSlide(const QImage& image, int index)
 {
-    return near(image.pixelColor(4, 4), slideColor(index)) && near(image.pixelColor(image.width() - 4, image.height() - 4), slideColor(index));
+    return near(image.pixelColor(4, 4), slideColor(index))
+        && near(image.pixelColor(image.width() - 4, image.height() - 4), slideColor(index));
 }
 
 bool showsEndScreen(const QImage& image)
@@ -258,8 +259,9 @@ TEST_F(PresenterViewTest, StartsAndEndsOncePerOpening)
         QTest::keyClick(view, Qt::Key_Escape);
         lines = output.lines().filter(QRegularExpression(QStringLiteral("^\\[Presentation")));
     }
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("[PresentationWindowViewModel] Initialized with 3 slides, starting at index 0"),
-                                  started, ended, started, closing, ended}));
+    const QString initialized =
+        QStringLiteral("[PresentationWindowViewModel] Initialized with 3 slides, starting at index 0");
+    EXPECT_EQ(lines, (QStringList{initialized, started, ended, started, closing, ended}));
 }
 
 TEST_F(PresenterViewTest, TakesTheFocusWithoutAFrame)
@@ -368,12 +370,14 @@ Presentation galleryPresentation()
 // The three screens at full size; written out when OVRIN_RENDER_GALLERY_DIR names a folder.
 TEST_F(PresenterViewTest, ScreensAtFullSize)
 {
-    PresentationDocument gallery(galleryPresentation(), std::nullopt, DocumentCollaborators{&defaults.store(), nullptr, {}});
+    PresentationDocument gallery(galleryPresentation(), std::nullopt,
+                                 DocumentCollaborators{&defaults.store(), nullptr, {}});
     PresentationWindowView screen(gallery, 0);
     screen.resize(1920, 1080);
     auto save = [](const QImage& image, const char* name) {
-        if (qEnvironmentVariableIsSet("OVRIN_RENDER_GALLERY_DIR"))
-            EXPECT_TRUE(image.save(QDir(qEnvironmentVariable("OVRIN_RENDER_GALLERY_DIR")).filePath(QLatin1String(name))));
+        const QString folder = qEnvironmentVariable("OVRIN_RENDER_GALLERY_DIR");
+        if (!folder.isEmpty())
+            EXPECT_TRUE(image.save(QDir(folder).filePath(QLatin1String(name))));
     };
 
     const QImage slide = screen.grab().toImage();
