@@ -34,7 +34,6 @@ QColor white(double opacity)
 PresentationWindowView::PresentationWindowView(PresentationDocument& document, std::optional<qsizetype> startIndex,
                                                QWidget* parent)
     : QWidget(parent)
-    , m_document(&document)
     , m_presentation(document.presentation())
     , m_viewModel(m_presentation, startIndex)
 {
@@ -43,8 +42,8 @@ PresentationWindowView::PresentationWindowView(PresentationDocument& document, s
     // The only thing in its window that takes keys; it draws no focus frame.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&document, &PresentationDocument::presentationChanged, this, [this] {
-        m_presentation = m_document->presentation();
+    connect(&document, &PresentationDocument::presentationChanged, this, [this, &document] {
+        m_presentation = document.presentation();
         refresh();
     });
     refresh();
@@ -69,7 +68,8 @@ void PresentationWindowView::paintEvent(QPaintEvent*)
 
 void PresentationWindowView::paintEndScreen(QPainter& painter)
 {
-    const double scale = height() / SlideLayout::referenceHeight;
+    // Sized as a slide would be, so the texts fit a screen of any shape.
+    const double scale = SlideLayout::frame(rect()).height() / SlideLayout::referenceHeight;
     const QFont titleFont = endScreenFont(FontWeight::bold, endTitleSize * scale);
     const QFont hintFont = endScreenFont(FontWeight::regular, endHintSize * scale);
     const double titleHeight = QFontMetricsF(titleFont).height();

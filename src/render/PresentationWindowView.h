@@ -21,7 +21,7 @@ namespace ovrin {
 class PresentationWindowView : public QWidget {
     Q_OBJECT
 public:
-    // The end screen's sizes on a 1080-unit-high screen; elsewhere they scale with it.
+    // The end screen's sizes on a 1920 x 1080 screen; elsewhere they scale as a slide does.
     static constexpr double endTitleSize = 64;
     static constexpr double endHintSize = 30;
     static constexpr double endLineGap = 20;
@@ -30,7 +30,6 @@ public:
                                     QWidget* parent = nullptr);
 
     const PresentationWindowViewModel& viewModel() const { return m_viewModel; }
-    const Presentation& presentation() const { return m_presentation; }
     bool shouldBlankScreen() const { return m_shouldBlankScreen; }
 
 protected:
@@ -51,7 +50,7 @@ private:
     void refresh();
     void paintEndScreen(QPainter& painter);
 
-    QPointer<PresentationDocument> m_document;
+    // The document's presentation of the moment, kept when the document goes.
     Presentation m_presentation;
     PresentationWindowViewModel m_viewModel;
     bool m_shouldBlankScreen = false;
