@@ -1,0 +1,40 @@
+#include "render/PresentationWindow.h"
+
+#include <QPalette>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+PresentationWindow::PresentationWindow(PresentationDocument& document, std::optional<qsizetype> startIndex,
+                                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_view(new PresentationWindowView(document, startIndex, this))
+{
+    setObjectName(QStringLiteral("presentationWindow"));
+    setWindowTitle(document.presentation().title + QStringLiteral(" - Presenting"));
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+    setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+}
+
+void PresentationWindow::showOn(QScreen* screen)
+{
+    if (screen) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+    show();
+    QTimer::singleShot(fullScreenDelay, this, [this] {
+        if (isVisible())
+            showFullScreen();
+    });
+}
+
+} // namespace ovrin
