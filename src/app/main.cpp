@@ -1,7 +1,9 @@
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/PresentationDocument.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TerminationSignals.h"
+#include "render/Thumbnails.h"
 #include "theme/FontRegistry.h"
 
 #include <QApplication>
@@ -32,6 +34,8 @@ int main(int argc, char* argv[])
         if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated())
             analytics->closeAllSessions();
     });
+    // Saves and opened documents give the recent files a picture of their first slide.
+    ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
     ovrin::DocumentCoordinator::shared();
 
     QMainWindow window;
