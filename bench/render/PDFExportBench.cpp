@@ -1,7 +1,8 @@
 // Exporting a 200-slide presentation to PDF (text on every slide, a table on every fifth, one of
 // ten photos of about 2 MB on every fourth), printed beside the time it takes to render the same
 // slides into 1920 x 1080 QImages and beside its parts: decoding the ten photos, and encoding them
-// once each as the PDF engine does (JPEG at quality 94).
+// once each as the PDF engine does (JPEG at quality 94), and taking the second drawings of heavy
+// text out of the finished file.
 // Targets: export within 2x the rendering time, the file at most twice the photos' bytes plus
 // 50 KB a page; aim for the whole export under 1.5 s on 8 cores.
 #include "document/ImageDecoder.h"
@@ -9,6 +10,7 @@
 #include "platform/AppPaths.h"
 #include "render/PDFExportService.h"
 #include "render/SlideRenderView.h"
+#include "render/SynthesizedBold.h"
 #include "theme/FontRegistry.h"
 
 #include <QBuffer>
@@ -131,12 +133,15 @@ int main(int argc, char** argv)
         const double exportMs = msSince(timer);
         if (!pdf)
             return 1;
+        timer.restart();
+        withoutSynthesizedBold(pdf->data);
+        const double rewriteMs = msSince(timer);
         const double sizeLimit = 2.0 * photoBytesTotal + 50.0 * 1024 * pdf->pageCount;
         std::printf("run %d: export %.0f ms (%.2f ms a page, %d pages), rendering into QImages %.0f ms "
                     "(ratio %.2f, target 2); file %.2f MB (limit %.2f MB); decoding the photos in parallel %.0f ms, "
-                    "encoding them once %.0f ms\n",
+                    "encoding them once %.0f ms, taking the second drawings of heavy text out of a finished file %.0f ms\n",
                     run + 1, exportMs, exportMs / pdf->pageCount, pdf->pageCount, renderMs, exportMs / renderMs,
-                    pdf->data.size() / 1e6, sizeLimit / 1e6, decodeMs, encodeMs);
+                    pdf->data.size() / 1e6, sizeLimit / 1e6, decodeMs, encodeMs, rewriteMs);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
+#include "render/SynthesizedBold.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -111,6 +112,7 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
             }
             if (pass.document.pageCount == 0)
                 return std::nullopt;
+            pass.document.data = withoutSynthesizedBold(pass.document.data);
             return std::move(pass.document);
         }
     } catch (...) {

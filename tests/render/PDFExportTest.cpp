@@ -4,6 +4,7 @@
 #include "render/PDFFileDocument.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
+#include "render/SynthesizedBold.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
@@ -12,9 +13,11 @@
 #include "ExportTestSupport.h"
 #include "RenderTestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -54,9 +57,7 @@ TableBlock table()
     return table;
 }
 
-// A theme with headings, body and quotes in three families and far-apart weights. Weights of
-// 700 and more are left out: Qt's PDF engine draws a variable font's heavy instances a second
-// time, slightly shifted, as it takes them for emboldened regular faces.
+// A theme with headings, body and quotes in three families and far-apart weights.
 Theme mixedTheme()
 {
     Theme theme = Theme::defaultTheme();
@@ -65,8 +66,8 @@ Theme mixedTheme()
         const char* family;
         FontWeight::Value weight;
     } styles[] = {
-        {BlockType::h1, "Oswald", FontWeight::medium},
-        {BlockType::h2, "Inter", FontWeight::semibold},
+        {BlockType::h1, "Oswald", FontWeight::bold},
+        {BlockType::h2, "Inter", FontWeight::black},
         {BlockType::body, "Lora", FontWeight::regular},
         {BlockType::quote, "Inter-Italic", FontWeight::thin},
     };
@@ -214,8 +215,8 @@ TEST_F(PDFExport, PagesLookLikeTheRenderedSlides)
 {
     const Theme theme = mixedTheme();
     const QString picture = savedPicture(QStringLiteral("photo.png"), {1200, 800}, QColor(60, 160, 90));
-    const Slide words = slideOf({textBlock(BlockType::h1, QStringLiteral("Medium heading")),
-                                 textBlock(BlockType::h2, QStringLiteral("Semibold subheading")),
+    const Slide words = slideOf({textBlock(BlockType::h1, QStringLiteral("Bold heading")),
+                                 textBlock(BlockType::h2, QStringLiteral("Black subheading")),
                                  textBlock(BlockType::body, QStringLiteral("Body text that runs over more than one line of "
                                                                            "the slide, set in a serif family.")),
                                  textBlock(BlockType::quote, QStringLiteral("A thin italic quote."))});
@@ -226,7 +227,7 @@ TEST_F(PDFExport, PagesLookLikeTheRenderedSlides)
     ASSERT_TRUE(pdf);
     const QString path = written(*pdf);
 
-    // Matching pages stay near 20, the faults below reach 140 and more.
+    // Matching pages stay under 20, the faults below reach 200.
     constexpr double tolerance = 40;
     for (int i = 0; i < slides.size(); ++i) {
         const QImage page = rasterised(path, i + 1);
@@ -237,7 +238,7 @@ TEST_F(PDFExport, PagesLookLikeTheRenderedSlides)
 
     // The comparison tells a wrong weight, a missing picture and a moved line apart.
     Theme lighter = theme;
-    lighter.textStyles[BlockType::h2].fontWeight = FontWeight::regular;
+    lighter.textStyles[BlockType::h2].fontWeight = FontWeight::bold;
     Slide withoutPicture = tableAndPicture;
     withoutPicture.blocks.removeLast();
     Slide moved = words;
@@ -356,4 +357,29 @@ TEST_F(PDFExport, NoFileIsLeftInATemporaryFolder)
     EXPECT_EQ(filesUnder(systemTemp.path()), QStringList());
     EXPECT_EQ(filesUnder(AppPaths::privateFolder()), privateBefore);
     EXPECT_EQ(filesUnder(out.path()), QStringList{path});
+}
+
+TEST_F(PDFExport, OnlyTheSecondDrawingsOfHeavyTextAreTakenOut)
+{
+    // Regular text gives a PDF without second drawings, which is left byte for byte.
+    Theme regular = Theme::defaultTheme();
+    for (TextStyle& style : regular.textStyles)
+        style.fontWeight = FontWeight::regular;
+    QByteArray plain;
+    {
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        SlideRenderView::paint(painter, QRectF(0, 0, 1920, 1080), titled(QStringLiteral("Plain")), regular);
+    }
+    const QByteArray truncated = plain.left(plain.size() / 2);
+    for (const QByteArray& pdf : {plain, truncated, QByteArray("not a pdf"), QByteArray()})
+        EXPECT_EQ(withoutSynthesizedBold(pdf), pdf);
+
+    // A bold heading is drawn once, and its text is found once.
+    const auto pdf = PDFExportService::exportPDF(presentationOf({{{titled(QStringLiteral("Heavy"))}}}));
+    ASSERT_TRUE(pdf);
+    EXPECT_FALSE(pdf->data.contains("/Span << /ActualText <> >> BDC"));
+    EXPECT_EQ(pageTexts(written(*pdf), 1), QStringList{"Heavy"});
 }
