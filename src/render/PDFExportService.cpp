@@ -12,7 +12,6 @@
 #include <QPdfWriter>
 #include <QtConcurrent/QtConcurrentMap>
 
-
 namespace ovrin {
 
 namespace {
@@ -66,30 +65,30 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
 {
     const QRectF page(0, 0, SlideLayout::referenceWidth, SlideLayout::referenceHeight);
     Pass pass;
-    QBuffer buffer(&pass.document.data);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    // One unit is one point.
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(page.size(), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
-    QPainter painter;
-    for (qsizetype i = 0; i < slides.size(); ++i) {
-        if (skipped[i])
-            continue;
-        // A writer that takes no page is no fault of the slide's: no document at all.
-        if (pass.document.pageCount == 0 ? !painter.begin(&writer) : !writer.newPage())
-            return {};
-        painter.fillRect(page, Qt::white);
-        try {
-            draw(painter, page, slides[i], theme, images);
-        } catch (...) {
-            pass.failed = i;
-            return pass;
+    {
+        QBuffer buffer(&pass.document.data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        // One unit is one point.
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(page.size(), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        for (qsizetype i = 0; i < slides.size(); ++i) {
+            if (skipped[i])
+                continue;
+            // A writer that takes no page is no fault of the slide's: no document at all.
+            if (pass.document.pageCount == 0 ? !painter.begin(&writer) : !writer.newPage())
+                return {};
+            painter.fillRect(page, Qt::white);
+            try {
+                draw(painter, page, slides[i], theme, images);
+            } catch (...) {
+                pass.failed = i;
+                break;
+            }
+            ++pass.document.pageCount;
         }
-        ++pass.document.pageCount;
-    }
-    if (painter.isActive())
-        painter.end();
+    } // The painter ends here and the writer finishes the file.
     return pass;
 }
 

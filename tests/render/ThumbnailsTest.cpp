@@ -1,6 +1,8 @@
+#include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
 #include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
+#include "render/PDFExportService.h"
 #include "render/Thumbnails.h"
 #include "support/Await.h"
 #include "support/TestEnvironment.h"
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -82,4 +85,20 @@ TEST_F(Thumbnails, ASaveThroughTheDocumentGivesTheRecentFileItsThumbnail)
     const QImage image = QImage::fromData(*thumbnail, "jpeg");
     ASSERT_EQ(image.size(), QSize(960, 540));
     EXPECT_TRUE(near(image.pixelColor(0, 0), QColor(200, 30, 30), 6));
+}
+
+TEST_F(Thumbnails, AWorkerThreadDrawsTheSameThumbnailAndPdf)
+{
+    const QString picture = ImagePickerService::tempImagesDirectory() + QStringLiteral("/p.png");
+    QImage red(300, 200, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "png"));
+    const Presentation p = presentationOf(
+        {{{slideOf({textBlock(BlockType::h1, QStringLiteral("Both")), imageBlock(picture, 200)}), slideOf({})}}});
+    const auto onWorker = QtConcurrent::run([p] {
+        return std::pair(generateThumbnailData(p), PDFExportService::exportPDF(p));
+    }).result();
+    EXPECT_EQ(onWorker.first, generateThumbnailData(p));
+    ASSERT_TRUE(onWorker.second);
+    EXPECT_EQ(onWorker.second->pageCount, 2);
 }
