@@ -1,7 +1,8 @@
 // How long the GUI thread waits while a document is saved: a 200-slide presentation with
 // 50 pictures of about 2 MB is saved while a 1 ms timer runs on the GUI thread, and the
 // largest gap between its ticks is printed beside the save time. The same package written
-// on the GUI thread itself (as before saves moved to a worker) is shown for comparison.
+// on the GUI thread itself (as before saves moved to a worker) is shown for comparison. The
+// thumbnail is the application's own: the first slide drawn by the renderer.
 // Target: the largest gap stays under 16 ms (one frame).
 #include "BenchPresentation.h"
 
@@ -9,15 +10,14 @@
 #include "document/PresentationDocument.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstance.h"
+#include "render/Thumbnails.h"
+#include "theme/FontRegistry.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include "theme/FontRegistry.h"
 
 #include <QGuiApplication>
-#include <QImageWriter>
-#include <QPainter>
 #include <QTimer>
 
 #include <cstdio>
@@ -26,23 +26,6 @@ using namespace ovrin;
 using namespace ovrin::bench;
 
 namespace {
-
-// Stands in for the slide renderer: a 960 x 540 JPEG drawn with QPainter.
-std::optional<QByteArray> thumbnail(const Presentation& presentation)
-{
-    QImage image(960, 540, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        painter.setFont(QFont(QStringLiteral("Sans"), 48));
-        painter.drawText(image.rect(), Qt::AlignCenter, presentation.title);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes;
-}
 
 // Largest gap between ticks of a 1 ms GUI-thread timer while `work` runs to its end.
 struct Measured {
@@ -108,7 +91,7 @@ int main(int argc, char** argv)
 
     const Presentation p = presentation(true);
     const QUrl url = QUrl::fromLocalFile(Fixture::shared().out.filePath(QStringLiteral("responsive.ovrn")));
-    PresentationDocument document(p, url, {&settings, nullptr, thumbnail});
+    PresentationDocument document(p, url, {&settings, nullptr, generateThumbnailData});
 
     std::printf("%-34s %10s %18s\n", "run", "save (ms)", "largest gap (ms)");
     for (int run = 0; run < 5; ++run) {
@@ -119,7 +102,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < 2; ++run) {
         const Measured m = measure([&](std::function<void()> finished) {
             OvrnFileManager::savePresentation(p, url);
-            thumbnail(p);
+            generateThumbnailData(p);
             finished();
         });
         std::printf("%-34s %10.1f %18.2f\n", "the same work on the GUI thread", m.workMs, m.largestGapMs);

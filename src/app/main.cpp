@@ -1,8 +1,12 @@
 #include "backend/AnalyticsManager.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/PresentationDocument.h"
+#include "document/PresentationDocument.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/TerminationSignals.h"
+#include "render/Thumbnails.h"
+#include "render/Thumbnails.h"
 #include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
 
@@ -39,6 +43,10 @@ int main(int argc, char* argv[])
         if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated())
             analytics->closeAllSessions();
     });
+    // Saves and opened documents give the recent files a picture of their first slide.
+    ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
+    // Saved documents record a thumbnail of their first slide in the recent files.
+    ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
     ovrin::DocumentCoordinator::shared();
 
     QMainWindow window;

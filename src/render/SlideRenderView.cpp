@@ -2,6 +2,7 @@
 
 #include "render/SlideLayout.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -60,11 +61,14 @@ void drawImage(QPainter& painter, const SlideLayout::Image& image)
         return;
     }
     // A picture far taller or wider than the part of the slide that shows it is drawn through
-    // a clip instead: a device-sized copy of it could take gigabytes.
+    // a clip instead: a device-sized copy of it could take gigabytes. A PDF takes the picture
+    // itself through a vector clip, so it keeps its own resolution and a picture drawn on
+    // several pages is stored once.
     const QTransform& toDevice = painter.deviceTransform();
     const QSizeF device = toDevice.mapRect(image.drawn).size();
     const QSizeF shown = toDevice.mapRect(painter.clipBoundingRect()).size();
-    if (device.width() > 2 * shown.width() + 2 || device.height() > 2 * shown.height() + 2) {
+    const bool vector = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    if (vector || device.width() > 2 * shown.width() + 2 || device.height() > 2 * shown.height() + 2) {
         painter.save();
         painter.setClipPath(shape, Qt::IntersectClip);
         painter.drawImage(image.drawn, image.picture.image);

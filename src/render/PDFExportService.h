@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/Presentation.h"
+#include "render/PDFExportError.h"
+#include "render/SlideImageSource.h"
+
+#include <QByteArray>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace ovrin {
+
+// Turns a presentation into a PDF of one 1920 x 1080 point page per slide, in arc order. The
+// pages are drawn as vectors by the slide renderer: text stays text in the theme's fonts and
+// each picture is stored once at its own resolution. Touches no GUI-thread object, so it can
+// run on a worker thread.
+class PDFExportService {
+public:
+    // A finished PDF in memory.
+    struct Document {
+        QByteArray data;
+        int pageCount = 0;
+    };
+
+    // Draws one slide into a rectangle of the page; throws when it cannot.
+    using SlideDrawer = std::function<void(QPainter& painter, const QRectF& rect, const Slide& slide,
+                                           const Theme& theme, const SlideImageSource& images)>;
+
+    // The PDF, or none when no page could be made (no slides, or every slide failed). Never
+    // throws: a slide that fails is left out with a line saying so, and the other pages keep
+    // slide order. `draw` is the renderer unless a test gives its own.
+    static std::optional<Document> exportPDF(const Presentation& presentation, const SlideDrawer& draw = {});
+
+    // Why exportPDF gave no document for this presentation.
+    static PDFExportError failure(const Presentation& presentation);
+};
+
+} // namespace ovrin
