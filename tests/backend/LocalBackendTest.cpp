@@ -268,19 +268,26 @@ TEST_F(LocalBackendTest, ContentMasterAndPolisherAnswerWithSlidesAndActions)
                                           {"content", "tides are strong."}},
                               QJsonObject{{"blockId", "I-1"}, {"type", "image"}, {"contentAlignment", "center"}}}},
     }};
-    // Asking about the wider talk first brings a request for slide context.
+    // Asking about the wider talk first brings two rounds of requests for slide context, the
+    // first naming slides, the second not.
     const QJsonObject asking = post("/polisher", polisherRequest("Give me context on the talk", window), token).body;
     EXPECT_EQ(asking["requiresAction"], true);
     const QString conversation = asking["conversationId"].toString();
     EXPECT_FALSE(conversation.isEmpty());
-    const QJsonObject call = asking["toolCalls"][0].toObject();
-    EXPECT_EQ(call["name"], "requestPresentationContext");
-    EXPECT_TRUE(QJsonDocument::fromJson(call["arguments"].toString().toUtf8()).isObject());
-
-    QJsonObject followUp = polisherRequest("", window);
-    followUp.insert("conversationId", conversation);
-    followUp.insert("toolOutputs", QJsonArray{QJsonObject{{"call_id", call["callId"]}, {"output", R"({"slides":[]})"}}});
-    const QJsonObject final = post("/polisher", followUp, token).body;
+    const auto answer = [&](const QJsonObject& reply) {
+        const QJsonObject call = reply["toolCalls"][0].toObject();
+        EXPECT_EQ(call["name"], "requestPresentationContext");
+        QJsonObject followUp = polisherRequest("", window);
+        followUp.insert("conversationId", conversation);
+        followUp.insert("toolOutputs", QJsonArray{QJsonObject{{"call_id", call["callId"]}, {"output", R"({"slides":[]})"}}});
+        return std::pair(QJsonDocument::fromJson(call["arguments"].toString().toUtf8()).object(),
+                         post("/polisher", followUp, token).body);
+    };
+    const auto [firstArguments, second] = answer(asking);
+    EXPECT_TRUE(firstArguments.contains("slideIndices"));
+    EXPECT_EQ(second["requiresAction"], true);
+    const auto [secondArguments, final] = answer(second);
+    EXPECT_FALSE(secondArguments.contains("slideIndices"));
     EXPECT_EQ(final["requiresAction"], false);
     EXPECT_EQ(final["conversationId"], conversation);
     EXPECT_TRUE(final["message"].isString());
