@@ -1,11 +1,14 @@
 #include "backend/AnalyticsManager.h"
+#include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/TerminationSignals.h"
 #include "theme/FontRegistry.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QMainWindow>
+#include <QMessageBox>
 
 int main(int argc, char* argv[])
 {
@@ -15,6 +18,14 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
     ovrin::quitOnTerminationSignals(app);
+    // Failures that no caller awaited reach the user as an alert; open(), never exec(),
+    // so no event loop is nested inside another.
+    ovrin::ErrorBoundary::setAlertHook([](const QString& text) {
+        auto* alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+                                      QApplication::activeWindow());
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
     // The slide fonts must be known before Qt first lists its fonts.
     ovrin::FontRegistry::shared().ensureRegistered();
     // At termination the open editors' analytics sessions are closed; nothing waits for it.
@@ -27,7 +38,9 @@ int main(int argc, char* argv[])
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));
     window.resize(900, 600);
-    window.show();
+    // The stored sign-in is read first, without blocking: the launch path is chosen, and the
+    // first window shown, once it is known.
+    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window] { window.show(); });
 
     const int status = app.exec();
     // Give the closing analytics reports a moment to go out before the process ends.

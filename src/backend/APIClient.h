@@ -2,6 +2,7 @@
 
 #include "backend/APIError.h"
 #include "backend/BackendCoding.h"
+#include "backend/BackendTransport.h"
 #include "platform/Json.h"
 
 #include <QByteArray>
@@ -12,10 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include <chrono>
 #include <optional>
-
-class QNetworkAccessManager;
 
 namespace ovrin {
 
@@ -34,25 +32,18 @@ struct ErrorResponse {
     }
 };
 
-// Both limits end the call with networkError. The whole-request limit is a real deadline, not
-// an idle timer: a backend that trickles bytes cannot hold a call open past it (and so not past
-// the 300 s a whole transfer may take either).
-struct APIClientTimeouts {
-    // A transfer during which nothing arrives for this long is ended.
-    std::chrono::milliseconds inactivity{30000};
-    // The whole request, however busy, is ended after this long.
-    std::chrono::milliseconds total{60000};
-};
-
 // The JSON client of the maker's backend for the account, reminder, statistics and analytics
 // endpoints. One call is one HTTPS request; every failure is an APIError. Records offer
 // `QJsonObject toJson() const` (bodies) and `static T fromJson(const QJsonValue&)` (replies),
-// both with camelCase field names: the client converts keys to and from snake_case.
+// both with camelCase field names: the client converts keys to and from snake_case. How a
+// request travels (address, redirects, token, reply size, sent once) is BackendTransport's.
 // Lives on the GUI thread.
 class APIClient : public QObject {
     Q_OBJECT
 public:
-    using Timeouts = APIClientTimeouts;
+    // Time limits end a call with networkError; a reply past the size limit ends it as an
+    // unreadable reply.
+    using Timeouts = TransportLimits;
 
     // `baseURL` is the backend's origin; a trailing slash is dropped.
     explicit APIClient(QString baseURL, Timeouts timeouts = {}, QObject* parent = nullptr);
@@ -85,15 +76,16 @@ private:
     QNetworkRequest prepare(const QString& path, const std::optional<QString>& token) const;
     // Sends and waits; gives the body of a 2xx reply and throws APIError for everything else.
     QCoro::Task<QByteArray> send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body);
+    // The transport's failure as the client's error.
+    static APIError errorOf(const TransportFailure& failure);
 
     template <typename Body>
     static QByteArray encodeBody(const Body& body);
     template <typename Reply>
-    static Reply decodeReply(const QByteArray& bytes);
+    static Reply decodeReply(QByteArray bytes);
 
     QString m_baseURL;
-    Timeouts m_timeouts;
-    QNetworkAccessManager* m_network;
+    BackendTransport* m_transport;
 };
 
 template <typename Body>
@@ -107,10 +99,13 @@ QByteArray APIClient::encodeBody(const Body& body)
 }
 
 template <typename Reply>
-Reply APIClient::decodeReply(const QByteArray& bytes)
+Reply APIClient::decodeReply(QByteArray bytes)
 {
     try {
-        return Reply::fromJson(backend::convertKeysFromSnakeCase(json::parse(bytes)));
+        // The text is let go once parsed, so at most two forms of a reply are held at once.
+        QJsonValue parsed = json::parse(bytes);
+        bytes = QByteArray();
+        return Reply::fromJson(backend::convertKeysFromSnakeCase(parsed));
     } catch (const APIError&) {
         throw;
     } catch (const Error& error) {
@@ -122,8 +117,8 @@ template <typename Reply>
 QCoro::Task<Reply> APIClient::request(QString method, QString path, std::optional<QString> token)
 {
     QNetworkRequest prepared = prepare(path, token);
-    const QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::nullopt);
-    co_return decodeReply<Reply>(bytes);
+    QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::nullopt);
+    co_return decodeReply<Reply>(std::move(bytes));
 }
 
 template <typename Reply, typename Body>
@@ -131,8 +126,8 @@ QCoro::Task<Reply> APIClient::request(QString method, QString path, Body body, s
 {
     QNetworkRequest prepared = prepare(path, token);
     QByteArray encoded = encodeBody(body);
-    const QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::move(encoded));
-    co_return decodeReply<Reply>(bytes);
+    QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::move(encoded));
+    co_return decodeReply<Reply>(std::move(bytes));
 }
 
 } // namespace ovrin

@@ -4,6 +4,7 @@
 #include "backend/APIError.h"
 #include "backend/AuthManager.h"
 #include "backend/ResumeOn.h"
+#include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -57,30 +58,54 @@ AnalyticsManager::AnalyticsManager(std::unique_ptr<AnalyticsAPIServiceProtocol> 
 
 AnalyticsManager::~AnalyticsManager()
 {
+    stop();
+}
+
+void AnalyticsManager::stop()
+{
+    if (!m_executor)
+        return;
     QMetaObject::invokeMethod(m_executor, [executor = m_executor] { delete executor; }, Qt::BlockingQueuedConnection);
+    m_executor = nullptr;
     m_thread->quit();
     m_thread->wait();
 }
 
 namespace {
-std::atomic<AnalyticsManager*> sharedInstance{nullptr};
+
+std::atomic<AnalyticsManager*> madeShared{nullptr};
+
+void stopShared()
+{
+    if (AnalyticsManager* made = madeShared.load())
+        made->stop();
 }
+
+} // namespace
 
 AnalyticsManager& AnalyticsManager::shared()
 {
-    static AnalyticsManager* instance = [] {
-        auto* made = new AnalyticsManager(std::make_unique<AnalyticsAPIService>(APIClient::shared()),
-                                          mainThreadTokenProvider([] { return AuthManager::shared().authState(); }),
-                                          &AnalyticsManager::timerSleep);
-        sharedInstance.store(made);
+    return SharedInstance<AnalyticsManager>::get([] {
+        AnalyticsManager* made = makeShared().release();
+        madeShared.store(made);
+        // A thread still running when the process ends is torn down mid-step; end it first.
+        qAddPostRoutine(stopShared);
         return made;
-    }();
-    return *instance;
+    });
+}
+
+std::unique_ptr<AnalyticsManager> AnalyticsManager::makeShared()
+{
+    return std::make_unique<AnalyticsManager>(std::make_unique<AnalyticsAPIService>(APIClient::shared()),
+                                              mainThreadTokenProvider([] { return AuthManager::shared().authState(); }),
+                                              &AnalyticsManager::timerSleep);
 }
 
 AnalyticsManager* AnalyticsManager::sharedIfCreated()
 {
-    return sharedInstance.load();
+    if (AnalyticsManager* replacement = SharedInstance<AnalyticsManager>::installed())
+        return replacement;
+    return madeShared.load();
 }
 
 AnalyticsManager::TokenProvider AnalyticsManager::mainThreadTokenProvider(std::function<AuthState()> readState)

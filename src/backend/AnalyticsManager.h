@@ -81,9 +81,12 @@ public:
     AnalyticsManager& operator=(const AnalyticsManager&) = delete;
 
     // The one tracker, on the shared backend client and the shared account; never released.
+    // Its executor's thread is stopped when the application object goes away.
     static AnalyticsManager& shared();
     // The shared tracker when something has used it, else none (and no sessions to close).
     static AnalyticsManager* sharedIfCreated();
+    // A tracker built as shared() builds its own.
+    static std::unique_ptr<AnalyticsManager> makeShared();
 
     // The token of a signed-in state read on the GUI thread; none for a profile still to be
     // completed and when signed out.
@@ -111,6 +114,9 @@ public:
     bool hasRunningJobs() const { return m_runningJobs.load() > 0; }
     // The thread the tracker's operations run on.
     QThread* executorThread() const { return m_thread.get(); }
+    // Ends the executor's thread; jobs still waiting there are dropped. Called on the GUI
+    // thread, at quit; nothing may be called afterwards.
+    void stop();
 
 private:
     // These run on the executor.

@@ -7,10 +7,14 @@
 #include "backend/RemindersManager.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <QCoro/QCoroSignal>
 
 namespace ovrin {
 
@@ -24,12 +28,6 @@ AuthenticatedUser userFrom(const APIUser& user)
 } // namespace
 
 AuthManager::AuthManager(Services services, QObject* parent)
-    : AuthManager(std::move(services), DeferLoad{}, parent)
-{
-    loadStoredCredentials();
-}
-
-AuthManager::AuthManager(Services services, DeferLoad, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_authAPI(*m_services.client)
@@ -42,29 +40,37 @@ AuthManager::~AuthManager() = default;
 AuthManager& AuthManager::shared()
 {
     Q_ASSERT(!QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread());
-    // Assigned before the stored credentials are loaded: loading waits on the keyring, and
-    // anything that asks for the manager meanwhile finds this one, not a second.
-    static AuthManager* instance = nullptr;
-    if (!instance) {
-        Services services;
-        services.client = &APIClient::shared();
-        services.keychain = &SecretServiceItemStore::shared();
-        services.legacyKeychain = &EmptyItemStore::shared();
-        services.closeAnalyticsSessions = [] { return AnalyticsManager::shared().closeAllSessions(); };
-        services.resetReminders = [] { RemindersManager::shared().reset(); };
-        instance = new AuthManager(std::move(services), DeferLoad{});
-        instance->loadStoredCredentials();
-    }
-    return *instance;
+    return SharedInstance<AuthManager>::get([] { return new AuthManager(sharedServices()); });
 }
 
-void AuthManager::loadStoredCredentials()
+AuthManager::Services AuthManager::sharedServices()
 {
-    // The keyring answers asynchronously; whoever first asks for the manager (the start-up
-    // path choosing between onboarding and the signed-in application) needs the answer now.
-    QCoro::waitFor(m_credentials.loadStoredCredentials([this](const StoredCredentials& stored) {
-        setAuthState(AuthState::authenticated(stored.token, stored.user));
-    }));
+    Services services;
+    services.client = &APIClient::shared();
+    services.keychain = &SecretServiceItemStore::shared();
+    services.legacyKeychain = &EmptyItemStore::shared();
+    services.closeAnalyticsSessions = [] { return AnalyticsManager::shared().closeAllSessions(); };
+    services.resetReminders = [] { RemindersManager::shared().reset(); };
+    return services;
+}
+
+QCoro::Task<void> AuthManager::start()
+{
+    if (m_started) {
+        while (!m_authState.isKnown())
+            co_await qCoro(this, &AuthManager::authStateChanged);
+        co_return;
+    }
+    m_started = true;
+    // Whatever happens to the reading, the state ends known, so no waiter waits for ever.
+    const auto settle = qScopeGuard([this] {
+        if (!m_authState.isKnown())
+            setAuthState(AuthState::unauthenticated());
+    });
+    co_await m_credentials.loadStoredCredentials([this](const StoredCredentials& stored) {
+        if (!m_authState.isKnown())
+            setAuthState(AuthState::authenticated(stored.token, stored.user));
+    });
 }
 
 bool AuthManager::isValidEmail(const QString& email)

@@ -50,12 +50,20 @@ class AuthManager : public QObject {
 public:
     using Services = AuthManagerServices;
 
-    // Loads the stored credentials before returning, so the state is settled at once.
+    // The state is `notYetKnown` until start() has read the stored credentials.
     explicit AuthManager(Services services, QObject* parent = nullptr);
     ~AuthManager() override;
 
-    // The one manager, created on first use (on the GUI thread) and never released.
+    // The one manager, created on first use (on the GUI thread) and never released. Never
+    // blocks: the entry point awaits start() before it chooses the launch path.
     static AuthManager& shared();
+    // The collaborators shared() builds its manager with: the shared client and keyring; sign-out
+    // reaches the shared analytics tracker and reminders manager at the time it runs.
+    static Services sharedServices();
+
+    // Reads the stored sign-in; the state is `authenticated` or `unauthenticated` afterwards.
+    // Reads once: a later call waits for the first to end. A sign-in made meanwhile is kept.
+    QCoro::Task<void> start();
 
     const AuthState& authState() const { return m_authState; }
     bool isLoading() const { return m_isLoading; }
@@ -85,10 +93,6 @@ Q_SIGNALS:
     void errorMessageChanged();
 
 private:
-    struct DeferLoad {};
-    AuthManager(Services services, DeferLoad, QObject* parent = nullptr);
-    void loadStoredCredentials();
-
     void setAuthState(AuthState state);
     void setLoading(bool loading);
     void setErrorMessage(std::optional<QString> message);
@@ -98,7 +102,8 @@ private:
     Services m_services;
     AuthAPIService m_authAPI;
     CredentialStore m_credentials;
-    AuthState m_authState;
+    AuthState m_authState = AuthState::notYetKnown();
+    bool m_started = false;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
 };

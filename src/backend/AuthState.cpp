@@ -20,6 +20,13 @@ AuthState AuthState::pendingProfileSetup(QString token, QString email)
     return state;
 }
 
+AuthState AuthState::notYetKnown()
+{
+    AuthState state;
+    state.m_kind = Kind::notYetKnown;
+    return state;
+}
+
 std::optional<QString> AuthState::bearerToken() const
 {
     if (m_kind != Kind::authenticated)

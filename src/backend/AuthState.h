@@ -12,15 +12,18 @@ namespace ovrin {
 // waiting for its profile to be completed is used for nothing but completing it.
 class AuthState {
 public:
-    enum class Kind { authenticated, pendingProfileSetup, unauthenticated };
+    // `notYetKnown`: the stored sign-in has not been read yet (before AuthManager::start ends).
+    enum class Kind { authenticated, pendingProfileSetup, unauthenticated, notYetKnown };
 
     AuthState() = default; // unauthenticated
 
     static AuthState authenticated(QString token, AuthenticatedUser user);
     static AuthState pendingProfileSetup(QString token, QString email);
     static AuthState unauthenticated() { return {}; }
+    static AuthState notYetKnown();
 
     Kind kind() const { return m_kind; }
+    bool isKnown() const { return m_kind != Kind::notYetKnown; }
     bool isAuthenticated() const { return m_kind == Kind::authenticated; }
     bool isPendingProfileSetup() const { return m_kind == Kind::pendingProfileSetup; }
 

@@ -1,5 +1,7 @@
 #include "backend/KeychainItemStore.h"
 
+#include "platform/SharedInstance.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QCoro/QCoroSignal>
@@ -75,8 +77,7 @@ QCoro::Task<void> SecretServiceItemStore::remove(QString service, QString accoun
 
 SecretServiceItemStore& SecretServiceItemStore::shared()
 {
-    static SecretServiceItemStore* store = new SecretServiceItemStore;
-    return *store;
+    return SharedInstance<SecretServiceItemStore>::get([] { return new SecretServiceItemStore; });
 }
 
 QCoro::Task<int> EmptyItemStore::add(QString, QString, QByteArray)
@@ -96,8 +97,7 @@ QCoro::Task<void> EmptyItemStore::remove(QString, QString)
 
 EmptyItemStore& EmptyItemStore::shared()
 {
-    static EmptyItemStore* store = new EmptyItemStore;
-    return *store;
+    return SharedInstance<EmptyItemStore>::get([] { return new EmptyItemStore; });
 }
 
 } // namespace ovrin

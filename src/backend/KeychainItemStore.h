@@ -46,7 +46,8 @@ public:
     QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
     QCoro::Task<void> remove(QString service, QString account) override;
 
-    // The store the application uses.
+    // The store the application uses. A test stands in a slower or failing store of its own
+    // with ScopedShared<SecretServiceItemStore>.
     static SecretServiceItemStore& shared();
 };
 

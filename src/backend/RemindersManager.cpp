@@ -5,6 +5,7 @@
 #include "backend/AuthManager.h"
 #include "platform/Defaults.h"
 #include "platform/Log.h"
+#include "platform/SharedInstance.h"
 
 namespace ovrin {
 
@@ -17,9 +18,13 @@ RemindersManager::RemindersManager(APIClient& client, TokenSource token, QObject
 
 RemindersManager& RemindersManager::shared()
 {
-    static RemindersManager* instance =
-        new RemindersManager(APIClient::shared(), [] { return AuthManager::shared().authState().bearerToken(); });
-    return *instance;
+    return SharedInstance<RemindersManager>::get([] { return makeShared().release(); });
+}
+
+std::unique_ptr<RemindersManager> RemindersManager::makeShared()
+{
+    return std::make_unique<RemindersManager>(APIClient::shared(),
+                                              [] { return AuthManager::shared().authState().bearerToken(); });
 }
 
 void RemindersManager::setStatusResponse(std::optional<ReminderStatusResponse> status)

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ovrin {
@@ -31,6 +32,8 @@ public:
 
     // The one manager, on the shared client and the shared account's sign-in; never released.
     static RemindersManager& shared();
+    // A manager built as shared() builds its own.
+    static std::unique_ptr<RemindersManager> makeShared();
 
     const std::optional<ReminderStatusResponse>& statusResponse() const { return m_statusResponse; }
     void setStatusResponse(std::optional<ReminderStatusResponse> status);

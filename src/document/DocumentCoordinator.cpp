@@ -1,9 +1,15 @@
 #include "document/DocumentCoordinator.h"
 
+#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/RecentDocuments.h"
+#include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QPromise>
+
+#include <qcorofuture.h>
 
 namespace ovrin {
 
@@ -17,16 +23,23 @@ std::function<void()>& closeAnalyticsSessions()
 
 } // namespace
 
-DocumentCoordinator::DocumentCoordinator(QObject* parent)
+// A load under way: `finished` ends when it does, with the document or the failure.
+struct DocumentCoordinator::PendingLoad {
+    QFuture<void> finished;
+    Document document;
+    std::exception_ptr failure;
+};
+
+DocumentCoordinator::DocumentCoordinator(PresentationDocument::Collaborators collaborators, QObject* parent)
     : QObject(parent)
+    , m_collaborators(std::move(collaborators))
 {
     observeAppTermination();
 }
 
 DocumentCoordinator& DocumentCoordinator::shared()
 {
-    static auto* coordinator = new DocumentCoordinator;
-    return *coordinator;
+    return SharedInstance<DocumentCoordinator>::get([] { return new DocumentCoordinator; });
 }
 
 void DocumentCoordinator::setCloseAnalyticsSessions(std::function<void()> close)
@@ -60,20 +73,75 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
         noteRecentDocument(*open->fileURL());
         co_return open;
     }
-    Document document = co_await PresentationDocument::load(url);
-    m_openDocuments.append(document);
-    Q_EMIT openDocumentsChanged();
-    noteRecentDocument(url);
+    const QUrl key = FileAccess::standardized(url);
+    if (const std::shared_ptr<PendingLoad> pending = m_pendingLoads.value(key)) {
+        // The file is being read already: its document, not a second reading.
+        QFuture<void> finished = pending->finished;
+        co_await finished;
+        if (pending->failure)
+            std::rethrow_exception(pending->failure);
+        // A copy: QCoro 0.8 moves from whatever lvalue is co_returned, and other
+        // requests may be waiting for the same load.
+        if (Document document = pending->document) {
+            noteRecentDocument(*document->fileURL());
+            co_return document;
+        }
+    }
+
+    // The coordinator may go away while the file is read.
+    QPointer<DocumentCoordinator> self(this);
+    auto pending = std::make_shared<PendingLoad>();
+    QPromise<void> finished;
+    finished.start();
+    pending->finished = finished.future();
+    m_pendingLoads.insert(key, pending);
+    try {
+        QCoro::Task<Document> loading = PresentationDocument::load(url, m_collaborators);
+        Document loaded = co_await std::move(loading);
+        pending->document = std::move(loaded);
+    } catch (...) {
+        pending->failure = std::current_exception();
+    }
+    if (self) {
+        m_pendingLoads.remove(key);
+        if (pending->document) {
+            m_openDocuments.append(pending->document);
+            Q_EMIT openDocumentsChanged();
+            noteRecentDocument(url);
+        }
+    }
+    finished.finish();
+    if (pending->failure)
+        std::rethrow_exception(pending->failure);
+    // A copy, for the same reason: the requests that waited read it after this returns.
+    Document document = pending->document;
     co_return document;
+}
+
+void DocumentCoordinator::closeDocument(const Document& document)
+{
+    if (!document)
+        return;
+    document->close();
+    const qsizetype removed = m_openDocuments.removeIf([&](const Document& open) { return open->id() == document->id(); });
+    if (removed > 0)
+        Q_EMIT openDocumentsChanged();
 }
 
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::reloadDocument(QUrl url)
 {
     // Load first: a package that cannot be read must not cost the open document
     // and its unsaved changes.
-    Document document = co_await PresentationDocument::load(url);
-    if (Document old = findDocument(url))
+    QPointer<DocumentCoordinator> self(this);
+    QCoro::Task<Document> loading = PresentationDocument::load(url, m_collaborators);
+    Document document = co_await std::move(loading);
+    if (!self)
+        co_return document;
+    // The replaced document must not write over the file it was read from.
+    if (Document old = findDocument(url)) {
+        old->close();
         m_openDocuments.removeOne(old);
+    }
     m_openDocuments.append(document);
     Q_EMIT openDocumentsChanged();
     noteRecentDocument(url);
@@ -84,10 +152,12 @@ QCoro::Task<> DocumentCoordinator::saveAllDocuments()
 {
     const QList<Document> documents = m_openDocuments;
     for (const Document& document : documents) {
-        if (!document->isDirty() || !document->fileURL())
+        // A document closed meanwhile is no longer to be written.
+        if (!document->isDirty() || !document->fileURL() || document->isClosed())
             continue;
         try {
-            co_await document->saveAs(*document->fileURL());
+            QCoro::Task<> saving = document->saveAs(*document->fileURL());
+            co_await std::move(saving);
         } catch (const std::exception&) {
             // Recorded in the document's errorMessage; the others are still saved.
         }
@@ -96,11 +166,10 @@ QCoro::Task<> DocumentCoordinator::saveAllDocuments()
 
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openExternalDocument(QUrl url)
 {
-    if (Document open = findDocument(url)) {
-        noteRecentDocument(*open->fileURL());
-        co_return open;
-    }
-    co_return co_await reloadDocument(url);
+    // With no open document of the file, a reload is an open; opening also joins a load
+    // of the file that is under way instead of reading it twice.
+    QCoro::Task<Document> opening = openDocument(url);
+    co_return co_await std::move(opening);
 }
 
 void DocumentCoordinator::observeAppTermination()
@@ -114,7 +183,7 @@ void DocumentCoordinator::applicationWillTerminate()
     // Only the analytics sessions are closed here: saving at this point would override
     // a "Don't Save" given in the quit alert, whose "Save All" is the save that counts.
     if (const auto& close = closeAnalyticsSessions())
-        close();
+        ErrorBoundary::guard(QStringLiteral("DocumentCoordinator"), close);
 }
 
 } // namespace ovrin

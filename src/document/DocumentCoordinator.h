@@ -2,6 +2,7 @@
 
 #include "document/PresentationDocument.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -18,10 +19,11 @@ namespace ovrin {
 class DocumentCoordinator : public QObject {
     Q_OBJECT
 public:
-    using Document = std::shared_ptr<PresentationDocument>;
+    using Document = PresentationDocument::Pointer;
 
-    // Registers for the application's termination, like the shared instance does.
-    explicit DocumentCoordinator(QObject* parent = nullptr);
+    // Registers for the application's termination, like the shared instance does. The
+    // documents it loads work with `collaborators`.
+    explicit DocumentCoordinator(PresentationDocument::Collaborators collaborators = {}, QObject* parent = nullptr);
 
     static DocumentCoordinator& shared();
 
@@ -31,14 +33,19 @@ public:
 
     const QList<Document>& openDocuments() const { return m_openDocuments; }
 
-    // The open document with the same file, or the file loaded and registered.
+    // The open document with the same file, or the file loaded and registered. While a
+    // load of that file is under way, its document (or its failure) once it ends.
     QCoro::Task<Document> openDocument(QUrl url);
+    // Lets go of a document (its window's "Don't Save"): it leaves the registry and its
+    // autosave stops, so it is neither found by an open nor written by saveAllDocuments.
+    void closeDocument(const Document& document);
     // The file loaded anew; it replaces the open document of that file only once loaded.
     QCoro::Task<Document> reloadDocument(QUrl url);
     // Saves every dirty document that has a file, one after another; failures stay
     // recorded in their documents.
     QCoro::Task<> saveAllDocuments();
-    // Files opened from outside: the open document, or the file loaded and registered.
+    // Files opened from outside: the open document, or the file loaded and registered
+    // (the same as openDocument).
     QCoro::Task<Document> openExternalDocument(QUrl url);
     void observeAppTermination();
     // What happens when the application is about to terminate.
@@ -48,10 +55,15 @@ Q_SIGNALS:
     void openDocumentsChanged();
 
 private:
+    struct PendingLoad;
+
     Document findDocument(const QUrl& url) const;
     static void noteRecentDocument(const QUrl& url);
 
+    PresentationDocument::Collaborators m_collaborators;
     QList<Document> m_openDocuments;
+    // Loads under way, by standardized file URL.
+    QHash<QUrl, std::shared_ptr<PendingLoad>> m_pendingLoads;
 };
 
 } // namespace ovrin

@@ -3,6 +3,7 @@
 #include "document/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 #include "platform/Log.h"
+#include "platform/WorkerThread.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -153,12 +154,15 @@ QUrl ImageProcessingService::cropImageNow(const QString& path, QRectF rect)
 
 QCoro::Task<QUrl> ImageProcessingService::rotateImage(const QString& path, double degrees)
 {
-    co_return rotateImageNow(path, degrees);
+    // Decoding, drawing, encoding and writing run on a worker thread; the service has no state.
+    QCoro::Task<QUrl> work = onWorkerThread([path, degrees] { return ImageProcessingService().rotateImageNow(path, degrees); });
+    co_return co_await std::move(work);
 }
 
 QCoro::Task<QUrl> ImageProcessingService::cropImage(const QString& path, QRectF rect)
 {
-    co_return cropImageNow(path, rect);
+    QCoro::Task<QUrl> work = onWorkerThread([path, rect] { return ImageProcessingService().cropImageNow(path, rect); });
+    co_return co_await std::move(work);
 }
 
 } // namespace ovrin

@@ -21,7 +21,7 @@ private:
     Kind m_kind;
 };
 
-// Turns and crops the image of an image block. The result always goes to a new file in the
+// Turns and crops the image of an image block, on a worker thread. The result always goes to a new file in the
 // image folder and its URL is returned; the given file is never changed, so an undo, a
 // discarded edit or another copy of the same package keeps showing the original picture.
 class ImageProcessingService {
@@ -34,7 +34,7 @@ public:
     // corner. The whole unit square gives back the URL of `path` without reading it.
     QCoro::Task<QUrl> cropImage(const QString& path, QRectF rect);
 
-    // The same work without the coroutine frame, for callers that are not coroutines.
+    // The same work done on the calling thread (any thread), for callers that are not coroutines.
     QUrl rotateImageNow(const QString& path, double degrees);
     QUrl cropImageNow(const QString& path, QRectF rect);
 };

@@ -3,9 +3,13 @@
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Log.h"
 #include "platform/RecentDocuments.h"
+#include "platform/WorkerThread.h"
+
+#include <QPromise>
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +19,51 @@ namespace ovrin {
 
 namespace {
 
-PresentationDocument::ThumbnailGenerator& thumbnailGenerator()
+PresentationDocument::ThumbnailGenerator& installedThumbnailGenerator()
 {
     static PresentationDocument::ThumbnailGenerator generator;
     return generator;
 }
 
-std::optional<QByteArray> thumbnailOf(const Presentation& presentation)
+// Runs on the worker thread. A thumbnail that cannot be rendered is none.
+std::optional<QByteArray> thumbnailOf(const PresentationDocument::ThumbnailGenerator& generate,
+                                      const Presentation& presentation)
 {
-    const auto& generate = thumbnailGenerator();
-    return generate ? generate(presentation) : std::nullopt;
+    if (!generate)
+        return std::nullopt;
+    try {
+        return generate(presentation);
+    } catch (...) {
+        return std::nullopt;
+    }
 }
+
+bool sameAudience(const Audience& a, const Audience& b)
+{
+    return a.groupSize == b.groupSize && a.mainRole == b.mainRole && a.ageGroup == b.ageGroup
+        && a.shortDescription == b.shortDescription && a.knowledgeLevel == b.knowledgeLevel
+        && a.opinionOnTopic == b.opinionOnTopic && a.mainMotivation == b.mainMotivation
+        && a.goalOrPain == b.goalOrPain;
+}
+
+// Whether `b` is `a` itself or an unchanged copy of it. Cheap: the arc and the text styles
+// count as unchanged only while they share their data, and the rest compares exactly (texts
+// code unit for code unit, not under canonical equivalence), so every edit counts.
+bool isUnchangedCopy(const Presentation& a, const Presentation& b)
+{
+    return a.arc.sections.isSharedWith(b.arc.sections) && a.theme.textStyles.isSharedWith(b.theme.textStyles)
+        && a.id == b.id && a.title == b.title && a.author == b.author && a.description == b.description
+        && a.duration == b.duration && a.purpose == b.purpose && a.createdAt == b.createdAt
+        && a.modifiedAt == b.modifiedAt && sameAudience(a.audience, b.audience)
+        && a.theme.contentMargins == b.theme.contentMargins && a.theme.elementSpacing == b.theme.elementSpacing
+        && a.theme.altBackgroundColor == b.theme.altBackgroundColor
+        && a.theme.backgroundColor == b.theme.backgroundColor && a.theme.tableStyle == b.theme.tableStyle;
+}
+
+struct Loaded {
+    Presentation presentation;
+    std::optional<QByteArray> thumbnail;
+};
 
 } // namespace
 
@@ -44,45 +82,78 @@ DocumentError DocumentError::documentNotFound()
     return DocumentError(Kind::documentNotFound, QStringLiteral("Document file not found"));
 }
 
-PresentationDocument::PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL, QObject* parent)
+PresentationDocument::PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL,
+                                           Collaborators collaborators, QObject* parent)
     : QObject(parent)
     , m_presentation(std::move(presentation))
     , m_fileURL(std::move(fileURL))
+    , m_settings(collaborators.settings ? collaborators.settings : &Defaults::shared())
+    , m_recentFiles(collaborators.recentFiles)
+    , m_thumbnails(std::move(collaborators.thumbnails))
 {
     if (m_fileURL)
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
 
-    Defaults& defaults = Defaults::shared();
+    Defaults& store = settings();
     const QString key = QString::fromLatin1(autosaveIntervalKey);
-    const qint64 interval = defaults.intValue(key, 0);
+    const qint64 interval = store.intValue(key, 0);
     logLine(QStringLiteral("AUTOSAVE: Interval is set to ") + QString::number(interval));
-    if (interval == -1)
-        return;
     // Zero, a negative value other than -1, or anything unreadable would make a runaway
     // timer: treat it as unset.
-    if (interval < 1) {
-        defaults.setInt(key, defaultAutosaveInterval);
-        startAutoSaveTimer(defaultAutosaveInterval);
-        return;
-    }
-    startAutoSaveTimer(double(interval));
+    if (interval != -1 && interval < 1)
+        store.setInt(key, defaultAutosaveInterval);
+    applyAutosaveInterval(interval);
+
+    // The preferences may change the interval while the document is open.
+    const auto followSetting = [this](const QString& changed) {
+        if (changed == QLatin1String(autosaveIntervalKey) && !m_closed)
+            applyAutosaveInterval(settings().intValue(changed, 0));
+    };
+    connect(&store, &Defaults::changed, this, ErrorBoundary::guarded(QStringLiteral("AUTOSAVE"), followSetting));
 }
 
 PresentationDocument::~PresentationDocument() = default;
 
+PresentationDocument::Pointer PresentationDocument::make(Presentation presentation, std::optional<QUrl> fileURL,
+                                                         Collaborators collaborators)
+{
+    return Pointer(new PresentationDocument(std::move(presentation), std::move(fileURL), std::move(collaborators)),
+                   [](PresentationDocument* document) { document->deleteLater(); });
+}
+
 void PresentationDocument::setThumbnailGenerator(ThumbnailGenerator generator)
 {
-    thumbnailGenerator() = std::move(generator);
+    installedThumbnailGenerator() = std::move(generator);
+}
+
+PresentationDocument::ThumbnailGenerator PresentationDocument::thumbnailGenerator() const
+{
+    return m_thumbnails ? m_thumbnails : installedThumbnailGenerator();
+}
+
+Defaults& PresentationDocument::settings() const
+{
+    return m_settings ? *m_settings : Defaults::shared();
+}
+
+RecentFilesManager& PresentationDocument::recentFiles() const
+{
+    return m_recentFiles ? *m_recentFiles : RecentFilesManager::shared();
 }
 
 void PresentationDocument::setPresentation(const Presentation& presentation)
 {
+    if (isUnchangedCopy(m_presentation, presentation))
+        return;
     m_presentation = presentation;
+    ++m_revision;
     Q_EMIT presentationChanged();
 }
 
 void PresentationDocument::setDirty(bool dirty)
 {
+    if (dirty)
+        ++m_revision;
     if (m_isDirty == dirty)
         return;
     m_isDirty = dirty;
@@ -105,6 +176,15 @@ void PresentationDocument::setErrorMessage(const std::optional<QString>& message
     Q_EMIT errorMessageChanged();
 }
 
+void PresentationDocument::applyAutosaveInterval(qint64 interval)
+{
+    if (interval == -1) {
+        delete m_autoSaveTimer;
+        return;
+    }
+    startAutoSaveTimer(interval < 1 ? defaultAutosaveInterval : double(interval));
+}
+
 void PresentationDocument::startAutoSaveTimer(double seconds)
 {
     delete m_autoSaveTimer;
@@ -114,79 +194,137 @@ void PresentationDocument::startAutoSaveTimer(double seconds)
     // that often instead of wrapping round to a timer that fires all the time.
     const double milliseconds = std::clamp(seconds * 1000.0, 1.0, double(std::numeric_limits<int>::max()));
     m_autoSaveTimer->setInterval(std::isnan(milliseconds) ? defaultAutosaveInterval * 1000 : int(milliseconds));
-    connect(m_autoSaveTimer, &QTimer::timeout, this, &PresentationDocument::autosaveTick);
+    connect(m_autoSaveTimer, &QTimer::timeout, this,
+            ErrorBoundary::guarded(QStringLiteral("AUTOSAVE"), [this] { autosaveTick(); }));
     m_autoSaveTimer->start();
+}
+
+void PresentationDocument::close()
+{
+    m_closed = true;
+    delete m_autoSaveTimer;
 }
 
 void PresentationDocument::autosaveTick()
 {
-    if (!m_isDirty || !m_fileURL)
+    // A save under way writes what there is; the next tick catches up with later edits.
+    if (!m_isDirty || !m_fileURL || m_isLoading || m_closed)
         return;
-    // The failure is already recorded in errorMessage; the next tick tries again.
-    [](QPointer<PresentationDocument> self) -> QCoro::Task<> {
-        try {
-            if (self)
-                co_await self->save();
-        } catch (const std::exception&) {
-        }
-    }(QPointer<PresentationDocument>(this));
+    ErrorBoundary::spawn(this, QStringLiteral("AUTOSAVE"), [self = QPointer<PresentationDocument>(this)] {
+        return autosave(self);
+    });
+}
+
+QCoro::Task<> PresentationDocument::autosave(QPointer<PresentationDocument> self)
+{
+    try {
+        QCoro::Task<> saving = self->save();
+        co_await std::move(saving);
+    } catch (const std::exception&) {
+        // Recorded in errorMessage; the next tick tries again.
+    }
 }
 
 QCoro::Task<> PresentationDocument::save()
 {
     if (!m_fileURL)
         throw DocumentError::noFileURL();
-    co_await saveAs(*m_fileURL);
+    QCoro::Task<> saving = saveAs(*m_fileURL);
+    co_await std::move(saving);
 }
 
 QCoro::Task<> PresentationDocument::saveAs(QUrl url)
 {
+    // The document may be closed and deleted while this waits: after every suspension
+    // nothing of it is touched unless it is still there.
+    QPointer<PresentationDocument> self(this);
+    while (m_isLoading) {
+        QFuture<void> running = m_runningSave;
+        co_await running;
+        if (!self)
+            co_return;
+    }
+    QPromise<void> finished;
+    finished.start();
+    m_runningSave = finished.future();
+
     setLoading(true);
     const bool access = FileAccess::startAccessing(url);
+    // A save is no edit: the stamp goes into the presentation without a content change.
     m_presentation.modifiedAt = QDateTime::currentDateTimeUtc();
-    Q_EMIT presentationChanged();
+    const Presentation copy = m_presentation;
+    const quint64 revision = m_revision;
+    QPointer<RecentFilesManager> recents(&recentFiles());
+
+    std::optional<QByteArray> thumbnail;
+    std::exception_ptr failure;
     try {
-        OvrnFileManager::savePresentation(m_presentation, url);
-    } catch (const std::exception& error) {
-        const auto* ours = dynamic_cast<const Error*>(&error);
-        setErrorMessage(ours ? ours->message() : QString::fromUtf8(error.what()));
-        if (access)
-            FileAccess::stopAccessing(url);
-        setLoading(false);
-        throw;
+        QCoro::Task<std::optional<QByteArray>> writing =
+            onWorkerThread([copy, url, generate = thumbnailGenerator()] {
+                OvrnFileManager::savePresentation(copy, url);
+                return thumbnailOf(generate, copy);
+            });
+        thumbnail = co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
     }
-
-    m_fileURL = url;
-    Q_EMIT fileURLChanged();
-    m_lastSaveDate = QDateTime::currentDateTimeUtc();
-    Q_EMIT lastSaveDateChanged();
-    setDirty(false);
-    setErrorMessage(std::nullopt);
-
-    RecentFilesManager::shared().addRecentFile(url, m_presentation.title, m_presentation.modifiedAt,
-                                               thumbnailOf(m_presentation));
-    RecentDocuments::noteNewRecentDocumentURL(url);
     if (access)
         FileAccess::stopAccessing(url);
-    setLoading(false);
-    co_return;
+
+    if (failure) {
+        if (self) {
+            setErrorMessage(ErrorBoundary::textOf(failure));
+            setLoading(false);
+        }
+        finished.finish();
+        std::rethrow_exception(failure);
+    }
+
+    if (self) {
+        if (m_fileURL != url) {
+            m_fileURL = url;
+            Q_EMIT fileURLChanged();
+        }
+        m_lastSaveDate = QDateTime::currentDateTimeUtc();
+        Q_EMIT lastSaveDateChanged();
+        // Edits made while the file was written are not in it.
+        if (m_revision == revision)
+            setDirty(false);
+        setErrorMessage(std::nullopt);
+        Q_EMIT saved();
+    }
+    if (recents)
+        recents->addRecentFile(url, copy.title, copy.modifiedAt, thumbnail);
+    RecentDocuments::noteNewRecentDocumentURL(url);
+    if (self)
+        setLoading(false);
+    // Last: a save waiting for this one goes on only once isLoading is false.
+    finished.finish();
 }
 
-QCoro::Task<std::shared_ptr<PresentationDocument>> PresentationDocument::load(QUrl url)
+QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, Collaborators collaborators)
 {
     const bool access = FileAccess::startAccessing(url);
-    Presentation presentation;
+    const ThumbnailGenerator generate =
+        collaborators.thumbnails ? collaborators.thumbnails : installedThumbnailGenerator();
+    Loaded loaded;
     try {
-        presentation = OvrnFileManager::loadPresentation(url);
+        QCoro::Task<Loaded> reading = onWorkerThread([url, generate] {
+            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt};
+            result.thumbnail = thumbnailOf(generate, result.presentation);
+            return result;
+        });
+        loaded = co_await std::move(reading);
     } catch (...) {
         if (access)
             FileAccess::stopAccessing(url);
         throw;
     }
-    RecentFilesManager::shared().addRecentFile(url, presentation.title, presentation.modifiedAt,
-                                               thumbnailOf(presentation));
+    RecentFilesManager& recents =
+        collaborators.recentFiles ? *collaborators.recentFiles : RecentFilesManager::shared();
+    recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
     RecentDocuments::noteNewRecentDocumentURL(url);
-    auto document = std::make_shared<PresentationDocument>(std::move(presentation), url);
+    Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     if (access)
         FileAccess::stopAccessing(url);
     co_return document;

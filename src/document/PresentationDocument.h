@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,30 +37,54 @@ private:
     Kind m_kind;
 };
 
+class Defaults;
+class RecentFilesManager;
+
+// What an open document works with; each one left out is the shared one (the thumbnail
+// generator: the one installed with PresentationDocument::setThumbnailGenerator at the
+// time of use). The thumbnail generator renders the JPEG of the first slide, or nothing;
+// it is called on a worker thread with a copy of the presentation: QImage and QPainter only.
+struct DocumentCollaborators {
+    Defaults* settings = nullptr;
+    RecentFilesManager* recentFiles = nullptr;
+    std::function<std::optional<QByteArray>(const Presentation&)> thumbnails;
+};
+
 // One presentation held in memory with the package file it was read from or last written
-// to: the dirty flag, the state of the last save and the autosave timer.
+// to: the dirty flag, the state of the last save and the autosave timer. Lives on the GUI
+// thread; the file and image work of saving and loading runs on a worker thread on a copy.
 class PresentationDocument : public QObject {
     Q_OBJECT
 public:
-    // Renders the thumbnail stored with a recent file (JPEG of the first slide), or nothing.
-    using ThumbnailGenerator = std::function<std::optional<QByteArray>(const Presentation&)>;
+    using ThumbnailGenerator = decltype(DocumentCollaborators::thumbnails);
+    using Collaborators = DocumentCollaborators;
+    using Pointer = std::shared_ptr<PresentationDocument>;
 
     static constexpr auto autosaveIntervalKey = "app.ovrin.autosaveInterval";
     static constexpr int defaultAutosaveInterval = 30;
 
-    // Starts the autosave timer as the "app.ovrin.autosaveInterval" setting says.
+    // Starts the autosave timer as the "app.ovrin.autosaveInterval" setting says, and
+    // follows later changes of that setting.
     explicit PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL = std::nullopt,
-                                  QObject* parent = nullptr);
+                                  Collaborators collaborators = {}, QObject* parent = nullptr);
     ~PresentationDocument() override;
 
-    // Reads the package at `url` and makes a document of it; throws the reader's error.
-    static QCoro::Task<std::shared_ptr<PresentationDocument>> load(QUrl url);
+    // A document shared by its holders; when the last lets go it is deleted on the event
+    // loop, never in the middle of one of its own signals.
+    static Pointer make(Presentation presentation, std::optional<QUrl> fileURL = std::nullopt,
+                        Collaborators collaborators = {});
 
-    // Installed by the application once the renderer exists; none gives no thumbnails.
+    // Reads the package at `url` and makes a document of it; throws the reader's error.
+    static QCoro::Task<Pointer> load(QUrl url, Collaborators collaborators = {});
+
+    // Installed by the application once the renderer exists; none gives no thumbnails. It
+    // runs on a worker thread (see DocumentCollaborators).
     static void setThumbnailGenerator(ThumbnailGenerator generator);
 
     QUuid id() const { return m_id; }
     const Presentation& presentation() const { return m_presentation; }
+    // Replaces the presentation; the very value already held (an unchanged copy of it)
+    // announces nothing.
     void setPresentation(const Presentation& presentation);
     const std::optional<QUrl>& fileURL() const { return m_fileURL; }
     bool isDirty() const { return m_isDirty; }
@@ -68,16 +93,24 @@ public:
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     const QTimer* autoSaveTimer() const { return m_autoSaveTimer; }
+    // True once closed: no autosave any more.
+    bool isClosed() const { return m_closed; }
 
     // Writes the presentation to its file; throws DocumentError::noFileURL without one.
     QCoro::Task<> save();
     // Writes the presentation to `url` and makes that the document's file; throws the
-    // writer's error, which is also kept in errorMessage.
+    // writer's error, which is also kept in errorMessage. A save asked for while another
+    // runs waits for it, then writes.
     QCoro::Task<> saveAs(QUrl url);
     void startAutoSaveTimer(double seconds);
+    // The document's window and registry let go of it: its timer stops for good.
+    void close();
 
 Q_SIGNALS:
+    // The content changed by an edit; saving never announces it.
     void presentationChanged();
+    // A save wrote the file (the presentation's modifiedAt now holds its time).
+    void saved();
     void fileURLChanged();
     void dirtyChanged(bool dirty);
     void lastSaveDateChanged();
@@ -87,16 +120,30 @@ Q_SIGNALS:
 private:
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
+    void applyAutosaveInterval(qint64 interval);
     void autosaveTick();
+    static QCoro::Task<> autosave(QPointer<PresentationDocument> self);
+    ThumbnailGenerator thumbnailGenerator() const;
+    Defaults& settings() const;
+    RecentFilesManager& recentFiles() const;
 
     const QUuid m_id = QUuid::createUuid();
     Presentation m_presentation;
+    // Counts edits (new presentations, the dirty flag set), so a save can tell whether
+    // the document changed while it wrote.
+    quint64 m_revision = 0;
     std::optional<QUrl> m_fileURL;
     bool m_isDirty = false;
     std::optional<QDateTime> m_lastSaveDate;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     QPointer<QTimer> m_autoSaveTimer;
+    bool m_closed = false;
+    // Finishes when the running save ends; a later save waits for it.
+    QFuture<void> m_runningSave;
+    QPointer<Defaults> m_settings;
+    QPointer<RecentFilesManager> m_recentFiles;
+    ThumbnailGenerator m_thumbnails;
 };
 
 } // namespace ovrin

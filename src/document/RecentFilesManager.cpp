@@ -4,10 +4,12 @@
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SharedInstance.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +47,17 @@ RecentFilesManager::RecentFilesManager(QObject* parent)
 
 RecentFilesManager& RecentFilesManager::shared()
 {
-    static auto* manager = new RecentFilesManager;
-    return *manager;
+    return SharedInstance<RecentFilesManager>::get([] { return new RecentFilesManager; });
+}
+
+QUuid RecentFilesManager::idForFile(const QUrl& url)
+{
+    // A fixed namespace of our own for name-based ids of recent files.
+    static const QUuid space(QStringLiteral("{6f1d6c1e-2b8a-4c55-9a53-0c7e3f0b9d21}"));
+    QString path = url.isLocalFile() ? QFileInfo(url.toLocalFile()).canonicalFilePath() : QString();
+    if (path.isEmpty())
+        path = FileAccess::standardized(url).toString(QUrl::FullyEncoded);
+    return QUuid::createUuidV5(space, path);
 }
 
 QByteArray RecentFilesManager::encode(const QList<RecentFile>& files)
@@ -73,7 +84,8 @@ std::optional<QList<RecentFilesManager::RecentFile>> RecentFilesManager::decode(
         for (const QJsonValue& element : json::toArray(json::parse(bytes), QStringLiteral("recentFiles"))) {
             const QJsonObject object = json::toObject(element, QStringLiteral("recentFile"));
             RecentFile file;
-            file.id = QUuid::createUuid();
+            // A missing or unreadable id is made later from the file; the element still counts.
+            file.id = json::parseUuid(object.value(QStringLiteral("id")).toString()).value_or(QUuid());
             file.url = QUrl(json::requiredString(object, QStringLiteral("url")), QUrl::StrictMode);
             if (!file.url.isValid() || file.url.isEmpty())
                 throw json::DecodingError(QStringLiteral("Invalid URL string."));
@@ -103,6 +115,7 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
         return {};
 
     QList<RecentFile> kept;
+    QSet<QUuid> taken;
     for (const RecentFile& entry : *decoded) {
         if (!entry.bookmarkData)
             continue;
@@ -116,8 +129,13 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
         if (!QFileInfo::exists(resolved->toLocalFile()))
             continue;
         RecentFile file = entry;
-        file.id = QUuid::createUuid();
         file.url = *resolved;
+        // Ids stay unique within the list even when the stored ones are not.
+        if (file.id.isNull() || taken.contains(file.id))
+            file.id = idForFile(file.url);
+        if (taken.contains(file.id))
+            file.id = QUuid::createUuid();
+        taken.insert(file.id);
         kept.append(file);
     }
     std::stable_sort(kept.begin(), kept.end(), [](const RecentFile& a, const RecentFile& b) {
@@ -130,7 +148,17 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
                                        const std::optional<QByteArray>& thumbnail)
 {
     QList<RecentFile> files = loadRecentFiles();
+    QUuid id;
+    for (const RecentFile& file : files) {
+        if (file.url == url && id.isNull())
+            id = file.id;
+    }
     files.removeIf([&](const RecentFile& file) { return file.url == url; });
+    if (id.isNull())
+        id = idForFile(url);
+    // Another entry may hold that id (the same file under another spelling of its URL).
+    if (std::any_of(files.cbegin(), files.cend(), [&](const RecentFile& file) { return file.id == id; }))
+        id = QUuid::createUuid();
 
     QDateTime lastOpened = date.value_or(QDateTime());
     if (!lastOpened.isValid() && url.isLocalFile())
@@ -143,7 +171,7 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
     if (!bookmark)
         logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + title + QStringLiteral(": ") + error);
 
-    files.prepend(RecentFile{QUuid::createUuid(), url, title, lastOpened, thumbnail, bookmark});
+    files.prepend(RecentFile{id, url, title, lastOpened, thumbnail, bookmark});
     if (files.size() > maxRecentFiles)
         files.resize(maxRecentFiles);
     store(files);
@@ -158,7 +186,13 @@ void RecentFilesManager::removeRecentFile(const QUrl& url)
 
 void RecentFilesManager::store(const QList<RecentFile>& files)
 {
-    Defaults::shared().setData(key(), encode(files));
+    Defaults& defaults = Defaults::shared();
+    const QByteArray bytes = encode(files);
+    if (defaults.dataValue(key()) != bytes)
+        defaults.setData(key(), bytes);
+    // Observers update their lists in place by id; an unchanged list is no news.
+    if (m_recentFiles == files)
+        return;
     m_recentFiles = files;
     Q_EMIT recentFilesChanged();
 }

@@ -24,6 +24,8 @@ public:
         QDateTime lastOpenedDate;
         std::optional<QByteArray> thumbnailData;
         std::optional<QByteArray> bookmarkData;
+
+        friend bool operator==(const RecentFile&, const RecentFile&) = default;
     };
 
     static constexpr int maxRecentFiles = 10;
@@ -36,10 +38,16 @@ public:
     const QList<RecentFile>& recentFiles() const { return m_recentFiles; }
 
     // The stored list, with entries whose bookmark or file is gone left out, newest first.
+    // An entry keeps its stored id; one without a usable id gets the id of its file.
     QList<RecentFile> loadRecentFiles() const;
+    // Replaces any entry of the same URL, keeping that entry's id.
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
                        const std::optional<QByteArray>& thumbnail = std::nullopt);
     void removeRecentFile(const QUrl& url);
+
+    // The id of an entry for `url` that has none of its own: the same for every spelling
+    // of the file's path.
+    static QUuid idForFile(const QUrl& url);
 
     // The stored form: a compact JSON array; dates as seconds since 1 January 2001 UTC.
     static QByteArray encode(const QList<RecentFile>& files);
@@ -47,6 +55,7 @@ public:
     static std::optional<QList<RecentFile>> decode(const QByteArray& bytes);
 
 Q_SIGNALS:
+    // Only when the list differs from the one before.
     void recentFilesChanged();
 
 private:

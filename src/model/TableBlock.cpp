@@ -13,6 +13,9 @@ namespace {
 // New rows get one cell per column. A count read from hostile data could ask for
 // billions of cells, so the cells of one new row are capped.
 constexpr qint64 maxNewRowCells = 10000;
+// A table reshaped to its grid is capped as a whole too: a short record of empty rows with a
+// vast column count would otherwise ask for billions of cells.
+constexpr qint64 maxGridCells = 100000;
 
 QList<TableCell> emptyRow(qint64 columnCount)
 {
@@ -132,6 +135,28 @@ TableCell TableBlock::cell(qint64 row, qint64 column) const
     if (column < 0 || column >= cells.size())
         return TableCell();
     return cells[qsizetype(column)];
+}
+
+TableBlock TableBlock::normalized() const
+{
+    TableBlock table = *this;
+    table.columnCount = std::clamp<qint64>(columnCount, 0, maxNewRowCells);
+    const qsizetype columns = qsizetype(table.columnCount);
+    if (columns > 0 && table.rows.size() > maxGridCells / columns)
+        table.rows.resize(qsizetype(maxGridCells / columns));
+    for (QList<TableCell>& row : table.rows)
+        row.resize(columns);
+    const auto inside = [](const QSet<qint64>& indices, qint64 count) {
+        QSet<qint64> result;
+        for (const qint64 i : indices) {
+            if (i >= 0 && i < count)
+                result.insert(i);
+        }
+        return result;
+    };
+    table.highlightedRows = inside(highlightedRows, table.rows.size());
+    table.highlightedColumns = inside(highlightedColumns, table.columnCount);
+    return table;
 }
 
 QJsonObject TableBlock::toJson() const

@@ -36,6 +36,11 @@ struct TableBlock {
     // The cell at a position; a position outside the table or past the end of a short row
     // reads as an empty cell, so drawing a table read from any JSON never runs off a row.
     TableCell cell(qint64 row, qint64 column) const;
+    // The table reshaped to its grid, for data from outside (a package, the clipboard):
+    // columnCount at least 0 (and no more than a new row may hold), every row padded with
+    // empty cells or cut to it, highlighted rows and columns outside the grid dropped. The
+    // grid holds at most 100 000 cells; rows past that are dropped.
+    TableBlock normalized() const;
 
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);

@@ -11,6 +11,15 @@ namespace ovrin {
 
 namespace {
 
+// The made shared store, written once more as the application object goes away.
+Defaults* g_madeStore = nullptr;
+
+void syncMadeStore()
+{
+    if (g_madeStore)
+        g_madeStore->sync();
+}
+
 // QSettings reads "/" and "\" as group separators; our keys are flat, so keep them flat.
 QString storageKey(const QString& key)
 {
@@ -44,13 +53,25 @@ Defaults::~Defaults()
         SharedInstance<Defaults>::install(nullptr);
 }
 
+void Defaults::syncWhenTheApplicationEnds()
+{
+    // QSettings writes on its own only from the event loop, which is over by then.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::sync);
+}
+
 Defaults& Defaults::shared()
 {
     return SharedInstance<Defaults>::get([] {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
             + QStringLiteral("/Ovrin");
         QDir().mkpath(folder);
-        return new Defaults(folder + QStringLiteral("/defaults.ini"));
+        auto* store = new Defaults(folder + QStringLiteral("/defaults.ini"));
+        store->syncWhenTheApplicationEnds();
+        // Never released, so it is still there when the application object is destroyed.
+        g_madeStore = store;
+        qAddPostRoutine(syncMadeStore);
+        return store;
     });
 }
 

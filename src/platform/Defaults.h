@@ -48,6 +48,9 @@ public:
     QStringList keys() const;
     // Writes pending changes to disk.
     void sync();
+    // Writes pending changes when the event loop ends, so values written while windows
+    // close are not lost. The shared store does this, and writes again before the process exits.
+    void syncWhenTheApplicationEnds();
 
 Q_SIGNALS:
     void changed(const QString& key);

@@ -1,9 +1,12 @@
 #include "platform/Json.h"
 
+#include <QCborValue>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace ovrin::json {
@@ -145,17 +148,23 @@ QByteArray compact(const QJsonValue& value)
 
 QJsonValue parse(const QByteArray& bytes)
 {
+    const auto start = std::find_if(bytes.begin(), bytes.end(), [](char c) { return !std::isspace(uchar(c)); });
+    const bool container = start != bytes.end() && (*start == '{' || *start == '[');
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError)
-        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-    // Scalars at the top level: parse them as the element of an array.
-    const QByteArray trimmed = bytes.trimmed();
-    if (!trimmed.isEmpty() && trimmed.front() != '{' && trimmed.front() != '[') {
-        QJsonParseError inner;
-        document = QJsonDocument::fromJson('[' + trimmed + ']', &inner);
-        if (inner.error == QJsonParseError::NoError && document.array().size() == 1)
+    if (container || start == bytes.end()) {
+        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+        if (error.error == QJsonParseError::NoError)
+            return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    } else {
+        // A scalar at the top level: parsed as the one element of an array, in one copy.
+        QByteArray wrapped;
+        wrapped.reserve(bytes.size() + 2);
+        wrapped.append('[').append(bytes).append(']');
+        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+        if (error.error == QJsonParseError::NoError && document.array().size() == 1)
             return document.array().first();
+        if (error.error == QJsonParseError::NoError)
+            error.error = QJsonParseError::GarbageAtEnd;
     }
     throw DecodingError(QStringLiteral("The data couldn't be read because it isn't in the correct format (%1).")
                             .arg(error.errorString()));
@@ -193,6 +202,9 @@ double toDouble(const QJsonValue& value, const QString& what)
 qint64 toInt(const QJsonValue& value, const QString& what)
 {
     const double d = toDouble(value, what);
+    // The parser keeps a whole number that fits 64 bits as an integer: read it exactly.
+    if (const QCborValue exact = QCborValue::fromJsonValue(value); exact.isInteger())
+        return exact.toInteger();
     constexpr double limit = 9007199254740992.0; // 2^53
     if (!std::isfinite(d) || std::trunc(d) != d || d > limit || d < -limit)
         throw DecodingError(QStringLiteral("Expected a whole number for \"%1\".").arg(what));

@@ -76,7 +76,9 @@ std::optional<QUuid> optionalUuid(const QJsonObject& object, const QString& key)
 QString toString(const QJsonValue& value, const QString& what);
 bool toBool(const QJsonValue& value, const QString& what);
 double toDouble(const QJsonValue& value, const QString& what);
-// Integers must be whole numbers inside the range a double represents exactly.
+// Integers: a whole number read from JSON text is exact over the whole signed 64-bit range;
+// a fraction, or a number beyond 64 bits, fails. A double made in code must be whole and
+// inside the range a double represents exactly.
 qint64 toInt(const QJsonValue& value, const QString& what);
 QJsonObject toObject(const QJsonValue& value, const QString& what);
 QJsonArray toArray(const QJsonValue& value, const QString& what);

@@ -1,5 +1,8 @@
 #include "platform/NotificationCenter.h"
 
+#include "platform/ErrorBoundary.h"
+#include "platform/SharedInstance.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -14,13 +17,12 @@ NotificationCenter::NotificationCenter(QObject* parent)
 
 NotificationCenter& NotificationCenter::shared()
 {
-    static NotificationCenter* center = [] {
+    return SharedInstance<NotificationCenter>::get([] {
         auto* c = new NotificationCenter;
         if (QCoreApplication::instance())
             c->moveToThread(QCoreApplication::instance()->thread());
         return c;
-    }();
-    return *center;
+    });
 }
 
 void NotificationCenter::post(const QString& name, const QVariantMap& userInfo)
@@ -43,8 +45,9 @@ void NotificationCenter::observe(const QString& name, QObject* owner, Handler ha
     // The owner as context: the connection ends when the owner is destroyed.
     observer.connection = connect(this, &NotificationCenter::posted, owner,
         [name, handler = std::move(handler)](const QString& posted, const QVariantMap& userInfo) {
+            // An observer that throws must not stop the others or reach the event loop.
             if (posted == name)
-                handler(userInfo);
+                ErrorBoundary::guard(QStringLiteral("Observer of ") + name, [&] { handler(userInfo); });
         });
     const bool known = std::any_of(m_observers.cbegin(), m_observers.cend(),
                                    [owner](const Observer& o) { return o.owner == owner; });

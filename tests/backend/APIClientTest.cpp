@@ -2,9 +2,13 @@
 #include "backend/BackendAddress.h"
 
 #include "BackendTestSupport.h"
+#include "RawHttpServer.h"
+#include "support/ProcessMemory.h"
 #include "support/TestEnvironment.h"
 
 #include <QJsonObject>
+
+#include <iostream>
 
 using namespace ovrin;
 using ovrin::test::BackendTest;
@@ -228,28 +232,115 @@ TEST_F(BackendTest, RedirectsStayWithinTheOrigin)
     away.status = 307;
     away.path = "/stats";
     away.headers = {{"Location", (elsewhere.baseURL() + "/stats").toUtf8()}};
+    away.repeats = true;
     backend.scriptReply(away);
     const auto error = failureOf(client->request<EmptyResponse>("GET", "/stats", QString("tok-redirect")));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), APIError::Kind::networkError);
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 
-    // A client of its own: after refusing a redirect, Qt may send the next request on the
-    // same connection twice, which would take the scripted replies out of turn.
-    APIClient fresh(backend.baseURL());
+    // Qt may send a read again by itself (on a connection it finds closed), so the scripted
+    // replies answer every request for their paths, not only the first.
     LocalBackend::ScriptedReply moved;
     moved.status = 307;
     moved.path = "/reminders/status";
     moved.headers = {{"Location", (backend.baseURL() + "/reminders/moved").toUtf8()}};
+    moved.repeats = true;
     backend.scriptReply(moved);
     LocalBackend::ScriptedReply arrived;
     arrived.body = "{}";
     arrived.path = "/reminders/moved";
+    arrived.repeats = true;
     backend.scriptReply(arrived);
-    const auto followed = failureOf(fresh.request<EmptyResponse>("GET", "/reminders/status", QString("tok-redirect")));
+    const auto followed = failureOf(client->request<EmptyResponse>("GET", "/reminders/status", QString("tok-redirect")));
     EXPECT_FALSE(followed) << followed->textualForm().toStdString();
     EXPECT_EQ(lastRequest().path, "/reminders/moved");
     EXPECT_EQ(lastRequest().header("Authorization"), QByteArray("Bearer tok-redirect"));
+}
+
+TEST(APIClientReplies, AReplyPastTheLimitIsStoppedAndFailsWithBoundedMemory)
+{
+    using test::RawHttpServer;
+    constexpr qint64 huge = 200 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        RawHttpServer::Reply reply;
+        APIError::Kind kind;
+    };
+    const Case cases[] = {
+        // Nothing announced: the body is counted as it comes.
+        {"streamed 200", {200, huge, false}, APIError::Kind::decodingError},
+        // Announced: refused before the body is read. An error body too large to read only
+        // loses its message.
+        {"announced 200", {200, huge, true}, APIError::Kind::decodingError},
+        {"announced 500", {500, huge, true}, APIError::Kind::httpError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server(RawHttpServer::Behaviour::streamReply, c.reply);
+        APIClient client(server.baseURL());
+        const qint64 before = test::ProcessMemory::resident();
+        ASSERT_TRUE(test::ProcessMemory::resetPeak());
+        const auto error = failureOf(client.request<EmptyResponse>("GET", "/stats", std::nullopt));
+        const qint64 grown = test::ProcessMemory::peak() - before;
+        std::cout << "[ reply cap ] " << c.name << ": peak grew by " << grown / 1024 << " KiB for a "
+                  << huge / (1024 * 1024) << " MiB reply; the server wrote " << server.bytesWritten() / 1024
+                  << " KiB before the transfer stopped\n";
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind);
+        if (c.kind == APIError::Kind::httpError) {
+            EXPECT_EQ(error->message(), "Server error: 500");
+        } else {
+            EXPECT_EQ(error->message(), "Failed to decode response: The reply is larger than 8388608 bytes.");
+        }
+        EXPECT_LT(grown, 48 * 1024 * 1024);
+        EXPECT_LT(server.bytesWritten(), huge / 4);
+    }
+
+    // A reply just under the limit is still read.
+    RawHttpServer server(RawHttpServer::Behaviour::streamReply, {200, 8 * 1024 * 1024, true});
+    APIClient client(server.baseURL());
+    const auto spaces = failureOf(client.request<EmptyResponse>("GET", "/stats", std::nullopt));
+    ASSERT_TRUE(spaces);
+    EXPECT_EQ(spaces->kind(), APIError::Kind::decodingError);
+    EXPECT_TRUE(spaces->message().contains("format")) << spaces->message().toStdString();
+}
+
+TEST(APIClientRequests, ARequestOtherThanAReadGoesOutOnceWhenTheConnectionDrops)
+{
+    using test::RawHttpServer;
+    struct Case {
+        QString method;
+        bool withBody;
+    };
+    const Case cases[] = {{"POST", true}, {"PUT", true}, {"POST", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + (c.withBody ? " with body" : " without body"));
+        RawHttpServer server(RawHttpServer::Behaviour::closeAfterRequest);
+        APIClient client(server.baseURL());
+        const auto error = c.withBody
+            ? failureOf(client.request<EmptyResponse>(c.method, "/auth/verify", Body{"P-1", {}}, std::nullopt))
+            : failureOf(client.request<EmptyResponse>(c.method, "/auth/logout", QString("tok")));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), APIError::Kind::networkError) << error->textualForm().toStdString();
+        EXPECT_TRUE(error->message().startsWith("Network error: ")) << error->message().toStdString();
+        EXPECT_EQ(server.requests(), 1);
+    }
+}
+
+TEST_F(BackendTest, ARequestWithABodyIsNotSentAgainToARedirectsTarget)
+{
+    LocalBackend::ScriptedReply moved;
+    moved.status = 307;
+    moved.path = "/auth/verify";
+    moved.headers = {{"Location", (backend.baseURL() + "/auth/verify-again").toUtf8()}};
+    backend.scriptReply(moved);
+    const auto error = failureOf(client->request<EmptyResponse>("POST", "/auth/verify", Body{"P-1", {}}, std::nullopt));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind(), APIError::Kind::httpError) << error->textualForm().toStdString();
+    EXPECT_EQ(error->statusCode(), 307);
+    ASSERT_EQ(backend.requests().size(), 1);
+    EXPECT_EQ(lastRequest().body, QByteArray(R"({"presentation_id":"P-1"})"));
 }
 
 TEST(BackendAddress, TheEnvironmentComesBeforeTheSetting)

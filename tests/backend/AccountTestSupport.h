@@ -26,7 +26,7 @@ protected:
     CredentialStore credentials() { return CredentialStore(SecretServiceItemStore::shared(), EmptyItemStore::shared(), keys); }
     std::optional<StoredCredentials> storedCredentials() { return await(credentials().loadFromKeychain()); }
 
-    // A manager whose sign-out records its first and last steps in `signOutSteps`.
+    // A started manager whose sign-out records its first and last steps in `signOutSteps`.
     std::unique_ptr<AuthManager> makeAuthManager()
     {
         AuthManager::Services services;
@@ -39,7 +39,9 @@ protected:
             co_return;
         };
         services.resetReminders = [this] { signOutSteps.append(QStringLiteral("reset reminders")); };
-        return std::make_unique<AuthManager>(std::move(services));
+        auto manager = std::make_unique<AuthManager>(std::move(services));
+        await(manager->start());
+        return manager;
     }
 
     // Asks the stand-in for a code and verifies it.

@@ -1,4 +1,5 @@
 #include "BackendTestSupport.h"
+#include "RawHttpServer.h"
 
 #include "backend/APIClient.h"
 #include "backend/APIError.h"
@@ -430,6 +431,11 @@ TEST_F(AnalyticsManagerTest, StatisticsAreReadOnceAndFailuresPassUnchanged)
 
     backend.scriptReply({200, R"({"tokens_in":12,"tokensOut":34,"weekly_limit_reached":true})", {}, QStringLiteral("/stats"), {}});
     EXPECT_EQ(await(manager->fetchStats()), (AnalyticsStatsResponse{12, 34, true}));
+    // Counts are read exactly, also past the 53 bits a double holds.
+    backend.scriptReply({200, R"({"tokens_in":9007199254740993,"tokens_out":4611686018427387904,"weekly_limit_reached":false})",
+                         {}, QStringLiteral("/stats"), {}});
+    EXPECT_EQ(await(manager->fetchStats()),
+              (AnalyticsStatsResponse{Q_INT64_C(9007199254740993), Q_INT64_C(4611686018427387904), false}));
 
     backend.clearRequests();
     backend.scriptReply({200, R"({"tokens_in":12,"tokens_out":null,"weekly_limit_reached":true})", {}, QStringLiteral("/stats"), {}});
@@ -479,4 +485,26 @@ TEST(AnalyticsManagerShared, FirstUseOffTheGuiThreadLeavesTheClientOnTheGuiThrea
     std::thread([&made] { made = &AnalyticsManager::shared(); }).join();
     ASSERT_EQ(made, &AnalyticsManager::shared());
     EXPECT_EQ(APIClient::shared().thread(), QCoreApplication::instance()->thread());
+}
+
+TEST_F(AnalyticsManagerTest, StoppingEndsTheExecutorsThread)
+{
+    QThread* executor = manager->executorThread();
+    EXPECT_TRUE(executor->isRunning());
+    manager->stop();
+    EXPECT_TRUE(executor->isFinished());
+    manager->stop();
+}
+
+TEST(AnalyticsManagerDelivery, AReportWhoseConnectionsAllDropIsSentThreeTimes)
+{
+    test::RawHttpServer server(test::RawHttpServer::Behaviour::closeAfterRequest);
+    APIClient client(server.baseURL());
+    AnalyticsManager manager(
+        std::make_unique<AnalyticsAPIService>(client),
+        AnalyticsManager::mainThreadTokenProvider([] { return AuthState::authenticated("tok", AuthenticatedUser{}); }),
+        [](quint64) -> QCoro::Task<void> { co_return; });
+    const AnalyticsTrackRequest report{AnalyticsEventType::playPressed, json::uuidText(QUuid::createUuid()), std::nullopt};
+    EXPECT_EQ(await(manager.sendTrackRequest(report)), std::nullopt);
+    EXPECT_EQ(server.requests(), AnalyticsManager::maxAttempts);
 }

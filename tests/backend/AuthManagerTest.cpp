@@ -4,11 +4,15 @@
 #include "backend/AnalyticsManager.h"
 #include "backend/RemindersManager.h"
 #include "platform/Json.h"
+#include "platform/SharedInstance.h"
 #include "support/CapturedOutput.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <QCoro/QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -281,11 +285,24 @@ TEST_F(AuthManagerTest, SigningOutWithTheBackendUnreachableLogsAndCompletes)
 
 TEST_F(AuthManagerTest, TheSharedInstancesWorkTogether)
 {
-    // The shared client reads the backend's address at its first use.
-    qputenv("OVRIN_BACKEND_URL", backend.baseURL().toUtf8());
+    // Built as shared() builds them, on this test's client and keyring service, and standing in
+    // for the shared ones during this test only: nothing depends on what ran before.
+    ScopedShared<APIClient> sharedClient(*client);
+    AuthManager::Services services = AuthManager::sharedServices();
+    services.keys = keys;
+    AuthManager authManager(services);
+    ScopedShared<AuthManager> sharedAuth(authManager);
+    const std::unique_ptr<AnalyticsManager> analyticsManager = AnalyticsManager::makeShared();
+    ScopedShared<AnalyticsManager> sharedAnalytics(*analyticsManager);
+    const std::unique_ptr<RemindersManager> remindersManager = RemindersManager::makeShared();
+    ScopedShared<RemindersManager> sharedReminders(*remindersManager);
+    EXPECT_EQ(AnalyticsManager::sharedIfCreated(), analyticsManager.get());
+
+    AuthManager& auth = AuthManager::shared();
+    await(auth.start());
+    EXPECT_EQ(auth.authState(), AuthState::unauthenticated());
     const QString email = QStringLiteral("shared@example.com");
     backend.signIn(email, QStringLiteral("Shared"));
-    AuthManager& auth = AuthManager::shared();
     ASSERT_TRUE(signInWithCode(auth, email).ok());
     const QString token = auth.authState().token();
 
@@ -315,5 +332,60 @@ TEST_F(AuthManagerTest, TheSharedInstancesWorkTogether)
     clock.restart();
     while (analytics.hasRunningJobs() && clock.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(analytics.hasRunningJobs());
     EXPECT_FALSE(out.text().contains(token));
+}
+
+namespace {
+
+// The session's keyring, answering each look-up only after a while.
+class SlowKeyring : public SecretServiceItemStore {
+public:
+    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(150));
+        co_return co_await SecretServiceItemStore::copyMatching(service, account);
+    }
+};
+
+} // namespace
+
+TEST_F(AuthManagerTest, StartingReadsTheStoredSignInWithoutANestedEventLoop)
+{
+    const QString email = QStringLiteral("slow@example.com");
+    backend.signIn(email, QStringLiteral("Slow"));
+    const AuthResult<VerificationResult> earlier = signInWithCode(*makeAuthManager(), email);
+    ASSERT_TRUE(earlier.ok());
+
+    SlowKeyring slow;
+    ScopedShared<SecretServiceItemStore> slowKeyring(slow);
+    ScopedShared<APIClient> sharedClient(*client);
+    // Any event loop running inside the calls below would fire this timer re-entrantly.
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+
+    AuthManager::Services services = AuthManager::sharedServices();
+    services.keys = keys;
+    AuthManager manager(services);
+    EXPECT_EQ(manager.authState(), AuthState::notYetKnown());
+    EXPECT_EQ(manager.authState().bearerToken(), std::nullopt);
+
+    bool started = false;
+    QCoro::Task<void> starting = manager.start();
+    QCoro::Task<void> again = manager.start();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(manager.authState().isKnown());
+    QCoro::connect(std::move(again), &manager, [&started] { started = true; });
+
+    await(std::move(starting));
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(manager.authState(), AuthState::authenticated(earlier.value().token, *earlier.value().user));
+    QElapsedTimer clock;
+    clock.start();
+    while (!started && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(started);
 }

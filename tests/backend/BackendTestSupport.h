@@ -24,12 +24,14 @@ std::optional<APIError> failureOf(QCoro::Task<T> task)
     return std::nullopt;
 }
 
-// A stand-in backend on a free loopback port (printing nothing) and a client talking to it.
+// A stand-in backend on a free loopback port (printing nothing, keeping request bodies) and a
+// client talking to it.
 class BackendTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         backend.setPrintsAccessCodes(false);
+        backend.setKeepsRequestBodies(true);
         ASSERT_NE(backend.start(), 0);
         client = std::make_unique<APIClient>(backend.baseURL(), timeouts);
     }

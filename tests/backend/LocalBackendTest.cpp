@@ -4,6 +4,8 @@
 #include "platform/Json.h"
 
 #include "BackendTestSupport.h"
+#include "support/CapturedOutput.h"
+#include "support/ProcessMemory.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -13,10 +15,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace ovrin;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -306,6 +312,99 @@ TEST_F(LocalBackendTest, ContentMasterAndPolisherAnswerWithSlidesAndActions)
     EXPECT_FALSE(empty.contains("actionGroups"));
 
     EXPECT_EQ(post("/contentmaster", {{"storyBlock", QJsonObject{}}}, token).status, 400);
+}
+
+TEST_F(LocalBackendTest, AnAddressesCodeRequestsStayLimitedWhateverHappensToTheCode)
+{
+    const QString email = "rate@example.com";
+    const auto requestCode = [&](const QString& address) { return post("/auth/request-code", {{"email", address}}).status; };
+    const auto verify = [&](const QString& code) {
+        const QJsonObject device{{"platform", "macOS"}, {"form_factor", "desktop"}, {"os_version", "x"}, {"app_version", "1"}};
+        return post("/auth/verify", {{"email", email}, {"code", code}, {"device_config", device}}).status;
+    };
+
+    // Used,
+    EXPECT_EQ(requestCode(email), 200);
+    EXPECT_EQ(verify(*backend.pendingAccessCode(email)), 200);
+    // expired,
+    EXPECT_EQ(requestCode(email), 200);
+    backend.ageAccessCode(email, 11min);
+    EXPECT_EQ(verify(*backend.pendingAccessCode(email)), 410);
+    // or dropped after five wrong guesses: the window of the address goes on counting.
+    EXPECT_EQ(requestCode(email), 200);
+    const QString wrong = *backend.pendingAccessCode(email) == "000000" ? "111111" : "000000";
+    for (int guess = 0; guess < 5; ++guess)
+        EXPECT_EQ(verify(wrong), 400);
+    EXPECT_FALSE(backend.pendingAccessCode(email));
+    EXPECT_EQ(requestCode(email), 200);
+    EXPECT_EQ(requestCode(email), 200);
+    EXPECT_EQ(requestCode(email), 429);
+    EXPECT_EQ(requestCode("other@example.com"), 200);
+
+    // Once its ten minutes are over, the address may ask again.
+    backend.ageCodeRequests(email, 10min);
+    EXPECT_EQ(requestCode(email), 200);
+}
+
+TEST_F(LocalBackendTest, TheAccessCodeLineShowsACappedPrintableAddress)
+{
+    test::CapturedOutput out;
+    backend.setPrintsAccessCodes(true);
+    ASSERT_EQ(post("/auth/request-code", {{"email", QString(5000, u'a') + "@example.com"}}).status, 200);
+    ASSERT_EQ(post("/auth/request-code", {{"email", "ab\x1b[2J@example.com"}}).status, 200);
+    const QStringList lines = out.lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("[LocalBackend] Access code for " + QString(254, u'a') + "...: ")) << lines[0].size();
+    EXPECT_TRUE(lines[1].startsWith("[LocalBackend] Access code for ab?[2J@example.com: ")) << lines[1].toStdString();
+}
+
+TEST_F(LocalBackendTest, MemoryStaysFlatOverManyLargeRequestsAndTheLogKeepsTheRecentOnes)
+{
+    backend.setKeepsRequestBodies(false);
+    QJsonObject large = ideaDump("unknown");
+    large.insert("userMessage", QString(2 * 1024 * 1024, u'x'));
+    qint64 warmedUp = 0;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(post("/ideadump", large).status, 400);
+        if (i == 9)
+            warmedUp = test::ProcessMemory::resident();
+    }
+    const qint64 after = test::ProcessMemory::resident();
+    std::cout << "[ stand-in memory ] resident after 10 requests of 2 MiB: " << warmedUp / 1024 << " KiB, after 100: "
+              << after / 1024 << " KiB\n";
+    EXPECT_LT(after - warmedUp, 32 * 1024 * 1024);
+
+    QList<LocalBackend::RecordedRequest> logged = backend.requests();
+    ASSERT_EQ(logged.size(), 100);
+    EXPECT_TRUE(std::all_of(logged.begin(), logged.end(), [](const auto& r) { return r.body.isEmpty(); }));
+
+    for (int i = 0; i < LocalBackend::maxLoggedRequests; ++i)
+        send("GET", QStringLiteral("/nowhere/%1").arg(i));
+    logged = backend.requests();
+    ASSERT_EQ(logged.size(), LocalBackend::maxLoggedRequests);
+    EXPECT_EQ(logged.first().path, "/nowhere/0");
+    EXPECT_EQ(logged.last().path, QStringLiteral("/nowhere/%1").arg(LocalBackend::maxLoggedRequests - 1));
+}
+
+TEST(LocalBackendConnections, ARequestLeftHalfSentIsDroppedAfterTheTimeLimit)
+{
+    LocalBackend backend;
+    backend.setPrintsAccessCodes(false);
+    backend.setRequestTimeLimit(200ms);
+    ASSERT_NE(backend.start(), 0);
+
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, backend.port());
+    ASSERT_TRUE(slow.waitForConnected(10000));
+    slow.write("POST /auth/verify HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"email\":");
+    ASSERT_TRUE(slow.waitForBytesWritten(10000));
+    EXPECT_TRUE(slow.state() == QAbstractSocket::UnconnectedState || slow.waitForDisconnected(10000));
+    EXPECT_TRUE(backend.requests().isEmpty());
+
+    // A whole request, sent at once, is answered as before.
+    APIClient client(backend.baseURL());
+    EXPECT_FALSE(test::failureOf(client.request<EmptyResponse>("POST", "/auth/request-code",
+                                                               RequestCodeRequest{"ed@example.com"}, std::nullopt)));
 }
 
 TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)

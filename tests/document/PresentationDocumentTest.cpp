@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QPointer>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +42,31 @@ Presentation makePresentation(const QString& title)
     return p;
 }
 
+Presentation withOneSlide(const QString& title)
+{
+    Presentation p = makePresentation(title);
+    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::allCases().first(), QString());
+    block.slides.append(Slide());
+    p.arc.sections.append(StorySection{QUuid::createUuid(), StorySectionType::allCases().first(), {block}});
+    return p;
+}
+
+// Holds the worker thread inside the thumbnail step until let through, so a test can act
+// while a save or a load is under way.
+struct Gate {
+    QSemaphore entered;
+    QSemaphore through;
+
+    PresentationDocument::ThumbnailGenerator generator()
+    {
+        return [this](const Presentation&) -> std::optional<QByteArray> {
+            entered.release();
+            through.acquire();
+            return std::nullopt;
+        };
+    }
+};
+
 class DocumentTest : public ::testing::Test {
 protected:
     DocumentTest()
@@ -47,6 +74,8 @@ protected:
         // No timers unless a test asks for one.
         defaults.store().setInt(intervalKey, -1);
     }
+    // Documents let go of during the test are deleted on the event loop: finish that here.
+    ~DocumentTest() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QUrl packageAt(const QString& name, const QString& title)
     {
@@ -143,8 +172,9 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
     auto document = test::await(PresentationDocument::load(url));
     const QDateTime opened = *document->lastSaveDate();
-    // Each save stamps the presentation, failed or not, and tells its observers.
+    // Each save stamps the presentation, failed or not, but a save is no edit.
     QSignalSpy presentationChanges(document.get(), &PresentationDocument::presentationChanged);
+    QSignalSpy saves(document.get(), &PresentationDocument::saved);
 
     // A failed save keeps the dirty flag, the file and the last save date.
     document->setDirty(true);
@@ -175,7 +205,8 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
     EXPECT_EQ(recents.first().url, copy);
     EXPECT_EQ(recents.first().lastOpenedDate.toSecsSinceEpoch(), document->presentation().modifiedAt.toSecsSinceEpoch());
     EXPECT_EQ(RecentDocuments::recentDocumentURLs().value(0), copy);
-    EXPECT_EQ(presentationChanges.size(), 2);
+    EXPECT_EQ(presentationChanges.size(), 0);
+    EXPECT_EQ(saves.size(), 1);
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
@@ -290,4 +321,200 @@ TEST_F(DocumentTest, TerminationClosesAnalyticsSessionsAndSavesNothing)
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(document->isDirty());
     EXPECT_EQ(QFileInfo(url.toLocalFile()).lastModified(), written);
+}
+
+TEST_F(DocumentTest, OnlyEditsAnnounceAContentChange)
+{
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("t.ovrn")));
+    auto document = PresentationDocument::make(withOneSlide(QStringLiteral("Caf\u00e9")), url);
+    QSignalSpy changes(document.get(), &PresentationDocument::presentationChanged);
+    QSignalSpy saves(document.get(), &PresentationDocument::saved);
+
+    const Presentation same = document->presentation();
+    document->setPresentation(same);
+    document->setPresentation(document->presentation());
+    EXPECT_EQ(changes.size(), 0);
+
+    // Edits that equality would miss: another Unicode form of the title, a slide's scheme.
+    Presentation decomposed = same;
+    decomposed.title = QStringLiteral("Cafe\u0301");
+    document->setPresentation(decomposed);
+    EXPECT_EQ(changes.size(), 1);
+    Presentation alternative = document->presentation();
+    alternative.arc.sections[0].blocks[0].slides[0].usesAltScheme = true;
+    document->setPresentation(alternative);
+    document->setPresentation(alternative);
+    EXPECT_EQ(changes.size(), 2);
+
+    // Saves, explicit or automatic, are announced as saves.
+    document->setDirty(true);
+    test::await(document->save());
+    document->setDirty(true);
+    document->startAutoSaveTimer(0.01);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 2000));
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(saves.size(), 2);
+    EXPECT_TRUE(OvrnFileManager::loadPresentation(url).arc.sections[0].blocks[0].slides[0].usesAltScheme);
+}
+
+TEST_F(DocumentTest, AutosaveIntervalFollowsItsSetting)
+{
+    PresentationDocument document(makePresentation(QStringLiteral("T")));
+    EXPECT_FALSE(document.autoSaveTimer());
+    const struct {
+        qint64 stored;
+        std::optional<int> timerMs;
+    } cases[] = {{300, 300000}, {-1, std::nullopt}, {0, 30000}, {900, 900000}};
+    for (const auto& c : cases) {
+        defaults.store().setInt(intervalKey, c.stored);
+        ASSERT_EQ(bool(document.autoSaveTimer()), bool(c.timerMs)) << c.stored;
+        if (c.timerMs) {
+            EXPECT_EQ(document.autoSaveTimer()->interval(), *c.timerMs);
+            EXPECT_TRUE(document.autoSaveTimer()->isActive());
+        }
+    }
+    document.close();
+    defaults.store().setInt(intervalKey, 300);
+    EXPECT_FALSE(document.autoSaveTimer());
+}
+
+TEST_F(DocumentTest, ADocumentClosedDuringItsSaveIsLeftAlone)
+{
+    Gate gate;
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Before"));
+    auto document = PresentationDocument::make(withOneSlide(QStringLiteral("After")), url,
+                                               {nullptr, nullptr, gate.generator()});
+    QPointer<PresentationDocument> watched(document.get());
+    document->setDirty(true);
+    QCoro::Task<> saving = document->save();
+    gate.entered.acquire();
+
+    // The last holder lets go while the worker writes: deleted on the event loop, not at once.
+    document.reset();
+    EXPECT_TRUE(watched);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watched);
+
+    gate.through.release();
+    test::await(std::move(saving));
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("After"));
+}
+
+TEST_F(DocumentTest, OneSaveAtATime)
+{
+    Gate gate;
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
+    auto document = PresentationDocument::make(makePresentation(QStringLiteral("First")), url,
+                                               {nullptr, nullptr, gate.generator()});
+    QList<bool> dirtyAtSave;
+    QObject::connect(document.get(), &PresentationDocument::saved, [&] { dirtyAtSave.append(document->isDirty()); });
+    document->setDirty(true);
+    QCoro::Task<> first = document->save();
+    gate.entered.acquire();
+
+    // Autosave ticks while the save runs are skipped, not queued behind it.
+    document->startAutoSaveTimer(0.005);
+    QTest::qWait(50);
+    document->close();
+
+    // An edit made meanwhile is not in the file being written: the document stays dirty,
+    // and a save asked for now waits for the first, then writes the edit.
+    Presentation edited = document->presentation();
+    edited.title = QStringLiteral("Second");
+    document->setPresentation(edited);
+    document->setDirty(true);
+    QCoro::Task<> second = document->save();
+    EXPECT_FALSE(gate.entered.tryAcquire(1, 50));
+
+    gate.through.release(2);
+    test::await(std::move(first));
+    test::await(std::move(second));
+    EXPECT_EQ(dirtyAtSave, (QList<bool>{true, false}));
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("Second"));
+}
+
+TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
+{
+    Gate gate;
+    QDir(folder.path()).mkdir(QStringLiteral("b"));
+    const QUrl url = packageAt(QStringLiteral("b/t.ovrn"), QStringLiteral("Talk"));
+    DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
+    QCoro::Task<DocumentCoordinator::Document> first = coordinator.openDocument(url);
+    gate.entered.acquire();
+    QCoro::Task<DocumentCoordinator::Document> second =
+        coordinator.openDocument(QUrl::fromLocalFile(folder.path() + QStringLiteral("/b/./t.ovrn")));
+
+    gate.through.release(2);
+    auto a = test::await(std::move(first));
+    auto b = test::await(std::move(second));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(coordinator.openDocuments().size(), 1);
+    // Read once: the second request never reached the worker.
+    EXPECT_FALSE(gate.entered.tryAcquire());
+
+    // A failed load fails every request that waited for it, and registers nothing.
+    const QUrl broken = QUrl::fromLocalFile(folder.filePath(QStringLiteral("broken.ovrn")));
+    test::writeAll(broken.toLocalFile(), "not a package");
+    QCoro::Task<DocumentCoordinator::Document> failing = coordinator.openDocument(broken);
+    QCoro::Task<DocumentCoordinator::Document> waiting = coordinator.openDocument(broken);
+    EXPECT_ANY_THROW(test::await(std::move(failing)));
+    EXPECT_ANY_THROW(test::await(std::move(waiting)));
+    EXPECT_EQ(coordinator.openDocuments().size(), 1);
+}
+
+TEST_F(DocumentTest, AClosedDocumentIsForgotten)
+{
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("On disk"));
+    DocumentCoordinator coordinator;
+    auto document = test::await(coordinator.openDocument(url));
+    QPointer<PresentationDocument> watched(document.get());
+    document->startAutoSaveTimer(0.01);
+    Presentation edited = document->presentation();
+    edited.title = QStringLiteral("Not wanted");
+    document->setPresentation(edited);
+    document->setDirty(true);
+
+    // "Don't Save": gone from the registry, its timer stopped, announced once.
+    QSignalSpy registryChanges(&coordinator, &DocumentCoordinator::openDocumentsChanged);
+    coordinator.closeDocument(document);
+    EXPECT_EQ(registryChanges.size(), 1);
+    EXPECT_TRUE(coordinator.openDocuments().isEmpty());
+    EXPECT_FALSE(document->autoSaveTimer());
+
+    test::await(coordinator.saveAllDocuments());
+    QTest::qWait(40);
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("On disk"));
+
+    // Reopening reads the file.
+    auto reopened = test::await(coordinator.openDocument(url));
+    EXPECT_NE(reopened, document);
+    EXPECT_EQ(reopened->presentation().title, QStringLiteral("On disk"));
+    EXPECT_FALSE(reopened->isDirty());
+
+    document.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(watched);
+}
+
+TEST_F(DocumentTest, CollaboratorsComeInThroughTheConstructor)
+{
+    QTemporaryDir own;
+    Defaults settings(own.filePath(QStringLiteral("d.ini")));
+    settings.setInt(intervalKey, 900);
+    RecentFilesManager recents;
+    QSignalSpy recentChanges(&recents, &RecentFilesManager::recentFilesChanged);
+    int thumbnails = 0;
+    DocumentCoordinator coordinator({&settings, &recents, [&](const Presentation&) -> std::optional<QByteArray> {
+                                         ++thumbnails;
+                                         return QByteArray("jpeg");
+                                     }});
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
+    auto document = test::await(coordinator.openDocument(url));
+    ASSERT_TRUE(document->autoSaveTimer());
+    EXPECT_EQ(document->autoSaveTimer()->interval(), 900000);
+    EXPECT_EQ(thumbnails, 1);
+    EXPECT_EQ(recentChanges.size(), 1);
+    ASSERT_EQ(recents.recentFiles().size(), 1);
+    EXPECT_EQ(recents.recentFiles().first().thumbnailData, QByteArray("jpeg"));
 }

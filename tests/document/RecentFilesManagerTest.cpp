@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,12 +80,11 @@ TEST_F(RecentFilesTest, StoredForm)
     manager.addRecentFile(a, QStringLiteral("Talk"), date);
     EXPECT_FALSE(stored().at(0).toObject().contains(QStringLiteral("thumbnailData")));
 
-    // Reading gives fresh ids, the same entries otherwise.
+    // Reading gives the same entries, ids included.
     const auto first = manager.loadRecentFiles();
     const auto second = manager.loadRecentFiles();
     ASSERT_EQ(first.size(), 1);
-    EXPECT_NE(first[0].id, second[0].id);
-    EXPECT_EQ(first[0].url, second[0].url);
+    EXPECT_EQ(first, second);
     EXPECT_EQ(first[0].lastOpenedDate, date);
 }
 
@@ -153,4 +153,50 @@ TEST_F(RecentFilesTest, OneUnreadableElementEmptiesTheList)
         defaults.store().setData(key, bad);
         EXPECT_TRUE(manager.loadRecentFiles().isEmpty()) << bad.constData();
     }
+}
+
+TEST_F(RecentFilesTest, EntriesKeepTheirIds)
+{
+    RecentFilesManager manager;
+    const QUrl a = file(QStringLiteral("a.ovrn"));
+    const QUrl b = file(QStringLiteral("b.ovrn"));
+    manager.addRecentFile(a, QStringLiteral("A"), at(100));
+    manager.addRecentFile(b, QStringLiteral("B"), at(200));
+    const QUuid idA = manager.recentFiles().last().id;
+    const QUuid idB = manager.recentFiles().first().id;
+    EXPECT_NE(idA, idB);
+
+    // Across a reload of the store, a new manager and another save of the same file.
+    EXPECT_EQ(RecentFilesManager().recentFiles(), manager.recentFiles());
+    manager.addRecentFile(a, QStringLiteral("A renamed"), at(300));
+    EXPECT_EQ(manager.recentFiles().first().id, idA);
+    EXPECT_EQ(manager.recentFiles().last().id, idB);
+
+    // Stored entries without a usable id get the id of their file, the same at every read;
+    // copies of one id stay distinct.
+    QJsonArray array = stored();
+    QJsonObject first = array.at(0).toObject();
+    first.insert(QStringLiteral("id"), QStringLiteral("not an id"));
+    QJsonObject second = array.at(1).toObject();
+    second.insert(QStringLiteral("id"), first.value(QStringLiteral("id")));
+    defaults.store().setData(key, json::compact(QJsonArray{first, second}));
+    const auto read = manager.loadRecentFiles();
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read, manager.loadRecentFiles());
+    EXPECT_EQ(read[0].id, RecentFilesManager::idForFile(a));
+    EXPECT_NE(read[1].id, read[0].id);
+}
+
+TEST_F(RecentFilesTest, ChangeSignalsOnlyForRealChanges)
+{
+    RecentFilesManager manager;
+    QSignalSpy changes(&manager, &RecentFilesManager::recentFilesChanged);
+    const QUrl a = file(QStringLiteral("a.ovrn"));
+    manager.addRecentFile(a, QStringLiteral("A"), at(100), QByteArray("jpeg"));
+    manager.addRecentFile(a, QStringLiteral("A"), at(100), QByteArray("jpeg"));
+    manager.removeRecentFile(file(QStringLiteral("never added.ovrn")));
+    EXPECT_EQ(changes.size(), 1);
+    manager.addRecentFile(a, QStringLiteral("A"), at(200), QByteArray("jpeg"));
+    manager.removeRecentFile(a);
+    EXPECT_EQ(changes.size(), 3);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ovrin;
 
 namespace {
@@ -162,6 +164,45 @@ TEST(TableBlock, CellsOutsideTheRowReadEmptyAndIgnoreWrites)
     EXPECT_EQ(table.rows[1][1].content, QStringLiteral("x"));
     EXPECT_EQ(table.cell(1, 1).content, QStringLiteral("x"));
     EXPECT_EQ(table.cell(2, 2).content, QStringLiteral("2,2"));
+}
+
+TEST(TableBlock, NormalizedFitsEveryRowAndHighlightToTheGrid)
+{
+    TableBlock ragged = labelledTable();
+    ragged.rows[0].append(TableCell{QStringLiteral("extra")});
+    ragged.rows[1].removeLast();
+    ragged.rows[2].clear();
+    ragged.highlightedRows = {-1, 0, 2, 3, 99};
+    ragged.highlightedColumns = {-5, 1, 3};
+    const TableBlock table = ragged.normalized();
+    EXPECT_EQ(table.columnCount, 3);
+    EXPECT_EQ(rowLengths(table), (QList<qsizetype>{3, 3, 3}));
+    EXPECT_EQ(rowTexts(table.rows[0]), (QStringList{"0,0", "0,1", "0,2"}));
+    EXPECT_EQ(rowTexts(table.rows[1]), (QStringList{"1,0", "1,1", ""}));
+    EXPECT_EQ(rowTexts(table.rows[2]), (QStringList{"", "", ""}));
+    EXPECT_EQ(table.highlightedRows, (QSet<qint64>{0, 2}));
+    EXPECT_EQ(table.highlightedColumns, (QSet<qint64>{1}));
+    EXPECT_EQ(table.id, ragged.id);
+    EXPECT_EQ(table.hasHeaderRow, ragged.hasHeaderRow);
+
+    // No columns (zero, negative) empties every row; a count from hostile data is capped.
+    for (const qint64 count : {qint64(0), qint64(-4), std::numeric_limits<qint64>::min()}) {
+        TableBlock shrunk = ragged;
+        shrunk.columnCount = count;
+        const TableBlock normal = shrunk.normalized();
+        EXPECT_EQ(normal.columnCount, 0) << count;
+        EXPECT_EQ(rowLengths(normal), (QList<qsizetype>{0, 0, 0})) << count;
+        EXPECT_TRUE(normal.highlightedColumns.isEmpty()) << count;
+    }
+    TableBlock huge = ragged;
+    huge.columnCount = std::numeric_limits<qint64>::max();
+    huge.rows = QList<QList<TableCell>>(100000);
+    const TableBlock capped = huge.normalized();
+    EXPECT_EQ(capped.rows[0].size(), capped.columnCount);
+    EXPECT_LE(capped.columnCount, 10000);
+    EXPECT_LE(capped.rows.size() * capped.columnCount, 100000);
+    EXPECT_GT(capped.rows.size(), 1);
+    EXPECT_EQ(table.normalized(), table);
 }
 
 TEST(ContentBlock, JsonFormsRoundTrip)

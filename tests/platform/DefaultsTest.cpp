@@ -1,8 +1,11 @@
 #include "platform/Defaults.h"
 
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,4 +74,19 @@ TEST(Defaults, IsolatedSharedStoreSecond)
     test::ScopedDefaults scoped;
     EXPECT_FALSE(Defaults::shared().contains(QStringLiteral("app.ovrin.isolation")));
     Defaults::shared().setBool(QStringLiteral("app.ovrin.isolation"), true);
+}
+
+TEST(Defaults, WrittenWhenTheEventLoopEnds)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    Defaults d(path);
+    d.syncWhenTheApplicationEnds();
+    // Written as the last thing before the loop ends, like a window's geometry on closing.
+    QTimer::singleShot(0, [&] {
+        d.setString(QStringLiteral("app.ovrin.windowGeometry"), QStringLiteral("0,0,900,600"));
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_TRUE(test::readAll(path).contains("app.ovrin.windowGeometry"));
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace ovrin;
 
 TEST(Json, UuidText)
@@ -107,4 +109,22 @@ TEST(Json, ParseAndStrictReaders)
     EXPECT_EQ(json::optionalString(o, QStringLiteral("z")), std::nullopt);
     EXPECT_EQ(json::optionalString(o, QStringLiteral("absent")), std::nullopt);
     EXPECT_THROW(json::optionalString(o, QStringLiteral("n")), json::DecodingError);
+}
+
+TEST(Json, IntegersReadExactlyOverSixtyFourBits)
+{
+    const QJsonObject o = json::parse(R"({"above53":9007199254740993,"twoTo62":4611686018427387904,)"
+                                      R"("max":9223372036854775807,"min":-9223372036854775808,)"
+                                      R"("beyond":9223372036854775808,"fraction":2.5,"whole":3.0})")
+                              .toObject();
+    EXPECT_EQ(json::requiredInt(o, QStringLiteral("above53")), Q_INT64_C(9007199254740993));
+    EXPECT_EQ(json::requiredInt(o, QStringLiteral("twoTo62")), Q_INT64_C(4611686018427387904));
+    EXPECT_EQ(json::requiredInt(o, QStringLiteral("max")), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(json::requiredInt(o, QStringLiteral("min")), std::numeric_limits<qint64>::min());
+    EXPECT_EQ(json::requiredInt(o, QStringLiteral("whole")), 3);
+    EXPECT_THROW(json::requiredInt(o, QStringLiteral("beyond")), json::DecodingError);
+    EXPECT_THROW(json::requiredInt(o, QStringLiteral("fraction")), json::DecodingError);
+    // Numbers made in code as doubles keep the old rule: whole and exactly representable.
+    EXPECT_EQ(json::toInt(QJsonValue(4.0), QStringLiteral("d")), 4);
+    EXPECT_THROW(json::toInt(QJsonValue(1e17), QStringLiteral("d")), json::DecodingError);
 }

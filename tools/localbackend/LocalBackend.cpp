@@ -14,9 +14,54 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <QUuid>
 
 namespace ovrin {
+
+namespace {
+
+const char* const requestDeadlineName = "requestDeadline";
+
+// Accepts the connections of the HTTP side. A connection gets a time limit to send a whole
+// request, from its first byte (or its opening); one that is still half-sent then is dropped,
+// so a client cannot hold the stand-in's memory and sockets by sending slowly.
+class DeadlineTcpServer : public QTcpServer {
+public:
+    explicit DeadlineTcpServer(std::chrono::milliseconds limit)
+        : m_limit(limit)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        auto* deadline = new QTimer(socket);
+        deadline->setObjectName(QLatin1String(requestDeadlineName));
+        deadline->setSingleShot(true);
+        deadline->setInterval(m_limit);
+        connect(deadline, &QTimer::timeout, socket, &QTcpSocket::abort);
+        // Connected before the HTTP side reads, so the clock runs before a request is handled.
+        connect(socket, &QTcpSocket::readyRead, deadline, [deadline] {
+            if (!deadline->isActive())
+                deadline->start();
+        });
+        deadline->start();
+        addPendingConnection(socket);
+    }
+
+private:
+    std::chrono::milliseconds m_limit;
+};
+
+} // namespace
 
 // The HTTP side; lives on the backend's thread and hands every request to LocalBackend.
 class LocalBackendServer : public QAbstractHttpServer {
@@ -26,9 +71,24 @@ public:
     {
     }
 
+    // Listens on 127.0.0.1; 0 when it cannot.
+    quint16 listenOnLoopback(quint16 port, std::chrono::milliseconds requestTimeLimit)
+    {
+        auto* listener = new DeadlineTcpServer(requestTimeLimit);
+        if (!listener->listen(QHostAddress::LocalHost, port)) {
+            delete listener;
+            return 0;
+        }
+        bind(listener);
+        return listener->serverPort();
+    }
+
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
     {
+        // The request arrived whole: its clock stops.
+        if (auto* deadline = socket->findChild<QTimer*>(QLatin1String(requestDeadlineName), Qt::FindDirectChildrenOnly))
+            deadline->stop();
         LocalBackend::RecordedRequest recorded{methodText(request.method()), request.url().path(),
                                                request.headers(), request.body()};
         const LocalBackend::Reply reply = m_backend.respond(recorded);
@@ -74,6 +134,20 @@ constexpr int maxCodeRequestsPerWindow = 5;
 QByteArray message(const QString& text)
 {
     return json::compact(QJsonObject{{QStringLiteral("message"), text}});
+}
+
+// An address as the access-code line shows it: at most maxPrintedAddress characters, control
+// characters shown as "?", so no address can flood or rewrite the terminal.
+QString printableAddress(const QString& email)
+{
+    QString shown = email.left(LocalBackend::maxPrintedAddress);
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            c = u'?';
+    }
+    if (email.size() > shown.size())
+        shown += QStringLiteral("...");
+    return shown;
 }
 
 QString randomToken()
@@ -129,8 +203,12 @@ quint16 LocalBackend::start(quint16 port)
     m_server->moveToThread(&m_thread);
     m_thread.start();
     quint16 bound = 0;
+    const std::chrono::milliseconds limit = [this] {
+        QMutexLocker lock(&m_mutex);
+        return m_requestTimeLimit;
+    }();
     QMetaObject::invokeMethod(
-        m_server, [this, port, &bound] { bound = m_server->listen(QHostAddress::LocalHost, port); },
+        m_server, [this, port, limit, &bound] { bound = m_server->listenOnLoopback(port, limit); },
         Qt::BlockingQueuedConnection);
     m_port = bound;
     if (bound == 0)
@@ -166,6 +244,18 @@ void LocalBackend::setLogsRequests(bool logs)
     m_logsRequests = logs;
 }
 
+void LocalBackend::setKeepsRequestBodies(bool keeps)
+{
+    QMutexLocker lock(&m_mutex);
+    m_keepsBodies = keeps;
+}
+
+void LocalBackend::setRequestTimeLimit(std::chrono::milliseconds limit)
+{
+    QMutexLocker lock(&m_mutex);
+    m_requestTimeLimit = limit;
+}
+
 void LocalBackend::scriptReply(ScriptedReply reply)
 {
     QMutexLocker lock(&m_mutex);
@@ -184,7 +274,7 @@ void LocalBackend::scriptReply(int status, QByteArray body, std::chrono::millise
 QList<LocalBackend::RecordedRequest> LocalBackend::requests() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_requests;
+    return QList<RecordedRequest>(m_requests.begin(), m_requests.end());
 }
 
 void LocalBackend::clearRequests()
@@ -217,10 +307,23 @@ void LocalBackend::ageAccessCode(const QString& email, std::chrono::seconds age)
         it->issued = QDateTime::currentDateTimeUtc().addSecs(-age.count());
 }
 
+void LocalBackend::ageCodeRequests(const QString& email, std::chrono::seconds age)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_codeRequests.find(email);
+    if (it != m_codeRequests.end())
+        it->windowStart = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+}
+
 LocalBackend::Reply LocalBackend::respond(const RecordedRequest& request)
 {
     QMutexLocker lock(&m_mutex);
-    m_requests.append(request);
+    RecordedRequest logged = request;
+    if (!m_keepsBodies)
+        logged.body = QByteArray();
+    m_requests.push_back(std::move(logged));
+    while (m_requests.size() > size_t(maxLoggedRequests))
+        m_requests.pop_front();
     Reply reply;
     const auto scripted = std::find_if(m_scripted.begin(), m_scripted.end(), [&](const ScriptedReply& s) {
         return s.path.isEmpty() || s.path == request.path;
@@ -229,7 +332,8 @@ LocalBackend::Reply LocalBackend::respond(const RecordedRequest& request)
         reply = Reply(scripted->status, scripted->body);
         reply.delay = scripted->delay;
         reply.headers = scripted->headers;
-        m_scripted.erase(scripted);
+        if (!scripted->repeats)
+            m_scripted.erase(scripted);
     } else {
         try {
             reply = route(request);
@@ -348,20 +452,23 @@ LocalBackend::Reply LocalBackend::requestCode(const QJsonObject& body)
         return Reply{400, message(QStringLiteral("Invalid email address"))};
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    PendingCode& pending = m_codes[email];
+    // Windows that have run out hold nothing back; dropping them keeps the table small.
+    m_codeRequests.removeIf([&now](const auto& entry) {
+        return entry.value().windowStart.secsTo(now) >= codeLifetimeSeconds;
+    });
     // A few codes per address within one lifetime of a code; more are refused.
-    if (!pending.windowStart.isValid() || pending.windowStart.secsTo(now) >= codeLifetimeSeconds) {
-        pending.windowStart = now;
-        pending.sent = 0;
-    }
-    if (pending.sent >= maxCodeRequestsPerWindow)
+    CodeRequests& requests = m_codeRequests[email];
+    if (!requests.windowStart.isValid())
+        requests.windowStart = now;
+    if (requests.sent >= maxCodeRequestsPerWindow)
         return Reply{429, message(QStringLiteral("Too many requests"))};
-    ++pending.sent;
+    ++requests.sent;
+    PendingCode& pending = m_codes[email];
     pending.code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QChar(u'0'));
     pending.issued = now;
     pending.attempts = 0;
     if (m_printsCodes)
-        logLine(QStringLiteral("[LocalBackend] Access code for %1: %2").arg(email, pending.code));
+        logLine(QStringLiteral("[LocalBackend] Access code for %1: %2").arg(printableAddress(email), pending.code));
     return Reply{200, QByteArrayLiteral("{}")};
 }
 

@@ -23,7 +23,9 @@ class LocalBackendServer;
 // analytics and Director endpoints with their records, bearer tokens checked where the
 // backend checks them, and access codes printed on standard output instead of e-mailed.
 // It serves from a thread of its own, so a client on the calling thread keeps running while
-// a scripted delay holds a reply back. Tests can script the next replies and read what was sent.
+// a scripted delay holds a reply back. Tests can script the next replies and read the recent
+// requests. Its memory stays bounded whatever clients send: the log keeps only recent requests
+// (their bodies only when asked), and a connection whose request stays half-sent is dropped.
 class LocalBackend : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +38,9 @@ public:
         QString path;
         // Headers besides Content-Type and Content-Length (a redirect's Location, say).
         QList<QPair<QByteArray, QByteArray>> headers;
+        // Answers every later request for its path too, not only the next one: a client's
+        // transfer layer may send a read again by itself, and that must meet the same reply.
+        bool repeats = false;
     };
 
     struct RecordedRequest {
@@ -48,6 +53,11 @@ public:
         std::optional<QByteArray> header(const QByteArray& name) const;
         QJsonObject jsonBody() const;
     };
+
+    // How many recent requests the log keeps.
+    static constexpr int maxLoggedRequests = 200;
+    // The longest printed e-mail address (the longest an address may be).
+    static constexpr int maxPrintedAddress = 254;
 
     explicit LocalBackend(QObject* parent = nullptr);
     ~LocalBackend() override;
@@ -63,10 +73,16 @@ public:
     void setPrintsAccessCodes(bool prints);
     // Whether each request is logged by method, path and status (never with its body).
     void setLogsRequests(bool logs);
+    // Whether requests() keeps the bodies of requests (off by default; tests turn it on).
+    void setKeepsRequestBodies(bool keeps);
+    // How long a connection may take to send a whole request (30 s by default); past it the
+    // connection is dropped. Takes effect at the next start().
+    void setRequestTimeLimit(std::chrono::milliseconds limit);
 
     // Scripted replies are used in the order they were given.
     void scriptReply(ScriptedReply reply);
     void scriptReply(int status, QByteArray body, std::chrono::milliseconds delay = std::chrono::milliseconds{0});
+    // The most recent requests, oldest first, at most maxLoggedRequests.
     QList<RecordedRequest> requests() const;
     void clearRequests();
 
@@ -76,6 +92,8 @@ public:
     QString signIn(const QString& email, const QString& name);
     // Makes the pending code of an address count as issued `age` ago (for expiry).
     void ageAccessCode(const QString& email, std::chrono::seconds age);
+    // Makes the window in which an address asked for its codes count as begun `age` ago.
+    void ageCodeRequests(const QString& email, std::chrono::seconds age);
 
 private:
     friend class LocalBackendServer;
@@ -105,8 +123,12 @@ private:
         QString code;
         QDateTime issued;
         int attempts = 0; // wrong entries of this code
+    };
+    // The codes an address asked for within one lifetime of a code. Kept apart from the code,
+    // so using, expiring or dropping a code does not open the window again.
+    struct CodeRequests {
         QDateTime windowStart;
-        int sent = 0; // codes sent since windowStart
+        int sent = 0;
     };
 
     // Runs on the server thread.
@@ -134,11 +156,14 @@ private:
     mutable QMutex m_mutex;
     bool m_printsCodes = true;
     bool m_logsRequests = false;
+    bool m_keepsBodies = false;
+    std::chrono::milliseconds m_requestTimeLimit{30000};
     std::deque<ScriptedReply> m_scripted;
-    QList<RecordedRequest> m_requests;
+    std::deque<RecordedRequest> m_requests;
     QHash<QString, Account> m_accounts;       // by e-mail address
     QHash<QString, QString> m_tokens;         // token -> e-mail address
     QHash<QString, PendingCode> m_codes;      // e-mail address -> code
+    QHash<QString, CodeRequests> m_codeRequests; // e-mail address -> its window of code requests
     QHash<QString, QString> m_sessions;       // analytics session id -> e-mail address
 };
 

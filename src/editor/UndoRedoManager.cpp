@@ -1,0 +1,192 @@
+#include "editor/UndoRedoManager.h"
+
+#include <QHashFunctions>
+
+#include <bit>
+#include <cstring>
+
+namespace ovrin {
+
+namespace {
+
+// A 64-bit fold of a sequence of words; each step is a bijection of the running value for
+// a given word, followed by a full avalanche.
+class Hasher {
+public:
+    void word(quint64 w)
+    {
+        quint64 h = (m_value * 0x9E3779B97F4A7C15ULL) ^ w;
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ULL;
+        h ^= h >> 33;
+        m_value = h;
+    }
+    void byte(bool b) { word(b ? 1 : 0); }
+    // The length first, so "ab" + "c" and "a" + "bc" fold differently.
+    void text(const QString& s)
+    {
+        word(quint64(s.size()));
+        word(quint64(qHashBits(s.constData(), size_t(s.size()) * sizeof(QChar), 0)));
+    }
+    void number(double x)
+    {
+        // A negative zero is the same number as zero.
+        word(std::bit_cast<quint64>(x == 0 ? 0.0 : x));
+    }
+    void uuid(const QUuid& id)
+    {
+        word((quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3);
+        quint64 rest;
+        std::memcpy(&rest, id.data4, sizeof rest);
+        word(rest);
+    }
+    void color(const RGBColor& c)
+    {
+        number(c.red);
+        number(c.green);
+        number(c.blue);
+    }
+    void fontFamily(const std::optional<QString>& family)
+    {
+        byte(family.has_value());
+        if (family)
+            text(*family);
+    }
+
+    quint64 value() const { return m_value; }
+
+private:
+    quint64 m_value = 0x243F6A8885A308D3ULL;
+};
+
+// Identifies the structure and visible content of a presentation. It leaves out the dates,
+// the brief beyond title, description and author, the theme beyond its two backgrounds and
+// two font families, a story block's description, rhetoric, category and kind, override
+// colours and table contents: presentations that differ only there are one undo state.
+quint64 structuralHash(const Presentation& p)
+{
+    Hasher h;
+    h.uuid(p.id);
+    h.text(p.title);
+    h.text(p.description);
+    h.text(p.author);
+    h.color(p.theme.backgroundColor);
+    h.color(p.theme.altBackgroundColor);
+    h.fontFamily(p.theme.fontFamily(BlockType::h1));
+    h.fontFamily(p.theme.fontFamily(BlockType::quote));
+    h.word(quint64(p.arc.sections.size()));
+    for (const StorySection& section : p.arc.sections) {
+        h.uuid(section.id);
+        h.text(section.type.title());
+        h.word(quint64(section.blocks.size()));
+        for (const StoryBlock& block : section.blocks) {
+            h.uuid(block.id);
+            h.text(block.name);
+            h.text(block.mainIdea);
+            h.word(quint64(block.slides.size()));
+            for (const Slide& slide : block.slides) {
+                h.uuid(slide.id);
+                h.text(slide.contentArrangement.text());
+                h.byte(slide.usesAltScheme);
+                h.word(quint64(slide.blocks.size()));
+                for (const ContentBlock& content : slide.blocks) {
+                    h.uuid(content.id());
+                    h.text(content.type().text());
+                    h.text(content.contentAlignment().text());
+                    if (const TextBlock* text = content.textBlock()) {
+                        h.text(text->content);
+                    } else if (const ImageBlock* image = content.imageBlock()) {
+                        h.text(image->imagePath);
+                        h.number(image->imageHeight);
+                        h.number(image->cornerRadius);
+                    }
+                }
+            }
+        }
+    }
+    return h.value();
+}
+
+} // namespace
+
+UndoRedoManager::UndoRedoManager(EditorClock& clock, QObject* parent)
+    : QObject(parent)
+    , m_snapshotDebouncer(clock.makeTimer())
+{
+}
+
+UndoRedoManager::~UndoRedoManager() = default;
+
+void UndoRedoManager::saveSnapshot(const Presentation& presentation)
+{
+    if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.last()) == structuralHash(presentation))
+        return;
+    push(m_undoStack, presentation);
+    m_redoStack.clear();
+    Q_EMIT historyChanged();
+}
+
+void UndoRedoManager::scheduleSnapshot(const Presentation& presentation)
+{
+    // The timer dies with this manager, so capturing `this` can never outlive it.
+    m_snapshotDebouncer->start(debounceInterval, [this, presentation] { saveSnapshot(presentation); });
+}
+
+void UndoRedoManager::cancelPendingSnapshot()
+{
+    m_snapshotDebouncer->stop();
+}
+
+bool UndoRedoManager::hasPendingSnapshot() const
+{
+    return m_snapshotDebouncer->isActive();
+}
+
+std::optional<Presentation> UndoRedoManager::popUndo()
+{
+    return pop(m_undoStack);
+}
+
+std::optional<Presentation> UndoRedoManager::popRedo()
+{
+    return pop(m_redoStack);
+}
+
+void UndoRedoManager::pushUndo(const Presentation& presentation)
+{
+    push(m_undoStack, presentation);
+    Q_EMIT historyChanged();
+}
+
+void UndoRedoManager::pushRedo(const Presentation& presentation)
+{
+    push(m_redoStack, presentation);
+    Q_EMIT historyChanged();
+}
+
+void UndoRedoManager::clearHistory()
+{
+    m_undoStack.clear();
+    m_redoStack.clear();
+    Q_EMIT historyChanged();
+}
+
+std::optional<Presentation> UndoRedoManager::pop(QList<Presentation>& stack)
+{
+    if (stack.isEmpty())
+        return std::nullopt;
+    Presentation top = stack.takeLast();
+    Q_EMIT historyChanged();
+    return top;
+}
+
+void UndoRedoManager::push(QList<Presentation>& stack, const Presentation& presentation)
+{
+    stack.append(presentation);
+    if (stack.size() > maxStackSize)
+        stack.removeFirst();
+}
+
+} // namespace ovrin

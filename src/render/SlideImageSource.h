@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace ovrin {
+
+// Where the slide renderer's pictures come from. By default every drawing reads the file
+// again; a caller that draws many slides in one go (the PDF export) gives a subclass that
+// keeps each decoded picture for as long as it needs.
+class SlideImageSource {
+public:
+    // What an image block shows.
+    struct Picture {
+        enum class Kind { none, placeholder, image };
+        Kind kind = Kind::none;
+        QImage image;
+    };
+
+    virtual ~SlideImageSource() = default;
+
+    // An empty path shows nothing. An absolute path shows its decoded file when it is a
+    // regular file inside the image folder (nothing when it does not decode) and the
+    // placeholder otherwise: a received document must not make the renderer read, and pass
+    // on into thumbnails and PDFs, any other file of the user's. Anything else names an
+    // image of the application's resources; a name that resolves to nothing shows the
+    // placeholder.
+    virtual Picture picture(const QString& imagePath) const;
+
+    // The application's named images, set once at start-up; until then no name resolves.
+    using NamedImages = std::function<std::optional<QImage>(const QString& name)>;
+    static void setNamedImages(NamedImages lookup);
+};
+
+} // namespace ovrin

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "model/BlockType.h"
+#include "model/Slide.h"
+#include "render/SlideImageSource.h"
+#include "theme/Theme.h"
+
+#include <QColor>
+#include <QList>
+#include <QRectF>
+#include <QTextLayout>
+
+#include <memory>
+#include <variant>
+
+namespace ovrin {
+
+// Where everything of one slide goes, in units of the 1920 x 1080 reference slide. The
+// painting scales these by the drawn width, so lines break at the same words at every size
+// and the numbers can be checked without pixels.
+class SlideLayout {
+public:
+    static constexpr double referenceWidth = 1920;
+    static constexpr double referenceHeight = 1080;
+
+    // Wrapped text; its lines lie relative to `origin`.
+    struct Text {
+        std::shared_ptr<const QTextLayout> layout;
+        QPointF origin;
+        QColor color;
+    };
+
+    struct Image {
+        SlideImageSource::Picture picture;
+        // Where the picture (or the placeholder) is drawn; empty when nothing is.
+        QRectF drawn;
+        double cornerRadius = 0;
+    };
+
+    struct Cell {
+        enum class Role { emphasis, secondary, primary };
+        int row = 0;
+        int column = 0;
+        Role role = Role::primary;
+        // Header cells are set in the quote style, the others in the body style.
+        bool header = false;
+        QRectF rect;
+        QColor fill;
+        // No layout for an empty cell: it keeps one line of height and shows nothing.
+        Text text;
+    };
+
+    struct Table {
+        int rowCount = 0;
+        int columnCount = 0;
+        QList<Cell> cells; // row by row
+        QColor border;
+        static constexpr double cellInset = 12;
+        static constexpr double textSize = 38;
+        static constexpr double borderWidth = 2;
+        static constexpr double cornerRadius = 5;
+    };
+
+    struct Block {
+        // The block's index in the slide's list.
+        int index = 0;
+        BlockType type;
+        // Full column width; as tall as the block's content.
+        QRectF rect;
+        std::variant<Text, Image, Table> content;
+    };
+
+    // Lays the slide out for drawing `scale` times the reference size. Pictures are read
+    // through `images`, as image fit depends on their size.
+    SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images);
+
+    // The largest 16:9 rectangle inside `proposed`, centred in it; empty when `proposed` has
+    // no area.
+    static QRectF frame(const QRectF& proposed);
+
+    QColor background;
+    QRectF contentArea;
+    double gap = 0;
+    // Every block but presenter notes, in order, placed by the slide's arrangement.
+    QList<Block> blocks;
+    // The column of blocks at its natural height, which may reach outside the content area.
+    QRectF column;
+    // The part of the column that is drawn: the column cut to the content area.
+    QRectF visible;
+};
+
+} // namespace ovrin

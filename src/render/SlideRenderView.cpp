@@ -1,0 +1,156 @@
+#include "render/SlideRenderView.h"
+
+#include "render/SlideLayout.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace ovrin {
+
+namespace {
+
+void drawText(QPainter& painter, const SlideLayout::Text& text)
+{
+    if (!text.layout)
+        return;
+    painter.setPen(text.color);
+    text.layout->draw(&painter, text.origin);
+}
+
+// The picture at the size it takes on the device, shrunk with a proper filter (the painter's
+// own sampling aliases a large photo into noise on a thumbnail) and with its corners rounded
+// at that resolution: a rounded clip would leave them jagged, and a texture fill bleeds the
+// opposite edge into each border.
+// On a device of very fine resolution (a PDF at 1200 dots per inch) the copy stays at the
+// picture's own size or 4096 pixels across, whichever is larger, and the painter scales it on.
+QImage devicePicture(const QImage& image, const QRectF& drawn, double cornerRadius, const QTransform& toDevice)
+{
+    QSizeF device = toDevice.mapRect(drawn).size();
+    const int largest = std::max({4096, image.width(), image.height()});
+    if (device.width() > largest || device.height() > largest)
+        device.scale(largest, largest, Qt::KeepAspectRatio);
+    const QSize size(std::max(1, qCeil(device.width())), std::max(1, qCeil(device.height())));
+    QImage picture = image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (cornerRadius <= 0)
+        return picture;
+    QImage rounded(size, QImage::Format_ARGB32_Premultiplied);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(picture);
+    const double radius = cornerRadius * size.width() / drawn.width();
+    painter.drawRoundedRect(QRectF(QPointF(), QSizeF(size)), radius, radius);
+    return rounded;
+}
+
+void drawImage(QPainter& painter, const SlideLayout::Image& image)
+{
+    using Kind = SlideImageSource::Picture::Kind;
+    if (image.drawn.isEmpty())
+        return;
+    QPainterPath shape;
+    shape.addRoundedRect(image.drawn, image.cornerRadius, image.cornerRadius);
+    if (image.picture.kind == Kind::placeholder) {
+        QColor gray(Qt::gray);
+        gray.setAlphaF(0.2f);
+        painter.fillPath(shape, gray);
+        return;
+    }
+    // A picture far taller or wider than the part of the slide that shows it is drawn through
+    // a clip instead: a device-sized copy of it could take gigabytes.
+    const QTransform& toDevice = painter.deviceTransform();
+    const QSizeF device = toDevice.mapRect(image.drawn).size();
+    const QSizeF shown = toDevice.mapRect(painter.clipBoundingRect()).size();
+    if (device.width() > 2 * shown.width() + 2 || device.height() > 2 * shown.height() + 2) {
+        painter.save();
+        painter.setClipPath(shape, Qt::IntersectClip);
+        painter.drawImage(image.drawn, image.picture.image);
+        painter.restore();
+        return;
+    }
+    painter.drawImage(image.drawn, devicePicture(image.picture.image, image.drawn, image.cornerRadius, toDevice));
+}
+
+void drawTable(QPainter& painter, const QRectF& rect, const SlideLayout::Table& table)
+{
+    using Table = SlideLayout::Table;
+    if (table.cells.isEmpty())
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(rect, Table::cornerRadius, Table::cornerRadius);
+    painter.save();
+    painter.setClipPath(outline, Qt::IntersectClip);
+    // Without antialiasing neighbouring fills meet exactly, leaving no seam between cells.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const SlideLayout::Cell& cell : table.cells)
+        painter.fillRect(cell.rect, cell.fill);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const SlideLayout::Cell& cell : table.cells)
+        drawText(painter, cell.text);
+    painter.setPen(QPen(table.border, Table::borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    for (const SlideLayout::Cell& cell : table.cells)
+        painter.drawRect(cell.rect);
+    painter.restore();
+    painter.setPen(QPen(table.border, Table::borderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+} // namespace
+
+SlideRenderView::SlideRenderView(Slide slide, Theme theme, QWidget* parent)
+    : QWidget(parent), m_slide(std::move(slide)), m_theme(std::move(theme))
+{
+}
+
+void SlideRenderView::setSlide(Slide slide)
+{
+    m_slide = std::move(slide);
+    update();
+}
+
+void SlideRenderView::setTheme(Theme theme)
+{
+    m_theme = std::move(theme);
+    update();
+}
+
+void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
+                            const SlideImageSource& images)
+{
+    const QRectF frame = SlideLayout::frame(rect);
+    if (frame.isEmpty())
+        return;
+    const double scale = frame.width() / SlideLayout::referenceWidth;
+    const SlideLayout layout(slide, theme, scale, images);
+
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.translate(frame.topLeft());
+    painter.scale(scale, scale);
+    painter.fillRect(QRectF(0, 0, SlideLayout::referenceWidth, SlideLayout::referenceHeight), layout.background);
+    if (!layout.visible.isEmpty()) {
+        painter.setClipRect(layout.visible, Qt::IntersectClip);
+        for (const SlideLayout::Block& block : layout.blocks) {
+            if (const auto* text = std::get_if<SlideLayout::Text>(&block.content))
+                drawText(painter, *text);
+            else if (const auto* image = std::get_if<SlideLayout::Image>(&block.content))
+                drawImage(painter, *image);
+            else if (const auto* table = std::get_if<SlideLayout::Table>(&block.content))
+                drawTable(painter, block.rect, *table);
+        }
+    }
+    painter.restore();
+}
+
+void SlideRenderView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, rect(), m_slide, m_theme);
+}
+
+} // namespace ovrin

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/Slide.h"
+#include "render/SlideImageSource.h"
+#include "theme/Theme.h"
+
+#include <QRectF>
+#include <QWidget>
+
+class QPainter;
+
+namespace ovrin {
+
+// The one drawing of a finished slide with its theme, at any size: thumbnails, the PDF
+// export, the presenter and the previews all draw through paint(). As a widget it shows its
+// slide as large as fits, kept at 16:9 and centred; the bars beside it are left unpainted.
+class SlideRenderView : public QWidget {
+    Q_OBJECT
+
+public:
+    SlideRenderView(Slide slide, Theme theme, QWidget* parent = nullptr);
+
+    const Slide& slide() const { return m_slide; }
+    void setSlide(Slide slide);
+    const Theme& theme() const { return m_theme; }
+    void setTheme(Theme theme);
+
+    // Draws the slide into the largest 16:9 rectangle inside `rect`, centred; a rectangle
+    // without area draws nothing. The painter's state is left as it was.
+    static void paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
+                      const SlideImageSource& images = SlideImageSource());
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Slide m_slide;
+    Theme m_theme;
+};
+
+} // namespace ovrin

@@ -1,0 +1,468 @@
+#include "editor/PresentationViewModel.h"
+
+#include "Fixtures.h"
+#include "ManualClock.h"
+
+#include "model/StoredContent.h"
+#include "platform/Json.h"
+#include "platform/NotificationCenter.h"
+#include "support/CapturedOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <QSignalSpy>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString undoRedoPerformed = QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed");
+
+TextBlock& textOf(Slide& slide)
+{
+    return *slide.blocks[0].textBlock();
+}
+
+QString textOf(const Slide& slide)
+{
+    return slide.blocks[0].textBlock()->content;
+}
+
+class ViewModelTest : public ::testing::Test {
+protected:
+    ViewModelTest()
+    {
+        // No autosave timers in these tests.
+        defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), -1);
+        document = std::make_unique<PresentationDocument>(start);
+        model = std::make_unique<PresentationViewModel>(start, document.get(), clock);
+    }
+
+    // The selected slide with its first text block reading `text`, written through the binding.
+    void typeIntoSelected(const QString& text)
+    {
+        Slide slide = model->selectedSlide();
+        textOf(slide).content = text;
+        model->selectedSlideBinding().set(slide);
+    }
+
+    QString selectedText() { return textOf(model->selectedSlideBinding().get()); }
+
+    test::ScopedDefaults defaults;
+    test::ManualClock clock;
+    const Presentation start = test::deck();
+    std::unique_ptr<PresentationDocument> document;
+    std::unique_ptr<PresentationViewModel> model;
+};
+
+} // namespace
+
+TEST_F(ViewModelTest, NewViewModelLeavesTheDocumentAsItWasWithEmptyHistory)
+{
+    for (const bool dirty : {false, true}) {
+        SCOPED_TRACE(dirty);
+        PresentationDocument doc(start);
+        doc.setDirty(dirty);
+        QSignalSpy dirtySpy(&doc, &PresentationDocument::dirtyChanged);
+        QSignalSpy contentSpy(&doc, &PresentationDocument::presentationChanged);
+        PresentationViewModel fresh(start, &doc, clock);
+        fresh.syncDocument();
+        EXPECT_EQ(doc.isDirty(), dirty);
+        EXPECT_EQ(dirtySpy.count(), 0);
+        EXPECT_EQ(contentSpy.count(), 0);
+        EXPECT_FALSE(fresh.undoManager().canUndo());
+        EXPECT_FALSE(fresh.undoManager().canRedo());
+        EXPECT_EQ(fresh.selectedSlideIndex(), 0);
+        EXPECT_EQ(fresh.document(), &doc);
+    }
+}
+
+TEST_F(ViewModelTest, EveryStoredChangeReachesTheDocumentAndMarksItDirty)
+{
+    const struct {
+        const char* change;
+        std::function<void(Presentation&)> apply;
+    } cases[] = {
+        {"table cell", [](Presentation& p) { test::slideAt(p, 0, 0, 0).blocks[2].tableBlock()->updateCell(1, 0, QStringLiteral("x")); }},
+        {"text override colour", [](Presentation& p) { textOf(test::slideAt(p, 0, 0, 1)).overrideColor = RGBColor{1, 0, 0}; }},
+        {"story block description", [](Presentation& p) { p.arc.sections[1].blocks[0].description = QStringLiteral("New"); }},
+        {"theme margins", [](Presentation& p) { p.theme.contentMargins += 1; }},
+        {"uses alt scheme", [](Presentation& p) { test::slideAt(p, 1, 0, 0).usesAltScheme = true; }},
+        {"audience free text", [](Presentation& p) { p.audience.goalOrPain = QStringLiteral("Time"); }},
+        // Canonically equal, but another text on disk.
+        {"precomposed letter", [](Presentation& p) { p.title = QStringLiteral("Caf\u00e9"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        Presentation base = start;
+        base.title = QStringLiteral("Cafe\u0301");
+        PresentationDocument doc(base);
+        PresentationViewModel fresh(base, &doc, clock);
+        Presentation changed = base;
+        c.apply(changed);
+        fresh.setPresentation(changed);
+        fresh.syncDocument();
+        EXPECT_TRUE(doc.isDirty());
+        EXPECT_TRUE(sameStoredContent(doc.presentation(), changed));
+        EXPECT_FALSE(sameStoredContent(doc.presentation(), base));
+    }
+}
+
+TEST_F(ViewModelTest, ModificationDateAloneNeverSyncs)
+{
+    QSignalSpy contentSpy(document.get(), &PresentationDocument::presentationChanged);
+    Presentation stamped = start;
+    stamped.modifiedAt = stamped.modifiedAt.addDays(3);
+    stamped.createdAt = stamped.createdAt.addDays(-3);
+    model->setPresentation(stamped);
+    model->syncDocument();
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(contentSpy.count(), 0);
+}
+
+TEST_F(ViewModelTest, SyncingADirtyDocumentReplacesItsPresentationWithoutAssigningTheFlag)
+{
+    document->setDirty(true);
+    QSignalSpy dirtySpy(document.get(), &PresentationDocument::dirtyChanged);
+    typeIntoSelected(QStringLiteral("Edited"));
+    EXPECT_TRUE(sameStoredContent(document->presentation(), model->presentation()));
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(dirtySpy.count(), 0);
+}
+
+TEST_F(ViewModelTest, WithTheDocumentReleasedSyncStillRecordsWhatItSaw)
+{
+    document.reset();
+    EXPECT_EQ(model->document(), nullptr);
+    typeIntoSelected(QStringLiteral("Seen"));
+    EXPECT_TRUE(sameStoredContent(model->lastSynchronised(), model->presentation()));
+
+    // A later change back to the first content is a change again.
+    typeIntoSelected(QStringLiteral("Title"));
+    EXPECT_TRUE(sameStoredContent(model->lastSynchronised(), start));
+
+    // Undo and redo still restore and announce.
+    clock.advance(1s);
+    test::CapturedOutput output;
+    model->undo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Seen"));
+    EXPECT_TRUE(output.lines().contains(QStringLiteral("UNDO: Restored previous presentation state")));
+}
+
+TEST_F(ViewModelTest, UndoWithNothingToUndoOnlyFillsTheRedoStack)
+{
+    QObject observer;
+    int posted = 0;
+    NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap&) { ++posted; });
+    QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
+    QSignalSpy canRedoSpy(model.get(), &PresentationViewModel::canRedoChanged);
+    test::CapturedOutput output;
+
+    model->undo();
+    EXPECT_EQ(posted, 0);
+    EXPECT_TRUE(output.lines().isEmpty());
+    EXPECT_EQ(presentationSpy.count(), 0);
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(model->undoManager().canRedo());
+    EXPECT_EQ(canRedoSpy.count(), 1);
+
+    // And redo with nothing to redo after undoing everything mirrors it.
+    model->redo();
+    EXPECT_EQ(model->undoManager().redoStack().size(), 0);
+    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
+    EXPECT_EQ(posted, 1);
+}
+
+TEST_F(ViewModelTest, UndoAndRedoStepByStep)
+{
+    QObject observer;
+    test::CapturedOutput output;
+    QStringList linesAtNotification;
+    NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap& userInfo) {
+        EXPECT_TRUE(userInfo.isEmpty());
+        linesAtNotification = output.lines();
+    });
+
+    model->saveUndoSnapshot();
+    typeIntoSelected(QStringLiteral("One"));
+    const Presentation one = model->presentation();
+    document->setDirty(false);
+
+    model->undo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Title"));
+    EXPECT_TRUE(sameStoredContent(document->presentation(), start));
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_FALSE(model->undoManager().canUndo());
+    ASSERT_EQ(model->undoManager().redoStack().size(), 1);
+    EXPECT_TRUE(sameStoredContent(model->undoManager().redoStack().last(), one));
+    // The notification comes first, then the line.
+    EXPECT_FALSE(linesAtNotification.contains(QStringLiteral("UNDO: Restored previous presentation state")));
+    EXPECT_EQ(output.lines().last(), QStringLiteral("UNDO: Restored previous presentation state"));
+
+    document->setDirty(false);
+    model->redo();
+    EXPECT_EQ(selectedText(), QStringLiteral("One"));
+    EXPECT_TRUE(sameStoredContent(document->presentation(), one));
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
+    EXPECT_FALSE(model->undoManager().canRedo());
+    EXPECT_FALSE(linesAtNotification.contains(QStringLiteral("REDO: Restored next presentation state")));
+    EXPECT_EQ(output.lines().last(), QStringLiteral("REDO: Restored next presentation state"));
+}
+
+TEST_F(ViewModelTest, UndoRestoringTheSameStateStillCopiesMarksAndPosts)
+{
+    QObject observer;
+    int posted = 0;
+    NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap&) { ++posted; });
+    // The document holds something else, so the copy shows.
+    document->setPresentation(test::deck());
+
+    model->saveUndoSnapshot();
+    model->undo();
+    EXPECT_TRUE(sameStoredContent(model->presentation(), start));
+    EXPECT_TRUE(sameStoredContent(document->presentation(), start));
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(posted, 1);
+}
+
+TEST_F(ViewModelTest, UndoShortlyAfterABindingChangeDropsThePendingSnapshot)
+{
+    typeIntoSelected(QStringLiteral("One"));
+    clock.advance(600ms);
+    ASSERT_EQ(model->undoManager().undoStack().size(), 1);
+
+    typeIntoSelected(QStringLiteral("Two"));
+    clock.advance(200ms);
+    model->undo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Title"));
+    clock.advance(5s);
+    EXPECT_FALSE(model->undoManager().canUndo());
+    ASSERT_EQ(model->undoManager().redoStack().size(), 1);
+    EXPECT_EQ(textOf(model->undoManager().redoStack().last().arc.sections[0].blocks[0].slides[0]),
+              QStringLiteral("Two"));
+}
+
+TEST_F(ViewModelTest, TypingBurstIsRecordedOnceAsTheStateBeforeItsLastLetter)
+{
+    Presentation empty = start;
+    textOf(test::slideAt(empty, 0, 0, 0)).content.clear();
+    model->setPresentation(empty);
+    for (const QString& text : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
+        typeIntoSelected(text);
+        clock.advance(100ms);
+    }
+    clock.advance(399ms);
+    EXPECT_FALSE(model->undoManager().canUndo());
+    clock.advance(1ms);
+    ASSERT_EQ(model->undoManager().undoStack().size(), 1);
+    EXPECT_EQ(textOf(model->undoManager().undoStack().last().arc.sections[0].blocks[0].slides[0]),
+              QStringLiteral("ab"));
+}
+
+TEST_F(ViewModelTest, SelectedSlideBindingReplacesSchedulesAndSyncsWithoutStamping)
+{
+    test::CapturedOutput output;
+    model->setSelectedSlideIndex(1);
+    Slide slide = model->selectedSlideBinding().get();
+    EXPECT_EQ(slide.id, start.arc.sections[0].blocks[0].slides[1].id);
+    textOf(slide).content = QStringLiteral("Changed");
+    slide.usesAltScheme = true;
+    model->selectedSlideBinding().set(slide);
+
+    EXPECT_EQ(output.lines(), QStringList{QStringLiteral("SLIDE UPDATED: ") + json::uuidText(slide.id)});
+    EXPECT_TRUE(model->presentation().arc.sections[0].blocks[0].slides[1].usesAltScheme);
+    EXPECT_EQ(model->presentation().modifiedAt, start.modifiedAt);
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_TRUE(sameStoredContent(document->presentation(), model->presentation()));
+    EXPECT_TRUE(model->undoManager().hasPendingSnapshot());
+    clock.advance(500ms);
+    ASSERT_EQ(model->undoManager().undoStack().size(), 1);
+    EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack().last(), start));
+}
+
+TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothingButSchedules)
+{
+    QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
+    test::CapturedOutput output;
+    model->selectedSlideBinding().set(test::textSlide(QStringLiteral("Stray")));
+    EXPECT_EQ(presentationSpy.count(), 0);
+    EXPECT_TRUE(output.lines().isEmpty());
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(model->undoManager().hasPendingSnapshot());
+}
+
+TEST_F(ViewModelTest, ArcBindingStampsSchedulesAndSyncs)
+{
+    clock.advance(10s);
+    QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
+    Arc arc = model->arcBinding().get();
+    EXPECT_EQ(arc.sections.size(), 2);
+    arc.sections.removeLast();
+    model->arcBinding().set(arc);
+
+    EXPECT_EQ(model->presentation().arc.sections.size(), 1);
+    EXPECT_EQ(model->presentation().modifiedAt, clock.now());
+    EXPECT_NE(model->presentation().modifiedAt, start.modifiedAt);
+    EXPECT_EQ(presentationSpy.count(), 1);
+    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(document->presentation().arc.sections.size(), 1);
+    clock.advance(500ms);
+    ASSERT_EQ(model->undoManager().undoStack().size(), 1);
+    EXPECT_EQ(model->undoManager().undoStack().last().arc.sections.size(), 2);
+}
+
+TEST_F(ViewModelTest, ViewModelReleasedWithASnapshotPendingLeavesNothingBehind)
+{
+    typeIntoSelected(QStringLiteral("Pending"));
+    const Binding<Slide> slide = model->selectedSlideBinding();
+    const Binding<Arc> arc = model->arcBinding();
+    model.reset();
+    clock.advance(1s);
+    // Bindings a view still holds read nothing and write nothing.
+    document->setDirty(false);
+    slide.set(slide.get());
+    arc.set(arc.get());
+    EXPECT_TRUE(arc.get().sections.isEmpty());
+    EXPECT_FALSE(document->isDirty());
+}
+
+TEST_F(ViewModelTest, SelectedSlideFallsBackToTheFirstThenToANewSlide)
+{
+    const QList<Slide> slides = model->allSlides();
+    ASSERT_EQ(slides.size(), 3);
+    EXPECT_EQ(slides[2].id, start.arc.sections[1].blocks[0].slides[0].id);
+
+    model->setSelectedSlideIndex(2);
+    EXPECT_EQ(model->selectedSlide().id, slides[2].id);
+    for (const qsizetype outside : {qsizetype(7), qsizetype(-1)}) {
+        model->setSelectedSlideIndex(outside);
+        EXPECT_EQ(model->selectedSlide().id, slides[0].id);
+    }
+
+    Presentation bare = start;
+    for (StorySection& section : bare.arc.sections) {
+        for (StoryBlock& block : section.blocks)
+            block.slides.clear();
+    }
+    model->setPresentation(bare);
+    const Slide first = model->selectedSlide();
+    const Slide second = model->selectedSlide();
+    EXPECT_NE(first.id, second.id);
+    ASSERT_EQ(first.blocks.size(), 2);
+    EXPECT_EQ(first.blocks[0].textBlock()->content, QStringLiteral("Everything starts here"));
+    EXPECT_FALSE(first.usesAltScheme);
+    EXPECT_FALSE(first.overrideColor);
+    EXPECT_TRUE(model->allSlides().isEmpty());
+}
+
+TEST_F(ViewModelTest, SelectSlideAndPreviousNextAtBothEnds)
+{
+    QSignalSpy indexSpy(model.get(), &PresentationViewModel::selectedSlideIndexChanged);
+    model->selectSlide(start.arc.sections[1].blocks[0].slides[0].id);
+    EXPECT_EQ(model->selectedSlideIndex(), 2);
+    model->selectSlide(QUuid::createUuid());
+    EXPECT_EQ(model->selectedSlideIndex(), 2);
+    EXPECT_FALSE(model->selectNextSlide());
+    EXPECT_TRUE(model->selectPreviousSlide());
+    EXPECT_TRUE(model->selectPreviousSlide());
+    EXPECT_FALSE(model->selectPreviousSlide());
+    EXPECT_EQ(model->selectedSlideIndex(), 0);
+    EXPECT_TRUE(model->selectNextSlide());
+    EXPECT_EQ(model->selectedSlideIndex(), 1);
+    // 2, 1, 0, 1: no signal for the refusals or the unknown id.
+    EXPECT_EQ(indexSpy.count(), 4);
+
+    // Moving on drops an edit's pending snapshot.
+    typeIntoSelected(QStringLiteral("Quick"));
+    EXPECT_TRUE(model->selectNextSlide());
+    clock.advance(1s);
+    EXPECT_FALSE(model->undoManager().canUndo());
+    typeIntoSelected(QStringLiteral("Again"));
+    EXPECT_FALSE(model->selectNextSlide());
+    clock.advance(1s);
+    EXPECT_FALSE(model->undoManager().canUndo());
+}
+
+TEST_F(ViewModelTest, FieldsAnnounceOnlyRealChangesButPresentationEveryAssignment)
+{
+    QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
+    QSignalSpy indexSpy(model.get(), &PresentationViewModel::selectedSlideIndexChanged);
+    QSignalSpy overflowSpy(model.get(), &PresentationViewModel::selectedSlideHasOverflowChanged);
+    QSignalSpy lastBlockSpy(model.get(), &PresentationViewModel::lastInteractedBlockIdChanged);
+    QSignalSpy focusSpy(model.get(), &PresentationViewModel::focusedContentBlockIdChanged);
+    QSignalSpy documentSpy(model.get(), &PresentationViewModel::documentChanged);
+    const QUuid id = QUuid::createUuid();
+    for (int twice = 0; twice < 2; ++twice) {
+        model->setPresentation(start);
+        model->setSelectedSlideIndex(1);
+        model->setSelectedSlideHasOverflow(true);
+        model->setLastInteractedBlockId(id);
+        model->setFocusedContentBlockId(id);
+        model->attachDocument(*document);
+    }
+    // attachDocument assigns the presentation too, and the index back to 0 each round.
+    EXPECT_EQ(presentationSpy.count(), 4);
+    EXPECT_EQ(indexSpy.count(), 4);
+    EXPECT_EQ(overflowSpy.count(), 1);
+    EXPECT_EQ(lastBlockSpy.count(), 1);
+    EXPECT_EQ(focusSpy.count(), 1);
+    EXPECT_EQ(documentSpy.count(), 0);
+
+    model->setFocusedContentBlockId(std::nullopt);
+    EXPECT_EQ(focusSpy.count(), 2);
+    PresentationDocument other(start);
+    model->attachDocument(other);
+    EXPECT_EQ(documentSpy.count(), 1);
+}
+
+TEST_F(ViewModelTest, AttachDocumentTakesItsPresentationWithAFreshHistory)
+{
+    model->saveUndoSnapshot();
+    typeIntoSelected(QStringLiteral("Edited"));
+    model->setSelectedSlideIndex(2);
+    model->setSelectedSlideHasOverflow(true);
+    const QUuid block = QUuid::createUuid();
+    model->setLastInteractedBlockId(block);
+
+    Presentation theirs = test::deck();
+    PresentationDocument other(theirs);
+    model->attachDocument(other);
+    EXPECT_EQ(model->document(), &other);
+    EXPECT_EQ(model->presentation().id, theirs.id);
+    EXPECT_EQ(model->selectedSlideIndex(), 0);
+    EXPECT_FALSE(model->undoManager().canUndo());
+    EXPECT_FALSE(model->undoManager().canRedo());
+    EXPECT_FALSE(other.isDirty());
+    EXPECT_TRUE(model->selectedSlideHasOverflow());
+    EXPECT_EQ(model->lastInteractedBlockId(), block);
+    // The typing's pending snapshot is not cancelled: it lands in the new history.
+    clock.advance(1s);
+    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
+    model->syncDocument();
+    EXPECT_FALSE(other.isDirty());
+}
+
+TEST_F(ViewModelTest, ResetHistoryEmptiesBothStacksAndTakesTheStateAsSynchronised)
+{
+    QSignalSpy canUndoSpy(model.get(), &PresentationViewModel::canUndoChanged);
+    model->saveUndoSnapshot();
+    typeIntoSelected(QStringLiteral("Edited"));
+    model->undo();
+    model->redo();
+    EXPECT_TRUE(model->undoManager().canUndo());
+    model->resetHistory();
+    EXPECT_FALSE(model->undoManager().canUndo());
+    EXPECT_FALSE(model->undoManager().canRedo());
+    EXPECT_EQ(canUndoSpy.count(), 4);
+
+    document->setDirty(false);
+    model->syncDocument();
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(sameStoredContent(model->lastSynchronised(), model->presentation()));
+}

@@ -1,0 +1,199 @@
+#include "editor/UndoRedoManager.h"
+
+#include "Fixtures.h"
+#include "ManualClock.h"
+
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace std::chrono_literals;
+
+namespace {
+
+Presentation titled(const QString& title)
+{
+    Presentation p = test::deck();
+    p.title = title;
+    return p;
+}
+
+QStringList titles(const QList<Presentation>& stack)
+{
+    QStringList result;
+    for (const Presentation& p : stack)
+        result.append(p.title);
+    return result;
+}
+
+TextBlock& firstText(Presentation& p)
+{
+    return *test::slideAt(p, 0, 0, 0).blocks[0].textBlock();
+}
+
+TableBlock& firstTable(Presentation& p)
+{
+    return *test::slideAt(p, 0, 0, 0).blocks[2].tableBlock();
+}
+
+ImageBlock& firstImage(Presentation& p)
+{
+    return *test::slideAt(p, 0, 0, 0).blocks[1].imageBlock();
+}
+
+class UndoRedoManagerTest : public ::testing::Test {
+protected:
+    test::ManualClock clock;
+    UndoRedoManager manager{clock};
+};
+
+} // namespace
+
+TEST_F(UndoRedoManagerTest, BothStacksKeepTheNewestThirtyAndPushesLeaveTheOtherStackAlone)
+{
+    for (int i = 0; i < 31; ++i)
+        manager.saveSnapshot(titled(QString::number(i)));
+    ASSERT_EQ(manager.undoStack().size(), 30);
+    EXPECT_EQ(manager.undoStack().first().title, QStringLiteral("1"));
+    EXPECT_EQ(manager.undoStack().last().title, QStringLiteral("30"));
+
+    for (int i = 0; i < 31; ++i)
+        manager.pushRedo(titled(QStringLiteral("r%1").arg(i)));
+    EXPECT_EQ(manager.redoStack().size(), 30);
+    EXPECT_EQ(manager.redoStack().first().title, QStringLiteral("r1"));
+    EXPECT_EQ(manager.undoStack().size(), 30);
+
+    // pushUndo neither compares nor ends the redo history.
+    manager.pushUndo(manager.undoStack().last());
+    EXPECT_EQ(manager.undoStack().first().title, QStringLiteral("2"));
+    EXPECT_EQ(manager.undoStack().last().title, QStringLiteral("30"));
+    EXPECT_EQ(manager.redoStack().size(), 30);
+}
+
+TEST_F(UndoRedoManagerTest, PopsTakeTheNewestAndGiveNothingWhenEmpty)
+{
+    EXPECT_FALSE(manager.popUndo());
+    EXPECT_FALSE(manager.popRedo());
+    EXPECT_FALSE(manager.canUndo());
+    EXPECT_FALSE(manager.canRedo());
+
+    manager.pushUndo(titled(QStringLiteral("a")));
+    manager.pushUndo(titled(QStringLiteral("b")));
+    manager.pushRedo(titled(QStringLiteral("c")));
+    EXPECT_TRUE(manager.canUndo());
+    EXPECT_TRUE(manager.canRedo());
+    EXPECT_EQ(manager.popUndo()->title, QStringLiteral("b"));
+    EXPECT_EQ(manager.popRedo()->title, QStringLiteral("c"));
+    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("a")});
+    EXPECT_FALSE(manager.canRedo());
+}
+
+TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack)
+{
+    const struct {
+        const char* change;
+        std::function<void(Presentation&)> apply;
+        bool recorded;
+    } cases[] = {
+        {"table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("x")); }, false},
+        {"text override colour", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; }, false},
+        {"slide override colour", [](Presentation& p) { test::slideAt(p, 0, 0, 1).overrideColor = RGBColor{0, 1, 0}; }, false},
+        {"audience", [](Presentation& p) { p.audience.shortDescription = QStringLiteral("Engineers"); }, false},
+        {"modification date", [](Presentation& p) { p.modifiedAt = p.modifiedAt.addDays(1); }, false},
+        {"story block description", [](Presentation& p) { p.arc.sections[0].blocks[0].description = QStringLiteral("d"); }, false},
+        {"theme margins", [](Presentation& p) { p.theme.contentMargins += 10; }, false},
+        {"negative zero height", [](Presentation& p) { firstImage(p).imageHeight = 0.0; }, false},
+        {"title", [](Presentation& p) { p.title = QStringLiteral("Other"); }, true},
+        {"text content", [](Presentation& p) { firstText(p).content = QStringLiteral("Changed"); }, true},
+        {"uses alt scheme", [](Presentation& p) { test::slideAt(p, 1, 0, 0).usesAltScheme = true; }, true},
+        {"image height", [](Presentation& p) { firstImage(p).imageHeight = 301; }, true},
+        {"main idea", [](Presentation& p) { p.arc.sections[1].blocks[0].mainIdea = QStringLiteral("m"); }, true},
+        {"background", [](Presentation& p) { p.theme.backgroundColor.red = 0.5; }, true},
+        // The same letters split differently between title and description.
+        {"text boundary", [](Presentation& p) { p.title = QStringLiteral("a"); p.description = QStringLiteral("bc"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        UndoRedoManager fresh(clock);
+        Presentation top = test::deck();
+        top.title = QStringLiteral("ab");
+        top.description = QStringLiteral("c");
+        firstImage(top).imageHeight = -0.0;
+        fresh.saveSnapshot(top);
+        fresh.pushRedo(titled(QStringLiteral("redo")));
+
+        Presentation next = top;
+        c.apply(next);
+        fresh.saveSnapshot(next);
+        EXPECT_EQ(fresh.undoStack().size(), c.recorded ? 2 : 1);
+        EXPECT_EQ(fresh.redoStack().size(), c.recorded ? 0 : 1);
+    }
+}
+
+TEST_F(UndoRedoManagerTest, DebouncedSnapshotRecordsOnlyTheLastOfABurst)
+{
+    manager.scheduleSnapshot(titled(QStringLiteral("A")));
+    clock.advance(200ms);
+    manager.scheduleSnapshot(titled(QStringLiteral("B")));
+    clock.advance(499ms);
+    EXPECT_FALSE(manager.canUndo());
+    EXPECT_TRUE(manager.hasPendingSnapshot());
+    clock.advance(1ms);
+    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("B")});
+    EXPECT_FALSE(manager.hasPendingSnapshot());
+    clock.advance(5s);
+    EXPECT_EQ(manager.undoStack().size(), 1);
+}
+
+TEST_F(UndoRedoManagerTest, CancelledSnapshotRecordsNothing)
+{
+    manager.scheduleSnapshot(titled(QStringLiteral("A")));
+    clock.advance(300ms);
+    manager.cancelPendingSnapshot();
+    clock.advance(5s);
+    EXPECT_FALSE(manager.canUndo());
+    // Cancelling with nothing pending is harmless.
+    manager.cancelPendingSnapshot();
+}
+
+TEST_F(UndoRedoManagerTest, ClearHistoryLeavesAPendingSnapshotToLand)
+{
+    manager.saveSnapshot(titled(QStringLiteral("older")));
+    manager.pushRedo(titled(QStringLiteral("redo")));
+    manager.scheduleSnapshot(titled(QStringLiteral("A")));
+    clock.advance(100ms);
+    manager.clearHistory();
+    EXPECT_FALSE(manager.canUndo());
+    EXPECT_FALSE(manager.canRedo());
+    clock.advance(400ms);
+    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("A")});
+}
+
+TEST_F(UndoRedoManagerTest, ManagerReleasedWhilePendingRecordsNothing)
+{
+    auto released = std::make_unique<UndoRedoManager>(clock);
+    released->scheduleSnapshot(titled(QStringLiteral("A")));
+    released.reset();
+    clock.advance(5s);
+    SUCCEED();
+}
+
+// The application's own timer, once: the burst rule and a release while pending.
+TEST(UndoRedoManagerRealTimerTest, DebounceRunsOnTheEventLoop)
+{
+    UndoRedoManager manager;
+    manager.scheduleSnapshot(titled(QStringLiteral("A")));
+    manager.scheduleSnapshot(titled(QStringLiteral("B")));
+    EXPECT_FALSE(manager.canUndo());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.canUndo(); }, 5000));
+    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("B")});
+
+    auto released = std::make_unique<UndoRedoManager>();
+    released->scheduleSnapshot(titled(QStringLiteral("C")));
+    released.reset();
+    QTest::qWait(700);
+    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("B")});
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+
+namespace ovrin::test {
+
+// The memory this process holds, from Linux's /proc, in bytes (0 where it cannot be read).
+class ProcessMemory {
+public:
+    // Resident now.
+    static qint64 resident() { return statusField("VmRSS:"); }
+    // The most held since the process started or since the last resetPeak().
+    static qint64 peak() { return statusField("VmHWM:"); }
+    // Starts the peak afresh from what is resident now.
+    static bool resetPeak()
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    }
+
+private:
+    static qint64 statusField(const QByteArray& name)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(name))
+                return line.mid(name.size()).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+        return 0;
+    }
+};
+
+} // namespace ovrin::test
