@@ -42,4 +42,15 @@ QJsonObject DirectorBrief::audienceJson() const
     };
 }
 
+QString DirectorBrief::sectionTypeOf(const Presentation& presentation, const QUuid& storyBlockId)
+{
+    for (const StorySection& section : presentation.arc.sections) {
+        for (const StoryBlock& block : section.blocks) {
+            if (block.id == storyBlockId)
+                return section.type.title().toLower();
+        }
+    }
+    return QStringLiteral("core");
+}
+
 } // namespace ovrin

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 namespace ovrin {
 
@@ -27,6 +28,9 @@ struct DirectorBrief {
     QJsonObject presentationMetaJson() const;
     // {"groupSize", "mainRole", "ageGroup", "knowledgeLevel", "mainMotivation"}
     QJsonObject audienceJson() const;
+
+    // The lower-cased kind of the first section holding the story block, "core" when none does.
+    static QString sectionTypeOf(const Presentation& presentation, const QUuid& storyBlockId);
 };
 
 } // namespace ovrin

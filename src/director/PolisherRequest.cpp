@@ -1,5 +1,6 @@
 #include "director/PolisherRequest.h"
 
+#include "director/ActionCoding.h"
 #include "director/DirectorInterventionLevel.h"
 #include "director/DirectorPersonality.h"
 #include "model/Presentation.h"
@@ -13,30 +14,9 @@ namespace ovrin {
 
 namespace {
 
-template <typename T>
-QJsonArray arrayOf(const QList<T>& records)
-{
-    QJsonArray array;
-    for (const T& record : records)
-        array.append(record.toJson());
-    return array;
-}
-
 QString asText(const QString& text)
 {
     return text;
-}
-
-// The lower-cased kind of the first section holding the block, "core" when none does.
-QString sectionTypeOf(const Presentation& presentation, const QUuid& storyBlockId)
-{
-    for (const StorySection& section : presentation.arc.sections) {
-        for (const StoryBlock& block : section.blocks) {
-            if (block.id == storyBlockId)
-                return section.type.title().toLower();
-        }
-    }
-    return QStringLiteral("core");
 }
 
 } // namespace
@@ -84,7 +64,7 @@ QJsonObject SlideWindowDTO::toJson() const
     return QJsonObject{
         {QStringLiteral("slideId"), slideId},
         {QStringLiteral("index"), index},
-        {QStringLiteral("blocks"), arrayOf(blocks)},
+        {QStringLiteral("blocks"), actioncoding::arrayOf(blocks)},
     };
 }
 
@@ -138,7 +118,7 @@ PolisherRequest PolisherRequest::make(const QString& prompt, const Presentation&
                                       window.windowEnd};
     request.brief = DirectorBrief::of(presentation);
     request.storyBlockContext = StoryBlockContextDTO{json::uuidText(storyBlock.id), storyBlock.name,
-                                                     sectionTypeOf(presentation, storyBlock.id), storyBlock.mainIdea};
+                                                     DirectorBrief::sectionTypeOf(presentation, storyBlock.id), storyBlock.mainIdea};
     request.slidesWindow = std::move(window.slides);
     if (selectedBlockId)
         request.selectedBlockId = json::uuidText(*selectedBlockId);
@@ -157,14 +137,14 @@ QJsonObject PolisherRequest::toJson() const
         {QStringLiteral("presentationMeta"), brief.presentationMetaJson()},
         {QStringLiteral("audience"), brief.audienceJson()},
         {QStringLiteral("storyBlockContext"), storyBlockContext.toJson()},
-        {QStringLiteral("slidesWindow"), arrayOf(slidesWindow)},
+        {QStringLiteral("slidesWindow"), actioncoding::arrayOf(slidesWindow)},
         {QStringLiteral("settings"), settings.toJson()},
         {QStringLiteral("prompt"), prompt},
     };
     json::setOptional(object, QStringLiteral("selectedBlockId"), selectedBlockId, asText);
     json::setOptional(object, QStringLiteral("conversationId"), conversationId, asText);
     json::setOptional(object, QStringLiteral("toolOutputs"), toolOutputs,
-                      [](const QList<ToolOutputDTO>& outputs) { return arrayOf(outputs); });
+                      [](const QList<ToolOutputDTO>& outputs) { return actioncoding::arrayOf(outputs); });
     return object;
 }
 

@@ -1,5 +1,6 @@
 #include "director/PolisherResponse.h"
 
+#include "director/ActionCoding.h"
 #include "platform/Json.h"
 
 namespace ovrin {
@@ -7,20 +8,10 @@ namespace ovrin {
 namespace {
 
 template <typename T>
-QList<T> listOf(const QJsonArray& array)
-{
-    QList<T> records;
-    records.reserve(array.size());
-    for (const QJsonValue& value : array)
-        records.append(T::fromJson(value));
-    return records;
-}
-
-template <typename T>
 std::optional<QList<T>> optionalListOf(const QJsonObject& object, const QString& key)
 {
     if (const std::optional<QJsonArray> array = json::optionalArray(object, key))
-        return listOf<T>(*array);
+        return actioncoding::listOf<T>(*array);
     return std::nullopt;
 }
 
@@ -46,7 +37,7 @@ BlockResponseDTO BlockResponseDTO::fromJson(const QJsonValue& value)
 SlideResponseDTO SlideResponseDTO::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::toObject(value, QStringLiteral("SlideResponseDTO"));
-    return SlideResponseDTO{listOf<BlockResponseDTO>(json::requiredArray(object, QStringLiteral("blocks"))),
+    return SlideResponseDTO{actioncoding::listOf<BlockResponseDTO>(json::requiredArray(object, QStringLiteral("blocks"))),
                             json::optionalString(object, QStringLiteral("contentArrangement"))};
 }
 
@@ -80,7 +71,7 @@ ActionGroupDTO ActionGroupDTO::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::toObject(value, QStringLiteral("ActionGroupDTO"));
     return ActionGroupDTO{json::requiredBool(object, QStringLiteral("autoApply")),
-                          listOf<ActionDTO>(json::requiredArray(object, QStringLiteral("actions")))};
+                          actioncoding::listOf<ActionDTO>(json::requiredArray(object, QStringLiteral("actions")))};
 }
 
 PolisherResponse PolisherResponse::fromJson(const QJsonValue& value)
