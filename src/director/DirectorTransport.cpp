@@ -1,5 +1,6 @@
 #include "director/DirectorTransport.h"
 
+#include "backend/AuthManager.h"
 #include "platform/SharedInstance.h"
 
 namespace ovrin {
@@ -11,6 +12,28 @@ BackendTransport& directorTransport()
         limits.total = std::nullopt;
         return new BackendTransport(limits);
     });
+}
+
+DirectorEndpoint::DirectorEndpoint(QString baseURL, QString path, AuthStateProvider authState,
+                                   std::chrono::milliseconds inactivityLimit, BackendTransport* transport)
+    : m_baseURL(std::move(baseURL))
+    , m_path(std::move(path))
+    , m_authState(std::move(authState))
+    , m_inactivityLimit(inactivityLimit)
+    , m_transport(transport)
+{
+    while (m_baseURL.endsWith(u'/'))
+        m_baseURL.chop(1);
+}
+
+AuthState DirectorEndpoint::accountState()
+{
+    return AuthManager::shared().authState();
+}
+
+DirectorCall DirectorEndpoint::call(std::optional<QString> token, QByteArray body) const
+{
+    return DirectorCall{m_baseURL, m_path, std::move(token), std::move(body), m_inactivityLimit, m_transport};
 }
 
 namespace director {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/AuthState.h"
 #include "backend/BackendTransport.h"
 #include "platform/Json.h"
 
@@ -9,6 +10,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace ovrin {
@@ -28,6 +30,32 @@ struct DirectorCall {
     std::chrono::milliseconds inactivityLimit{180000};
     // None: the Director's shared transport.
     BackendTransport* transport = nullptr;
+};
+
+// Where one Director client sends, and whose sign-in state gives the token.
+class DirectorEndpoint {
+public:
+    using AuthStateProvider = std::function<AuthState()>;
+
+    // `baseURL` loses trailing slashes; `transport` none: the Director's shared transport.
+    DirectorEndpoint(QString baseURL, QString path, AuthStateProvider authState,
+                     std::chrono::milliseconds inactivityLimit, BackendTransport* transport);
+    // The account manager's state, as the shared clients read it.
+    static AuthState accountState();
+
+    // The backend's address followed by the path.
+    QString apiURL() const { return m_baseURL + m_path; }
+    // Read afresh for every request.
+    AuthState authState() const { return m_authState(); }
+    // A POST of the body, with the token when one is given.
+    DirectorCall call(std::optional<QString> token, QByteArray body) const;
+
+private:
+    QString m_baseURL;
+    QString m_path;
+    AuthStateProvider m_authState;
+    std::chrono::milliseconds m_inactivityLimit;
+    BackendTransport* m_transport;
 };
 
 namespace director {

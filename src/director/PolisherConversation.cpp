@@ -36,27 +36,33 @@ std::optional<ContentAlignment> readAlignment(const std::optional<QString>& text
 }
 
 struct FoundBlock {
-    const ContentBlock* block;
+    QUuid slideId;
+    ContentBlock block;
     qint64 index;
 };
 
 // The first block with the id on the slide with the id anywhere in the arc.
-std::optional<FoundBlock> findBlock(const Presentation& presentation, const std::optional<QString>& slideText,
-                                    const std::optional<QString>& blockText, Slide& slideHolder)
+std::optional<FoundBlock> findBlock(const Presentation& presentation, const ActionDTO& dto)
 {
-    const std::optional<QUuid> slideId = readId(slideText);
-    const std::optional<QUuid> blockId = readId(blockText);
-    if (!slideId || !blockId)
+    const std::optional<QUuid> slideId = readId(dto.slideId);
+    const std::optional<QUuid> blockId = readId(dto.blockId);
+    const std::optional<Slide> slide = slideId ? presentation.slide(*slideId) : std::nullopt;
+    if (!slide || !blockId)
         return std::nullopt;
-    std::optional<Slide> slide = presentation.slide(*slideId);
-    if (!slide)
-        return std::nullopt;
-    slideHolder = std::move(*slide);
-    for (qsizetype i = 0; i < slideHolder.blocks.size(); ++i) {
-        if (slideHolder.blocks[i].hasId(*blockId))
-            return FoundBlock{&slideHolder.blocks[i], i};
+    for (qsizetype i = 0; i < slide->blocks.size(); ++i) {
+        if (slide->blocks[i].hasId(*blockId))
+            return FoundBlock{slide->id, slide->blocks[i], i};
     }
     return std::nullopt;
+}
+
+// The same, for a block that must be a text block.
+std::optional<std::pair<FoundBlock, TextBlock>> findTextBlock(const Presentation& presentation, const ActionDTO& dto)
+{
+    std::optional<FoundBlock> found = findBlock(presentation, dto);
+    if (!found || !found->block.textBlock())
+        return std::nullopt;
+    return std::pair(*found, *found->block.textBlock());
 }
 
 // The slide an "addSlide" brings: its text blocks with fresh ids, arranged at the top.
@@ -78,23 +84,21 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
 {
     const QString& type = dto.type;
     if (type == u"updateTextBlock") {
-        Slide slide;
-        const auto found = findBlock(presentation, dto.slideId, dto.blockId, slide);
-        const TextBlock* text = found ? found->block->textBlock() : nullptr;
-        if (!text)
+        const auto found = findTextBlock(presentation, dto);
+        if (!found)
             return std::nullopt;
-        return UpdateTextBlock{QUuid::createUuid(), slide.id, text->id, text->content, text->type,
-                               text->contentAlignment, dto.newContent, readTextType(dto.newType),
+        const auto& [where, text] = *found;
+        return UpdateTextBlock{QUuid::createUuid(), where.slideId, text.id, text.content, text.type,
+                               text.contentAlignment, dto.newContent, readTextType(dto.newType),
                                readAlignment(dto.newAlignment)};
     }
     if (type == u"removeTextBlock") {
-        Slide slide;
-        const auto found = findBlock(presentation, dto.slideId, dto.blockId, slide);
-        const TextBlock* text = found ? found->block->textBlock() : nullptr;
-        if (!text)
+        const auto found = findTextBlock(presentation, dto);
+        if (!found)
             return std::nullopt;
-        return RemoveTextBlock{QUuid::createUuid(), slide.id, text->id, text->content, text->type,
-                               text->contentAlignment, found->index};
+        const auto& [where, text] = *found;
+        return RemoveTextBlock{QUuid::createUuid(), where.slideId, text.id, text.content, text.type,
+                               text.contentAlignment, where.index};
     }
     if (type == u"createTextBlock") {
         const std::optional<QUuid> slideId = readId(dto.slideId);
@@ -106,11 +110,10 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
                                readId(dto.insertAfterBlockId)};
     }
     if (type == u"moveTextBlock") {
-        Slide slide;
-        const auto found = findBlock(presentation, dto.slideId, dto.blockId, slide);
+        const std::optional<FoundBlock> found = findBlock(presentation, dto);
         if (!found || !dto.toIndex)
             return std::nullopt;
-        return MoveTextBlock{QUuid::createUuid(), slide.id, found->block->id(), found->index, *dto.toIndex};
+        return MoveTextBlock{QUuid::createUuid(), found->slideId, found->block.id(), found->index, *dto.toIndex};
     }
     if (type == u"addSlide") {
         const std::optional<QUuid> storyBlockId = readId(dto.storyBlockId);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/AuthState.h"
+#include "director/DirectorTransport.h"
 #include "director/PolisherError.h"
 #include "director/PolisherRequest.h"
 #include "director/PolisherResponse.h"
@@ -10,18 +10,15 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
-#include <functional>
 
 namespace ovrin {
-
-class BackendTransport;
 
 // The HTTPS client of the slides polisher: one request per call of `send`, the account's
 // token required, every failure a PolisherError. Each polisher chat owns one. GUI thread only.
 class SlidesPolisherService {
 public:
     // The sign-in state whose token is sent; only `authenticated` sends.
-    using AuthStateProvider = std::function<AuthState()>;
+    using AuthStateProvider = DirectorEndpoint::AuthStateProvider;
 
     // A transfer during which nothing arrives for this long fails as a network error.
     static constexpr std::chrono::milliseconds defaultInactivityLimit{180000};
@@ -32,18 +29,14 @@ public:
                           std::chrono::milliseconds inactivityLimit = defaultInactivityLimit,
                           BackendTransport* transport = nullptr);
 
-    const QString& apiURL() const { return m_apiURL; }
+    QString apiURL() const { return m_endpoint.apiURL(); }
 
     // Sends the request, pretty-printed, and reads the reply strictly. Nothing is sent unless
     // signed in; the body of a non-2xx reply is never read.
     QCoro::Task<PolisherResponse> send(PolisherRequest request) const;
 
 private:
-    QString m_baseURL;
-    QString m_apiURL;
-    AuthStateProvider m_authState;
-    std::chrono::milliseconds m_inactivityLimit;
-    BackendTransport* m_transport;
+    DirectorEndpoint m_endpoint;
 };
 
 } // namespace ovrin
