@@ -13,6 +13,19 @@
 
 namespace ovrin::test {
 
+// Runs a call to its end and gives the error of the client's type it failed with (none when it
+// succeeded). Any other exception is thrown on.
+template <typename Error, typename T>
+std::optional<Error> failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const Error& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 // The editor side of a polisher chat: a presentation, a selection, and a count of write-backs.
 class FakeEditor : public PolisherEditor {
 public:
@@ -50,16 +63,17 @@ protected:
         return SlidesPolisherService(backend.baseURL(), [this] { return state; }, inactivity);
     }
 
-    // The polisher requests the stand-in received, oldest first.
-    QList<LocalBackend::RecordedRequest> polisherRequests() const
+    // The requests for a path the stand-in received, oldest first.
+    QList<LocalBackend::RecordedRequest> requestsTo(const QString& path) const
     {
         QList<LocalBackend::RecordedRequest> found;
         for (const LocalBackend::RecordedRequest& request : backend.requests()) {
-            if (request.path == u"/polisher")
+            if (request.path == path)
                 found.append(request);
         }
         return found;
     }
+    QList<LocalBackend::RecordedRequest> polisherRequests() const { return requestsTo(QStringLiteral("/polisher")); }
 
     void script(const QJsonObject& reply, int status = 200)
     {

@@ -10,17 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Runs a send to its end and gives the PolisherError it failed with (none when it succeeded).
-std::optional<PolisherError> failureOf(QCoro::Task<PolisherResponse> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const PolisherError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
 const char* finalReply = R"({"conversationId":"c-1","requiresAction":false})";
 
 } // namespace
@@ -67,7 +56,7 @@ TEST_F(SlidesPolisherServiceTest, NothingIsSentUnlessSignedIn)
     };
     for (const AuthState& signedOut : states) {
         state = signedOut;
-        const auto error = failureOf(service().send(request()));
+        const auto error = failureOf<PolisherError>(service().send(request()));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), PolisherError::Kind::unauthorized);
         EXPECT_EQ(error->message(), "Please sign in to use the polisher");
@@ -112,7 +101,7 @@ TEST_F(SlidesPolisherServiceTest, StatusesAndBodiesBecomeTheirErrors)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + " " + c.body.toStdString());
         backend.scriptReply(c.status, c.body);
-        const auto error = failureOf(service().send(request()));
+        const auto error = failureOf<PolisherError>(service().send(request()));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind);
         EXPECT_TRUE(error->message().startsWith(c.text)) << error->message().toStdString();
@@ -138,7 +127,7 @@ TEST_F(SlidesPolisherServiceTest, TransportFailuresAreNetworkErrorsAndRefusedAdd
 {
     // Nothing arrives within the inactivity limit.
     backend.scriptReply(200, finalReply, 1s);
-    const auto timedOut = failureOf(service(100ms).send(request()));
+    const auto timedOut = failureOf<PolisherError>(service(100ms).send(request()));
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(timedOut->kind(), PolisherError::Kind::networkError);
     EXPECT_TRUE(timedOut->message().startsWith("Network error: ")) << timedOut->message().toStdString();
@@ -146,19 +135,19 @@ TEST_F(SlidesPolisherServiceTest, TransportFailuresAreNetworkErrorsAndRefusedAdd
     const QList<QString> refused{"http://example.com", "ftp://127.0.0.1", "", "https://user:pw@example.com"};
     for (const QString& address : refused) {
         SCOPED_TRACE(address.toStdString());
-        const auto error = failureOf(SlidesPolisherService(address, [this] { return state; }).send(request()));
+        const auto error = failureOf<PolisherError>(SlidesPolisherService(address, [this] { return state; }).send(request()));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->message(), "Invalid response from server");
     }
 
     state = AuthState::authenticated("a\r\nX-Injected: 1", *state.user());
-    const auto badToken = failureOf(service().send(request()));
+    const auto badToken = failureOf<PolisherError>(service().send(request()));
     ASSERT_TRUE(badToken);
     EXPECT_EQ(badToken->kind(), PolisherError::Kind::networkError);
     EXPECT_EQ(polisherRequests().size(), 1); // only the timed-out one
 
     backend.stop();
-    const auto down = failureOf(service().send(request()));
+    const auto down = failureOf<PolisherError>(service().send(request()));
     ASSERT_TRUE(down);
     EXPECT_EQ(down->kind(), PolisherError::Kind::networkError);
 }

@@ -55,7 +55,8 @@ const QList<SectionPlan>& arcPlan()
 {
     static const QList<SectionPlan> plan{
         {"hook", {QStringLiteral("Pattern Break")}},
-        {"stakes", {QStringLiteral("Real Cost")}},
+        // An older section name, as earlier drafts of the service wrote it.
+        {"Tension", {QStringLiteral("Real Cost")}},
         {"core", {QStringLiteral("Proof Point"), QStringLiteral("Case Study")}},
         {"turn", {QStringLiteral("Key Insight")}},
         {"audience", {QStringLiteral("Direct Challenge")}},
@@ -88,26 +89,34 @@ QJsonObject draftReply(const QJsonObject& request)
     if (!gist.trimmed().isEmpty())
         ideas.prepend(gist.trimmed());
 
+    // Fresh ids come as either placeholder or as ids of the service's own.
+    int idIndex = 0;
+    const auto draftId = [&idIndex] {
+        const int i = idIndex++ % 3;
+        return i == 0 ? QStringLiteral("new") : i == 1 ? QStringLiteral("newID") : freshId();
+    };
     QJsonArray sections;
     int ideaIndex = 0;
     for (const SectionPlan& plan : arcPlan()) {
         QJsonArray blocks;
         for (const QString& type : plan.blocks) {
             const QString idea = pick(ideas, ideaIndex++, QStringLiteral("What the audience should take from the %1")
-                                                               .arg(QLatin1String(plan.type)));
+                                                               .arg(QLatin1String(plan.type).toString().toLower()));
             blocks.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("new")},
+                {QStringLiteral("id"), draftId()},
                 {QStringLiteral("type"), type},
                 {QStringLiteral("mainIdea"), shortened(idea, 200)},
             });
         }
         sections.append(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("new")},
+            {QStringLiteral("id"), draftId()},
             {QStringLiteral("type"), QLatin1String(plan.type)},
             {QStringLiteral("blocks"), blocks},
         });
     }
-    const QJsonArray questions{
+    const bool asksForNone = message.toLower().split(QRegularExpression(QStringLiteral("[^a-z]+")), Qt::SkipEmptyParts)
+                                 .contains(ideaDumpNoQuestionsWord());
+    const QJsonArray questions = asksForNone ? QJsonArray() : QJsonArray{
         QJsonObject{{QStringLiteral("question"), QStringLiteral("What should the audience do after the talk?")},
                     {QStringLiteral("options"), QJsonArray{QStringLiteral("Try it this week"),
                                                            QStringLiteral("Tell their team"),
@@ -157,12 +166,13 @@ QJsonObject polishReply(const QJsonObject& request)
     return QJsonObject{{QStringLiteral("mode"), QStringLiteral("polish")}, {QStringLiteral("sections"), sections}};
 }
 
-QJsonObject textBlock(const QString& type, const QString& content)
+QJsonObject textBlock(const QString& type, const QString& content,
+                      const QString& alignment = QStringLiteral("leading"))
 {
     return QJsonObject{
         {QStringLiteral("id"), freshId()},
         {QStringLiteral("type"), type},
-        {QStringLiteral("contentAlignment"), QStringLiteral("leading")},
+        {QStringLiteral("contentAlignment"), alignment},
         {QStringLiteral("content"), content},
     };
 }
@@ -204,14 +214,24 @@ QJsonObject contentMasterReply(const QJsonObject& request)
     json::requiredObject(request, QStringLiteral("settings"));
 
     const QString idea = mainIdea.trimmed().isEmpty() ? type : mainIdea;
-    QJsonArray firstBlocks{textBlock(QStringLiteral("h1"), headline(idea))};
+    // Between them the three slides use every text style, alignment and arrangement, colours
+    // written with and without "#", and the alternative scheme on, off and unsaid.
+    QJsonObject heading = textBlock(QStringLiteral("h1"), headline(idea));
+    heading.insert(QStringLiteral("overrideColor"), QStringLiteral("#1A2B3C"));
+    QJsonArray firstBlocks{heading};
     if (!role.trimmed().isEmpty())
-        firstBlocks.append(textBlock(QStringLiteral("body"), role.simplified()));
+        firstBlocks.append(textBlock(QStringLiteral("body"), role.simplified(), QStringLiteral("center")));
     firstBlocks.append(textBlock(QStringLiteral("presenterNotes"),
                                  QStringLiteral("Open the %1 beat: say it in one breath, then pause.").arg(type)));
+    QJsonObject quote = textBlock(QStringLiteral("quote"), shortened(idea, 160), QStringLiteral("trailing"));
+    quote.insert(QStringLiteral("overrideColor"), QStringLiteral("3C2B1A"));
     const QJsonArray secondBlocks{
         textBlock(QStringLiteral("h2"), QStringLiteral("Why it matters")),
-        textBlock(QStringLiteral("quote"), shortened(idea, 160)),
+        quote,
+    };
+    const QJsonArray thirdBlocks{
+        textBlock(QStringLiteral("h3"), QStringLiteral("What to remember"), QStringLiteral("center")),
+        textBlock(QStringLiteral("body"), QStringLiteral("One line the audience can repeat tomorrow.")),
     };
     const QJsonArray slides{
         QJsonObject{{QStringLiteral("id"), freshId()},
@@ -221,9 +241,18 @@ QJsonObject contentMasterReply(const QJsonObject& request)
         QJsonObject{{QStringLiteral("id"), freshId()},
                     {QStringLiteral("contentArrangement"), QStringLiteral("top")},
                     {QStringLiteral("usesAltScheme"), true},
+                    {QStringLiteral("overrideBackgroundColor"), QStringLiteral("#F4F1EA")},
                     {QStringLiteral("blocks"), secondBlocks}},
+        QJsonObject{{QStringLiteral("id"), freshId()},
+                    {QStringLiteral("contentArrangement"), QStringLiteral("bottom")},
+                    {QStringLiteral("blocks"), thirdBlocks}},
     };
     return QJsonObject{{QStringLiteral("storyBlockId"), id}, {QStringLiteral("slides"), slides}};
+}
+
+QString ideaDumpNoQuestionsWord()
+{
+    return QStringLiteral("noquestions");
 }
 
 const QList<QPair<QString, QString>>& polisherPromptWords()

@@ -14,6 +14,9 @@ QJsonObject ideaDumpReply(const QJsonObject& request);
 QJsonObject contentMasterReply(const QJsonObject& request);
 QJsonObject polisherReply(const QJsonObject& request);
 
+// A word in the idea dump's raw text that makes a draft come without clarifying questions.
+QString ideaDumpNoQuestionsWord();
+
 // The words of a polisher prompt that choose what the reply does, each with what it does; the
 // program's --help lists them. Without any, the reply edits the selected slide's main line.
 const QList<QPair<QString, QString>>& polisherPromptWords();

@@ -16,7 +16,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     QString description = QStringLiteral(
         "Answers Ovrin's backend endpoints on 127.0.0.1. Access codes are printed here instead of e-mailed.\n\n"
-        "Words in a Director chat message choose the reply (any may be combined):");
+        "A draft of the arc comes without clarifying questions when the raw thoughts hold the word \"%1\".\n\n"
+        "Words in a Director chat message choose the reply (any may be combined):").arg(ovrin::localbackend::ideaDumpNoQuestionsWord());
     for (const auto& [word, meaning] : ovrin::localbackend::polisherPromptWords())
         description += QStringLiteral("\n  %1: %2").arg(word, meaning);
     parser.setApplicationDescription(description);
