@@ -212,8 +212,14 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
     if (!storyBlock)
         co_return PolisherTurnResult{Outcome::failed, QStringLiteral("Could not determine current story block"), false};
 
+    // The chat may be closed while a request travels: after each wait, a conversation that is
+    // gone ends the turn without touching anything.
+    const QPointer<PolisherConversation> self(this);
     m_turnRunning = true;
-    const auto turnEnded = qScopeGuard([this] { m_turnRunning = false; });
+    const auto turnEnded = qScopeGuard([self] {
+        if (self)
+            self->m_turnRunning = false;
+    });
 
     changeSession([&](AgentChatSession& session) {
         session.messages.append(
@@ -228,10 +234,14 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
         auto sent = m_service.send(std::move(first));
         response = co_await std::move(sent);
     } catch (const PolisherError& error) {
+        if (!self)
+            co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
         logLine(QStringLiteral("SLIDES POLISHER ERROR: ") + error.message());
         co_return PolisherTurnResult{Outcome::failed, QStringLiteral("Failed to get response: ") + error.message(),
                                      true};
     }
+    if (!self)
+        co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
     changeSession([&](AgentChatSession& session) { session.conversationId = response.conversationId; });
 
     if (response.requiresAction && response.toolCalls)
@@ -248,9 +258,13 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
             auto sent = m_service.send(std::move(followUp));
             response = co_await std::move(sent);
         } catch (const PolisherError& error) {
+            if (!self)
+                co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
             co_return PolisherTurnResult{Outcome::failed,
                                          QStringLiteral("Failed to provide context: ") + error.message(), false};
         }
+        if (!self)
+            co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
     }
     handleResponse(response);
     co_return PolisherTurnResult{Outcome::completed, std::nullopt, false};

@@ -23,6 +23,7 @@ struct PolisherTurnResult {
         notStarted, // blank text, another turn under way, or the editor is gone: nothing happened
         failed,     // ended with `errorText`; the user's message, if sent, stays in the chat
         completed,  // the exchange ran to its end (a final reply without a message adds nothing)
+        abandoned,  // the conversation was destroyed while a request travelled; nothing more happened
     };
     Outcome outcome = Outcome::notStarted;
     std::optional<QString> errorText;

@@ -497,6 +497,12 @@ TEST_F(PolisherConversationTest, OneTurnAtATimeAndNothingWithoutAnEditor)
     EXPECT_EQ(await(std::move(first)).outcome, Outcome::completed);
     EXPECT_FALSE(conversation->isTurnRunning());
 
+    // Closing the chat while a request travels ends the turn quietly.
+    backend.scriptReply(LocalBackend::ScriptedReply{200, json::compact(final("Late.")), 200ms, "/polisher", {}});
+    QCoro::Task<PolisherTurnResult> closed = conversation->sendMessage("Third");
+    conversation.reset();
+    EXPECT_EQ(await(std::move(closed)).outcome, Outcome::abandoned);
+
     auto gone = std::make_unique<FakeEditor>();
     gone->current = talk.presentation;
     PolisherConversation orphan(gone.get(), service());
