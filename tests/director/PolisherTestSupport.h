@@ -13,19 +13,6 @@
 
 namespace ovrin::test {
 
-// Runs a call to its end and gives the error of the client's type it failed with (none when it
-// succeeded). Any other exception is thrown on.
-template <typename Error, typename T>
-std::optional<Error> failureOf(QCoro::Task<T> task)
-{
-    try {
-        await(std::move(task));
-    } catch (const Error& error) {
-        return error;
-    }
-    return std::nullopt;
-}
-
 // The editor side of a polisher chat: a presentation, a selection, and a count of write-backs.
 class FakeEditor : public PolisherEditor {
 public:
