@@ -250,7 +250,7 @@ TEST_F(ContentMasterServiceTest, GeneratesTheSlidesOfAStoryBlockFromTheStandIn)
     }
 
     ASSERT_EQ(sent().size(), 1);
-    const LocalBackend::RecordedRequest& request = sent()[0];
+    const LocalBackend::RecordedRequest request = sent()[0];
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(request.header("Authorization"), "Bearer " + token.toUtf8());

@@ -386,7 +386,7 @@ TEST_F(PolisherConversationTest, AutoApplyRecordsEachGroupAndLogsIt)
     }));
     EXPECT_EQ(send("apply").outcome, Outcome::completed);
 
-    const ChatMessage& reply = conversation->session().messages.last();
+    const ChatMessage reply = conversation->session().messages.last();
     ASSERT_EQ(reply.actionGroups.size(), 5);
     const QList<ActionGroup>& groups = reply.actionGroups;
     EXPECT_EQ(groups[0].result, ActionResult::applied());
@@ -435,14 +435,15 @@ TEST_F(PolisherConversationTest, ApprovalAppliesOrRecordsTheFailureForTheChatToW
     EXPECT_EQ(refused->validationErrors[1].kind(), ActionValidationError::Kind::storyBlockNotFound);
     EXPECT_EQ(editor.writeBacks, 1);
 
-    const auto& groups = conversation->session().messages.last().actionGroups;
-    EXPECT_EQ(groups[0].result, ActionResult::applied());
-    EXPECT_EQ(groups[1].result, ActionResult::failed("Validation failed"));
+    // Read afresh: every change replaces the session.
+    const auto groups = [this] { return conversation->session().messages.last().actionGroups; };
+    EXPECT_EQ(groups()[0].result, ActionResult::applied());
+    EXPECT_EQ(groups()[1].result, ActionResult::failed("Validation failed"));
     EXPECT_EQ(changes.count(), 2);
 
     conversation->rejectActionGroup(reply.id, reply.actionGroups[0].id);
     conversation->rejectActionGroup(reply.id, reply.actionGroups[0].id);
-    EXPECT_EQ(groups[0].result, ActionResult::rejected());
+    EXPECT_EQ(groups()[0].result, ActionResult::rejected());
     EXPECT_EQ(changes.count(), 3); // the second rejection changed nothing
 
     EXPECT_FALSE(conversation->approveActionGroup(reply.id, QUuid::createUuid()));
