@@ -178,7 +178,8 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
         if (watched)
             watched->abort();
     });
-    deadline.start(m_limits.total);
+    if (m_limits.total)
+        deadline.start(*m_limits.total);
 
     co_await sent;
     deadline.stop();

@@ -23,8 +23,8 @@ namespace ovrin {
 struct TransportLimits {
     // A transfer during which nothing arrives for this long is ended.
     std::chrono::milliseconds inactivity{30000};
-    // The whole request, however busy, is ended after this long.
-    std::chrono::milliseconds total{60000};
+    // The whole request, however busy, is ended after this long; none: no such limit.
+    std::optional<std::chrono::milliseconds> total{std::chrono::milliseconds{60000}};
     // The most bytes read from one reply body; the backend's replies are small JSON.
     qint64 maxReplyBytes = 8 * 1024 * 1024;
 };

@@ -3,14 +3,17 @@
 #include "platform/Json.h"
 #include "platform/Text.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// JSON plumbing shared by the edit actions, their groups and the chat records.
+// JSON plumbing shared by the edit actions, their groups, the chat records and the Director
+// services' records.
 namespace ovrin::actioncoding {
 
 // The one key of an enumeration-with-payload object that names a case; keys that name no
@@ -29,6 +32,26 @@ std::optional<T> optional(const QJsonObject& object, const QString& key)
     if (value.isUndefined() || value.isNull())
         return std::nullopt;
     return T::fromJson(value);
+}
+
+// A list of records with toJson, and a list read strictly with T::fromJson.
+template <typename T>
+QJsonArray arrayOf(const QList<T>& records)
+{
+    QJsonArray array;
+    for (const T& record : records)
+        array.append(record.toJson());
+    return array;
+}
+
+template <typename T>
+QList<T> listOf(const QJsonArray& array)
+{
+    QList<T> records;
+    records.reserve(array.size());
+    for (const QJsonValue& value : array)
+        records.append(T::fromJson(value));
+    return records;
 }
 
 // Optional texts are equal when both are absent or both hold canonically equal texts.

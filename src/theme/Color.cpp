@@ -26,7 +26,7 @@ int digitValue(QChar c)
 }
 } // namespace
 
-quint64 scanNumber(const QString& text)
+quint64 scanNumber(const QString& text, bool* digitsRead)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i].isSpace())
@@ -36,6 +36,7 @@ quint64 scanNumber(const QString& text)
         i += 2;
     quint64 value = 0;
     bool overflow = false;
+    const qsizetype firstDigit = i;
     for (; i < text.size(); ++i) {
         const int digit = digitValue(text[i]);
         if (digit < 0)
@@ -44,6 +45,8 @@ quint64 scanNumber(const QString& text)
             overflow = true;
         value = (value << 4) | quint64(digit);
     }
+    if (digitsRead)
+        *digitsRead = i > firstDigit;
     return overflow ? std::numeric_limits<quint64>::max() : value;
 }
 

@@ -34,8 +34,9 @@ public:
 namespace hex {
 // Reads an unsigned 64-bit hexadecimal number at the start of the text the way a text
 // scanner does: leading white space skipped, an optional "0x", then digits. Nothing
-// readable gives 0; too many digits give all bits set.
-quint64 scanNumber(const QString& text);
+// readable gives 0 (and `digitsRead`, when given, tells it from a read 0); too many digits
+// give all bits set.
+quint64 scanNumber(const QString& text, bool* digitsRead = nullptr);
 } // namespace hex
 
 } // namespace ovrin

@@ -44,13 +44,38 @@ QString RGBColor::hexString() const
         .toUpper();
 }
 
-RGBColor RGBColor::fromHex(const QString& text)
+namespace {
+
+QString withoutHashes(const QString& text)
 {
     QString cleaned = text.trimmed();
     cleaned.remove(u'#');
-    const quint64 value = hex::scanNumber(cleaned);
+    return cleaned;
+}
+
+RGBColor fromNumber(quint64 value)
+{
     return RGBColor{double((value >> 16) & 0xff) / 255.0, double((value >> 8) & 0xff) / 255.0,
                     double(value & 0xff) / 255.0};
+}
+
+} // namespace
+
+RGBColor RGBColor::fromHex(const QString& text)
+{
+    return fromNumber(hex::scanNumber(withoutHashes(text)));
+}
+
+std::optional<RGBColor> RGBColor::fromColorText(const QString& text)
+{
+    const QString cleaned = withoutHashes(text);
+    if (cleaned.size() != 6)
+        return std::nullopt;
+    bool digitsRead = false;
+    const quint64 value = hex::scanNumber(cleaned, &digitsRead);
+    if (!digitsRead)
+        return std::nullopt;
+    return fromNumber(value);
 }
 
 QJsonObject RGBColor::toJson() const

@@ -25,6 +25,9 @@ struct RGBColor {
     QString hexString() const;
     // Never fails: unreadable text gives black. Only the lowest 24 bits count.
     static RGBColor fromHex(const QString& text);
+    // A colour text from outside: trimmed, every "#" dropped, then exactly six characters
+    // from which at least one hexadecimal digit reads; none otherwise.
+    static std::optional<RGBColor> fromColorText(const QString& text);
 
     QJsonObject toJson() const;
     static RGBColor fromJson(const QJsonValue& value);

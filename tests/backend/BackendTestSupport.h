@@ -12,16 +12,10 @@
 namespace ovrin::test {
 
 // Runs a call to its end and gives the APIError it failed with (none when it succeeded).
-// Any other exception is thrown on.
 template <typename T>
 std::optional<APIError> failureOf(QCoro::Task<T> task)
 {
-    try {
-        await(std::move(task));
-    } catch (const APIError& error) {
-        return error;
-    }
-    return std::nullopt;
+    return failureOf<APIError>(std::move(task));
 }
 
 // A stand-in backend on a free loopback port (printing nothing, keeping request bodies) and a

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -206,21 +207,30 @@ TEST_F(LocalBackendTest, IdeaDumpDraftsAnArcFromTheRequest)
     EXPECT_EQ(drafted["mode"], "draft");
     const QJsonArray sections = drafted["sections"].toArray();
     QStringList sectionTypes;
+    QSet<QString> idForms;
+    const auto idForm = [](const QJsonValue& id) {
+        const QString text = id.toString();
+        return text == "new" || text == "newID" ? text : QUuid::fromString(text).isNull() ? "bad" : "uuid";
+    };
     for (const QJsonValue& value : sections) {
         const QJsonObject section = value.toObject();
         sectionTypes.append(section["type"].toString());
-        EXPECT_EQ(section["id"], "new");
+        idForms.insert(idForm(section["id"]));
         for (const QJsonValue& block : section["blocks"].toArray()) {
-            EXPECT_EQ(block["id"], "new");
+            idForms.insert(idForm(block["id"]));
             EXPECT_TRUE(predefinedKinds.contains(block["type"].toString())) << block["type"].toString().toStdString();
             EXPECT_FALSE(block["mainIdea"].toString().isEmpty());
         }
     }
-    EXPECT_EQ(sectionTypes, (QStringList{"hook", "stakes", "core", "turn", "audience", "close"}));
+    // Fresh ids in all three forms, and an older section name.
+    EXPECT_EQ(idForms, (QSet<QString>{"new", "newID", "uuid"}));
+    EXPECT_EQ(sectionTypes, (QStringList{"hook", "Tension", "core", "turn", "audience", "close"}));
     const QJsonArray questions = drafted["questions"].toArray();
     ASSERT_FALSE(questions.isEmpty());
     EXPECT_TRUE(questions[0]["question"].isString());
     EXPECT_TRUE(questions[0]["options"].isArray());
+    draft.insert("userMessage", "Harbours flood. noquestions, please.");
+    EXPECT_EQ(post("/ideadump", draft).body["questions"], QJsonArray());
 
     // Polishing keeps the identities it is sent and works the answers in.
     const QString sectionId = "0D6C3E8E-2F41-4C5B-9E0A-7A1B2C3D4E5F";
@@ -266,6 +276,24 @@ TEST_F(LocalBackendTest, ContentMasterAndPolisherAnswerWithSlidesAndActions)
         }
     }
     EXPECT_TRUE(slides[0]["blocks"][0]["content"].toString().startsWith("Nine in ten harbours flood"));
+    // Every style, alignment and arrangement; colours with and without "#"; the scheme flag
+    // set both ways and left out.
+    QSet<QString> types, alignments, arrangements, colours, schemes;
+    for (const QJsonValue& slide : slides) {
+        arrangements.insert(slide["contentArrangement"].toString());
+        schemes.insert(slide.toObject().contains("usesAltScheme") ? (slide["usesAltScheme"].toBool() ? "on" : "off") : "unsaid");
+        for (const QJsonValue& block : slide["blocks"].toArray()) {
+            types.insert(block["type"].toString());
+            alignments.insert(block["contentAlignment"].toString());
+            if (block.toObject().contains("overrideColor"))
+                colours.insert(block["overrideColor"].toString().startsWith('#') ? "hash" : "bare");
+        }
+    }
+    EXPECT_EQ(types, (QSet<QString>{"h1", "h2", "h3", "body", "quote", "presenterNotes"}));
+    EXPECT_EQ(alignments, (QSet<QString>{"leading", "center", "trailing"}));
+    EXPECT_EQ(arrangements, (QSet<QString>{"top", "center", "bottom"}));
+    EXPECT_EQ(colours, (QSet<QString>{"hash", "bare"}));
+    EXPECT_EQ(schemes, (QSet<QString>{"on", "off", "unsaid"}));
 
     const QJsonArray window{QJsonObject{
         {"slideId", "S-1"},
@@ -274,19 +302,26 @@ TEST_F(LocalBackendTest, ContentMasterAndPolisherAnswerWithSlidesAndActions)
                                           {"content", "tides are strong."}},
                               QJsonObject{{"blockId", "I-1"}, {"type", "image"}, {"contentAlignment", "center"}}}},
     }};
-    // Asking about the wider talk first brings a request for slide context.
+    // Asking about the wider talk first brings two rounds of requests for slide context, the
+    // first naming slides, the second not.
     const QJsonObject asking = post("/polisher", polisherRequest("Give me context on the talk", window), token).body;
     EXPECT_EQ(asking["requiresAction"], true);
     const QString conversation = asking["conversationId"].toString();
     EXPECT_FALSE(conversation.isEmpty());
-    const QJsonObject call = asking["toolCalls"][0].toObject();
-    EXPECT_EQ(call["name"], "requestPresentationContext");
-    EXPECT_TRUE(QJsonDocument::fromJson(call["arguments"].toString().toUtf8()).isObject());
-
-    QJsonObject followUp = polisherRequest("", window);
-    followUp.insert("conversationId", conversation);
-    followUp.insert("toolOutputs", QJsonArray{QJsonObject{{"call_id", call["callId"]}, {"output", R"({"slides":[]})"}}});
-    const QJsonObject final = post("/polisher", followUp, token).body;
+    const auto answer = [&](const QJsonObject& reply) {
+        const QJsonObject call = reply["toolCalls"][0].toObject();
+        EXPECT_EQ(call["name"], "requestPresentationContext");
+        QJsonObject followUp = polisherRequest("", window);
+        followUp.insert("conversationId", conversation);
+        followUp.insert("toolOutputs", QJsonArray{QJsonObject{{"call_id", call["callId"]}, {"output", R"({"slides":[]})"}}});
+        return std::pair(QJsonDocument::fromJson(call["arguments"].toString().toUtf8()).object(),
+                         post("/polisher", followUp, token).body);
+    };
+    const auto [firstArguments, second] = answer(asking);
+    EXPECT_TRUE(firstArguments.contains("slideIndices"));
+    EXPECT_EQ(second["requiresAction"], true);
+    const auto [secondArguments, final] = answer(second);
+    EXPECT_FALSE(secondArguments.contains("slideIndices"));
     EXPECT_EQ(final["requiresAction"], false);
     EXPECT_EQ(final["conversationId"], conversation);
     EXPECT_TRUE(final["message"].isString());

@@ -50,4 +50,17 @@ T await(QCoro::Task<T> task)
         return std::move(*outcome.value);
 }
 
+// Runs a task to its end and gives the error of the given type it failed with (none when it
+// succeeded). Any other exception is thrown on.
+template <typename Error, typename T>
+std::optional<Error> failureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task));
+    } catch (const Error& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
 } // namespace ovrin::test

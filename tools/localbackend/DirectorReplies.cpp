@@ -55,7 +55,8 @@ const QList<SectionPlan>& arcPlan()
 {
     static const QList<SectionPlan> plan{
         {"hook", {QStringLiteral("Pattern Break")}},
-        {"stakes", {QStringLiteral("Real Cost")}},
+        // An older section name, as earlier drafts of the service wrote it.
+        {"Tension", {QStringLiteral("Real Cost")}},
         {"core", {QStringLiteral("Proof Point"), QStringLiteral("Case Study")}},
         {"turn", {QStringLiteral("Key Insight")}},
         {"audience", {QStringLiteral("Direct Challenge")}},
@@ -88,26 +89,34 @@ QJsonObject draftReply(const QJsonObject& request)
     if (!gist.trimmed().isEmpty())
         ideas.prepend(gist.trimmed());
 
+    // Fresh ids come as either placeholder or as ids of the service's own.
+    int idIndex = 0;
+    const auto draftId = [&idIndex] {
+        const int i = idIndex++ % 3;
+        return i == 0 ? QStringLiteral("new") : i == 1 ? QStringLiteral("newID") : freshId();
+    };
     QJsonArray sections;
     int ideaIndex = 0;
     for (const SectionPlan& plan : arcPlan()) {
         QJsonArray blocks;
         for (const QString& type : plan.blocks) {
             const QString idea = pick(ideas, ideaIndex++, QStringLiteral("What the audience should take from the %1")
-                                                               .arg(QLatin1String(plan.type)));
+                                                               .arg(QLatin1String(plan.type).toString().toLower()));
             blocks.append(QJsonObject{
-                {QStringLiteral("id"), QStringLiteral("new")},
+                {QStringLiteral("id"), draftId()},
                 {QStringLiteral("type"), type},
                 {QStringLiteral("mainIdea"), shortened(idea, 200)},
             });
         }
         sections.append(QJsonObject{
-            {QStringLiteral("id"), QStringLiteral("new")},
+            {QStringLiteral("id"), draftId()},
             {QStringLiteral("type"), QLatin1String(plan.type)},
             {QStringLiteral("blocks"), blocks},
         });
     }
-    const QJsonArray questions{
+    const bool asksForNone = message.toLower().split(QRegularExpression(QStringLiteral("[^a-z]+")), Qt::SkipEmptyParts)
+                                 .contains(ideaDumpNoQuestionsWord());
+    const QJsonArray questions = asksForNone ? QJsonArray() : QJsonArray{
         QJsonObject{{QStringLiteral("question"), QStringLiteral("What should the audience do after the talk?")},
                     {QStringLiteral("options"), QJsonArray{QStringLiteral("Try it this week"),
                                                            QStringLiteral("Tell their team"),
@@ -157,12 +166,13 @@ QJsonObject polishReply(const QJsonObject& request)
     return QJsonObject{{QStringLiteral("mode"), QStringLiteral("polish")}, {QStringLiteral("sections"), sections}};
 }
 
-QJsonObject textBlock(const QString& type, const QString& content)
+QJsonObject textBlock(const QString& type, const QString& content,
+                      const QString& alignment = QStringLiteral("leading"))
 {
     return QJsonObject{
         {QStringLiteral("id"), freshId()},
         {QStringLiteral("type"), type},
-        {QStringLiteral("contentAlignment"), QStringLiteral("leading")},
+        {QStringLiteral("contentAlignment"), alignment},
         {QStringLiteral("content"), content},
     };
 }
@@ -204,14 +214,24 @@ QJsonObject contentMasterReply(const QJsonObject& request)
     json::requiredObject(request, QStringLiteral("settings"));
 
     const QString idea = mainIdea.trimmed().isEmpty() ? type : mainIdea;
-    QJsonArray firstBlocks{textBlock(QStringLiteral("h1"), headline(idea))};
+    // Between them the three slides use every text style, alignment and arrangement, colours
+    // written with and without "#", and the alternative scheme on, off and unsaid.
+    QJsonObject heading = textBlock(QStringLiteral("h1"), headline(idea));
+    heading.insert(QStringLiteral("overrideColor"), QStringLiteral("#1A2B3C"));
+    QJsonArray firstBlocks{heading};
     if (!role.trimmed().isEmpty())
-        firstBlocks.append(textBlock(QStringLiteral("body"), role.simplified()));
+        firstBlocks.append(textBlock(QStringLiteral("body"), role.simplified(), QStringLiteral("center")));
     firstBlocks.append(textBlock(QStringLiteral("presenterNotes"),
                                  QStringLiteral("Open the %1 beat: say it in one breath, then pause.").arg(type)));
+    QJsonObject quote = textBlock(QStringLiteral("quote"), shortened(idea, 160), QStringLiteral("trailing"));
+    quote.insert(QStringLiteral("overrideColor"), QStringLiteral("3C2B1A"));
     const QJsonArray secondBlocks{
         textBlock(QStringLiteral("h2"), QStringLiteral("Why it matters")),
-        textBlock(QStringLiteral("quote"), shortened(idea, 160)),
+        quote,
+    };
+    const QJsonArray thirdBlocks{
+        textBlock(QStringLiteral("h3"), QStringLiteral("What to remember"), QStringLiteral("center")),
+        textBlock(QStringLiteral("body"), QStringLiteral("One line the audience can repeat tomorrow.")),
     };
     const QJsonArray slides{
         QJsonObject{{QStringLiteral("id"), freshId()},
@@ -221,32 +241,184 @@ QJsonObject contentMasterReply(const QJsonObject& request)
         QJsonObject{{QStringLiteral("id"), freshId()},
                     {QStringLiteral("contentArrangement"), QStringLiteral("top")},
                     {QStringLiteral("usesAltScheme"), true},
+                    {QStringLiteral("overrideBackgroundColor"), QStringLiteral("#F4F1EA")},
                     {QStringLiteral("blocks"), secondBlocks}},
+        QJsonObject{{QStringLiteral("id"), freshId()},
+                    {QStringLiteral("contentArrangement"), QStringLiteral("bottom")},
+                    {QStringLiteral("blocks"), thirdBlocks}},
     };
     return QJsonObject{{QStringLiteral("storyBlockId"), id}, {QStringLiteral("slides"), slides}};
 }
+
+QString ideaDumpNoQuestionsWord()
+{
+    return QStringLiteral("noquestions");
+}
+
+const QList<QPair<QString, QString>>& polisherPromptWords()
+{
+    static const QList<QPair<QString, QString>> words{
+        {QStringLiteral("context"), QStringLiteral("two rounds of context tool calls (with and then without slide "
+                                                   "indices) before the reply")},
+        {QStringLiteral("mystery"), QStringLiteral("the first round also calls a tool the application does not know")},
+        {QStringLiteral("remove"), QStringLiteral("remove the selected slide's last text block")},
+        {QStringLiteral("reorder"), QStringLiteral("move the selected slide's first block to the end")},
+        {QStringLiteral("expand"), QStringLiteral("add a slide after the selected one")},
+        {QStringLiteral("delete"), QStringLiteral("delete the selected slide")},
+        {QStringLiteral("shuffle"), QStringLiteral("move the selected slide to the front of its story block")},
+        {QStringLiteral("auto"), QStringLiteral("apply the edits at once instead of asking")},
+    };
+    return words;
+}
+
+namespace {
+
+// The prompt words of polisherPromptWords() that a text holds, as whole words in any case.
+QStringList plannedWords(const QString& prompt)
+{
+    static const QRegularExpression nonLetters(QStringLiteral("[^a-z]+"));
+    const QStringList said = prompt.toLower().split(nonLetters, Qt::SkipEmptyParts);
+    QStringList words;
+    for (const auto& [word, meaning] : polisherPromptWords()) {
+        if (said.contains(word))
+            words.append(word);
+    }
+    return words;
+}
+
+// A follow-up carries no prompt, so a tool call's id carries the round and the words of the
+// turn: "call.<round>.<word+word>.<uuid>". The answers echo it back.
+QString callId(int round, const QStringList& words)
+{
+    return QStringLiteral("call.%1.%2.%3").arg(round).arg(words.join(u'+'), freshId());
+}
+
+QJsonObject toolCall(const QString& id, const QString& name, const QString& arguments)
+{
+    return QJsonObject{{QStringLiteral("callId"), id}, {QStringLiteral("name"), name},
+                       {QStringLiteral("arguments"), arguments}};
+}
+
+QJsonArray polisherActions(const QStringList& words, const QJsonObject& slide, const QJsonObject& storyBlock)
+{
+    const QString slideId = json::requiredString(slide, QStringLiteral("slideId"));
+    QList<QJsonObject> blocks;
+    QJsonObject heading;
+    QJsonObject lastText;
+    for (const QJsonValue& value : json::requiredArray(slide, QStringLiteral("blocks"))) {
+        const QJsonObject block = json::toObject(value, QStringLiteral("block"));
+        json::requiredString(block, QStringLiteral("blockId"));
+        blocks.append(block);
+        const QString type = json::requiredString(block, QStringLiteral("type"));
+        if (!json::optionalString(block, QStringLiteral("content")))
+            continue;
+        lastText = block;
+        if (heading.isEmpty() && type != u"presenterNotes")
+            heading = block;
+    }
+    const auto action = [&](const char* type) {
+        return QJsonObject{{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("slideId"), slideId}};
+    };
+
+    QJsonArray actions;
+    if (words.contains(u"remove") && !lastText.isEmpty()) {
+        QJsonObject remove = action("removeTextBlock");
+        remove.insert(QStringLiteral("blockId"), lastText.value(QStringLiteral("blockId")));
+        actions.append(remove);
+    }
+    if (words.contains(u"reorder") && !blocks.isEmpty()) {
+        QJsonObject move = action("moveTextBlock");
+        move.insert(QStringLiteral("blockId"), blocks.first().value(QStringLiteral("blockId")));
+        move.insert(QStringLiteral("toIndex"), blocks.size() - 1);
+        actions.append(move);
+    }
+    if (words.contains(u"expand")) {
+        actions.append(QJsonObject{
+            {QStringLiteral("type"), QStringLiteral("addSlide")},
+            {QStringLiteral("storyBlockId"), json::requiredString(storyBlock, QStringLiteral("id"))},
+            {QStringLiteral("insertAfterSlideId"), slideId},
+            {QStringLiteral("slide"),
+             QJsonObject{{QStringLiteral("contentArrangement"), QStringLiteral("center")},
+                         {QStringLiteral("blocks"),
+                          QJsonArray{textBlock(QStringLiteral("h2"), QStringLiteral("What this means for you")),
+                                     textBlock(QStringLiteral("body"), QStringLiteral("One example, told in a breath."))}}}},
+        });
+    }
+    if (words.contains(u"delete"))
+        actions.append(action("removeSlide"));
+    if (words.contains(u"shuffle")) {
+        QJsonObject move = action("moveSlide");
+        move.insert(QStringLiteral("targetStoryBlockId"), json::requiredString(storyBlock, QStringLiteral("id")));
+        move.insert(QStringLiteral("targetIndex"), 0);
+        actions.append(move);
+    }
+    if (!actions.isEmpty())
+        return actions;
+
+    // Asked for nothing in particular: tighten the main line and add a delivery note.
+    if (!heading.isEmpty()) {
+        QString text = json::requiredString(heading, QStringLiteral("content")).simplified();
+        while (text.endsWith(u'.'))
+            text.chop(1);
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        QJsonObject update = action("updateTextBlock");
+        update.insert(QStringLiteral("blockId"), heading.value(QStringLiteral("blockId")));
+        update.insert(QStringLiteral("newContent"), shortened(text, 80));
+        actions.append(update);
+    }
+    QJsonObject note = action("createTextBlock");
+    note.insert(QStringLiteral("content"), QStringLiteral("Pause after this slide and look at the room."));
+    note.insert(QStringLiteral("blockType"), QStringLiteral("presenterNotes"));
+    note.insert(QStringLiteral("alignment"), QStringLiteral("leading"));
+    if (!blocks.isEmpty())
+        note.insert(QStringLiteral("insertAfterBlockId"), blocks.last().value(QStringLiteral("blockId")));
+    actions.append(note);
+    return actions;
+}
+
+} // namespace
 
 QJsonObject polisherReply(const QJsonObject& request)
 {
     const QJsonObject navigation = json::requiredObject(request, QStringLiteral("navigation"));
     const qint64 current = json::requiredInt(navigation, QStringLiteral("currentSlideIndex"));
     const QJsonArray window = json::requiredArray(request, QStringLiteral("slidesWindow"));
+    const QJsonObject storyBlock = json::requiredObject(request, QStringLiteral("storyBlockContext"));
     const QString prompt = json::requiredString(request, QStringLiteral("prompt"));
     const auto outputs = json::optionalArray(request, QStringLiteral("toolOutputs"));
     const QString conversationId =
         json::optionalString(request, QStringLiteral("conversationId")).value_or(freshId());
 
-    QJsonObject reply{{QStringLiteral("conversationId"), conversationId}};
+    // The round and words of the turn: from the prompt of a user's text, from the echoed call
+    // id of a follow-up.
+    int round = 0;
+    QStringList words = plannedWords(prompt);
+    if (outputs && !outputs->isEmpty()) {
+        const QString echoed =
+            json::requiredString(json::toObject(outputs->first(), QStringLiteral("toolOutput")), QStringLiteral("call_id"));
+        const QStringList parts = echoed.split(u'.');
+        round = parts.value(1).toInt();
+        words = parts.value(2).split(u'+', Qt::SkipEmptyParts);
+    }
 
-    // A user who asks about the wider presentation first gets a request for more slides.
-    if (!outputs && prompt.contains(QStringLiteral("context"), Qt::CaseInsensitive)) {
+    QJsonObject reply{{QStringLiteral("conversationId"), conversationId}};
+    const bool wantsContext = words.contains(u"context") || words.contains(u"mystery");
+    if (wantsContext && !outputs) {
+        QJsonArray calls;
+        if (words.contains(u"mystery"))
+            calls.append(toolCall(callId(1, words), QStringLiteral("lookUpWeather"), QStringLiteral("{}")));
+        calls.append(toolCall(callId(1, words), QStringLiteral("requestPresentationContext"),
+                              QStringLiteral(R"({"slideIndices":[0,1,2],"reason":"overview"})")));
+        reply.insert(QStringLiteral("requiresAction"), true);
+        reply.insert(QStringLiteral("toolCalls"), calls);
+        return reply;
+    }
+    if (wantsContext && round == 1) {
         reply.insert(QStringLiteral("requiresAction"), true);
         reply.insert(QStringLiteral("toolCalls"),
-                     QJsonArray{QJsonObject{
-                         {QStringLiteral("callId"), QStringLiteral("call_") + freshId()},
-                         {QStringLiteral("name"), QStringLiteral("requestPresentationContext")},
-                         {QStringLiteral("arguments"), QStringLiteral(R"({"slideIndices":[0,1,2],"reason":"overview"})")},
-                     }});
+                     QJsonArray{toolCall(callId(2, words), QStringLiteral("requestPresentationContext"),
+                                         QStringLiteral(R"({"reason":"the opening"})"))});
         return reply;
     }
     reply.insert(QStringLiteral("requiresAction"), false);
@@ -264,48 +436,12 @@ QJsonObject polisherReply(const QJsonObject& request)
         return reply;
     }
 
-    const QString slideId = json::requiredString(slide, QStringLiteral("slideId"));
-    QJsonObject heading;
-    QString lastBlockId;
-    for (const QJsonValue& value : json::requiredArray(slide, QStringLiteral("blocks"))) {
-        const QJsonObject block = json::toObject(value, QStringLiteral("block"));
-        lastBlockId = json::requiredString(block, QStringLiteral("blockId"));
-        const QString type = json::requiredString(block, QStringLiteral("type"));
-        if (heading.isEmpty() && json::optionalString(block, QStringLiteral("content")) && type != u"presenterNotes")
-            heading = block;
-    }
-
-    QJsonArray actions;
-    if (!heading.isEmpty()) {
-        QString text = json::requiredString(heading, QStringLiteral("content")).simplified();
-        while (text.endsWith(u'.'))
-            text.chop(1);
-        if (!text.isEmpty())
-            text[0] = text[0].toUpper();
-        actions.append(QJsonObject{
-            {QStringLiteral("type"), QStringLiteral("updateTextBlock")},
-            {QStringLiteral("slideId"), slideId},
-            {QStringLiteral("blockId"), json::requiredString(heading, QStringLiteral("blockId"))},
-            {QStringLiteral("newContent"), shortened(text, 80)},
-        });
-    }
-    QJsonObject note{
-        {QStringLiteral("type"), QStringLiteral("createTextBlock")},
-        {QStringLiteral("slideId"), slideId},
-        {QStringLiteral("content"), QStringLiteral("Pause after this slide and look at the room.")},
-        {QStringLiteral("blockType"), QStringLiteral("presenterNotes")},
-        {QStringLiteral("alignment"), QStringLiteral("leading")},
-    };
-    if (!lastBlockId.isEmpty())
-        note.insert(QStringLiteral("insertAfterBlockId"), lastBlockId);
-    actions.append(note);
-
     const QString opening = outputs ? QStringLiteral("Thanks, I looked at the slides around this one. ")
                                     : QString();
-    reply.insert(QStringLiteral("message"),
-                 opening + QStringLiteral("I tightened the slide's main line and added a delivery note."));
+    reply.insert(QStringLiteral("message"), opening + QStringLiteral("Here is what I would change on this slide."));
     reply.insert(QStringLiteral("actionGroups"),
-                 QJsonArray{QJsonObject{{QStringLiteral("autoApply"), false}, {QStringLiteral("actions"), actions}}});
+                 QJsonArray{QJsonObject{{QStringLiteral("autoApply"), words.contains(u"auto")},
+                                        {QStringLiteral("actions"), polisherActions(words, slide, storyBlock)}}});
     return reply;
 }
 

@@ -1,3 +1,4 @@
+#include "localbackend/DirectorReplies.h"
 #include "localbackend/LocalBackend.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
@@ -13,8 +14,13 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("ovrin-localbackend"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Answers Ovrin's backend endpoints on 127.0.0.1. Access codes are printed here instead of e-mailed."));
+    QString description = QStringLiteral(
+        "Answers Ovrin's backend endpoints on 127.0.0.1. Access codes are printed here instead of e-mailed.\n\n"
+        "A draft of the arc comes without clarifying questions when the raw thoughts hold the word \"%1\".\n\n"
+        "Words in a Director chat message choose the reply (any may be combined):").arg(ovrin::localbackend::ideaDumpNoQuestionsWord());
+    for (const auto& [word, meaning] : ovrin::localbackend::polisherPromptWords())
+        description += QStringLiteral("\n  %1: %2").arg(word, meaning);
+    parser.setApplicationDescription(description);
     parser.addHelpOption();
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to listen on (default 8787)."),
                                         QStringLiteral("N"), QStringLiteral("8787"));
