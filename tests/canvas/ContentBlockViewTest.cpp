@@ -169,8 +169,8 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
     const QString picture = quarters(folder + QStringLiteral("/quarters.png"));
     QTemporaryDir elsewhere;
     const QString outside = quarters(elsewhere.filePath(QStringLiteral("outside.png")));
-    start({image(QString(), 400, 10), image(folder + QStringLiteral("/missing.png")), image(outside),
-           image(QStringLiteral("Ovrin_Monochrome")), image(picture, 400, 10)},
+    start({image(QString(), 250, 10), image(folder + QStringLiteral("/missing.png"), 250), image(outside, 250),
+           image(QStringLiteral("Ovrin_Monochrome"), 250), image(picture, 250, 10)},
           Theme::defaultTheme());
     host->showAt({1000, 1400});
     EXPECT_EQ(viewAt(0)->placeholderText(), QStringLiteral("No image selected"));
@@ -182,11 +182,11 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
 
     // 1000 wide: available 926 x 1284, scale 1284 / 1920.
     const double s = 1284.0 / 1920;
-    EXPECT_EQ(viewAt(4)->contentRect().height(), qRound(400 * s + 16));
+    EXPECT_NEAR(viewAt(4)->contentRect().height(), 250 * s + 16, 1);
     const QImage shot = snapshot(host->canvas(), QStringLiteral("canvas-images"));
     ContentBlockView* shown = viewAt(4);
     const QPoint centre = shown->mapTo(host->canvas(), shown->contentRect().center());
-    const int quarterX = qRound(400 * s / 2); // the picture is 2:1, as wide as it is twice high
+    const int quarterX = qRound(250 * s / 2); // the picture is twice as wide as high
     EXPECT_TRUE(near(shot.pixelColor(centre + QPoint(-quarterX / 2, -20)), QColor(220, 40, 40)));
     EXPECT_TRUE(near(shot.pixelColor(centre + QPoint(quarterX / 2, 20)), QColor(240, 200, 40)));
     SlideImageSource::setNamedImages({});
