@@ -159,6 +159,13 @@ ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, Can
     Motion::easeInOut(m_focusAnimation, focusSeconds);
     connect(&m_focusAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyFocusProgress(value.toDouble()); });
+    Motion::easeInOut(m_dropAnimation, focusSeconds);
+    m_dropAnimation.setStartValue(0.0);
+    m_dropAnimation.setEndValue(1.0);
+    connect(&m_dropAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_dropProgress = value.toDouble();
+        update();
+    });
     connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this, &ContentBlockView::refresh);
     applyFocusProgress(m_focused ? 1 : 0);
     refresh();
@@ -206,6 +213,10 @@ void ContentBlockView::setDropTarget(bool target)
     if (m_dropTarget == target)
         return;
     m_dropTarget = target;
+    m_dropAnimation.stop();
+    m_dropProgress = 1;
+    if (target && isVisible() && arrangement() == ContentBlockRules::Arrangement::stacked)
+        m_dropAnimation.start();
     updateGeometry();
     placeChildren();
     update();
@@ -267,7 +278,7 @@ double ContentBlockView::contentHeight(double width) const
     return m_display ? m_display->heightAt(width) : 0;
 }
 
-ContentBlockView::Geometry ContentBlockView::geometry(double) const
+ContentBlockView::Geometry ContentBlockView::geometry() const
 {
     Geometry g;
     const double contentWidth = ContentBlockRules::contentWidth(m_layout);
@@ -300,18 +311,19 @@ ContentBlockView::Geometry ContentBlockView::geometry(double) const
     return g;
 }
 
-int ContentBlockView::heightForWidth(int width) const { return int(std::ceil(geometry(width).block.bottom())); }
+// The width is the canvas layout's, whatever the parent offers.
+int ContentBlockView::heightForWidth(int) const { return int(std::ceil(geometry().block.bottom())); }
 
 QSize ContentBlockView::sizeHint() const
 {
-    const Geometry g = geometry(width());
+    const Geometry g = geometry();
     return QSize(int(std::ceil(g.block.width())), int(std::ceil(g.block.bottom())));
 }
 
-QRect ContentBlockView::contentRect() const { return geometry(width()).content.toAlignedRect(); }
-QRect ContentBlockView::controlsRect() const { return geometry(width()).controls.toAlignedRect(); }
-QRect ContentBlockView::dropIndicatorRect() const { return geometry(width()).drop.toAlignedRect(); }
-QRect ContentBlockView::blockRect() const { return geometry(width()).block.toAlignedRect(); }
+QRect ContentBlockView::contentRect() const { return geometry().content.toAlignedRect(); }
+QRect ContentBlockView::controlsRect() const { return geometry().controls.toAlignedRect(); }
+QRect ContentBlockView::dropIndicatorRect() const { return geometry().drop.toAlignedRect(); }
+QRect ContentBlockView::blockRect() const { return geometry().block.toAlignedRect(); }
 
 std::optional<QString> ContentBlockView::placeholderText() const
 {
@@ -325,7 +337,7 @@ bool ContentBlockView::controlsAcceptClicks() const
 
 void ContentBlockView::placeChildren()
 {
-    const Geometry g = geometry(width());
+    const Geometry g = geometry();
     const QRect content = g.content.toAlignedRect();
     if (m_table)
         m_table->setGeometry(content.marginsRemoved(m_config.blockPadding.toMargins()));
@@ -348,14 +360,25 @@ void ContentBlockView::placeChildren()
 
 void ContentBlockView::resizeEvent(QResizeEvent*) { placeChildren(); }
 
+void ContentBlockView::paintDropIndicator(QPainter& painter, const QRectF& rect) const
+{
+    painter.save();
+    painter.translate(rect.center());
+    painter.scale(std::max(m_dropProgress, 0.00001), std::max(m_dropProgress, 0.00001));
+    painter.translate(-rect.center());
+    painter.setOpacity(m_dropProgress);
+    painter.fillPath(ContinuousCorners::roundedRect(rect, m_config.cardCornerRadius * 0.5),
+                     withAlpha(NamedColors::accentColor(), 0.2));
+    painter.restore();
+}
+
 void ContentBlockView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const Geometry g = geometry(width());
+    const Geometry g = geometry();
     if (m_dropTarget)
-        painter.fillPath(ContinuousCorners::roundedRect(g.drop, m_config.cardCornerRadius * 0.5),
-                         withAlpha(NamedColors::accentColor(), 0.2));
+        paintDropIndicator(painter, g.drop);
 
     const QPainterPath block = ContinuousCorners::roundedRect(g.block, m_config.cardCornerRadius * 0.5);
     if (m_focused)

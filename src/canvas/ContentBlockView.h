@@ -13,6 +13,7 @@
 #include <optional>
 
 class QGraphicsOpacityEffect;
+class QPainter;
 
 namespace ovrin {
 
@@ -78,10 +79,11 @@ private:
     struct Geometry {
         QRectF drop, block, content, controls, divider;
     };
-    Geometry geometry(double width) const;
+    Geometry geometry() const;
     double contentHeight(double width) const;
     void placeChildren();
     void applyFocusProgress(double progress);
+    void paintDropIndicator(QPainter& painter, const QRectF& rect) const;
 
     ContentBlock m_block;
     Binding<Slide> m_slide;
@@ -100,6 +102,9 @@ private:
     ContentBlockControlButton* m_controlButton = nullptr;
     QVariantAnimation m_focusAnimation;
     double m_focusProgress = 0;
+    // The stacked form's indicator grows in from its centre and fades in.
+    QVariantAnimation m_dropAnimation;
+    double m_dropProgress = 1;
 };
 
 } // namespace ovrin

@@ -189,6 +189,13 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
     const int quarterX = qRound(250 * s / 2); // the picture is twice as wide as high
     EXPECT_TRUE(near(shot.pixelColor(centre + QPoint(-quarterX / 2, -20)), QColor(220, 40, 40)));
     EXPECT_TRUE(near(shot.pixelColor(centre + QPoint(quarterX / 2, 20)), QColor(240, 200, 40)));
+
+    // A focused image keeps its display form and gets the tint and the controls.
+    slideViewModel->focusBlock(shown->contentBlock().id(), presentationViewModel.get());
+    QTest::qWait(300);
+    EXPECT_EQ(shown->form(), ContentBlockRules::Form::display);
+    EXPECT_TRUE(shown->controlsAcceptClicks());
+    EXPECT_EQ(shown->controlButton()->geometry().top(), 6) << "the room below is the height handle's";
     SlideImageSource::setNamedImages({});
 }
 
@@ -237,6 +244,9 @@ TEST_F(ContentBlocks, DropIndicatorPushesTheBlockDown)
     EXPECT_EQ(body->dropIndicatorRect(), QRect(12, 0, 926 + 54 - 24, 40));
     EXPECT_EQ(body->contentRect().top(), 40 + (body->blockRect().height() - body->contentRect().height()) / 2);
     snapshot(host->canvas(), QStringLiteral("canvas-drop-indicator"));
+    body->setDropTarget(false);
+    QApplication::processEvents();
+    EXPECT_EQ(body->height(), height);
 }
 
 } // namespace
