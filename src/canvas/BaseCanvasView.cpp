@@ -65,15 +65,6 @@ void BaseCanvasView::updateLayout(QSizeF measured)
         m_onLayoutChange(layout);
 }
 
-BaseCanvasView* BaseCanvasView::enclosing(const QWidget* widget)
-{
-    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto* canvas = qobject_cast<BaseCanvasView*>(w))
-            return canvas;
-    }
-    return nullptr;
-}
-
 void BaseCanvasView::placeChildren()
 {
     const QMarginsF& padding = m_config.canvasPadding;

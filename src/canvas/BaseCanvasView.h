@@ -3,7 +3,6 @@
 #include "canvas/CanvasConfiguration.h"
 #include "editor/CanvasLayout.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -36,9 +35,6 @@ public:
     static CanvasLayout layoutFor(QSizeF measured, double displayScale, const CanvasConfiguration& config);
     // Measures again at this size; the widget's own resizes call it.
     void updateLayout(QSizeF measured);
-
-    // The canvas that holds a widget, if any.
-    static BaseCanvasView* enclosing(const QWidget* widget);
 
     static constexpr int contentBleed = 6;
 
