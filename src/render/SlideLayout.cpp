@@ -79,7 +79,7 @@ public:
         double height = 0;
         SlideLayout::Text text;
         text.layout = wrapped(block.content, font, horizontal(block.contentAlignment), m_width, height);
-        text.color = block.overrideColor ? block.overrideColor->color() : m_theme.textColor(block.type, m_alternative);
+        text.color = SlideLayout::textColor(block, m_theme, m_alternative);
         return {index, block.type, QRectF(0, 0, m_width, height), text};
     }
 
@@ -90,31 +90,23 @@ public:
         const QRectF box(0, 0, m_width, height);
         SlideLayout::Image image;
         image.picture = m_images.picture(block.imagePath);
-        image.cornerRadius = std::max(block.cornerRadius * height / 100, 0.0);
-        if (image.picture.kind == Kind::placeholder) {
+        image.cornerRadius = SlideLayout::imageCornerRadius(block.cornerRadius, height);
+        if (image.picture.kind == Kind::placeholder)
             image.drawn = box;
-        } else if (image.picture.kind == Kind::image && !image.picture.image.isNull()) {
-            const QSizeF size = QSizeF(image.picture.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
-            double x = 0;
-            if (block.contentAlignment == ContentAlignment::center)
-                x = (m_width - size.width()) / 2;
-            else if (block.contentAlignment == ContentAlignment::trailing)
-                x = m_width - size.width();
-            image.drawn = QRectF(QPointF(x, (height - size.height()) / 2), size);
-        }
+        else if (image.picture.kind == Kind::image && !image.picture.image.isNull())
+            image.drawn = SlideLayout::fitted(QSizeF(image.picture.image.size()), box, block.contentAlignment);
         return {index, BlockType::image, box, image};
     }
 
     SlideLayout::Block table(const TableBlock& block, int index) const
     {
-        using Role = SlideLayout::Cell::Role;
         using Table = SlideLayout::Table;
         const TableBlock grid = block.normalized();
-        const TableStyle& colors = m_theme.tableStyle;
+        const SlideLayout::TableColors colors = SlideLayout::tableColors(m_theme.tableStyle, m_alternative);
         Table table;
         table.rowCount = grid.columnCount > 0 ? int(grid.rows.size()) : 0;
         table.columnCount = table.rowCount > 0 ? int(grid.columnCount) : 0;
-        table.border = (m_alternative ? colors.altBorderColor : colors.borderColor).color();
+        table.border = colors.border;
         if (table.rowCount == 0)
             return {index, BlockType::table, QRectF(0, 0, m_width, 0), table};
 
@@ -122,8 +114,6 @@ public:
         const QFont bodyFont = cellFont(BlockType::body);
         const double headerLine = lineHeight(headerFont);
         const double bodyLine = lineHeight(bodyFont);
-        const std::optional<RGBColor> secondaryFill =
-            m_alternative ? colors.altSecondaryCellColor : colors.secondaryCellColor;
         const double columnWidth = m_width / table.columnCount;
         const double textWidth = columnWidth - 2 * Table::cellInset;
         const Qt::Alignment alignment = horizontal(grid.contentAlignment);
@@ -136,31 +126,10 @@ public:
                 SlideLayout::Cell cell;
                 cell.row = r;
                 cell.column = c;
-                cell.header = (grid.hasHeaderRow && r == 0) || (grid.hasHeaderColumn && c == 0);
-                const bool secondaryRow = grid.hasHeaderRow ? r >= 2 && r % 2 == 0 : r % 2 == 1;
-                if (cell.header || grid.highlightedRows.contains(r) || grid.highlightedColumns.contains(c))
-                    cell.role = Role::emphasis;
-                else if (secondaryRow && secondaryFill)
-                    cell.role = Role::secondary;
-                else
-                    cell.role = Role::primary;
-                RGBColor fill, text;
-                switch (cell.role) {
-                case Role::emphasis:
-                    fill = m_alternative ? colors.altEmphasisCellColor : colors.emphasisCellColor;
-                    text = m_alternative ? colors.altEmphasisTextColor : colors.emphasisTextColor;
-                    break;
-                case Role::secondary:
-                    fill = *secondaryFill;
-                    text = m_alternative ? colors.altSecondaryTextColor : colors.secondaryTextColor;
-                    break;
-                case Role::primary:
-                    fill = m_alternative ? colors.altPrimaryCellColor : colors.primaryCellColor;
-                    text = m_alternative ? colors.altPrimaryTextColor : colors.primaryTextColor;
-                    break;
-                }
-                cell.fill = fill.color();
-                cell.text.color = text.color();
+                cell.header = SlideLayout::isHeaderCell(grid, r, c);
+                cell.role = SlideLayout::cellRole(grid, r, c, colors.secondaryFill.has_value());
+                cell.fill = colors.fill(cell.role);
+                cell.text.color = colors.text(cell.role);
                 const QString& content = grid.rows[r][c].content;
                 double textHeight = cell.header ? headerLine : bodyLine;
                 if (!content.isEmpty())
@@ -226,13 +195,86 @@ QRectF SlideLayout::frame(const QRectF& proposed)
     return QRectF(proposed.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
+QColor SlideLayout::backgroundColor(const Slide& slide, const Theme& theme)
+{
+    if (slide.overrideColor)
+        return slide.overrideColor->color();
+    return (slide.usesAltScheme ? theme.altBackgroundColor : theme.backgroundColor).color();
+}
+
+QColor SlideLayout::textColor(const TextBlock& block, const Theme& theme, bool alternative)
+{
+    return block.overrideColor ? block.overrideColor->color() : theme.textColor(block.type, alternative);
+}
+
+SlideLayout::TableColors SlideLayout::tableColors(const TableStyle& style, bool alternative)
+{
+    const auto pick = [alternative](const RGBColor& standard, const RGBColor& alt) {
+        return (alternative ? alt : standard).color();
+    };
+    TableColors colors;
+    colors.emphasisFill = pick(style.emphasisCellColor, style.altEmphasisCellColor);
+    colors.emphasisText = pick(style.emphasisTextColor, style.altEmphasisTextColor);
+    colors.primaryFill = pick(style.primaryCellColor, style.altPrimaryCellColor);
+    colors.primaryText = pick(style.primaryTextColor, style.altPrimaryTextColor);
+    if (const std::optional<RGBColor>& fill = alternative ? style.altSecondaryCellColor : style.secondaryCellColor)
+        colors.secondaryFill = fill->color();
+    colors.secondaryText = pick(style.secondaryTextColor, style.altSecondaryTextColor);
+    colors.border = pick(style.borderColor, style.altBorderColor);
+    return colors;
+}
+
+QColor SlideLayout::TableColors::fill(Cell::Role role) const
+{
+    switch (role) {
+    case Cell::Role::emphasis: return emphasisFill;
+    case Cell::Role::secondary: return secondaryFill.value_or(primaryFill);
+    case Cell::Role::primary: return primaryFill;
+    }
+    return primaryFill;
+}
+
+QColor SlideLayout::TableColors::text(Cell::Role role) const
+{
+    switch (role) {
+    case Cell::Role::emphasis: return emphasisText;
+    case Cell::Role::secondary: return secondaryText;
+    case Cell::Role::primary: return primaryText;
+    }
+    return primaryText;
+}
+
+bool SlideLayout::isHeaderCell(const TableBlock& table, qint64 row, qint64 column)
+{
+    return (table.hasHeaderRow && row == 0) || (table.hasHeaderColumn && column == 0);
+}
+
+SlideLayout::Cell::Role SlideLayout::cellRole(const TableBlock& table, qint64 row, qint64 column, bool hasSecondaryFill)
+{
+    if (isHeaderCell(table, row, column) || table.highlightedRows.contains(row)
+        || table.highlightedColumns.contains(column))
+        return Cell::Role::emphasis;
+    const bool secondaryRow = table.hasHeaderRow ? row >= 2 && row % 2 == 0 : row % 2 == 1;
+    return secondaryRow && hasSecondaryFill ? Cell::Role::secondary : Cell::Role::primary;
+}
+
+QRectF SlideLayout::fitted(const QSizeF& size, const QRectF& box, ContentAlignment alignment)
+{
+    const QSizeF scaled = size.scaled(box.size(), Qt::KeepAspectRatio);
+    double x = box.left();
+    if (alignment == ContentAlignment::center)
+        x += (box.width() - scaled.width()) / 2;
+    else if (alignment == ContentAlignment::trailing)
+        x += box.width() - scaled.width();
+    return QRectF(QPointF(x, box.top() + (box.height() - scaled.height()) / 2), scaled);
+}
+
+double SlideLayout::imageCornerRadius(double percent, double height) { return std::max(percent * height / 100, 0.0); }
+
 SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images)
 {
     const bool alternative = slide.usesAltScheme;
-    if (slide.overrideColor)
-        background = slide.overrideColor->color();
-    else
-        background = (alternative ? theme.altBackgroundColor : theme.backgroundColor).color();
+    background = backgroundColor(slide, theme);
 
     const double margin = theme.contentMargins;
     contentArea = QRectF(margin, margin, std::max(referenceWidth - 2 * margin, 0.0),

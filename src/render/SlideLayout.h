@@ -11,6 +11,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace ovrin {
@@ -77,6 +78,34 @@ public:
     // The largest 16:9 rectangle inside `proposed`, centred in it; empty when `proposed` has
     // no area.
     static QRectF frame(const QRectF& proposed);
+
+    // What the slide canvas draws alike, so a slide looks the same while edited and shown.
+    // The slide's own colour, else the theme's background of the slide's scheme.
+    static QColor backgroundColor(const Slide& slide, const Theme& theme);
+    // The block's own colour, else the theme's colour of its type in the scheme.
+    static QColor textColor(const TextBlock& block, const Theme& theme, bool alternative);
+    // The seven colours of the table style in one scheme. No secondary fill means body rows
+    // do not alternate; the other scheme's fill never stands in for it.
+    struct TableColors {
+        QColor emphasisFill, emphasisText, primaryFill, primaryText;
+        std::optional<QColor> secondaryFill;
+        QColor secondaryText, border;
+
+        // A secondary cell always has a secondary fill (cellRole gives none otherwise).
+        QColor fill(Cell::Role role) const;
+        QColor text(Cell::Role role) const;
+    };
+    static TableColors tableColors(const TableStyle& style, bool alternative);
+    // Header row 0 and header column 0.
+    static bool isHeaderCell(const TableBlock& table, qint64 row, qint64 column);
+    // Header and highlighted cells are emphasised; body rows alternate primary and secondary
+    // (the first body row primary) only when the scheme has a secondary fill.
+    static Cell::Role cellRole(const TableBlock& table, qint64 row, qint64 column, bool hasSecondaryFill);
+    // A picture of `size` scaled to fit `box` whole, vertically centred and placed across by
+    // the alignment.
+    static QRectF fitted(const QSizeF& size, const QRectF& box, ContentAlignment alignment);
+    // An image's corner radius is a percentage of its drawn height.
+    static double imageCornerRadius(double percent, double height);
 
     QColor background;
     QRectF contentArea;

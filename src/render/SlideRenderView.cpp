@@ -47,7 +47,9 @@ QImage devicePicture(const QImage& image, const QRectF& drawn, double cornerRadi
     return rounded;
 }
 
-void drawImage(QPainter& painter, const SlideLayout::Image& image)
+} // namespace
+
+void SlideRenderView::paintImage(QPainter& painter, const SlideLayout::Image& image)
 {
     using Kind = SlideImageSource::Picture::Kind;
     if (image.drawn.isEmpty())
@@ -77,6 +79,8 @@ void drawImage(QPainter& painter, const SlideLayout::Image& image)
     }
     painter.drawImage(image.drawn, devicePicture(image.picture.image, image.drawn, image.cornerRadius, toDevice));
 }
+
+namespace {
 
 void drawTable(QPainter& painter, const QRectF& rect, const SlideLayout::Table& table)
 {
@@ -143,7 +147,7 @@ void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const Slide& 
             if (const auto* text = std::get_if<SlideLayout::Text>(&block.content))
                 drawText(painter, *text);
             else if (const auto* image = std::get_if<SlideLayout::Image>(&block.content))
-                drawImage(painter, *image);
+                paintImage(painter, *image);
             else if (const auto* table = std::get_if<SlideLayout::Table>(&block.content))
                 drawTable(painter, block.rect, *table);
         }

@@ -2,6 +2,7 @@
 
 #include "model/Slide.h"
 #include "render/SlideImageSource.h"
+#include "render/SlideLayout.h"
 #include "theme/Theme.h"
 
 #include <QRectF>
@@ -29,6 +30,11 @@ public:
     // without area draws nothing. The painter's state is left as it was.
     static void paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
                       const SlideImageSource& images = SlideImageSource());
+
+    // Draws a laid-out picture (or the gray placeholder) the renderer's way: shrunk with a
+    // proper filter and its corners rounded at the device's resolution. The slide canvas
+    // draws its pictures through this too.
+    static void paintImage(QPainter& painter, const SlideLayout::Image& image);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,92 @@
+#include "canvas/BlockDrawing.h"
+
+#include "platform/Icons.h"
+#include "platform/NamedColors.h"
+#include "render/SlideLayout.h"
+#include "render/SlideRenderView.h"
+#include "theme/SystemFont.h"
+#include "ui/ContinuousCorners.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ovrin {
+
+int BlockDrawing::textFlags(ContentAlignment alignment)
+{
+    const int flags = Qt::TextWordWrap | Qt::AlignTop;
+    switch (alignment.value()) {
+    case ContentAlignment::leading: return flags | Qt::AlignLeft;
+    case ContentAlignment::center: return flags | Qt::AlignHCenter;
+    case ContentAlignment::trailing: return flags | Qt::AlignRight;
+    }
+    return flags | Qt::AlignLeft;
+}
+
+double BlockDrawing::textHeight(const QString& text, const QFont& font, double width)
+{
+    if (text.isEmpty())
+        return 0;
+    const QFontMetricsF metrics(font);
+    return std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e7), textFlags(ContentAlignment::leading), text)
+                         .height());
+}
+
+void BlockDrawing::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
+                             const QColor& color, ContentAlignment alignment)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, textFlags(alignment), text);
+    painter.restore();
+}
+
+void BlockDrawing::paintPicture(QPainter& painter, const QRectF& box, const SlideImageSource::Picture& picture,
+                                ContentAlignment alignment, double cornerRadius)
+{
+    if (picture.kind != SlideImageSource::Picture::Kind::image || picture.image.isNull() || box.isEmpty())
+        return;
+    SlideLayout::Image image;
+    image.picture = picture;
+    image.drawn = SlideLayout::fitted(QSizeF(picture.image.size()), box, alignment);
+    image.cornerRadius = cornerRadius;
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    SlideRenderView::paintImage(painter, image);
+    painter.restore();
+}
+
+void BlockDrawing::paintPlaceholder(QPainter& painter, const QRectF& box, double cornerRadius, double symbolSize,
+                                    const std::optional<QString>& caption, double spacing)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = NamedColors::gray();
+    fill.setAlphaF(0.2f);
+    painter.fillPath(ContinuousCorners::roundedRect(box, cornerRadius), fill);
+
+    const int edge = Icons::iconSize(symbolSize);
+    const QFont captionFont = SystemFont::font(SystemFont::Style::caption);
+    const double captionHeight = caption ? QFontMetricsF(captionFont).height() : 0;
+    const double total = edge + (caption ? spacing + captionHeight : 0);
+    double top = box.center().y() - total / 2;
+    if (edge > 0) {
+        const QImage symbol = Icons::image(QStringLiteral("photo"), int(std::ceil(edge * painter.device()->devicePixelRatioF())),
+                                           NamedColors::gray());
+        painter.drawImage(QRectF(box.center().x() - edge / 2.0, top, edge, edge), symbol);
+    }
+    top += edge;
+    if (caption) {
+        painter.setFont(captionFont);
+        painter.setPen(NamedColors::gray());
+        painter.drawText(QRectF(box.left(), top + spacing, box.width(), captionHeight), Qt::AlignHCenter | Qt::AlignTop,
+                         *caption);
+    }
+    painter.restore();
+}
+
+} // namespace ovrin

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor/Binding.h"
+#include "model/Slide.h"
+#include "ui/Popover.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QUuid>
+
+namespace ovrin {
+
+class PresentationViewModel;
+class SlideViewModel;
+
+// The handle beside a focused block: three lines on a faint capsule in the slide's contrast
+// colour. A click opens a popover menu that moves the block one place up or down; a press
+// on the handle never reaches the block underneath.
+class ContentBlockControlButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    ContentBlockControlButton(QUuid blockId, Binding<Slide> slide, SlideViewModel& viewModel,
+                              PresentationViewModel& presentationViewModel, QWidget* parent = nullptr);
+    ~ContentBlockControlButton() override;
+
+    const QUuid& blockId() const { return m_blockId; }
+    void setBlockId(const QUuid& id) { m_blockId = id; }
+
+    bool isFirstBlock() const;
+    bool isLastBlock() const;
+    void moveUp();
+    void moveDown();
+
+    bool showMenu() const;
+    void setShowMenu(bool show);
+    Popover* menu() const { return m_menu; }
+
+    // Re-reads the slide's colour (a change of theme or of the slide).
+    void refresh();
+    QColor contrastColor() const { return m_contrast; }
+
+    QSize sizeHint() const override { return {40, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void shift(int step);
+
+    QUuid m_blockId;
+    Binding<Slide> m_slide;
+    SlideViewModel& m_viewModel;
+    PresentationViewModel& m_presentationViewModel;
+    QPointer<Popover> m_menu;
+    QColor m_contrast;
+};
+
+} // namespace ovrin

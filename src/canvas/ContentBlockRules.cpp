@@ -1,0 +1,86 @@
+#include "canvas/ContentBlockRules.h"
+
+#include "theme/Color.h"
+
+#include <algorithm>
+
+namespace ovrin {
+
+namespace {
+
+constexpr double minimumContentWidth = 100;
+constexpr double minimumImageScale = 0.4;
+
+} // namespace
+
+ContentBlockRules::Form ContentBlockRules::form(BlockType type, bool focused)
+{
+    if (!focused || type == BlockType::image)
+        return Form::display;
+    return type == BlockType::table ? Form::tableEditing : Form::textEditing;
+}
+
+ContentBlockRules::Arrangement ContentBlockRules::arrangement(const CanvasLayout& layout)
+{
+    return layout.margins.trailing > 0 ? Arrangement::side : Arrangement::stacked;
+}
+
+double ContentBlockRules::contentWidth(const CanvasLayout& layout)
+{
+    const double width = layout.availableSize.width();
+    if (arrangement(layout) == Arrangement::side)
+        return std::max(width, minimumContentWidth);
+    return std::max(width + layout.margins.trailing, minimumContentWidth);
+}
+
+double ContentBlockRules::controlColumnWidth(const CanvasLayout& layout)
+{
+    return std::max(layout.margins.trailing, 0.0);
+}
+
+double ContentBlockRules::imageScale(const CanvasLayout& layout)
+{
+    const QSizeF size = layout.availableSize;
+    return std::max(std::max(size.width(), size.height()) / SlideLayout::referenceWidth, minimumImageScale);
+}
+
+double ContentBlockRules::imageHeight(const ImageBlock& block, const CanvasLayout& layout)
+{
+    return std::max(block.imageHeight, 0.0) * imageScale(layout);
+}
+
+double ContentBlockRules::imageCornerRadius(const ImageBlock& block, const CanvasLayout& layout)
+{
+    return SlideLayout::imageCornerRadius(block.cornerRadius, imageHeight(block, layout));
+}
+
+QColor ContentBlockRules::slideBackgroundColor(const Slide& slide, const Theme& theme)
+{
+    return SlideLayout::backgroundColor(slide, theme);
+}
+
+QColor ContentBlockRules::contrastColor(const Slide& slide, const Theme& theme)
+{
+    return Color::luminance(slideBackgroundColor(slide, theme)) < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+QColor ContentBlockRules::placeholderColor(const Slide& slide, const Theme& theme)
+{
+    QColor color = contrastColor(slide, theme);
+    color.setAlphaF(0.6f);
+    return color;
+}
+
+QColor ContentBlockRules::blockTextColor(const TextBlock& block, const Slide& slide, const Theme& theme)
+{
+    if (block.type == BlockType::presenterNotes)
+        return placeholderColor(slide, theme);
+    return SlideLayout::textColor(block, theme, slide.usesAltScheme);
+}
+
+SlideLayout::TableColors ContentBlockRules::tableColors(const Slide& slide, const Theme& theme)
+{
+    return SlideLayout::tableColors(theme.tableStyle, slide.usesAltScheme);
+}
+
+} // namespace ovrin

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "canvas/CanvasConfiguration.h"
+#include "editor/CanvasLayout.h"
+#include "model/Slide.h"
+#include "render/SlideLayout.h"
+#include "theme/Theme.h"
+
+#include <QColor>
+
+namespace ovrin {
+
+// How a content block is drawn on the canvas, decided without widgets: its form, its
+// colours, its image size and its arrangement beside or above its controls.
+class ContentBlockRules {
+public:
+    enum class Form { display, textEditing, tableEditing };
+    enum class Arrangement { side, stacked };
+
+    // A focused text or table block is edited; everything else (an image always) is shown.
+    static Form form(BlockType type, bool focused);
+    // Beside a control column when the canvas keeps a trailing margin for it, else stacked.
+    static Arrangement arrangement(const CanvasLayout& layout);
+    // Width of the block's content in its arrangement.
+    static double contentWidth(const CanvasLayout& layout);
+    // Width of the side arrangement's control column (the trailing margin).
+    static double controlColumnWidth(const CanvasLayout& layout);
+
+    // Canvas points per slide unit: the larger side over 1920, at least 0.4.
+    static double imageScale(const CanvasLayout& layout);
+    static double imageHeight(const ImageBlock& block, const CanvasLayout& layout);
+    static double imageCornerRadius(const ImageBlock& block, const CanvasLayout& layout);
+
+    static QColor slideBackgroundColor(const Slide& slide, const Theme& theme);
+    // White on a dark slide (luminance below 0.5), black otherwise.
+    static QColor contrastColor(const Slide& slide, const Theme& theme);
+    // The contrast colour at 0.6.
+    static QColor placeholderColor(const Slide& slide, const Theme& theme);
+    // Presenter notes always take the placeholder colour; other text its own colour, else
+    // the theme's in the slide's scheme.
+    static QColor blockTextColor(const TextBlock& block, const Slide& slide, const Theme& theme);
+    static SlideLayout::TableColors tableColors(const Slide& slide, const Theme& theme);
+};
+
+} // namespace ovrin

@@ -1,0 +1,399 @@
+#include "canvas/ContentBlockView.h"
+
+#include "canvas/BlockDrawing.h"
+#include "canvas/ContentBlockControlButton.h"
+#include "canvas/TableContentBlockDisplayView.h"
+#include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
+#include "platform/NamedColors.h"
+#include "theme/VariableFont.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/Motion.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovrin {
+
+namespace {
+
+constexpr double dropIndicatorHeight = 40;
+constexpr double controlColumnPadding = 6;
+constexpr double controlRowPadding = 8;
+constexpr double controlRowSpace = 4;
+constexpr double focusSeconds = 0.2;
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// The control column and row keep the presses on them from the block's click.
+class ControlsContainer : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+} // namespace
+
+// The display form of a text or image block, padded by the block padding.
+class ContentBlockDisplay : public QWidget {
+public:
+    ContentBlockDisplay(const QMarginsF& padding, QWidget* parent) : QWidget(parent), m_padding(padding)
+    {
+        setObjectName(QStringLiteral("contentBlockDisplay"));
+    }
+
+    void showText(const TextBlock& block, const QColor& color)
+    {
+        m_image.reset();
+        m_text = block.content;
+        m_font = VariableFont::editorFont(block.type);
+        m_color = color;
+        m_alignment = block.contentAlignment;
+        update();
+    }
+
+    void showImage(const ImageBlock& block, double height, double radius)
+    {
+        m_text.clear();
+        m_alignment = block.contentAlignment;
+        m_imageHeight = height;
+        m_radius = radius;
+        // A picture is read again only when its path or its file changed (a crop rewrites
+        // the file in place).
+        const QString& path = block.imagePath;
+        const QDateTime modified = path.startsWith(u'/') ? QFileInfo(path).lastModified() : QDateTime();
+        if (!m_image || m_imagePath != path || m_modified != modified) {
+            m_imagePath = path;
+            m_modified = modified;
+            m_image = path.isEmpty() ? SlideImageSource::Picture{} : SlideImageSource().picture(path);
+        }
+        update();
+    }
+
+    std::optional<QString> placeholderText() const
+    {
+        if (!m_image)
+            return std::nullopt;
+        if (m_imagePath.isEmpty())
+            return tr("No image selected");
+        if (m_image->kind == SlideImageSource::Picture::Kind::placeholder)
+            return tr("Image not found");
+        return std::nullopt;
+    }
+
+    double heightAt(double width) const
+    {
+        const double inner = width - m_padding.left() - m_padding.right();
+        const double content = m_image ? m_imageHeight : BlockDrawing::textHeight(m_text, m_font, inner);
+        return content + m_padding.top() + m_padding.bottom();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF inner = QRectF(rect()).marginsRemoved(m_padding);
+        if (!m_image) {
+            BlockDrawing::paintText(painter, inner, m_text, m_font, m_color, m_alignment);
+            return;
+        }
+        if (const std::optional<QString> caption = placeholderText()) {
+            BlockDrawing::paintPlaceholder(painter, inner, m_radius, 0.2 * m_imageHeight, caption, 8);
+            return;
+        }
+        BlockDrawing::paintPicture(painter, inner, *m_image, m_alignment, m_radius);
+    }
+
+private:
+    QMarginsF m_padding;
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+    ContentAlignment m_alignment = ContentAlignment::leading;
+    std::optional<SlideImageSource::Picture> m_image;
+    QString m_imagePath;
+    QDateTime m_modified;
+    double m_imageHeight = 0;
+    double m_radius = 0;
+};
+
+ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, CanvasLayout layout, bool focused,
+                                   int blockIndex, SlideViewModel& viewModel,
+                                   PresentationViewModel& presentationViewModel, CanvasConfiguration config,
+                                   QWidget* parent)
+    : QWidget(parent)
+    , m_block(std::move(block))
+    , m_slide(std::move(slide))
+    , m_layout(layout)
+    , m_focused(focused)
+    , m_blockIndex(blockIndex)
+    , m_viewModel(viewModel)
+    , m_presentationViewModel(presentationViewModel)
+    , m_config(config)
+{
+    setObjectName(QStringLiteral("contentBlockView"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+
+    m_controls = new ControlsContainer(this);
+    m_controls->setObjectName(QStringLiteral("contentBlockControls"));
+    m_controlButton = new ContentBlockControlButton(m_block.id(), m_slide, m_viewModel, m_presentationViewModel,
+                                                    m_controls);
+    m_controlsOpacity = new QGraphicsOpacityEffect(m_controls);
+    m_controls->setGraphicsEffect(m_controlsOpacity);
+
+    Motion::easeInOut(m_focusAnimation, focusSeconds);
+    connect(&m_focusAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { applyFocusProgress(value.toDouble()); });
+    Motion::easeInOut(m_dropAnimation, focusSeconds);
+    m_dropAnimation.setStartValue(0.0);
+    m_dropAnimation.setEndValue(1.0);
+    connect(&m_dropAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_dropProgress = value.toDouble();
+        update();
+    });
+    connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this, &ContentBlockView::refresh);
+    applyFocusProgress(m_focused ? 1 : 0);
+    refresh();
+}
+
+ContentBlockView::~ContentBlockView() = default;
+
+void ContentBlockView::setContentBlock(const ContentBlock& block)
+{
+    m_block = block;
+    m_controlButton->setBlockId(block.id());
+    refresh();
+}
+
+void ContentBlockView::setCanvasLayout(const CanvasLayout& layout)
+{
+    if (m_layout == layout)
+        return;
+    m_layout = layout;
+    refresh();
+}
+
+void ContentBlockView::setFocused(bool focused)
+{
+    if (m_focused == focused)
+        return;
+    m_focused = focused;
+    m_focusAnimation.stop();
+    if (isVisible()) {
+        m_focusAnimation.setStartValue(m_focusProgress);
+        m_focusAnimation.setEndValue(focused ? 1.0 : 0.0);
+        m_focusAnimation.start();
+    } else {
+        applyFocusProgress(focused ? 1 : 0);
+    }
+    // Unfocused controls keep their room but take no clicks, from the moment focus leaves.
+    m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !focused);
+    updateGeometry();
+    placeChildren();
+    update();
+}
+
+void ContentBlockView::setDropTarget(bool target)
+{
+    if (m_dropTarget == target)
+        return;
+    m_dropTarget = target;
+    m_dropAnimation.stop();
+    m_dropProgress = 1;
+    if (target && isVisible() && arrangement() == ContentBlockRules::Arrangement::stacked)
+        m_dropAnimation.start();
+    updateGeometry();
+    placeChildren();
+    update();
+}
+
+void ContentBlockView::applyFocusProgress(double progress)
+{
+    m_focusProgress = progress;
+    m_controlsOpacity->setOpacity(progress);
+    // An opaque effect costs a redirection of every paint for nothing.
+    m_controlsOpacity->setEnabled(progress < 1);
+    m_controls->setVisible(progress > 0);
+    m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !m_focused);
+    if (arrangement() == ContentBlockRules::Arrangement::stacked) {
+        updateGeometry();
+        placeChildren();
+    }
+    update();
+}
+
+void ContentBlockView::refresh()
+{
+    const Slide slide = m_slide.get();
+    const Theme& theme = m_presentationViewModel.presentation().theme;
+    if (const TableBlock* table = m_block.tableBlock()) {
+        if (!m_table)
+            m_table = new TableContentBlockDisplayView(*table, ContentBlockRules::tableColors(slide, theme), this);
+        m_table->setBlock(*table);
+        m_table->setColors(ContentBlockRules::tableColors(slide, theme));
+    } else {
+        if (!m_display)
+            m_display = new ContentBlockDisplay(m_config.blockPadding, this);
+        if (const TextBlock* text = m_block.textBlock())
+            m_display->showText(*text, ContentBlockRules::blockTextColor(*text, slide, theme));
+        else if (const ImageBlock* image = m_block.imageBlock())
+            m_display->showImage(*image, ContentBlockRules::imageHeight(*image, m_layout),
+                                 ContentBlockRules::imageCornerRadius(*image, m_layout));
+    }
+    m_controlButton->refresh();
+    updateGeometry();
+    placeChildren();
+    update();
+}
+
+ContentBlockRules::Form ContentBlockView::form() const { return ContentBlockRules::form(m_block.type(), m_focused); }
+
+ContentBlockRules::Arrangement ContentBlockView::arrangement() const
+{
+    return ContentBlockRules::arrangement(m_layout);
+}
+
+double ContentBlockView::contentHeight(double width) const
+{
+    if (m_table) {
+        const QMarginsF& padding = m_config.blockPadding;
+        return m_table->heightForWidth(int(std::floor(width - padding.left() - padding.right()))) + padding.top()
+             + padding.bottom();
+    }
+    return m_display ? m_display->heightAt(width) : 0;
+}
+
+ContentBlockView::Geometry ContentBlockView::geometry() const
+{
+    Geometry g;
+    const double contentWidth = ContentBlockRules::contentWidth(m_layout);
+    const double content = contentHeight(contentWidth);
+    const double buttonHeight = m_controlButton->height();
+    double top = 0;
+    if (m_dropTarget) {
+        const double width = m_layout.availableSize.width() + m_layout.margins.trailing;
+        const double inset = m_config.blockPadding.left() / 2;
+        g.drop = QRectF(inset, 0, std::max(width - 2 * inset, 0.0), dropIndicatorHeight);
+        top = dropIndicatorHeight;
+    }
+    if (arrangement() == ContentBlockRules::Arrangement::side) {
+        const double column = ContentBlockRules::controlColumnWidth(m_layout);
+        const double height = std::max(content, buttonHeight + 2 * controlColumnPadding);
+        g.block = QRectF(0, top, contentWidth + column, height);
+        g.content = QRectF(0, top + (height - content) / 2, contentWidth, content);
+        g.divider = QRectF(contentWidth, top, 1, height);
+        g.controls = QRectF(contentWidth, top, column, height);
+        return g;
+    }
+    // Stacked: the row below the block grows in with the focus.
+    const double row = buttonHeight + 2 * controlRowPadding;
+    const double extra = (controlRowSpace + 1 + controlRowSpace + row) * m_focusProgress;
+    g.block = QRectF(0, top, contentWidth, content + extra);
+    g.content = QRectF(0, top, contentWidth, content);
+    const double inset = m_config.blockPadding.left() / 3;
+    g.divider = QRectF(0, top + content + controlRowSpace, contentWidth, 1);
+    g.controls = QRectF(inset, g.divider.bottom() + controlRowSpace, std::max(contentWidth - 2 * inset, 0.0), row);
+    return g;
+}
+
+// The width is the canvas layout's, whatever the parent offers.
+int ContentBlockView::heightForWidth(int) const { return int(std::ceil(geometry().block.bottom())); }
+
+QSize ContentBlockView::sizeHint() const
+{
+    const Geometry g = geometry();
+    return QSize(int(std::ceil(g.block.width())), int(std::ceil(g.block.bottom())));
+}
+
+QRect ContentBlockView::contentRect() const { return geometry().content.toAlignedRect(); }
+QRect ContentBlockView::controlsRect() const { return geometry().controls.toAlignedRect(); }
+QRect ContentBlockView::dropIndicatorRect() const { return geometry().drop.toAlignedRect(); }
+QRect ContentBlockView::blockRect() const { return geometry().block.toAlignedRect(); }
+
+std::optional<QString> ContentBlockView::placeholderText() const
+{
+    return m_display ? m_display->placeholderText() : std::nullopt;
+}
+
+bool ContentBlockView::controlsAcceptClicks() const
+{
+    return m_controls->isVisible() && !m_controls->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ContentBlockView::placeChildren()
+{
+    const Geometry g = geometry();
+    const QRect content = g.content.toAlignedRect();
+    if (m_table)
+        m_table->setGeometry(content.marginsRemoved(m_config.blockPadding.toMargins()));
+    if (m_display)
+        m_display->setGeometry(content);
+    m_controls->setGeometry(g.controls.toAlignedRect());
+    const QSize button = m_controlButton->size();
+    const bool image = m_block.type() == BlockType::image;
+    QPoint at;
+    if (arrangement() == ContentBlockRules::Arrangement::side) {
+        // Room below the button is the image height handle's.
+        const int y = image ? int(controlColumnPadding) : (m_controls->height() - button.height()) / 2;
+        at = QPoint((m_controls->width() - button.width()) / 2, y);
+    } else {
+        const int x = image ? int(m_config.blockPadding.left() / 2) : (m_controls->width() - button.width()) / 2;
+        at = QPoint(x, (m_controls->height() - button.height()) / 2);
+    }
+    m_controlButton->move(at);
+}
+
+void ContentBlockView::resizeEvent(QResizeEvent*) { placeChildren(); }
+
+void ContentBlockView::paintDropIndicator(QPainter& painter, const QRectF& rect) const
+{
+    painter.save();
+    painter.translate(rect.center());
+    painter.scale(std::max(m_dropProgress, 0.00001), std::max(m_dropProgress, 0.00001));
+    painter.translate(-rect.center());
+    painter.setOpacity(m_dropProgress);
+    painter.fillPath(ContinuousCorners::roundedRect(rect, m_config.cardCornerRadius * 0.5),
+                     withAlpha(NamedColors::accentColor(), 0.2));
+    painter.restore();
+}
+
+void ContentBlockView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Geometry g = geometry();
+    if (m_dropTarget)
+        paintDropIndicator(painter, g.drop);
+
+    const QPainterPath block = ContinuousCorners::roundedRect(g.block, m_config.cardCornerRadius * 0.5);
+    if (m_focused)
+        painter.fillPath(block, withAlpha(NamedColors::gray(), 0.1));
+    if (m_focusProgress <= 0)
+        return;
+    painter.setClipPath(block);
+    painter.setOpacity(m_focusProgress);
+    if (arrangement() == ContentBlockRules::Arrangement::side) {
+        painter.fillRect(g.divider, NamedColors::separator());
+        return;
+    }
+    painter.fillRect(g.divider, NamedColors::separator());
+    painter.fillPath(ContinuousCorners::roundedRect(g.controls, m_config.cardCornerRadius / 3),
+                     withAlpha(NamedColors::gray(), 0.05));
+}
+
+} // namespace ovrin

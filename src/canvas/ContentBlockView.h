@@ -1,0 +1,110 @@
+#pragma once
+
+#include "canvas/CanvasConfiguration.h"
+#include "canvas/ContentBlockRules.h"
+#include "editor/Binding.h"
+#include "editor/CanvasLayout.h"
+#include "model/Slide.h"
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class QPainter;
+
+namespace ovrin {
+
+class ContentBlockControlButton;
+class ContentBlockDisplay;
+class PresentationViewModel;
+class SlideViewModel;
+class TableContentBlockDisplayView;
+
+// One content block on the slide canvas card: its content in the display form, the focus
+// tint and its controls, beside the block in a column on a wide canvas and in a row below
+// it on a narrow one. It keeps its child widgets and updates them in place when the block,
+// the layout, the focus or the theme change. Clicks on it are the host's (it focuses the
+// block); presses on the controls stay with the controls.
+class ContentBlockView : public QWidget {
+    Q_OBJECT
+
+public:
+    ContentBlockView(ContentBlock block, Binding<Slide> slide, CanvasLayout layout, bool focused, int blockIndex,
+                     SlideViewModel& viewModel, PresentationViewModel& presentationViewModel,
+                     CanvasConfiguration config = {}, QWidget* parent = nullptr);
+    ~ContentBlockView() override;
+
+    const ContentBlock& contentBlock() const { return m_block; }
+    void setContentBlock(const ContentBlock& block);
+    const CanvasLayout& canvasLayout() const { return m_layout; }
+    void setCanvasLayout(const CanvasLayout& layout);
+    bool isFocused() const { return m_focused; }
+    void setFocused(bool focused);
+    int currentBlockIndex() const { return m_blockIndex; }
+    void setCurrentBlockIndex(int index) { m_blockIndex = index; }
+    // A drag is over the block: a bar above it shows where the drop goes.
+    bool isDropTarget() const { return m_dropTarget; }
+    void setDropTarget(bool target);
+    // Reads the slide and the theme again for the colours.
+    void refresh();
+
+    ContentBlockRules::Form form() const;
+    ContentBlockRules::Arrangement arrangement() const;
+    // Where the parts lie, in the view's coordinates.
+    QRect contentRect() const;
+    QRect controlsRect() const;
+    QRect dropIndicatorRect() const;
+    // The rectangle of block and controls that takes the tint and the clicks.
+    QRect blockRect() const;
+    ContentBlockControlButton* controlButton() const { return m_controlButton; }
+    // The text shown by an image placeholder, if one is shown.
+    std::optional<QString> placeholderText() const;
+    TableContentBlockDisplayView* tableView() const { return m_table; }
+    // 0 unfocused, 1 focused, between while the controls fade.
+    double focusProgress() const { return m_focusProgress; }
+    bool controlsAcceptClicks() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Geometry {
+        QRectF drop, block, content, controls, divider;
+    };
+    Geometry geometry() const;
+    double contentHeight(double width) const;
+    void placeChildren();
+    void applyFocusProgress(double progress);
+    void paintDropIndicator(QPainter& painter, const QRectF& rect) const;
+
+    ContentBlock m_block;
+    Binding<Slide> m_slide;
+    CanvasLayout m_layout;
+    bool m_focused;
+    int m_blockIndex;
+    SlideViewModel& m_viewModel;
+    PresentationViewModel& m_presentationViewModel;
+    CanvasConfiguration m_config;
+    bool m_dropTarget = false;
+
+    ContentBlockDisplay* m_display = nullptr;
+    TableContentBlockDisplayView* m_table = nullptr;
+    QWidget* m_controls = nullptr;
+    QGraphicsOpacityEffect* m_controlsOpacity = nullptr;
+    ContentBlockControlButton* m_controlButton = nullptr;
+    QVariantAnimation m_focusAnimation;
+    double m_focusProgress = 0;
+    // The stacked form's indicator grows in from its centre and fades in.
+    QVariantAnimation m_dropAnimation;
+    double m_dropProgress = 1;
+};
+
+} // namespace ovrin

@@ -1,0 +1,136 @@
+#include "canvas/TableContentBlockDisplayView.h"
+
+#include "theme/SystemFont.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ovrin {
+
+namespace {
+
+int textFlags(ContentAlignment alignment)
+{
+    int flags = Qt::TextWordWrap | Qt::AlignVCenter;
+    switch (alignment.value()) {
+    case ContentAlignment::leading: return flags | Qt::AlignLeft;
+    case ContentAlignment::center: return flags | Qt::AlignHCenter;
+    case ContentAlignment::trailing: return flags | Qt::AlignRight;
+    }
+    return flags | Qt::AlignLeft;
+}
+
+// An empty cell keeps the height of one line.
+QString shown(const QString& content) { return content.isEmpty() ? QStringLiteral(" ") : content; }
+
+} // namespace
+
+TableContentBlockDisplayView::TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors,
+                                                           QWidget* parent)
+    : QWidget(parent), m_block(block.normalized()), m_colors(std::move(colors))
+{
+    setObjectName(QStringLiteral("tableContentBlockDisplayView"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void TableContentBlockDisplayView::setBlock(const TableBlock& block)
+{
+    TableBlock grid = block.normalized();
+    if (grid == m_block)
+        return;
+    m_block = std::move(grid);
+    updateGeometry();
+    update();
+}
+
+void TableContentBlockDisplayView::setColors(const SlideLayout::TableColors& colors)
+{
+    m_colors = colors;
+    update();
+}
+
+QFont TableContentBlockDisplayView::cellFont(bool bold)
+{
+    return SystemFont::font(textSize, bold ? QFont::Bold : QFont::Normal);
+}
+
+QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::cells(double width) const
+{
+    QList<Cell> cells;
+    const qsizetype rowCount = m_block.rows.size();
+    const qint64 columnCount = m_block.columnCount;
+    if (rowCount == 0 || columnCount == 0)
+        return cells;
+    const QFontMetricsF regular(cellFont(false));
+    const QFontMetricsF bold(cellFont(true));
+    const double columnWidth = width / double(columnCount);
+    const double textWidth = std::max(columnWidth - 2 * cellPadding, 1.0);
+    const int flags = textFlags(m_block.contentAlignment);
+    const bool alternates = m_colors.secondaryFill.has_value();
+    double top = 0;
+    for (qsizetype r = 0; r < rowCount; ++r) {
+        const qsizetype first = cells.size();
+        double rowHeight = 0;
+        for (qint64 c = 0; c < columnCount; ++c) {
+            Cell cell;
+            cell.row = int(r);
+            cell.column = int(c);
+            cell.role = SlideLayout::cellRole(m_block, r, c, alternates);
+            cell.bold = SlideLayout::isHeaderCell(m_block, r, c);
+            cell.fill = m_colors.fill(cell.role);
+            cell.text = m_colors.text(cell.role);
+            const QFontMetricsF& metrics = cell.bold ? bold : regular;
+            const double textHeight =
+                metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, shown(m_block.rows[r][c].content)).height();
+            rowHeight = std::max(rowHeight, std::ceil(textHeight) + 2 * cellPadding);
+            cell.rect = QRectF(c * columnWidth, top, columnWidth, 0);
+            cells.append(cell);
+        }
+        for (qsizetype i = first; i < cells.size(); ++i)
+            cells[i].rect.setHeight(rowHeight);
+        top += rowHeight;
+    }
+    return cells;
+}
+
+int TableContentBlockDisplayView::heightForWidth(int width) const
+{
+    const QList<Cell> laid = cells(width);
+    return laid.isEmpty() ? 0 : int(std::ceil(laid.last().rect.bottom()));
+}
+
+QSize TableContentBlockDisplayView::sizeHint() const
+{
+    const int width = std::max(this->width(), 200);
+    return QSize(width, heightForWidth(width));
+}
+
+void TableContentBlockDisplayView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int flags = textFlags(m_block.contentAlignment);
+    const QList<Cell> laid = cells(width());
+    for (const Cell& cell : laid)
+        painter.fillRect(cell.rect, cell.fill);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const Cell& cell : laid) {
+        painter.setFont(cellFont(cell.bold));
+        painter.setPen(cell.text);
+        painter.drawText(cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding), flags,
+                         shown(m_block.rows[cell.row][cell.column].content));
+    }
+    // Neighbouring cells share their edges, so the outlines meet in one line; the last
+    // row and column are drawn inside the widget.
+    QPen pen(m_colors.border, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const Cell& cell : laid)
+        painter.drawRect(cell.rect.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+} // namespace ovrin

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/TableBlock.h"
+#include "render/SlideLayout.h"
+
+#include <QList>
+#include <QRectF>
+#include <QWidget>
+
+namespace ovrin {
+
+// A table block drawn read-only on the canvas card at fixed sizes (14-point text, 8-point
+// cell padding, 1-point borders), whatever the size of the canvas. The cells share the
+// width equally; a row is as tall as its tallest cell, an empty cell one line.
+class TableContentBlockDisplayView : public QWidget {
+    Q_OBJECT
+
+public:
+    TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors, QWidget* parent = nullptr);
+
+    const TableBlock& block() const { return m_block; }
+    void setBlock(const TableBlock& block);
+    const SlideLayout::TableColors& colors() const { return m_colors; }
+    void setColors(const SlideLayout::TableColors& colors);
+
+    struct Cell {
+        int row = 0;
+        int column = 0;
+        SlideLayout::Cell::Role role = SlideLayout::Cell::Role::primary;
+        bool bold = false;
+        QColor fill;
+        QColor text;
+        QRectF rect;
+    };
+    // The cells laid out at a width, row by row. A row shorter than the column count gets
+    // empty cells; no rows or no columns give no cells.
+    QList<Cell> cells(double width) const;
+    static QFont cellFont(bool bold);
+
+    static constexpr double textSize = 14;
+    static constexpr double cellPadding = 8;
+    static constexpr double borderWidth = 1;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TableBlock m_block; // normalised to its grid
+    SlideLayout::TableColors m_colors;
+};
+
+} // namespace ovrin
