@@ -4,8 +4,11 @@
 #include "document/PresentationDocument.h"
 #include "document/PresentationDocument.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/NamedImages.h"
 #include "platform/TerminationSignals.h"
+#include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
+#include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
 #include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
@@ -45,6 +48,8 @@ int main(int argc, char* argv[])
     });
     // Saves and opened documents give the recent files a picture of their first slide.
     ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
+    // Slides may show the application's own named images.
+    ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     // Saved documents record a thumbnail of their first slide in the recent files.
     ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
     ovrin::DocumentCoordinator::shared();
