@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
@@ -248,7 +249,9 @@ TEST_F(ChipTest, HoveringARowMakesItActiveAndLeavingItReturnsToTheSelection)
 
     // The pointer, moving over the painted rows, does the same.
     empty.show();
-    QTest::mouseMove(&empty, empty.rowRect(2).center());
+    const QPointF over = empty.rowRect(2).center();
+    QMouseEvent move(QEvent::MouseMove, over, empty.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&empty, &move);
     EXPECT_EQ(empty.activeOptionID(), ages[2].id);
     QTest::mouseClick(&empty, Qt::LeftButton, {}, empty.rowRect(6).center());
     EXPECT_EQ(committed, QStringLiteral("65+"));
