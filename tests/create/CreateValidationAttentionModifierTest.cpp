@@ -3,6 +3,7 @@
 #include "support/UiTest.h"
 #include "ui/WidgetEffect.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -108,4 +109,32 @@ TEST_F(CueTest, HidingResetsAtOnceAndLeavesNothingBehind)
     EXPECT_TRUE(cue->isAtRest());
     const QImage image = test::snapshot(&host, QStringLiteral("cue-after-hide"));
     EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(CueTest, TheEffectDrawsTheCueOnALineEditAndAChipAlike)
+{
+    host.setAutoFillBackground(true);
+    host.resize(300, 200);
+    field->setGeometry(40, 30, 200, 32);
+    auto* chip = new QLabel(QStringLiteral("chip"), &host);
+    chip->setAutoFillBackground(true);
+    QPalette dark = chip->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    chip->setPalette(dark);
+    chip->setGeometry(40, 120, 80, 28);
+    chip->show();
+    const QColor background = host.palette().color(QPalette::Window);
+    const QImage before = test::snapshot(&host, QStringLiteral("cue-effect-rest"));
+    // Mid-shake: larger, 10 points to the right, with a red shadow below.
+    for (QWidget* widget : {static_cast<QWidget*>(field), static_cast<QWidget*>(chip)})
+        WidgetEffect::of(widget)->setCue(1.1, 10, QColor(255, 0, 0, 120), 18, QPointF(0, 6));
+    const QImage image = test::snapshot(&host, QStringLiteral("cue-effect-shaking"));
+    // The chip's right edge moved past where it was, its left edge area freed.
+    EXPECT_TRUE(test::near(before.pixelColor(121, 134), background));
+    EXPECT_TRUE(test::near(image.pixelColor(124, 134), Qt::black, 30));
+    // The shadow tints the window below both.
+    const QColor belowChip = image.pixelColor(80, 156);
+    EXPECT_GT(belowChip.red(), belowChip.blue() + 10);
+    const QColor belowField = image.pixelColor(140, 70);
+    EXPECT_GT(belowField.red(), belowField.blue() + 5);
 }
