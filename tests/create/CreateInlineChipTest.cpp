@@ -44,8 +44,9 @@ void expectOptions(const Options& options, const QList<Row>& rows)
         EXPECT_EQ(options[i].displayText, QString::fromUtf8(rows[i].display)) << i;
         EXPECT_EQ(options[i].storedValue, QString::fromUtf8(rows[i].stored)) << i;
         EXPECT_EQ(options[i].hasDescription(), rows[i].description != nullptr) << rows[i].display;
-        if (rows[i].description)
+        if (rows[i].description) {
             EXPECT_EQ(*options[i].description, QString::fromUtf8(rows[i].description));
+        }
         ids.insert(options[i].id);
     }
     EXPECT_EQ(ids.size(), rows.size());
