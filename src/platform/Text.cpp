@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include <QTextBoundaryFinder>
+
 namespace ovrin::text {
 
 bool canonicallyEqual(const QString& a, const QString& b)
@@ -31,6 +33,15 @@ QString normalizedLegacyKey(const QString& name)
             key.append(QString::fromUcs4(&c, 1));
     }
     return key;
+}
+
+qsizetype graphemeCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 } // namespace ovrin::text

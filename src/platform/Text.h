@@ -14,4 +14,8 @@ bool canonicallyEqual(const QStringList& a, const QStringList& b);
 // letters, combining marks and digits kept ("Call-to-Action" -> "calltoaction").
 QString normalizedLegacyKey(const QString& name);
 
+// The number of user-perceived characters (grapheme clusters): an accented letter written
+// with a combining mark, or an emoji made of several code points, counts once.
+qsizetype graphemeCount(const QString& text);
+
 } // namespace ovrin::text

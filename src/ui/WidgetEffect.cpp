@@ -35,32 +35,52 @@ void WidgetEffect::setScale(double scale)
 
 void WidgetEffect::setShadow(const QColor& colour, double blurRadius, QPointF offset)
 {
-    m_shadowColour = colour;
-    m_shadowBlur = blurRadius;
-    m_shadowOffset = offset;
+    m_shadow = {colour, blurRadius, offset};
     updateBoundingRect();
     update();
 }
 
 void WidgetEffect::clearShadow() { setShadow(QColor(), 0, {}); }
 
+void WidgetEffect::setGlow(const QColor& colour, double blurRadius, QPointF offset)
+{
+    m_glow = {colour, blurRadius, offset};
+    updateBoundingRect();
+    update();
+}
+
+void WidgetEffect::setCue(double scale, double horizontalOffset, const QColor& shadowColour, double shadowBlur,
+                          QPointF shadowOffset)
+{
+    m_cueScale = scale;
+    m_cueOffset = horizontalOffset;
+    m_cueShadow = {shadowColour, shadowBlur, shadowOffset};
+    updateBoundingRect();
+    update();
+}
+
 QRectF WidgetEffect::boundingRectFor(const QRectF& rect) const
 {
-    // Room for the largest scale in use and the shadow around it.
-    const double grow = std::max(m_scale, 1.0);
+    // Room for the largest scale in use, the cue's offset and the shadows around it.
+    const double grow = std::max(m_scale, 1.0) * std::max(m_cueScale, 1.0);
     QRectF scaled(0, 0, rect.width() * grow, rect.height() * grow);
     scaled.moveCenter(rect.center());
-    if (m_shadowColour.isValid() && m_shadowColour.alpha() > 0) {
-        const double reach = m_shadowBlur * 2;
-        scaled = scaled.united(scaled.translated(m_shadowOffset).adjusted(-reach, -reach, reach, reach));
+    scaled = scaled.united(scaled.translated(m_cueOffset, 0));
+    QRectF bounds = scaled;
+    for (const Shadow* shadow : {&m_shadow, &m_glow, &m_cueShadow}) {
+        if (shadow->visible()) {
+            const double reach = shadow->blur * 2;
+            bounds = bounds.united(scaled.translated(shadow->offset).adjusted(-reach, -reach, reach, reach));
+        }
     }
-    return scaled;
+    return bounds;
 }
 
 void WidgetEffect::draw(QPainter* painter)
 {
-    const bool shadowed = m_shadowColour.isValid() && m_shadowColour.alpha() > 0;
-    if (qFuzzyCompare(m_scale, 1.0) && !shadowed) {
+    const double scale = m_scale * m_cueScale;
+    const bool shadowed = m_shadow.visible() || m_glow.visible() || m_cueShadow.visible();
+    if (qFuzzyCompare(scale, 1.0) && qFuzzyIsNull(m_cueOffset) && !shadowed) {
         drawSource(painter);
         return;
     }
@@ -74,32 +94,39 @@ void WidgetEffect::draw(QPainter* painter)
     const double ratio = source.devicePixelRatio();
     const QSizeF logical = QSizeF(source.size()) / ratio;
     const QRectF at(offset, logical);
-    QRectF target(0, 0, logical.width() * m_scale, logical.height() * m_scale);
-    target.moveCenter(at.center());
-    if (shadowed) {
-        const int margin = int(std::ceil(m_shadowBlur * 2));
-        QImage shadow(source.size() + QSize(2 * margin, 2 * margin) * ratio, QImage::Format_ARGB32_Premultiplied);
-        shadow.setDevicePixelRatio(ratio);
-        shadow.fill(Qt::transparent);
-        {
-            QPainter shape(&shadow);
-            shape.drawPixmap(QPointF(margin, margin), source);
-            shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            shape.fillRect(QRectF(QPointF(), QSizeF(shadow.size()) / ratio), m_shadowColour);
-        }
-        QImage blurred(shadow.size(), QImage::Format_ARGB32_Premultiplied);
-        blurred.setDevicePixelRatio(ratio);
-        blurred.fill(Qt::transparent);
-        {
-            QPainter blur(&blurred);
-            qt_blurImage(&blur, shadow, m_shadowBlur * ratio, false, false);
-        }
-        const double grow = 2 * margin * m_scale;
-        const QRectF shadowTarget = target.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2).translated(m_shadowOffset);
-        painter->drawImage(shadowTarget, blurred);
+    QRectF target(0, 0, logical.width() * scale, logical.height() * scale);
+    target.moveCenter(at.center() + QPointF(m_cueOffset, 0));
+    for (const Shadow* shadow : {&m_shadow, &m_glow, &m_cueShadow}) {
+        if (shadow->visible())
+            drawShadow(painter, source, target, *shadow);
     }
     painter->drawPixmap(target, source, QRectF(source.rect()));
     painter->setWorldTransform(saved);
+}
+
+void WidgetEffect::drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const
+{
+    const double ratio = source.devicePixelRatio();
+    const double scale = target.width() / (source.width() / ratio);
+    const int margin = int(std::ceil(shadow.blur * 2));
+    QImage shape(source.size() + QSize(2 * margin, 2 * margin) * ratio, QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(ratio);
+    shape.fill(Qt::transparent);
+    {
+        QPainter fill(&shape);
+        fill.drawPixmap(QPointF(margin, margin), source);
+        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        fill.fillRect(QRectF(QPointF(), QSizeF(shape.size()) / ratio), shadow.colour);
+    }
+    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    blurred.setDevicePixelRatio(ratio);
+    blurred.fill(Qt::transparent);
+    {
+        QPainter blur(&blurred);
+        qt_blurImage(&blur, shape, shadow.blur * ratio, false, false);
+    }
+    const double grow = 2 * margin * scale;
+    painter->drawImage(target.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2).translated(shadow.offset), blurred);
 }
 
 } // namespace ovrin

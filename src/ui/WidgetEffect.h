@@ -6,9 +6,11 @@
 
 namespace ovrin {
 
-// The one graphics effect a widget carries (Qt allows one per widget): it scales the widget
-// with its children about its centre, drawing past its edges, and optionally casts a soft
-// shadow beneath it.
+// The one graphics effect a widget carries (Qt allows one per widget), holding everything a
+// control draws past its edges: the hover scale, a soft shadow beneath it, a coloured glow
+// (a chip's hover glow) and an attention cue (its own scale, a sideways offset and a
+// coloured shadow). The scales multiply about the widget's centre; the widget and its
+// children move and scale together, so the same effect serves a line edit or a painted chip.
 class WidgetEffect : public QGraphicsEffect {
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE setScale)
@@ -19,11 +21,22 @@ public:
     // The widget's effect, made and installed when it has none of ours.
     static WidgetEffect* of(QWidget* widget);
 
+    // The hover scale.
     double scale() const { return m_scale; }
     void setScale(double scale);
 
     void setShadow(const QColor& colour, double blurRadius, QPointF offset);
     void clearShadow();
+
+    // A coloured glow beneath the widget; a transparent colour draws none.
+    void setGlow(const QColor& colour, double blurRadius, QPointF offset);
+
+    // The attention cue: a scale about the centre, a horizontal offset and a coloured shadow.
+    void setCue(double scale, double horizontalOffset, const QColor& shadowColour, double shadowBlur, QPointF shadowOffset);
+    double cueScale() const { return m_cueScale; }
+    double cueOffset() const { return m_cueOffset; }
+    QColor cueShadowColour() const { return m_cueShadow.colour; }
+    QColor glowColour() const { return m_glow.colour; }
 
     QRectF boundingRectFor(const QRectF& rect) const override;
 
@@ -31,10 +44,20 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    struct Shadow {
+        QColor colour;
+        double blur = 0;
+        QPointF offset;
+        bool visible() const { return colour.isValid() && colour.alpha() > 0; }
+    };
+    void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
+
     double m_scale = 1.0;
-    QColor m_shadowColour;
-    double m_shadowBlur = 0;
-    QPointF m_shadowOffset;
+    Shadow m_shadow;
+    Shadow m_glow;
+    double m_cueScale = 1.0;
+    double m_cueOffset = 0;
+    Shadow m_cueShadow;
 };
 
 } // namespace ovrin

@@ -35,3 +35,23 @@ TEST(Text, NormalizedLegacyKey)
     for (const auto& c : cases)
         EXPECT_EQ(normalizedLegacyKey(c.input), c.expected) << c.input.toStdString();
 }
+
+TEST(Text, GraphemeCountCountsWhatTheUserSees)
+{
+    const struct {
+        QString text;
+        qsizetype count;
+    } cases[] = {
+        {QString(), 0},
+        {QStringLiteral("abc"), 3},
+        {QStringLiteral("   "), 3},
+        // "e" + combining acute, then "o".
+        {QStringLiteral("e\u0301o"), 2},
+        // A family emoji joined by zero-width joiners, and a flag of two regional indicators.
+        {QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"), 1},
+        {QStringLiteral("\U0001F1E9\U0001F1EA!"), 2},
+        {QStringLiteral("\U0001F44D\U0001F3FD"), 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(graphemeCount(c.text), c.count) << c.text.toStdString();
+}
