@@ -1,6 +1,7 @@
 #include "ui/CircleColorButton.h"
 
 #include "platform/NamedColors.h"
+#include "theme/Color.h"
 
 #include <QPainter>
 
@@ -45,6 +46,11 @@ void CircleColorButton::paintEvent(QPaintEvent*)
     painter.setPen(QPen(rim, 2, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(centre, circle / 2, circle / 2);
+    // A swatch nearly as light as the panel behind it keeps a visible edge.
+    if (Color::luminance(m_item) > 0.85) {
+        painter.setPen(QPen(NamedColors::separator(), 1));
+        painter.drawEllipse(centre, circle / 2 + 0.5, circle / 2 + 0.5);
+    }
     if (m_selected) {
         painter.setPen(QPen(NamedColors::simpleForeground(), ringWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter.drawEllipse(centre, swatch / 2, swatch / 2);

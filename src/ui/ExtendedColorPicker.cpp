@@ -7,6 +7,7 @@
 #include "ui/ContinuousCorners.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,8 +60,8 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     , m_grid(new QGridLayout(m_gridHost))
 {
     setObjectName(QStringLiteral("extendedColorPicker"));
-    setMinimumWidth(minimumWidth);
-    setMaximumHeight(maximumHeight);
+    setMinimumWidth(minimumPickerWidth);
+    setMaximumHeight(maximumPickerHeight);
 
     auto* title = new QLabel(tr("Color Picker"), this);
     title->setObjectName(QStringLiteral("colorPickerTitle"));
@@ -82,6 +83,7 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     m_gridHost->setAutoFillBackground(false);
     m_grid->setContentsMargins(0, 0, 0, 20);
     m_grid->setHorizontalSpacing(columnSpacing);
@@ -209,9 +211,8 @@ void ExtendedColorPicker::rebuildSwatches()
     }
     refreshSelection();
     m_columns = 0;
-    placeGrid(columnCount(m_scroll->viewport()->width() > 0 && m_scroll->testAttribute(Qt::WA_Resized)
-                              ? m_scroll->viewport()->width()
-                              : minimumWidth - 2 * sidePadding));
+    placeGrid(columnCount(m_scroll->testAttribute(Qt::WA_Resized) ? m_scroll->viewport()->width()
+                                                                  : minimumPickerWidth - 2 * sidePadding));
 }
 
 void ExtendedColorPicker::placeGrid(int columns)
@@ -256,10 +257,12 @@ void ExtendedColorPicker::refreshWell()
     m_well->setToolTip(m_selectedColor.isValid() ? m_selectedColor.name(QColor::HexRgb) : QString());
 }
 
-void ExtendedColorPicker::resizeEvent(QResizeEvent* event)
+bool ExtendedColorPicker::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    placeGrid(columnCount(m_scroll->viewport()->width()));
+    // The columns follow the width the grid is given.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        placeGrid(columnCount(m_scroll->viewport()->width()));
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ovrin

@@ -51,14 +51,14 @@ public:
     static constexpr int columnSpacing = 8;
     static constexpr int rowSpacing = 20;
     static constexpr int sidePadding = 12;
-    static constexpr int minimumWidth = 300;
-    static constexpr int maximumHeight = 380;
+    static constexpr int minimumPickerWidth = 300;
+    static constexpr int maximumPickerHeight = 380;
 
 Q_SIGNALS:
     void selectedColorChanged(const QColor& colour);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void write(const QColor& colour);
