@@ -64,7 +64,8 @@ LoadingSheet::LoadingSheet(const QString& title, const QStringList& subtitleVari
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(m_image, 1);
+    // Most of the free height goes to the picture, so it is squeezed less.
+    layout->addWidget(m_image, 3);
     layout->addLayout(texts);
     layout->addStretch(1);
     layout->addLayout(bar);
