@@ -1,7 +1,9 @@
 #include "ui/SelectorView.h"
 
+#include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -28,7 +31,7 @@ public:
         setAttribute(Qt::WA_Hover);
         const QFontMetrics textMetrics(font());
         const QFontMetrics descriptionMetrics(descriptionFont());
-        setMinimumSize(std::max(textMetrics.horizontalAdvance(text), descriptionMetrics.horizontalAdvance(description)) + 2 * inset,
+        setMinimumSize(std::max(textMetrics.horizontalAdvance(text), descriptionMetrics.horizontalAdvance(description)) + inset + 14,
                        textMetrics.height() + descriptionMetrics.height() + 2 * vertical + 1);
     }
 
@@ -64,7 +67,7 @@ protected:
             text = Qt::white;
             description = QColor(255, 255, 255, 200);
         }
-        const QRect area = rect().adjusted(inset, vertical, -inset, -vertical);
+        const QRect area = rect().adjusted(inset, vertical, -14, -vertical);
         const int first = fontMetrics().height();
         painter.setPen(text);
         painter.drawText(QRect(area.left(), area.top(), area.width(), first), Qt::AlignLeft | Qt::AlignVCenter, m_text);
@@ -77,12 +80,46 @@ protected:
 private:
     QFont descriptionFont() const { return SystemFont::font(SystemFont::Style::subheadline); }
 
-    static constexpr int inset = 14;
+    // Where the menu starts the text of its plain items (after the check and icon column).
+    static constexpr int inset = 28;
     static constexpr int vertical = 4;
     QWidgetAction* m_action;
     QMenu* m_menu;
     QString m_text;
     QString m_description;
+};
+
+// The menu button: a bordered bezel with the title centred and a chevron at its end. It opens
+// its menu with popup(), not with the blocking exec() a tool button's own menu uses.
+class MenuButton : public QToolButton {
+public:
+    explicit MenuButton(QWidget* parent) : QToolButton(parent) {}
+
+    QSize sizeHint() const override { return {SelectorView::menuWidth, ButtonStyles::height(ButtonStyles::Size::regular)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QStyleOptionButton bezel;
+        bezel.initFrom(this);
+        if (isDown())
+            bezel.state |= QStyle::State_Sunken;
+        style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &bezel, &painter, this);
+        const QRect area = rect().adjusted(textInset, 0, -chevronRoom, 0);
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+        const double ratio = devicePixelRatioF();
+        const QRectF chevron(width() - chevronRoom + (chevronRoom - chevronSize) / 2.0 - 2, (height() - chevronSize) / 2.0, chevronSize, chevronSize);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(chevron, Icons::image(QStringLiteral("chevron.down"), qRound(chevronSize * ratio), NamedColors::secondaryLabel(),
+                                                Icons::Weight::bold));
+    }
+
+public:
+    static constexpr int textInset = 8;
+    static constexpr int chevronRoom = 22;
+    static constexpr int chevronSize = 10;
 };
 
 } // namespace
@@ -94,7 +131,7 @@ SelectorView::SelectorView(const QString& selectionTitle, const QString& default
     , m_defaultTitle(defaultTitle)
     , m_selectedValue(std::move(selectedValue))
     , m_options(options)
-    , m_button(new QToolButton(this))
+    , m_button(new MenuButton(this))
     , m_menu(new QMenu(this))
 {
     setObjectName(QStringLiteral("selectorView"));
@@ -104,10 +141,15 @@ SelectorView::SelectorView(const QString& selectionTitle, const QString& default
     m_button->setObjectName(QStringLiteral("selectorMenuButton"));
     m_button->setAccessibleName(selectionTitle);
     m_button->setFixedWidth(menuWidth);
-    m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_button->setMenu(m_menu);
     m_menu->setObjectName(QStringLiteral("selectorMenu"));
+    m_menu->setMinimumWidth(menuWidth);
+    // The press that closes the menu on the button does not open it again.
+    m_menu->setAttribute(Qt::WA_NoMouseReplay);
+    connect(m_button, &QToolButton::pressed, this, [this] {
+        m_button->setDown(false);
+        m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height() + 2)));
+    });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(label);
@@ -143,7 +185,7 @@ void SelectorView::refreshTitle()
 {
     // Cut at the end when it is longer than the button.
     const QString title = menuTitle();
-    const int room = menuWidth - 34;
+    const int room = menuWidth - MenuButton::textInset - MenuButton::chevronRoom - 4;
     m_button->setText(m_button->fontMetrics().elidedText(title, Qt::ElideRight, room).replace(u'&', QStringLiteral("&&")));
     m_button->setToolTip(title);
 }
