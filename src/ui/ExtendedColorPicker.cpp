@@ -226,6 +226,8 @@ void ExtendedColorPicker::placeGrid(int columns)
         m_grid->setColumnStretch(c, 0);
         m_grid->setColumnMinimumWidth(c, 0);
     }
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowStretch(r, 0);
     for (int c = 0; c < columns; ++c) {
         m_grid->setColumnStretch(c, 1);
         m_grid->setColumnMinimumWidth(c, minimumCell);
@@ -242,6 +244,7 @@ void ExtendedColorPicker::placeGrid(int columns)
         }
         row += int((end - first + columns - 1) / columns);
     }
+    // The rows keep to the top; the room below stays empty.
     m_grid->setRowStretch(row, 1);
 }
 

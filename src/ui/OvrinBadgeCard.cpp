@@ -325,8 +325,6 @@ void OvrinBadgeCard::paintFlat() const
     m_flat.cardOrigin = QPointF(flatPad, top);
     m_flat.restShadow = blurredShape(card, shade, restRadius);
     m_flat.hoverShadow = blurredShape(card, shade, hoverRadius);
-    // Both shadows grow by their own margin; each is drawn from its own corner.
-    m_flat.shadowOrigin = m_flat.cardOrigin;
 }
 
 void OvrinBadgeCard::paintEvent(QPaintEvent*)
@@ -340,19 +338,20 @@ void OvrinBadgeCard::paintEvent(QPaintEvent*)
     const QRectF frame = cardFrame();
     const QTransform turn = projection(m_shown, frame.width(), frame.height());
     const Shadow shade = shownShadow();
-    const auto drawShadowImage = [&](const QImage& image, double radius, double opacity) {
+    // Each shadow is the card's shape grown by its own blur margin.
+    const auto drawShadowImage = [&](const QImage& image, double opacity) {
         if (opacity <= 0)
             return;
         const double margin = (image.width() - m_flat.card.width()) / 2.0 / m_flat.ratio;
-        const QPointF origin = m_flat.shadowOrigin + QPointF(margin, margin);
-        Q_UNUSED(radius);
+        const QPointF origin = m_flat.cardOrigin + QPointF(margin, margin);
         painter.setWorldTransform(QTransform::fromTranslate(-origin.x(), -origin.y()) * turn
                                   * QTransform::fromTranslate(frame.left() + shade.offset.x(), frame.top() + shade.offset.y()));
         painter.setOpacity(opacity);
         painter.drawImage(QPointF(0, 0), image);
     };
-    drawShadowImage(m_flat.restShadow, restRadius, 1 - m_hoverFraction);
-    drawShadowImage(m_flat.hoverShadow, hoverRadius, m_hoverFraction);
+    // The radius moves from 20 to 30 as the two blurs cross-fade.
+    drawShadowImage(m_flat.restShadow, std::clamp(1 - m_hoverFraction, 0.0, 1.0));
+    drawShadowImage(m_flat.hoverShadow, std::clamp(m_hoverFraction, 0.0, 1.0));
     painter.setOpacity(1);
     painter.setWorldTransform(QTransform::fromTranslate(-m_flat.cardOrigin.x(), -m_flat.cardOrigin.y()) * turn
                               * QTransform::fromTranslate(frame.left(), frame.top()));

@@ -90,7 +90,6 @@ private:
         QPointF cardOrigin;    // the card frame's top-left corner in the image
         QImage restShadow;
         QImage hoverShadow;
-        QPointF shadowOrigin;  // the same in the shadow images
     };
     void paintFlat() const;
     void setHovering(bool hovering);
