@@ -84,11 +84,12 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->viewport()->installEventFilter(this);
-    m_gridHost->setAutoFillBackground(false);
     m_grid->setContentsMargins(0, 0, 0, 20);
     m_grid->setHorizontalSpacing(columnSpacing);
     m_grid->setVerticalSpacing(rowSpacing);
     m_scroll->setWidget(m_gridHost);
+    // The scroll area fills its content; the panel behind the picker shows through instead.
+    m_gridHost->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(sidePadding, 0, sidePadding, 0);

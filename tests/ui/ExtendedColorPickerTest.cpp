@@ -4,10 +4,12 @@
 #include "theme/RGBColor.h"
 #include "ui/CircleColorButton.h"
 #include "ui/ExtendedColorPicker.h"
+#include "ui/Popover.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -188,4 +190,30 @@ TEST_F(ExtendedColorPickerTest, RendersWithAndWithoutThemeColours)
     ExtendedColorPicker themed(theme[2], theme);
     themed.resize(360, 380);
     test::snapshot(&themed, QStringLiteral("color-picker-theme"));
+}
+
+TEST_F(ExtendedColorPickerTest, InAPopoverItsColourDialogKeepsThePopoverOpen)
+{
+    QWidget window;
+    window.resize(600, 520);
+    auto* anchor = new QPushButton(QStringLiteral("Color"), &window);
+    anchor->setGeometry(260, 20, 80, 28);
+    window.show();
+    QApplication::processEvents();
+    Popover popover(anchor);
+    auto* picker = new ExtendedColorPicker(NamedColors::blue(), {stored(0.08, 0.08, 0.12), stored(1, 1, 1)});
+    picker->setFixedHeight(280); // the toolbars' popover height
+    popover.setContent(picker);
+    popover.open();
+    QApplication::processEvents();
+    ASSERT_TRUE(popover.isOpen());
+    test::snapshot(&popover, QStringLiteral("color-picker-popover"));
+    QTest::mouseClick(picker->colorWell(), Qt::LeftButton);
+    ASSERT_NE(picker->colorDialog(), nullptr);
+    QTest::mouseClick(picker->colorDialog(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(popover.isOpen());
+    // A swatch tap writes the colour and leaves the popover open.
+    QTest::mouseClick(picker->swatches().last(), Qt::LeftButton, {}, picker->swatches().last()->rect().center());
+    EXPECT_TRUE(popover.isOpen());
+    EXPECT_EQ(picker->selectedColor(), picker->swatches().last()->item());
 }

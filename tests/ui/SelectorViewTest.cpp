@@ -96,5 +96,10 @@ TEST_F(SelectorViewTest, RendersClosedAndOpen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 1000));
     duration->menu()->setActiveAction(duration->menu()->actions()[3]);
     test::snapshot(duration->menu(), QStringLiteral("selector-open"));
-    duration->menu()->close();
+    // The keyboard chooses a two-line item too.
+    QSignalSpy writes(duration, &SelectorView::selectedValueChanged);
+    QTest::keyClick(duration->menu(), Qt::Key_Return);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes.at(0).at(0).toString(), QStringLiteral("30min"));
+    EXPECT_FALSE(duration->menu()->isVisible());
 }
