@@ -130,6 +130,10 @@ TEST_F(OTPFieldTest, BoxesFillByLengthAndFocusAndArrowsAreConsumed)
 {
     EXPECT_EQ(fills(), (QList<Fill>{Fill::next, Fill::empty, Fill::empty, Fill::empty, Fill::empty, Fill::empty}));
     test::snapshot(&window, QStringLiteral("otp-empty-focused"));
+    field->lineEdit()->clearFocus();
+    EXPECT_EQ(fills(), QList<Fill>(6, Fill::empty));
+    test::snapshot(&window, QStringLiteral("otp-empty-unfocused"));
+    field->setFocus();
     QTest::keyClicks(field->lineEdit(), QStringLiteral("48"));
     EXPECT_EQ(fills(), (QList<Fill>{Fill::filled, Fill::filled, Fill::next, Fill::empty, Fill::empty, Fill::empty}));
     test::snapshot(&window, QStringLiteral("otp-partial-focused"));
