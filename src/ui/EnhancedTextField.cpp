@@ -95,16 +95,10 @@ void EnhancedTextField::setTextAlignment(ContentAlignment alignment)
         flag = Qt::AlignHCenter;
     else if (alignment == ContentAlignment::trailing)
         flag = Qt::AlignRight;
+    // Every line of the plain text follows the document's default option.
     QTextOption option = document()->defaultTextOption();
     option.setAlignment(flag);
     document()->setDefaultTextOption(option);
-    // The default option reaches blocks made from now on; the present ones take it too.
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    QTextBlockFormat format;
-    format.setAlignment(flag);
-    QScopedValueRollback quiet(m_settingText, true);
-    all.mergeBlockFormat(format);
 }
 
 void EnhancedTextField::reportEdit()

@@ -196,6 +196,12 @@ TEST_F(EnhancedTextFieldTest, EveryBlockTypeRendersWrapped)
     auto* empty = new EnhancedTextField(QStringLiteral("An empty field shows its placeholder"), QString(), BlockType::body, {});
     empty->setTextAlignment(ContentAlignment::center);
     layout->addWidget(empty);
+    for (const ContentAlignment alignment : {ContentAlignment::center, ContentAlignment::trailing}) {
+        auto* aligned = new EnhancedTextField(QString(), QStringLiteral("Aligned ") + alignment.text() + QStringLiteral("\nover two lines"),
+                                              BlockType::quote, {});
+        aligned->setTextAlignment(alignment);
+        layout->addWidget(aligned);
+    }
     layout->addStretch(1);
     sheet.resize(320, sheet.layout()->heightForWidth(320));
     sheet.show();
