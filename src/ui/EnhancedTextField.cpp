@@ -1,0 +1,189 @@
+#include "ui/EnhancedTextField.h"
+
+#include "theme/VariableFont.h"
+
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace ovrin {
+
+namespace {
+
+bool isUndoOrRedo(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
+}
+
+bool isReturn(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
+
+} // namespace
+
+EnhancedTextField::EnhancedTextField(const QString& placeholder, const QString& text, BlockType blockType,
+                                     std::function<void(bool)> onBackspace, std::function<void()> onSubmit,
+                                     QWidget* parent)
+    : QTextEdit(parent)
+    , m_blockType(blockType)
+    , m_onBackspace(std::move(onBackspace))
+    , m_onSubmit(std::move(onSubmit))
+{
+    setObjectName(QStringLiteral("enhancedTextField"));
+    setAccessibleName(placeholder);
+    setAcceptRichText(false);
+    setUndoRedoEnabled(false);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // No background: the slide or card shows through.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    setPalette(clear);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(2);
+    // As high as its lines at its width, never higher.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setPlaceholderText(placeholder);
+    setFont(VariableFont::editorFont(blockType));
+    {
+        QScopedValueRollback quiet(m_settingText, true);
+        setPlainText(text);
+    }
+    m_lastText = toPlainText();
+    connect(this, &QTextEdit::textChanged, this, &EnhancedTextField::reportEdit);
+}
+
+void EnhancedTextField::setText(const QString& text)
+{
+    if (toPlainText() == text)
+        return;
+    {
+        QScopedValueRollback quiet(m_settingText, true);
+        setPlainText(text);
+        moveCursor(QTextCursor::End);
+    }
+    m_lastText = toPlainText();
+    updateGeometry();
+}
+
+void EnhancedTextField::setTextColor(std::optional<QColor> colour)
+{
+    if (!colour)
+        return;
+    QPalette coloured = palette();
+    coloured.setColor(QPalette::Text, *colour);
+    setPalette(coloured);
+}
+
+void EnhancedTextField::setBlockType(BlockType type)
+{
+    m_blockType = type;
+    setFont(VariableFont::editorFont(type));
+    updateGeometry();
+}
+
+void EnhancedTextField::setTextAlignment(ContentAlignment alignment)
+{
+    Qt::Alignment flag = Qt::AlignLeft;
+    if (alignment == ContentAlignment::center)
+        flag = Qt::AlignHCenter;
+    else if (alignment == ContentAlignment::trailing)
+        flag = Qt::AlignRight;
+    // Every line of the plain text follows the document's default option.
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(flag);
+    document()->setDefaultTextOption(option);
+}
+
+void EnhancedTextField::reportEdit()
+{
+    // Formatting changes and the caller's own writes are no edits.
+    if (m_settingText)
+        return;
+    const QString text = toPlainText();
+    if (text == m_lastText)
+        return;
+    m_lastText = text;
+    updateGeometry();
+    Q_EMIT textEdited(text);
+}
+
+int EnhancedTextField::heightForWidth(int width) const
+{
+    const int frame = 2 * frameWidth();
+    const QMargins margins = viewportMargins();
+    const double textWidth = std::max(1, width - frame - margins.left() - margins.right());
+    // Measured on a plain copy, so the field's own layout is left alone; an empty field is
+    // one line high.
+    QTextDocument measured;
+    measured.setDefaultFont(font());
+    measured.setDocumentMargin(document()->documentMargin());
+    measured.setDefaultTextOption(document()->defaultTextOption());
+    const QString text = toPlainText();
+    measured.setPlainText(text.isEmpty() ? QStringLiteral(" ") : text);
+    measured.setTextWidth(textWidth);
+    return int(std::ceil(measured.size().height())) + frame + margins.top() + margins.bottom();
+}
+
+QSize EnhancedTextField::sizeHint() const
+{
+    // No width of its own; the height for the width it has, or for 100 before the first layout.
+    const int width = this->width() > 0 && testAttribute(Qt::WA_Resized) ? this->width() : unlaidOutWidth;
+    return {unlaidOutWidth, heightForWidth(width)};
+}
+
+QSize EnhancedTextField::minimumSizeHint() const
+{
+    // One line: the layout asks heightForWidth for the height at the width it gives.
+    return {0, QFontMetrics(font()).lineSpacing() + 2 * int(std::ceil(document()->documentMargin())) + 2 * frameWidth()};
+}
+
+bool EnhancedTextField::event(QEvent* event)
+{
+    // Qt's text widgets claim Undo and Redo even with undo off; let the window's actions have them.
+    if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void EnhancedTextField::keyPressEvent(QKeyEvent* event)
+{
+    if (isUndoOrRedo(event)) {
+        event->ignore();
+        return;
+    }
+    if (event->key() == Qt::Key_Backspace && toPlainText().isEmpty()) {
+        if (m_onBackspace)
+            m_onBackspace(true);
+        event->accept();
+        return;
+    }
+    if (isReturn(event)) {
+        if (event->modifiers() & Qt::AltModifier) {
+            textCursor().insertText(QStringLiteral("\n"));
+        } else if (m_onSubmit) {
+            m_onSubmit();
+        }
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void EnhancedTextField::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    // The height follows the width: a narrower field wraps onto more lines.
+    if (event->oldSize().width() != width())
+        updateGeometry();
+}
+
+} // namespace ovrin

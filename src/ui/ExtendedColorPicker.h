@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QColorDialog>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QGridLayout;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+
+namespace ovrin {
+
+class CircleColorButton;
+
+// The colour chooser of the slide toolbars' popovers: the theme's colours, then the default
+// palette less those, as round swatches in a grid as wide as the picker allows, and a colour
+// well in the heading for any other colour. It edits one colour that belongs to the caller:
+// setSelectedColor shows the caller's value (the swatch equal to it carries the ring), and
+// a swatch click or a change in the colour dialog reports the new colour through
+// selectedColorChanged. It never closes its popover.
+class ExtendedColorPicker : public QWidget {
+    Q_OBJECT
+
+public:
+    ExtendedColorPicker(const QColor& selectedColor, const QList<QColor>& themeColors, QWidget* parent = nullptr);
+
+    QColor selectedColor() const { return m_selectedColor; }
+    void setSelectedColor(const QColor& colour);
+    QList<QColor> themeColors() const { return m_themeColors; }
+    void setThemeColors(const QList<QColor>& colours);
+
+    // The eighteen colours of the default palette, in order.
+    static QList<QColor> defaultColors();
+    // The default colours offered beside the theme's: all of them without theme colours,
+    // else those equal to no theme colour.
+    static QList<QColor> offeredDefaultColors(const QList<QColor>& themeColors);
+    // Exact equality of two colours' values, whatever model they were made in.
+    static bool sameColor(const QColor& a, const QColor& b);
+    // How many columns of at least minimumCell fit in a grid width.
+    static int columnCount(int gridWidth);
+
+    QList<CircleColorButton*> swatches() const { return m_swatches; }
+    // The dialog behind the colour well, once opened.
+    QColorDialog* colorDialog() const { return m_dialog; }
+    QToolButton* colorWell() const { return m_well; }
+
+    static constexpr int minimumCell = 52;
+    static constexpr int columnSpacing = 8;
+    static constexpr int rowSpacing = 20;
+    static constexpr int sidePadding = 12;
+    static constexpr int minimumPickerWidth = 300;
+    static constexpr int maximumPickerHeight = 380;
+
+Q_SIGNALS:
+    void selectedColorChanged(const QColor& colour);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void write(const QColor& colour);
+    void openColorDialog();
+    void rebuildSwatches();
+    void placeGrid(int columns);
+    void refreshSelection();
+    void refreshWell();
+
+    QColor m_selectedColor;
+    QList<QColor> m_themeColors;
+    QToolButton* m_well;
+    QScrollArea* m_scroll;
+    QWidget* m_gridHost;
+    QGridLayout* m_grid;
+    QList<QLabel*> m_headers;
+    QList<CircleColorButton*> m_swatches;
+    // Where each section starts in m_swatches, with its header (none without theme colours).
+    QList<std::pair<QLabel*, int>> m_sections;
+    int m_columns = 0;
+    QPointer<QColorDialog> m_dialog;
+    bool m_syncingDialog = false;
+};
+
+} // namespace ovrin

@@ -1,0 +1,198 @@
+#include "platform/NamedColors.h"
+#include "support/UiTest.h"
+#include "theme/Color.h"
+#include "ui/OvrinBadgeCard.h"
+#include "ui/TrapezoidShape.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+class OvrinBadgeCardTest : public test::UiTest {};
+
+BadgeConfiguration configuration(double width = 250)
+{
+    return {QStringLiteral("Ada Lovelace"), QStringLiteral("Story Architect"), QStringLiteral("03 Dec 2025"),
+            QStringLiteral("#OVRN-0000-0001"), NamedColors::accentColor(), {Color::fromHex(QStringLiteral("FFC400")), NamedColors::accentColor()},
+            NamedColors::accentColor(), width, 80};
+}
+
+void moveTo(OvrinBadgeCard& card, QPointF inFrame)
+{
+    const QPointF at = card.cardFrame().topLeft() + inFrame;
+    QMouseEvent move(QEvent::MouseMove, at, card.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&card, &move);
+}
+
+bool settled(const OvrinBadgeCard& card)
+{
+    return QTest::qWaitFor([&] { return card.shownTilt() == OvrinBadgeCard::Tilt{card.rotationX(), card.rotationY()}; }, 2000);
+}
+
+// The card alone, on nothing: what it leaves uncovered stays transparent.
+QImage rendered(OvrinBadgeCard& card)
+{
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// How many opaque pixels a column or a row of an image has.
+int opaqueIn(const QImage& image, int x, int y)
+{
+    int count = 0;
+    for (int i = 0; i < (x < 0 ? image.width() : image.height()); ++i)
+        count += qAlpha(x < 0 ? image.pixel(i, y) : image.pixel(x, i)) > 200;
+    return count;
+}
+
+} // namespace
+
+TEST(OvrinBadgeShapesTest, SizesAndShapesDeriveFromTheCardWidth)
+{
+    const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
+    EXPECT_DOUBLE_EQ(m.height, 407.1);
+    EXPECT_DOUBLE_EQ(m.clipHeight, 75);
+    EXPECT_DOUBLE_EQ(m.clipWidth, 54);
+    EXPECT_DOUBLE_EQ(m.nameSize, 30);
+    EXPECT_DOUBLE_EQ(m.badgeTextSize, 13.8);
+    const QRectF card(0, 0, m.width, m.height);
+    const QRectF slot = m.cutout.pillRect(card);
+    EXPECT_DOUBLE_EQ(slot.width(), 70);
+    EXPECT_DOUBLE_EQ(slot.height(), 24);
+    EXPECT_DOUBLE_EQ(slot.top(), 8);
+    EXPECT_DOUBLE_EQ(slot.left(), 115);
+    // Filled even-odd, the slot is a hole; the card around it is not.
+    const QPainterPath path = m.cutout.path(card);
+    EXPECT_EQ(path.fillRule(), Qt::OddEvenFill);
+    EXPECT_FALSE(path.contains(slot.center()));
+    EXPECT_TRUE(path.contains(QPointF(150, 200)));
+    EXPECT_FALSE(path.contains(QPointF(0.5, 0.5))); // a cut corner
+
+    const QPainterPath floor = TrapezoidShape::path(QRectF(30, 40, 700, 50));
+    EXPECT_EQ(floor.boundingRect(), QRectF(0, 0, 700, 100));
+    const QPolygonF points = floor.toFillPolygon();
+    EXPECT_TRUE(points.contains(QPointF(70, 0)));
+    EXPECT_TRUE(points.contains(QPointF(630, 0)));
+    EXPECT_TRUE(points.contains(QPointF(0, 100)));
+    EXPECT_TRUE(points.contains(QPointF(700, 100)));
+}
+
+TEST(OvrinBadgeShapesTest, TiltAndShadowFollowThePointer)
+{
+    const double w = 300, H = 407.1;
+    using Tilt = OvrinBadgeCard::Tilt;
+    const struct {
+        QPointF pointer;
+        Tilt tilt;
+        QPointF offset;
+    } table[] = {
+        {{150, H / 2}, {0, 0}, {0, 10}},
+        {{300, H / 2}, {0, 12}, {-6, 10}},
+        {{150, 0}, {8, 0}, {0, 14}},
+        {{0, H}, {-8, -12}, {6, 6}},
+        {{450, H / 2}, {0, 24}, {-12, 10}}, // not clamped
+    };
+    for (const auto& row : table) {
+        const Tilt tilt = OvrinBadgeCard::tilt(row.pointer, w, H);
+        EXPECT_NEAR(tilt.rotationX, row.tilt.rotationX, 1e-9);
+        EXPECT_NEAR(tilt.rotationY, row.tilt.rotationY, 1e-9);
+        const OvrinBadgeCard::Shadow shadow = OvrinBadgeCard::shadow(tilt, false);
+        EXPECT_NEAR(shadow.offset.x(), row.offset.x(), 1e-9);
+        EXPECT_NEAR(shadow.offset.y(), row.offset.y(), 1e-9);
+        EXPECT_EQ(shadow.radius, 20);
+        EXPECT_EQ(shadow.opacity, 0.3);
+    }
+    EXPECT_EQ(OvrinBadgeCard::shadow({}, true).radius, 30);
+    // The side under the pointer recedes: a positive turn about y shrinks the right edge.
+    const QTransform turned = OvrinBadgeCard::projection({0, 12}, w, H);
+    const double left = turned.map(QLineF(0, 0, 0, H)).length(), right = turned.map(QLineF(w, 0, w, H)).length();
+    EXPECT_LT(right, left);
+    EXPECT_TRUE(OvrinBadgeCard::projection({}, w, H).isIdentity());
+    EXPECT_EQ(OvrinBadgeCard::projection({0, 12}, w, H).map(QPointF(w / 2, H / 2)), QPointF(w / 2, H / 2));
+}
+
+TEST_F(OvrinBadgeCardTest, ThePointerTiltsTheCardAndLeavingSpringsItBack)
+{
+    QWidget stage;
+    stage.setAutoFillBackground(true);
+    QPalette dark = stage.palette();
+    dark.setColor(QPalette::Window, NamedColors::radialCenterDark());
+    stage.setPalette(dark);
+    OvrinBadgeCard card(configuration(), &stage);
+    card.resize(card.sizeHint());
+    stage.resize(card.size());
+    stage.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(card.isHovering());
+    test::snapshot(&stage, QStringLiteral("badge-flat"));
+    const QRectF frame = card.cardFrame();
+
+    moveTo(card, {frame.width(), frame.height() / 2});
+    EXPECT_TRUE(card.isHovering());
+    EXPECT_DOUBLE_EQ(card.rotationY(), 12);
+    EXPECT_DOUBLE_EQ(card.rotationX(), 0);
+    ASSERT_TRUE(settled(card));
+    QTest::qWait(600); // the shadow widens
+    EXPECT_NEAR(card.shownShadow().radius, 30, 0.5);
+    test::snapshot(&stage, QStringLiteral("badge-tilted"));
+    // Turned towards the pointer: the right edge is shorter than the left.
+    const QImage tilted = rendered(card);
+    EXPECT_LT(opaqueIn(tilted, int(frame.right()) - 12, -1) + 10, opaqueIn(tilted, int(frame.left()) + 12, -1));
+
+    moveTo(card, {frame.width() / 2, 0});
+    EXPECT_DOUBLE_EQ(card.rotationX(), 8);
+    EXPECT_DOUBLE_EQ(card.rotationY(), 0);
+    ASSERT_TRUE(settled(card));
+    test::snapshot(&stage, QStringLiteral("badge-tilted-top"));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&card, &leave);
+    EXPECT_FALSE(card.isHovering());
+    EXPECT_EQ(card.rotationX(), 0);
+    EXPECT_EQ(card.rotationY(), 0);
+    ASSERT_TRUE(settled(card));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(card.shownShadow().radius - 20) < 0.01; }, 2000));
+
+    // Moving out of the frame within the widget leaves too; a click does nothing.
+    moveTo(card, {10, 10});
+    EXPECT_TRUE(card.isHovering());
+    moveTo(card, {-20, 10});
+    EXPECT_FALSE(card.isHovering());
+    EXPECT_EQ(card.rotationY(), 0);
+    QTest::mouseClick(&card, Qt::LeftButton, {}, frame.center().toPoint());
+    EXPECT_EQ(card.rotationY(), 0);
+}
+
+TEST_F(OvrinBadgeCardTest, TheSlotIsARealHole)
+{
+    QWidget host;
+    OvrinBadgeCard card(configuration(300), &host);
+    card.resize(card.sizeHint());
+    host.resize(card.size());
+    host.show();
+    QApplication::processEvents();
+    const QImage image = rendered(card);
+    test::saveSnapshot(image, QStringLiteral("badge-alone"));
+    const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
+    const QRectF frame = card.cardFrame();
+    // The body hangs 0.05 C below the frame's top.
+    const QRectF slot = m.cutout.pillRect(QRectF(0, 0, m.width, m.height)).translated(frame.left(), frame.top() + 0.05 * m.clipHeight);
+    const auto alphaAt = [&](QPointF p) { return qAlpha(image.pixel(p.toPoint())); };
+    // Beside the clip the slot shows what is behind the card, under the card's soft shadow;
+    // under the clip only the clip's translucent plate.
+    const double besideClip = (slot.right() + frame.center().x() + m.clipWidth / 2) / 2;
+    const QColor hole = image.pixelColor(QPointF(besideClip, slot.center().y()).toPoint());
+    EXPECT_LT(hole.alpha(), 80);
+    EXPECT_LT(hole.lightness(), 40);
+    EXPECT_LT(alphaAt(slot.center()), 160);
+    EXPECT_EQ(alphaAt(QPointF(frame.center().x(), frame.top() + m.height * 0.3)), 255); // the card itself
+    EXPECT_GE(opaqueIn(image, -1, int(frame.top() + 200)), 299);
+}

@@ -1,0 +1,105 @@
+#include "support/UiTest.h"
+#include "ui/SelectorView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+class SelectorViewTest : public test::UiTest {};
+
+QList<SelectorOption> durations()
+{
+    return {SelectorOption::make(QStringLiteral("30s")), SelectorOption::make(QStringLiteral("5min")),
+            SelectorOption::make(QStringLiteral("15min"), QStringLiteral("A short talk with one idea")),
+            SelectorOption::make(QStringLiteral("30min"), QStringLiteral("Room for a full arc")),
+            SelectorOption::make(QStringLiteral(">1hr"))};
+}
+
+} // namespace
+
+TEST_F(SelectorViewTest, TheLabelReadsTheValueOrTheDefaultTitle)
+{
+    SelectorView none(QStringLiteral("Duration"), QStringLiteral("Select"), std::nullopt, durations());
+    EXPECT_EQ(none.menuTitle(), QStringLiteral("Select"));
+    EXPECT_EQ(none.menuButton()->text(), QStringLiteral("Select"));
+    EXPECT_EQ(none.menuButton()->width(), 150);
+
+    SelectorView chosen(QStringLiteral("Duration"), QStringLiteral("Select"), QStringLiteral("5min"), durations());
+    EXPECT_EQ(chosen.menuButton()->text(), QStringLiteral("5min"));
+    // A value no option has is still shown.
+    chosen.setSelectedValue(QStringLiteral("2 days"));
+    EXPECT_EQ(chosen.menuButton()->text(), QStringLiteral("2 days"));
+    chosen.setSelectedValue(std::nullopt);
+    EXPECT_EQ(chosen.menuButton()->text(), QStringLiteral("Select"));
+    // A long value is cut inside the 150.
+    chosen.setSelectedValue(QStringLiteral("A very long value that cannot fit into the menu button"));
+    EXPECT_EQ(chosen.menuButton()->width(), 150);
+    EXPECT_TRUE(chosen.menuButton()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(chosen.menuButton()->toolTip(), QStringLiteral("A very long value that cannot fit into the menu button"));
+}
+
+TEST_F(SelectorViewTest, AChoiceWritesTheOptionsText)
+{
+    QList<SelectorOption> options = durations();
+    const SelectorOption twin{QUuid::createUuid(), QStringLiteral("5min"), QStringLiteral("Same text, other option")};
+    options.append(twin);
+    SelectorView view(QStringLiteral("Duration"), QStringLiteral("Select"), std::nullopt, options);
+    QSignalSpy writes(&view, &SelectorView::selectedValueChanged);
+    const QList<QAction*> items = view.menu()->actions();
+    ASSERT_EQ(items.size(), 6);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(items[i]->data().toUuid(), options[i].id);
+        EXPECT_FALSE(items[i]->isCheckable());
+        // Two lines where there is a description.
+        EXPECT_EQ(qobject_cast<QWidgetAction*>(items[i]) != nullptr, options[i].description.has_value());
+    }
+    items[2]->trigger();
+    EXPECT_EQ(view.selectedValue(), QStringLiteral("15min"));
+    EXPECT_EQ(view.menuButton()->text(), QStringLiteral("15min"));
+    items[1]->trigger();
+    items[5]->trigger();
+    ASSERT_EQ(writes.size(), 3);
+    EXPECT_EQ(writes.at(1).at(0).toString(), QStringLiteral("5min"));
+    EXPECT_EQ(writes.at(2).at(0).toString(), QStringLiteral("5min"));
+    EXPECT_NE(options[1].id, options[5].id);
+
+    SelectorView empty(QStringLiteral("Audience"), QStringLiteral("Select"), std::nullopt, {});
+    EXPECT_TRUE(empty.menu()->actions().isEmpty());
+}
+
+TEST_F(SelectorViewTest, RendersClosedAndOpen)
+{
+    QWidget form;
+    form.resize(380, 80);
+    auto* layout = new QVBoxLayout(&form);
+    auto* duration = new SelectorView(QStringLiteral("Duration"), QStringLiteral("Select"), std::nullopt, durations());
+    auto* audience = new SelectorView(QStringLiteral("Group size"), QStringLiteral("Select"), QStringLiteral("Small team"), {});
+    layout->addWidget(duration);
+    layout->addWidget(audience);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    test::snapshot(&form, QStringLiteral("selector-rows"));
+    EXPECT_EQ(duration->menuButton()->geometry().right(), duration->width() - 1 - 4);
+
+    QTest::mouseClick(duration->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 1000));
+    duration->menu()->setActiveAction(duration->menu()->actions()[3]);
+    test::snapshot(duration->menu(), QStringLiteral("selector-open"));
+    // The keyboard chooses a two-line item too.
+    QSignalSpy writes(duration, &SelectorView::selectedValueChanged);
+    QTest::keyClick(duration->menu(), Qt::Key_Return);
+    ASSERT_EQ(writes.size(), 1);
+    EXPECT_EQ(writes.at(0).at(0).toString(), QStringLiteral("30min"));
+    EXPECT_FALSE(duration->menu()->isVisible());
+}
