@@ -193,6 +193,10 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, 
         return QProxyStyle::sizeFromContents(type, option, size, widget) + QSize(12, 8);
     if (type == CT_LineEdit)
         return QProxyStyle::sizeFromContents(type, option, size, widget).expandedTo({0, 28});
+    if (type == CT_SpinBox) {
+        // Room for the rounded field's padding, which the base style's measure leaves out.
+        return QProxyStyle::sizeFromContents(type, option, size, widget).expandedTo({0, 28}) + QSize(12, 0);
+    }
     if (type == CT_ComboBox)
         return QProxyStyle::sizeFromContents(type, option, size, widget).expandedTo({0, 28}) + QSize(10, 0);
     if (type == CT_MenuItem) {
