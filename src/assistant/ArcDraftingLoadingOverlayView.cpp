@@ -4,6 +4,8 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/AppStyle.h"
+#include "ui/CappedWidthBox.h"
 #include "ui/Motion.h"
 
 #include <QGraphicsOpacityEffect>
@@ -43,7 +45,6 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     titleLabel->setObjectName(QStringLiteral("loadingTitle"));
     m_subtitleLabel = centredLabel(currentSubtitle(), SystemFont::font(16), NamedColors::secondaryLabel());
     m_subtitleLabel->setObjectName(QStringLiteral("loadingSubtitle"));
-    m_subtitleLabel->setMaximumWidth(subtitleMaxWidth);
     m_subtitleOpacity = new QGraphicsOpacityEffect(m_subtitleLabel);
     m_subtitleOpacity->setOpacity(1);
     m_subtitleLabel->setGraphicsEffect(m_subtitleOpacity);
@@ -59,9 +60,7 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     progress->setRange(0, 0);
     progress->setTextVisible(false);
     progress->setFixedWidth(progressWidth);
-    QPalette tinted = progress->palette();
-    tinted.setColor(QPalette::Highlight, NamedColors::curtainRed());
-    progress->setPalette(tinted);
+    AppStyle::setTint(progress, NamedColors::curtainRed());
 
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);
@@ -70,7 +69,7 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     auto* texts = new QVBoxLayout;
     texts->setSpacing(12);
     texts->addWidget(titleLabel);
-    texts->addWidget(m_subtitleLabel, 0, Qt::AlignHCenter);
+    texts->addWidget(new CappedWidthBox(subtitleMaxWidth, m_subtitleLabel));
     stack->addLayout(texts);
     auto* progressRow = new QVBoxLayout;
     progressRow->setContentsMargins(0, 4, 0, 0);

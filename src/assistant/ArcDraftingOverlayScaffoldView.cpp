@@ -1,5 +1,6 @@
 #include "assistant/ArcDraftingOverlayScaffoldView.h"
 
+#include "ui/CappedWidthBox.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QPainter>
@@ -17,12 +18,7 @@ ArcDraftingOverlayScaffoldView::ArcDraftingOverlayScaffoldView(int maxWidth, QWi
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->setSpacing(0);
     layout->addSpacerItem(new QSpacerItem(0, minimumSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    // Expanding with a centring alignment: as wide as offered up to the cap, centred beyond it.
-    content->setMaximumWidth(maxWidth);
-    QSizePolicy policy = content->sizePolicy();
-    policy.setHorizontalPolicy(QSizePolicy::Expanding);
-    content->setSizePolicy(policy);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addWidget(new CappedWidthBox(maxWidth, content));
     layout->addSpacerItem(new QSpacerItem(0, minimumSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
 }
 

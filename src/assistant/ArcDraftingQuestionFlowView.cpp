@@ -7,7 +7,9 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
+#include "ui/CappedWidthBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -97,9 +99,7 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
     m_progressBar->setObjectName(QStringLiteral("questionProgressBar"));
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedWidth(progressWidth);
-    QPalette tinted = m_progressBar->palette();
-    tinted.setColor(QPalette::Highlight, NamedColors::curtainRed());
-    m_progressBar->setPalette(tinted);
+    AppStyle::setTint(m_progressBar, NamedColors::curtainRed());
     progress->addWidget(m_progressLine);
     progress->addWidget(m_progressBar, 0, Qt::AlignHCenter);
     header->addWidget(m_progress);
@@ -189,7 +189,6 @@ void ArcDraftingQuestionFlowView::showQuestion()
 
     auto* card = new AnswerBox;
     card->setObjectName(QStringLiteral("questionCard"));
-    card->setMaximumWidth(cardMaxWidth);
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(12, 12, 12, 12);
     cardLayout->setSpacing(8);
@@ -205,10 +204,9 @@ void ArcDraftingQuestionFlowView::showQuestion()
     text->setObjectName(QStringLiteral("questionText"));
     text->setTextFormat(Qt::PlainText);
     cardLayout->addWidget(text);
-    body->addWidget(card);
+    body->addWidget(new CappedWidthBox(cardMaxWidth, card));
 
     auto* answers = new QWidget;
-    answers->setMaximumWidth(cardMaxWidth);
     auto* answersLayout = new QVBoxLayout(answers);
     answersLayout->setContentsMargins(0, 0, 0, 0);
     answersLayout->setSpacing(8);
@@ -226,7 +224,8 @@ void ArcDraftingQuestionFlowView::showQuestion()
     m_fieldBox = fieldBox;
     fieldBox->setObjectName(QStringLiteral("customResponseBox"));
     auto* fieldLayout = new QHBoxLayout(fieldBox);
-    fieldLayout->setContentsMargins(12, 14, 12, 14);
+    // 14 above and below the text and 12 beside it, less what the field itself keeps around its text.
+    fieldLayout->setContentsMargins(4, 9, 4, 9);
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("customResponseField"));
     m_field->setAccessibleName(customResponsePlaceholder);
@@ -248,7 +247,7 @@ void ArcDraftingQuestionFlowView::showQuestion()
     });
     fieldLayout->addWidget(m_field);
     answersLayout->addWidget(fieldBox);
-    body->addWidget(answers);
+    body->addWidget(new CappedWidthBox(cardMaxWidth, answers));
     showAnswers();
 }
 

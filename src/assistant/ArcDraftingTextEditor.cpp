@@ -29,6 +29,17 @@ QLabel* placeholderLabel(const QString& text, const QFont& font)
     return label;
 }
 
+// The prompts fade through their text colour: an opacity effect inside the placeholder's own
+// would paint into the same device twice.
+void setOpacity(QLabel* label, double opacity)
+{
+    QPalette palette = label->palette();
+    QColor colour = NamedColors::accentGray();
+    colour.setAlphaF(colour.alphaF() * opacity);
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 } // namespace
 
 ArcDraftingTextEditor::ArcDraftingTextEditor(ArcDraftingViewModel& viewModel, const QStringList& placeholderPromptVariants,
@@ -62,8 +73,6 @@ ArcDraftingTextEditor::ArcDraftingTextEditor(ArcDraftingViewModel& viewModel, co
         m_promptLabels[i] = placeholderLabel(QString(), SystemFont::font(16));
         m_promptLabels[i]->setObjectName(QStringLiteral("arcDraftingPrompt%1").arg(i));
         m_promptLabels[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_promptOpacity[i] = new QGraphicsOpacityEffect(m_promptLabels[i]);
-        m_promptLabels[i]->setGraphicsEffect(m_promptOpacity[i]);
         prompts->addWidget(m_promptLabels[i], 0, 0);
     }
     stack->addLayout(prompts);
@@ -82,8 +91,8 @@ ArcDraftingTextEditor::ArcDraftingTextEditor(ArcDraftingViewModel& viewModel, co
     m_promptFade->setEndValue(1.0);
     connect(m_promptFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         const double shown = value.toDouble();
-        m_promptOpacity[m_activePromptIndex]->setOpacity(shown);
-        m_promptOpacity[1 - m_activePromptIndex]->setOpacity(1 - shown);
+        setOpacity(m_promptLabels[m_activePromptIndex], shown);
+        setOpacity(m_promptLabels[1 - m_activePromptIndex], 1 - shown);
     });
 
     m_promptRotationTimer.setInterval(promptRotationIntervalMs);
@@ -140,7 +149,7 @@ void ArcDraftingTextEditor::showPrompts()
         m_promptLabels[i]->setText(prompts.value(i));
         m_promptLabels[i]->setVisible(i < prompts.size());
         if (m_promptFade->state() != QAbstractAnimation::Running)
-            m_promptOpacity[i]->setOpacity(i == m_activePromptIndex ? 1 : 0);
+            setOpacity(m_promptLabels[i], i == m_activePromptIndex ? 1 : 0);
     }
 }
 

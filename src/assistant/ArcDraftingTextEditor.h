@@ -68,7 +68,6 @@ private:
     QGraphicsOpacityEffect* m_placeholderOpacity;
     QVariantAnimation* m_placeholderFade;
     QLabel* m_promptLabels[2];
-    QGraphicsOpacityEffect* m_promptOpacity[2];
     QVariantAnimation* m_promptFade;
 };
 

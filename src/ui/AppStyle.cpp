@@ -32,6 +32,8 @@ namespace {
 
 using Kind = ButtonStyles::Kind;
 
+const char* const tintProperty = "ovrinTint";
+
 QColor withAlpha(QColor colour, double alpha)
 {
     colour.setAlphaF(colour.alphaF() * alpha);
@@ -114,6 +116,18 @@ void AppStyle::polish(QWidget* widget)
         });
         timer->start();
     }
+}
+
+void AppStyle::setTint(QWidget* widget, const QColor& tint)
+{
+    widget->setProperty(tintProperty, tint);
+    widget->update();
+}
+
+QColor AppStyle::tintOf(const QWidget* widget)
+{
+    const QVariant tint = widget ? widget->property(tintProperty) : QVariant();
+    return tint.isValid() ? tint.value<QColor>() : NamedColors::accentColor();
 }
 
 void AppStyle::unpolish(QWidget* widget)
@@ -569,7 +583,7 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF track = QRectF(option->rect.x(), option->rect.center().y() - 3, option->rect.width(), 6);
-        QColor fill = NamedColors::accentColor();
+        QColor fill = tintOf(widget);
         if (!isEnabled(option))
             fill = withAlpha(fill, 0.4);
         painter->setPen(Qt::NoPen);
