@@ -10,6 +10,7 @@
 #include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
 #include "ui/CappedWidthBox.h"
+#include "ui/TintedCaret.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -240,6 +241,7 @@ void ArcDraftingQuestionFlowView::showQuestion()
     fieldColours.setColor(QPalette::HighlightedText, NamedColors::label());
     m_field->setPalette(fieldColours);
     m_field->setText(m_viewModel.customQuestionResponses().value(question->id));
+    TintedCaret::install(m_field, NamedColors::curtainRed());
     m_field->installEventFilter(this);
     const QUuid id = question->id;
     connect(m_field, &QLineEdit::textEdited, this, [this, id](const QString& text) {

@@ -5,6 +5,7 @@
 #include "ui/AppLook.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/TintedCaret.h"
 #include "ui/WindowTranslucency.h"
 
 #include <QAbstractButton>
@@ -161,6 +162,11 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
     case PM_SliderControlThickness: return 18;
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical: return 0;
+    case PM_TextCursorWidth:
+        // A tinted caret draws the field's caret instead.
+        if (TintedCaret::isInstalled(widget))
+            return 0;
+        break;
     case PM_DefaultFrameWidth:
         if (qobject_cast<const QLineEdit*>(widget))
             return 4;

@@ -212,7 +212,7 @@ TEST_F(ArcDraftingViewModelTest, FailureTexts)
     // A transfer that stalls fails as a network error.
     IdeaDumpService stalling(backend.baseURL(), [] { return AuthState(); }, 100ms);
     ScopedShared<IdeaDumpService> stalls(stalling);
-    script(200, "{}", 2000ms);
+    script(200, "{}", 500ms);
     findArc();
     ASSERT_TRUE(model.errorMessage());
     EXPECT_TRUE(model.errorMessage()->startsWith("Network error: ")) << model.errorMessage()->toStdString();

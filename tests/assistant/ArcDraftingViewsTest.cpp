@@ -266,7 +266,13 @@ TEST_F(ArcDraftingQuestionFlowTest, AnOptionClickEmptiesTheFieldAndTakesTheFocus
     QTest::keyClicks(view->customResponseField(), "abc");
     EXPECT_FALSE(view->optionRows()[1]->isSelected());
     EXPECT_EQ(chosen(), -1);
-    saveSnapshot(view->grab().toImage(), "arc-drafting-questions-written");
+    const QImage written = view->grab().toImage();
+    saveSnapshot(written, "arc-drafting-questions-written");
+    auto* caret = view->customResponseField()->findChild<TintedCaret*>();
+    ASSERT_TRUE(caret);
+    ASSERT_TRUE(caret->isCaretShown());
+    EXPECT_TRUE(near(written.pixelColor(caret->mapTo(view.get(), caret->caretRect().center())),
+                     NamedColors::curtainRed(), 30));
 
     QTest::mouseClick(view->optionRows()[2], Qt::LeftButton);
     EXPECT_EQ(view->customResponseField()->text(), "");
