@@ -26,12 +26,6 @@ namespace ovrin {
 
 namespace {
 
-QColor withOpacity(QColor colour, double opacity)
-{
-    colour.setAlphaF(opacity);
-    return colour;
-}
-
 QLabel* label(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment alignment)
 {
     auto* made = new QLabel(text);
@@ -193,7 +187,8 @@ void ArcDraftingQuestionFlowView::showQuestion()
     auto* cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(12, 12, 12, 12);
     cardLayout->setSpacing(8);
-    const QColor dimmed = withOpacity(NamedColors::simpleForeground(), 0.35);
+    QColor dimmed = NamedColors::simpleForeground();
+    dimmed.setAlphaF(0.35);
     const QFont small = SystemFont::font(13, QFont::Medium);
     auto* caption = label(Icons::inlineHtml(QStringLiteral("questionmark.circle"), 13, dimmed,
                                             Icons::weightFor(QFont::Medium))
