@@ -130,7 +130,9 @@ protected:
     void makeThree()
     {
         draftQuestions({question("What should the audience do after the talk?",
-                                 {"Try it this week", "Tell their team about it", "Sign up"}),
+                                 {"Try it this week", "Tell their team about it",
+                                  "Sign up for the pilot before the end of the quarter and bring one colleague "
+                                  "who has not heard the talk yet"}),
                         question("Which example will they remember?", {"A personal story", "A customer case"}),
                         question("Anything else?", {})});
     }
