@@ -5,6 +5,7 @@
 #include "ui/AppLook.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/TintedCaret.h"
 #include "ui/WindowTranslucency.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,8 @@ namespace ovrin {
 namespace {
 
 using Kind = ButtonStyles::Kind;
+
+const char* const tintProperty = "ovrinTint";
 
 QColor withAlpha(QColor colour, double alpha)
 {
@@ -116,6 +119,18 @@ void AppStyle::polish(QWidget* widget)
     }
 }
 
+void AppStyle::setTint(QWidget* widget, const QColor& tint)
+{
+    widget->setProperty(tintProperty, tint);
+    widget->update();
+}
+
+QColor AppStyle::tintOf(const QWidget* widget)
+{
+    const QVariant tint = widget ? widget->property(tintProperty) : QVariant();
+    return tint.isValid() ? tint.value<QColor>() : NamedColors::accentColor();
+}
+
 void AppStyle::unpolish(QWidget* widget)
 {
     if (auto* bar = qobject_cast<QProgressBar*>(widget))
@@ -147,6 +162,11 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
     case PM_SliderControlThickness: return 18;
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical: return 0;
+    case PM_TextCursorWidth:
+        // A tinted caret draws the field's caret instead.
+        if (TintedCaret::isInstalled(widget))
+            return 0;
+        break;
     case PM_DefaultFrameWidth:
         if (qobject_cast<const QLineEdit*>(widget))
             return 4;
@@ -573,7 +593,7 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRectF track = QRectF(option->rect.x(), option->rect.center().y() - 3, option->rect.width(), 6);
-        QColor fill = NamedColors::accentColor();
+        QColor fill = tintOf(widget);
         if (!isEnabled(option))
             fill = withAlpha(fill, 0.4);
         painter->setPen(Qt::NoPen);

@@ -13,6 +13,11 @@ class AppStyle : public QProxyStyle {
 public:
     AppStyle();
 
+    // The colour a control draws in where it would use the accent (a progress bar's fill);
+    // the accent unless a tint was set.
+    static void setTint(QWidget* widget, const QColor& tint);
+    static QColor tintOf(const QWidget* widget);
+
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
     void polish(QPalette& palette) override;

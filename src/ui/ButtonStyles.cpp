@@ -65,6 +65,7 @@ double ButtonStyles::fontSize(Size size)
     case Size::small: return 11;
     case Size::regular: return 13;
     case Size::large: return 15;
+    case Size::extraLarge: return 17;
     }
     return 13;
 }
@@ -75,6 +76,7 @@ int ButtonStyles::height(Size size)
     case Size::small: return 22;
     case Size::regular: return 28;
     case Size::large: return 36;
+    case Size::extraLarge: return 44;
     }
     return 28;
 }
@@ -85,6 +87,7 @@ int ButtonStyles::horizontalPadding(Size size)
     case Size::small: return 8;
     case Size::regular: return 12;
     case Size::large: return 18;
+    case Size::extraLarge: return 22;
     }
     return 12;
 }
@@ -95,6 +98,7 @@ double ButtonStyles::cornerRadius(Size size)
     case Size::small: return 6;
     case Size::regular: return 7;
     case Size::large: return 10;
+    case Size::extraLarge: return 12;
     }
     return 7;
 }

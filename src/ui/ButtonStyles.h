@@ -23,7 +23,7 @@ public:
         glassProminent,    // drawn as bordered prominent
         agent,             // the Director's capsule buttons: see AgentButtonStyle
     };
-    enum class Size { small, regular, large };
+    enum class Size { small, regular, large, extraLarge };
 
     struct Look {
         Kind kind = Kind::bordered;

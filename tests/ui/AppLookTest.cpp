@@ -167,7 +167,7 @@ TEST_F(AppLookTest, GalleryOfStandardControlsAndButtonKinds)
     }
     // Sizes and a custom tint.
     auto* sizes = new QHBoxLayout;
-    for (const Size size : {Size::small, Size::regular, Size::large}) {
+    for (const Size size : {Size::small, Size::regular, Size::large, Size::extraLarge}) {
         auto* button = new QPushButton(QStringLiteral("New"));
         button->setIcon(Icons::symbol(QStringLiteral("plus")));
         ButtonStyles::apply(button, Kind::borderedProminent, size);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+class QProgressBar;
+class QVariantAnimation;
+
+namespace ovrin {
+
+// What drafting shows while a request is under way: the stage's title, a subtitle that moves
+// through its variants every 8 s while shown (only with two or more), and a busy bar, on the
+// drafting card. A fresh one is made for each loading phase.
+class ArcDraftingLoadingOverlayView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxWidth = 540;
+    static constexpr int subtitleMaxWidth = 360;
+    static constexpr int progressWidth = 220;
+    static constexpr int rotationIntervalMs = 8000;
+
+    ArcDraftingLoadingOverlayView(const QString& title, const QStringList& subtitleVariants, QWidget* parent = nullptr);
+
+    // The variant at the index when it lies within the list, else the first, else empty.
+    static QString currentSubtitle(const QStringList& variants, int index);
+
+    const QString& title() const { return m_title; }
+    const QStringList& subtitleVariants() const { return m_subtitleVariants; }
+    int currentSubtitleIndex() const { return m_currentSubtitleIndex; }
+    QString currentSubtitle() const { return currentSubtitle(m_subtitleVariants, m_currentSubtitleIndex); }
+    // The rotation's timer; it runs only while the view is shown.
+    QTimer& timer() { return m_timer; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void advance();
+
+    QString m_title;
+    QStringList m_subtitleVariants;
+    int m_currentSubtitleIndex = 0;
+    QTimer m_timer;
+    QLabel* m_subtitleLabel;
+    QGraphicsOpacityEffect* m_subtitleOpacity;
+    QVariantAnimation* m_subtitleFade;
+};
+
+} // namespace ovrin

@@ -1,0 +1,448 @@
+#include "DraftingFixture.h"
+
+#include "assistant/ArcDraftingLoadingOverlayView.h"
+#include "assistant/ArcDraftingOverlayScaffoldView.h"
+#include "assistant/ArcDraftingQuestionFlowView.h"
+#include "assistant/ArcDraftingQuestionOptionRow.h"
+#include "assistant/ArcDraftingTextEditor.h"
+#include "assistant/ArcDraftingTextView.h"
+#include "platform/Json.h"
+#include "platform/NamedColors.h"
+#include "support/UiTest.h"
+#include "ui/TintedCaret.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+// Fires a timer's tick at once, as its interval running out would.
+void tick(QTimer& timer) { ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection)); }
+
+// Shows a widget as the active window, so it can hold the keyboard focus.
+void showActive(QWidget& widget, QSize size = QSize(900, 680))
+{
+    widget.resize(size);
+    widget.show();
+    widget.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+}
+
+class ArcDraftingLoadingTest : public UiTest {};
+
+TEST_F(ArcDraftingLoadingTest, CurrentSubtitle)
+{
+    const struct {
+        QStringList variants;
+        int index;
+        QString shown;
+    } cases[] = {
+        {{}, 0, ""}, {{}, 3, ""}, {{"a"}, 0, "a"}, {{"a", "b"}, 1, "b"}, {{"a", "b"}, 2, "a"}, {{"a", "b"}, -1, "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ArcDraftingLoadingOverlayView::currentSubtitle(c.variants, c.index), c.shown);
+}
+
+TEST_F(ArcDraftingLoadingTest, RotatesOnlyWhileShownWithTwoOrMoreSubtitles)
+{
+    for (const QStringList& few : {QStringList(), QStringList{"only"}}) {
+        ArcDraftingLoadingOverlayView view("Title", few);
+        view.show();
+        EXPECT_FALSE(view.timer().isActive());
+        EXPECT_EQ(view.findChild<QLabel*>("loadingSubtitle")->text(), few.value(0));
+    }
+
+    ArcDraftingLoadingOverlayView view("Distilling your thoughts...", {"first", "second", "third"});
+    EXPECT_FALSE(view.timer().isActive());
+    view.show();
+    ASSERT_TRUE(view.timer().isActive());
+    EXPECT_EQ(view.timer().interval(), 8000);
+    auto* subtitle = view.findChild<QLabel*>("loadingSubtitle");
+    QStringList shown{subtitle->text()};
+    for (int i = 0; i < 3; ++i) {
+        tick(view.timer());
+        shown.append(subtitle->text());
+    }
+    EXPECT_EQ(shown, QStringList({"first", "second", "third", "first"}));
+
+    view.hide();
+    EXPECT_FALSE(view.timer().isActive());
+    QSignalSpy ticks(&view.timer(), &QTimer::timeout);
+    view.timer().setInterval(1);
+    QTest::qWait(20);
+    EXPECT_EQ(ticks.count(), 0);
+}
+
+TEST_F(ArcDraftingLoadingTest, ContentKeepsToItsWidthsOnTheCard)
+{
+    const QString longText = QStringLiteral("A title long enough to wrap onto a second line in the loading view for sure");
+    ArcDraftingLoadingOverlayView view(longText, {longText + " and a subtitle too", "b"});
+    view.resize(1200, 800);
+    const QImage image = snapshot(&view, "arc-drafting-loading");
+    auto* scaffold = view.findChild<ArcDraftingOverlayScaffoldView*>();
+    EXPECT_EQ(scaffold->geometry(), view.rect());
+    EXPECT_EQ(scaffold->content()->width(), 540);
+    const QRect placed(scaffold->content()->mapTo(&view, QPoint()), scaffold->content()->size());
+    EXPECT_NEAR(placed.center().x(), view.rect().center().x(), 1);
+    EXPECT_LE(view.findChild<QLabel*>("loadingSubtitle")->width(), 360);
+    EXPECT_GT(view.findChild<QLabel*>("loadingTitle")->height(), 60); // wrapped
+    EXPECT_EQ(view.findChild<QProgressBar*>("loadingProgress")->width(), 220);
+
+    // Narrower than the cap: the content takes the width between the paddings.
+    view.resize(400, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(scaffold->content()->width(), 400 - 2 * ArcDraftingOverlayScaffoldView::horizontalPadding);
+    EXPECT_GE(scaffold->content()->mapTo(&view, QPoint()).y(), ArcDraftingOverlayScaffoldView::verticalPadding
+                                            + ArcDraftingOverlayScaffoldView::minimumSpace);
+    // The card: black at 8 % over the window.
+    const QColor corner = image.pixelColor(image.width() / 2, 4);
+    EXPECT_LT(corner.lightness(), QColor(NamedColors::windowBackground()).lightness());
+}
+
+// A view model at its questions step, drafted from scripted questions.
+class ArcDraftingQuestionFlowTest : public UiTest, public DraftingFixture {
+protected:
+    void draftQuestions(const QJsonArray& questions)
+    {
+        model.setDraftText("thoughts");
+        settle(model, [this] { model.findMyArc(*editor); });
+        model.confirmGist();
+        const QJsonObject section{{"id", "new"}, {"type", "hook"}, {"blocks", QJsonArray()}};
+        script(200, json::compact(QJsonObject{{"mode", "draft"}, {"sections", QJsonArray{section}}, {"questions", questions}}));
+        settle(model, [this] { model.confirmFlow(*editor); });
+    }
+    static QJsonObject question(const QString& text, const QStringList& options)
+    {
+        return QJsonObject{{"question", text}, {"options", QJsonArray::fromStringList(options)}};
+    }
+    void makeThree()
+    {
+        draftQuestions({question("What should the audience do after the talk?",
+                                 {"Try it this week", "Tell their team about it",
+                                  "Sign up for the pilot before the end of the quarter and bring one colleague "
+                                  "who has not heard the talk yet"}),
+                        question("Which example will they remember?", {"A personal story", "A customer case"}),
+                        question("Anything else?", {})});
+    }
+    void build()
+    {
+        view = std::make_unique<ArcDraftingQuestionFlowView>(model, [this] { ++submits; });
+        showActive(*view);
+        QApplication::processEvents();
+    }
+    QString progress() const { return view->findChild<QLabel*>("questionProgress")->text(); }
+    QPushButton* button(const char* name) const { return view->findChild<QPushButton*>(name); }
+    int chosen() const
+    {
+        return model.selectedQuestionOptionIndexes().value(model.currentQuestion()->id, -1);
+    }
+    void focusField()
+    {
+        view->customResponseField()->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(view->isCustomResponseFocused());
+    }
+
+    ArcDraftingViewModel model;
+    std::unique_ptr<ArcDraftingQuestionFlowView> view;
+    int submits = 0;
+};
+
+TEST_F(ArcDraftingQuestionFlowTest, ProgressBarAndPrimaryButtonFollowThePosition)
+{
+    makeThree();
+    build();
+    auto* bar = view->findChild<QProgressBar*>("questionProgressBar");
+    EXPECT_EQ(progress(), "1 of 3");
+    EXPECT_EQ(bar->value(), 1);
+    EXPECT_EQ(bar->maximum(), 3);
+    EXPECT_EQ(bar->width(), 140);
+    EXPECT_EQ(button("questionPrimary")->text(), "Next");
+    EXPECT_EQ(view->optionRows().size(), 3);
+    EXPECT_EQ(view->findChild<QLabel*>("questionText")->text(), "What should the audience do after the talk?");
+
+    model.goToNextQuestion();
+    model.goToNextQuestion();
+    EXPECT_EQ(progress(), "3 of 3");
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(button("questionPrimary")->text(), "Done");
+}
+
+TEST_F(ArcDraftingQuestionFlowTest, KeyboardMovesTheChoiceAndGoesOnOnlyWithAnAnswer)
+{
+    makeThree();
+    build();
+    ASSERT_TRUE(view->isKeyboardNavigationFocused());
+    ASSERT_TRUE(view->hasFocus());
+    EXPECT_EQ(view->focusPolicy(), Qt::StrongFocus);
+
+    QTest::keyClick(view.get(), Qt::Key_Return); // no answer yet
+    EXPECT_EQ(model.currentQuestionIndex(), 0);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(chosen(), 2);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(chosen(), 2);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    QTest::keyClick(view.get(), Qt::Key_Up);
+    EXPECT_EQ(chosen(), 0);
+    EXPECT_TRUE(view->optionRows()[0]->isSelected());
+    EXPECT_FALSE(view->optionRows()[2]->isSelected());
+
+    // In the field the keys stay there.
+    focusField();
+    QTest::keyClick(view->customResponseField(), Qt::Key_Down);
+    QTest::keyClick(view->customResponseField(), Qt::Key_Return);
+    EXPECT_EQ(chosen(), 0);
+    EXPECT_EQ(model.currentQuestionIndex(), 0);
+
+    view->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isCustomResponseFocused());
+    QTest::keyClick(view.get(), Qt::Key_Enter);
+    EXPECT_EQ(model.currentQuestionIndex(), 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
+    QTest::keyClick(view.get(), Qt::Key_Down); // the first when none is chosen
+    EXPECT_EQ(chosen(), 0);
+
+    // A written answer also lets Return go on; on the last question it submits.
+    model.goToNextQuestion();
+    QApplication::processEvents();
+    EXPECT_TRUE(view->optionRows().isEmpty());
+    QTest::keyClick(view.get(), Qt::Key_Down); // no options: nothing
+    EXPECT_TRUE(model.selectedQuestionOptionIndexes().value(model.currentQuestion()->id, -1) == -1);
+    focusField();
+    QTest::keyClicks(view->customResponseField(), "My own");
+    EXPECT_EQ(model.customQuestionResponses().value(model.currentQuestion()->id), "My own");
+    QTest::keyClick(view->customResponseField(), Qt::Key_Return);
+    EXPECT_EQ(submits, 0);
+    view->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_EQ(submits, 1);
+}
+
+TEST_F(ArcDraftingQuestionFlowTest, SkipNextAndDone)
+{
+    makeThree();
+    build();
+    const QUuid first = model.currentQuestion()->id;
+    model.selectOption(1, first);
+    button("questionSkip")->click();
+    EXPECT_FALSE(model.selectedQuestionOptionIndexes().contains(first));
+    EXPECT_EQ(model.currentQuestionIndex(), 1);
+    button("questionPrimary")->click(); // "Next" without an answer
+    EXPECT_EQ(model.currentQuestionIndex(), 2);
+    EXPECT_EQ(submits, 0);
+    button("questionPrimary")->click(); // "Done"
+    EXPECT_EQ(submits, 1);
+    model.setCustomResponse("answer", model.currentQuestion()->id);
+    button("questionSkip")->click(); // on the last: forgets and submits
+    EXPECT_EQ(model.customQuestionResponses().value(model.currentQuestion()->id), "");
+    EXPECT_EQ(submits, 2);
+    EXPECT_EQ(model.currentQuestionIndex(), 2);
+}
+
+TEST_F(ArcDraftingQuestionFlowTest, AnOptionClickEmptiesTheFieldAndTakesTheFocusBack)
+{
+    makeThree();
+    build();
+    model.selectOption(1, model.currentQuestion()->id);
+    saveSnapshot(view->grab().toImage(), "arc-drafting-questions-option-chosen");
+    focusField();
+    QTest::keyClicks(view->customResponseField(), "   ");
+    EXPECT_TRUE(view->optionRows()[1]->isSelected()); // blank keeps the choice
+    QTest::keyClicks(view->customResponseField(), "abc");
+    EXPECT_FALSE(view->optionRows()[1]->isSelected());
+    EXPECT_EQ(chosen(), -1);
+    const QImage written = view->grab().toImage();
+    saveSnapshot(written, "arc-drafting-questions-written");
+    auto* caret = view->customResponseField()->findChild<TintedCaret*>();
+    ASSERT_TRUE(caret);
+    ASSERT_TRUE(caret->isCaretShown());
+    EXPECT_TRUE(near(written.pixelColor(caret->mapTo(view.get(), caret->caretRect().center())),
+                     NamedColors::curtainRed(), 30));
+
+    QTest::mouseClick(view->optionRows()[2], Qt::LeftButton);
+    EXPECT_EQ(view->customResponseField()->text(), "");
+    EXPECT_TRUE(view->optionRows()[2]->isSelected());
+    EXPECT_FALSE(view->isCustomResponseFocused());
+    QApplication::processEvents();
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_TRUE(view->isKeyboardNavigationFocused());
+
+    // A fresh field for each question.
+    QLineEdit* field = view->customResponseField();
+    model.goToNextQuestion();
+    QApplication::processEvents();
+    EXPECT_NE(view->customResponseField(), field);
+    EXPECT_EQ(view->customResponseField()->text(), "");
+}
+
+TEST_F(ArcDraftingQuestionFlowTest, WithoutQuestionsTheBodySaysSoAndTheButtonsStay)
+{
+    build();
+    const QList<QLabel*> labels = view->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                            [](QLabel* label) { return label->text() == "No questions available." && label->isVisible(); }));
+    EXPECT_FALSE(view->findChild<QLabel*>("questionProgress")->isVisible());
+    EXPECT_FALSE(view->findChild<QProgressBar*>("questionProgressBar")->isVisible());
+    EXPECT_EQ(button("questionPrimary")->text(), "Next");
+    EXPECT_TRUE(button("questionSkip")->isVisible());
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    button("questionSkip")->click();
+    EXPECT_EQ(submits, 0);
+    EXPECT_EQ(model.currentQuestionIndex(), 0);
+    saveSnapshot(view->grab().toImage(), "arc-drafting-questions-empty");
+}
+
+class ArcDraftingTextEditorTest : public UiTest {
+protected:
+    void build(const QStringList& prompts = {"What is the one change you want?", "Who needs to hear this most?"})
+    {
+        editor = std::make_unique<ArcDraftingTextEditor>(model, prompts);
+        showActive(*editor, QSize(720, 420));
+    }
+    ArcDraftingTextView* text() const { return editor->textView(); }
+
+    ArcDraftingViewModel model;
+    std::unique_ptr<ArcDraftingTextEditor> editor;
+};
+
+TEST_F(ArcDraftingTextEditorTest, ResolvedPrompts)
+{
+    const QString fallback = ArcDraftingTextEditor::fallbackPrompt;
+    const struct {
+        QStringList given;
+        QStringList shown;
+    } cases[] = {
+        {{}, {fallback}},
+        {{" ", "\n\t"}, {fallback}},
+        {{" one \n"}, {"one"}},
+        {{"one", "", "two", "three"}, {"one", "two"}},
+        {{"\none", " two "}, {"one", "two"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ArcDraftingTextEditor::resolvedPromptVariants(c.given), c.shown);
+}
+
+TEST_F(ArcDraftingTextEditorTest, PromptsTakeTurnsOnlyWhileEmptyAndResetToTheFirst)
+{
+    build();
+    ASSERT_TRUE(editor->promptRotationTimer().isActive());
+    EXPECT_EQ(editor->promptRotationTimer().interval(), 6000);
+    EXPECT_EQ(editor->activePrompt(), "What is the one change you want?");
+    tick(editor->promptRotationTimer());
+    EXPECT_EQ(editor->activePromptIndex(), 1);
+    EXPECT_EQ(editor->activePrompt(), "Who needs to hear this most?");
+
+    model.setDraftText("x");
+    tick(editor->promptRotationTimer());
+    EXPECT_EQ(editor->activePromptIndex(), 1); // text present: unchanged
+    model.setDraftText("");
+    EXPECT_EQ(editor->activePromptIndex(), 0); // emptied: the first again
+
+    tick(editor->promptRotationTimer());
+    EXPECT_EQ(editor->activePromptIndex(), 1);
+    editor->setPlaceholderPromptVariants({"Another", "And another"});
+    EXPECT_EQ(editor->activePromptIndex(), 0);
+
+    editor->setPlaceholderPromptVariants({"Only one", " "});
+    tick(editor->promptRotationTimer());
+    EXPECT_EQ(editor->activePromptIndex(), 0);
+    EXPECT_EQ(editor->activePrompt(), "Only one");
+
+    editor->hide();
+    EXPECT_FALSE(editor->promptRotationTimer().isActive());
+}
+
+TEST_F(ArcDraftingTextEditorTest, TypingTabReturnPasteAndUndo)
+{
+    build();
+    text()->setFocus();
+    QTest::keyClicks(text(), "hello world");
+    EXPECT_EQ(model.draftText(), "hello world");
+    QTextCursor cursor = text()->textCursor();
+    cursor.setPosition(6);
+    cursor.setPosition(11, QTextCursor::KeepAnchor);
+    text()->setTextCursor(cursor);
+    QTest::keyClick(text(), Qt::Key_Tab);
+    EXPECT_EQ(model.draftText(), "hello \t");
+    EXPECT_TRUE(text()->hasFocus());
+    QTest::keyClick(text(), Qt::Key_Return);
+    EXPECT_EQ(model.draftText(), "hello \t\n");
+
+    auto* rich = new QMimeData;
+    rich->setHtml("<b>bold</b> <img src='x.png'>");
+    rich->setText("bold");
+    QApplication::clipboard()->setMimeData(rich);
+    text()->paste();
+    EXPECT_EQ(model.draftText(), "hello \t\nbold");
+    EXPECT_FALSE(text()->toHtml().contains("font-weight:700"));
+    auto* picture = new QMimeData;
+    picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    QApplication::clipboard()->setMimeData(picture);
+    EXPECT_FALSE(text()->canPaste());
+
+    QTest::keyClick(text(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.draftText(), "hello \t\n");
+
+    // The caret stays where it is while typing in the middle.
+    cursor.setPosition(2);
+    text()->setTextCursor(cursor);
+    QTest::keyClicks(text(), "X");
+    EXPECT_EQ(text()->textCursor().position(), 3);
+    EXPECT_EQ(model.draftText(), "heXllo \t\n");
+}
+
+TEST_F(ArcDraftingTextEditorTest, ARestoredDraftReplacesTheTextAndHidesThePlaceholder)
+{
+    build();
+    saveSnapshot(editor->grab().toImage(), "arc-drafting-editor-empty");
+    EXPECT_EQ(editor->placeholderOpacity(), 1);
+    model.setDraftText("Harbours flood every spring and the walls we built no longer hold.\n\nWhat we do next decides "
+                       "who stays in the old town.");
+    EXPECT_EQ(text()->toPlainText(), model.draftText());
+    EXPECT_EQ(editor->placeholderOpacity(), 0);
+    QTest::qWait(300); // the fade
+    text()->setFocus();
+    QApplication::processEvents();
+    const QImage written = editor->grab().toImage();
+    saveSnapshot(written, "arc-drafting-editor-text");
+    ASSERT_TRUE(text()->caret()->isCaretShown());
+    const QRect caret = text()->caret()->caretRect().translated(text()->viewport()->mapTo(editor.get(), QPoint()));
+    EXPECT_TRUE(near(written.pixelColor(caret.center()), NamedColors::curtainRed(), 30));
+
+    model.setDraftText("");
+    EXPECT_EQ(text()->toPlainText(), "");
+    EXPECT_EQ(editor->placeholderOpacity(), 1);
+}
+
+TEST_F(ArcDraftingTextEditorTest, ClicksReachTheTextThroughThePlaceholder)
+{
+    build();
+    auto* title = editor->placeholder()->findChildren<QLabel*>().value(0);
+    ASSERT_TRUE(title);
+    const QPoint onTitle = title->mapTo(editor.get(), title->rect().center());
+    QWidget* hit = editor->childAt(onTitle);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit, text()->viewport());
+    QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(editor.get(), onTitle));
+    EXPECT_TRUE(text()->hasFocus());
+}
+
+} // namespace
