@@ -1,5 +1,8 @@
+#include "app/ImageFileChooser.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/ImagePickerService.h"
+#include "platform/AppPaths.h"
 #include "platform/TerminationSignals.h"
 #include "theme/FontRegistry.h"
 
@@ -15,6 +18,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
     ovrin::quitOnTerminationSignals(app);
+    // Work folders and pictures of earlier processes that were killed or crashed.
+    ovrin::AppPaths::removeLeftoversOfEndedProcesses();
+    ovrin::ImagePickerService::setFileChooser(ovrin::chooseImageFile);
     // The slide fonts must be known before Qt first lists its fonts.
     ovrin::FontRegistry::shared().ensureRegistered();
     // At termination the open editors' analytics sessions are closed; nothing waits for it.
