@@ -122,6 +122,28 @@ int main(int argc, char** argv)
             }
         }
     }
+    // Two entries of one name, the earlier with another title: the archive writer keeps one
+    // entry per name, so the earlier is written under a stand-in name and renamed in the bytes.
+    {
+        const QString path = work.filePath(QStringLiteral("seed.ovrn"));
+        const QByteArray standIn = "metadata.js0n";
+        ZipArchive writer = ZipArchive::create(work.filePath(QStringLiteral("twice.ovrn")));
+        const ZipArchive archive = ZipArchive::openForReading(path);
+        const auto add = [&](const QString& name, const QByteArray& data) {
+            writer.addEntry(name, ZipArchive::EntryKind::file, data.size(), {},
+                            [data](qint64 position, qint64 size) { return data.mid(position, size); });
+        };
+        for (const ZipArchive::Entry& entry : archive.entries()) {
+            QByteArray data;
+            archive.extract(entry, [&](QByteArrayView chunk) { data.append(chunk); });
+            if (entry.path == u"metadata.json")
+                add(QString::fromLatin1(standIn), QByteArray(data).replace("full", "earlier"));
+            add(entry.path, data);
+        }
+        writer.finish();
+        write(QStringLiteral("%1/package/writer-twice-named.ovrn").arg(out),
+              readAll(work.filePath(QStringLiteral("twice.ovrn"))).replace(standIn, "metadata.json"));
+    }
     write(QStringLiteral("%1/records/audience.json").arg(out), QByteArray(1, char(5)) + json::compact(Audience().toJson()));
     write(QStringLiteral("%1/records/version.txt").arg(out), QByteArray("\x06" "1.1.0"));
     return 0;

@@ -272,11 +272,13 @@ bool holdsSameBytes(const QString& path, const QString& source)
     if (!mine.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly))
         return false;
     constexpr qint64 kPiece = qint64(1) << 16;
-    while (!theirs.atEnd()) {
-        if (mine.read(kPiece) != theirs.read(kPiece))
+    for (;;) {
+        const QByteArray piece = theirs.read(kPiece);
+        if (piece != mine.read(kPiece))
             return false;
+        if (piece.isEmpty()) // both at their end, or one failed
+            return mine.error() == QFileDevice::NoError && theirs.error() == QFileDevice::NoError;
     }
-    return mine.atEnd() && mine.error() == QFileDevice::NoError && theirs.error() == QFileDevice::NoError;
 }
 
 // Moves the package's images into this process's image folder, where they stay, and gives
