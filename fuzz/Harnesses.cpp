@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace ovrin::fuzz {
@@ -67,6 +68,10 @@ void setUp()
     g_folder = new QTemporaryDir(base);
     if (!g_folder->isValid())
         std::abort();
+    std::atexit([] {
+        delete g_folder;
+        g_folder = nullptr;
+    });
     AppPaths::setBaseForTesting(g_folder->filePath(QStringLiteral("private")));
     std::fflush(stdout);
     const int null = ::open("/dev/null", O_WRONLY);
