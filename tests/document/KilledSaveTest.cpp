@@ -31,7 +31,7 @@ TEST(KilledSave, LeavesTheOldOrNewFileAtMostOnePartialFileAndNoWorkFolderAfterSt
 
     const unsigned seed = std::random_device()();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 40000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
     constexpr int kRounds = 60;
     QMap<QString, int> titles;
     int roundsWithAPartialFile = 0;
