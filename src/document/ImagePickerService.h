@@ -49,7 +49,8 @@ public:
     static QUrl saveImageDataToTemp(const QByteArray& data, ImageKind kind);
 
     // Shows the open panel without blocking. `completion` runs later with the copy's URL,
-    // or with an error (ImagePickerError userCancelled when the panel is dismissed).
+    // or with an error (ImagePickerError userCancelled when the panel is dismissed). Throws
+    // Error at once when no panel is installed (see setFileChooser).
     using PickCompletion = std::function<void(const QUrl& url, const Error* error)>;
     static void pickImage(QWidget* parent, PickCompletion completion);
 
