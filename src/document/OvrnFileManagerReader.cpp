@@ -4,8 +4,6 @@
 #include "document/OvrnError.h"
 #include "document/PackageFiles.h"
 #include "document/PackageRecords.h"
-#include "platform/AppPaths.h"
-#include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/ZipArchive.h"
@@ -17,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -365,15 +362,8 @@ void fillFile(const ZipArchive& archive, Extraction& extraction)
 
 Presentation OvrnFileManager::loadPresentation(const QUrl& url)
 {
-    const bool granted = FileAccess::startAccessing(url);
-    const auto stopAccess = qScopeGuard([&] {
-        if (granted)
-            FileAccess::stopAccessing(url);
-    });
-
-    std::unique_ptr<QTemporaryDir> work = AppPaths::makeWorkFolder();
-    const QString root = work->path();
-    const auto removeWork = qScopeGuard([&] { removeTemporaryDirectory(root); });
+    const PackageCall call(url);
+    const QString root = call.workFolder();
 
     unzipArchive(url, root);
 

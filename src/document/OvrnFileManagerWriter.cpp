@@ -4,8 +4,6 @@
 #include "document/OvrnError.h"
 #include "document/PackageFiles.h"
 #include "document/PackageRecords.h"
-#include "platform/AppPaths.h"
-#include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/ZipArchive.h"
@@ -16,7 +14,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
-#include <QScopeGuard>
 #include <QSet>
 #include <QUuid>
 
@@ -185,15 +182,8 @@ private:
 
 void OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination)
 {
-    const bool granted = FileAccess::startAccessing(destination);
-    const auto stopAccess = qScopeGuard([&] {
-        if (granted)
-            FileAccess::stopAccessing(destination);
-    });
-
-    std::unique_ptr<QTemporaryDir> work = AppPaths::makeWorkFolder();
-    const QString root = work->path();
-    const auto removeWork = qScopeGuard([&] { removeTemporaryDirectory(root); });
+    const PackageCall call(destination);
+    const QString root = call.workFolder();
 
     makeFolder(root + QStringLiteral("/arc/blocks")); // and "arc" with it
     makeFolder(root + QStringLiteral("/slides"));

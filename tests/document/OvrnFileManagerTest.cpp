@@ -251,6 +251,22 @@ protected:
 
     QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(outside.filePath(name)); }
 
+    // A package saved as `name` whose one slide shows a picture made of `bytes`; the
+    // picture's own file is gone afterwards, so loading must bring it back. Gives the
+    // package and the picture's file name.
+    std::pair<QUrl, QString> savedWithPicture(const QByteArray& bytes, const QString& name)
+    {
+        const QString png = imagePath(bytes);
+        Presentation p = emptyPresentation();
+        StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
+        block.slides = {makeSlide({makeImage(png)})};
+        p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
+        const QUrl url = fileUrl(name);
+        OvrnFileManager::savePresentation(p, url);
+        QFile::remove(png);
+        return {url, QFileInfo(png).fileName()};
+    }
+
     // A valid small package to break in one place: one section, one block, one slide.
     Entries basePackage()
     {
@@ -999,21 +1015,13 @@ TEST_F(Package, ImagesArePackedOnceAndHiddenOrClashingNamesGetFreshOnes)
 
 TEST_F(Package, OpeningTwiceReusesTheImageCopiesOnlyWhileTheyHoldTheSameBytes)
 {
-    const QString png = imagePath("original");
-    Presentation p = emptyPresentation();
-    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
-    block.slides = {makeSlide({makeImage(png)})};
-    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
-    const QUrl url = fileUrl(QStringLiteral("twice.ovrn"));
-    OvrnFileManager::savePresentation(p, url);
-
-    QFile::remove(png);
+    const auto [url, name] = savedWithPicture("original", QStringLiteral("twice.ovrn"));
     const auto imageOf = [](const Presentation& loaded) { return loaded.allSlides()[0].blocks[0].imageBlock()->imagePath; };
     const QString copy = imageOf(OvrnFileManager::loadPresentation(url));
     EXPECT_EQ(readAll(copy), QByteArray("original"));
     test::CapturedOutput out;
     EXPECT_EQ(imageOf(OvrnFileManager::loadPresentation(url)), copy);
-    EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + QFileInfo(png).fileName()});
+    EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name});
 
     // Once the copy holds other bytes, the package's picture goes in beside it.
     writeAll(copy, "edited in place");
@@ -1026,15 +1034,7 @@ TEST_F(Package, OpeningTwiceReusesTheImageCopiesOnlyWhileTheyHoldTheSameBytes)
 
 TEST_F(Package, APicturePlantedUnderAPackagesImageNameIsNeitherShownNorSaved)
 {
-    const QString png = imagePath("genuine picture");
-    Presentation genuine = emptyPresentation();
-    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
-    block.slides = {makeSlide({makeImage(png)})};
-    genuine.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
-    const QUrl genuineUrl = fileUrl(QStringLiteral("genuine.ovrn"));
-    OvrnFileManager::savePresentation(genuine, genuineUrl);
-    QFile::remove(png);
-    const QString name = QFileInfo(png).fileName();
+    const auto [genuineUrl, name] = savedWithPicture("genuine picture", QStringLiteral("genuine.ovrn"));
 
     // A hostile package brings a picture of its own under the genuine package's image name.
     Entries hostile = basePackage();
@@ -1125,13 +1125,7 @@ TEST_F(Package, OfTwoEntriesOfOneNameTheLaterWinsAndBothAreChecked)
 
 TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
 {
-    const QString png = imagePath("original");
-    Presentation p = emptyPresentation();
-    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
-    block.slides = {makeSlide({makeImage(png)})};
-    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
-    const QUrl url = fileUrl(QStringLiteral("linked.ovrn"));
-    OvrnFileManager::savePresentation(p, url);
+    const QUrl url = savedWithPicture("original", QStringLiteral("linked.ovrn")).first;
 
     // The image folder is replaced by a link to a folder elsewhere: nothing is moved there.
     const QString images = AppPaths::imagesFolder();
