@@ -1,13 +1,13 @@
+#include "app/ImageFileChooser.h"
 #include "backend/AnalyticsManager.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
-#include "document/PresentationDocument.h"
+#include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
 #include "platform/TerminationSignals.h"
-#include "render/SlideImageSource.h"
-#include "render/Thumbnails.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
 #include "theme/FontRegistry.h"
@@ -41,6 +41,9 @@ int main(int argc, char* argv[])
         alert->open();
     });
     ovrin::AppLook::apply(app);
+    // Work folders and pictures of earlier processes that were killed or crashed.
+    ovrin::AppPaths::removeLeftoversOfEndedProcesses();
+    ovrin::ImagePickerService::setFileChooser(ovrin::chooseImageFile);
     // At termination the open editors' analytics sessions are closed; nothing waits for it.
     ovrin::DocumentCoordinator::setCloseAnalyticsSessions([] {
         if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated())
@@ -50,8 +53,6 @@ int main(int argc, char* argv[])
     ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
     // Slides may show the application's own named images.
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
-    // Saved documents record a thumbnail of their first slide in the recent files.
-    ovrin::PresentationDocument::setThumbnailGenerator(ovrin::generateThumbnailData);
     ovrin::DocumentCoordinator::shared();
 
     QMainWindow window;

@@ -7,9 +7,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QPointer>
 #include <QSaveFile>
 #include <QUuid>
 
@@ -27,6 +25,12 @@ QString descriptionOf(ImagePickerError::Kind kind)
     return {};
 }
 
+ImagePickerService::FileChooser& installedChooser()
+{
+    static ImagePickerService::FileChooser chooser;
+    return chooser;
+}
+
 QString freshName(const QString& extension)
 {
     return json::uuidText(QUuid::createUuid()) + u'.' + extension;
@@ -38,7 +42,7 @@ ImagePickerError::ImagePickerError(Kind kind) : Error(descriptionOf(kind)), m_ki
 
 QString ImagePickerService::tempImagesDirectory()
 {
-    return AppPaths::imagesFolder();
+    return AppPaths::ownImagesFolder();
 }
 
 bool ImagePickerService::isInImagesFolder(const QString& path)
@@ -50,7 +54,7 @@ bool ImagePickerService::isInImagesFolder(const QString& path)
         return false;
     QString folder;
     try {
-        folder = QFileInfo(tempImagesDirectory()).canonicalFilePath();
+        folder = QFileInfo(AppPaths::imagesFolder()).canonicalFilePath();
     } catch (const Error&) {
         return false;
     }
@@ -94,29 +98,26 @@ QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind k
 
 void ImagePickerService::pickImage(QWidget* parent, PickCompletion completion)
 {
-    auto* dialog = new QFileDialog(parent, QStringLiteral("Select Image"));
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setToolTip(QStringLiteral("Choose an image to insert into your slide"));
-    // WebP is not offered here, though dropped WebP data is accepted.
-    dialog->setNameFilter(QStringLiteral("Images (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.heic *.HEIC *.gif *.GIF "
-                                         "*.bmp *.BMP *.tif *.TIF *.tiff *.TIFF)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
-        const QList<QUrl> urls = dialog->selectedUrls();
-        if (result != QDialog::Accepted || urls.isEmpty()) {
+    if (!installedChooser())
+        throw Error(QStringLiteral("No image file chooser is installed"));
+    installedChooser()(parent, [completion = std::move(completion)](const QUrl& chosen) {
+        if (chosen.isEmpty()) {
             const ImagePickerError cancelled(ImagePickerError::Kind::userCancelled);
             completion({}, &cancelled);
             return;
         }
         try {
-            const QUrl copy = copyImageToTemp(urls.first());
+            const QUrl copy = copyImageToTemp(chosen);
             completion(copy, nullptr);
         } catch (const Error& error) {
             completion({}, &error);
         }
     });
-    dialog->open();
+}
+
+void ImagePickerService::setFileChooser(FileChooser chooser)
+{
+    installedChooser() = std::move(chooser);
 }
 
 } // namespace ovrin

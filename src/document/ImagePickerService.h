@@ -27,14 +27,16 @@ private:
 
 // The folder where every image of a presentation gets a file of its own under a fresh
 // UUID name, and the ways in: a picked file, dropped image data, or the package reader.
-// Nothing deletes files from the folder.
+// Each process keeps its pictures in a folder of its own inside "OvrinImages", which is
+// removed at a later start-up once that process has ended (AppPaths).
 class ImagePickerService {
 public:
-    // "OvrinImages" in the application's private folder, created on every request.
+    // This process's folder inside "OvrinImages" in the application's private folder,
+    // created on every request.
     static QString tempImagesDirectory();
 
-    // Whether `path`, with links and "." or ".." resolved, names a file inside the image
-    // folder. Paths elsewhere are kept as text but never opened or packed.
+    // Whether `path`, with links and "." or ".." resolved, names a file inside "OvrinImages"
+    // (any process's pictures). Paths elsewhere are kept as text but never opened or packed.
     static bool isInImagesFolder(const QString& path);
     // A fresh UUID name for a new file in the folder, with the extension of `file` (none
     // when it has none).
@@ -47,9 +49,16 @@ public:
     static QUrl saveImageDataToTemp(const QByteArray& data, ImageKind kind);
 
     // Shows the open panel without blocking. `completion` runs later with the copy's URL,
-    // or with an error (ImagePickerError userCancelled when the panel is dismissed).
+    // or with an error (ImagePickerError userCancelled when the panel is dismissed). Throws
+    // Error at once when no panel is installed (see setFileChooser).
     using PickCompletion = std::function<void(const QUrl& url, const Error* error)>;
     static void pickImage(QWidget* parent, PickCompletion completion);
+
+    // The open panel itself belongs to the user interface, which installs it at start-up:
+    // it asks for one image file without blocking and later calls `chosen` with the file's
+    // URL, or with an empty URL when the panel is dismissed.
+    using FileChooser = std::function<void(QWidget* parent, std::function<void(const QUrl& chosen)> chosen)>;
+    static void setFileChooser(FileChooser chooser);
 };
 
 } // namespace ovrin

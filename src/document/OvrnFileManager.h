@@ -31,11 +31,13 @@ public:
                              const std::optional<QDateTime>& modificationDate);
 
     // Reads a package; throws OvrnError, ZipError or Error, never giving a partial result.
-    // The package's images are copied into the image folder, where they stay.
+    // The package's images are copied into this process's image folder, where they stay; a
+    // picture already there under the same name is used only when it holds the same bytes.
     static Presentation loadPresentation(const QUrl& url);
     // Unpacks every file entry below `folder`. Entries with unsafe names (absolute, or with
     // a ".." component) or absurd sizes fail the whole unpacking before anything is written;
-    // folder and link entries are skipped. Nothing is written outside `folder`.
+    // folder and link entries are skipped. Nothing is written outside `folder`. Of several
+    // entries with one name, each checked like any other, the last one's bytes stay.
     static void unzipArchive(const QUrl& archive, const QString& folder);
     // Three integer pieces, the first 1 and the second below 2.
     static bool isSupportedVersion(const QString& version);

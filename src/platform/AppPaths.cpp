@@ -1,10 +1,12 @@
 #include "platform/AppPaths.h"
 
 #include "platform/Error.h"
+#include "platform/ProcessMark.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -35,6 +37,12 @@ void ensurePrivateFolder(const QString& path)
         throw Error(QStringLiteral("Cannot make %1 private").arg(path));
 }
 
+// A work folder: "work-", the mark of the process that made it, and QTemporaryDir's six characters.
+QRegularExpression workFolderPattern()
+{
+    return QRegularExpression(QStringLiteral("work-") + ProcessMark::pattern() + QStringLiteral("-[A-Za-z0-9]{6}"));
+}
+
 QString defaultBase()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/ovrin");
@@ -60,12 +68,31 @@ QString AppPaths::imagesFolder()
     return folder;
 }
 
+QString AppPaths::ownImagesFolder()
+{
+    const QString folder = imagesFolder() + QStringLiteral("/run-") + ProcessMark::own();
+    ensurePrivateFolder(folder);
+    return folder;
+}
+
 std::unique_ptr<QTemporaryDir> AppPaths::makeWorkFolder()
 {
-    auto dir = std::make_unique<QTemporaryDir>(privateFolder() + QStringLiteral("/work-XXXXXX"));
+    const QString folder = privateFolder();
+    ProcessMark::removeLeftovers(folder, workFolderPattern());
+    auto dir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/work-") + ProcessMark::own() + QStringLiteral("-XXXXXX"));
     if (!dir->isValid())
         throw Error(QStringLiteral("Cannot create a work folder: %1").arg(dir->errorString()));
     return dir;
+}
+
+void AppPaths::removeLeftoversOfEndedProcesses()
+{
+    try {
+        ProcessMark::removeLeftovers(privateFolder(), workFolderPattern());
+        ProcessMark::removeLeftovers(imagesFolder(), QRegularExpression(QStringLiteral("run-") + ProcessMark::pattern()));
+    } catch (const Error&) {
+        // A private folder that fails its checks fails the first save or open, with its reason.
+    }
 }
 
 void AppPaths::setBaseForTesting(const QString& base)

@@ -16,8 +16,17 @@ public:
     static QString privateFolder();
     // "OvrinImages" inside the private folder, where the images of presentations live.
     static QString imagesFolder();
-    // A fresh work folder inside the private folder, removed when the object is destroyed.
+    // This process's folder inside the image folder, named with its mark: the pictures it
+    // makes go there, so they can be removed once it has ended.
+    static QString ownImagesFolder();
+    // A fresh work folder inside the private folder, named with this process's mark and
+    // removed when the object is destroyed. Work folders of ended processes go first.
     static std::unique_ptr<QTemporaryDir> makeWorkFolder();
+
+    // What processes that have ended (killed, crashed) left in the private folder: their
+    // work folders and their folders of pictures. Pictures of earlier versions, which carry
+    // no mark, stay. The application calls this once at start-up.
+    static void removeLeftoversOfEndedProcesses();
 
     // Tests point the private folder somewhere of their own; an empty path restores the default.
     static void setBaseForTesting(const QString& base);

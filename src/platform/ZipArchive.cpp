@@ -1,8 +1,11 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/ProcessMark.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <libdeflate.h>
@@ -17,6 +20,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -117,6 +121,34 @@ std::pair<quint16, quint16> dosDateTime(time_t when)
     const quint16 date = quint16(((parts.tm_year - 80) << 9) | ((parts.tm_mon + 1) << 5) | parts.tm_mday);
     const quint16 time = quint16((parts.tm_hour << 11) | (parts.tm_min << 5) | (parts.tm_sec / 2));
     return {date, time};
+}
+
+// The hidden partial file a save to a destination named `fileName` writes before it
+// replaces the destination: this process's mark and a fresh UUID tell it apart.
+QString partialFileName(const QString& fileName)
+{
+    return u'.' + fileName + u'-' + ProcessMark::own() + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces)
+           + QStringLiteral(".partial");
+}
+
+QRegularExpression partialFilePattern(const QString& fileName)
+{
+    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(fileName) + u'-' + ProcessMark::pattern()
+                              + QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"));
+}
+
+// The file a save to `path` replaces: `path` itself or, when it is a symbolic link, the file
+// the link finally leads to, so that the link stays a link. Nothing when the links loop.
+std::optional<QString> replacedFile(const QString& path)
+{
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int hops = 0; hops < 40; ++hops) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        current = info.symLinkTarget();
+    }
+    return std::nullopt;
 }
 
 // One entry waiting for finish().
@@ -335,8 +367,10 @@ struct ZipArchive::State {
     bool writing = false;
     QList<PendingEntry> pending;
     QHash<QByteArray, qsizetype> pendingByName;
-    // Writing: the hidden file the archive is written to before it replaces `path`.
+    // Writing: the hidden file the archive is written to before it replaces `target`, the
+    // file `path` names (through any symbolic links).
     QByteArray temporaryPath;
+    QByteArray target;
 
     // Reading: the archive file itself, and where each stored entry's header sits as the
     // central directory gives it (-1 where the entry is left to libzip).
@@ -357,6 +391,7 @@ struct ZipArchive::State {
     }
 
     void locateEntries();
+    bool localHeadersAgree() const;
     qint64 dataOffset(qint64 index, quint64 storedSize) const;
 };
 
@@ -475,6 +510,40 @@ void ZipArchive::State::locateEntries()
     }
 }
 
+// Whether every entry was found in the central directory as libzip read it, is stored, and
+// has a local header that agrees with its central record (name, method, CRC-32, sizes).
+bool ZipArchive::State::localHeadersAgree() const
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t st;
+        if (i >= headerOffsets.size() || headerOffsets[i] < 0 || zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
+            return false;
+        const qint64 header = headerOffsets[i];
+        char local[30];
+        if (header > fileSize - 30 || !readAt(fd, local, sizeof local, header) || get32(local) != 0x04034b50
+            || get16(local + 8) != 0)
+            return false;
+        const QByteArray name(st.name);
+        const qint64 nameLength = qint64(get16(local + 26));
+        QByteArray localName(qsizetype(nameLength), Qt::Uninitialized);
+        if (nameLength != name.size() || !readAt(fd, localName.data(), nameLength, header + 30) || localName != name)
+            return false;
+        // With a data descriptor (flag 3) the local fields may be zero; otherwise they must match.
+        const bool descriptor = get16(local + 6) & 0x08;
+        const quint64 crc = get32(local + 14);
+        const quint64 sizes[2] = {get32(local + 18), get32(local + 22)};
+        const auto agrees = [&](quint64 value, quint64 expected, bool zip64) {
+            return value == expected || (zip64 && value == kMax32) || (descriptor && value == 0);
+        };
+        if (!agrees(crc, st.crc, false) || !agrees(sizes[0], st.comp_size, true) || !agrees(sizes[1], st.size, true))
+            return false;
+        if (dataOffset(i, st.size) < 0)
+            return false;
+    }
+    return true;
+}
+
 // Where a stored entry's bytes begin, or -1 when its local header does not lead to them.
 qint64 ZipArchive::State::dataOffset(qint64 index, quint64 storedSize) const
 {
@@ -497,16 +566,33 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
 ZipArchive ZipArchive::create(const QString& path)
 {
-    const QFileInfo destination(path);
-    const QString temporary = destination.absolutePath() + QStringLiteral("/.") + destination.fileName() + u'-'
-                              + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".partial");
+    const auto failure = [&](const QString& reason) {
+        return ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, reason));
+    };
+    const std::optional<QString> target = replacedFile(path);
+    if (!target)
+        throw failure(systemMessage(ELOOP));
+    const QFileInfo destination(*target);
+    const QString folder = destination.absolutePath();
+    // Partial files of earlier saves to this destination whose process was killed.
+    ProcessMark::removeLeftovers(folder, partialFilePattern(destination.fileName()));
+
+    const QString temporary = folder + u'/' + partialFileName(destination.fileName());
     auto state = std::make_unique<State>();
     state->path = path;
+    state->target = QFile::encodeName(*target);
     state->temporaryPath = QFile::encodeName(temporary);
-    state->fd = ::open(state->temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A file being replaced keeps its permissions; the new file has them from the start, so
+    // a private document is never readable by others while it is written.
+    struct stat replaced {};
+    const bool keepMode = ::stat(state->target.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    const mode_t mode = keepMode ? mode_t(replaced.st_mode & 0777) : mode_t(0666);
+    state->fd = ::open(state->temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (state->fd < 0)
-        throw ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, systemMessage(errno)));
+        throw failure(systemMessage(errno));
     state->writing = true;
+    if (keepMode && ::fchmod(state->fd, mode) != 0)
+        throw failure(systemMessage(errno));
     return ZipArchive(std::move(state));
 }
 
@@ -515,6 +601,12 @@ ZipArchive ZipArchive::openForReading(const QString& path)
     int code = 0;
     const QByteArray native = QFile::encodeName(path);
     zip_t* archive = zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    // libzip refuses two entries of one name only after every other consistency check has
+    // passed. Such an archive is opened without that check, and then held entry by entry to
+    // its central directory and local headers as read here.
+    const bool sameNames = !archive && code == ZIP_ER_EXISTS;
+    if (sameNames)
+        archive = zip_open(native.constData(), ZIP_RDONLY, &code);
     if (!archive)
         throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, errorMessage(code)));
     auto state = std::make_unique<State>();
@@ -525,6 +617,8 @@ ZipArchive ZipArchive::openForReading(const QString& path)
     if (state->fd >= 0 && ::fstat(state->fd, &info) == 0)
         state->fileSize = qint64(info.st_size);
     state->locateEntries();
+    if (sameNames && !state->localHeadersAgree())
+        throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, errorMessage(ZIP_ER_INCONS)));
     return ZipArchive(std::move(state));
 }
 
@@ -584,9 +678,19 @@ void ZipArchive::finish(const QDateTime& modified)
     const int fd = std::exchange(m_state->fd, -1);
     if (::close(fd) != 0)
         throw failure(systemMessage(errno));
-    if (::rename(m_state->temporaryPath.constData(), QFile::encodeName(m_state->path).constData()) != 0)
+    if (::rename(m_state->temporaryPath.constData(), m_state->target.constData()) != 0)
         throw failure(systemMessage(errno));
     m_state->writing = false;
+    // The rename itself reaches the disk only with its folder.
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).absolutePath());
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        throw failure(systemMessage(errno));
+    const bool synced = ::fsync(folderFd) == 0 || errno == EINVAL; // EINVAL: a folder that cannot be synced
+    const int syncError = errno;
+    ::close(folderFd);
+    if (!synced)
+        throw failure(systemMessage(syncError));
     m_state->pending.clear();
     m_state->pendingByName.clear();
 }

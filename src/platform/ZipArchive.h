@@ -45,11 +45,15 @@ public:
     ZipArchive(ZipArchive&&) noexcept;
     ZipArchive& operator=(ZipArchive&&) noexcept;
 
-    // A new archive at `path`. Its file is made at once, hidden beside `path`, so a place
-    // where no archive can be written fails here; it replaces whatever is at `path` only
-    // when finish() succeeds, and is removed when the archive is dropped unfinished.
+    // A new archive at `path`. Its file is made at once, hidden beside `path` and named with
+    // this process's mark, so a place where no archive can be written fails here; it replaces
+    // whatever is at `path` only when finish() succeeds, and is removed when the archive is
+    // dropped unfinished. Partial files of earlier saves to `path` whose process has ended
+    // are removed first. When `path` is a symbolic link, the file it leads to is replaced and
+    // the link stays; a file being replaced keeps its permissions.
     static ZipArchive create(const QString& path);
     // An existing archive; fails with ZipError when the file is not a readable archive.
+    // Entries of the same name are all listed, in stored order.
     static ZipArchive openForReading(const QString& path);
 
     // Adds an entry. A file's bytes (a symbolic link's target) come from `provider` while
@@ -58,8 +62,9 @@ public:
     void addEntry(const QString& path, EntryKind kind, qint64 uncompressedSize, const QDateTime& modified,
                   Provider provider);
     // Writes the archive, forces it to disk, gives the file `modified` as its modification
-    // date (when valid) and only then moves it over the destination. Without a successful
-    // finish() the destination is left as it was.
+    // date (when valid), only then moves it over the destination and forces the folder's
+    // record of that move to disk too. Without a successful finish() the destination is left
+    // as it was.
     void finish(const QDateTime& modified = {});
 
     // Every entry in stored order.

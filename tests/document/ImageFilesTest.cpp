@@ -2,6 +2,8 @@
 #include "document/ImageKind.h"
 #include "document/ImagePickerService.h"
 #include "document/ImageProcessingService.h"
+#include "platform/AppPaths.h"
+#include "platform/ProcessMark.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,7 +77,8 @@ TEST_F(ImageFiles, CopiesAndDataGetFreshUuidNamesInThePrivateImageFolder)
 
     const QString folder = ImagePickerService::tempImagesDirectory();
     EXPECT_TRUE(folder.startsWith(paths.base()));
-    EXPECT_TRUE(folder.endsWith(QStringLiteral("/OvrinImages")));
+    // This process's own folder inside the image folder, named with its mark.
+    EXPECT_EQ(folder, AppPaths::imagesFolder() + QStringLiteral("/run-") + ProcessMark::own());
     EXPECT_NE(first, second);
     for (const QUrl& url : {first, second, webp, jpeg}) {
         const QFileInfo info(url.toLocalFile());
@@ -114,6 +118,44 @@ TEST_F(ImageFiles, OnlyFilesInsideTheImageFolderCount)
     const QString link = ImagePickerService::tempImagesDirectory() + QStringLiteral("/link.png");
     ASSERT_TRUE(QFile::link(elsewhere, link));
     EXPECT_FALSE(ImagePickerService::isInImagesFolder(link));
+}
+
+TEST_F(ImageFiles, PickingAsksTheInstalledChooserAndCopiesWhatItChose)
+{
+    const QString source = saved(marked(), outside.filePath(QStringLiteral("Chosen.PNG")));
+    QList<QUrl> answers = {QUrl::fromLocalFile(source), QUrl(), QUrl::fromLocalFile(outside.filePath(QStringLiteral("gone.png")))};
+    ImagePickerService::setFileChooser([&](QWidget*, std::function<void(const QUrl&)> chosen) { chosen(answers.takeFirst()); });
+    const auto cleanUp = qScopeGuard([] { ImagePickerService::setFileChooser({}); });
+
+    struct Outcome {
+        QUrl url;
+        std::optional<ImagePickerError::Kind> pickerError;
+        bool error = false;
+    };
+    const auto pick = [] {
+        Outcome outcome;
+        ImagePickerService::pickImage(nullptr, [&](const QUrl& url, const Error* error) {
+            outcome.url = url;
+            outcome.error = error != nullptr;
+            if (const auto* picker = dynamic_cast<const ImagePickerError*>(error))
+                outcome.pickerError = picker->kind();
+        });
+        return outcome;
+    };
+    const Outcome copied = pick();
+    EXPECT_FALSE(copied.error);
+    EXPECT_EQ(QFileInfo(copied.url.toLocalFile()).absolutePath(), ImagePickerService::tempImagesDirectory());
+    EXPECT_EQ(QFileInfo(copied.url.toLocalFile()).suffix(), QStringLiteral("png"));
+    EXPECT_EQ(readAll(copied.url.toLocalFile()), readAll(source));
+    const Outcome dismissed = pick();
+    EXPECT_EQ(dismissed.pickerError, ImagePickerError::Kind::userCancelled);
+    const Outcome failed = pick();
+    EXPECT_TRUE(failed.error);
+    EXPECT_EQ(failed.pickerError, std::nullopt);
+    EXPECT_TRUE(failed.url.isEmpty());
+
+    ImagePickerService::setFileChooser({});
+    EXPECT_THROW(ImagePickerService::pickImage(nullptr, [](const QUrl&, const Error*) {}), Error);
 }
 
 TEST(ImageKindTest, MatchesTypesExactly)

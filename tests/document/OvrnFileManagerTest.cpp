@@ -23,6 +23,7 @@
 #include <zip.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <functional>
@@ -249,6 +250,22 @@ protected:
     }
 
     QUrl fileUrl(const QString& name) const { return QUrl::fromLocalFile(outside.filePath(name)); }
+
+    // A package saved as `name` whose one slide shows a picture made of `bytes`; the
+    // picture's own file is gone afterwards, so loading must bring it back. Gives the
+    // package and the picture's file name.
+    std::pair<QUrl, QString> savedWithPicture(const QByteArray& bytes, const QString& name)
+    {
+        const QString png = imagePath(bytes);
+        Presentation p = emptyPresentation();
+        StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
+        block.slides = {makeSlide({makeImage(png)})};
+        p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
+        const QUrl url = fileUrl(name);
+        OvrnFileManager::savePresentation(p, url);
+        QFile::remove(png);
+        return {url, QFileInfo(png).fileName()};
+    }
 
     // A valid small package to break in one place: one section, one block, one slide.
     Entries basePackage()
@@ -996,37 +1013,119 @@ TEST_F(Package, ImagesArePackedOnceAndHiddenOrClashingNamesGetFreshOnes)
     EXPECT_EQ(readAll(slides[1].blocks[1].imageBlock()->imagePath), QByteArray("shared"));
 }
 
-TEST_F(Package, OpeningTwiceReusesTheImageCopies)
+TEST_F(Package, OpeningTwiceReusesTheImageCopiesOnlyWhileTheyHoldTheSameBytes)
 {
-    const QString png = imagePath("original");
-    Presentation p = emptyPresentation();
-    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
-    block.slides = {makeSlide({makeImage(png)})};
-    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
-    const QUrl url = fileUrl(QStringLiteral("twice.ovrn"));
-    OvrnFileManager::savePresentation(p, url);
-
-    QFile::remove(png);
-    const Presentation first = OvrnFileManager::loadPresentation(url);
-    const QString copy = first.allSlides()[0].blocks[0].imageBlock()->imagePath;
+    const auto [url, name] = savedWithPicture("original", QStringLiteral("twice.ovrn"));
+    const auto imageOf = [](const Presentation& loaded) { return loaded.allSlides()[0].blocks[0].imageBlock()->imagePath; };
+    const QString copy = imageOf(OvrnFileManager::loadPresentation(url));
     EXPECT_EQ(readAll(copy), QByteArray("original"));
-    writeAll(copy, "edited in place");
     test::CapturedOutput out;
-    const Presentation second = OvrnFileManager::loadPresentation(url);
-    EXPECT_EQ(second.allSlides()[0].blocks[0].imageBlock()->imagePath, copy);
+    EXPECT_EQ(imageOf(OvrnFileManager::loadPresentation(url)), copy);
+    EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name});
+
+    // Once the copy holds other bytes, the package's picture goes in beside it.
+    writeAll(copy, "edited in place");
+    const QString fresh = imageOf(OvrnFileManager::loadPresentation(url));
+    EXPECT_NE(fresh, copy);
+    EXPECT_EQ(QFileInfo(fresh).absolutePath(), ImagePickerService::tempImagesDirectory());
+    EXPECT_EQ(readAll(fresh), QByteArray("original"));
     EXPECT_EQ(readAll(copy), QByteArray("edited in place"));
-    EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + QFileInfo(png).fileName()});
+}
+
+TEST_F(Package, APicturePlantedUnderAPackagesImageNameIsNeitherShownNorSaved)
+{
+    const auto [genuineUrl, name] = savedWithPicture("genuine picture", QStringLiteral("genuine.ovrn"));
+
+    // A hostile package brings a picture of its own under the genuine package's image name.
+    Entries hostile = basePackage();
+    setEntry(hostile, QStringLiteral("images/") + name, QByteArray("planted picture"));
+    QJsonObject slide = entryObject(hostile, QStringLiteral("slides/slide_001.json"));
+    slide.insert(QStringLiteral("blocks"), QJsonArray{imageRecord(name)});
+    setEntry(hostile, QStringLiteral("slides/slide_001.json"), slide);
+    const QString planted = load(hostile).allSlides()[0].blocks[0].imageBlock()->imagePath;
+    EXPECT_EQ(readAll(planted), QByteArray("planted picture"));
+
+    const Presentation opened = OvrnFileManager::loadPresentation(genuineUrl);
+    const QString shown = opened.allSlides()[0].blocks[0].imageBlock()->imagePath;
+    EXPECT_NE(shown, planted);
+    EXPECT_EQ(readAll(shown), QByteArray("genuine picture"));
+    EXPECT_EQ(readAll(planted), QByteArray("planted picture"));
+
+    const QUrl resaved = fileUrl(QStringLiteral("resaved.ovrn"));
+    OvrnFileManager::savePresentation(opened, resaved);
+    const Entries entries = readPackage(resaved.toLocalFile());
+    const QString packed = entryObject(entries, QStringLiteral("slides/slide_001.json"))
+                               .value(QStringLiteral("blocks")).toArray()[0].toObject()
+                               .value(QStringLiteral("image_path")).toString();
+    EXPECT_EQ(entry(entries, QStringLiteral("images/") + packed), QByteArray("genuine picture"));
+}
+
+TEST_F(Package, OfTwoEntriesOfOneNameTheLaterWinsAndBothAreChecked)
+{
+    // The archive writer keeps one entry per name, so the earlier one is written under a
+    // stand-in name of the same length and renamed in the file's bytes afterwards.
+    const QString name = QStringLiteral("metadata.json");
+    const QByteArray standIn = "metadata.js0n";
+    const Entries base = basePackage();
+    const auto withTitle = [&](const QString& title) {
+        QJsonObject metadata = entryObject(base, name);
+        metadata.insert(QStringLiteral("title"), title);
+        return json::pretty(metadata);
+    };
+    const auto twoEntries = [&](const QByteArray& earlier, const QByteArray& later, const std::function<void(QByteArray&)>& damage) {
+        Entries entries = base;
+        removeEntry(entries, name);
+        entries.prepend({QString::fromLatin1(standIn), earlier});
+        entries.append({name, later});
+        const QString path = outside.filePath(QStringLiteral("twice-named.ovrn"));
+        QFile::remove(path);
+        writePackage(path, entries);
+        QByteArray bytes = readAll(path);
+        bytes.replace(standIn, name.toLatin1());
+        damage(bytes);
+        writeAll(path, bytes);
+        return QUrl::fromLocalFile(path);
+    };
+    const auto untouched = [](QByteArray&) {};
+
+    EXPECT_EQ(OvrnFileManager::loadPresentation(twoEntries(withTitle(QStringLiteral("Earlier")), withTitle(QStringLiteral("Later")), untouched)).title,
+              QStringLiteral("Later"));
+    // The archive lists both, in stored order.
+    Entries listed = readPackage(twoEntries("a", "b", untouched).toLocalFile());
+    listed.removeIf([&](const auto& e) { return e.first != name; });
+    EXPECT_EQ(listed, (Entries{{name, QByteArray("a")}, {name, QByteArray("b")}}));
+
+    // The earlier entry's bytes are damaged: its CRC-32 still fails the load.
+    const QByteArray earlier = withTitle(QStringLiteral("Earlier"));
+    const QUrl damaged = twoEntries(earlier, withTitle(QStringLiteral("Later")), [&](QByteArray& bytes) {
+        const qsizetype at = bytes.indexOf(earlier);
+        ASSERT_GT(at, 0);
+        bytes[at + 5] = char(bytes[at + 5] ^ 0x20);
+    });
+    EXPECT_THROW(OvrnFileManager::loadPresentation(damaged), ZipError);
+    // The earlier entry's local header names another file than its central record does.
+    const QUrl inconsistent = twoEntries(earlier, withTitle(QStringLiteral("Later")), [&](QByteArray& bytes) {
+        const qsizetype header = bytes.indexOf(QByteArray("PK\x03\x04", 4)); // the earlier entry's
+        ASSERT_GE(header, 0);
+        bytes[header + 30] = 'X';
+    });
+    EXPECT_THROW(OvrnFileManager::loadPresentation(inconsistent), ZipError);
+    // The earlier entry claims an absurd size: refused before anything is written.
+    const QUrl huge = twoEntries(earlier, withTitle(QStringLiteral("Later")), [&](QByteArray& bytes) {
+        for (const QByteArray signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+            const qsizetype record = bytes.indexOf(signature);
+            const int sizeAt = signature[2] == 3 ? 22 : 24;
+            for (int i = 0; i < 4; ++i)
+                bytes[record + sizeAt + i] = char(((quint32(1) << 30) + 1) >> (8 * i));
+        }
+    });
+    EXPECT_THROW(OvrnFileManager::loadPresentation(huge), Error);
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
 {
-    const QString png = imagePath("original");
-    Presentation p = emptyPresentation();
-    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
-    block.slides = {makeSlide({makeImage(png)})};
-    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
-    const QUrl url = fileUrl(QStringLiteral("linked.ovrn"));
-    OvrnFileManager::savePresentation(p, url);
+    const QUrl url = savedWithPicture("original", QStringLiteral("linked.ovrn")).first;
 
     // The image folder is replaced by a link to a folder elsewhere: nothing is moved there.
     const QString images = AppPaths::imagesFolder();
@@ -1093,6 +1192,59 @@ TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)
     OvrnFileManager::savePresentation(big, url);
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, big.title);
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("kept.ovrn")});
+}
+
+TEST_F(Package, SavingKeepsTheFilesModeAndWritesThroughALinkToItsTarget)
+{
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    Presentation p = emptyPresentation();
+    const QString path = outside.filePath(QStringLiteral("private.ovrn"));
+    for (int mode : {0600, 0640, 0664}) {
+        OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(path));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        p.title = QStringLiteral("mode %1").arg(mode, 0, 8);
+        OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(path));
+        EXPECT_EQ(modeOf(path), mode);
+        EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(path)).title, p.title);
+    }
+
+    // A link (relative, and a link to that link) stays a link; the file it leads to is replaced.
+    const QString target = outside.filePath(QStringLiteral("real/talk.ovrn"));
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    p.title = QStringLiteral("before");
+    OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(target));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0600), 0);
+    const QString link = outside.filePath(QStringLiteral("link.ovrn"));
+    const QString linkToLink = outside.filePath(QStringLiteral("again.ovrn"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/talk.ovrn"), link));
+    ASSERT_TRUE(QFile::link(QStringLiteral("link.ovrn"), linkToLink));
+    for (const QString& through : {link, linkToLink}) {
+        p.title = QStringLiteral("through ") + QFileInfo(through).fileName();
+        OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(through));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(QFileInfo(linkToLink).isSymLink());
+        EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(target)).title, p.title);
+        EXPECT_EQ(modeOf(target), 0600);
+    }
+    // A link to a file not there yet makes it.
+    const QString dangling = outside.filePath(QStringLiteral("later.ovrn"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/later.ovrn"), dangling));
+    OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(dangling));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(outside.filePath(QStringLiteral("real/later.ovrn")))).title, p.title);
+    // Links in a loop lead nowhere: the save fails and nothing is written.
+    const QString loop = outside.filePath(QStringLiteral("loop.ovrn"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.ovrn"), loop));
+    EXPECT_THROW(OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(loop)), OvrnError);
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
+
+    QStringList partials = QDir(outside.path()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden);
+    partials += QDir(QFileInfo(target).absolutePath()).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden);
+    EXPECT_TRUE(partials.isEmpty()) << partials.join(u' ').toStdString();
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(Package, OvrnErrorCarriesItsText)

@@ -1,11 +1,14 @@
 #include "platform/ZipArchive.h"
 #include "support/Files.h"
+#include "support/OtherProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ovrin;
 
@@ -232,6 +235,36 @@ TEST(ZipArchive, AFailingProviderLeavesThePreviousFileAsItWas)
         writer.addEntry(QStringLiteral("x"), ZipArchive::EntryKind::file, 1, {}, providerFor("x"));
     }
     EXPECT_EQ(readAll(path), QByteArray("previous"));
+}
+
+TEST(ZipArchive, ANewArchiveRemovesPartialFilesThatEndedProcessesLeftForItsDestination)
+{
+    QTemporaryDir dir;
+    test::OtherProcess running;
+    test::OtherProcess ended;
+    ended.end();
+    const QString uuid = QStringLiteral("0b5f8a4e-2f7d-4c1e-9f3a-6d2b8c4e1a70");
+    const auto partial = [&](const QString& destination, const QString& mark) {
+        return u'.' + destination + u'-' + mark + u'-' + uuid + QStringLiteral(".partial");
+    };
+    const QStringList removed = {partial(QStringLiteral("a.zip"), ended.mark()),
+                                 partial(QStringLiteral("a.zip"), QString::number(::getpid()) + QStringLiteral("-1"))};
+    const QStringList kept = {partial(QStringLiteral("a.zip"), running.mark()),
+                              partial(QStringLiteral("b.zip"), ended.mark()),
+                              partial(QStringLiteral("a.zip-1-2"), ended.mark()),
+                              QStringLiteral(".a.zip-") + uuid + QStringLiteral(".partial")};
+    for (const QString& name : removed + kept)
+        writeAll(dir.filePath(name), "partial");
+
+    ZipArchive writer = ZipArchive::create(dir.filePath(QStringLiteral("a.zip")));
+    QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList own = present.filter(u'.' + QStringLiteral("a.zip-") + ProcessMark::own() + u'-');
+    EXPECT_EQ(own.size(), 1);
+    writer.finish();
+    present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList expected = kept + QStringList{QStringLiteral("a.zip")};
+    expected.sort();
+    EXPECT_EQ(present, expected);
 }
 
 TEST(ZipArchive, AnArchiveWithoutEntriesIsStillAnArchive)

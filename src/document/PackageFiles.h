@@ -1,0 +1,66 @@
+#pragma once
+
+#include "document/OvrnFileManager.h"
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/FileAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+// Small file helpers shared by the package writer and the package reader.
+namespace ovrin::package {
+
+inline void makeFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw Error(QStringLiteral("Could not create the folder %1").arg(path));
+}
+
+inline Error writeFailure(const QString& destination, const QFile& file)
+{
+    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
+}
+
+// What one save or load holds for the whole call: access to the user's file and a fresh
+// work folder, given back and removed on every path.
+class PackageCall {
+public:
+    explicit PackageCall(const QUrl& file) : m_file(file), m_granted(FileAccess::startAccessing(file))
+    {
+        try {
+            m_work = AppPaths::makeWorkFolder();
+        } catch (...) {
+            stopAccess();
+            throw;
+        }
+    }
+    ~PackageCall()
+    {
+        OvrnFileManager::removeTemporaryDirectory(m_work->path());
+        stopAccess();
+    }
+    PackageCall(const PackageCall&) = delete;
+    PackageCall& operator=(const PackageCall&) = delete;
+
+    QString workFolder() const { return m_work->path(); }
+
+private:
+    void stopAccess()
+    {
+        if (m_granted)
+            FileAccess::stopAccessing(m_file);
+    }
+
+    QUrl m_file;
+    bool m_granted;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+} // namespace ovrin::package
