@@ -1,0 +1,200 @@
+#include "assistant/MessageBubbleView.h"
+
+#include "assistant/ActionGroupView.h"
+#include "assistant/KeyedWidgetList.h"
+#include "assistant/StreamingController.h"
+#include "platform/NamedColors.h"
+#include "theme/SystemFont.h"
+#include "ui/ContinuousCorners.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+namespace {
+
+// The message text; a user's sits on a rounded accent fill.
+class BubbleText : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool filled = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (filled) {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(ContinuousCorners::roundedRect(rect(), 20), NamedColors::accentColor());
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+MessageBubbleView::MessageBubbleView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MessageBubbleView"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    m_textRow = new QHBoxLayout();
+    m_textRow->setContentsMargins(0, 0, 0, 0);
+    m_textRow->setSpacing(0);
+    m_text = new BubbleText(this);
+    m_text->setObjectName(QStringLiteral("messageText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_text->installEventFilter(this);
+    m_textRow->addWidget(m_text);
+    stack->addLayout(m_textRow);
+    m_groups = new KeyedWidgetList(8, this);
+    stack->addWidget(m_groups);
+    setTextSize(defaultTextSize);
+    applyRole();
+}
+
+void MessageBubbleView::setMessage(const ChatMessage& message, const Presentation& presentation)
+{
+    const bool roleChanged = message.role != m_message.role;
+    const bool contentChanged = message.content != m_message.content;
+    m_message = message;
+    if (contentChanged || m_words.isEmpty())
+        m_words = StreamingController::splitWords(message.content);
+    if (roleChanged)
+        applyRole();
+    refreshText();
+
+    // Only replies carry groups.
+    const QList<ActionGroup> groups = message.role == ChatMessage::Role::assistant ? message.actionGroups
+                                                                                   : QList<ActionGroup>();
+    QList<QUuid> ids;
+    for (const ActionGroup& group : groups)
+        ids.append(group.id);
+    m_groups->update(
+        ids,
+        [&](const QUuid& id) -> QWidget* {
+            auto* view = new ActionGroupView(m_groups);
+            // The group is looked up when asked, so the signal carries it as it is then.
+            const auto find = [this, id]() -> std::optional<ActionGroup> {
+                for (const ActionGroup& group : m_message.actionGroups) {
+                    if (group.id == id)
+                        return group;
+                }
+                return std::nullopt;
+            };
+            connect(view, &ActionGroupView::approveRequested, this, [this, find] {
+                if (const auto group = find())
+                    Q_EMIT approveRequested(*group);
+            });
+            connect(view, &ActionGroupView::rejectRequested, this, [this, find] {
+                if (const auto group = find())
+                    Q_EMIT rejectRequested(*group);
+            });
+            return view;
+        },
+        [&](QWidget* widget, const QUuid& id) {
+            static_cast<ActionGroupView*>(widget)->setGroup(groups[ids.indexOf(id)], presentation);
+        });
+    refreshGroupVisibility();
+}
+
+void MessageBubbleView::setStreaming(bool isStreaming)
+{
+    if (m_isStreaming == isStreaming)
+        return;
+    m_isStreaming = isStreaming;
+    m_text->setCursor(isRevealing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    refreshText();
+    refreshGroupVisibility();
+}
+
+void MessageBubbleView::setVisibleWordCount(int count)
+{
+    if (m_visibleWordCount == count)
+        return;
+    m_visibleWordCount = count;
+    if (isRevealing())
+        refreshText();
+}
+
+void MessageBubbleView::setVisibleActionGroupCount(int count)
+{
+    if (m_visibleActionGroupCount == count)
+        return;
+    m_visibleActionGroupCount = count;
+    refreshGroupVisibility();
+}
+
+void MessageBubbleView::setTextSize(double size)
+{
+    m_textSize = size;
+    m_text->setFont(SystemFont::font(size));
+}
+
+QString MessageBubbleView::shownText() const
+{
+    return m_text->text();
+}
+
+ActionGroupView* MessageBubbleView::groupView(const QUuid& groupId) const
+{
+    return static_cast<ActionGroupView*>(m_groups->widget(groupId));
+}
+
+bool MessageBubbleView::isRevealing() const
+{
+    return m_isStreaming && m_message.role == ChatMessage::Role::assistant;
+}
+
+void MessageBubbleView::refreshText()
+{
+    const QString text = isRevealing() ? StreamingController::revealedText(m_words, m_visibleWordCount)
+                                       : m_message.content;
+    if (m_text->text() != text)
+        m_text->setText(text);
+}
+
+void MessageBubbleView::refreshGroupVisibility()
+{
+    const QList<QUuid>& ids = m_groups->ids();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        m_groups->widget(ids[i])->setVisible(!isRevealing() || i < m_visibleActionGroupCount);
+    m_groups->setVisible(!ids.isEmpty());
+}
+
+void MessageBubbleView::applyRole()
+{
+    const bool user = m_message.role == ChatMessage::Role::user;
+    auto* text = static_cast<BubbleText*>(m_text);
+    text->filled = user;
+    text->setMargin(user ? 12 : 6);
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, user ? NamedColors::simpleBackground() : NamedColors::label());
+    m_text->setPalette(palette);
+    // A user's bubble hugs its text at the trailing edge and never reaches the leading one.
+    m_textRow->setAlignment(m_text, user ? Qt::AlignTrailing : Qt::Alignment());
+    m_text->setSizePolicy(user ? QSizePolicy::Maximum : QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout()->setContentsMargins(user ? 24 : 0, 0, 0, 0);
+    m_text->setCursor(isRevealing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool MessageBubbleView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && isRevealing()) {
+        Q_EMIT skipStreamingRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ovrin
