@@ -46,7 +46,10 @@ public:
         palette.setColor(QPalette::WindowText, detail.type == BlockType::presenterNotes ? NamedColors::gray()
                                                                                         : NamedColors::simpleForeground());
         setPalette(palette);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // Setting a policy drops the word wrap's height-for-width; keep it.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
 protected:

@@ -51,6 +51,13 @@ void setTextColor(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
+// A failure names ids, which are too long for a row and hold no break the line breaker takes
+// (a hyphen before a digit): allow one after every hyphen.
+QString breakable(const QString& text)
+{
+    return text.toHtmlEscaped().replace(u'-', QStringLiteral("-&#8203;"));
+}
+
 } // namespace
 
 QWidget* AgentActionView::makeDecisionButtons(const QString& approveText, const QString& rejectText, QWidget* parent,
@@ -211,7 +218,7 @@ void AgentActionView::refresh()
     const Status shown = status(m_result);
     m_statusLine->setText(QStringLiteral("<span style=\"font-weight:500; color:%1\">%2 </span><span style=\"color:%3\">%4</span>")
                               .arg(shown.symbolColor.name(), Icons::inlineHtml(shown.symbol, 14, shown.symbolColor),
-                                   NamedColors::label().name(), shown.text.toHtmlEscaped()));
+                                   NamedColors::label().name(), breakable(shown.text)));
     m_statusLine->setAccessibleName(shown.text);
     update();
 }

@@ -2,6 +2,7 @@
 
 #include "assistant/ActionGroupView.h"
 #include "assistant/KeyedWidgetList.h"
+#include "assistant/RevealTextView.h"
 #include "assistant/StreamingController.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
@@ -18,16 +19,15 @@ namespace ovrin {
 
 namespace {
 
-// The message text; a user's sits on a rounded accent fill.
+// A user's text on its rounded accent fill.
 class BubbleText : public QLabel {
 public:
     using QLabel::QLabel;
-    bool filled = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        if (filled) {
+        {
             QPainter painter(this);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.fillPath(ContinuousCorners::roundedRect(rect(), 20), NamedColors::accentColor());
@@ -53,8 +53,21 @@ MessageBubbleView::MessageBubbleView(QWidget* parent)
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_text->installEventFilter(this);
-    m_textRow->addWidget(m_text);
+    m_text->setMargin(12);
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, NamedColors::simpleBackground());
+    m_text->setPalette(palette);
+    // Setting a policy drops the word wrap's height-for-width; keep it.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_text->setSizePolicy(policy);
+    m_textRow->addWidget(m_text, 0, Qt::AlignTrailing);
+    m_reply = new RevealTextView(this);
+    m_reply->setObjectName(QStringLiteral("replyText"));
+    m_reply->setMargin(6);
+    m_reply->setTextColor(NamedColors::label());
+    m_reply->installEventFilter(this);
+    m_textRow->addWidget(m_reply);
     stack->addLayout(m_textRow);
     m_groups = new KeyedWidgetList(8, this);
     stack->addWidget(m_groups);
@@ -103,6 +116,8 @@ void MessageBubbleView::setMessage(const ChatMessage& message, const Presentatio
         },
         [&](QWidget* widget, const QUuid& id) {
             static_cast<ActionGroupView*>(widget)->setGroup(groups[ids.indexOf(id)], presentation);
+            // Styled now, while hidden, so that showing a group during a reveal stays within a frame.
+            widget->ensurePolished();
         });
     refreshGroupVisibility();
 }
@@ -112,7 +127,7 @@ void MessageBubbleView::setStreaming(bool isStreaming)
     if (m_isStreaming == isStreaming)
         return;
     m_isStreaming = isStreaming;
-    m_text->setCursor(isRevealing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_reply->setCursor(isRevealing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     refreshText();
     refreshGroupVisibility();
 }
@@ -138,11 +153,12 @@ void MessageBubbleView::setTextSize(double size)
 {
     m_textSize = size;
     m_text->setFont(SystemFont::font(size));
+    m_reply->setFont(SystemFont::font(size));
 }
 
 QString MessageBubbleView::shownText() const
 {
-    return m_text->text();
+    return m_message.role == ChatMessage::Role::user ? m_text->text() : m_reply->text();
 }
 
 ActionGroupView* MessageBubbleView::groupView(const QUuid& groupId) const
@@ -159,8 +175,10 @@ void MessageBubbleView::refreshText()
 {
     const QString text = isRevealing() ? StreamingController::revealedText(m_words, m_visibleWordCount)
                                        : m_message.content;
-    if (m_text->text() != text)
+    if (m_message.role == ChatMessage::Role::user)
         m_text->setText(text);
+    else
+        m_reply->setText(text);
 }
 
 void MessageBubbleView::refreshGroupVisibility()
@@ -174,22 +192,15 @@ void MessageBubbleView::refreshGroupVisibility()
 void MessageBubbleView::applyRole()
 {
     const bool user = m_message.role == ChatMessage::Role::user;
-    auto* text = static_cast<BubbleText*>(m_text);
-    text->filled = user;
-    text->setMargin(user ? 12 : 6);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, user ? NamedColors::simpleBackground() : NamedColors::label());
-    m_text->setPalette(palette);
+    m_text->setVisible(user);
+    m_reply->setVisible(!user);
     // A user's bubble hugs its text at the trailing edge and never reaches the leading one.
-    m_textRow->setAlignment(m_text, user ? Qt::AlignTrailing : Qt::Alignment());
-    m_text->setSizePolicy(user ? QSizePolicy::Maximum : QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout()->setContentsMargins(user ? 24 : 0, 0, 0, 0);
-    m_text->setCursor(isRevealing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 bool MessageBubbleView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_text && event->type() == QEvent::MouseButtonPress
+    if (watched == m_reply && event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && isRevealing()) {
         Q_EMIT skipStreamingRequested();
         return true;

@@ -13,6 +13,7 @@ namespace ovrin {
 
 class ActionGroupView;
 class KeyedWidgetList;
+class RevealTextView;
 
 // One message of the Director chat. A user message is an accent bubble at the trailing edge;
 // a reply is plain text at the leading edge followed by its action groups. While a reply is
@@ -62,7 +63,9 @@ private:
     double m_textSize = defaultTextSize;
 
     QHBoxLayout* m_textRow;
+    // A user's bubble; a reply's text, which may be long and grows during a reveal.
     QLabel* m_text;
+    RevealTextView* m_reply;
     KeyedWidgetList* m_groups;
 };
 

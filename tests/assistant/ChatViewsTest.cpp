@@ -68,7 +68,7 @@ TEST_F(ChatViewsTest, AReplyShowsItsRevealedWordsAndGroupsOnly)
     bubble.setVisibleActionGroupCount(0);
     ActionGroupView* first = bubble.groupView(message.actionGroups[0].id);
     ActionGroupView* second = bubble.groupView(message.actionGroups[1].id);
-    QLabel* text = bubble.findChild<QLabel*>("messageText");
+    QWidget* text = bubble.findChild<QWidget*>("replyText");
     EXPECT_EQ(bubble.shownText(), "One two");
     EXPECT_FALSE(shown(first, &bubble));
     EXPECT_FALSE(shown(second, &bubble));
@@ -79,7 +79,7 @@ TEST_F(ChatViewsTest, AReplyShowsItsRevealedWordsAndGroupsOnly)
     EXPECT_TRUE(shown(first, &bubble));
     EXPECT_FALSE(shown(second, &bubble));
     // Ticks change the one label in place.
-    EXPECT_EQ(bubble.findChild<QLabel*>("messageText"), text);
+    EXPECT_EQ(bubble.findChild<QWidget*>("replyText"), text);
     EXPECT_EQ(bubble.groupView(message.actionGroups[0].id), first);
 
     bubble.setStreaming(false);
@@ -113,13 +113,17 @@ TEST_F(ChatViewsTest, AClickSkipsOnlyWhileAReplyIsRevealed)
         bubble.resize(320, 200);
         bubble.show();
         QSignalSpy skips(&bubble, &MessageBubbleView::skipStreamingRequested);
-        QTest::mouseClick(bubble.findChild<QLabel*>("messageText"), Qt::LeftButton);
+        const bool user = c.message.role == ChatMessage::Role::user;
+        QWidget* text = bubble.findChild<QWidget*>(user ? "messageText" : "replyText");
+        ASSERT_TRUE(text->isVisibleTo(&bubble));
+        QTest::mouseClick(text, Qt::LeftButton);
         EXPECT_EQ(skips.size(), c.skips);
         EXPECT_EQ(bubble.shownText(), c.text);
     }
     MessageBubbleView userBubble;
     userBubble.setMessage(user, talk.presentation);
     EXPECT_EQ(userBubble.groupView(user.actionGroups[0].id), nullptr); // users never show groups
+    EXPECT_EQ(userBubble.findChild<QWidget*>("messageText")->font().pixelSize(), 15);
 }
 
 TEST_F(ChatViewsTest, GroupButtonsAndBorderFollowSizeAndResult)
