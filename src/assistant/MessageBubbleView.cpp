@@ -7,8 +7,10 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/Motion.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -145,8 +147,30 @@ void MessageBubbleView::setVisibleActionGroupCount(int count)
 {
     if (m_visibleActionGroupCount == count)
         return;
+    const int before = m_visibleActionGroupCount;
     m_visibleActionGroupCount = count;
     refreshGroupVisibility();
+    if (!isRevealing())
+        return;
+    // A group the reveal brings in fades in on the reveal's spring.
+    const QList<QUuid>& ids = m_groups->ids();
+    for (qsizetype i = std::max(before, 0); i < std::min<qsizetype>(count, ids.size()); ++i)
+        fadeIn(m_groups->widget(ids[i]));
+}
+
+void MessageBubbleView::fadeIn(QWidget* group)
+{
+    auto* effect = new QGraphicsOpacityEffect(group);
+    effect->setOpacity(0);
+    group->setGraphicsEffect(effect);
+    auto* animation = new SpringAnimation(Spring{0.3, 0.8}, group);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
+    // Drawing through the effect costs a pass per frame: it goes once the group is in.
+    connect(animation, &QVariantAnimation::finished, group, [group] { group->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MessageBubbleView::setTextSize(double size)

@@ -54,6 +54,7 @@ private:
     void refreshGroups();
     void refreshGroupVisibility();
     void applyRole();
+    void fadeIn(QWidget* group);
 
     ChatMessage m_message;
     QStringList m_words;

@@ -314,3 +314,18 @@ TEST_F(ChatViewsTest, Snapshots)
     three.setGroup(actionGroup({update(), create(), removeSlide()}), talk.presentation);
     chatSnapshot(&three, "ActionGroupView-three-pending");
 }
+
+TEST_F(ChatViewsTest, AGroupTheRevealBringsInFadesInAndEndsPlain)
+{
+    const ChatMessage message = chatMessage(ChatMessage::Role::assistant, "Two words", {actionGroup({update()})});
+    MessageBubbleView bubble;
+    bubble.setMessage(message, talk.presentation);
+    bubble.setStreaming(true);
+    bubble.setVisibleWordCount(2);
+    bubble.show();
+    bubble.setVisibleActionGroupCount(1);
+    ActionGroupView* group = bubble.groupView(message.actionGroups[0].id);
+    ASSERT_NE(group->graphicsEffect(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return group->graphicsEffect() == nullptr; }, 3000));
+    EXPECT_TRUE(group->isVisibleTo(&bubble));
+}
