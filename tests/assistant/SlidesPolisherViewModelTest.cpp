@@ -363,3 +363,29 @@ TEST_F(SlidesPolisherViewModelTest, AGoneEditorWindowStopsTheChatQuietly)
     await(chat->sendMessage());
     EXPECT_EQ(polisherRequests().size(), 1);
 }
+
+TEST_F(SlidesPolisherViewModelTest, FailedAutoApplyGroupsAreLoggedButLeaveTheErrorAlone)
+{
+    const QUuid missing = QUuid::createUuid();
+    QJsonObject update = action("updateTextBlock", talk.lone().id);
+    update.insert("blockId", id(talk.lone().blocks[0].id()));
+    update.insert("newContent", "Gone");
+    script(final(QStringLiteral("Tried."), {group({action("removeSlide", missing)}, true),
+                                            group({action("removeSlide", talk.lone().id), update}, true)}));
+    const Presentation before = editorModel->presentation();
+    CapturedOutput output;
+    send("Try");
+
+    const ChatMessage& reply = chat->session().messages.last();
+    const QString why = "Slide not found: " + id(talk.lone().id);
+    EXPECT_EQ(reply.actionGroups[0].result, ActionResult::failed("Validation failed"));
+    EXPECT_EQ(reply.actionGroups[1].result, ActionResult::failed(why));
+    EXPECT_EQ(output.lines(),
+              (QStringList{"SLIDES POLISHER: Cannot auto-apply group " + id(reply.actionGroups[0].id) +
+                               ": validation failed",
+                           "SLIDES POLISHER ERROR: Failed to auto-apply group " + id(reply.actionGroups[1].id) + ": " +
+                               why}));
+    EXPECT_EQ(chat->errorMessage(), std::nullopt);
+    EXPECT_EQ(editorModel->presentation().toJson(), before.toJson());
+    EXPECT_EQ(editorModel->undoManager().undoStack().size(), 1); // only the group that passed validation
+}
