@@ -117,7 +117,7 @@ QCoro::Task<> SlidesPolisherViewModel::retryLastMessage()
     co_await std::move(sent);
 }
 
-void SlidesPolisherViewModel::approveActionGroup(const QUuid& messageId, const QUuid& groupId)
+void SlidesPolisherViewModel::approveActionGroup(QUuid messageId, QUuid groupId)
 {
     const std::optional<ActionGroupApplication> outcome = m_conversation.approveActionGroup(messageId, groupId);
     if (!outcome)
@@ -132,7 +132,7 @@ void SlidesPolisherViewModel::approveActionGroup(const QUuid& messageId, const Q
     }
 }
 
-void SlidesPolisherViewModel::rejectActionGroup(const QUuid& messageId, const QUuid& groupId)
+void SlidesPolisherViewModel::rejectActionGroup(QUuid messageId, QUuid groupId)
 {
     m_conversation.rejectActionGroup(messageId, groupId);
 }

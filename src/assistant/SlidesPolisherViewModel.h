@@ -51,9 +51,10 @@ public:
     QCoro::Task<> sendMessage();
     // Takes the newest user message out of the chat and sends its text again.
     QCoro::Task<> retryLastMessage();
-    // Runs to its end without suspending, so two quick clicks never interleave.
-    void approveActionGroup(const QUuid& messageId, const QUuid& groupId);
-    void rejectActionGroup(const QUuid& messageId, const QUuid& groupId);
+    // Runs to its end without suspending, so two quick clicks never interleave. The ids are
+    // copies: callers pass them from the session, which recording the result replaces.
+    void approveActionGroup(QUuid messageId, QUuid groupId);
+    void rejectActionGroup(QUuid messageId, QUuid groupId);
 
 Q_SIGNALS:
     void sessionChanged();
