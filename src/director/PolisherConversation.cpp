@@ -248,7 +248,9 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
         Q_EMIT contextFetchingStarted();
     // As many rounds as the service asks for; their replies keep the stored conversation id.
     while (response.requiresAction && response.toolCalls) {
+        Q_EMIT toolRoundStarted();
         QList<ToolOutputDTO> outputs = handleToolCalls(*response.toolCalls, presentation);
+        Q_EMIT toolRoundAnswered();
         if (!m_session.conversationId)
             co_return PolisherTurnResult{Outcome::completed, std::nullopt, false};
         const qint64 selected = m_editor ? m_editor->selectedSlideIndex() : 0;
@@ -258,6 +260,9 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
             auto sent = m_service.send(std::move(followUp));
             response = co_await std::move(sent);
         } catch (const PolisherError& error) {
+            if (!self)
+                co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
+            Q_EMIT toolRoundFailed(error.message());
             if (!self)
                 co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
             co_return PolisherTurnResult{Outcome::failed,
@@ -346,7 +351,7 @@ void PolisherConversation::autoApplyActionGroups(const ChatMessage& message)
             continue;
         const QString groupText = json::uuidText(group.id);
         // Each group starts from the presentation the groups before it left.
-        const ActionGroupApplication outcome = ActionGroupApplication::apply(group.actions, m_editor->presentation());
+        const ActionGroupApplication outcome = applyGroup(group, m_editor->presentation());
         if (!outcome.validationErrors.isEmpty()) {
             logLine(QStringLiteral("SLIDES POLISHER: Cannot auto-apply group %1: validation failed").arg(groupText));
             recordResult(message.id, group.id, ActionResult::failed(QStringLiteral("Validation failed")));
@@ -383,7 +388,7 @@ std::optional<ActionGroupApplication> PolisherConversation::approveActionGroup(c
     if (!group)
         return std::nullopt;
 
-    ActionGroupApplication outcome = ActionGroupApplication::apply(group->actions, starting);
+    ActionGroupApplication outcome = applyGroup(*group, starting);
     if (!outcome.validationErrors.isEmpty()) {
         recordResult(messageId, groupId, ActionResult::failed(QStringLiteral("Validation failed")));
     } else if (outcome.applicationError) {
@@ -392,6 +397,15 @@ std::optional<ActionGroupApplication> PolisherConversation::approveActionGroup(c
         m_editor->writeBackAppliedGroup(*outcome.presentation);
         recordResult(messageId, groupId, ActionResult::applied());
     }
+    return outcome;
+}
+
+ActionGroupApplication PolisherConversation::applyGroup(const ActionGroup& group, const Presentation& starting)
+{
+    ActionGroupApplication outcome = ActionGroupApplication::apply(group.actions, starting);
+    // Applying to a copy changes nothing, so telling the editor afterwards comes to the same.
+    if (outcome.validationErrors.isEmpty())
+        m_editor->groupApplicationStarting(starting);
     return outcome;
 }
 

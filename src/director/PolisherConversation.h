@@ -68,6 +68,11 @@ Q_SIGNALS:
     void sessionChanged();
     // The reply to the user's text asked for context: tool-call rounds follow.
     void contextFetchingStarted();
+    // One round of tool calls: its answers are being built, then they are built and sent.
+    void toolRoundStarted();
+    void toolRoundAnswered();
+    // A follow-up request failed with this description; the turn ends failed.
+    void toolRoundFailed(const QString& description);
     // A reply's message entered the chat; its auto-apply groups are applied right after.
     void assistantMessageAdded(const QUuid& messageId);
 
@@ -82,6 +87,8 @@ private:
     template <typename Change>
     void changeSession(Change change);
     void recordResult(const QUuid& messageId, const QUuid& groupId, const ActionResult& result);
+    // Validates and applies a group against `starting`, telling the editor first when it passed.
+    ActionGroupApplication applyGroup(const ActionGroup& group, const Presentation& starting);
 
     QPointer<PolisherEditor> m_editor;
     SlidesPolisherService m_service;

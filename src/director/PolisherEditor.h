@@ -25,6 +25,9 @@ public:
     // Takes the presentation with a whole group of edits applied (the editor records undo,
     // dates the change and synchronises its document here).
     virtual void writeBackAppliedGroup(const Presentation& edited) = 0;
+    // A group passed validation and is being applied to a copy of `starting`; called once per
+    // such group, also when an action then fails (the editor keeps its undo point here).
+    virtual void groupApplicationStarting(const Presentation& starting) {}
 };
 
 } // namespace ovrin

@@ -1,0 +1,235 @@
+#include "assistant/MessageBubbleView.h"
+
+#include "assistant/ActionGroupView.h"
+#include "ui/KeyedWidgetList.h"
+#include "assistant/RevealTextView.h"
+#include "assistant/StreamingController.h"
+#include "platform/NamedColors.h"
+#include "theme/SystemFont.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/Motion.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+namespace {
+
+// A user's text on its rounded accent fill.
+class BubbleText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(ContinuousCorners::roundedRect(rect(), 20), NamedColors::accentColor());
+        }
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+MessageBubbleView::MessageBubbleView(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MessageBubbleView"));
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    m_textRow = new QHBoxLayout();
+    m_textRow->setContentsMargins(0, 0, 0, 0);
+    m_textRow->setSpacing(0);
+    m_text = new BubbleText(this);
+    m_text->setObjectName(QStringLiteral("messageText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_text->setMargin(12);
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, NamedColors::simpleBackground());
+    m_text->setPalette(palette);
+    // Setting a policy drops the word wrap's height-for-width; keep it.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_text->setSizePolicy(policy);
+    m_textRow->addWidget(m_text, 0, Qt::AlignTrailing);
+    m_reply = new RevealTextView(this);
+    m_reply->setObjectName(QStringLiteral("replyText"));
+    m_reply->setMargin(6);
+    m_reply->setTextColor(NamedColors::label());
+    m_reply->installEventFilter(this);
+    m_textRow->addWidget(m_reply);
+    stack->addLayout(m_textRow);
+    m_groups = new KeyedWidgetList(8, this);
+    stack->addWidget(m_groups);
+    setTextSize(defaultTextSize);
+    applyRole();
+}
+
+void MessageBubbleView::setMessage(const ChatMessage& message, const Presentation& presentation)
+{
+    const bool roleChanged = message.role != m_message.role;
+    const bool contentChanged = message.content != m_message.content;
+    m_message = message;
+    if (contentChanged || m_words.isEmpty())
+        m_words = StreamingController::splitWords(message.content);
+    if (roleChanged)
+        applyRole();
+    refreshText();
+
+    // Only replies carry groups.
+    const QList<ActionGroup> groups = message.role == ChatMessage::Role::assistant ? message.actionGroups
+                                                                                   : QList<ActionGroup>();
+    QList<QUuid> ids;
+    for (const ActionGroup& group : groups)
+        ids.append(group.id);
+    m_groups->update(
+        ids,
+        [&](const QUuid& id) -> QWidget* {
+            auto* view = new ActionGroupView(m_groups);
+            // The group is looked up when asked, so the signal carries it as it is then.
+            const auto find = [this, id]() -> std::optional<ActionGroup> {
+                for (const ActionGroup& group : m_message.actionGroups) {
+                    if (group.id == id)
+                        return group;
+                }
+                return std::nullopt;
+            };
+            connect(view, &ActionGroupView::approveRequested, this, [this, find] {
+                if (const auto group = find())
+                    Q_EMIT approveRequested(*group);
+            });
+            connect(view, &ActionGroupView::rejectRequested, this, [this, find] {
+                if (const auto group = find())
+                    Q_EMIT rejectRequested(*group);
+            });
+            return view;
+        },
+        [&](QWidget* widget, const QUuid& id) {
+            static_cast<ActionGroupView*>(widget)->setGroup(groups[ids.indexOf(id)], presentation);
+            // Styled now, while hidden, so that showing a group during a reveal stays within a frame.
+            widget->ensurePolished();
+        });
+    refreshGroupVisibility();
+}
+
+void MessageBubbleView::setStreaming(bool isStreaming)
+{
+    if (m_isStreaming == isStreaming)
+        return;
+    m_isStreaming = isStreaming;
+    m_reply->setCursor(isRevealing() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    refreshText();
+    refreshGroupVisibility();
+}
+
+void MessageBubbleView::setVisibleWordCount(int count)
+{
+    if (m_visibleWordCount == count)
+        return;
+    m_visibleWordCount = count;
+    if (isRevealing())
+        refreshText();
+}
+
+void MessageBubbleView::setVisibleActionGroupCount(int count)
+{
+    if (m_visibleActionGroupCount == count)
+        return;
+    const int before = m_visibleActionGroupCount;
+    m_visibleActionGroupCount = count;
+    refreshGroupVisibility();
+    if (!isRevealing())
+        return;
+    // A group the reveal brings in fades in on the reveal's spring.
+    const QList<QUuid>& ids = m_groups->ids();
+    for (qsizetype i = std::max(before, 0); i < std::min<qsizetype>(count, ids.size()); ++i)
+        fadeIn(m_groups->widget(ids[i]));
+}
+
+void MessageBubbleView::fadeIn(QWidget* group)
+{
+    auto* effect = new QGraphicsOpacityEffect(group);
+    effect->setOpacity(0);
+    group->setGraphicsEffect(effect);
+    auto* animation = new SpringAnimation(Spring{0.3, 0.8}, group);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QVariantAnimation::valueChanged, effect,
+            [effect](const QVariant& value) { effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
+    // Drawing through the effect costs a pass per frame: it goes once the group is in.
+    connect(animation, &QVariantAnimation::finished, group, [group] { group->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MessageBubbleView::setTextSize(double size)
+{
+    m_textSize = size;
+    m_text->setFont(SystemFont::font(size));
+    m_reply->setFont(SystemFont::font(size));
+}
+
+QString MessageBubbleView::shownText() const
+{
+    return m_message.role == ChatMessage::Role::user ? m_text->text() : m_reply->text();
+}
+
+ActionGroupView* MessageBubbleView::groupView(const QUuid& groupId) const
+{
+    return static_cast<ActionGroupView*>(m_groups->widget(groupId));
+}
+
+bool MessageBubbleView::isRevealing() const
+{
+    return m_isStreaming && m_message.role == ChatMessage::Role::assistant;
+}
+
+void MessageBubbleView::refreshText()
+{
+    const QString text = isRevealing() ? StreamingController::revealedText(m_words, m_visibleWordCount)
+                                       : m_message.content;
+    if (m_message.role == ChatMessage::Role::user)
+        m_text->setText(text);
+    else
+        m_reply->setText(text);
+}
+
+void MessageBubbleView::refreshGroupVisibility()
+{
+    const QList<QUuid>& ids = m_groups->ids();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        m_groups->widget(ids[i])->setVisible(!isRevealing() || i < m_visibleActionGroupCount);
+    m_groups->setVisible(!ids.isEmpty());
+}
+
+void MessageBubbleView::applyRole()
+{
+    const bool user = m_message.role == ChatMessage::Role::user;
+    m_text->setVisible(user);
+    m_reply->setVisible(!user);
+    // A user's bubble hugs its text at the trailing edge and never reaches the leading one.
+    layout()->setContentsMargins(user ? 24 : 0, 0, 0, 0);
+}
+
+bool MessageBubbleView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_reply && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && isRevealing()) {
+        Q_EMIT skipStreamingRequested();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ovrin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace ovrin {
+
+// Plain text that grows at its end, as a Director reply does while it is revealed. The text is
+// laid out a paragraph at a time and kept: text added at the end lays out only the last
+// paragraph again, and painting draws only the paragraphs in view, so a long reply costs the
+// same per step at its end as at its start. Wraps at word boundaries, leading-aligned.
+class RevealTextView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RevealTextView(QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    void setMargin(int margin);
+    void setTextColor(const QColor& colour);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Paragraph {
+        QString text;
+        // The layout drawn, made at `layoutWidth`; none until needed.
+        std::unique_ptr<QTextLayout> layout;
+        int layoutWidth = -1;
+        // Heights by text width: layouts ask at more than one width (with and without a scroll
+        // bar, say), and each answer is kept until the paragraph changes.
+        QHash<int, qreal> heights;
+    };
+    // The paragraph laid out at a text width; gives its height.
+    qreal layOut(Paragraph& paragraph, int textWidth) const;
+    qreal heightAt(Paragraph& paragraph, int textWidth) const;
+    void relayoutAll();
+
+    QString m_text;
+    int m_margin = 0;
+    QColor m_color;
+    mutable std::vector<Paragraph> m_paragraphs;
+};
+
+} // namespace ovrin

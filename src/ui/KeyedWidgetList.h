@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace ovrin {
+
+// A vertical list of widgets kept by id: an update reuses the widget of every id it still
+// lists, in the new order, makes widgets only for new ids and drops those of ids gone, so the
+// view state of a row survives a redraw.
+class KeyedWidgetList : public QWidget {
+    Q_OBJECT
+public:
+    explicit KeyedWidgetList(int spacing, QWidget* parent = nullptr);
+
+    // `make` builds the widget of a new id; `update` then brings each listed widget up to date.
+    void update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
+                const std::function<void(QWidget*, const QUuid&)>& update);
+
+    QWidget* widget(const QUuid& id) const { return m_widgets.value(id); }
+    const QList<QUuid>& ids() const { return m_ids; }
+
+private:
+    QVBoxLayout* m_layout;
+    QList<QUuid> m_ids;
+    QHash<QUuid, QWidget*> m_widgets;
+};
+
+} // namespace ovrin
