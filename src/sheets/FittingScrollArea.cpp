@@ -16,6 +16,12 @@ FittingScrollArea::FittingScrollArea(int fallbackWidth, QWidget* parent)
     viewport()->setAutoFillBackground(false);
 }
 
+void FittingScrollArea::setContent(QWidget* content)
+{
+    setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 QSize FittingScrollArea::sizeHint() const
 {
     QWidget* content = widget();

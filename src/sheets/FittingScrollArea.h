@@ -18,6 +18,9 @@ public:
     void setScrollable(bool scrollable) { m_scrollable = scrollable; }
     bool isScrollable() const { return m_scrollable; }
 
+    // Holds the content on the background around it (setWidget would fill it in the window colour).
+    void setContent(QWidget* content);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
 

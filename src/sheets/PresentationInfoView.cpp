@@ -284,7 +284,7 @@ void PresentationInfoView::refresh()
     auto* scroll = new FittingScrollArea(minimumWidth - 2 * SheetLayout::sidePadding, this);
     scroll->setObjectName(editing ? QStringLiteral("editContent") : QStringLiteral("readingContent"));
     scroll->setScrollable(editing);
-    scroll->setWidget(editing ? editPage() : readingPage());
+    scroll->setContent(editing ? editPage() : readingPage());
     m_page = scroll;
     m_pageLayout->addWidget(m_page);
     // Shown now, not on the layout's next round, so the sizes below count it.

@@ -35,8 +35,7 @@ ThemePickerView::ThemePickerView(PresentationViewModel& viewModel, QWidget* pare
     m_grid->setContentsMargins(0, 2, 0, 12);
     m_gridHost->setObjectName(QStringLiteral("themeGrid"));
     m_scroll->setObjectName(QStringLiteral("themeScrollArea"));
-    m_scroll->setWidget(m_gridHost);
-    m_gridHost->setAutoFillBackground(false);
+    m_scroll->setContent(m_gridHost);
     layout->addWidget(m_scroll, 1);
 
     connect(m_viewModel, &PresentationViewModel::presentationChanged, this, &ThemePickerView::rebuild);

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "sheets/CustomThemeSource.h"
+#include "sheets/FittingScrollArea.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-
-class QScrollArea;
 
 namespace ovrin {
 
@@ -54,7 +53,7 @@ private:
     QPointer<PresentationViewModel> m_viewModel;
     std::function<void()> m_dismiss;
     QList<CustomThemeSource::Entry> m_customThemes;
-    QScrollArea* m_scroll;
+    FittingScrollArea* m_scroll;
     QWidget* m_gridHost;
     AdaptiveGridLayout* m_grid;
     QList<std::pair<QString, QList<ThemePickerCard*>>> m_sections;

@@ -396,6 +396,7 @@ TEST_F(PresentationInfoViewTest, InAPopoverTheMenuKeepsItOpenAndTheSizeFollowsTh
     const int edit = popover.height();
     EXPECT_GT(edit, purpose);
     EXPECT_EQ(popover.height(), popover.sizeHint().height());
+    test::snapshot(&popover, QStringLiteral("info-in-popover"));
 
     // Choosing from a selector's menu, a window of its own, leaves the popover open.
     SelectorView* groupSize = selector(*view, "Group Size");
