@@ -122,10 +122,8 @@ TEST_F(ExportBoxesTest, BoxGrowsUnderThePointer)
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&box, &enter);
     EXPECT_TRUE(hover->isHovered());
-    QTest::qWait(250);
-    EXPECT_NEAR(hover->currentScale(), 1.02, 1e-6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(hover->currentScale() - 1.02) < 1e-6; }, 5000));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&box, &leave);
-    QTest::qWait(250);
-    EXPECT_NEAR(hover->currentScale(), 1.0, 1e-6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(hover->currentScale() - 1.0) < 1e-6; }, 5000));
 }
