@@ -83,6 +83,7 @@ const Entry table[] = {
     {"crop", "crop"},
     {"curtains.open", "door-open"},
     {"delete.left.fill", "backspace"},
+    {"desktopcomputer", "desktop"},
     {"dice", "dice-five"},
     {"doc.text.magnifyingglass", "file-magnifying-glass"},
     {"document.fill", "file"},

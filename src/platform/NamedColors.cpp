@@ -29,7 +29,7 @@ const Named table[] = {
     {"SimpleBackground", 0xFFFFFFFF},
     {"SimpleForeground", 0xFF1B1B1F},
     {"WallPurple", 0xFF7A5CF5},
-    {"WallPurpleHighlight", 0xFFEDE7FF},
+    {"WallPurpleHighlight", 0xFFA77BF3},
 
     {"label", 0xFF1B1B1F},
     {"secondaryLabel", 0x9E3A3A44},

@@ -1,0 +1,60 @@
+#include "ui/SegmentedControl.h"
+
+#include "platform/NamedColors.h"
+#include "support/UiTest.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+class SegmentedControlTest : public test::UiTest {};
+
+} // namespace
+
+TEST_F(SegmentedControlTest, AClickChoosesOneSegmentAndReportsIt)
+{
+    SegmentedControl control({"General", "Audience", "Purpose"});
+    control.resize(300, control.sizeHint().height());
+    control.show();
+    QSignalSpy changed(&control, &SegmentedControl::currentIndexChanged);
+    EXPECT_EQ(control.currentIndex(), 0);
+    QTest::mouseClick(control.segment(2), Qt::LeftButton);
+    EXPECT_EQ(control.currentIndex(), 2);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toInt(), 2);
+    EXPECT_TRUE(control.segment(2)->isChecked());
+    EXPECT_FALSE(control.segment(0)->isChecked());
+    // The chosen segment again reports nothing; neither does the owner's own setting.
+    QTest::mouseClick(control.segment(2), Qt::LeftButton);
+    control.setCurrentIndex(1);
+    control.setCurrentIndex(7);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(control.currentIndex(), 1);
+    EXPECT_TRUE(control.segment(1)->isChecked());
+    // The segments share the width.
+    EXPECT_NEAR(control.segment(0)->width(), control.segment(2)->width(), 1);
+}
+
+TEST_F(SegmentedControlTest, TheChosenSegmentIsRaisedOrFilledWithTheTint)
+{
+    SegmentedControl control({"Director", "Library"});
+    control.resize(240, control.sizeHint().height());
+    const auto middleOf = [&](const QImage& image, int index) {
+        const QRect segment = control.segment(index)->geometry();
+        return image.pixelColor(QPoint(segment.left() + 6, segment.center().y()) * image.devicePixelRatio());
+    };
+    QImage image = test::snapshot(&control, QStringLiteral("segmented-control"));
+    EXPECT_TRUE(test::near(middleOf(image, 0), NamedColors::simpleBackground(), 8));
+    EXPECT_TRUE(test::near(middleOf(image, 1), NamedColors::controlBackground(), 8));
+    control.setTint(NamedColors::curtainRed());
+    control.setSize(ButtonStyles::Size::large);
+    control.resize(240, control.sizeHint().height());
+    image = test::snapshot(&control, QStringLiteral("segmented-control-tinted"));
+    EXPECT_TRUE(test::near(middleOf(image, 0), NamedColors::curtainRed(), 8));
+}
