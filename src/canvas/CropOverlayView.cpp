@@ -54,7 +54,6 @@ QPainterPath CropOverlayView::handleShape(CropHandle handle) const
     const auto centred = [&](QPointF centre, double width, double height) {
         return QRectF(centre.x() - width / 2, centre.y() - height / 2, width, height);
     };
-    QPainterPath shape;
     switch (handle) {
     case CropHandle::topCenter:
     case CropHandle::bottomCenter: return ContinuousCorners::capsule(centred(at, 1.5 * l, t));
@@ -66,9 +65,9 @@ QPainterPath CropOverlayView::handleShape(CropHandle handle) const
     const bool left = handle == CropHandle::topLeft || handle == CropHandle::bottomLeft;
     const bool top = handle == CropHandle::topLeft || handle == CropHandle::topRight;
     const double r = m_metrics.handleCornerRadius;
-    shape.addPath(ContinuousCorners::roundedRect(centred(at + QPointF(left ? l / 2 : -l / 2, 0), l, t), r));
-    shape.addPath(ContinuousCorners::roundedRect(centred(at + QPointF(0, top ? l / 2 : -l / 2), t, l), r));
-    return shape.simplified();
+    // One shape, so the square where the arms meet is filled once (and hit).
+    return ContinuousCorners::roundedRect(centred(at + QPointF(left ? l / 2 : -l / 2, 0), l, t), r)
+        .united(ContinuousCorners::roundedRect(centred(at + QPointF(0, top ? l / 2 : -l / 2), t, l), r));
 }
 
 std::optional<CropHandle> CropOverlayView::handleAt(QPointF stagePoint) const
