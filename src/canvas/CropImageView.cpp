@@ -35,6 +35,7 @@ constexpr int rowSpacing = 12;
 constexpr int rowVerticalPadding = 10;
 constexpr int rowSidePadding = 20;
 constexpr int switcherBottom = 12;
+constexpr int columnSpacing = 8;
 
 bool isWholeImage(const QRectF& rect)
 {
@@ -144,6 +145,11 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     headerLayout->setColumnStretch(2, 1);
     root->addWidget(header);
     root->addWidget(divider(this));
+    // Below the toolbar, the sheet's column keeps the default spacing between its parts.
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(columnSpacing);
+    root->addLayout(column, 1);
 
     m_stage = new CropImageStage(this);
     auto* stageRow = new QHBoxLayout;
@@ -151,8 +157,8 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     stageRow->addStretch(1);
     stageRow->addWidget(m_stage);
     stageRow->addStretch(1);
-    root->addLayout(stageRow);
-    root->addStretch(1);
+    column->addLayout(stageRow);
+    column->addStretch(1);
 
     auto* buttons = new QWidget(this);
     auto* buttonsLayout = new QHBoxLayout(buttons);
@@ -167,14 +173,14 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     buttonsLayout->addStretch(1);
     m_rotateRow = modeRow(buttons, this);
     m_rotateRow->setObjectName(QStringLiteral("rotateRow"));
-    root->addWidget(m_rotateRow);
+    column->addWidget(m_rotateRow);
 
     m_slider = new DoubleSlider(this);
     m_slider->setObjectName(QStringLiteral("cornerRadiusSlider"));
     m_slider->setAccessibleName(tr("Corner radius"));
     m_roundRow = modeRow(m_slider, this);
     m_roundRow->setObjectName(QStringLiteral("roundRow"));
-    root->addWidget(m_roundRow);
+    column->addWidget(m_roundRow);
 
     m_switcher = new ImageModeSwitcher(ImageSwitcherModes::crop, {}, this);
     auto* switcherRow = new QHBoxLayout;
@@ -182,7 +188,7 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     switcherRow->addStretch(1);
     switcherRow->addWidget(m_switcher);
     switcherRow->addStretch(1);
-    root->addLayout(switcherRow);
+    column->addLayout(switcherRow);
 
     connect(m_cancel, &QPushButton::clicked, this, &CropImageView::reject);
     connect(m_done, &QPushButton::clicked, this, [this] {

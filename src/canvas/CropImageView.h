@@ -37,7 +37,7 @@ public:
                   QWidget* parent = nullptr);
     ~CropImageView() override;
 
-    static constexpr QSize sheetSize{560, 640};
+    static constexpr QSize sheetSize{560, 620};
 
     // The preview's corner radius, in points of the shown image.
     double imageCornerRadius() const { return m_imageCornerRadius; }
