@@ -19,7 +19,10 @@ constexpr double placeholderSpacing = 8;
 CropImageStage::CropImageStage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("cropStage"));
+    setAccessibleName(tr("Image"));
     setFixedSize(int(side), int(side));
+    // The pointer shows where a handle can be taken.
+    setMouseTracking(true);
     connect(&m_overlay, &CropOverlayView::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -120,8 +123,15 @@ void CropImageStage::mousePressEvent(QMouseEvent* event)
 void CropImageStage::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
-    if (m_mode == ImageSwitcherModes::crop)
-        m_overlay.move(toStage(event->position()));
+    if (m_mode != ImageSwitcherModes::crop) {
+        unsetCursor();
+        return;
+    }
+    const QPointF point = toStage(event->position());
+    if (m_overlay.isDragging())
+        m_overlay.move(point);
+    else
+        setCursor(m_overlay.handleAt(point) ? Qt::SizeAllCursor : Qt::ArrowCursor);
 }
 
 void CropImageStage::mouseReleaseEvent(QMouseEvent* event)

@@ -203,6 +203,13 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
             setImageCornerRadius(value);
     });
 
+    // The sheet follows the focused block, as the editor would show it.
+    connect(&m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this, [this] {
+        m_isLoading = true;
+        updateDoneEnabled();
+        ErrorBoundary::spawn(this, QStringLiteral("CropImageView"), [this] { return loadImage(); });
+    });
+
     const std::optional<ImageBlock> block = editedBlock();
     m_slider->setRealRange(0, m_actualImageHeight * 0.5);
     setImageCornerRadius(previewCornerRadius(m_actualImageHeight, block ? block->cornerRadius : 0));
@@ -232,6 +239,8 @@ std::optional<ImageBlock> CropImageView::editedBlock() const
 QCoro::Task<> CropImageView::loadImage()
 {
     const QPointer<CropImageView> self(this);
+    // Only the latest of overlapping reads shows.
+    const int generation = ++m_loadGeneration;
     const std::optional<ImageBlock> block = editedBlock();
     const QString path = block ? block->imagePath : QString();
     using Kind = SlideImageSource::Picture::Kind;
@@ -240,12 +249,13 @@ QCoro::Task<> CropImageView::loadImage()
         QCoro::Task<SlideImageSource::Picture> reading =
             onWorkerThread([path] { return SlideImageSource().picture(path); });
         picture = co_await std::move(reading);
-        if (!self)
+        if (!self || generation != m_loadGeneration)
             co_return;
     } else if (!path.isEmpty()) {
         picture = SlideImageSource().picture(path);
     }
 
+    m_originalImageSize = QSizeF();
     if (path.isEmpty())
         m_stage->showPlaceholder(tr("No image selected"), QStringLiteral("photo"));
     else if (picture.kind == Kind::placeholder)

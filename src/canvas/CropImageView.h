@@ -108,6 +108,7 @@ private:
     bool m_isLoading = true;
     bool m_cancelled = false;
     bool m_settingSlider = false;
+    int m_loadGeneration = 0;
 
     CropImageStage* m_stage = nullptr;
     ImageModeSwitcher* m_switcher = nullptr;

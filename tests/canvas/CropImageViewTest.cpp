@@ -273,6 +273,8 @@ TEST_F(Sheet, WithoutAFocusedImageBlockNothingIsWritten)
     const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
     open(path);
     slideViewModel->focusBlock(slide().blocks[0].id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("No image selected")) << "it follows the focus";
     sheet->setImageCornerRadius(40);
     writes = 0;
     done();
