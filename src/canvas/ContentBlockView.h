@@ -3,9 +3,9 @@
 #include "canvas/CanvasConfiguration.h"
 #include "canvas/ContentBlockRules.h"
 #include "editor/Binding.h"
-#include "ui/Motion.h"
 #include "editor/CanvasLayout.h"
 #include "model/Slide.h"
+#include "ui/Motion.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
