@@ -61,7 +61,7 @@ void BlockDrawing::paintPicture(QPainter& painter, const QRectF& box, const Slid
 }
 
 void BlockDrawing::paintPlaceholder(QPainter& painter, const QRectF& box, double cornerRadius, double symbolSize,
-                                    const std::optional<QString>& caption, double spacing)
+                                    const std::optional<QString>& caption, double spacing, const QString& symbol)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -75,9 +75,9 @@ void BlockDrawing::paintPlaceholder(QPainter& painter, const QRectF& box, double
     const double total = edge + (caption ? spacing + captionHeight : 0);
     double top = box.center().y() - total / 2;
     if (edge > 0) {
-        const QImage symbol = Icons::image(QStringLiteral("photo"), int(std::ceil(edge * painter.device()->devicePixelRatioF())),
-                                           NamedColors::gray());
-        painter.drawImage(QRectF(box.center().x() - edge / 2.0, top, edge, edge), symbol);
+        const QImage picture = Icons::image(symbol, int(std::ceil(edge * painter.device()->devicePixelRatioF())),
+                                            NamedColors::gray());
+        painter.drawImage(QRectF(box.center().x() - edge / 2.0, top, edge, edge), picture);
     }
     top += edge;
     if (caption) {

@@ -27,9 +27,10 @@ public:
     // a picture that did not decode draws nothing.
     static void paintPicture(QPainter& painter, const QRectF& box, const SlideImageSource::Picture& picture,
                              ContentAlignment alignment, double cornerRadius);
-    // Gray at 0.2 over the whole box, the "photo" symbol and an optional caption, centred.
+    // Gray at 0.2 over the whole box, a symbol ("photo" unless told) and an optional caption, centred.
     static void paintPlaceholder(QPainter& painter, const QRectF& box, double cornerRadius, double symbolSize,
-                                 const std::optional<QString>& caption, double spacing);
+                                 const std::optional<QString>& caption, double spacing,
+                                 const QString& symbol = QStringLiteral("photo"));
 };
 
 } // namespace ovrin

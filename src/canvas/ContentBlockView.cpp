@@ -2,6 +2,8 @@
 
 #include "canvas/BlockDrawing.h"
 #include "canvas/ContentBlockControlButton.h"
+#include "canvas/ContentBlockDropTarget.h"
+#include "canvas/ImageContentBlockHandle.h"
 #include "canvas/TableContentBlockDisplayView.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
@@ -27,6 +29,7 @@ constexpr double dropIndicatorHeight = 40;
 constexpr double controlColumnPadding = 6;
 constexpr double controlRowPadding = 8;
 constexpr double controlRowSpace = 4;
+constexpr double controlColumnSpacing = 4;
 constexpr double focusSeconds = 0.2;
 
 QColor withAlpha(QColor color, double alpha)
@@ -159,7 +162,6 @@ ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, Can
     Motion::easeInOut(m_focusAnimation, focusSeconds);
     connect(&m_focusAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyFocusProgress(value.toDouble()); });
-    Motion::easeInOut(m_dropAnimation, focusSeconds);
     m_dropAnimation.setStartValue(0.0);
     m_dropAnimation.setEndValue(1.0);
     connect(&m_dropAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -169,6 +171,9 @@ ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, Can
     connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this, &ContentBlockView::refresh);
     applyFocusProgress(m_focused ? 1 : 0);
     refresh();
+    m_drops = new ContentBlockDropTarget(
+        this, ContentBlockDropDelegate(m_slide, m_viewModel, m_presentationViewModel, m_blockIndex,
+                                       Binding<bool>([this] { return m_dropTarget; }, [this](bool on) { setDropTarget(on); })));
 }
 
 ContentBlockView::~ContentBlockView() = default;
@@ -178,6 +183,12 @@ void ContentBlockView::setContentBlock(const ContentBlock& block)
     m_block = block;
     m_controlButton->setBlockId(block.id());
     refresh();
+}
+
+void ContentBlockView::setCurrentBlockIndex(int index)
+{
+    m_blockIndex = index;
+    m_drops->delegate().setTargetIndex(index);
 }
 
 void ContentBlockView::setCanvasLayout(const CanvasLayout& layout)
@@ -256,6 +267,14 @@ void ContentBlockView::refresh()
                                  ContentBlockRules::imageCornerRadius(*image, m_layout));
     }
     m_controlButton->refresh();
+    if (const ImageBlock* image = m_block.imageBlock()) {
+        if (!m_imageHandle) {
+            m_imageHandle = new ImageContentBlockHandle(image->id, m_slide, m_viewModel, m_presentationViewModel, m_controls);
+            m_imageHandle->show();
+        }
+        m_imageHandle->setBlockId(image->id);
+        m_imageHandle->refresh();
+    }
     updateGeometry();
     placeChildren();
     update();
@@ -293,7 +312,8 @@ ContentBlockView::Geometry ContentBlockView::geometry() const
     }
     if (arrangement() == ContentBlockRules::Arrangement::side) {
         const double column = ContentBlockRules::controlColumnWidth(m_layout);
-        const double height = std::max(content, buttonHeight + 2 * controlColumnPadding);
+        const double handle = m_imageHandle ? controlColumnSpacing + m_imageHandle->height() : 0;
+        const double height = std::max(content, buttonHeight + handle + 2 * controlColumnPadding);
         g.block = QRectF(0, top, contentWidth + column, height);
         g.content = QRectF(0, top + (height - content) / 2, contentWidth, content);
         g.divider = QRectF(contentWidth, top, 1, height);
@@ -356,6 +376,15 @@ void ContentBlockView::placeChildren()
         at = QPoint(x, (m_controls->height() - button.height()) / 2);
     }
     m_controlButton->move(at);
+    if (m_imageHandle) {
+        // At the foot of the column, at the trailing end of the row.
+        const QSize handle = m_imageHandle->size();
+        m_imageHandle->move(arrangement() == ContentBlockRules::Arrangement::side
+                                ? QPoint((m_controls->width() - handle.width()) / 2,
+                                         m_controls->height() - int(controlColumnPadding) - handle.height())
+                                : QPoint(m_controls->width() - int(m_config.blockPadding.left() / 2) - handle.width(),
+                                         (m_controls->height() - handle.height()) / 2));
+    }
 }
 
 void ContentBlockView::resizeEvent(QResizeEvent*) { placeChildren(); }

@@ -5,6 +5,7 @@
 #include "editor/Binding.h"
 #include "editor/CanvasLayout.h"
 #include "model/Slide.h"
+#include "ui/Motion.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -19,6 +20,8 @@ namespace ovrin {
 
 class ContentBlockControlButton;
 class ContentBlockDisplay;
+class ContentBlockDropTarget;
+class ImageContentBlockHandle;
 class PresentationViewModel;
 class SlideViewModel;
 class TableContentBlockDisplayView;
@@ -27,7 +30,8 @@ class TableContentBlockDisplayView;
 // tint and its controls, beside the block in a column on a wide canvas and in a row below
 // it on a narrow one. It keeps its child widgets and updates them in place when the block,
 // the layout, the focus or the theme change. Clicks on it are the host's (it focuses the
-// block); presses on the controls stay with the controls.
+// block); presses on the controls stay with the controls. Moved blocks and images dropped
+// on it land before it (ContentBlockDropDelegate).
 class ContentBlockView : public QWidget {
     Q_OBJECT
 
@@ -44,7 +48,7 @@ public:
     bool isFocused() const { return m_focused; }
     void setFocused(bool focused);
     int currentBlockIndex() const { return m_blockIndex; }
-    void setCurrentBlockIndex(int index) { m_blockIndex = index; }
+    void setCurrentBlockIndex(int index);
     // A drag is over the block: a bar above it shows where the drop goes.
     bool isDropTarget() const { return m_dropTarget; }
     void setDropTarget(bool target);
@@ -60,6 +64,8 @@ public:
     // The rectangle of block and controls that takes the tint and the clicks.
     QRect blockRect() const;
     ContentBlockControlButton* controlButton() const { return m_controlButton; }
+    // The height handle of an image block; null for other blocks.
+    ImageContentBlockHandle* imageHandle() const { return m_imageHandle; }
     // The text shown by an image placeholder, if one is shown.
     std::optional<QString> placeholderText() const;
     TableContentBlockDisplayView* tableView() const { return m_table; }
@@ -100,10 +106,12 @@ private:
     QWidget* m_controls = nullptr;
     QGraphicsOpacityEffect* m_controlsOpacity = nullptr;
     ContentBlockControlButton* m_controlButton = nullptr;
+    ImageContentBlockHandle* m_imageHandle = nullptr;
+    ContentBlockDropTarget* m_drops = nullptr;
     QVariantAnimation m_focusAnimation;
     double m_focusProgress = 0;
-    // The stacked form's indicator grows in from its centre and fades in.
-    QVariantAnimation m_dropAnimation;
+    // The stacked form's indicator grows in from its centre and fades in, with a quick spring.
+    SpringAnimation m_dropAnimation{Spring{0.3, 0.7}};
     double m_dropProgress = 1;
 };
 

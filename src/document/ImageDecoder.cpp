@@ -78,4 +78,34 @@ std::optional<QImage> decodeFile(const QString& path)
     return decode(file.readAll());
 }
 
+std::optional<ImageKind> kindOf(const QByteArray& bytes)
+{
+    if (isHeif(bytes))
+        return ImageKind::heic;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer).toLower();
+    static const struct {
+        const char* format;
+        ImageKind kind;
+    } table[] = {
+        {"jpeg", ImageKind::jpeg}, {"jpg", ImageKind::jpeg}, {"png", ImageKind::png},   {"gif", ImageKind::gif},
+        {"bmp", ImageKind::bmp},   {"tiff", ImageKind::tiff}, {"tif", ImageKind::tiff}, {"webp", ImageKind::webp},
+    };
+    for (const auto& row : table) {
+        if (format == row.format)
+            return row.kind;
+    }
+    return std::nullopt;
+}
+
+std::optional<ImageKind> kindOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return kindOf(file.read(64));
+}
+
 } // namespace ovrin::ImageDecoder

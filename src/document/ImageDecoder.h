@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/ImageKind.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -15,6 +17,12 @@ namespace ImageDecoder {
 std::optional<QImage> decode(const QByteArray& bytes);
 // Gives nothing when the file cannot be read or holds no image.
 std::optional<QImage> decodeFile(const QString& path);
+
+// Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
+// nothing for any other content.
+std::optional<ImageKind> kindOf(const QByteArray& bytes);
+// The same for the start of a file, without reading the rest of it.
+std::optional<ImageKind> kindOfFile(const QString& path);
 
 } // namespace ImageDecoder
 

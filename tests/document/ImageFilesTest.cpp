@@ -10,10 +10,12 @@
 #include "support/TestEnvironment.h"
 
 #include <QCoro/QCoroTask>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -318,4 +320,36 @@ TEST_F(ImageFiles, HeicPicturesAreReadThroughLibheif)
 
     const QUrl turned = test::await(service.rotateImage(path, 90));
     EXPECT_EQ(QImage(turned.toLocalFile()).size(), QSize(300, 400));
+}
+
+TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)
+{
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const struct {
+        const char* format;
+        ImageKind kind;
+    } cases[] = {{"png", ImageKind::png},   {"jpeg", ImageKind::jpeg}, {"bmp", ImageKind::bmp},
+                 {"tiff", ImageKind::tiff}, {"webp", ImageKind::webp}, {"gif", ImageKind::gif}};
+    const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    for (const auto& c : cases) {
+        if (!writable.contains(c.format))
+            continue;
+        const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/sample.") + c.format;
+        ASSERT_TRUE(picture.save(path, c.format)) << c.format;
+        EXPECT_EQ(ImageDecoder::kindOfFile(path), c.kind) << c.format;
+    }
+    const QString heic = writeHeic(marked(), ImagePickerService::tempImagesDirectory() + QStringLiteral("/kind.heic"));
+    if (!heic.isEmpty())
+        EXPECT_EQ(ImageDecoder::kindOfFile(heic), ImageKind::heic);
+
+    // A picture in a format that cannot be dropped, words, nothing, and no file at all.
+    QByteArray xpm;
+    QBuffer buffer(&xpm);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "XPM");
+    EXPECT_EQ(ImageDecoder::kindOf(xpm), std::nullopt);
+    EXPECT_EQ(ImageDecoder::kindOf("GIF but not really"), std::nullopt);
+    EXPECT_EQ(ImageDecoder::kindOf(QByteArray()), std::nullopt);
+    EXPECT_EQ(ImageDecoder::kindOfFile(ImagePickerService::tempImagesDirectory() + QStringLiteral("/none.png")), std::nullopt);
 }

@@ -1,0 +1,352 @@
+#include "canvas/CropImageStage.h"
+#include "canvas/CropImageView.h"
+#include "canvas/DoubleSlider.h"
+#include "canvas/ImageModeSwitcher.h"
+#include "document/ImagePickerService.h"
+#include "platform/NamedImages.h"
+#include "support/CapturedOutput.h"
+#include "support/Files.h"
+
+#include "CanvasFixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+TEST(CropImageViewRules, RotationSteps)
+{
+    EXPECT_EQ(CropImageView::rotatedLeft(0), 270);
+    EXPECT_EQ(CropImageView::rotatedRight(CropImageView::rotatedLeft(0)), 0);
+    double angle = 0;
+    QList<double> seen;
+    for (int i = 0; i < 4; ++i)
+        seen.append(angle = CropImageView::rotatedRight(angle));
+    EXPECT_EQ(seen, (QList<double>{90, 180, 270, 0}));
+    EXPECT_EQ(CropImageView::rotatedLeft(90), 0);
+}
+
+TEST(CropImageViewRules, DisplayedFrameAndRadiusConversions)
+{
+    const struct {
+        QSizeF size;
+        QRectF frame;
+    } cases[] = {
+        {{800, 400}, {0, 100, 400, 200}},
+        {{300, 600}, {100, 0, 200, 400}},
+        {{512, 512}, {0, 0, 400, 400}},
+        {{}, {0, 0, 400, 400}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CropImageView::displayedImageFrame(c.size), c.frame);
+
+    EXPECT_DOUBLE_EQ(CropImageView::previewCornerRadius(200, 10), 20);
+    EXPECT_DOUBLE_EQ(*CropImageView::storedCornerRadius(100, 200), 50);
+    EXPECT_DOUBLE_EQ(*CropImageView::storedCornerRadius(CropImageView::previewCornerRadius(375, 7), 375), 7);
+    EXPECT_FALSE(CropImageView::storedCornerRadius(20, 0)) << "no division by zero: the block keeps its radius";
+    EXPECT_FALSE(CropImageView::storedCornerRadius(20, -1));
+}
+
+// One image block on a slide, focused, with its document, and the sheet opened over it.
+class Sheet : public CanvasTest {
+protected:
+    void open(const QString& path, double cornerRadius = 10)
+    {
+        start({textBlock(BlockType::h1, QStringLiteral("Numbers")), image(path, 400, cornerRadius)});
+        document = std::make_unique<PresentationDocument>(presentationViewModel->presentation());
+        presentationViewModel->attachDocument(*document);
+        blockId = slide().blocks[1].id();
+        slideViewModel->focusBlock(blockId);
+        QObject::connect(presentationViewModel.get(), &PresentationViewModel::presentationChanged, [this] { ++writes; });
+        sheet = std::make_unique<CropImageView>(presentationViewModel->selectedSlideBinding(), *slideViewModel,
+                                                *presentationViewModel);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        sheet.reset();
+        CanvasTest::TearDown();
+        document.reset();
+    }
+
+    ImageBlock block() const { return *slide().blocks[1].imageBlock(); }
+    QStringList folderFiles() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    // Presses "Done" and waits for its work to end.
+    void done()
+    {
+        bool finished = false;
+        QObject::connect(sheet.get(), &CropImageView::changesApplied, [&] { finished = true; });
+        QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    }
+    QPushButton* button(const char* name) const { return sheet->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    // The turn buttons show in rotate mode.
+    void turn(const char* name)
+    {
+        QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::rotate), Qt::LeftButton);
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    }
+
+    void SetUp() override
+    {
+        CanvasTest::SetUp();
+        folder = ImagePickerService::tempImagesDirectory();
+        defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), -1);
+    }
+
+    QString folder;
+    QUuid blockId;
+    int writes = 0;
+    std::unique_ptr<PresentationDocument> document;
+    std::unique_ptr<CropImageView> sheet;
+};
+
+TEST_F(Sheet, DoneWithoutChangesCallsNoServiceAndKeepsPathAndFile)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+    const QByteArray bytes = readAll(path);
+    open(path, 10);
+    EXPECT_EQ(sheet->size(), CropImageView::sheetSize);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Crop & Rotate"));
+    EXPECT_EQ(sheet->originalImageSize(), QSizeF(400, 200));
+    EXPECT_EQ(sheet->actualImageHeight(), 200);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 20);
+    EXPECT_EQ(sheet->radiusSlider()->maximumValue(), 100);
+    const QStringList files = folderFiles();
+
+    QString printed;
+    {
+        CapturedOutput output;
+        done();
+        printed = output.text();
+    }
+    EXPECT_FALSE(printed.contains(QStringLiteral("[ImageProcessingService]"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("Updated image block path")));
+    EXPECT_EQ(block().imagePath, path);
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
+    EXPECT_EQ(readAll(path), bytes);
+    EXPECT_EQ(folderFiles(), files);
+    EXPECT_FALSE(sheet->isVisible()) << "the sheet closed";
+    EXPECT_EQ(sheet->result(), QDialog::Accepted);
+}
+
+TEST_F(Sheet, CropThenRotateWritesNewFilesAsOneUndoStep)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+    const QByteArray bytes = readAll(path);
+    open(path, 10);
+    // The top half, turned a quarter clockwise, rounded to the slider's end.
+    sheet->setCropRect({0, 0, 1, 0.5});
+    turn("rotateRightButton");
+    turn("rotateRightButton");
+    turn("rotateLeftButton");
+    EXPECT_EQ(sheet->rotationAngle(), 90);
+    sheet->setSelectedSwitcherMode(ImageSwitcherModes::round);
+    sheet->radiusSlider()->setValue(sheet->radiusSlider()->maximum());
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 100);
+    writes = 0;
+
+    QStringList lines;
+    {
+        CapturedOutput output;
+        done();
+        lines = output.lines();
+    }
+    EXPECT_EQ(writes, 1) << "the slide is written once";
+    const ImageBlock edited = block();
+    EXPECT_NE(edited.imagePath, path);
+    EXPECT_TRUE(ImagePickerService::isInImagesFolder(edited.imagePath));
+    EXPECT_DOUBLE_EQ(edited.cornerRadius, 50);
+    EXPECT_EQ(lines.filter(QStringLiteral("[SlideViewModel] Updated image block path: ")).size(), 2)
+        << "after the crop, again after the rotation";
+    EXPECT_TRUE(lines.contains(QStringLiteral("[SlideViewModel] Updated image block path: ") + edited.imagePath));
+
+    const QImage result(edited.imagePath);
+    EXPECT_EQ(result.size(), QSize(100, 400));
+    // The top strip's left (red) half is now on top, its right (green) half below.
+    EXPECT_TRUE(near(result.pixelColor(50, 100), QColor(220, 40, 40)));
+    EXPECT_TRUE(near(result.pixelColor(50, 300), QColor(40, 180, 60)));
+    EXPECT_EQ(readAll(path), bytes) << "the old file is untouched";
+    EXPECT_TRUE(document->isDirty());
+
+    presentationViewModel->undo();
+    EXPECT_EQ(block().imagePath, path);
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
+}
+
+TEST_F(Sheet, AFailedCropIsLoggedAndTheRotationStillRuns)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+    open(path);
+    sheet->setCropRect({1.5, 1.5, 0.2, 0.2}); // wholly outside the picture
+    turn("rotateLeftButton");
+    QStringList lines;
+    {
+        CapturedOutput output;
+        done();
+        lines = output.lines();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error cropping image: Failed to crop image")))
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("Updated image block path")).size(), 1);
+    EXPECT_EQ(QImage(block().imagePath).size(), QSize(200, 400)) << "the whole picture, turned";
+}
+
+TEST_F(Sheet, PathsOutsideTheImageFolderAreNeverOpened)
+{
+    SlideImageSource::setNamedImages([](const QString& name) { return NamedImages::image(name, QSize(400, 400)); });
+    QTemporaryDir elsewhere;
+    const QString outside = quarters(elsewhere.filePath(QStringLiteral("private.png")));
+    const QByteArray bytes = readAll(outside);
+    for (const QString& path : {outside, QStringLiteral("Ovrin_Monochrome")}) {
+        SCOPED_TRACE(path.toStdString());
+        open(path, 10);
+        if (path == outside)
+            EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("Image not found"));
+        else
+            EXPECT_EQ(sheet->stage()->placeholderText(), std::nullopt) << "the resource image shows";
+        EXPECT_EQ(sheet->stage()->overlay().imageFrame(), QRectF(0, 0, 400, 400));
+        const QStringList files = folderFiles();
+        sheet->setCropRect({0.25, 0.25, 0.5, 0.5});
+        turn("rotateRightButton");
+        QStringList lines;
+        {
+            CapturedOutput output;
+            done();
+            lines = output.lines();
+        }
+        EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error cropping image: Failed to load image from file")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error rotating image: Failed to load image from file")));
+        EXPECT_EQ(block().imagePath, path);
+        EXPECT_DOUBLE_EQ(block().cornerRadius, 10) << "only the radius is written, as it was";
+        EXPECT_EQ(folderFiles(), files);
+        sheet.reset();
+    }
+    EXPECT_EQ(readAll(outside), bytes);
+    SlideImageSource::setNamedImages({});
+}
+
+TEST_F(Sheet, AnImageShownZeroHighKeepsItsRadius)
+{
+    const QString broken = folder + QStringLiteral("/broken.png");
+    writeAll(broken, "no picture in here");
+    open(broken, 12);
+    EXPECT_EQ(sheet->actualImageHeight(), 0);
+    EXPECT_EQ(sheet->radiusSlider()->maximumValue(), 0);
+    done();
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 12);
+    EXPECT_FALSE(std::isnan(block().cornerRadius));
+}
+
+TEST_F(Sheet, CancelWritesNothing)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+    open(path);
+    const QStringList files = folderFiles();
+    sheet->setCropRect({0.1, 0.1, 0.5, 0.5});
+    turn("rotateRightButton");
+    sheet->setImageCornerRadius(33);
+    writes = 0;
+    QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_EQ(sheet->result(), QDialog::Rejected);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(block().imagePath, path);
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
+    EXPECT_EQ(folderFiles(), files);
+    EXPECT_FALSE(document->isDirty());
+}
+
+TEST_F(Sheet, WithoutAFocusedImageBlockNothingIsWritten)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+    open(path);
+    slideViewModel->focusBlock(slide().blocks[0].id());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("No image selected")) << "it follows the focus";
+    sheet->setImageCornerRadius(40);
+    writes = 0;
+    done();
+    EXPECT_EQ(writes, 0);
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
+}
+
+// Presses, moves and keeps holding a handle at points of the stage's own coordinates.
+void holdHandle(CropImageStage* stage, QPointF from, QPointF to)
+{
+    const QTransform turn = stage->stageTransform();
+    const auto send = [&](QEvent::Type type, QPointF stagePoint, Qt::MouseButton button) {
+        const QPointF at = turn.map(stagePoint);
+        QMouseEvent event(type, at, stage->mapToGlobal(at), button, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(stage, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton);
+    send(QEvent::MouseMove, to, Qt::NoButton);
+}
+
+TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {800, 400});
+    open(path, 12);
+    CropImageStage* stage = sheet->stage();
+    EXPECT_EQ(stage->overlay().imageFrame(), QRectF(0, 100, 400, 200));
+
+    // Turned a quarter: the bottom-right corner is drawn at the bottom left, and dragging it
+    // there moves the unturned picture's corner.
+    turn("rotateRightButton");
+    sheet->setSelectedSwitcherMode(ImageSwitcherModes::crop);
+    const QPointF corner(398, 298); // on the corner's arms, in the stage's own coordinates
+    const QPointF drawnAt = stage->stageTransform().map(corner);
+    EXPECT_LT(drawnAt.x(), 200);
+    EXPECT_GT(drawnAt.y(), 200);
+    holdHandle(stage, corner, corner + QPointF(-100, -50));
+    EXPECT_TRUE(sheet->isDraggingCrop());
+    EXPECT_NEAR(sheet->cropRect().width(), 0.75, 1e-9);
+    EXPECT_NEAR(sheet->cropRect().height(), 0.75, 1e-9);
+    snapshot(sheet.get(), QStringLiteral("crop-sheet-crop-mid-drag"));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), stage->mapToGlobal(QPointF(10, 10)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(stage, &release);
+    EXPECT_FALSE(sheet->isDraggingCrop());
+
+    // A press away from the handles (the unturned spot) does nothing.
+    holdHandle(stage, {2, 102}, {80, 160});
+    EXPECT_FALSE(sheet->isDraggingCrop());
+
+    QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::rotate), Qt::LeftButton);
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("rotateRow"))->isVisible());
+    EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("roundRow"))->isVisible());
+    snapshot(sheet.get(), QStringLiteral("crop-sheet-rotate"));
+
+    QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::round), Qt::LeftButton);
+    EXPECT_FALSE(sheet->findChild<QWidget*>(QStringLiteral("rotateRow"))->isVisible());
+    EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("roundRow"))->isVisible());
+    sheet->setImageCornerRadius(40);
+    snapshot(sheet.get(), QStringLiteral("crop-sheet-round"));
+    EXPECT_NEAR(sheet->cropRect().width(), 0.75, 1e-9) << "the crop survives the modes";
+}
+
+TEST_F(Sheet, PlaceholderWithoutAPicture)
+{
+    open(QString());
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("No image selected"));
+    EXPECT_EQ(sheet->actualImageHeight(), 400);
+    snapshot(sheet.get(), QStringLiteral("crop-sheet-no-image"));
+    done();
+    EXPECT_EQ(block().imagePath, QString());
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
+}
+
+} // namespace
