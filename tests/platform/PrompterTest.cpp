@@ -79,3 +79,16 @@ TEST(Prompter, ClosingTheBoxAnswersWithTheLastButton)
     });
     EXPECT_EQ(test::await(prompter.ask(Alert{})), 0);
 }
+
+TEST(Prompter, AWindowClosedUnderTheBoxAnswersWithTheLastButton)
+{
+    Prompter prompter;
+    auto* window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    answerWith([window](QMessageBox& box) {
+        EXPECT_EQ(box.parentWidget(), window);
+        delete window;
+    });
+    EXPECT_EQ(test::await(prompter.ask(threeButtons())), 2);
+}
