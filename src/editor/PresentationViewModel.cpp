@@ -4,6 +4,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
 
 #include <algorithm>
 
@@ -127,7 +128,7 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
         if (!m_document->isDirty())
             m_document->setDirty(true);
     }
-    NotificationCenter::shared().post(QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"));
+    NotificationCenter::shared().post(Notifications::undoRedoPerformed);
     logLine(line);
 }
 

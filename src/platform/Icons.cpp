@@ -79,6 +79,7 @@ const Entry table[] = {
     {"circle.bottomhalf.filled", "circle-half", 90},
     {"circle.dashed", "circle-dashed"},
     {"circle.fill", "circle"},
+    {"clock", "clock"},
     {"clock.fill", "clock"},
     {"crop", "crop"},
     {"curtains.open", "door-open"},

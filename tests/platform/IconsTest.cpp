@@ -26,7 +26,7 @@ const QStringList usedNames{
     "chart.bar.xaxis", "chart.xyaxis.line", "checkmark", "checkmark.circle", "checkmark.circle.fill",
     "checkmark.seal", "checkmark.seal.text.page.fill", "chevron.down", "chevron.down.circle.fill",
     "chevron.forward.2", "chevron.left", "chevron.right", "chevron.up", "chevron.up.circle.fill", "circle",
-    "circle.bottomhalf.filled", "circle.dashed", "circle.fill", "clock.fill", "crop", "curtains.open",
+    "circle.bottomhalf.filled", "circle.dashed", "circle.fill", "clock", "clock.fill", "crop", "curtains.open",
     "delete.left.fill", "desktopcomputer", "dice", "doc.text.magnifyingglass", "document.fill", "document.on.clipboard",
     "document.on.document.fill", "ellipsis", "engine.combustion.fill", "envelope.fill",
     "exclamationmark.circle.fill", "exclamationmark.octagon.fill", "exclamationmark.triangle", "eye.fill",

@@ -1,0 +1,230 @@
+#include "app/CommandCoordinator.h"
+
+#include "app/WindowService.h"
+#include "document/DocumentCoordinator.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Json.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+
+#include <functional>
+
+namespace ovrin {
+
+namespace {
+
+const QString tag = QStringLiteral("[CommandCoordinator] ");
+
+void logMissingService()
+{
+    logLine(tag + QStringLiteral("Error: MacOSAppDelegate.shared is nil"));
+}
+
+// Prints the dispatch line, then calls the window service, or says there is none.
+void callService(const QString& command, const std::function<void(WindowService&)>& call)
+{
+    logLine(tag + QStringLiteral("Dispatching: ") + command);
+    if (WindowService* service = WindowService::shared())
+        call(*service);
+    else
+        logMissingService();
+}
+
+} // namespace
+
+CommandCoordinator::CommandCoordinator(QObject* parent)
+    : QObject(parent)
+{
+}
+
+CommandCoordinator& CommandCoordinator::shared()
+{
+    return SharedInstance<CommandCoordinator>::get([] { return new CommandCoordinator; });
+}
+
+void CommandCoordinator::assign(WindowType type, std::optional<QUuid> presentationId,
+                                std::optional<EditorMode> editorMode, bool canUndo, bool canRedo, bool arcHasBlocks,
+                                bool isInlineArcDraftingActive)
+{
+    m_focusedWindowType = type;
+    Q_EMIT focusedWindowTypeChanged();
+    m_focusedPresentationId = presentationId;
+    Q_EMIT focusedPresentationIdChanged();
+    m_editorMode = editorMode;
+    Q_EMIT editorModeChanged();
+    m_canUndo = canUndo;
+    Q_EMIT canUndoChanged();
+    m_canRedo = canRedo;
+    Q_EMIT canRedoChanged();
+    m_arcHasBlocks = arcHasBlocks;
+    Q_EMIT arcHasBlocksChanged();
+    m_isInlineArcDraftingActive = isInlineArcDraftingActive;
+    Q_EMIT isInlineArcDraftingActiveChanged();
+}
+
+void CommandCoordinator::registerLauncherWindow()
+{
+    assign(WindowType::launcher, std::nullopt, std::nullopt, false, false, false, false);
+    logLine(tag + QStringLiteral("Registered launcher window"));
+}
+
+void CommandCoordinator::registerDocumentWindow(const QUuid& presentationId, EditorMode editorMode, bool canUndo,
+                                                bool canRedo, bool arcHasBlocks, bool isInlineArcDraftingActive)
+{
+    assign(WindowType::document, presentationId, editorMode, canUndo, canRedo, arcHasBlocks,
+           isInlineArcDraftingActive);
+    logLine(tag + QStringLiteral("Registered document window: ") + json::uuidText(presentationId));
+}
+
+void CommandCoordinator::unregisterWindow()
+{
+    assign(WindowType::none, std::nullopt, std::nullopt, false, false, false, false);
+    logLine(tag + QStringLiteral("Unregistered window"));
+}
+
+void CommandCoordinator::dispatch(bool guard, const QString& refusal, const QString& command,
+                                  const QString& notification, QVariantMap extra)
+{
+    if (!m_focusedPresentationId || !guard) {
+        logLine(tag + refusal);
+        return;
+    }
+    logLine(tag + QStringLiteral("Dispatching: ") + command + QStringLiteral(" for ")
+            + json::uuidText(*m_focusedPresentationId));
+    extra.insert(Notifications::presentationIdKey, QVariant::fromValue(*m_focusedPresentationId));
+    NotificationCenter::shared().post(notification, extra);
+}
+
+void CommandCoordinator::save()
+{
+    dispatch(true, QStringLiteral("Cannot save: no document focused"), QStringLiteral("save"),
+             Notifications::commandSave);
+}
+
+void CommandCoordinator::exportPDF()
+{
+    dispatch(true, QStringLiteral("Cannot export PDF: no document focused"), QStringLiteral("exportPDF"),
+             Notifications::commandExportPDF);
+}
+
+void CommandCoordinator::exportPowerPoint()
+{
+    dispatch(true, QStringLiteral("Cannot export PowerPoint: no document focused"),
+             QStringLiteral("exportPowerPoint"), Notifications::commandExportPowerPoint);
+}
+
+void CommandCoordinator::undo()
+{
+    dispatch(m_canUndo, QStringLiteral("Cannot undo: no document focused or undo not available"),
+             QStringLiteral("undo"), Notifications::commandUndo);
+}
+
+void CommandCoordinator::redo()
+{
+    dispatch(m_canRedo, QStringLiteral("Cannot redo: no document focused or redo not available"),
+             QStringLiteral("redo"), Notifications::commandRedo);
+}
+
+void CommandCoordinator::toggleEditorMode()
+{
+    dispatch(true, QStringLiteral("Cannot toggle editor mode: no document focused"),
+             QStringLiteral("toggleEditorMode"), Notifications::switchEditorMode);
+}
+
+void CommandCoordinator::addArcSection(StorySectionType type)
+{
+    dispatch(inMode(EditorMode::arc), QStringLiteral("Cannot add arc section: not in arc mode"),
+             QStringLiteral("addArcSection (") + type.title() + QStringLiteral(")"),
+             Notifications::commandAddArcSection, {{Notifications::sectionTypeKey, QVariant::fromValue(type)}});
+}
+
+void CommandCoordinator::addSlide()
+{
+    dispatch(inMode(EditorMode::slides), QStringLiteral("Cannot add slide: not in slides mode"),
+             QStringLiteral("addSlide"), Notifications::commandAddSlide);
+}
+
+void CommandCoordinator::addImageBlock()
+{
+    dispatch(inMode(EditorMode::slides), QStringLiteral("Cannot add image block: not in slides mode"),
+             QStringLiteral("addImageBlock"), Notifications::commandAddImageBlock);
+}
+
+void CommandCoordinator::addTextBlock()
+{
+    dispatch(inMode(EditorMode::slides), QStringLiteral("Cannot add text block: not in slides mode"),
+             QStringLiteral("addTextBlock"), Notifications::commandAddTextBlock);
+}
+
+void CommandCoordinator::addNotesBlock()
+{
+    dispatch(inMode(EditorMode::slides), QStringLiteral("Cannot add notes block: not in slides mode"),
+             QStringLiteral("addNotesBlock"), Notifications::commandAddNotesBlock);
+}
+
+void CommandCoordinator::present()
+{
+    dispatch(m_arcHasBlocks, QStringLiteral("Cannot present: there are no slides"), QStringLiteral("present"),
+             Notifications::commandPresent);
+}
+
+void CommandCoordinator::presentFromStart()
+{
+    dispatch(m_arcHasBlocks, QStringLiteral("Cannot present from start: there are no slides"),
+             QStringLiteral("presentFromStart"), Notifications::commandPresentFromStart);
+}
+
+void CommandCoordinator::presenterView()
+{
+    dispatch(m_arcHasBlocks, QStringLiteral("Cannot open presenter view: there are no slides"),
+             QStringLiteral("presenterView"), Notifications::commandPresenterView);
+}
+
+void CommandCoordinator::newPresentation()
+{
+    callService(QStringLiteral("newPresentation"), [](WindowService& s) { s.showNewPresentationWindow(); });
+}
+
+void CommandCoordinator::openDocument()
+{
+    callService(QStringLiteral("openDocument"), [](WindowService& s) { s.showOpenPanel(); });
+}
+
+void CommandCoordinator::showWhereToStartHelp()
+{
+    callService(QStringLiteral("showWhereToStartHelp"), [](WindowService& s) { s.showHelpWindow(0); });
+}
+
+void CommandCoordinator::showNarrativeArcHelp()
+{
+    callService(QStringLiteral("showNarrativeArcHelp"), [](WindowService& s) { s.showHelpWindow(1); });
+}
+
+void CommandCoordinator::showSlidesEditorHelp()
+{
+    callService(QStringLiteral("showSlidesEditorHelp"), [](WindowService& s) { s.showHelpWindow(2); });
+}
+
+void CommandCoordinator::openRecent(const QUrl& url)
+{
+    logLine(tag + QStringLiteral("Opening recent document: ") + url.fileName());
+    ErrorBoundary::spawn(this, QStringLiteral("Open recent document"), [url]() -> QCoro::Task<> {
+        DocumentCoordinator::Document document;
+        try {
+            auto opening = DocumentCoordinator::shared().openDocument(url);
+            document = co_await std::move(opening);
+        } catch (...) {
+            logLine(tag + QStringLiteral("Failed to open recent document: ")
+                    + ErrorBoundary::textOf(std::current_exception()));
+            co_return;
+        }
+        logLine(tag + QStringLiteral("Document loaded: ") + document->presentation().title);
+        if (WindowService* service = WindowService::shared())
+            service->openEditorWindow(document);
+        else
+            logMissingService();
+    });
+}
+
+} // namespace ovrin

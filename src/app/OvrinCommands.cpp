@@ -1,0 +1,342 @@
+#include "app/OvrinCommands.h"
+
+#include "app/CheckForUpdatesViewModel.h"
+#include "app/CommandCoordinator.h"
+#include "app/EditCommands.h"
+#include "app/WindowService.h"
+#include "platform/Defaults.h"
+#include "platform/Icons.h"
+#include "platform/RecentDocuments.h"
+#include "platform/Updater.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace ovrin {
+
+namespace {
+
+const QString selectedTabKey = QStringLiteral("app.ovrin.preferencesSelectedTab");
+constexpr int feedbackTab = 3;
+
+// A title shown as it stands: an ampersand is no mnemonic.
+QString verbatim(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The window service's operation, when there is a service.
+void askService(void (WindowService::*operation)())
+{
+    if (WindowService* service = WindowService::shared())
+        (service->*operation)();
+}
+
+template <class TextWidget>
+bool applyTo(QWidget* widget, auto operation)
+{
+    auto* text = qobject_cast<TextWidget*>(widget);
+    if (text)
+        operation(*text);
+    return text != nullptr;
+}
+
+} // namespace
+
+OvrinCommands::OvrinCommands(CommandCoordinator& coordinator, Updater& updater, QObject* parent)
+    : QObject(parent)
+    , m_coordinator(coordinator)
+    , m_updates(new CheckForUpdatesViewModel(updater, this))
+{
+    buildAppMenu();
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
+    buildInsertMenu();
+    buildPlayMenu();
+    buildHelpMenu();
+    for (auto signal : {&CommandCoordinator::focusedWindowTypeChanged, &CommandCoordinator::focusedPresentationIdChanged,
+                        &CommandCoordinator::editorModeChanged, &CommandCoordinator::canUndoChanged,
+                        &CommandCoordinator::canRedoChanged, &CommandCoordinator::arcHasBlocksChanged,
+                        &CommandCoordinator::isInlineArcDraftingActiveChanged})
+        connect(&coordinator, signal, this, &OvrinCommands::update);
+    connect(m_updates, &CheckForUpdatesViewModel::canCheckForUpdatesChanged, m_checkForUpdates, &QAction::setEnabled);
+    m_checkForUpdates->setEnabled(m_updates->canCheckForUpdates());
+    update();
+    rebuildRecentMenu();
+}
+
+OvrinCommands::~OvrinCommands()
+{
+    qDeleteAll(m_menus);
+}
+
+QList<QAction*> OvrinCommands::actions() const
+{
+    return m_items;
+}
+
+QAction* OvrinCommands::addItem(QMenu* menu, const QString& name, const QString& title, const QString& symbol,
+                                const QKeySequence& shortcut)
+{
+    auto* action = new QAction(title, this);
+    action->setObjectName(name);
+    if (!symbol.isEmpty())
+        action->setIcon(Icons::symbol(symbol));
+    action->setShortcut(shortcut);
+    menu->addAction(action);
+    m_items.append(action);
+    return action;
+}
+
+QMenu* OvrinCommands::addMenu(const QString& name, const QString& title)
+{
+    auto* menu = new QMenu(title);
+    menu->setObjectName(name);
+    m_menus.append(menu);
+    return menu;
+}
+
+void OvrinCommands::buildAppMenu()
+{
+    QMenu* menu = addMenu(QStringLiteral("ovrinMenu"), QStringLiteral("Ovrin"));
+    m_checkForUpdates = addItem(menu, QStringLiteral("checkForUpdatesItem"), QStringLiteral("Check for Updates\u2026"),
+                                QStringLiteral("square.and.arrow.down"));
+    connect(m_checkForUpdates, &QAction::triggered, this, [this] { m_updates->updater().checkForUpdates(); });
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("settingsItem"), QStringLiteral("Settings\u2026"), {},
+                    QKeySequence(Qt::CTRL | Qt::Key_Comma)),
+            &QAction::triggered, this, [] { askService(&WindowService::openSettings); });
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q)),
+            &QAction::triggered, this, [] { askService(&WindowService::terminate); });
+}
+
+void OvrinCommands::buildFileMenu()
+{
+    QMenu* menu = addMenu(QStringLiteral("fileMenu"), QStringLiteral("File"));
+    connect(addItem(menu, QStringLiteral("newPresentationItem"), QStringLiteral("New Presentation"),
+                    QStringLiteral("plus"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, &CommandCoordinator::newPresentation);
+    connect(addItem(menu, QStringLiteral("openItem"), QStringLiteral("Open..."), QStringLiteral("arrow.up.right"),
+                    QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &CommandCoordinator::openDocument);
+    m_recentMenu = menu->addMenu(Icons::symbol(QStringLiteral("clock")), QStringLiteral("Recent Presentations"));
+    m_recentMenu->setObjectName(QStringLiteral("recentPresentationsMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &OvrinCommands::rebuildRecentMenu);
+    menu->addSeparator();
+    m_save = addItem(menu, QStringLiteral("saveItem"), QStringLiteral("Save"), QStringLiteral("checkmark"),
+                     QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_save, &QAction::triggered, &m_coordinator, &CommandCoordinator::save);
+    m_exportMenu = menu->addMenu(Icons::symbol(QStringLiteral("square.and.arrow.up")), QStringLiteral("Export"));
+    m_exportMenu->setObjectName(QStringLiteral("exportMenu"));
+    connect(addItem(m_exportMenu, QStringLiteral("exportPDFItem"), QStringLiteral("PDF")), &QAction::triggered,
+            &m_coordinator, &CommandCoordinator::exportPDF);
+    connect(addItem(m_exportMenu, QStringLiteral("exportPowerPointItem"), QStringLiteral("PowerPoint")),
+            &QAction::triggered, &m_coordinator, &CommandCoordinator::exportPowerPoint);
+}
+
+void OvrinCommands::buildEditMenu()
+{
+    QMenu* menu = addMenu(QStringLiteral("editMenu"), QStringLiteral("Edit"));
+    m_undo = addItem(menu, QStringLiteral("undoItem"), QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),
+                     QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(m_undo, &QAction::triggered, &m_coordinator, &CommandCoordinator::undo);
+    m_redo = addItem(menu, QStringLiteral("redoItem"), QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"),
+                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(m_redo, &QAction::triggered, &m_coordinator, &CommandCoordinator::redo);
+    menu->addSeparator();
+    const struct {
+        const char* name;
+        const char* title;
+        QKeyCombination key;
+        EditOperation operation;
+    } items[] = {
+        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, EditOperation::cut},
+        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, EditOperation::copy},
+        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditOperation::paste},
+        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditOperation::selectAll},
+    };
+    for (const auto& item : items)
+        connect(addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.title), {}, QKeySequence(item.key)),
+                &QAction::triggered, this, [operation = item.operation] { edit(operation); });
+}
+
+void OvrinCommands::buildViewMenu()
+{
+    QMenu* menu = addMenu(QStringLiteral("viewMenu"), QStringLiteral("View"));
+    m_arcMode = addItem(menu, QStringLiteral("switchToArcModeItem"), QStringLiteral("Switch to Arc Mode"),
+                        QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
+                        QKeySequence(Qt::CTRL | Qt::Key_1));
+    m_slidesMode = addItem(menu, QStringLiteral("switchToSlidesModeItem"), QStringLiteral("Switch to Slides Mode"),
+                           QStringLiteral("rectangle.fill.on.rectangle.angled.fill"), QKeySequence(Qt::CTRL | Qt::Key_2));
+    for (QAction* item : {m_arcMode, m_slidesMode})
+        connect(item, &QAction::triggered, &m_coordinator, &CommandCoordinator::toggleEditorMode);
+    menu->addSeparator();
+}
+
+void OvrinCommands::buildInsertMenu()
+{
+    m_insertMenu = addMenu(QStringLiteral("insertMenu"), QStringLiteral("Insert"));
+    m_sectionMenu = m_insertMenu->addMenu(Icons::symbol(QStringLiteral("rectangle.dashed")), QStringLiteral("Section"));
+    m_sectionMenu->setObjectName(QStringLiteral("sectionMenu"));
+    for (StorySectionType type : StorySectionType::allCases())
+        connect(addItem(m_sectionMenu, QStringLiteral("section") + type.title() + QStringLiteral("Item"), type.title()),
+                &QAction::triggered, &m_coordinator, [this, type] { m_coordinator.addArcSection(type); });
+    m_insertMenu->addSeparator();
+    QAction* newSlide = addItem(m_insertMenu, QStringLiteral("newSlideItem"), QStringLiteral("New Slide"),
+                                QStringLiteral("plus.rectangle"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    connect(newSlide, &QAction::triggered, &m_coordinator, &CommandCoordinator::addSlide);
+    m_insertMenu->addSeparator();
+    QAction* image = addItem(m_insertMenu, QStringLiteral("imageItem"), QStringLiteral("Image"), QStringLiteral("photo"),
+                             QKeySequence(Qt::Key_I));
+    connect(image, &QAction::triggered, &m_coordinator, &CommandCoordinator::addImageBlock);
+    QAction* text = addItem(m_insertMenu, QStringLiteral("textBlockItem"), QStringLiteral("Text Block"),
+                            QStringLiteral("text.alignleft"), QKeySequence(Qt::Key_T));
+    connect(text, &QAction::triggered, &m_coordinator, &CommandCoordinator::addTextBlock);
+    QAction* notes = addItem(m_insertMenu, QStringLiteral("notesBlockItem"), QStringLiteral("Notes Block"),
+                             QStringLiteral("text.pad.header"));
+    connect(notes, &QAction::triggered, &m_coordinator, &CommandCoordinator::addNotesBlock);
+    m_slideItems = {newSlide, image, text, notes};
+}
+
+void OvrinCommands::buildPlayMenu()
+{
+    m_playMenu = addMenu(QStringLiteral("playMenu"), QStringLiteral("Play"));
+    connect(addItem(m_playMenu, QStringLiteral("presentItem"), QStringLiteral("Present"), QStringLiteral("play.fill"),
+                    QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, &m_coordinator, &CommandCoordinator::present);
+    connect(addItem(m_playMenu, QStringLiteral("presentFromStartItem"), QStringLiteral("Present from Start"),
+                    QStringLiteral("play.fill"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
+            &QAction::triggered, &m_coordinator, &CommandCoordinator::presentFromStart);
+    connect(addItem(m_playMenu, QStringLiteral("presenterViewItem"), QStringLiteral("Presenter View"),
+                    QStringLiteral("person.fill"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)),
+            &QAction::triggered, &m_coordinator, &CommandCoordinator::presenterView);
+}
+
+void OvrinCommands::buildHelpMenu()
+{
+    QMenu* menu = addMenu(QStringLiteral("helpMenu"), QStringLiteral("Help"));
+    connect(addItem(menu, QStringLiteral("whereToStartItem"), QStringLiteral("Where to Start"),
+                    QStringLiteral("questionmark.circle")),
+            &QAction::triggered, this, &CommandCoordinator::showWhereToStartHelp);
+    connect(addItem(menu, QStringLiteral("narrativeArcHelpItem"), QStringLiteral("Narrative Arc Help"),
+                    QStringLiteral("point.topleft.down.to.point.bottomright.curvepath")),
+            &QAction::triggered, this, &CommandCoordinator::showNarrativeArcHelp);
+    connect(addItem(menu, QStringLiteral("slidesEditorHelpItem"), QStringLiteral("Slides Editor Help"),
+                    QStringLiteral("rectangle.fill.on.rectangle.angled.fill")),
+            &QAction::triggered, this, &CommandCoordinator::showSlidesEditorHelp);
+    menu->addSeparator();
+    connect(addItem(menu, QStringLiteral("giveFeedbackItem"), QStringLiteral("Give Feedback"), QStringLiteral("flag.fill")),
+            &QAction::triggered, this, &OvrinCommands::giveFeedback);
+}
+
+void OvrinCommands::update()
+{
+    const bool document = m_coordinator.focusedWindowType() == WindowType::document;
+    const bool drafting = m_coordinator.isInlineArcDraftingActive();
+    const auto mode = m_coordinator.editorMode();
+    // Insert and Play are present only for an editor that is not drafting; their items are
+    // disabled while absent, so their shortcuts (I and T among them) do nothing then.
+    const bool ownMenus = document && !drafting;
+
+    m_save->setEnabled(document);
+    m_exportMenu->menuAction()->setEnabled(document);
+    for (QAction* item : m_exportMenu->actions())
+        item->setEnabled(document);
+    m_undo->setEnabled(document && m_coordinator.canUndo());
+    m_redo->setEnabled(document && m_coordinator.canRedo());
+    m_arcMode->setEnabled(ownMenus && mode == EditorMode::slides);
+    m_slidesMode->setEnabled(ownMenus && mode == EditorMode::arc && m_coordinator.arcHasBlocks());
+
+    m_insertMenu->menuAction()->setVisible(ownMenus);
+    m_playMenu->menuAction()->setVisible(ownMenus);
+    const bool sections = ownMenus && mode == EditorMode::arc;
+    m_sectionMenu->menuAction()->setEnabled(sections);
+    for (QAction* item : m_sectionMenu->actions())
+        item->setEnabled(sections);
+    for (QAction* item : m_slideItems)
+        item->setEnabled(ownMenus && mode == EditorMode::slides);
+    for (QAction* item : m_playMenu->actions())
+        item->setEnabled(ownMenus && m_coordinator.arcHasBlocks());
+}
+
+QList<QUrl> OvrinCommands::recentPresentationURLs()
+{
+    QList<QUrl> urls;
+    for (const QUrl& url : RecentDocuments::recentDocumentURLs()) {
+        if (!url.isLocalFile())
+            continue;
+        const QFileInfo file(url.toLocalFile());
+        const QString canonical = file.canonicalFilePath();
+        const QString path = canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+        if (QFileInfo(path).suffix().toLower() == QStringLiteral("ovrn"))
+            urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+void OvrinCommands::rebuildRecentMenu()
+{
+    m_recentMenu->clear();
+    const QList<QUrl> urls = recentPresentationURLs();
+    if (urls.isEmpty()) {
+        m_recentMenu->addAction(QStringLiteral("No Recent Documents"))->setEnabled(false);
+        return;
+    }
+    QFileIconProvider icons;
+    for (const QUrl& url : urls) {
+        const QFileInfo file(url.toLocalFile());
+        const QIcon icon(icons.icon(file).pixmap(16, 16));
+        QAction* item = m_recentMenu->addAction(icon, verbatim(file.completeBaseName()));
+        item->setData(url);
+        connect(item, &QAction::triggered, this, [this, url] { m_coordinator.openRecent(url); });
+    }
+    m_recentMenu->addSeparator();
+    connect(m_recentMenu->addAction(QStringLiteral("Clear Menu")), &QAction::triggered, this,
+            &RecentDocuments::clearRecentDocuments);
+}
+
+void OvrinCommands::edit(EditOperation operation)
+{
+    QWidget* focus = QApplication::focusWidget();
+    auto apply = [operation](auto& target) {
+        switch (operation) {
+        case EditOperation::cut:
+            target.cut();
+            break;
+        case EditOperation::copy:
+            target.copy();
+            break;
+        case EditOperation::paste:
+            target.paste();
+            break;
+        case EditOperation::selectAll:
+            target.selectAll();
+            break;
+        }
+    };
+    if (applyTo<QLineEdit>(focus, apply) || applyTo<QTextEdit>(focus, apply) || applyTo<QPlainTextEdit>(focus, apply))
+        return;
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
+        if (auto* commands = dynamic_cast<EditCommands*>(widget)) {
+            apply(*commands);
+            return;
+        }
+    }
+}
+
+void OvrinCommands::giveFeedback()
+{
+    Defaults::shared().setInt(selectedTabKey, feedbackTab);
+    askService(&WindowService::openSettings);
+}
+
+} // namespace ovrin

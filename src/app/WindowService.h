@@ -1,0 +1,35 @@
+#pragma once
+
+#include "document/PresentationDocument.h"
+
+#include <QUuid>
+
+#include <optional>
+
+namespace ovrin {
+
+// The window operations of the application delegate that commands and screens call. The
+// delegate implements them and installs itself; until then (and on the signed-out launch
+// path) there is none, and callers say so.
+class WindowService {
+public:
+    virtual ~WindowService() = default;
+
+    // The running delegate, or null.
+    static WindowService* shared();
+    // Installs `service` (null: none) and gives back the one it replaces.
+    static WindowService* setShared(WindowService* service);
+
+    virtual void showNewPresentationWindow() = 0;
+    virtual void showOpenPanel() = 0;
+    // Topic 0: where to start, 1: the narrative arc, 2: the slides editor.
+    virtual void showHelpWindow(int topic) = 0;
+    virtual void openEditorWindow(const PresentationDocument::Pointer& document) = 0;
+    virtual void removeEditorWindow(const QUuid& documentId) = 0;
+    virtual void openPresentationWindow(const PresentationDocument::Pointer& document,
+                                        std::optional<int> startSlideIndex) = 0;
+    virtual void openSettings() = 0;
+    virtual void terminate() = 0;
+};
+
+} // namespace ovrin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/SharedInstance.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <qcorotask.h>
+
+namespace ovrin {
+
+// An alert to the user: a message, an informative text below it, and its buttons in order
+// (the first is the default; the last answers a dismissal when there are several).
+struct Alert {
+    enum class Style { informational, warning, critical };
+
+    Style style = Style::informational;
+    QString message;
+    QString informativeText;
+    QStringList buttons;
+};
+
+// Asks the user an alert and answers with the index of the chosen button. The production
+// form opens a window-modal message box without a nested event loop; tests install a
+// scripted one through ScopedShared<Prompter>.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    static Prompter& shared();
+
+    virtual QCoro::Task<int> ask(Alert alert);
+};
+
+} // namespace ovrin

@@ -1,0 +1,471 @@
+#include "app/MenuController.h"
+
+#include "FakeWindowService.h"
+#include "app/CommandCoordinator.h"
+#include "app/EditCommands.h"
+#include "document/RecentFilesManager.h"
+#include "platform/Icons.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RecentDocuments.h"
+#include "platform/Updater.h"
+#include "support/CapturedOutput.h"
+#include "support/Files.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace ovrin;
+
+namespace {
+
+const QUuid focusedId = QUuid::createUuid();
+
+class FakeUpdater : public Updater {
+public:
+    using Updater::setCanCheckForUpdates;
+    void checkForUpdates() override { ++checks; }
+    int checks = 0;
+};
+
+// A widget that takes Cut, Copy, Paste and Select All the way a slide canvas does.
+class EditableCanvas : public QWidget, public EditCommands {
+public:
+    EditableCanvas() { setFocusPolicy(Qt::StrongFocus); }
+    void cut() override { heard << QStringLiteral("cut"); }
+    void copy() override { heard << QStringLiteral("copy"); }
+    void paste() override { heard << QStringLiteral("paste"); }
+    void selectAll() override { heard << QStringLiteral("selectAll"); }
+    QStringList heard;
+};
+
+// Items whose enabled state follows the focus; every other item is always enabled.
+const QStringList guardedItems = {
+    QStringLiteral("saveItem"), QStringLiteral("exportMenu"), QStringLiteral("exportPDFItem"),
+    QStringLiteral("exportPowerPointItem"), QStringLiteral("undoItem"), QStringLiteral("redoItem"),
+    QStringLiteral("switchToArcModeItem"), QStringLiteral("switchToSlidesModeItem"), QStringLiteral("sectionMenu"),
+    QStringLiteral("sectionHookItem"), QStringLiteral("sectionCloseItem"), QStringLiteral("newSlideItem"),
+    QStringLiteral("imageItem"), QStringLiteral("textBlockItem"), QStringLiteral("notesBlockItem"),
+    QStringLiteral("presentItem"), QStringLiteral("presentFromStartItem"), QStringLiteral("presenterViewItem"),
+};
+const QStringList alwaysEnabled = {
+    QStringLiteral("newPresentationItem"), QStringLiteral("openItem"), QStringLiteral("recentPresentationsMenu"),
+    QStringLiteral("whereToStartItem"), QStringLiteral("narrativeArcHelpItem"), QStringLiteral("slidesEditorHelpItem"),
+    QStringLiteral("giveFeedbackItem"), QStringLiteral("settingsItem"), QStringLiteral("quitItem"),
+    QStringLiteral("cutItem"), QStringLiteral("selectAllItem"),
+};
+const QStringList exportItems = {QStringLiteral("saveItem"), QStringLiteral("exportMenu"),
+                                 QStringLiteral("exportPDFItem"), QStringLiteral("exportPowerPointItem")};
+const QStringList sectionItems = {QStringLiteral("sectionMenu"), QStringLiteral("sectionHookItem"),
+                                  QStringLiteral("sectionCloseItem")};
+const QStringList slideItems = {QStringLiteral("newSlideItem"), QStringLiteral("imageItem"),
+                                QStringLiteral("textBlockItem"), QStringLiteral("notesBlockItem")};
+const QStringList playItems = {QStringLiteral("presentItem"), QStringLiteral("presentFromStartItem"),
+                               QStringLiteral("presenterViewItem")};
+
+void inSlides(CommandCoordinator& c)
+{
+    c.registerDocumentWindow(focusedId, EditorMode::slides, true, false, true, false);
+}
+
+void inArcWithBlocks(CommandCoordinator& c)
+{
+    c.registerDocumentWindow(focusedId, EditorMode::arc, true, true, true, false);
+}
+
+class Menus : public test::UiTest {
+protected:
+    Menus()
+    {
+        updater.setCanCheckForUpdates(true);
+    }
+
+    QAction* item(const QString& name)
+    {
+        if (QMenu* found = menu(name))
+            return found->menuAction();
+        auto* action = controller.commands().findChild<QAction*>(name);
+        EXPECT_NE(action, nullptr) << name.toStdString();
+        return action;
+    }
+
+    QMenu* menu(const QString& name)
+    {
+        for (QMenu* top : controller.commands().menus()) {
+            if (top->objectName() == name)
+                return top;
+            if (auto* inner = top->findChild<QMenu*>(name))
+                return inner;
+        }
+        return nullptr;
+    }
+
+    bool present(const QString& menuName) { return menu(menuName)->menuAction()->isVisible(); }
+
+    QStringList recentTitles()
+    {
+        QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+        Q_EMIT recent->aboutToShow();
+        QStringList titles;
+        for (QAction* action : recent->actions())
+            titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        return titles;
+    }
+
+    test::ScopedDefaults defaults;
+    NotificationCenter center;
+    ScopedShared<NotificationCenter> installedCenter{center};
+    QSignalSpy posted{&center, &NotificationCenter::posted};
+    test::FakeWindowService service;
+    FakeUpdater updater;
+    CommandCoordinator coordinator;
+    MenuController controller{coordinator, updater};
+};
+
+} // namespace
+
+TEST_F(Menus, EnabledItemsAndOwnMenusFollowTheFocus)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CommandCoordinator&)> enter;
+        bool ownMenus;
+        QStringList enabled;
+    };
+    const QList<Case> cases = {
+        {"nothing focused", [](CommandCoordinator& c) { c.unregisterWindow(); }, false, {}},
+        {"launcher", [](CommandCoordinator& c) { c.registerLauncherWindow(); }, false, {}},
+        {"slides, undo, blocks", inSlides, true,
+         exportItems + slideItems + playItems
+             + QStringList{QStringLiteral("undoItem"), QStringLiteral("switchToArcModeItem")}},
+        {"arc, empty arc",
+         [](CommandCoordinator& c) { c.registerDocumentWindow(focusedId, EditorMode::arc, false, false, false, false); },
+         true, exportItems + sectionItems},
+        {"arc with blocks, both histories", inArcWithBlocks, true,
+         exportItems + sectionItems + playItems
+             + QStringList{QStringLiteral("undoItem"), QStringLiteral("redoItem"),
+                           QStringLiteral("switchToSlidesModeItem")}},
+        // The editor reports no history and no blocks while drafting.
+        {"arc, drafting",
+         [](CommandCoordinator& c) { c.registerDocumentWindow(focusedId, EditorMode::arc, false, false, false, true); },
+         false, exportItems},
+        // Drafting with values the editor never sends: the menus still hide and disable.
+        {"slides, drafting, flags set",
+         [](CommandCoordinator& c) { c.registerDocumentWindow(focusedId, EditorMode::slides, true, true, true, true); },
+         false, exportItems + QStringList{QStringLiteral("undoItem"), QStringLiteral("redoItem")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.enter(coordinator);
+        EXPECT_EQ(present(QStringLiteral("insertMenu")), c.ownMenus);
+        EXPECT_EQ(present(QStringLiteral("playMenu")), c.ownMenus);
+        for (const QString& name : guardedItems)
+            EXPECT_EQ(item(name)->isEnabled(), c.enabled.contains(name)) << name.toStdString();
+        for (const QString& name : alwaysEnabled)
+            EXPECT_TRUE(item(name)->isEnabled()) << name.toStdString();
+    }
+}
+
+TEST_F(Menus, MenusComeInTheirOrderWithTheirTitlesAndShortcuts)
+{
+    QStringList titles;
+    for (QMenu* m : controller.commands().menus())
+        titles << m->title();
+    EXPECT_EQ(titles, QStringList({"Ovrin", "File", "Edit", "View", "Insert", "Play", "Help"}));
+    const std::pair<const char*, const char*> shortcuts[] = {
+        {"newPresentationItem", "Ctrl+N"}, {"openItem", "Ctrl+O"},          {"saveItem", "Ctrl+S"},
+        {"undoItem", "Ctrl+Z"},            {"redoItem", "Ctrl+Shift+Z"},    {"switchToArcModeItem", "Ctrl+1"},
+        {"switchToSlidesModeItem", "Ctrl+2"}, {"newSlideItem", "Ctrl+Shift+N"}, {"imageItem", "I"},
+        {"textBlockItem", "T"},            {"presentItem", "Ctrl+R"},       {"presentFromStartItem", "Ctrl+Shift+R"},
+        {"presenterViewItem", "Ctrl+Alt+R"}, {"settingsItem", "Ctrl+,"},    {"quitItem", "Ctrl+Q"},
+        {"cutItem", "Ctrl+X"},             {"copyItem", "Ctrl+C"},          {"pasteItem", "Ctrl+V"},
+        {"selectAllItem", "Ctrl+A"},       {"notesBlockItem", ""},          {"giveFeedbackItem", ""},
+    };
+    for (const auto& [name, keys] : shortcuts)
+        EXPECT_EQ(item(QString::fromLatin1(name))->shortcut().toString(), QString::fromLatin1(keys)) << name;
+    EXPECT_EQ(item(QStringLiteral("checkForUpdatesItem"))->text(), QStringLiteral("Check for Updates\u2026"));
+}
+
+TEST_F(Menus, EachItemReachesItsOperation)
+{
+    const QString dispatch = QStringLiteral("[CommandCoordinator] Dispatching: ");
+    const QString forId = QStringLiteral(" for ") + focusedId.toString(QUuid::WithoutBraces).toUpper();
+    struct Case {
+        const char* item;
+        std::function<void(CommandCoordinator&)> enter;
+        QString line;
+    };
+    const QList<Case> cases = {
+        {"saveItem", inSlides, dispatch + "save" + forId},
+        {"exportPDFItem", inSlides, dispatch + "exportPDF" + forId},
+        {"exportPowerPointItem", inSlides, dispatch + "exportPowerPoint" + forId},
+        {"undoItem", inArcWithBlocks, dispatch + "undo" + forId},
+        {"redoItem", inArcWithBlocks, dispatch + "redo" + forId},
+        {"switchToArcModeItem", inSlides, dispatch + "toggleEditorMode" + forId},
+        {"switchToSlidesModeItem", inArcWithBlocks, dispatch + "toggleEditorMode" + forId},
+        {"sectionHookItem", inArcWithBlocks, dispatch + "addArcSection (Hook)" + forId},
+        {"sectionStakesItem", inArcWithBlocks, dispatch + "addArcSection (Stakes)" + forId},
+        {"sectionCoreItem", inArcWithBlocks, dispatch + "addArcSection (Core)" + forId},
+        {"sectionTurnItem", inArcWithBlocks, dispatch + "addArcSection (Turn)" + forId},
+        {"sectionAudienceItem", inArcWithBlocks, dispatch + "addArcSection (Audience)" + forId},
+        {"sectionCloseItem", inArcWithBlocks, dispatch + "addArcSection (Close)" + forId},
+        {"newSlideItem", inSlides, dispatch + "addSlide" + forId},
+        {"imageItem", inSlides, dispatch + "addImageBlock" + forId},
+        {"textBlockItem", inSlides, dispatch + "addTextBlock" + forId},
+        {"notesBlockItem", inSlides, dispatch + "addNotesBlock" + forId},
+        {"presentItem", inSlides, dispatch + "present" + forId},
+        {"presentFromStartItem", inSlides, dispatch + "presentFromStart" + forId},
+        {"presenterViewItem", inSlides, dispatch + "presenterView" + forId},
+        {"newPresentationItem", inSlides, dispatch + "newPresentation"},
+        {"openItem", inSlides, dispatch + "openDocument"},
+        {"whereToStartItem", inSlides, dispatch + "showWhereToStartHelp"},
+        {"narrativeArcHelpItem", inSlides, dispatch + "showNarrativeArcHelp"},
+        {"slidesEditorHelpItem", inSlides, dispatch + "showSlidesEditorHelp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        c.enter(coordinator);
+        test::CapturedOutput output;
+        item(QString::fromLatin1(c.item))->trigger();
+        EXPECT_EQ(output.lines(), QStringList{c.line});
+    }
+    EXPECT_EQ(service.calls, QStringList({"showNewPresentationWindow", "showOpenPanel", "showHelpWindow 0",
+                                          "showHelpWindow 1", "showHelpWindow 2"}));
+
+    service.calls.clear();
+    item(QStringLiteral("settingsItem"))->trigger();
+    item(QStringLiteral("quitItem"))->trigger();
+    item(QStringLiteral("checkForUpdatesItem"))->trigger();
+    EXPECT_EQ(service.calls, QStringList({"openSettings", "terminate"}));
+    EXPECT_EQ(updater.checks, 1);
+}
+
+TEST_F(Menus, GiveFeedbackStoresTheFeedbackTabAndAsksForTheSettings)
+{
+    defaults.store().setInt(QStringLiteral("app.ovrin.preferencesSelectedTab"), 1);
+    item(QStringLiteral("giveFeedbackItem"))->trigger();
+    EXPECT_EQ(defaults.store().intValue(QStringLiteral("app.ovrin.preferencesSelectedTab")), 3);
+    EXPECT_EQ(service.calls, QStringList{"openSettings"});
+}
+
+TEST_F(Menus, TheUpdateItemFollowsTheUpdaterFromItsFirstValueOn)
+{
+    FakeUpdater blocked;
+    blocked.setCanCheckForUpdates(false);
+    OvrinCommands commands(coordinator, blocked);
+    QAction* check = commands.findChild<QAction*>(QStringLiteral("checkForUpdatesItem"));
+    EXPECT_FALSE(check->isEnabled());
+    blocked.setCanCheckForUpdates(true);
+    EXPECT_TRUE(check->isEnabled());
+    blocked.setCanCheckForUpdates(false);
+    EXPECT_FALSE(check->isEnabled());
+
+    // An updater that can check at the first build shows an enabled item at once.
+    EXPECT_TRUE(item(QStringLiteral("checkForUpdatesItem"))->isEnabled());
+}
+
+TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKept)
+{
+    QTemporaryDir folder;
+    const auto path = [&](const char* name) { return folder.filePath(QString::fromUtf8(name)); };
+    test::writeAll(path("Keynote.ovrn"), "x");
+    test::writeAll(path("LOUD.OVRN"), "x");
+    test::writeAll(path("notes.txt"), "x");
+    test::writeAll(path("real/Linked Talk.ovrn"), "x");
+    test::writeAll(path("slides.pdf"), "x");
+    ASSERT_TRUE(QFile::link(path("real/Linked Talk.ovrn"), path("Alias.ovrn")));
+    ASSERT_TRUE(QFile::link(path("slides.pdf"), path("pdf-link.ovrn")));
+    // Newest first, as the document layer noted them; written as stored, uncleaned.
+    const QStringList stored = {
+        QUrl::fromLocalFile(path("Keynote.ovrn")).toString(),
+        QUrl::fromLocalFile(path("notes.txt")).toString(),
+        QUrl::fromLocalFile(path("Alias.ovrn")).toString(),
+        QUrl::fromLocalFile(path("sub/../Gone & Back.ovrn")).toString(),
+        QUrl::fromLocalFile(path("pdf-link.ovrn")).toString(),
+        QUrl::fromLocalFile(path("LOUD.OVRN")).toString(),
+    };
+    defaults.store().setStringList(QString::fromLatin1(RecentDocuments::defaultsKey), stored);
+
+    EXPECT_EQ(OvrinCommands::recentPresentationURLs(),
+              QList<QUrl>({QUrl::fromLocalFile(path("Keynote.ovrn")), QUrl::fromLocalFile(path("real/Linked Talk.ovrn")),
+                           QUrl::fromLocalFile(path("Gone & Back.ovrn")), QUrl::fromLocalFile(path("LOUD.OVRN"))}));
+    EXPECT_EQ(recentTitles(), QStringList({"Keynote", "Linked Talk", "Gone && Back", "LOUD", "-", "Clear Menu"}));
+    QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+    EXPECT_EQ(recent->actions().first()->icon().availableSizes().value(0), QSize(16, 16));
+
+    // Choosing an entry opens it through the coordinator.
+    test::CapturedOutput output;
+    recent->actions().at(2)->trigger();
+    EXPECT_EQ(output.lines().value(0), QStringLiteral("[CommandCoordinator] Opening recent document: Gone & Back.ovrn"));
+    // The file is gone: the open fails, and is over before the next test.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output.lines().size() == 2; }));
+}
+
+TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
+{
+    test::ScopedAppPaths paths;
+    RecentFilesManager files;
+    ScopedShared<RecentFilesManager> installedFiles(files);
+    QTemporaryDir folder;
+    const QString talk = folder.filePath(QStringLiteral("Talk.ovrn"));
+    test::writeAll(talk, "x");
+    files.addRecentFile(QUrl::fromLocalFile(talk), QStringLiteral("Talk"));
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
+    const auto before = files.recentFiles();
+    ASSERT_EQ(before.size(), 1);
+
+    ASSERT_EQ(recentTitles(), QStringList({"Talk", "-", "Clear Menu"}));
+    menu(QStringLiteral("recentPresentationsMenu"))->actions().last()->trigger();
+    EXPECT_EQ(recentTitles(), QStringList{"No Recent Documents"});
+    EXPECT_FALSE(menu(QStringLiteral("recentPresentationsMenu"))->actions().first()->isEnabled());
+    EXPECT_EQ(files.recentFiles(), before);
+    EXPECT_EQ(files.loadRecentFiles().size(), 1);
+}
+
+TEST_F(Menus, EditItemsGoToTheFocusedTextWidgetOrTheNearestEditCommands)
+{
+    QMainWindow window;
+    controller.installMenuBar(&window);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* line = new QLineEdit(QStringLiteral("words"));
+    auto* canvas = new EditableCanvas;
+    auto* inner = new QWidget(canvas);
+    inner->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(line);
+    layout->addWidget(canvas);
+    window.setCentralWidget(central);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    line->setFocus();
+    item(QStringLiteral("selectAllItem"))->trigger();
+    EXPECT_EQ(line->selectedText(), QStringLiteral("words"));
+    inner->setFocus();
+    for (const char* name : {"cutItem", "copyItem", "pasteItem", "selectAllItem"})
+        item(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(canvas->heard, QStringList({"cut", "copy", "paste", "selectAll"}));
+}
+
+TEST_F(Menus, LetterShortcutsLeaveTypingAloneAndActOnlyWhileInsertIsPresent)
+{
+    QMainWindow window;
+    QMenuBar* bar = controller.installMenuBar(&window);
+    ASSERT_EQ(window.menuBar(), bar);
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    auto* line = new QLineEdit;
+    auto* text = new QTextEdit;
+    auto* canvas = new QWidget;
+    canvas->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(line);
+    layout->addWidget(text);
+    layout->addWidget(canvas);
+    window.setCentralWidget(central);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    inSlides(coordinator);
+
+    for (QWidget* field : {static_cast<QWidget*>(line), static_cast<QWidget*>(text)}) {
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("it"));
+    }
+    EXPECT_EQ(line->text(), QStringLiteral("it"));
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("it"));
+    EXPECT_EQ(posted.size(), 0);
+
+    canvas->setFocus();
+    QTest::keyClick(canvas, Qt::Key_I);
+    QTest::keyClick(canvas, Qt::Key_T);
+    ASSERT_EQ(posted.size(), 2);
+    EXPECT_EQ(posted[0][0].toString(), QStringLiteral("app.ovrin.Ovrin.commandAddImageBlock"));
+    EXPECT_EQ(posted[1][0].toString(), QStringLiteral("app.ovrin.Ovrin.commandAddTextBlock"));
+
+    // While drafting the Insert menu is gone, and its letters with it.
+    coordinator.registerDocumentWindow(focusedId, EditorMode::slides, false, false, false, true);
+    QTest::keyClick(canvas, Qt::Key_I);
+    EXPECT_EQ(posted.size(), 2);
+}
+
+TEST_F(Menus, APresenterWindowGetsTheShortcutsWithoutABar)
+{
+    QWidget presenter;
+    controller.addActionsTo(&presenter);
+    presenter.setFocusPolicy(Qt::StrongFocus);
+    presenter.show();
+    QApplication::setActiveWindow(&presenter);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&presenter));
+    presenter.setFocus();
+    inSlides(coordinator);
+    QTest::keyClick(&presenter, Qt::Key_R, Qt::ControlModifier);
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted[0][0].toString(), QStringLiteral("app.ovrin.Ovrin.commandPresent"));
+    EXPECT_EQ(presenter.findChild<QMenuBar*>(), nullptr);
+}
+
+TEST(MenuSymbols, EveryMenuAndToolbarSymbolHasItsIcon)
+{
+    const char* names[] = {
+        // Menus.
+        "square.and.arrow.down", "plus", "arrow.up.right", "clock", "checkmark", "square.and.arrow.up",
+        "arrow.uturn.backward", "arrow.uturn.forward", "point.topleft.down.to.point.bottomright.curvepath",
+        "rectangle.fill.on.rectangle.angled.fill", "rectangle.dashed", "plus.rectangle", "photo", "text.alignleft",
+        "text.pad.header", "play.fill", "person.fill", "questionmark.circle", "flag.fill",
+        // The editor window's toolbar.
+        "sidebar.squares.leading", "sidebar.squares.trailing", "info.circle", "paintbrush", "arrow.up.document",
+    };
+    for (const char* name : names)
+        EXPECT_TRUE(Icons::hasSymbol(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(Menus, PicturesOfTheOpenMenus)
+{
+    QTemporaryDir folder;
+    const QString talk = folder.filePath(QStringLiteral("Team Offsite.ovrn"));
+    test::writeAll(talk, "x");
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
+    QMainWindow window;
+    controller.installMenuBar(&window);
+    window.setCentralWidget(new QWidget);
+    window.resize(640, 360);
+    coordinator.registerDocumentWindow(focusedId, EditorMode::slides, true, false, true, false);
+    test::snapshot(&window, QStringLiteral("menus-bar"));
+    for (const char* name : {"ovrinMenu", "fileMenu", "editMenu", "viewMenu", "insertMenu", "playMenu", "helpMenu"}) {
+        QMenu* open = menu(QString::fromLatin1(name));
+        open->popup(window.mapToGlobal(QPoint(0, 30)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
+        const QImage picture = open->grab().toImage();
+        EXPECT_GT(picture.height(), 40);
+        test::saveSnapshot(picture, QStringLiteral("menus-") + QString::fromLatin1(name));
+        open->hide();
+    }
+    coordinator.registerDocumentWindow(focusedId, EditorMode::arc, false, false, false, false);
+    QMenu* sections = menu(QStringLiteral("sectionMenu"));
+    sections->popup(window.mapToGlobal(QPoint(0, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sections));
+    test::saveSnapshot(sections->grab().toImage(), QStringLiteral("menus-insert-section"));
+    sections->hide();
+    QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+    recent->popup(window.mapToGlobal(QPoint(0, 30)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(recent));
+    test::saveSnapshot(recent->grab().toImage(), QStringLiteral("menus-file-recent"));
+    recent->hide();
+}
