@@ -22,6 +22,8 @@ class ContentBlockDisplay;
 class PresentationViewModel;
 class SlideViewModel;
 class TableContentBlockDisplayView;
+class TableContentBlockEditingView;
+class TextContentBlockEditingView;
 
 // One content block on the slide canvas card: its content in the display form, the focus
 // tint and its controls, beside the block in a column on a wide canvas and in a row below
@@ -63,6 +65,9 @@ public:
     // The text shown by an image placeholder, if one is shown.
     std::optional<QString> placeholderText() const;
     TableContentBlockDisplayView* tableView() const { return m_table; }
+    // The editing forms, present while a text or a table block is focused.
+    TextContentBlockEditingView* textEditor() const { return m_textEditor; }
+    TableContentBlockEditingView* tableEditor() const { return m_tableEditor; }
     // 0 unfocused, 1 focused, between while the controls fade.
     double focusProgress() const { return m_focusProgress; }
     bool controlsAcceptClicks() const;
@@ -84,6 +89,9 @@ private:
     void placeChildren();
     void applyFocusProgress(double progress);
     void paintDropIndicator(QPainter& painter, const QRectF& rect) const;
+    // Shows the editing form of a focused text or table block in place of its display form.
+    void applyForm(const Slide& slide, const Theme& theme);
+    void contentResized();
 
     ContentBlock m_block;
     Binding<Slide> m_slide;
@@ -97,6 +105,8 @@ private:
 
     ContentBlockDisplay* m_display = nullptr;
     TableContentBlockDisplayView* m_table = nullptr;
+    TextContentBlockEditingView* m_textEditor = nullptr;
+    TableContentBlockEditingView* m_tableEditor = nullptr;
     QWidget* m_controls = nullptr;
     QGraphicsOpacityEffect* m_controlsOpacity = nullptr;
     ContentBlockControlButton* m_controlButton = nullptr;
