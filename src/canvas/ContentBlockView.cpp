@@ -244,6 +244,13 @@ void ContentBlockView::refresh()
 {
     const Slide slide = m_slide.get();
     const Theme& theme = m_presentationViewModel.presentation().theme;
+    // Every edit of the slide reaches every block: one that looks the same is left alone, so
+    // a keystroke repaints only its own block. Pictures are always looked at again (a crop
+    // rewrites the file in place).
+    Inputs inputs{m_block, m_layout, theme, slide.overrideColor, slide.usesAltScheme};
+    if (m_block.type() != BlockType::image && m_lastInputs == inputs)
+        return;
+    m_lastInputs = std::move(inputs);
     if (const TableBlock* table = m_block.tableBlock()) {
         if (!m_table)
             m_table = new TableContentBlockDisplayView(*table, ContentBlockRules::tableColors(slide, theme), this);

@@ -5,6 +5,7 @@
 #include "editor/Binding.h"
 #include "editor/CanvasLayout.h"
 #include "model/Slide.h"
+#include "theme/Theme.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -92,6 +93,17 @@ private:
     // Shows the editing form of a focused text or table block in place of its display form.
     void applyForm(const Slide& slide, const Theme& theme);
     void contentResized();
+
+    // What the block was last drawn from.
+    struct Inputs {
+        ContentBlock block;
+        CanvasLayout layout;
+        Theme theme;
+        std::optional<RGBColor> slideColor;
+        bool alternative = false;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    std::optional<Inputs> m_lastInputs;
 
     ContentBlock m_block;
     Binding<Slide> m_slide;
