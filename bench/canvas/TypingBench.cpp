@@ -17,6 +17,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 
@@ -66,13 +67,22 @@ Presentation presentation()
 }
 
 struct Figures {
-    double median, p95, mean;
+    double median, p95, mean, cpu;
 };
+
+// CPU time of this thread: the figure that other processes on a busy machine disturb least.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 // One keystroke into `target`, the pending layout and paint, and a grab of `shown`.
 Figures measure(QWidget* target, QWidget* shown)
 {
     QList<double> times;
+    const double cpuStart = threadCpuMs();
     for (int i = 0; i < kKeys; ++i) {
         QElapsedTimer timer;
         timer.start();
@@ -87,7 +97,8 @@ Figures measure(QWidget* target, QWidget* shown)
     double sum = 0;
     for (double t : times)
         sum += t;
-    return {times[times.size() / 2], times[int(times.size() * 0.95)], sum / times.size()};
+    return {times[times.size() / 2], times[int(times.size() * 0.95)], sum / times.size(),
+            (threadCpuMs() - cpuStart) / kKeys};
 }
 
 } // namespace
@@ -133,10 +144,11 @@ int main(int argc, char** argv)
         const bool offPath = presentationViewModel.undoManager().undoStack().size() == snapshots
                           && presentationViewModel.undoManager().hasPendingSnapshot();
         const Figures plain = measure(&lone, &lone);
-        std::printf("run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms (target < 8 ms) | lone QTextEdit "
-                    "median %.2f ms, p95 %.2f ms, mean %.2f ms | snapshot off the path: %s\n",
-                    run + 1, canvas.median, canvas.p95, canvas.mean, plain.median, plain.p95, plain.mean,
-                    offPath ? "yes" : "NO");
+        std::printf("run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
+                    " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
+                    " | snapshot off the path: %s\n",
+                    run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95, plain.mean,
+                    plain.cpu, offPath ? "yes" : "NO");
         QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
     }
     return 0;
