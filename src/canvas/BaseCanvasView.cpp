@@ -2,6 +2,7 @@
 
 #include "platform/NamedColors.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QResizeEvent>
@@ -80,20 +81,34 @@ void BaseCanvasView::placeChildren()
     m_content->setGeometry(room.adjusted(-contentBleed, -contentBleed, contentBleed, contentBleed).toRect());
 }
 
-void BaseCanvasView::paintEvent(QPaintEvent*)
+void BaseCanvasView::paintEvent(QPaintEvent* event)
 {
-    // The two named colours run from the middle out to the ellipse inscribed in the view;
-    // the corners beyond it keep the edge colour.
+    // Drawn once per size and colours: a gradient over the whole view costs more than the
+    // keystroke that asked for a small part of it.
+    const QColor center = NamedColors::radialCenter();
+    const QColor edge = NamedColors::radialEdge();
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_drawn.size() != pixels || m_drawnColors != std::pair(center, edge)) {
+        m_drawn = QPixmap(pixels);
+        m_drawn.setDevicePixelRatio(ratio);
+        // The two named colours run from the middle out to the ellipse inscribed in the view;
+        // the corners beyond it keep the edge colour.
+        QPainter drawing(&m_drawn);
+        const QRectF area = rect();
+        QRadialGradient gradient(QPointF(0, 0), 1);
+        gradient.setColorAt(0, center);
+        gradient.setColorAt(1, edge);
+        drawing.translate(area.center());
+        drawing.scale(std::max(area.width(), 1.0) / 2, std::max(area.height(), 1.0) / 2);
+        drawing.setPen(Qt::NoPen);
+        drawing.setBrush(gradient);
+        drawing.drawRect(QRectF(-1, -1, 2, 2));
+        m_drawnColors = {center, edge};
+    }
     QPainter painter(this);
-    const QRectF area = rect();
-    QRadialGradient gradient(QPointF(0, 0), 1);
-    gradient.setColorAt(0, NamedColors::radialCenter());
-    gradient.setColorAt(1, NamedColors::radialEdge());
-    painter.translate(area.center());
-    painter.scale(std::max(area.width(), 1.0) / 2, std::max(area.height(), 1.0) / 2);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(gradient);
-    painter.drawRect(QRectF(-1, -1, 2, 2));
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, m_drawn, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
 }
 
 void BaseCanvasView::resizeEvent(QResizeEvent* event)

@@ -3,10 +3,13 @@
 #include "canvas/CanvasConfiguration.h"
 #include "editor/CanvasLayout.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ovrin {
 
@@ -55,6 +58,8 @@ private:
     LayoutCallback m_onLayoutChange;
     std::optional<CanvasLayout> m_currentLayout;
     bool m_shown = false;
+    QPixmap m_drawn;
+    std::pair<QColor, QColor> m_drawnColors;
 };
 
 } // namespace ovrin

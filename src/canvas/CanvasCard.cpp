@@ -2,6 +2,7 @@
 
 #include "ui/ContinuousCorners.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -35,9 +36,27 @@ void CanvasCard::setBackgroundColor(const QColor& color)
 
 QRect CanvasCard::cardRect() const { return rect().marginsRemoved(QMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin)); }
 
-void CanvasCard::paintEvent(QPaintEvent*)
+void CanvasCard::paintEvent(QPaintEvent* event)
 {
+    // Drawn once per size and colour: a keystroke in a block repaints a small part of the
+    // card, and rasterising the whole shadow and outline again for it costs milliseconds.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (m_drawn.size() != pixels || m_drawnColor != m_backgroundColor) {
+        m_drawn = QPixmap(pixels);
+        m_drawn.setDevicePixelRatio(ratio);
+        m_drawn.fill(Qt::transparent);
+        QPainter drawing(&m_drawn);
+        drawCard(drawing);
+        m_drawnColor = m_backgroundColor;
+    }
     QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, m_drawn, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+}
+
+void CanvasCard::drawCard(QPainter& painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const QRectF card = cardRect();

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 namespace ovrin {
 
@@ -28,10 +31,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawCard(QPainter& painter) const;
+
     double m_cornerRadius;
     double m_shadowRadius;
     QColor m_backgroundColor;
     QWidget* m_content;
+    QPixmap m_drawn;
+    QColor m_drawnColor;
 };
 
 } // namespace ovrin

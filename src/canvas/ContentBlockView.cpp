@@ -5,6 +5,8 @@
 #include "canvas/ContentBlockDropTarget.h"
 #include "canvas/ImageContentBlockHandle.h"
 #include "canvas/TableContentBlockDisplayView.h"
+#include "canvas/TableContentBlockEditingView.h"
+#include "canvas/TextContentBlockEditingView.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
 #include "platform/NamedColors.h"
@@ -214,6 +216,7 @@ void ContentBlockView::setFocused(bool focused)
     }
     // Unfocused controls keep their room but take no clicks, from the moment focus leaves.
     m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !focused);
+    applyForm(m_slide.get(), m_presentationViewModel.presentation().theme);
     updateGeometry();
     placeChildren();
     update();
@@ -252,6 +255,13 @@ void ContentBlockView::refresh()
 {
     const Slide slide = m_slide.get();
     const Theme& theme = m_presentationViewModel.presentation().theme;
+    // Every edit of the slide reaches every block: one that looks the same is left alone, so
+    // a keystroke repaints only its own block. Pictures are always looked at again (the file
+    // behind a path can change; the display keeps its decoded picture by modification time).
+    Inputs inputs{m_block, m_layout, theme, slide.overrideColor, slide.usesAltScheme};
+    if (m_block.type() != BlockType::image && m_lastInputs == inputs)
+        return;
+    m_lastInputs = std::move(inputs);
     if (const TableBlock* table = m_block.tableBlock()) {
         if (!m_table)
             m_table = new TableContentBlockDisplayView(*table, ContentBlockRules::tableColors(slide, theme), this);
@@ -266,6 +276,7 @@ void ContentBlockView::refresh()
             m_display->showImage(*image, ContentBlockRules::imageHeight(*image, m_layout),
                                  ContentBlockRules::imageCornerRadius(*image, m_layout));
     }
+    applyForm(slide, theme);
     m_controlButton->refresh();
     if (const ImageBlock* image = m_block.imageBlock()) {
         if (!m_imageHandle) {
@@ -280,6 +291,58 @@ void ContentBlockView::refresh()
     update();
 }
 
+void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
+{
+    const ContentBlockRules::Form shown = form();
+    const TextBlock* text = m_block.textBlock();
+    if (shown == ContentBlockRules::Form::textEditing && text) {
+        if (!m_textEditor) {
+            const bool isNewlyCreated = m_viewModel.newlyCreatedBlockId() == text->id;
+            m_textEditor = new TextContentBlockEditingView(
+                *text, m_slide, m_layout, isNewlyCreated, ContentBlockRules::blockTextColor(*text, slide, theme),
+                ContentBlockRules::placeholderColor(slide, theme), m_viewModel, this);
+            connect(m_textEditor, &TextContentBlockEditingView::contentHeightChanged, this,
+                    &ContentBlockView::contentResized);
+            m_textEditor->show();
+        }
+        m_textEditor->setBlock(*text);
+        m_textEditor->setColors(ContentBlockRules::blockTextColor(*text, slide, theme),
+                                ContentBlockRules::placeholderColor(slide, theme));
+    } else if (m_textEditor) {
+        // Later, not now: the focus may leave from inside the editor's own key handler.
+        m_textEditor->hide();
+        m_textEditor->deleteLater();
+        m_textEditor = nullptr;
+    }
+    const TableBlock* table = m_block.tableBlock();
+    if (shown == ContentBlockRules::Form::tableEditing && table) {
+        if (!m_tableEditor) {
+            m_tableEditor = new TableContentBlockEditingView(m_slide, *table, m_viewModel,
+                                                             ContentBlockRules::tableColors(slide, theme), this);
+            connect(m_tableEditor, &TableContentBlockEditingView::contentHeightChanged, this,
+                    &ContentBlockView::contentResized);
+            m_tableEditor->show();
+        }
+        m_tableEditor->setBlock(*table);
+        m_tableEditor->setColors(ContentBlockRules::tableColors(slide, theme));
+    } else if (m_tableEditor) {
+        m_tableEditor->hide();
+        m_tableEditor->deleteLater();
+        m_tableEditor = nullptr;
+    }
+    if (m_display)
+        m_display->setVisible(!m_textEditor);
+    if (m_table)
+        m_table->setVisible(!m_tableEditor);
+}
+
+void ContentBlockView::contentResized()
+{
+    updateGeometry();
+    placeChildren();
+    update();
+}
+
 ContentBlockRules::Form ContentBlockView::form() const { return ContentBlockRules::form(m_block.type(), m_focused); }
 
 ContentBlockRules::Arrangement ContentBlockView::arrangement() const
@@ -289,8 +352,14 @@ ContentBlockRules::Arrangement ContentBlockView::arrangement() const
 
 double ContentBlockView::contentHeight(double width) const
 {
+    const QMarginsF& padding = m_config.blockPadding;
+    if (m_textEditor)
+        return m_textEditor->heightForWidth(int(std::floor(width)));
+    if (m_tableEditor) {
+        return m_tableEditor->heightForWidth(int(std::floor(width - padding.left() - padding.right())))
+             + padding.top() + padding.bottom();
+    }
     if (m_table) {
-        const QMarginsF& padding = m_config.blockPadding;
         return m_table->heightForWidth(int(std::floor(width - padding.left() - padding.right()))) + padding.top()
              + padding.bottom();
     }
@@ -363,6 +432,10 @@ void ContentBlockView::placeChildren()
         m_table->setGeometry(content.marginsRemoved(m_config.blockPadding.toMargins()));
     if (m_display)
         m_display->setGeometry(content);
+    if (m_textEditor)
+        m_textEditor->setGeometry(content);
+    if (m_tableEditor)
+        m_tableEditor->setGeometry(content.marginsRemoved(m_config.blockPadding.toMargins()));
     m_controls->setGeometry(g.controls.toAlignedRect());
     const QSize button = m_controlButton->size();
     const bool image = m_block.type() == BlockType::image;

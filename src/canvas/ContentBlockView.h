@@ -6,6 +6,7 @@
 #include "editor/CanvasLayout.h"
 #include "model/Slide.h"
 #include "ui/Motion.h"
+#include "theme/Theme.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -25,6 +26,8 @@ class ImageContentBlockHandle;
 class PresentationViewModel;
 class SlideViewModel;
 class TableContentBlockDisplayView;
+class TableContentBlockEditingView;
+class TextContentBlockEditingView;
 
 // One content block on the slide canvas card: its content in the display form, the focus
 // tint and its controls, beside the block in a column on a wide canvas and in a row below
@@ -69,6 +72,9 @@ public:
     // The text shown by an image placeholder, if one is shown.
     std::optional<QString> placeholderText() const;
     TableContentBlockDisplayView* tableView() const { return m_table; }
+    // The editing forms, present while a text or a table block is focused.
+    TextContentBlockEditingView* textEditor() const { return m_textEditor; }
+    TableContentBlockEditingView* tableEditor() const { return m_tableEditor; }
     // 0 unfocused, 1 focused, between while the controls fade.
     double focusProgress() const { return m_focusProgress; }
     bool controlsAcceptClicks() const;
@@ -90,6 +96,20 @@ private:
     void placeChildren();
     void applyFocusProgress(double progress);
     void paintDropIndicator(QPainter& painter, const QRectF& rect) const;
+    // Shows the editing form of a focused text or table block in place of its display form.
+    void applyForm(const Slide& slide, const Theme& theme);
+    void contentResized();
+
+    // What the block was last drawn from.
+    struct Inputs {
+        ContentBlock block;
+        CanvasLayout layout;
+        Theme theme;
+        std::optional<RGBColor> slideColor;
+        bool alternative = false;
+        friend bool operator==(const Inputs&, const Inputs&) = default;
+    };
+    std::optional<Inputs> m_lastInputs;
 
     ContentBlock m_block;
     Binding<Slide> m_slide;
@@ -103,6 +123,8 @@ private:
 
     ContentBlockDisplay* m_display = nullptr;
     TableContentBlockDisplayView* m_table = nullptr;
+    TextContentBlockEditingView* m_textEditor = nullptr;
+    TableContentBlockEditingView* m_tableEditor = nullptr;
     QWidget* m_controls = nullptr;
     QGraphicsOpacityEffect* m_controlsOpacity = nullptr;
     ContentBlockControlButton* m_controlButton = nullptr;

@@ -79,8 +79,11 @@ void CanvasHost::sync()
             view->setContentBlock(block);
             view->setCurrentBlockIndex(i);
         }
-        column->removeWidget(view);
-        column->insertWidget(i, view);
+        // Moved only when out of place: taking an item out drops its measured heights.
+        if (column->indexOf(view) != i) {
+            column->removeWidget(view);
+            column->insertWidget(i, view);
+        }
         kept.insert(block.id(), view);
     }
     qDeleteAll(m_views);

@@ -1,0 +1,155 @@
+// Typing latency on the slide canvas: from a key event in a focused text block of a 40-block
+// slide (the real view models and canvas) to the repainted canvas grabbed offscreen, beside
+// the same keystroke into a lone QTextEdit of the same size grabbed the same way. The undo
+// snapshot must stay off this path: a keystroke only restarts its debounce.
+#include "canvas/TextContentBlockEditingView.h"
+#include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
+#include "support/CanvasHost.h"
+#include "support/TestEnvironment.h"
+#include "theme/FontRegistry.h"
+#include "ui/AppLook.h"
+#include "ui/EnhancedTextField.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <functional>
+
+using namespace ovrin;
+
+namespace {
+
+constexpr int kBlocks = 40;
+constexpr int kKeys = 300;
+constexpr QSize kCanvas(1280, 900);
+
+// Headings, paragraphs, quotes, notes, tables and images in turn.
+Presentation presentation()
+{
+    QList<ContentBlock> blocks;
+    for (int i = 0; i < kBlocks; ++i) {
+        const QUuid id = QUuid::createUuid();
+        switch (i % 6) {
+        case 0: blocks.append(TextBlock{id, BlockType::h2, ContentAlignment::leading, QStringLiteral("Part %1").arg(i), std::nullopt}); break;
+        case 1:
+            blocks.append(TextBlock{id, BlockType::body, ContentAlignment::leading,
+                                    QStringLiteral("- first point\n- second point that runs a little longer\n- third"), std::nullopt});
+            break;
+        case 2: blocks.append(TextBlock{id, BlockType::quote, ContentAlignment::center, QStringLiteral("Say it plainly."), std::nullopt}); break;
+        case 3: blocks.append(TextBlock{id, BlockType::presenterNotes, ContentAlignment::leading, QStringLiteral("Pause here."), std::nullopt}); break;
+        case 4: {
+            TableBlock table(id, ContentAlignment::leading, 3, true, false);
+            table.addRow(0, true);
+            table.addRow(0, true);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    table.updateCell(r, c, QStringLiteral("Cell %1.%2").arg(r + 1).arg(c + 1));
+            blocks.append(table);
+            break;
+        }
+        default: blocks.append(ImageBlock{id, ContentAlignment::center, QStringLiteral("rocket"), 300, 10}); break;
+        }
+    }
+    Presentation p;
+    p.id = QUuid::createUuid();
+    p.title = QStringLiteral("Typing");
+    StoryBlock story = StoryBlock::fromPredefined(PredefinedBlockType::allCases()[0], QStringLiteral("Open"));
+    story.id = QUuid::createUuid();
+    story.slides = {Slide(QUuid::createUuid(), blocks)};
+    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::hook, {story}}};
+    return p;
+}
+
+struct Figures {
+    double median, p95, mean, cpu;
+};
+
+// CPU time of this thread: the figure that other processes on a busy machine disturb least.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// One keystroke into `target`, the pending layout and paint, and a grab of `shown`.
+Figures measure(QWidget* target, QWidget* shown)
+{
+    QList<double> times;
+    const double cpuStart = threadCpuMs();
+    for (int i = 0; i < kKeys; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(target, i % 20 == 19 ? Qt::Key_Space : Qt::Key_A);
+        QApplication::processEvents();
+        const QPixmap grabbed = shown->grab();
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (grabbed.isNull())
+            std::printf("grab failed\n");
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times)
+        sum += t;
+    return {times[times.size() / 2], times[int(times.size() * 0.95)], sum / times.size(),
+            (threadCpuMs() - cpuStart) / kKeys};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FontRegistry::shared().ensureRegistered();
+    QApplication app(argc, argv);
+    AppLook::apply(app);
+    test::ScopedDefaults defaults;
+    test::ScopedAppPaths paths;
+
+    PresentationViewModel presentationViewModel(presentation(), nullptr);
+    SlideViewModel slideViewModel;
+    test::CanvasHost host(presentationViewModel, slideViewModel);
+    host.showAt(kCanvas);
+    const Slide slide = presentationViewModel.selectedSlide();
+    const QUuid typed = slide.blocks[7].id(); // a paragraph in view
+    slideViewModel.focusBlock(typed, &presentationViewModel);
+    QTest::qWait(300);
+    TextContentBlockEditingView* editor = host.view(typed)->textEditor();
+    if (!editor) {
+        std::printf("no editor on the focused block\n");
+        return 1;
+    }
+    EnhancedTextField* field = editor->textField();
+    field->setFocus();
+    QApplication::processEvents();
+
+    QTextEdit lone;
+    lone.setPlainText(slide.blocks[7].textBlock()->content);
+    lone.resize(kCanvas);
+    lone.show();
+    lone.moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+
+    std::printf("%d keystrokes, %d-block slide, canvas %d x %d\n", kKeys, kBlocks, kCanvas.width(), kCanvas.height());
+    for (int run = 0; run < 3; ++run) {
+        const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
+        const Figures canvas = measure(field, host.canvas());
+        const bool offPath = presentationViewModel.undoManager().undoStack().size() == snapshots
+                          && presentationViewModel.undoManager().hasPendingSnapshot();
+        const Figures plain = measure(&lone, &lone);
+        std::printf("run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
+                    " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
+                    " | snapshot off the path: %s\n",
+                    run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95, plain.mean,
+                    plain.cpu, offPath ? "yes" : "NO");
+        QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
+    }
+    return 0;
+}

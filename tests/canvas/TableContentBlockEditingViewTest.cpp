@@ -1,0 +1,149 @@
+#include "canvas/TableContentBlockDisplayView.h"
+
+#include "EditingFixtures.h"
+
+#include <QSignalSpy>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+class TableEditing : public EditingCanvasTest {
+protected:
+    TableContentBlockEditingView* editor() const { return viewAt(0)->tableEditor(); }
+    QTextEdit* cell(int row, int column) const { return editor()->field({row, column}); }
+    QString stored(int row, int column) const { return slide().blocks[0].tableBlock()->cell(row, column).content; }
+
+    void openTable(TableBlock block)
+    {
+        open({block});
+        focus(0);
+        ASSERT_NE(editor(), nullptr);
+    }
+};
+
+TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
+{
+    openTable(table({{"a", "b", "c"}, {"d", "e", "f"}}));
+    EXPECT_EQ(editor()->focusedCell(), std::nullopt) << "no cell takes the keyboard by itself";
+    const struct {
+        CellIdentifier from;
+        Qt::Key key;
+        CellIdentifier to;
+    } moves[] = {
+        {{0, 0}, Qt::Key_Tab, {0, 1}},    {{0, 2}, Qt::Key_Tab, {1, 0}},    {{1, 2}, Qt::Key_Tab, {0, 0}},
+        {{0, 1}, Qt::Key_Return, {1, 1}}, {{1, 1}, Qt::Key_Return, {0, 1}}, {{1, 2}, Qt::Key_Enter, {0, 2}},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.from.row << "," << m.from.column << " key " << m.key);
+        QTest::mouseClick(cell(m.from.row, m.from.column)->viewport(), Qt::LeftButton);
+        ASSERT_EQ(editor()->focusedCell(), m.from) << "a click stores the cell";
+        QTest::keyClick(cell(m.from.row, m.from.column), m.key);
+        EXPECT_EQ(editor()->focusedCell(), m.to);
+        EXPECT_TRUE(cell(m.to.row, m.to.column)->hasFocus());
+    }
+    EXPECT_EQ(stored(0, 0), QStringLiteral("a")) << "moving writes nothing";
+    EXPECT_EQ(stored(1, 2), QStringLiteral("f"));
+}
+
+TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)
+{
+    openTable(table({{"Header 1", "Header 2"}, {"", ""}}));
+    QTextEdit* field = cell(1, 1);
+    editor()->setFocusedCell(CellIdentifier{1, 1});
+    ASSERT_TRUE(field->hasFocus());
+    QSignalSpy writes(presentationViewModel.get(), &PresentationViewModel::presentationChanged);
+    for (const QString& key : {QStringLiteral("4"), QStringLiteral("2")}) {
+        const qsizetype before = writes.size();
+        QTest::keyClicks(field, key);
+        EXPECT_EQ(writes.size(), before + 1);
+    }
+    EXPECT_EQ(stored(1, 1), QStringLiteral("42"));
+    EXPECT_EQ(cell(1, 1), field) << "the same field across the writes";
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->textCursor().position(), 2);
+    EXPECT_EQ(editor()->focusedCell(), (CellIdentifier{1, 1}));
+    EXPECT_FALSE(presentationViewModel->undoManager().canUndo()) << "only the debounce records, later";
+}
+
+TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
+{
+    openTable(table({{"x"}}));
+    editor()->setFocusedCell(CellIdentifier{0, 0});
+    QTest::keyClicks(cell(0, 0), QStringLiteral("yz"));
+    QTest::qWait(650);
+    QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(stored(0, 0), QStringLiteral("xy"));
+    EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("xy"));
+    QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(stored(0, 0), QStringLiteral("xyz"));
+    EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("xyz"));
+}
+
+TEST_F(TableEditing, FieldsAreOneToThreeLinesHigh)
+{
+    openTable(table({{"", "one", "a\nb\nc\nd\ne"}}, false));
+    const int line = cell(0, 0)->height();
+    EXPECT_GT(line, 10);
+    EXPECT_EQ(cell(0, 0)->toPlainText(), QString()) << "an empty cell is an empty field";
+    EXPECT_EQ(cell(0, 1)->height(), line);
+    EXPECT_GE(cell(0, 2)->height(), 3 * line - 3);
+    EXPECT_LE(cell(0, 2)->height(), 3 * line + 3);
+
+    const TableContentBlockDisplayView display(*slide().blocks[0].tableBlock(), editor()->colors());
+    EXPECT_GT(display.heightForWidth(editor()->width()), editor()->heightForWidth(editor()->width()))
+        << "the display view shows every line";
+}
+
+TEST_F(TableEditing, CellRolesAndColoursMatchTheDisplayView)
+{
+    for (const bool alternative : {false, true}) {
+        TableBlock block = table({{"h1", "h2", "h3"}, {"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}, true, true);
+        block.highlightedColumns = {2};
+        start({block}, probeTheme(), std::nullopt, alternative);
+        host->showAt({1000, 700});
+        focus(0);
+        const TableContentBlockDisplayView display(block, ContentBlockRules::tableColors(slide(), presentationViewModel->presentation().theme));
+        const QList<TableContentBlockDisplayView::Cell> shown = display.cells(600);
+        const QList<TableContentBlockEditingView::Cell> edited = editor()->cells(600);
+        ASSERT_EQ(shown.size(), edited.size());
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "alt " << alternative << " cell " << i);
+            EXPECT_EQ(edited[i].role, shown[i].role);
+            EXPECT_EQ(edited[i].bold, shown[i].bold);
+            EXPECT_EQ(edited[i].fill, shown[i].fill);
+            EXPECT_EQ(edited[i].text, shown[i].text);
+            const QTextEdit* field = editor()->field(edited[i].id);
+            EXPECT_EQ(field->palette().color(QPalette::Text), shown[i].text);
+            EXPECT_EQ(field->font().bold(), shown[i].bold);
+        }
+    }
+}
+
+TEST_F(TableEditing, ShortRowsAndMissingTables)
+{
+    TableBlock block = table({{"a", "b"}, {"c", "d"}});
+    block.rows[1].removeLast(); // a row shorter than the column count
+    openTable(block);
+    ASSERT_NE(cell(1, 1), nullptr);
+    EXPECT_EQ(cell(1, 1)->toPlainText(), QString()) << "a missing cell reads as empty";
+    QSignalSpy writes(presentationViewModel.get(), &PresentationViewModel::presentationChanged);
+    QTest::keyClicks(cell(1, 1), QStringLiteral("x"));
+    EXPECT_EQ(writes.size(), 1);
+    EXPECT_EQ(slide().blocks[0].tableBlock()->rows[1].size(), 1) << "a write there changes nothing";
+}
+
+TEST_F(TableEditing, Picture)
+{
+    openTable(table({{"Quarter", "Revenue", "Notes"}, {"Q1", "1.2 M", ""}, {"Q2", "1.5 M", "a long note that wraps onto a second line in its cell"}}));
+    editor()->setFocusedCell(CellIdentifier{2, 1});
+    QTest::keyClicks(cell(2, 1), QStringLiteral("5"));
+    settle();
+    QTest::qWait(300); // the controls fade in
+    snapshot(host->canvas(), QStringLiteral("table-block-editing"));
+}
+
+} // namespace

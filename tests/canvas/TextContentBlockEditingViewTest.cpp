@@ -1,0 +1,254 @@
+#include "canvas/TextEditingRules.h"
+#include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
+
+#include "EditingFixtures.h"
+
+#include <QSignalSpy>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+const QString smartKey = QString::fromLatin1(TextContentBlockEditingView::smartFormattingKey);
+const QString enterKey = QString::fromLatin1(TextContentBlockEditingView::enterBehaviourKey);
+
+class TextEditing : public EditingCanvasTest {};
+
+// Each case starts from one focused block holding `initial`, does one thing in its field
+// and checks the block, and whether a new body block followed it.
+TEST_F(TextEditing, RulesThroughTheCanvas)
+{
+    enum class Action { returnKey, type, paste, typeAtStart };
+    const struct {
+        const char* name;
+        QString initial;
+        Action action;
+        QString input;
+        std::optional<bool> smart; // none leaves the setting unset (on for the canvas)
+        qint64 enter;
+        QString text;
+        BlockType type;
+        bool addsBlock;
+    } cases[] = {
+        {"bullet", "- milk", Action::returnKey, {}, {}, 0, "- milk\n- ", BlockType::body, false},
+        {"indented bullet", "  - milk", Action::returnKey, {}, {}, 0, "  - milk\n  - ", BlockType::body, false},
+        {"number", "3. eggs", Action::returnKey, {}, {}, 0, "3. eggs\n4. ", BlockType::body, false},
+        {"tab-indented number", "\t12. x", Action::returnKey, {}, {}, 0, "\t12. x\n\t13. ", BlockType::body, false},
+        {"negative number reads as a bullet", "-5 degrees", Action::returnKey, {}, {}, 0, "-5 degrees\n- ",
+         BlockType::body, false},
+        {"decimal reads as a number", "2.5 kg", Action::returnKey, {}, {}, 0, "2.5 kg\n3. ", BlockType::body, false},
+        {"empty bullet ends the list", "a\n- ", Action::returnKey, {}, {}, 0, "a", BlockType::body, true},
+        {"empty number ends the list", "a\n7. ", Action::returnKey, {}, {}, 0, "a", BlockType::body, true},
+        {"a lone empty bullet continues", "- ", Action::returnKey, {}, {}, 0, "- \n- ", BlockType::body, false},
+        {"only the last line counts", "- a\nplain", Action::returnKey, {}, {}, 1, "- a\nplain\n", BlockType::body,
+         false},
+        {"line separator splits lines", QStringLiteral("x\u2028- milk"), Action::returnKey, {}, {}, 0,
+         QStringLiteral("x\u2028- milk\n- "), BlockType::body, false},
+        {"plain Return adds a block", "plain", Action::returnKey, {}, {}, 0, "plain", BlockType::body, true},
+        {"plain Return breaks the line", "plain", Action::returnKey, {}, {}, 1, "plain\n", BlockType::body, false},
+        {"largest number has no successor", "9223372036854775807. x", Action::returnKey, {}, {}, 0,
+         "9223372036854775807. x", BlockType::body, false},
+        {"number too long to read", "99999999999999999999. x", Action::returnKey, {}, {}, 0,
+         "99999999999999999999. x", BlockType::body, false},
+        {"digits of another script", QStringLiteral("\u0663. x"), Action::returnKey, {}, {}, 0,
+         QStringLiteral("\u0663. x"), BlockType::body, false},
+        {"# makes a title", "", Action::type, "# ", {}, 0, "", BlockType::h1, false},
+        {"## makes a heading", "", Action::type, "## ", {}, 0, "", BlockType::h2, false},
+        {"### makes a subtitle", "", Action::type, "### ", {}, 0, "", BlockType::h3, false},
+        {">> makes a quote", "", Action::type, ">> ", {}, 0, "", BlockType::quote, false},
+        {"// makes notes", "", Action::type, "// ", {}, 0, "", BlockType::presenterNotes, false},
+        {"# stays without smart formatting", "", Action::type, "# ", false, 0, "# ", BlockType::body, false},
+        {"## stays without smart formatting", "", Action::type, "## ", false, 0, "## ", BlockType::body, false},
+        {"### stays without smart formatting", "", Action::type, "### ", false, 0, "### ", BlockType::body, false},
+        {">> stays without smart formatting", "", Action::type, ">> ", false, 0, ">> ", BlockType::body, false},
+        {"// stays without smart formatting", "", Action::type, "// ", false, 0, "// ", BlockType::body, false},
+        {"pasted title", "", Action::paste, "# Title ", {}, 0, "Title", BlockType::h1, false},
+        {"a further space after an old prefix", "# x", Action::type, " ", {}, 0, "# x ", BlockType::body, false},
+        {"a marker typed before text", "Title", Action::typeAtStart, "# ", {}, 0, "# Title", BlockType::body,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.smart)
+            Defaults::shared().setBool(smartKey, *c.smart);
+        else
+            Defaults::shared().remove(smartKey);
+        Defaults::shared().setInt(enterKey, c.enter);
+        open({textBlock(BlockType::body, c.initial)});
+        focus(0);
+        EnhancedTextField* edited = field(0);
+        ASSERT_NE(edited, nullptr);
+        const QUuid id = slide().blocks[0].id();
+        switch (c.action) {
+        case Action::returnKey: QTest::keyClick(edited, Qt::Key_Return); break;
+        case Action::type: QTest::keyClicks(edited, c.input); break;
+        case Action::paste: edited->insertPlainText(c.input); break;
+        case Action::typeAtStart:
+            edited->moveCursor(QTextCursor::Start);
+            QTest::keyClicks(edited, c.input);
+            break;
+        }
+        settle();
+        const Slide after = slide();
+        ASSERT_EQ(after.blocks.size(), c.addsBlock ? 2 : 1);
+        EXPECT_EQ(after.blocks[0].id(), id);
+        EXPECT_EQ(text(0).content, c.text);
+        EXPECT_EQ(text(0).type, c.type);
+        if (textEditor(0)) {
+            // The field's document keeps a line separator as a line break.
+            EXPECT_EQ(field(0)->text(), QString(c.text).replace(QChar(0x2028), u'\n'))
+                << "the field shows what the block holds";
+        }
+        if (c.addsBlock) {
+            EXPECT_EQ(after.blocks[1].type(), BlockType::body);
+            EXPECT_TRUE(after.blocks[1].textBlock()->content.isEmpty());
+            EXPECT_EQ(slideViewModel->focusedContentBlockId(), after.blocks[1].id());
+        }
+    }
+}
+
+TEST(TextEditingRules, SplitsAtEveryLineBreak)
+{
+    EXPECT_EQ(TextEditingRules::lines(QStringLiteral("a\nb\rc\u0085d\u2028e\u2029f")),
+              (QStringList{"a", "b", "c", "d", "e", "f"}));
+    EXPECT_EQ(TextEditingRules::lines(QString()), QStringList{QString()});
+    // A prefix needs the text to grow and end with a space.
+    EXPECT_FALSE(TextEditingRules::detectMarkdownPrefix(QStringLiteral("# x "), QStringLiteral("# ")));
+    EXPECT_FALSE(TextEditingRules::detectMarkdownPrefix(QString(), QStringLiteral("# x")));
+    EXPECT_EQ(TextEditingRules::detectMarkdownPrefix(QString(), QStringLiteral("\u00a0# a b ")), std::nullopt)
+        << "the typed text itself must begin with the marker";
+}
+
+TEST_F(TextEditing, NewBlockTakesTheKeyboardOnce)
+{
+    Defaults::shared().setInt(enterKey, 0);
+    open({textBlock(BlockType::body, "first")});
+    focus(0);
+    field(0)->setFocus();
+    settle();
+    EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), slide().blocks[0].id());
+
+    QTest::keyClick(field(0), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(slide().blocks.size(), 2);
+    const QUuid added = slide().blocks[1].id();
+    EXPECT_EQ(slideViewModel->focusedContentBlockId(), added);
+    EXPECT_EQ(slideViewModel->newlyCreatedBlockId(), std::nullopt) << "cleared by the new editor";
+    ASSERT_NE(field(1), nullptr);
+    EXPECT_TRUE(field(1)->hasFocus());
+    EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), added);
+    EXPECT_EQ(textEditor(0), nullptr) << "the first block went back to its display form";
+
+    // Shown again (focus away and back), the block is no longer new: nothing takes the keyboard.
+    field(1)->clearFocus();
+    EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), std::nullopt);
+    focus(0);
+    focus(1);
+    EXPECT_FALSE(field(1)->hasFocus());
+
+    // Focus lost by another block's field leaves the id alone.
+    slideViewModel->setTextFieldFocusedBlockId(slide().blocks[0].id());
+    field(1)->setFocus();
+    field(1)->clearFocus();
+    EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), std::nullopt);
+}
+
+TEST_F(TextEditing, BackspaceInAnEmptyBlockRemovesIt)
+{
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        QList<ContentBlock> blocks;
+        for (int i = 0; i < count; ++i)
+            blocks.append(textBlock(BlockType::body, i == 0 ? QString() : QStringLiteral("text")));
+        open(blocks);
+        focus(0);
+        field(0)->setFocus();
+        settle();
+        QTest::keyClick(field(0), Qt::Key_Backspace);
+        settle();
+        EXPECT_EQ(slide().blocks.size(), count - 1);
+        EXPECT_EQ(slideViewModel->focusedContentBlockId(), std::nullopt);
+        EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), std::nullopt);
+    }
+}
+
+TEST_F(TextEditing, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
+{
+    open({textBlock(BlockType::body, QString())});
+    focus(0);
+    field(0)->setFocus();
+    settle();
+    QTest::keyClicks(field(0), QStringLiteral("abc"));
+    QTest::qWait(650); // the debounced snapshot: the state before the last key
+    ASSERT_TRUE(presentationViewModel->undoManager().canUndo());
+
+    QTest::keyClick(field(0), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(text(0).content, QStringLiteral("ab"));
+    ASSERT_NE(field(0), nullptr);
+    EXPECT_EQ(field(0)->text(), QStringLiteral("ab"));
+    EXPECT_FALSE(field(0)->hasFocus());
+    EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), std::nullopt);
+    EXPECT_FALSE(presentationViewModel->undoManager().hasPendingSnapshot()) << "the shown text was not written";
+    ASSERT_TRUE(presentationViewModel->undoManager().canRedo());
+
+    field(0)->setFocus();
+    QTest::keyClick(field(0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(text(0).content, QStringLiteral("abc"));
+    EXPECT_EQ(field(0)->text(), QStringLiteral("abc"));
+}
+
+TEST_F(TextEditing, ABurstOfKeysRecordsOneSnapshotAfterItsLastKey)
+{
+    open({textBlock(BlockType::body, QString())});
+    focus(0);
+    const qsizetype before = presentationViewModel->undoManager().undoStack().size();
+    for (const QChar letter : QStringLiteral("abcd")) {
+        QTest::keyClicks(field(0), QString(letter));
+        QTest::qWait(150);
+        EXPECT_EQ(presentationViewModel->undoManager().undoStack().size(), before) << "nothing during the burst";
+    }
+    QTest::qWait(500);
+    ASSERT_EQ(presentationViewModel->undoManager().undoStack().size(), before + 1);
+    const Presentation recorded = presentationViewModel->undoManager().undoStack().last();
+    const Slide& slideThen = recorded.arc.sections[0].blocks[0].slides[0];
+    EXPECT_EQ(slideThen.blocks[0].textBlock()->content, QStringLiteral("abc"));
+}
+
+TEST_F(TextEditing, UndoNotificationTakesTheKeyboardFromEveryEditor)
+{
+    open({textBlock(BlockType::body, QStringLiteral("kept"))});
+    focus(0);
+    field(0)->setFocus();
+    settle();
+    ASSERT_TRUE(field(0)->hasFocus());
+    NotificationCenter::shared().post(QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"));
+    settle();
+    EXPECT_FALSE(field(0)->hasFocus());
+    EXPECT_EQ(text(0).content, QStringLiteral("kept"));
+}
+
+TEST_F(TextEditing, PlaceholderColourAndPicture)
+{
+    open({textBlock(BlockType::h1, QStringLiteral("Groceries")),
+          textBlock(BlockType::body, QStringLiteral("- milk\n- eggs\n- ")),
+          textBlock(BlockType::presenterNotes, QString())});
+    focus(2);
+    EXPECT_EQ(field(2)->placeholder(), QStringLiteral("Write your speaker notes..."));
+    EXPECT_EQ(field(2)->palette().color(QPalette::Text),
+              ContentBlockRules::blockTextColor(*slide().blocks[2].textBlock(), slide(),
+                                                presentationViewModel->presentation().theme));
+    EXPECT_EQ(field(2)->objectName(),
+              QStringLiteral("textfield-") + slide().blocks[2].id().toString(QUuid::WithoutBraces).toUpper()
+                  + QStringLiteral("-leading"));
+    focus(1);
+    field(1)->setFocus();
+    settle();
+    QTest::qWait(300); // the controls fade in
+    snapshot(host->canvas(), QStringLiteral("text-block-editing-list"));
+}
+
+} // namespace
