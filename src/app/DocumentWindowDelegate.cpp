@@ -18,20 +18,17 @@ QCoro::Task<bool> DocumentWindowDelegate::windowShouldClose()
     const int answer = co_await std::move(asking);
     if (!self)
         co_return false;
-    switch (answer) {
-    case save: {
-        if (!onSave)
-            co_return true;
-        auto saving = onSave();
-        const bool saved = co_await std::move(saving);
-        co_return saved;
-    }
-    case dontSave:
+    if (answer == dontSave) {
         m_discard = true;
         co_return true;
-    default:
-        co_return false;
     }
+    if (answer != save)
+        co_return false;
+    if (!onSave)
+        co_return true;
+    auto saving = onSave();
+    const bool saved = co_await std::move(saving);
+    co_return saved;
 }
 
 void DocumentWindowDelegate::windowWillClose()

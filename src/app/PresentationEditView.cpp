@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -365,11 +366,19 @@ void PresentationEditView::registerFocus()
                                                         values.canRedo, values.arcHasBlocks, values.inlineDrafting);
 }
 
+// Changes are compared once per turn of the event loop, so one edit (its snapshot, then its
+// new presentation) sends one report.
 void PresentationEditView::focusValuesMayHaveChanged()
 {
-    if (m_closed || !isActiveWindow() || (m_lastFocus && *m_lastFocus == focusValues()))
+    if (m_focusCheckPending)
         return;
-    registerFocus();
+    m_focusCheckPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusCheckPending = false;
+        if (m_closed || !isActiveWindow() || (m_lastFocus && *m_lastFocus == focusValues()))
+            return;
+        registerFocus();
+    });
 }
 
 void PresentationEditView::changeEvent(QEvent* event)
@@ -442,7 +451,8 @@ void PresentationEditView::closeEvent(QCloseEvent* event)
         if (!mayClose)
             co_return;
         self->m_closeConfirmed = true;
-        self->close();
+        // Queued: an answer given at once arrives inside this close, which Qt does not repeat.
+        QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);
     });
 }
 

@@ -139,6 +139,7 @@ private:
     std::optional<FocusValues> m_lastFocus;
     QMetaObject::Connection m_documentObserver;
     bool m_shownOnce = false;
+    bool m_focusCheckPending = false;
     bool m_closeConfirmed = false;
     bool m_closeAsked = false;
     bool m_closed = false;
