@@ -482,7 +482,6 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
     CapturedOutput output;
     post(Notifications::commandPresenterView, first.viewModel().presentation().id);
     EXPECT_EQ(output.lines(), QStringList{QStringLiteral("presenter view")});
-    windows.emplace();
 }
 
 TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
@@ -630,13 +629,15 @@ TEST_F(PresentationEditViewTest, WindowPictures)
 {
     registerEditorScreens();
     PresentationEditView& view = open(document(deck()));
-    view.resize(1280, 800);
     view.viewModel().addSlideAfterSelected();
     const QImage arc = snapshot(&view, QStringLiteral("editor-window-arc"));
     EXPECT_FALSE(arc.isNull());
     view.switchEditorMode();
     const QImage slides = snapshot(&view, QStringLiteral("editor-window-slides"));
     EXPECT_FALSE(slides.isNull());
+    // The offscreen screen is 800 x 600 and a popover stays inside its screen: a window that
+    // fits it shows the popover under its item.
+    view.resize(800, 600);
     view.togglePopover(PresentationEditView::PopoverItem::share);
     Popover* popover = view.popover(PresentationEditView::PopoverItem::share);
     ASSERT_TRUE(popover);
