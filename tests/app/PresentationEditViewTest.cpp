@@ -484,6 +484,31 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
     EXPECT_EQ(output.lines(), QStringList{QStringLiteral("presenter view")});
 }
 
+TEST_F(PresentationEditViewTest, SwitchToDocumentEditsTheOtherDocument)
+{
+    PresentationEditView& view = open(document(deck()));
+    Presentation other = deck();
+    other.title = QStringLiteral("Other");
+    auto otherDoc = document(other);
+    action(view, QStringLiteral("toggleInspector"))->trigger();
+    CapturedOutput output;
+    NotificationCenter::shared().post(Notifications::switchToDocument, {{Notifications::documentKey, QStringLiteral("no")}});
+    NotificationCenter::shared().post(Notifications::switchToDocument,
+                                      {{Notifications::documentKey, QVariant::fromValue(otherDoc)}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(output.lines().filter(QStringLiteral("[PresentationEditView]")),
+              QStringList{QStringLiteral("[PresentationEditView]: Switching to document: Other")});
+    EXPECT_EQ(view.viewModel().document(), otherDoc.get());
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Other[*]"));
+    EXPECT_TRUE(view.isInspectorShown());
+    // The first document's session closes, the other's opens.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return countEvents(AnalyticsEventType::editorOpened) == 2 && countEvents(AnalyticsEventType::editorClosed) == 1;
+        },
+        3000));
+}
+
 TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
 {
     PresentationEditView& active = open(document(deck()));
