@@ -1,3 +1,4 @@
+#include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
 #include "backend/AnalyticsManager.h"
 #include "backend/AuthManager.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     // Slides may show the application's own named images.
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
+    ovrin::registerEditorScreens();
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));

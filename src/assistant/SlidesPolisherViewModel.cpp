@@ -46,6 +46,14 @@ SlidesPolisherViewModel::~SlidesPolisherViewModel()
     delete m_editor.data();
 }
 
+void SlidesPolisherViewModel::setPresentationViewModel(PresentationViewModel* presentationViewModel)
+{
+    if (m_presentationViewModel == presentationViewModel)
+        return;
+    m_presentationViewModel = presentationViewModel;
+    Q_EMIT presentationViewModelChanged();
+}
+
 template <typename Change>
 void SlidesPolisherViewModel::changingCanSend(Change change)
 {

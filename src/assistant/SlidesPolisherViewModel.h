@@ -34,6 +34,8 @@ public:
     ~SlidesPolisherViewModel() override;
 
     PresentationViewModel* presentationViewModel() const { return m_presentationViewModel; }
+    // The editor window links its chat once it is first shown.
+    void setPresentationViewModel(PresentationViewModel* presentationViewModel);
     const AgentChatSession& session() const { return m_conversation.session(); }
     const QString& userInput() const { return m_userInput; }
     void setUserInput(const QString& text);
@@ -57,6 +59,7 @@ public:
     void rejectActionGroup(QUuid messageId, QUuid groupId);
 
 Q_SIGNALS:
+    void presentationViewModelChanged();
     void sessionChanged();
     void userInputChanged(const QString& text);
     void canSendChanged(bool canSend);

@@ -1,0 +1,35 @@
+#include "app/EditorScreenRegistration.h"
+
+#include "app/EditorScreens.h"
+#include "assistant/SlidesPolisherViewModel.h"
+#include "sheets/ExportArcView.h"
+#include "sheets/PresentationInfoView.h"
+#include "sheets/SharePresentationView.h"
+#include "sheets/ThemePickerView.h"
+
+namespace ovrin {
+
+void registerEditorScreens()
+{
+    EditorScreens::setInformation([](const EditorContext& context) { return new PresentationInfoView(context.viewModel); });
+    EditorScreens::setThemePicker([](const EditorContext& context, std::function<void()> dismiss) {
+        auto* picker = new ThemePickerView(context.viewModel);
+        picker->setDismiss(std::move(dismiss));
+        return picker;
+    });
+    EditorScreens::setExportArc([](std::function<void()> printFunction, std::function<void()> digitalFunction) {
+        return new ExportArcView(std::move(printFunction), std::move(digitalFunction));
+    });
+    EditorScreens::setShare([](std::function<void()> ovrnFunction, std::function<void()> pdfFunction) {
+        return new SharePresentationView(std::move(ovrnFunction), std::move(pdfFunction));
+    });
+    EditorScreens::setDirectorChat(
+        [](QObject* parent) { return new SlidesPolisherViewModel(nullptr, parent); },
+        [](QObject* chat, PresentationViewModel& viewModel) {
+            auto* polisher = qobject_cast<SlidesPolisherViewModel*>(chat);
+            if (polisher && !polisher->presentationViewModel())
+                polisher->setPresentationViewModel(&viewModel);
+        });
+}
+
+} // namespace ovrin

@@ -1,0 +1,769 @@
+#include "app/PresentationEditView.h"
+
+#include "app/CommandCoordinator.h"
+#include "app/EditorScreens.h"
+#include "app/WindowService.h"
+#include "backend/AnalyticsManager.h"
+#include "document/DocumentCoordinator.h"
+#include "editor/PresentationViewModel.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/FileReveal.h"
+#include "platform/Icons.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "platform/Prompter.h"
+#include "render/PDFFileDocument.h"
+#include "ui/Popover.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <qcorosignal.h>
+#include <qcorotimer.h>
+
+namespace ovrin {
+
+namespace {
+
+constexpr int sidebarMinimum = 285, sidebarIdeal = 340, sidebarMaximum = 420;
+constexpr int inspectorMinimum = 275, inspectorIdeal = 375, inspectorMaximum = 450;
+
+QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+
+QWidget* column(int minimum, int maximum)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (minimum > 0) {
+        widget->setMinimumWidth(minimum);
+        widget->setMaximumWidth(maximum);
+    }
+    return widget;
+}
+
+// Replaces what a column shows; the old screen goes with its own state.
+void setColumnContent(QWidget* column, QWidget* content)
+{
+    auto* layout = static_cast<QVBoxLayout*>(column->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    layout->addWidget(content);
+}
+
+// The save panel of the desktop, opened without a nested event loop.
+QCoro::Task<std::optional<QString>> askPdfPath(QWidget* parent, QString suggestedName)
+{
+    auto* dialog = new QFileDialog(parent, QString(), suggestedName, QStringLiteral("PDF (*.pdf)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
+PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& document, AnalyticsManager* analytics,
+                                           QWidget* parent)
+    : QMainWindow(parent)
+    , m_document(document)
+    , m_analytics(analytics ? *analytics : AnalyticsManager::shared())
+    , m_pdfSavePanel(askPdfPath)
+{
+    logLine(QStringLiteral("[PresentationEditView]: init called for document: ") + document->presentation().title);
+    m_viewModel = std::make_unique<PresentationViewModel>(document->presentation(), document.get());
+    logLine(QStringLiteral("[PresentationEditView]: ViewModel created successfully"));
+    m_directorChat = EditorScreens::directorChat(this);
+    m_windowDelegate.setWindow(this);
+    resize(1280, 800);
+
+    buildToolBar();
+    buildColumns();
+    updateTitle();
+    updateToolBar();
+
+    const auto changed = [this] {
+        updateTitle();
+        updateToolBar();
+        focusValuesMayHaveChanged();
+    };
+    connect(m_viewModel.get(), &PresentationViewModel::presentationChanged, this, changed);
+    connect(m_viewModel.get(), &PresentationViewModel::canUndoChanged, this, changed);
+    connect(m_viewModel.get(), &PresentationViewModel::canRedoChanged, this, changed);
+    observeCommands();
+}
+
+PresentationEditView::~PresentationEditView()
+{
+    // The screens may still refer to the view model while they go.
+    delete m_splitter;
+    for (const auto& popover : m_popovers)
+        delete popover.data();
+}
+
+// Layout -------------------------------------------------------------------------------
+
+void PresentationEditView::buildToolBar()
+{
+    m_toolBar = addToolBar(QStringLiteral("Editor"));
+    m_toolBar->setObjectName(QStringLiteral("editorToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    const auto item = [this](const QString& text, const QString& symbol, const QString& name, auto slot) {
+        QAction* action = m_toolBar->addAction(Icons::symbol(symbol), text);
+        action->setObjectName(name);
+        action->setToolTip(text);
+        connect(action, &QAction::triggered, this, ErrorBoundary::guarded(text, slot));
+        return action;
+    };
+    item(QStringLiteral("Toggle Sidebar"), QStringLiteral("sidebar.squares.leading"), QStringLiteral("toggleSidebar"),
+         [this] { toggleSidebar(); });
+    m_toolBar->addSeparator();
+    m_undoAction = item(QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"), QStringLiteral("undo"),
+                        [this] { m_viewModel->undo(); });
+    m_redoAction = item(QStringLiteral("Redo"), QStringLiteral("arrow.uturn.forward"), QStringLiteral("redo"),
+                        [this] { m_viewModel->redo(); });
+    // Linux windows have no subtitle: the edited state shows beside the history buttons.
+    m_editedLabel = new QLabel(QStringLiteral("Edited"));
+    m_editedLabel->setObjectName(QStringLiteral("editedLabel"));
+    m_editedLabel->setContentsMargins(8, 0, 8, 0);
+    m_editedLabel->setEnabled(false);
+    m_toolBar->addWidget(m_editedLabel)->setObjectName(QStringLiteral("editedItem"));
+    auto* spacer = new QWidget;
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_toolBar->addWidget(spacer);
+    const auto popoverItem = [&](PopoverItem which, const QString& text, const QString& symbol, const QString& name) {
+        QAction* action = item(text, symbol, name, [this, which] { togglePopover(which); });
+        m_popoverActions[std::size_t(which)] = action;
+        return action;
+    };
+    popoverItem(PopoverItem::information, QStringLiteral("Information"), QStringLiteral("info.circle"),
+                QStringLiteral("information"));
+    m_themeAction = popoverItem(PopoverItem::theme, QStringLiteral("Theme"), QStringLiteral("paintbrush"),
+                                QStringLiteral("theme"));
+    m_exportArcAction = popoverItem(PopoverItem::exportArc, QStringLiteral("Export Arc"),
+                                    QStringLiteral("arrow.up.document"), QStringLiteral("exportArc"));
+    popoverItem(PopoverItem::share, QStringLiteral("Share"), QStringLiteral("square.and.arrow.up"),
+                QStringLiteral("share"));
+    m_presentAction = item(QStringLiteral("Present"), QStringLiteral("play.fill"), QStringLiteral("present"), [this] {
+        ErrorBoundary::spawn(this, QStringLiteral("Present"),
+                             [this] { return startPresentation(m_viewModel->selectedSlideIndex()); });
+    });
+    m_toolBar->addSeparator();
+    item(QStringLiteral("Hide/Show"), QStringLiteral("sidebar.squares.trailing"), QStringLiteral("toggleInspector"),
+         [this] { toggleInspector(); });
+}
+
+void PresentationEditView::buildColumns()
+{
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("editorSplitView"));
+    m_splitter->setChildrenCollapsible(false);
+    m_sidebarColumn = column(sidebarMinimum, sidebarMaximum);
+    m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
+    m_centreColumn = column(0, 0);
+    m_centreColumn->setObjectName(QStringLiteral("centreColumn"));
+    m_inspectorColumn = column(inspectorMinimum, inspectorMaximum);
+    m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
+    m_splitter->addWidget(m_sidebarColumn);
+    m_splitter->addWidget(m_centreColumn);
+    m_splitter->addWidget(m_inspectorColumn);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({sidebarIdeal, 1280 - sidebarIdeal - inspectorIdeal, inspectorIdeal});
+    setCentralWidget(m_splitter);
+
+    showModeScreens();
+    m_sidebarColumn->setVisible(m_sidebarShown);
+    m_inspectorColumn->setVisible(m_inspectorShown);
+}
+
+// The screens of the mode left go with their state; the new ones start afresh.
+void PresentationEditView::showModeScreens()
+{
+    const EditorContext context{*m_viewModel, m_sheetManager};
+    if (m_editorMode == EditorMode::slides) {
+        setColumnContent(m_sidebarColumn, EditorScreens::slidesSidebar(context));
+        setColumnContent(m_centreColumn, EditorScreens::slideCanvas(context));
+        setColumnContent(m_inspectorColumn, EditorScreens::slidesInspector(context, m_directorChat));
+    } else {
+        setColumnContent(m_sidebarColumn, EditorScreens::arcSidebar(context));
+        QPointer<PresentationEditView> self(this);
+        setColumnContent(m_centreColumn, EditorScreens::arcCanvas(context, [self](bool active) {
+                             if (self)
+                                 self->setInlineArcDraftingActive(active);
+                         }));
+        setColumnContent(m_inspectorColumn, EditorScreens::arcInspector(context));
+    }
+}
+
+void PresentationEditView::updateTitle()
+{
+    setWindowTitle(m_viewModel->presentation().title + QStringLiteral("[*]"));
+    setWindowModified(m_isDocumentDirty);
+    m_editedLabel->setVisible(m_isDocumentDirty);
+    // A label inside a toolbar is shown through its action.
+    for (QAction* action : m_toolBar->actions())
+        if (m_toolBar->widgetForAction(action) == m_editedLabel)
+            action->setVisible(m_isDocumentDirty);
+}
+
+void PresentationEditView::updateToolBar()
+{
+    m_undoAction->setEnabled(!m_isInlineArcDraftingActive && m_viewModel->undoManager().canUndo());
+    m_redoAction->setEnabled(!m_isInlineArcDraftingActive && m_viewModel->undoManager().canRedo());
+    m_themeAction->setVisible(m_editorMode == EditorMode::slides);
+    m_exportArcAction->setVisible(m_editorMode == EditorMode::arc);
+    m_presentAction->setEnabled(canPresent());
+}
+
+bool PresentationEditView::canPresent() const
+{
+    return !m_isPreparingPresentation && !m_viewModel->allSlides().isEmpty();
+}
+
+void PresentationEditView::toggleSidebar()
+{
+    m_sidebarShown = !m_sidebarShown;
+    m_sidebarColumn->setVisible(m_sidebarShown);
+}
+
+void PresentationEditView::toggleInspector()
+{
+    m_inspectorShown = !m_inspectorShown;
+    m_inspectorColumn->setVisible(m_inspectorShown);
+}
+
+void PresentationEditView::setInlineArcDraftingActive(bool active)
+{
+    if (m_isInlineArcDraftingActive == active)
+        return;
+    m_isInlineArcDraftingActive = active;
+    updateToolBar();
+    focusValuesMayHaveChanged();
+}
+
+// Popovers ------------------------------------------------------------------------------
+
+bool PresentationEditView::isPopoverPresented(PopoverItem item) const
+{
+    const auto& popover = m_popovers[std::size_t(item)];
+    return popover && popover->isOpen();
+}
+
+Popover* PresentationEditView::popover(PopoverItem item) const { return m_popovers[std::size_t(item)]; }
+
+void PresentationEditView::togglePopover(PopoverItem item)
+{
+    m_sheetManager.setPresenting(true);
+    if (isPopoverPresented(item)) {
+        m_popovers[std::size_t(item)]->close();
+        return;
+    }
+    QWidget* anchor = m_toolBar->widgetForAction(m_popoverActions[std::size_t(item)]);
+    auto* popover = new Popover(anchor ? anchor : m_toolBar);
+    popover->setObjectName(m_popoverActions[std::size_t(item)]->objectName() + QStringLiteral("Popover"));
+    m_popovers[std::size_t(item)] = popover;
+    QPointer<Popover> guard(popover);
+    const auto closePopover = [guard] {
+        if (guard)
+            guard->close();
+    };
+    const EditorContext context{*m_viewModel, m_sheetManager};
+    QWidget* content = nullptr;
+    switch (item) {
+    case PopoverItem::information:
+        content = EditorScreens::information(context);
+        content->setMinimumHeight(300);
+        break;
+    case PopoverItem::theme:
+        content = EditorScreens::themePicker(context, closePopover);
+        break;
+    case PopoverItem::exportArc:
+        content = EditorScreens::exportArc([] {}, [] {});
+        break;
+    case PopoverItem::share: {
+        QPointer<PresentationEditView> self(this);
+        content = EditorScreens::share(
+            [self, closePopover] {
+                closePopover();
+                if (self)
+                    ErrorBoundary::spawn(self, QStringLiteral("Reveal"), [self] { return self->revealInFinder(); });
+            },
+            [self, closePopover] {
+                closePopover();
+                if (self)
+                    self->exportPDF();
+            });
+        break;
+    }
+    }
+    popover->setContent(content);
+    // However it closes (its item, a click outside, its own content), the mark is cleared.
+    popover->setOpenChanged([this, guard](bool open) {
+        if (open)
+            return;
+        m_sheetManager.setPresenting(false);
+        if (guard)
+            guard->deleteLater();
+    });
+    popover->open();
+}
+
+// Alerts --------------------------------------------------------------------------------
+
+void PresentationEditView::showAlert(QString title, QString message)
+{
+    ErrorBoundary::spawn(this, title, [title, message]() -> QCoro::Task<> {
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.message = title;
+        alert.informativeText = message;
+        alert.buttons = {QStringLiteral("OK")};
+        auto asking = Prompter::shared().ask(alert);
+        co_await std::move(asking);
+    });
+}
+
+// Focus ---------------------------------------------------------------------------------
+
+PresentationEditView::FocusValues PresentationEditView::focusValues() const
+{
+    const bool drafting = m_isInlineArcDraftingActive;
+    QList<StoryBlock> blocks = m_viewModel->presentation().arc.allBlocks();
+    const bool hasBlocks = !blocks.isEmpty();
+    return FocusValues{m_editorMode,
+                       !drafting && m_viewModel->undoManager().canUndo(),
+                       !drafting && m_viewModel->undoManager().canRedo(),
+                       !drafting && hasBlocks,
+                       drafting,
+                       std::move(blocks)};
+}
+
+void PresentationEditView::registerFocus()
+{
+    if (m_closed || !isActiveWindow())
+        return;
+    const FocusValues values = focusValues();
+    m_lastFocus = values;
+    CommandCoordinator::shared().registerDocumentWindow(m_viewModel->presentation().id, values.editorMode, values.canUndo,
+                                                        values.canRedo, values.arcHasBlocks, values.inlineDrafting);
+}
+
+// Changes are compared once per turn of the event loop, so one edit (its snapshot, then its
+// new presentation) sends one report.
+void PresentationEditView::focusValuesMayHaveChanged()
+{
+    if (m_focusCheckPending)
+        return;
+    m_focusCheckPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_focusCheckPending = false;
+        if (m_closed || !isActiveWindow() || (m_lastFocus && *m_lastFocus == focusValues()))
+            return;
+        registerFocus();
+    });
+}
+
+void PresentationEditView::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        registerFocus();
+}
+
+// Showing and closing -------------------------------------------------------------------
+
+void PresentationEditView::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    registerFocus();
+    startAnalyticsSession();
+    EditorScreens::linkDirectorChat(m_directorChat, *m_viewModel);
+    observeDocument();
+}
+
+void PresentationEditView::observeDocument()
+{
+    disconnect(m_documentObserver);
+    PresentationDocument* document = m_viewModel->document();
+    m_isDocumentDirty = document && document->isDirty();
+    if (document) {
+        m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
+            m_isDocumentDirty = dirty;
+            updateTitle();
+        });
+    }
+    updateTitle();
+    QPointer<PresentationEditView> self(this);
+    m_windowDelegate.onSave = [self]() -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        auto saving = self->save(true);
+        co_return co_await std::move(saving);
+    };
+    m_windowDelegate.onClose = [this] { windowClosing(); };
+    m_windowDelegate.onDiscard = [this] { discardDocument(); };
+}
+
+void PresentationEditView::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (m_closeConfirmed || !isWindowModified()) {
+        event->accept();
+        m_windowDelegate.windowWillClose();
+        return;
+    }
+    // The answer is awaited, never asked in a nested loop: the window closes again once given.
+    event->ignore();
+    if (m_closeAsked)
+        return;
+    m_closeAsked = true;
+    QPointer<PresentationEditView> self(this);
+    ErrorBoundary::spawn(this, QStringLiteral("Close"), [self]() -> QCoro::Task<> {
+        auto asking = self->m_windowDelegate.windowShouldClose();
+        const bool mayClose = co_await std::move(asking);
+        if (!self)
+            co_return;
+        self->m_closeAsked = false;
+        if (!mayClose)
+            co_return;
+        self->m_closeConfirmed = true;
+        // Queued: an answer given at once arrives inside this close, which Qt does not repeat.
+        QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);
+    });
+}
+
+void PresentationEditView::windowClosing()
+{
+    if (m_closed)
+        return;
+    handleWindowClose();
+    // The content goes away with the window.
+    m_closed = true;
+    NotificationCenter::shared().removeObserver(this);
+    CommandCoordinator::shared().unregisterWindow();
+    endAnalyticsSession();
+}
+
+void PresentationEditView::handleWindowClose()
+{
+    endAnalyticsSession();
+    if (const auto id = documentId(); id && WindowService::shared())
+        WindowService::shared()->removeEditorWindow(*id);
+}
+
+void PresentationEditView::discardDocument()
+{
+    if (const PresentationDocument::Pointer document = m_document.lock())
+        DocumentCoordinator::shared().closeDocument(document);
+}
+
+// Analytics -----------------------------------------------------------------------------
+
+std::optional<QUuid> PresentationEditView::documentId() const
+{
+    if (PresentationDocument* document = m_viewModel->document())
+        return document->id();
+    return std::nullopt;
+}
+
+QString PresentationEditView::presentationIdText() const { return uuidText(m_viewModel->presentation().id); }
+
+void PresentationEditView::startAnalyticsSession()
+{
+    PresentationDocument* document = m_viewModel->document();
+    if (!document)
+        return;
+    m_trackedDocumentId = document->id();
+    AnalyticsManager* analytics = &m_analytics;
+    const QUuid key = document->id();
+    const QString presentationId = uuidText(document->presentation().id);
+    ErrorBoundary::spawn(qApp, QStringLiteral("Editor opened"),
+                         [analytics, key, presentationId] { return analytics->editorOpened(key, presentationId); });
+}
+
+void PresentationEditView::endAnalyticsSession()
+{
+    const std::optional<QUuid> key = m_trackedDocumentId ? m_trackedDocumentId : documentId();
+    if (!key)
+        return;
+    m_trackedDocumentId.reset();
+    AnalyticsManager* analytics = &m_analytics;
+    const QUuid document = *key;
+    ErrorBoundary::spawn(qApp, QStringLiteral("Editor closed"),
+                         [analytics, document] { return analytics->editorClosed(document); });
+}
+
+void PresentationEditView::trackEvent(int type)
+{
+    AnalyticsManager* analytics = &m_analytics;
+    const AnalyticsTrackRequest request{AnalyticsEventType(type), presentationIdText(), std::nullopt};
+    ErrorBoundary::spawn(qApp, QStringLiteral("Track"), [analytics, request]() -> QCoro::Task<> {
+        auto sending = analytics->sendTrackRequest(request);
+        co_await std::move(sending);
+    });
+}
+
+void PresentationEditView::attachDocument(const PresentationDocument::Pointer& document)
+{
+    const std::optional<QUuid> previous = m_trackedDocumentId ? m_trackedDocumentId : documentId();
+    AnalyticsManager* analytics = &m_analytics;
+    if (previous && *previous != document->id()) {
+        const QUuid key = *previous;
+        ErrorBoundary::spawn(qApp, QStringLiteral("Editor closed"),
+                             [analytics, key] { return analytics->editorClosed(key); });
+    }
+    m_viewModel->attachDocument(*document);
+    m_document = document;
+    m_trackedDocumentId = document->id();
+    const QUuid key = document->id();
+    const QString presentationId = uuidText(document->presentation().id);
+    ErrorBoundary::spawn(qApp, QStringLiteral("Editor opened"),
+                         [analytics, key, presentationId] { return analytics->editorOpened(key, presentationId); });
+    // The dirty mark and the close callbacks follow the document now edited.
+    if (m_shownOnce)
+        observeDocument();
+}
+
+// Commands ------------------------------------------------------------------------------
+
+bool PresentationEditView::isForThisPresentation(const QVariantMap& userInfo) const
+{
+    const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey);
+    return id && *id == m_viewModel->presentation().id;
+}
+
+void PresentationEditView::observeCommands()
+{
+    NotificationCenter& center = NotificationCenter::shared();
+    const auto forThis = [this](const QString& name, std::function<void()> action) {
+        NotificationCenter::shared().observe(name, this, [this, action](const QVariantMap& userInfo) {
+            if (isForThisPresentation(userInfo))
+                action();
+        });
+    };
+    forThis(Notifications::switchEditorMode, [this] { switchEditorMode(); });
+    center.observe(Notifications::switchToDocument, this, [this](const QVariantMap& userInfo) {
+        const auto document = Notifications::payloadValue<PresentationDocument::Pointer>(userInfo, Notifications::documentKey);
+        if (!document || !*document)
+            return;
+        logLine(QStringLiteral("[PresentationEditView]: Switching to document: ") + (*document)->presentation().title);
+        attachDocument(*document);
+        if (!m_inspectorShown)
+            toggleInspector();
+    });
+    forThis(Notifications::commandSave, [this] {
+        ErrorBoundary::spawn(this, QStringLiteral("Save"), [this]() -> QCoro::Task<> {
+            auto saving = save(true);
+            co_await std::move(saving);
+        });
+    });
+    forThis(Notifications::commandUndo, [this] { m_viewModel->undo(); });
+    forThis(Notifications::commandRedo, [this] { m_viewModel->redo(); });
+    forThis(Notifications::commandPresent, [this] {
+        ErrorBoundary::spawn(this, QStringLiteral("Present"),
+                             [this] { return startPresentation(m_viewModel->selectedSlideIndex()); });
+    });
+    forThis(Notifications::commandPresentFromStart, [this] {
+        ErrorBoundary::spawn(this, QStringLiteral("Present"), [this] { return startPresentation(0); });
+    });
+    forThis(Notifications::commandPresenterView, [] { logLine(QStringLiteral("presenter view")); });
+    forThis(Notifications::commandExportPDF, [this] { exportPDF(); });
+}
+
+void PresentationEditView::switchEditorMode()
+{
+    if (m_isInlineArcDraftingActive)
+        return;
+    if (m_editorMode == EditorMode::slides) {
+        m_editorMode = EditorMode::arc;
+    } else if (m_viewModel->ensureDefaultSlide()) {
+        m_editorMode = EditorMode::slides;
+    } else {
+        m_sheetManager.setPresenting(true);
+        QPointer<PresentationEditView> self(this);
+        ErrorBoundary::spawn(this, QStringLiteral("Switch mode"), [self]() -> QCoro::Task<> {
+            Alert alert;
+            alert.style = Alert::Style::warning;
+            alert.message = QStringLiteral("Cannot Switch to Slides");
+            alert.informativeText = QStringLiteral("Add at least one block to your arc before proceeding to slides.");
+            alert.buttons = {QStringLiteral("OK")};
+            auto asking = Prompter::shared().ask(alert);
+            co_await std::move(asking);
+            if (self)
+                self->m_sheetManager.setPresenting(false);
+        });
+        return;
+    }
+    showModeScreens();
+    for (const auto& popover : m_popovers)
+        if (popover)
+            popover->close();
+    updateToolBar();
+    focusValuesMayHaveChanged();
+}
+
+QCoro::Task<bool> PresentationEditView::save(bool alertOnFailure)
+{
+    PresentationDocument* document = m_viewModel->document();
+    if (!document)
+        co_return false;
+    document->setPresentation(m_viewModel->presentation());
+    QPointer<PresentationEditView> self(this);
+    QString failure;
+    try {
+        auto saving = document->save();
+        co_await std::move(saving);
+    } catch (...) {
+        failure = ErrorBoundary::textOf(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        logLine(QStringLiteral("Failed to save document: ") + failure);
+        if (self && alertOnFailure)
+            self->showAlert(QStringLiteral("Failed to save document"), failure);
+        co_return false;
+    }
+    if (self)
+        self->m_viewModel->resetHistory();
+    co_return true;
+}
+
+QCoro::Task<> PresentationEditView::startPresentation(qsizetype startIndex)
+{
+    if (m_isPreparingPresentation || !m_viewModel->document())
+        co_return;
+    QPointer<PresentationEditView> self(this);
+    const auto setPreparing = [self](bool preparing) {
+        if (!self)
+            return;
+        self->m_isPreparingPresentation = preparing;
+        self->updateToolBar();
+    };
+    setPreparing(true);
+    // A text view commits its text when it loses focus; the commit lands in the next turn.
+    if (QWidget* focus = focusWidget())
+        focus->clearFocus();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (!self)
+        co_return;
+    QPointer<PresentationDocument> document = m_viewModel->document();
+    if (!document) {
+        setPreparing(false);
+        co_return;
+    }
+    m_viewModel->undoManager().cancelPendingSnapshot();
+    document->setPresentation(m_viewModel->presentation());
+    if (document->fileURL()) {
+        QString failure;
+        try {
+            auto saving = document->save();
+            co_await std::move(saving);
+        } catch (...) {
+            failure = ErrorBoundary::textOf(std::current_exception());
+        }
+        if (!self)
+            co_return;
+        if (!failure.isEmpty()) {
+            setPreparing(false);
+            showAlert(QStringLiteral("Couldn\u2019t Save Before Presenting"), failure);
+            co_return;
+        }
+        m_viewModel->resetHistory();
+    }
+    WindowService* windows = WindowService::shared();
+    const PresentationDocument::Pointer shared = m_document.lock();
+    if (!windows || !shared) {
+        showAlert(QStringLiteral("Couldn\u2019t Save Before Presenting"),
+                  QStringLiteral("Unable to start presentation because the macOS app delegate is unavailable."));
+    } else {
+        trackEvent(int(AnalyticsEventType::playPressed));
+        windows->openPresentationWindow(shared, int(startIndex));
+    }
+    setPreparing(false);
+}
+
+void PresentationEditView::exportPDF()
+{
+    PresentationDocument* document = m_viewModel->document();
+    if (!document)
+        return;
+    const Presentation presentation = document->presentation();
+    if (presentation.allSlides().isEmpty()) {
+        showAlert(QStringLiteral("PDF Export Failed"),
+                  QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
+        return;
+    }
+    std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentation);
+    if (!pdf) {
+        showAlert(QStringLiteral("PDF Export Failed"), QStringLiteral("Failed to render slides to PDF. Please try again."));
+        return;
+    }
+    m_pdfDocumentToExport = std::move(pdf);
+    ErrorBoundary::spawn(this, QStringLiteral("PDF export"), [this] { return showPDFExporter(); });
+}
+
+QCoro::Task<> PresentationEditView::showPDFExporter()
+{
+    QString name = m_viewModel->presentation().title;
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    QPointer<PresentationEditView> self(this);
+    auto asking = m_pdfSavePanel(this, name + QStringLiteral(".pdf"));
+    const std::optional<QString> path = co_await std::move(asking);
+    if (self)
+        self->handleExportCompletion(path);
+}
+
+void PresentationEditView::handleExportCompletion(const std::optional<QString>& path)
+{
+    if (!path || !m_pdfDocumentToExport)
+        return;
+    try {
+        PDFFileDocument(*m_pdfDocumentToExport).write(*path);
+    } catch (...) {
+        showAlert(QStringLiteral("PDF Export Failed"), ErrorBoundary::textOf(std::current_exception()));
+        return;
+    }
+    logLine(QStringLiteral("[PresentationEditView] PDF exported to: ") + *path);
+    trackEvent(int(AnalyticsEventType::exportCompleted));
+}
+
+QCoro::Task<> PresentationEditView::revealInFinder()
+{
+    QPointer<PresentationEditView> self(this);
+    if (PresentationDocument* document = m_viewModel->document(); document && document->isDirty()) {
+        auto saving = save(false);
+        co_await std::move(saving);
+        if (!self)
+            co_return;
+    }
+    PresentationDocument* document = m_viewModel->document();
+    if (!document || !document->fileURL())
+        co_return;
+    auto revealing = FileReveal::reveal(document->fileURL()->toLocalFile());
+    co_await std::move(revealing);
+}
+
+} // namespace ovrin

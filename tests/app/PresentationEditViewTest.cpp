@@ -1,0 +1,680 @@
+#include "app/PresentationEditView.h"
+
+#include "FakeWindowService.h"
+#include "app/CommandCoordinator.h"
+#include "app/EditorScreenRegistration.h"
+#include "app/EditorScreens.h"
+#include "backend/AnalyticsAPIService.h"
+#include "backend/AnalyticsManager.h"
+#include "document/DocumentCoordinator.h"
+#include "editor/PresentationViewModel.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "support/Await.h"
+#include "support/CapturedOutput.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Snapshot.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+#include "ui/Popover.h"
+
+#include "../editor/Fixtures.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QLabel>
+#include <QMutex>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+// Records the reports the tracker sends (on its own thread) and answers each with a session.
+class RecordingAnalyticsAPI : public AnalyticsAPIServiceProtocol {
+public:
+    QCoro::Task<AnalyticsStatsResponse> fetchStats(QString) override { co_return AnalyticsStatsResponse{}; }
+    QCoro::Task<AnalyticsTrackResponse> track(AnalyticsTrackRequest request, QString) override
+    {
+        {
+            QMutexLocker lock(&mutex);
+            requests.append(request);
+        }
+        co_return AnalyticsTrackResponse{true, QStringLiteral("session"), std::nullopt};
+    }
+    QList<AnalyticsEventType> events()
+    {
+        QMutexLocker lock(&mutex);
+        QList<AnalyticsEventType> types;
+        for (const auto& request : requests)
+            types.append(request.eventType);
+        return types;
+    }
+    QMutex mutex;
+    QList<AnalyticsTrackRequest> requests;
+};
+
+// Tells what the window's state was when an alert was asked.
+class ObservingPrompter : public ScriptedPrompter {
+public:
+    using ScriptedPrompter::ScriptedPrompter;
+    QCoro::Task<int> ask(Alert alert) override
+    {
+        if (onAsk)
+            onAsk();
+        return ScriptedPrompter::ask(std::move(alert));
+    }
+    std::function<void()> onAsk;
+};
+
+// An empty-arc presentation: no section at all.
+Presentation emptyArc()
+{
+    Presentation p = deck();
+    p.arc.sections.clear();
+    return p;
+}
+
+// Story blocks but not one slide.
+Presentation blocksWithoutSlides()
+{
+    Presentation p = deck();
+    for (auto& section : p.arc.sections)
+        for (auto& block : section.blocks)
+            block.slides.clear();
+    return p;
+}
+
+class PresentationEditViewTest : public UiTest {
+protected:
+    PresentationEditViewTest()
+        : m_analytics(std::unique_ptr<AnalyticsAPIServiceProtocol>(api = new RecordingAnalyticsAPI),
+                      []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); },
+                      [](quint64) -> QCoro::Task<void> { co_return; })
+        , m_prompter(new ObservingPrompter)
+        , m_installedPrompter(*m_prompter)
+        , m_installedCoordinator(coordinator)
+        , m_installedDocuments(documents)
+    {
+    }
+    ~PresentationEditViewTest() override
+    {
+        views.clear();
+        (void)QTest::qWaitFor([this] { return !m_analytics.hasRunningJobs(); }, 5000);
+    }
+
+    PresentationDocument::Pointer document(Presentation presentation, std::optional<QUrl> url = std::nullopt)
+    {
+        // Held as the registry holds open documents.
+        held.push_back(PresentationDocument::make(std::move(presentation), std::move(url)));
+        return held.back();
+    }
+    // A file whose folder is a plain file: every save fails.
+    PresentationDocument::Pointer unsavableDocument()
+    {
+        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        (void)blocker.open(QIODevice::WriteOnly);
+        return document(deck(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("blocker/deck.ovrn"))));
+    }
+    PresentationDocument::Pointer savedDocument(Presentation presentation = deck())
+    {
+        auto made = document(std::move(presentation), QUrl::fromLocalFile(folder.filePath(
+                                                           QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ovrn")));
+        await(made->save());
+        return made;
+    }
+    PresentationEditView& open(const PresentationDocument::Pointer& doc, bool activate = true)
+    {
+        views.push_back(std::make_unique<PresentationEditView>(doc, &m_analytics));
+        PresentationEditView& view = *views.back();
+        view.show();
+        if (activate) {
+            view.activateWindow();
+            QApplication::setActiveWindow(&view);
+        }
+        return view;
+    }
+    static QAction* action(PresentationEditView& view, const QString& name)
+    {
+        return view.toolBar()->findChild<QAction*>(name);
+    }
+    static QStringList visibleItems(PresentationEditView& view)
+    {
+        QStringList names;
+        for (QAction* action : view.toolBar()->actions())
+            if (action->isVisible() && !action->objectName().isEmpty() && action->objectName() != "editedItem")
+                names << action->objectName();
+        return names;
+    }
+    void post(const QString& name, const QUuid& id)
+    {
+        NotificationCenter::shared().post(name, {{Notifications::presentationIdKey, QVariant::fromValue(id)}});
+        QCoreApplication::processEvents();
+    }
+    int countEvents(AnalyticsEventType type) { return int(api->events().count(type)); }
+    QStringList alertTitles() const
+    {
+        QStringList titles;
+        for (const Alert& alert : m_prompter->asked)
+            titles << alert.message;
+        return titles;
+    }
+
+    ScopedDefaults defaults;
+    QTemporaryDir folder;
+    RecordingAnalyticsAPI* api = nullptr;
+    CommandCoordinator coordinator;
+    DocumentCoordinator documents;
+    std::optional<FakeWindowService> windows{std::in_place};
+    std::vector<PresentationDocument::Pointer> held;
+    std::vector<std::unique_ptr<PresentationEditView>> views;
+
+private:
+    AnalyticsManager m_analytics;
+
+protected:
+    std::unique_ptr<ObservingPrompter> m_prompter;
+
+private:
+    ScopedShared<Prompter> m_installedPrompter;
+    ScopedShared<CommandCoordinator> m_installedCoordinator;
+    ScopedShared<DocumentCoordinator> m_installedDocuments;
+};
+
+TEST_F(PresentationEditViewTest, TitleAndEditedMarkFollowTheDocument)
+{
+    auto doc = savedDocument();
+    PresentationEditView& view = open(doc);
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Deck[*]"));
+    const auto edited = [&] { return std::pair(view.isWindowModified(), view.editedLabel()->isVisible()); };
+    EXPECT_EQ(edited(), std::pair(false, false));
+
+    view.viewModel().addSlideAfterSelected();
+    EXPECT_EQ(edited(), std::pair(true, true));
+    EXPECT_TRUE(await(view.save()));
+    EXPECT_EQ(edited(), std::pair(false, false));
+
+    view.viewModel().addSlideAfterSelected();
+    EXPECT_EQ(edited(), std::pair(true, true));
+    doc->startAutoSaveTimer(0.02);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !doc->isDirty(); }, 5000));
+    EXPECT_EQ(edited(), std::pair(false, false));
+
+    Presentation renamed = view.viewModel().presentation();
+    renamed.title = QStringLiteral("Keynote");
+    view.viewModel().setPresentation(renamed);
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Keynote[*]"));
+}
+
+TEST_F(PresentationEditViewTest, ToolbarItemsFollowTheModeAndTheirRules)
+{
+    PresentationEditView& view = open(document(deck()));
+    const QStringList common = {QStringLiteral("toggleSidebar"), QStringLiteral("undo"), QStringLiteral("redo"),
+                                QStringLiteral("information")};
+    const QStringList tail = {QStringLiteral("share"), QStringLiteral("present"), QStringLiteral("toggleInspector")};
+    EXPECT_EQ(visibleItems(view), common + QStringList{QStringLiteral("exportArc")} + tail);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("centreColumn"))->findChild<QLabel*>()->text(),
+              QStringLiteral("Arc Canvas"));
+
+    EXPECT_FALSE(action(view, QStringLiteral("undo"))->isEnabled());
+    view.viewModel().addSlideAfterSelected();
+    EXPECT_TRUE(action(view, QStringLiteral("undo"))->isEnabled());
+    view.setInlineArcDraftingActive(true);
+    EXPECT_FALSE(action(view, QStringLiteral("undo"))->isEnabled());
+    view.setInlineArcDraftingActive(false);
+    action(view, QStringLiteral("undo"))->trigger();
+    EXPECT_TRUE(action(view, QStringLiteral("redo"))->isEnabled());
+
+    view.switchEditorMode();
+    EXPECT_EQ(visibleItems(view), common + QStringList{QStringLiteral("theme")} + tail);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("centreColumn"))->findChild<QLabel*>()->text(),
+              QStringLiteral("Slide Canvas"));
+
+    // The columns keep their visibility across modes.
+    action(view, QStringLiteral("toggleInspector"))->trigger();
+    action(view, QStringLiteral("toggleSidebar"))->trigger();
+    view.switchEditorMode();
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("inspectorColumn"))->isVisible());
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("sidebarColumn"))->isVisible());
+    action(view, QStringLiteral("toggleSidebar"))->trigger();
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("sidebarColumn"))->isVisible());
+
+    PresentationEditView& noSlides = open(document(blocksWithoutSlides()));
+    EXPECT_FALSE(action(noSlides, QStringLiteral("present"))->isEnabled());
+    EXPECT_TRUE(action(view, QStringLiteral("present"))->isEnabled());
+}
+
+TEST_F(PresentationEditViewTest, EachPopoverMarksItsWindowOnlyWhileOpen)
+{
+    registerEditorScreens();
+    PresentationEditView& first = open(document(deck()));
+    PresentationEditView& second = open(document(deck()));
+    using Item = PresentationEditView::PopoverItem;
+    for (const Item item : {Item::information, Item::exportArc, Item::share}) {
+        first.togglePopover(item);
+        EXPECT_TRUE(first.isPopoverPresented(item));
+        EXPECT_TRUE(first.sheetManager().isPresenting());
+        EXPECT_FALSE(second.sheetManager().isPresenting());
+        // A second press on its item closes it.
+        first.togglePopover(item);
+        EXPECT_FALSE(first.isPopoverPresented(item));
+        EXPECT_FALSE(first.sheetManager().isPresenting());
+    }
+    // Closed by the platform (Escape, a click outside) rather than by its item.
+    first.togglePopover(Item::information);
+    QTest::keyClick(first.popover(Item::information), Qt::Key_Escape);
+    EXPECT_FALSE(first.sheetManager().isPresenting());
+
+    first.switchEditorMode();
+    first.togglePopover(Item::theme);
+    EXPECT_TRUE(first.sheetManager().isPresenting());
+    first.popover(Item::theme)->close();
+    EXPECT_FALSE(first.sheetManager().isPresenting());
+}
+
+TEST_F(PresentationEditViewTest, ShareActionsCloseThePopoverAndActOnTheDocument)
+{
+    QStringList heard;
+    EditorScreens::setShare([&](std::function<void()> ovrn, std::function<void()> pdf) {
+        auto* content = new QWidget;
+        auto* reveal = new QToolButton(content);
+        reveal->setObjectName(QStringLiteral("reveal"));
+        QObject::connect(reveal, &QToolButton::clicked, content, [ovrn] { ovrn(); });
+        auto* exportButton = new QToolButton(content);
+        exportButton->setObjectName(QStringLiteral("pdf"));
+        QObject::connect(exportButton, &QToolButton::clicked, content, [pdf] { pdf(); });
+        return content;
+    });
+    PresentationEditView& view = open(document(deck()));
+    view.setPdfSavePanel([&](QWidget*, QString name) -> QCoro::Task<std::optional<QString>> {
+        heard << name;
+        co_return std::nullopt;
+    });
+    using Item = PresentationEditView::PopoverItem;
+    view.togglePopover(Item::share);
+    view.popover(Item::share)->findChild<QToolButton*>(QStringLiteral("pdf"))->click();
+    EXPECT_FALSE(view.isPopoverPresented(Item::share));
+    EXPECT_FALSE(view.sheetManager().isPresenting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard == QStringList{QStringLiteral("Deck.pdf")}; }, 3000));
+    registerEditorScreens();
+}
+
+TEST_F(PresentationEditViewTest, StartPresentationOutcomes)
+{
+    // Never saved: presented without a save, its history kept.
+    PresentationEditView& unsaved = open(document(deck()));
+    unsaved.viewModel().addSlideAfterSelected();
+    await(unsaved.startPresentation(1));
+    EXPECT_EQ(windows->calls, QStringList{QStringLiteral("openPresentationWindow")});
+    EXPECT_TRUE(unsaved.viewModel().undoManager().canUndo());
+    EXPECT_FALSE(unsaved.isPreparingPresentation());
+
+    // Saved: saved again, history emptied.
+    auto saved = savedDocument();
+    PresentationEditView& savedView = open(saved);
+    savedView.viewModel().addSlideAfterSelected();
+    await(savedView.startPresentation(0));
+    EXPECT_FALSE(saved->isDirty());
+    EXPECT_FALSE(savedView.viewModel().undoManager().canUndo());
+    EXPECT_FALSE(action(savedView, QStringLiteral("undo"))->isEnabled());
+    EXPECT_EQ(windows->calls.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::playPressed) == 2; }, 3000));
+
+    // A failing save: the alert, no presenter, the history kept.
+    auto failing = unsavableDocument();
+    PresentationEditView& failingView = open(failing);
+    failingView.viewModel().addSlideAfterSelected();
+    await(failingView.startPresentation(0));
+    EXPECT_EQ(windows->calls.size(), 2);
+    ASSERT_EQ(alertTitles(), QStringList{QStringLiteral("Couldn\u2019t Save Before Presenting")});
+    EXPECT_FALSE(m_prompter->asked.last().informativeText.isEmpty());
+    EXPECT_TRUE(failingView.viewModel().undoManager().canUndo());
+    EXPECT_FALSE(failingView.isPreparingPresentation());
+
+    // No window service: the alert with its own text.
+    windows.reset();
+    await(unsaved.startPresentation(0));
+    EXPECT_EQ(m_prompter->asked.last().informativeText,
+              QStringLiteral("Unable to start presentation because the macOS app delegate is unavailable."));
+
+    // A second start while one is under way does nothing.
+    windows.emplace();
+    auto first = unsaved.startPresentation(0);
+    EXPECT_TRUE(unsaved.isPreparingPresentation());
+    EXPECT_FALSE(action(unsaved, QStringLiteral("present"))->isEnabled());
+    await(unsaved.startPresentation(0));
+    await(std::move(first));
+    EXPECT_EQ(windows->calls, QStringList{QStringLiteral("openPresentationWindow")});
+}
+
+TEST_F(PresentationEditViewTest, StartPresentationWithoutDocumentDoesNothing)
+{
+    auto doc = document(deck());
+    PresentationEditView& view = open(doc);
+    doc.reset();
+    held.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(view.viewModel().document(), nullptr);
+    await(view.startPresentation(0));
+    EXPECT_TRUE(windows->calls.isEmpty());
+    EXPECT_TRUE(m_prompter->asked.isEmpty());
+}
+
+TEST_F(PresentationEditViewTest, ClosePromptAndAnalyticsSession)
+{
+    // Clean: no prompt, closed at once, the document stays registered.
+    auto clean = savedDocument();
+    documents.openDocuments();
+    PresentationEditView& cleanView = open(clean);
+    EXPECT_TRUE(cleanView.close());
+    EXPECT_TRUE(m_prompter->asked.isEmpty());
+    EXPECT_EQ(windows->calls, QStringList{QStringLiteral("removeEditorWindow")});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return countEvents(AnalyticsEventType::editorOpened) == 1 && countEvents(AnalyticsEventType::editorClosed) == 1;
+        },
+        3000));
+    QTest::qWait(50);
+    EXPECT_EQ(countEvents(AnalyticsEventType::editorClosed), 1);
+    EXPECT_FALSE(clean->isClosed());
+}
+
+struct PromptCase {
+    const char* name;
+    int answer;
+    bool saveFails;
+    bool closes;
+    bool saved;
+    bool discarded;
+};
+
+class ClosePromptTest : public PresentationEditViewTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(ClosePromptTest, EachAnswerAsDecided)
+{
+    const PromptCase& c = GetParam();
+    m_prompter = std::make_unique<ObservingPrompter>(QList<int>{c.answer});
+    ScopedShared<Prompter> prompter(*m_prompter);
+    auto doc = c.saveFails ? unsavableDocument() : savedDocument();
+    PresentationEditView& view = open(doc);
+    view.viewModel().addSlideAfterSelected();
+    ASSERT_TRUE(view.isWindowModified());
+    EXPECT_FALSE(view.close());
+    if (c.closes)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 3000));
+    else
+        QTest::qWait(100);
+    EXPECT_EQ(view.isVisible(), !c.closes);
+    EXPECT_EQ(alertTitles().first(), QStringLiteral("Do you want to save the changes?"));
+    EXPECT_EQ(!doc->isDirty(), c.saved);
+    EXPECT_EQ(doc->isClosed(), c.discarded);
+    EXPECT_EQ(windows->calls.count(QStringLiteral("removeEditorWindow")), c.closes ? 1 : 0);
+    if (c.saveFails)
+        EXPECT_EQ(alertTitles().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
+                         ::testing::Values(PromptCase{"save", 0, false, true, true, false},
+                                           PromptCase{"failedSave", 0, true, false, false, false},
+                                           PromptCase{"dontSave", 1, false, true, false, true},
+                                           PromptCase{"cancel", 2, false, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
+{
+    auto firstDoc = savedDocument();
+    auto secondDoc = savedDocument();
+    PresentationEditView& first = open(firstDoc);
+    PresentationEditView& second = open(secondDoc);
+    first.viewModel().addSlideAfterSelected();
+    second.viewModel().addSlideAfterSelected();
+
+    post(Notifications::commandSave, second.viewModel().presentation().id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !secondDoc->isDirty(); }, 3000));
+    QTest::qWait(20);
+    EXPECT_TRUE(firstDoc->isDirty());
+    // The save emptied the history; the next report says so.
+    EXPECT_EQ(coordinator.focusedPresentationId(), second.viewModel().presentation().id);
+    EXPECT_FALSE(coordinator.canUndo());
+
+    // Malformed and foreign payloads are ignored.
+    NotificationCenter::shared().post(Notifications::commandUndo, {});
+    NotificationCenter::shared().post(Notifications::commandUndo,
+                                      {{Notifications::presentationIdKey, first.viewModel().presentation().id.toString()}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(first.viewModel().undoManager().canUndo());
+    post(Notifications::commandUndo, first.viewModel().presentation().id);
+    EXPECT_FALSE(first.viewModel().undoManager().canUndo());
+    post(Notifications::commandRedo, first.viewModel().presentation().id);
+    EXPECT_TRUE(first.viewModel().undoManager().canUndo());
+
+    // Present at the selection versus from the start.
+    QList<std::optional<int>> starts;
+    struct Recording : FakeWindowService {
+        QList<std::optional<int>>* starts;
+        void openPresentationWindow(const PresentationDocument::Pointer&, std::optional<int> index) override
+        {
+            starts->append(index);
+        }
+    };
+    windows.reset();
+    Recording recording;
+    recording.starts = &starts;
+    first.viewModel().setSelectedSlideIndex(2);
+    post(Notifications::commandPresent, first.viewModel().presentation().id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 1; }, 3000));
+    post(Notifications::commandPresentFromStart, first.viewModel().presentation().id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 2; }, 3000));
+    EXPECT_EQ(starts, (QList<std::optional<int>>{2, 0}));
+
+    CapturedOutput output;
+    post(Notifications::commandPresenterView, first.viewModel().presentation().id);
+    EXPECT_EQ(output.lines(), QStringList{QStringLiteral("presenter view")});
+}
+
+TEST_F(PresentationEditViewTest, SwitchToDocumentEditsTheOtherDocument)
+{
+    PresentationEditView& view = open(document(deck()));
+    Presentation other = deck();
+    other.title = QStringLiteral("Other");
+    auto otherDoc = document(other);
+    action(view, QStringLiteral("toggleInspector"))->trigger();
+    CapturedOutput output;
+    NotificationCenter::shared().post(Notifications::switchToDocument, {{Notifications::documentKey, QStringLiteral("no")}});
+    NotificationCenter::shared().post(Notifications::switchToDocument,
+                                      {{Notifications::documentKey, QVariant::fromValue(otherDoc)}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(output.lines().filter(QStringLiteral("[PresentationEditView]")),
+              QStringList{QStringLiteral("[PresentationEditView]: Switching to document: Other")});
+    EXPECT_EQ(view.viewModel().document(), otherDoc.get());
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Other[*]"));
+    EXPECT_TRUE(view.isInspectorShown());
+    // The first document's session closes, the other's opens.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return countEvents(AnalyticsEventType::editorOpened) == 2 && countEvents(AnalyticsEventType::editorClosed) == 1;
+        },
+        3000));
+}
+
+TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
+{
+    PresentationEditView& active = open(document(deck()));
+    PresentationEditView& background = open(document(deck()), false);
+    QTest::qWait(50);
+    QApplication::setActiveWindow(&active);
+    QTest::qWait(50);
+    ASSERT_TRUE(active.isActiveWindow());
+    ASSERT_FALSE(background.isActiveWindow());
+    QSignalSpy reports(&coordinator, &CommandCoordinator::focusedPresentationIdChanged);
+    background.viewModel().addSlideAfterSelected();
+    background.switchEditorMode();
+    QTest::qWait(20);
+    EXPECT_EQ(reports.count(), 0);
+    active.viewModel().addSlideAfterSelected();
+    QTest::qWait(20);
+    EXPECT_EQ(reports.count(), 1);
+    EXPECT_TRUE(coordinator.canUndo());
+    active.setInlineArcDraftingActive(true);
+    QTest::qWait(20);
+    EXPECT_EQ(reports.count(), 2);
+    EXPECT_FALSE(coordinator.canUndo());
+    EXPECT_FALSE(coordinator.arcHasBlocks());
+    EXPECT_TRUE(coordinator.isInlineArcDraftingActive());
+    active.setInlineArcDraftingActive(false);
+
+    QApplication::setActiveWindow(&background);
+    QTest::qWait(20);
+    EXPECT_EQ(coordinator.focusedPresentationId(), background.viewModel().presentation().id);
+    EXPECT_EQ(coordinator.editorMode(), EditorMode::slides);
+}
+
+TEST_F(PresentationEditViewTest, ModeSwitchRules)
+{
+    // Blocks without slides: a default slide, then slides mode.
+    PresentationEditView& blocks = open(document(blocksWithoutSlides()));
+    post(Notifications::switchEditorMode, blocks.viewModel().presentation().id);
+    EXPECT_EQ(blocks.editorMode(), EditorMode::slides);
+    EXPECT_EQ(blocks.viewModel().allSlides().size(), 1);
+
+    // An empty arc: the alert, with the sheet mark set while it shows.
+    PresentationEditView& empty = open(document(emptyArc()));
+    bool markedDuringAlert = false;
+    m_prompter->onAsk = [&] { markedDuringAlert = empty.sheetManager().isPresenting(); };
+    post(Notifications::switchEditorMode, empty.viewModel().presentation().id);
+    EXPECT_EQ(empty.editorMode(), EditorMode::arc);
+    ASSERT_EQ(m_prompter->asked.size(), 1);
+    EXPECT_EQ(m_prompter->asked.first().message, QStringLiteral("Cannot Switch to Slides"));
+    EXPECT_EQ(m_prompter->asked.first().informativeText,
+              QStringLiteral("Add at least one block to your arc before proceeding to slides."));
+    EXPECT_TRUE(markedDuringAlert);
+    EXPECT_FALSE(empty.sheetManager().isPresenting());
+
+    // While drafting nothing happens.
+    PresentationEditView& drafting = open(document(deck()));
+    drafting.setInlineArcDraftingActive(true);
+    drafting.switchEditorMode();
+    EXPECT_EQ(drafting.editorMode(), EditorMode::arc);
+}
+
+TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
+{
+    Presentation titled = deck();
+    titled.title = QStringLiteral("Q1/Q2 Review");
+    PresentationEditView& view = open(document(titled));
+    std::optional<QString> answer;
+    QStringList suggested;
+    view.setPdfSavePanel([&](QWidget*, QString name) -> QCoro::Task<std::optional<QString>> {
+        suggested << name;
+        // A copy: g++ 12 moves from a captured reference named in co_return.
+        co_return std::optional<QString>(answer);
+    });
+
+    view.exportPDF();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return suggested.size() == 1; }, 5000));
+    EXPECT_EQ(suggested.first(), QStringLiteral("Q1-Q2 Review.pdf"));
+    EXPECT_TRUE(m_prompter->asked.isEmpty());
+    EXPECT_TRUE(view.pdfDocumentToExport().has_value());
+
+    answer = folder.filePath(QStringLiteral("no-such-folder/deck.pdf"));
+    view.exportPDF();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_prompter->asked.size() == 1; }, 5000));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("PDF Export Failed")});
+
+    answer = folder.filePath(QStringLiteral("deck.pdf"));
+    QStringList lines;
+    bool written = false;
+    {
+        CapturedOutput output;
+        view.exportPDF();
+        written = QTest::qWaitFor([&] { return QFile::exists(*answer); }, 5000);
+        lines = output.lines();
+    }
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer)) << lines.join("\n").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::exportCompleted) == 1; }, 3000));
+    EXPECT_TRUE(QFile(*answer).open(QIODevice::ReadOnly));
+
+    PresentationEditView& empty = open(document(blocksWithoutSlides()));
+    empty.exportPDF();
+    EXPECT_EQ(m_prompter->asked.last().informativeText,
+              QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
+}
+
+// Stands in for the desktop's file manager on the test's session bus.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    QStringList shown;
+public Q_SLOTS:
+    void ShowItems(const QStringList& uris, const QString&) { shown << uris; }
+};
+
+TEST_F(PresentationEditViewTest, RevealSavesFirstThenShowsTheFile)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        GTEST_SKIP() << "no session bus (run through scripts/test)";
+    FakeFileManager manager;
+    ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    auto doc = savedDocument();
+    PresentationEditView& view = open(doc);
+    view.viewModel().addSlideAfterSelected();
+    await(view.revealInFinder());
+    EXPECT_FALSE(doc->isDirty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 3000));
+    EXPECT_EQ(manager.shown, QStringList{doc->fileURL()->toString(QUrl::FullyEncoded)});
+    bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
+    bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
+
+    // Never saved: the save failure is printed, nothing is shown.
+    CapturedOutput output;
+    PresentationEditView& unsaved = open(document(deck()));
+    unsaved.viewModel().addSlideAfterSelected();
+    await(unsaved.revealInFinder());
+    EXPECT_EQ(output.lines().filter(QStringLiteral("Failed to save document: ")).size(), 1);
+    EXPECT_TRUE(m_prompter->asked.isEmpty());
+}
+
+TEST_F(PresentationEditViewTest, WindowPictures)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.viewModel().addSlideAfterSelected();
+    const QImage arc = snapshot(&view, QStringLiteral("editor-window-arc"));
+    EXPECT_FALSE(arc.isNull());
+    view.switchEditorMode();
+    const QImage slides = snapshot(&view, QStringLiteral("editor-window-slides"));
+    EXPECT_FALSE(slides.isNull());
+    // The offscreen screen is 800 x 600 and a popover stays inside its screen: a window that
+    // fits it shows the popover under its item.
+    view.resize(800, 600);
+    view.togglePopover(PresentationEditView::PopoverItem::share);
+    Popover* popover = view.popover(PresentationEditView::PopoverItem::share);
+    ASSERT_TRUE(popover);
+    // The window with the popover drawn over it where it stands.
+    QImage composed = view.grab().toImage();
+    {
+        QPainter painter(&composed);
+        painter.drawPixmap(view.mapFromGlobal(popover->pos()), popover->grab());
+    }
+    EXPECT_FALSE(saveSnapshot(composed, QStringLiteral("editor-window-share-popover")).isEmpty());
+}
+
+} // namespace
+
+#include "PresentationEditViewTest.moc"
