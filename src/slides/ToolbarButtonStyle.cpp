@@ -143,6 +143,12 @@ void ToolbarButtonStyle::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     painter.drawPath(ContinuousCorners::capsule(bounds));
+    // A swatch nearly as light as the section behind it keeps a visible edge.
+    if (m_active && m_tint && Color::luminance(*m_tint) > lightTintLuminance) {
+        painter.setPen(QPen(NamedColors::separator(), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(ContinuousCorners::capsule(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
+    }
 
     const QColor colour = labelColor(m_active, m_tint);
     const QFont font = labelFont(this->font());

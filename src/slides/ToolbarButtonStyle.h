@@ -27,6 +27,7 @@ public:
     static constexpr int iconTitleSpacing = 6;
     static constexpr double pressedScale = 0.95;
     static constexpr double pressSeconds = 0.1;
+    static constexpr double lightTintLuminance = 0.85;
 
     // "FFC400" to the accent colour, top to bottom.
     static QList<QColor> defaultGradient();
