@@ -14,7 +14,14 @@
 #include "slides/ToolbarInsertButton.h"
 #include "slides/ToolbarSection.h"
 
+#include "ui/Motion.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -58,11 +65,23 @@ DefaultToolbar::DefaultToolbar(const ToolbarEnvironment& environment, std::funct
     m_image->setObjectName(QStringLiteral("insertImageButton"));
     m_table = new TableInsertButton(environment);
     m_insertItems = {new ToolbarButtonGroup({m_text, m_notes}), m_image, m_table};
-    QList<QWidget*> insertRow{m_toggle};
-    insertRow.append(m_insertItems);
-    addSection(new ToolbarSection({}, insertRow, padding));
+    // The items sit in one row that opens from the toggle: its width follows a spring, so
+    // the section's capsule grows with it, and the items fade in as it opens.
+    m_insertRow = new QWidget;
+    m_insertRow->setObjectName(QStringLiteral("insertRow"));
+    auto* items = new QHBoxLayout(m_insertRow);
+    items->setContentsMargins(0, 0, 0, 0);
+    items->setSpacing(ToolbarSection::spacing);
     for (QWidget* item : m_insertItems)
-        item->setVisible(false);
+        items->addWidget(item, 0, Qt::AlignVCenter);
+    m_insertFade = new QGraphicsOpacityEffect(m_insertRow);
+    m_insertRow->setGraphicsEffect(m_insertFade);
+    m_insertAnimation = new SpringAnimation(Spring{0.5, 1.0}, this);
+    connect(m_insertAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setOpening(value.toDouble()); });
+    connect(m_insertAnimation, &QAbstractAnimation::finished, this, [this] { setOpening(m_insertToggled ? 1 : 0); });
+    setOpening(0);
+    addSection(new ToolbarSection({}, {m_toggle, m_insertRow}, padding));
 
     const struct {
         ContentArrangement arrangement;
@@ -117,8 +136,20 @@ void DefaultToolbar::setInsertToggled(bool toggled)
         return;
     m_insertToggled = toggled;
     m_toggle->setIconName(toggled ? QStringLiteral("xmark") : QStringLiteral("plus"));
-    for (QWidget* item : m_insertItems)
-        item->setVisible(toggled);
+    m_insertAnimation->stop();
+    m_insertAnimation->setStartValue(m_opening);
+    m_insertAnimation->setEndValue(toggled ? 1.0 : 0.0);
+    m_insertAnimation->start();
+}
+
+void DefaultToolbar::setOpening(double opening)
+{
+    m_opening = opening;
+    const bool shown = opening > 0.001 || m_insertToggled;
+    m_insertRow->setVisible(shown);
+    const int full = m_insertRow->layout()->sizeHint().width();
+    m_insertRow->setMaximumWidth(std::max(0, int(std::lround(std::clamp(opening, 0.0, 1.0) * full))));
+    m_insertFade->setOpacity(std::clamp(opening, 0.0, 1.0));
 }
 
 void DefaultToolbar::switchToArc()

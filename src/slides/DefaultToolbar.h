@@ -4,10 +4,13 @@
 
 #include <QList>
 
+class QGraphicsOpacityEffect;
+
 #include <functional>
 
 namespace ovrin {
 
+class SpringAnimation;
 class ToolbarButton;
 class ToolbarColorButton;
 class ToolbarDeleteButton;
@@ -36,6 +39,8 @@ public:
     ToolbarInsertButton* insertToggle() const { return m_toggle; }
     // Text, Notes, Image and Table, shown while the insert row is expanded.
     QList<QWidget*> insertItems() const { return m_insertItems; }
+    // How far the insert row is open: 0 collapsed, 1 expanded; it moves like a spring.
+    double insertRowOpening() const { return m_opening; }
     ToolbarButton* textButton() const { return m_text; }
     ToolbarButton* notesButton() const { return m_notes; }
     ToolbarButton* imageButton() const { return m_image; }
@@ -48,9 +53,14 @@ public:
 
 private:
     void switchToArc();
+    void setOpening(double opening);
     void insert(BlockType type);
 
     bool m_insertToggled = false;
+    double m_opening = 0;
+    QWidget* m_insertRow;
+    QGraphicsOpacityEffect* m_insertFade;
+    SpringAnimation* m_insertAnimation;
     ToolbarButton* m_arc;
     ToolbarButton* m_slides;
     ToolbarInsertButton* m_toggle;

@@ -65,12 +65,16 @@ TEST_F(DefaultToolbarTest, InsertRowCollapsesAndExpands)
     click(toolbar->insertToggle());
     EXPECT_EQ(toolbar->insertToggle()->iconName(), QStringLiteral("xmark"));
     EXPECT_EQ(shown(), 3);
+    const int collapsedWidth = toolbar->width();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->insertRowOpening() == 1; }, 3000));
+    QApplication::processEvents();
+    EXPECT_GT(toolbar->width(), collapsedWidth + 200) << "the section grows with the row";
     EXPECT_TRUE(toolbar->textButton()->isVisible() && toolbar->notesButton()->isVisible());
     EXPECT_EQ(toolbar->tableButton()->text(), QStringLiteral("Table"));
     snapshot(window.get(), QStringLiteral("slides-default-toolbar-expanded"));
     click(toolbar->insertToggle());
     EXPECT_EQ(toolbar->insertToggle()->iconName(), QStringLiteral("plus"));
-    EXPECT_EQ(shown(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 3000));
 }
 
 TEST_F(DefaultToolbarTest, InsertButtonsAppendFocusedBlocks)

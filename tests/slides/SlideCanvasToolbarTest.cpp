@@ -127,6 +127,7 @@ TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
     EXPECT_EQ(slide().blocks[1].imageBlock()->imagePath, copy.toLocalFile());
     EXPECT_FALSE(slideViewModel->isShowingImagePicker());
     EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
+    snapshot(bar, QStringLiteral("slides-canvas-toolbar-image"));
 }
 
 TEST_F(SlideCanvasToolbarTest, ReplaceThenCancelKeepsTheImage)
