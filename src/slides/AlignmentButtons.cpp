@@ -13,17 +13,21 @@ QList<ToolbarButton*> makeButtons(const ToolbarEnvironment& environment)
         ContentAlignment alignment;
         const char* icon;
         const char* help;
+        const char* name;
     } rows[] = {
-        {ContentAlignment::leading, "text.alignleft", QT_TR_NOOP("Align Left")},
-        {ContentAlignment::center, "text.aligncenter", QT_TR_NOOP("Align Center")},
-        {ContentAlignment::trailing, "text.alignright", QT_TR_NOOP("Align Right")},
+        {ContentAlignment::leading, "text.alignleft", QT_TR_NOOP("Align Left"), "alignLeftButton"},
+        {ContentAlignment::center, "text.aligncenter", QT_TR_NOOP("Align Center"), "alignCenterButton"},
+        {ContentAlignment::trailing, "text.alignright", QT_TR_NOOP("Align Right"), "alignRightButton"},
     };
     QList<ToolbarButton*> buttons;
-    for (const auto& row : rows)
-        buttons.append(new ToolbarButton({}, QString::fromLatin1(row.icon), QObject::tr(row.help),
+    for (const auto& row : rows) {
+        auto* button = new ToolbarButton({}, QString::fromLatin1(row.icon), QObject::tr(row.help),
                                          [environment, alignment = row.alignment] {
                                              environment.applyAlignment(alignment);
-                                         }));
+                                         });
+        button->setObjectName(QString::fromLatin1(row.name));
+        buttons.append(button);
+    }
     return buttons;
 }
 

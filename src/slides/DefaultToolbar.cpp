@@ -87,10 +87,11 @@ DefaultToolbar::DefaultToolbar(const ToolbarEnvironment& environment, std::funct
         ContentArrangement arrangement;
         const char* icon;
         const char* help;
+        const char* name;
     } arrangements[] = {
-        {ContentArrangement::top, "align.vertical.top", QT_TR_NOOP("Arrange Top")},
-        {ContentArrangement::center, "align.vertical.center", QT_TR_NOOP("Arrange Center")},
-        {ContentArrangement::bottom, "align.vertical.bottom", QT_TR_NOOP("Arrange Bottom")},
+        {ContentArrangement::top, "align.vertical.top", QT_TR_NOOP("Arrange Top"), "arrangeTopButton"},
+        {ContentArrangement::center, "align.vertical.center", QT_TR_NOOP("Arrange Center"), "arrangeCenterButton"},
+        {ContentArrangement::bottom, "align.vertical.bottom", QT_TR_NOOP("Arrange Bottom"), "arrangeBottomButton"},
     };
     QList<QWidget*> arrangementGroup;
     for (const auto& row : arrangements) {
@@ -98,6 +99,7 @@ DefaultToolbar::DefaultToolbar(const ToolbarEnvironment& environment, std::funct
                                          [environment, arrangement = row.arrangement] {
                                              environment.edit([&](Slide& slide) { slide.contentArrangement = arrangement; });
                                          });
+        button->setObjectName(QString::fromLatin1(row.name));
         m_arrangement.append(button);
         arrangementGroup.append(button);
     }

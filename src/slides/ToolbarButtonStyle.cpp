@@ -19,6 +19,7 @@ ToolbarButtonStyle::ToolbarButtonStyle(const QString& iconName, const QString& t
     , m_width(width)
     , m_gradient(defaultGradient())
 {
+    setObjectName(QStringLiteral("toolbarButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);

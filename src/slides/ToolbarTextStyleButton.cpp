@@ -65,9 +65,11 @@ ToolbarTextStyleButton::ToolbarTextStyleButton(const QString& currentStyleName, 
     m_rows->setMinimumWidth(popoverMinimumWidth);
     m_rows->setMaximumHeight(popoverMaximumHeight);
     connect(this, &QAbstractButton::clicked, this, ErrorBoundary::guarded(QStringLiteral("ToolbarTextStyleButton"), [this] {
-                setPopoverShown(!isPopoverShown());
+                // Reported before the flip, so a click that closes the popover ends with the
+                // owner's reset and the window is not left marked as covered.
                 if (m_presentingChanged)
                     m_presentingChanged(true);
+                setPopoverShown(!isPopoverShown());
             }));
     setFixedSize(sizeHint());
 }

@@ -122,6 +122,18 @@ TEST_F(ToolbarButtonFamily, TextStyleButtonOpensAndClosesWithTwoClicks)
     EXPECT_EQ(shown, (QList<bool>{true, false}));
     ASSERT_FALSE(presenting.isEmpty());
     EXPECT_TRUE(presenting.last()) << "the button only ever reports opening; its owner resets";
+
+    // A click that reaches the button while the popover is open (not through the pointer)
+    // reports before it closes, so the owner's reset comes last.
+    button->setPopoverShown(true);
+    presenting.clear();
+    QObject::connect(button, &ToolbarTextStyleButton::popoverShownChanged, [&](bool s) {
+        if (!s)
+            presenting.append(false);
+    });
+    button->click();
+    EXPECT_FALSE(button->isPopoverShown());
+    EXPECT_EQ(presenting, (QList<bool>{true, false}));
 }
 
 // The family in its states, to look at.
