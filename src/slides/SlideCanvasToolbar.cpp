@@ -128,9 +128,11 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
                                       [&](const ContentBlock& block) { return block.hasId(*pending); });
         if (held)
             m_environment.edit([&](Slide& copy) { viewModel.updateImagePath(copy, *pending, url.toLocalFile()); });
-        else
+        else {
             // The slide changed while the panel was open: the pick has nowhere to go.
             logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing"));
+            viewModel.setPendingImageBlockId(std::nullopt);
+        }
     }
     viewModel.setShowingImagePicker(false);
 }

@@ -164,6 +164,7 @@ TEST_F(SlideCanvasToolbarTest, APickForABlockNoLongerOnTheSlideWritesNothing)
     EXPECT_TRUE(output.lines().contains(QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing")));
     EXPECT_EQ(slide(), changed);
     EXPECT_FALSE(slideViewModel->isShowingImagePicker());
+    EXPECT_FALSE(slideViewModel->pendingImageBlockId());
 }
 
 TEST_F(SlideCanvasToolbarTest, TheFlagBeforeTheToolbarIsNotFollowed)
