@@ -38,12 +38,16 @@ SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, st
     const auto again = ErrorBoundary::guarded(QStringLiteral("SlideCanvasToolbar"), [this] { choose(); });
     connect(&environment.viewModel(), &SlideViewModel::focusedContentBlockIdChanged, this, again);
     connect(&environment.presentationViewModel(), &PresentationViewModel::presentationChanged, this, again);
-    // Only changes: a picker asked for before this toolbar existed is not run again.
-    connect(&environment.viewModel(), &SlideViewModel::isShowingImagePickerChanged, this,
-            ErrorBoundary::guarded(QStringLiteral("SlideCanvasToolbar"), [this](bool showing) {
-                if (showing)
-                    pickImage();
-            }));
+    // Only changes: a picker asked for before this toolbar existed is not run again. The
+    // flag is raised inside an edit whose slide is not written back yet, so the panel opens
+    // once that edit has ended and a failure finds the new block on the slide.
+    connect(
+        &environment.viewModel(), &SlideViewModel::isShowingImagePickerChanged, this,
+        [this](bool showing) {
+            if (showing && m_environment.viewModel().isShowingImagePicker())
+                ErrorBoundary::guard(QStringLiteral("SlideCanvasToolbar"), [this] { pickImage(); });
+        },
+        Qt::QueuedConnection);
     choose();
 }
 

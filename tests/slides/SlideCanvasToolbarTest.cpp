@@ -98,7 +98,7 @@ TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
     click(slideToolbar->imageButton());
-    ASSERT_TRUE(completion) << "the picker starts at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000)) << "the picker starts at once";
     EXPECT_EQ(pickerParents, (QList<QWidget*>{bar->window()}));
     EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
     ASSERT_EQ(slide().blocks.size(), 2);
@@ -120,7 +120,7 @@ TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
     click(slideToolbar->imageButton());
-    ASSERT_TRUE(completion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000));
     const QUrl copy = ImagePickerService::copyImageToTemp(
         QUrl::fromLocalFile(quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/source.png"))));
     completion(copy, nullptr);
@@ -139,7 +139,7 @@ TEST_F(SlideCanvasToolbarTest, ReplaceThenCancelKeepsTheImage)
     ASSERT_TRUE(imageToolbar);
     const Slide before = slide();
     click(imageToolbar->replaceButton());
-    ASSERT_TRUE(completion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000));
     CapturedOutput output;
     const ImagePickerError cancelled(ImagePickerError::Kind::userCancelled);
     completion({}, &cancelled);
@@ -154,7 +154,7 @@ TEST_F(SlideCanvasToolbarTest, APickForABlockNoLongerOnTheSlideWritesNothing)
     SlideCanvasToolbar* bar = build();
     qobject_cast<DefaultToolbar*>(bar->toolbar())->setInsertToggled(true);
     click(qobject_cast<DefaultToolbar*>(bar->toolbar())->imageButton());
-    ASSERT_TRUE(completion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000));
     // The block goes while the panel is open.
     Slide changed = slide();
     slideViewModel->removeBlock(changed, changed.blocks[1].id());
@@ -173,7 +173,36 @@ TEST_F(SlideCanvasToolbarTest, TheFlagBeforeTheToolbarIsNotFollowed)
     focus(0);
     slideViewModel->replaceFocusedImage();
     build();
+    QTest::qWait(20);
     EXPECT_FALSE(completion);
+}
+
+} // namespace
+
+namespace {
+
+// Without a panel to show, the picking ends as a failed one: no empty block is left behind.
+TEST_F(SlideCanvasToolbarTest, NoPanelEndsThePickingAsAFailure)
+{
+    start({textBlock(BlockType::h1, "one")});
+    SlideCanvasToolbar* bar = build();
+    bar->setImagePicker([](QWidget*, ImagePickerService::PickCompletion) {
+        throw Error(QStringLiteral("No image file chooser is installed"));
+    });
+    auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
+    slideToolbar->setInsertToggled(true);
+    QStringList lines;
+    {
+        CapturedOutput output;
+        click(slideToolbar->imageButton());
+        QTest::qWait(20);
+        lines = output.lines();
+    }
+    EXPECT_TRUE(lines.contains(
+        QStringLiteral("[SlideCanvasToolbar] Image picker error: No image file chooser is installed")));
+    EXPECT_EQ(slide().blocks.size(), 1);
+    EXPECT_FALSE(slideViewModel->isShowingImagePicker());
+    EXPECT_TRUE(qobject_cast<DefaultToolbar*>(bar->toolbar()));
 }
 
 } // namespace
