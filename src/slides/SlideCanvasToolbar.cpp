@@ -1,0 +1,144 @@
+#include "slides/SlideCanvasToolbar.h"
+
+#include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
+#include "slides/DefaultToolbar.h"
+#include "slides/ImageBlockToolbar.h"
+#include "slides/TableBlockToolbar.h"
+#include "slides/TextBlockToolbar.h"
+
+#include <QHBoxLayout>
+
+namespace ovrin {
+
+SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, std::function<void()> deleteSlideAction,
+                                       QWidget* parent)
+    : QScrollArea(parent)
+    , m_environment(environment)
+    , m_deleteSlideAction(std::move(deleteSlideAction))
+    , m_picker(&ImagePickerService::pickImage)
+{
+    setObjectName(QStringLiteral("slideCanvasToolbar"));
+    setFixedHeight(rowHeight);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    auto* layout = new QHBoxLayout(m_row);
+    layout->setContentsMargins(sidePadding, 0, sidePadding, 0);
+    layout->setSpacing(ToolbarEnvironment::sectionSpacing);
+    layout->addStretch(1);
+    setWidget(m_row);
+
+    const auto again = ErrorBoundary::guarded(QStringLiteral("SlideCanvasToolbar"), [this] { choose(); });
+    connect(&environment.viewModel(), &SlideViewModel::focusedContentBlockIdChanged, this, again);
+    connect(&environment.presentationViewModel(), &PresentationViewModel::presentationChanged, this, again);
+    // Only changes: a picker asked for before this toolbar existed is not run again. The
+    // flag is raised inside an edit whose slide is not written back yet, so the panel opens
+    // once that edit has ended and a failure finds the new block on the slide.
+    connect(
+        &environment.viewModel(), &SlideViewModel::isShowingImagePickerChanged, this,
+        [this](bool showing) {
+            if (showing && m_environment.viewModel().isShowingImagePicker())
+                ErrorBoundary::guard(QStringLiteral("SlideCanvasToolbar"), [this] { pickImage(); });
+        },
+        Qt::QueuedConnection);
+    choose();
+}
+
+SlideCanvasToolbar::Kind SlideCanvasToolbar::kindFor(const Slide& slide, const std::optional<QUuid>& focusedBlockId)
+{
+    if (!focusedBlockId)
+        return Kind::slide;
+    for (const ContentBlock& block : slide.blocks) {
+        if (!block.hasId(*focusedBlockId))
+            continue;
+        if (block.type().isImage())
+            return Kind::image;
+        if (block.type().isTable())
+            return Kind::table;
+        return Kind::text;
+    }
+    return Kind::slide;
+}
+
+void SlideCanvasToolbar::choose()
+{
+    const Kind kind = kindFor(m_environment.slide().get(), m_environment.viewModel().focusedContentBlockId());
+    if (m_toolbar && kind == m_kind)
+        return;
+    m_kind = kind;
+    if (m_toolbar) {
+        // The old toolbar may be inside the click that changed the focus: it goes once that ends.
+        m_toolbar->hide();
+        m_row->layout()->removeWidget(m_toolbar);
+        m_toolbar->deleteLater();
+    }
+    switch (kind) {
+    case Kind::slide: m_toolbar = new DefaultToolbar(m_environment, m_deleteSlideAction, m_row); break;
+    case Kind::text: m_toolbar = new TextBlockToolbar(m_environment, m_row); break;
+    case Kind::image: m_toolbar = new ImageBlockToolbar(m_environment, m_row); break;
+    case Kind::table: m_toolbar = new TableBlockToolbar(m_environment, m_row); break;
+    }
+    static_cast<QHBoxLayout*>(m_row->layout())->insertWidget(0, m_toolbar, 0, Qt::AlignVCenter);
+    m_toolbar->show();
+}
+
+QString SlideCanvasToolbar::errorName(const Error& error)
+{
+    if (const auto* picker = dynamic_cast<const ImagePickerError*>(&error)) {
+        switch (picker->kind()) {
+        case ImagePickerError::Kind::userCancelled: return QStringLiteral("userCancelled");
+        case ImagePickerError::Kind::invalidImage: return QStringLiteral("invalidImage");
+        case ImagePickerError::Kind::copyFailed: return QStringLiteral("copyFailed");
+        }
+    }
+    return error.message();
+}
+
+void SlideCanvasToolbar::pickImage()
+{
+    const QPointer<SlideCanvasToolbar> self(this);
+    auto completion = [self](const QUrl& url, const Error* error) {
+        if (self)
+            ErrorBoundary::guard(QStringLiteral("SlideCanvasToolbar"), [&] { self->picked(url, error); });
+    };
+    try {
+        m_picker(window(), completion);
+    } catch (const Error& error) {
+        // No panel could be shown: end the picking as a failed one, so no empty block stays.
+        picked({}, &error);
+    }
+}
+
+void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
+{
+    SlideViewModel& viewModel = m_environment.viewModel();
+    if (error) {
+        logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error));
+        m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
+        viewModel.setShowingImagePicker(false);
+        return;
+    }
+    const std::optional<QUuid> pending = viewModel.pendingImageBlockId();
+    if (pending) {
+        const Slide slide = m_environment.slide().get();
+        const bool held = std::any_of(slide.blocks.begin(), slide.blocks.end(),
+                                      [&](const ContentBlock& block) { return block.hasId(*pending); });
+        if (held)
+            m_environment.edit([&](Slide& copy) { viewModel.updateImagePath(copy, *pending, url.toLocalFile()); });
+        else {
+            // The slide changed while the panel was open: the pick has nowhere to go.
+            logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing"));
+            viewModel.setPendingImageBlockId(std::nullopt);
+        }
+    }
+    viewModel.setShowingImagePicker(false);
+}
+
+} // namespace ovrin
