@@ -77,7 +77,11 @@ void MacOSAppDelegate::setHelpContent(HelpContent factory)
     helpContent = std::move(factory);
 }
 
-MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent), m_openPanel(askDocumentPath) {}
+MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
+    , m_openPanel(askDocumentPath)
+    , m_screenChoice([] { return PresentationScreenChoice::choose(); })
+{
+}
 
 MacOSAppDelegate::~MacOSAppDelegate()
 {
@@ -212,7 +216,7 @@ void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointe
         m_presentationWindowDelegates.remove(id);
     }
     logLine(tag + QStringLiteral("Creating presentation window for: ") + document->presentation().title);
-    const PresentationScreenChoice choice = PresentationScreenChoice::choose();
+    const PresentationScreenChoice choice = m_screenChoice();
     logLine(tag + (choice.isOtherScreen ? QStringLiteral("External display detected, using it for presentation")
                                         : QStringLiteral("No external display, using main screen")));
     auto* window = new PresentationWindow(

@@ -2,6 +2,7 @@
 
 #include "app/WindowService.h"
 #include "document/PresentationDocument.h"
+#include "render/PresentationScreenChoice.h"
 
 #include <QHash>
 #include <QObject>
@@ -42,6 +43,8 @@ public:
     using MenuHook = std::function<void(QWidget* window, Menus menus)>;
     // Asks for an existing document file; none when the user cancelled.
     using OpenPanel = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent)>;
+    // The screen a presenter window opens on.
+    using ScreenChoice = std::function<PresentationScreenChoice()>;
 
     static constexpr int editorMinimumWidth = 950;
     static constexpr int editorMinimumHeight = 700;
@@ -52,6 +55,7 @@ public:
 
     void setMenuHook(MenuHook hook) { m_menuHook = std::move(hook); }
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
+    void setScreenChoice(ScreenChoice choice) { m_screenChoice = std::move(choice); }
 
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
@@ -99,6 +103,7 @@ private:
 
     MenuHook m_menuHook;
     OpenPanel m_openPanel;
+    ScreenChoice m_screenChoice;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;
     QPointer<QWidget> m_newPresentationWindow;
     QHash<QUuid, QPointer<QWidget>> m_presentationWindows;
