@@ -85,8 +85,12 @@ MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
 
 MacOSAppDelegate::~MacOSAppDelegate()
 {
-    for (auto& window : m_editorWindows)
-        forget(window);
+    // Editors still open at the end keep their frames as a close would.
+    for (auto it = m_editorWindows.begin(); it != m_editorWindows.end(); ++it) {
+        if (*it && (*it)->isVisible())
+            Defaults::shared().setData(editorFrameKey(it.key()), (*it)->saveGeometry());
+        forget(*it);
+    }
     for (auto& window : m_presentationWindows)
         forget(window);
     forget(m_newPresentationWindow);

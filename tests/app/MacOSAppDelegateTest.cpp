@@ -187,6 +187,14 @@ TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
     ASSERT_TRUE(second);
     EXPECT_TRUE(second->isVisible());
     EXPECT_EQ(second->size(), QSize(1000, 710)) << "restored from the stored frame";
+
+    // Still open when the application ends: the frame is kept as well.
+    second->resize(1100, 720);
+    app.reset();
+    MacOSAppDelegate later;
+    later.openEditorWindow(document);
+    ASSERT_TRUE(later.editorWindow(document->id()));
+    EXPECT_EQ(later.editorWindow(document->id())->size(), QSize(1100, 720));
 }
 
 TEST_F(MacOSAppDelegateTest, ScreenLineForEachChoice)
