@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -443,6 +444,48 @@ TEST_F(MacOSAppDelegateTest, WindowPictures)
     const auto document = openedDocument(savedFile());
     app->openEditorWindow(document);
     snapshot(app->editorWindow(document->id()), QStringLiteral("delegate-editor"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MacOSAppDelegateTest, EveryWindowButThePresenterGetsAMenuBar)
+{
+    QStringList given;
+    app->setMenuHook([&given](QWidget* window, MacOSAppDelegate::Menus menus) {
+        given << QStringLiteral("%1 %2").arg(window->metaObject()->className(),
+                                             menus == MacOSAppDelegate::Menus::bar ? "bar" : "actions");
+    });
+    app->showHelpWindow(0);
+    app->showNewPresentationWindow();
+    app->showOnboardingWindow();
+    app->openPresentationWindow(PresentationDocument::make(deck()), std::nullopt);
+    app->openEditorWindow(openedDocument(savedFile()));
+    EXPECT_EQ(given, QStringList({"QWidget bar", "QWidget bar", "QWidget bar", "ovrin::PresentationWindow actions",
+                                  "ovrin::PresentationEditView bar"}));
+}
+
+TEST_F(MacOSAppDelegateTest, TheDesktopOpenPanelAsksForOneDocumentWithoutBlocking)
+{
+    MacOSAppDelegate desktop;
+    desktop.showOpenPanel();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&dialog] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            return dialog != nullptr;
+        },
+        2000));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Ovrin Presentation (*.ovrn)"});
+    CapturedOutput out;
+    dialog->reject();
+    QTest::qWait(20);
+    EXPECT_TRUE(ours(out).isEmpty()) << "a cancelled panel does nothing";
 }
 
 } // namespace
