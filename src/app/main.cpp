@@ -1,5 +1,7 @@
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
+#include "app/MacOSAppDelegate.h"
+#include "app/MenuController.h"
 #include "backend/AnalyticsManager.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
@@ -56,6 +58,15 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // Every window but the launcher and the settings window comes and goes through here.
+    ovrin::MacOSAppDelegate delegate;
+    delegate.setMenuHook([](QWidget* window, ovrin::MacOSAppDelegate::Menus menus) {
+        if (menus == ovrin::MacOSAppDelegate::Menus::bar)
+            ovrin::MenuController::shared().installMenuBar(window);
+        else
+            ovrin::MenuController::shared().addActionsTo(window);
+    });
+    ovrin::WindowService::setShared(&delegate);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));
@@ -65,6 +76,7 @@ int main(int argc, char* argv[])
     QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window] { window.show(); });
 
     const int status = app.exec();
+    ovrin::WindowService::setShared(nullptr);
     // Give the closing analytics reports a moment to go out before the process ends.
     if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
         QDeadlineTimer deadline(2000);

@@ -1,0 +1,350 @@
+#include "app/MacOSAppDelegate.h"
+
+#include "app/PresentationEditView.h"
+#include "app/PresentationWindowDelegate.h"
+#include "app/WindowCloseDelegate.h"
+#include "document/DocumentCoordinator.h"
+#include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
+#include "render/PresentationScreenChoice.h"
+#include "render/PresentationWindow.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <qcorosignal.h>
+
+namespace ovrin {
+
+namespace {
+
+const QString tag = QStringLiteral("[MacOSAppDelegate] ");
+
+MacOSAppDelegate::NewPresentationContent newPresentationContent;
+MacOSAppDelegate::OnboardingContent onboardingContent;
+MacOSAppDelegate::HelpContent helpContent;
+
+QWidget* placeholder(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QWidget* helpTopic(int topic)
+{
+    if (helpContent)
+        return helpContent(topic);
+    static const QStringList names{QStringLiteral("Where to Start"), QStringLiteral("The Narrative Arc"),
+                                   QStringLiteral("The Slides Editor")};
+    return placeholder(names.value(topic, names.constFirst()));
+}
+
+// The desktop's open panel for one existing document file, without a nested event loop.
+QCoro::Task<std::optional<QString>> askDocumentPath(QWidget* parent)
+{
+    auto* dialog = new QFileDialog(parent, QString(), QString(), QStringLiteral("Ovrin Presentation (*.ovrn)"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QFileDialog> guard(dialog);
+    dialog->open();
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        co_return std::nullopt;
+    co_return dialog->selectedFiles().constFirst();
+}
+
+} // namespace
+
+void MacOSAppDelegate::setNewPresentationContent(NewPresentationContent factory)
+{
+    newPresentationContent = std::move(factory);
+}
+
+void MacOSAppDelegate::setOnboardingContent(OnboardingContent factory)
+{
+    onboardingContent = std::move(factory);
+}
+
+void MacOSAppDelegate::setHelpContent(HelpContent factory)
+{
+    helpContent = std::move(factory);
+}
+
+MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
+    , m_openPanel(askDocumentPath)
+    , m_screenChoice([] { return PresentationScreenChoice::choose(); })
+{
+}
+
+MacOSAppDelegate::~MacOSAppDelegate()
+{
+    // Editors still open at the end keep their frames as a close would.
+    for (auto it = m_editorWindows.begin(); it != m_editorWindows.end(); ++it) {
+        if (*it && (*it)->isVisible())
+            Defaults::shared().setData(editorFrameKey(it.key()), (*it)->saveGeometry());
+        forget(*it);
+    }
+    for (auto& window : m_presentationWindows)
+        forget(window);
+    forget(m_newPresentationWindow);
+    forget(m_helpWindow);
+    forget(m_onboardingWindow);
+}
+
+QString MacOSAppDelegate::editorFrameKey(const QUuid& documentId)
+{
+    return QStringLiteral("PresentationEditor-") + documentId.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
+{
+    QPointer<MacOSAppDelegate> self(this);
+    PresentationDocument::Pointer document;
+    try {
+        auto opening = DocumentCoordinator::shared().openExternalDocument(url);
+        document = co_await std::move(opening);
+    } catch (...) {
+        logLine(tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception()));
+        co_return;
+    }
+    logLine(tag + QStringLiteral("Document loaded successfully"));
+    if (!self)
+        co_return;
+    // The entry counts whether or not its window is still shown.
+    if (QWidget* window = m_editorWindows.value(document->id())) {
+        logLine(tag + QStringLiteral("Window already exists, bringing to front"));
+        bringToFront(window);
+        co_return;
+    }
+    openEditorWindow(document);
+}
+
+void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& document)
+{
+    const QUuid id = document->id();
+    if (QWidget* window = m_editorWindows.value(id)) {
+        bringToFront(window);
+        return;
+    }
+    logLine(tag + QStringLiteral("Creating editor window for: ") + document->presentation().title);
+    auto* window = new PresentationEditView(document);
+    giveMenus(window, Menus::bar);
+    window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
+    const QString frameKey = editorFrameKey(id);
+    QScreen* screen = PresentationScreenChoice::mainScreen();
+    if (screen)
+        window->resize(screen->availableGeometry().size());
+    if (const auto frame = Defaults::shared().dataValue(frameKey))
+        window->restoreGeometry(*frame);
+    else if (screen)
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    QPointer<MacOSAppDelegate> self(this);
+    QPointer<QWidget> guarded(window);
+    new WindowCloseDelegate(window, [self, guarded, id, frameKey] {
+        if (guarded)
+            Defaults::shared().setData(frameKey, guarded->saveGeometry());
+        if (self)
+            self->removeEditorWindow(id);
+    });
+    m_editorWindows.insert(id, window);
+    bringToFront(window);
+    logLine(tag + QStringLiteral("Editor window created and displayed"));
+}
+
+void MacOSAppDelegate::removeEditorWindow(const QUuid& documentId)
+{
+    QPointer<QWidget> window = m_editorWindows.take(documentId);
+    forget(window);
+}
+
+void MacOSAppDelegate::showNewPresentationWindow()
+{
+    if (m_newPresentationWindow && m_newPresentationWindow->isVisible()) {
+        logLine(tag + QStringLiteral("New presentation window exists, bringing to front"));
+        bringToFront(m_newPresentationWindow);
+        return;
+    }
+    logLine(tag + QStringLiteral("Creating new presentation window"));
+    QWidget* content =
+        newPresentationContent ? newPresentationContent() : placeholder(QStringLiteral("New Presentation"));
+    QWidget* window = makeWindow(content, Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QStringLiteral("New Presentation"));
+    window->setFixedSize(500, 450);
+    QPointer<MacOSAppDelegate> self(this);
+    new WindowCloseDelegate(window, [self] {
+        if (self)
+            forget(self->m_newPresentationWindow);
+    });
+    forget(m_newPresentationWindow);
+    m_newPresentationWindow = window;
+    bringToFront(window);
+    logLine(tag + QStringLiteral("New presentation window created and displayed"));
+}
+
+void MacOSAppDelegate::showOpenPanel()
+{
+    logLine(tag + QStringLiteral("Showing file open dialog"));
+    QPointer<MacOSAppDelegate> self(this);
+    ErrorBoundary::spawn(this, QStringLiteral("Open"), [self]() -> QCoro::Task<> {
+        auto asking = self->m_openPanel(QApplication::activeWindow());
+        const std::optional<QString> path = co_await std::move(asking);
+        if (!self || !path)
+            co_return;
+        logLine(tag + QStringLiteral("File selected: ") + QFileInfo(*path).fileName());
+        auto opening = self->openDocument(QUrl::fromLocalFile(*path));
+        co_await std::move(opening);
+    });
+}
+
+void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointer& document,
+                                              std::optional<int> startSlideIndex)
+{
+    const QUuid id = document->presentation().id;
+    if (m_presentationWindows.contains(id)) {
+        QPointer<QWidget>& existing = m_presentationWindows[id];
+        if (existing && existing->isVisible()) {
+            logLine(tag + QStringLiteral("Presentation window already exists, bringing to front"));
+            bringToFront(existing);
+            return;
+        }
+        logLine(tag + QStringLiteral("Removing stale window from dictionary"));
+        forget(existing);
+        m_presentationWindows.remove(id);
+        m_presentationWindowDelegates.remove(id);
+    }
+    logLine(tag + QStringLiteral("Creating presentation window for: ") + document->presentation().title);
+    const PresentationScreenChoice choice = m_screenChoice();
+    logLine(tag + (choice.isOtherScreen ? QStringLiteral("External display detected, using it for presentation")
+                                        : QStringLiteral("No external display, using main screen")));
+    auto* window = new PresentationWindow(
+        *document, startSlideIndex ? std::optional<qsizetype>(*startSlideIndex) : std::nullopt);
+    // The view works on the document until it is gone.
+    connect(window->view(), &QObject::destroyed, [document] {});
+    giveMenus(window, Menus::actionsOnly);
+    QPointer<MacOSAppDelegate> self(this);
+    auto* delegate = new PresentationWindowDelegate(window, [self, id] {
+        if (self) {
+            QPointer<QWidget> closed = self->m_presentationWindows.take(id);
+            forget(closed);
+            self->m_presentationWindowDelegates.remove(id);
+        }
+        logLine(tag + QStringLiteral("Presentation window closed"));
+    });
+    m_presentationWindowDelegates.insert(id, delegate);
+    m_presentationWindows.insert(id, window);
+    window->showOn(choice.screen);
+    bringToFront(window);
+    logLine(tag + QStringLiteral("Presentation window created, entering fullscreen"));
+}
+
+void MacOSAppDelegate::showOnboardingWindow()
+{
+    if (m_onboardingWindow && m_onboardingWindow->isVisible()) {
+        logLine(tag + QStringLiteral("Onboarding window exists, bringing to front"));
+        bringToFront(m_onboardingWindow);
+        return;
+    }
+    logLine(tag + QStringLiteral("Creating onboarding window"));
+    QPointer<MacOSAppDelegate> self(this);
+    // Reported from the event loop: the flow may finish inside one of its own handlers.
+    auto onComplete = [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, &MacOSAppDelegate::onboardingCompleted, Qt::QueuedConnection);
+    };
+    QWidget* content = onboardingContent ? onboardingContent(onComplete) : placeholder(QStringLiteral("Welcome"));
+    // No close button: only quitting ends onboarding.
+    QWidget* window = makeWindow(content, Qt::WindowMinimizeButtonHint);
+    window->setWindowTitle(QString());
+    window->setFixedSize(800, 600);
+    // Window managers may show a close button anyway; the user's close is ignored.
+    new WindowCloseDelegate(
+        window,
+        [self] {
+            if (self)
+                forget(self->m_onboardingWindow);
+        },
+        WindowCloseDelegate::UserClose::ignored);
+    forget(m_onboardingWindow);
+    m_onboardingWindow = window;
+    bringToFront(window);
+    logLine(tag + QStringLiteral("Onboarding window created and displayed"));
+}
+
+void MacOSAppDelegate::showHelpWindow(int topic)
+{
+    if (m_helpWindow && m_helpWindow->isVisible()) {
+        logLine(tag + QStringLiteral("Help window exists, updating content"));
+        setContent(m_helpWindow, helpTopic(topic));
+        bringToFront(m_helpWindow);
+        return;
+    }
+    logLine(tag + QStringLiteral("Creating help window"));
+    QWidget* window = makeWindow(helpTopic(topic), Qt::WindowCloseButtonHint);
+    window->setWindowTitle(QStringLiteral("Ovrin Help"));
+    window->setFixedSize(500, 500);
+    QPointer<MacOSAppDelegate> self(this);
+    new WindowCloseDelegate(window, [self] {
+        if (self)
+            forget(self->m_helpWindow);
+    });
+    forget(m_helpWindow);
+    m_helpWindow = window;
+    bringToFront(window);
+    logLine(tag + QStringLiteral("Help window created and displayed"));
+}
+
+void MacOSAppDelegate::terminate()
+{
+    QCoreApplication::quit();
+}
+
+void MacOSAppDelegate::giveMenus(QWidget* window, Menus menus)
+{
+    if (m_menuHook)
+        m_menuHook(window, menus);
+}
+
+QWidget* MacOSAppDelegate::makeWindow(QWidget* content, Qt::WindowFlags buttons)
+{
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | buttons);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    giveMenus(window, Menus::bar);
+    setContent(window, content);
+    return window;
+}
+
+void MacOSAppDelegate::setContent(QWidget* window, QWidget* content)
+{
+    // The content is the layout's one widget; a menu bar is the layout's menu bar, not an item.
+    QLayout* layout = window->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    layout->addWidget(content);
+}
+
+void MacOSAppDelegate::bringToFront(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MacOSAppDelegate::forget(QPointer<QWidget>& field)
+{
+    if (field)
+        field->deleteLater();
+    field = nullptr;
+}
+
+} // namespace ovrin

@@ -1,0 +1,491 @@
+#include "app/MacOSAppDelegate.h"
+
+#include "app/CommandCoordinator.h"
+#include "app/PresentationEditView.h"
+#include "backend/AnalyticsAPIService.h"
+#include "backend/AnalyticsManager.h"
+#include "document/DocumentCoordinator.h"
+#include "platform/Defaults.h"
+#include "render/PresentationWindow.h"
+#include "support/Await.h"
+#include "support/CapturedOutput.h"
+#include "support/Snapshot.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+
+#include "../editor/Fixtures.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+const QString tag = QStringLiteral("[MacOSAppDelegate] ");
+
+// Answers every report with a session, so editors open and close without a backend.
+class QuietAnalyticsAPI : public AnalyticsAPIServiceProtocol {
+public:
+    QCoro::Task<AnalyticsStatsResponse> fetchStats(QString) override { co_return AnalyticsStatsResponse{}; }
+    QCoro::Task<AnalyticsTrackResponse> track(AnalyticsTrackRequest, QString) override
+    {
+        co_return AnalyticsTrackResponse{true, QStringLiteral("session"), std::nullopt};
+    }
+};
+
+// A close asked for by the user through the window system, as the title bar's button sends it.
+void userClose(QWidget* window)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(window->windowHandle(), &close);
+}
+
+// The application delegate's and the presenter window delegate's lines among everything printed.
+QStringList ours(CapturedOutput& out)
+{
+    QStringList lines;
+    for (const QString& line : out.lines())
+        if (line.startsWith(tag) || line.startsWith(QStringLiteral("[PresentationWindowDelegate] ")))
+            lines << line;
+    return lines;
+}
+
+QString labelText(QWidget* window)
+{
+    const auto labels = window->findChildren<QLabel*>();
+    for (QLabel* label : labels)
+        if (!label->text().isEmpty())
+            return label->text();
+    return {};
+}
+
+class MacOSAppDelegateTest : public UiTest {
+protected:
+    MacOSAppDelegateTest()
+        : m_analytics(std::make_unique<QuietAnalyticsAPI>(),
+                      []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); },
+                      [](quint64) -> QCoro::Task<void> { co_return; })
+        , m_installedAnalytics(m_analytics)
+        , m_installedCoordinator(coordinator)
+        , m_installedDocuments(documents)
+    {
+    }
+    ~MacOSAppDelegateTest() override
+    {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (void)QTest::qWaitFor([this] { return !m_analytics.hasRunningJobs(); }, 5000);
+    }
+
+    QUrl savedFile(const QString& title = QStringLiteral("Deck"))
+    {
+        Presentation presentation = deck();
+        presentation.title = title;
+        const QUrl url = QUrl::fromLocalFile(folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ovrn"));
+        await(PresentationDocument::make(std::move(presentation), url)->save());
+        return url;
+    }
+    PresentationDocument::Pointer openedDocument(const QUrl& url) { return await(documents.openDocument(url)); }
+    static int editorWindowCount()
+    {
+        int count = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            count += qobject_cast<PresentationEditView*>(widget) && widget->isVisible();
+        return count;
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    ScopedDefaults defaults;
+    QTemporaryDir folder;
+    CommandCoordinator coordinator;
+    DocumentCoordinator documents;
+    std::optional<MacOSAppDelegate> app{std::in_place};
+
+private:
+    AnalyticsManager m_analytics;
+    ScopedShared<AnalyticsManager> m_installedAnalytics;
+    ScopedShared<CommandCoordinator> m_installedCoordinator;
+    ScopedShared<DocumentCoordinator> m_installedDocuments;
+};
+
+TEST_F(MacOSAppDelegateTest, OpeningFilesGivesOneEditorWindowPerDocument)
+{
+    const QUrl url = savedFile();
+    CapturedOutput out;
+    await(app->openDocument(url));
+    const PresentationDocument::Pointer document = openedDocument(url);
+    QPointer<QWidget> window = app->editorWindow(document->id());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(out.lines().contains(tag + "Document loaded successfully"));
+    EXPECT_TRUE(out.lines().contains(tag + "Creating editor window for: Deck"));
+    EXPECT_TRUE(out.lines().contains(tag + "Editor window created and displayed"));
+
+    // The same file again: the document already has its window.
+    CapturedOutput again;
+    await(app->openDocument(url));
+    const QStringList lines = again.lines().filter(tag);
+    EXPECT_EQ(lines, QStringList({tag + "Document loaded successfully", tag + "Window already exists, bringing to front"}));
+    EXPECT_EQ(app->editorWindow(document->id()), window);
+    EXPECT_EQ(editorWindowCount(), 1);
+
+    // Another file: a window of its own.
+    await(app->openDocument(savedFile(QStringLiteral("Other"))));
+    EXPECT_EQ(editorWindowCount(), 2);
+
+    // A file that cannot be read: only the line.
+    QFile broken(folder.filePath(QStringLiteral("broken.ovrn")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a document");
+    broken.close();
+    CapturedOutput failing;
+    await(app->openDocument(QUrl::fromLocalFile(broken.fileName())));
+    const QStringList failed = failing.lines().filter(tag);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().startsWith(tag + "Failed to open document: ")) << failed.first().toStdString();
+    EXPECT_EQ(editorWindowCount(), 2);
+}
+
+TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
+{
+    const PresentationDocument::Pointer document = openedDocument(savedFile());
+    const QString key = MacOSAppDelegate::editorFrameKey(document->id());
+    EXPECT_EQ(key, "PresentationEditor-" + document->id().toString(QUuid::WithoutBraces).toUpper());
+
+    CapturedOutput out;
+    app->openEditorWindow(document);
+    QPointer<QWidget> first = app->editorWindow(document->id());
+    app->openEditorWindow(document);
+    EXPECT_EQ(app->editorWindow(document->id()), first);
+    EXPECT_EQ(out.lines().filter(tag + "Creating editor window").size(), 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->minimumSize(), QSize(950, 700));
+    // Sized to the main screen's available area (the primary one here), within the minimum.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(first->size(), available.size());
+    EXPECT_FALSE(Defaults::shared().dataValue(key));
+
+    first->setGeometry(40, 50, 1000, 710);
+    first->close();
+    EXPECT_EQ(app->editorWindow(document->id()), nullptr);
+    EXPECT_TRUE(Defaults::shared().dataValue(key)) << "the frame is stored when the window closes";
+    settle();
+    EXPECT_FALSE(first) << "a forgotten editor window goes, and stops observing commands with it";
+
+    app->openEditorWindow(document);
+    QWidget* second = app->editorWindow(document->id());
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(second->size(), QSize(1000, 710)) << "restored from the stored frame";
+
+    // Still open when the application ends: the frame is kept as well.
+    second->resize(1100, 720);
+    app.reset();
+    MacOSAppDelegate later;
+    later.openEditorWindow(document);
+    ASSERT_TRUE(later.editorWindow(document->id()));
+    EXPECT_EQ(later.editorWindow(document->id())->size(), QSize(1100, 720));
+}
+
+TEST_F(MacOSAppDelegateTest, ScreenLineForEachChoice)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    QScreen* other = QGuiApplication::screens().value(1, primary);
+    const struct {
+        PresentationScreenChoice choice;
+        QString line;
+    } cases[] = {
+        {{primary, false}, tag + "No external display, using main screen"},
+        {{other, true}, tag + "External display detected, using it for presentation"},
+        {{nullptr, false}, tag + "No external display, using main screen"},
+    };
+    for (const auto& c : cases) {
+        MacOSAppDelegate delegate;
+        delegate.setScreenChoice([&c] { return c.choice; });
+        CapturedOutput out;
+        Presentation presentation = deck();
+        presentation.id = QUuid::createUuid();
+        delegate.openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
+        const QStringList lines = out.lines().filter(tag);
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(lines[1], c.line);
+        EXPECT_EQ(lines[2], tag + "Presentation window created, entering fullscreen");
+    }
+}
+
+TEST_F(MacOSAppDelegateTest, PresenterWindowLinesAndTables)
+{
+    Presentation presentation = deck();
+    const QUuid id = presentation.id;
+    const auto document = PresentationDocument::make(presentation);
+
+    CapturedOutput out;
+    app->openPresentationWindow(document, 1);
+    QPointer<QWidget> window = app->presentationWindow(id);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Deck - Presenting");
+    EXPECT_TRUE(app->hasPresentationWindowDelegate(id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen(); }, 2000));
+    EXPECT_EQ(ours(out),
+              QStringList({tag + "Creating presentation window for: Deck",
+                           tag + "External display detected, using it for presentation",
+                           tag + "Presentation window created, entering fullscreen",
+                           "[PresentationWindowDelegate] windowWillEnterFullScreen",
+                           "[PresentationWindowDelegate] windowDidEnterFullScreen"}));
+    EXPECT_EQ(window->screen()->name(), "External") << "the larger other screen";
+
+    // Asked again while shown: the same window.
+    CapturedOutput again;
+    app->openPresentationWindow(document, std::nullopt);
+    EXPECT_EQ(again.lines().filter(tag), QStringList{tag + "Presentation window already exists, bringing to front"});
+    EXPECT_EQ(app->presentationWindow(id), window);
+
+    // Leaving full screen.
+    CapturedOutput leaving;
+    window->showNormal();
+    EXPECT_EQ(ours(leaving), QStringList({"[PresentationWindowDelegate] windowWillExitFullScreen",
+                                            "[PresentationWindowDelegate] windowDidExitFullScreen"}));
+    EXPECT_EQ(app->presentationWindow(id), window) << "still registered";
+
+    // Hidden without closing: the entry is stale and replaced.
+    window->hide();
+    CapturedOutput stale;
+    app->openPresentationWindow(document, std::nullopt);
+    EXPECT_EQ(stale.lines().filter(tag).mid(0, 2),
+              QStringList({tag + "Removing stale window from dictionary", tag + "Creating presentation window for: Deck"}));
+    QPointer<QWidget> replacement = app->presentationWindow(id);
+    ASSERT_TRUE(replacement);
+    EXPECT_NE(replacement, window);
+    settle();
+    EXPECT_FALSE(window) << "the replaced window goes";
+
+    // The user's close: asked, then closing, then forgotten.
+    CapturedOutput userClosing;
+    userClose(replacement);
+    EXPECT_EQ(ours(userClosing), QStringList({"[PresentationWindowDelegate] windowShouldClose called",
+                                                "[PresentationWindowDelegate] windowWillClose",
+                                                tag + "Presentation window closed"}));
+    EXPECT_EQ(app->presentationWindow(id), nullptr);
+    EXPECT_FALSE(app->hasPresentationWindowDelegate(id));
+
+    // The program's own close (the presenter's keys) asks nothing.
+    app->openPresentationWindow(document, std::nullopt);
+    CapturedOutput programClosing;
+    app->presentationWindow(id)->close();
+    EXPECT_EQ(ours(programClosing),
+              QStringList({"[PresentationWindowDelegate] windowWillClose", tag + "Presentation window closed"}));
+    EXPECT_EQ(app->presentationWindow(id), nullptr);
+    EXPECT_FALSE(app->hasPresentationWindowDelegate(id));
+}
+
+TEST_F(MacOSAppDelegateTest, PresenterClosedBeforeItsTimerStaysClosed)
+{
+    Presentation presentation = deck();
+    app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
+    QPointer<QWidget> window = app->presentationWindow(presentation.id);
+    ASSERT_TRUE(window);
+    window->close();
+    QTest::qWait(PresentationWindow::fullScreenDelay * 3);
+    EXPECT_TRUE(!window || (!window->isVisible() && !window->isFullScreen()));
+}
+
+TEST_F(MacOSAppDelegateTest, PresenterCloseLineOutlivesTheDelegate)
+{
+    Presentation presentation = deck();
+    app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
+    QPointer<QWidget> window = app->presentationWindow(presentation.id);
+    app.reset();
+    ASSERT_TRUE(window) << "goes only once the event loop runs";
+    CapturedOutput out;
+    window->close();
+    EXPECT_EQ(ours(out), QStringList({"[PresentationWindowDelegate] windowWillClose", tag + "Presentation window closed"}));
+}
+
+TEST_F(MacOSAppDelegateTest, HelpWindowSwapsItsContentAndIsMadeAnewAfterClose)
+{
+    CapturedOutput out;
+    app->showHelpWindow(0);
+    QPointer<QWidget> window = app->helpWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Ovrin Help");
+    EXPECT_EQ(window->size(), QSize(500, 500));
+    EXPECT_EQ(labelText(window), "Where to Start");
+    snapshot(window, QStringLiteral("delegate-help"));
+
+    app->showHelpWindow(1);
+    settle();
+    EXPECT_EQ(app->helpWindow(), window);
+    EXPECT_EQ(labelText(window), "The Narrative Arc");
+    EXPECT_EQ(out.lines().filter(tag), QStringList({tag + "Creating help window", tag + "Help window created and displayed",
+                                                    tag + "Help window exists, updating content"}));
+
+    userClose(window);
+    EXPECT_EQ(app->helpWindow(), nullptr);
+    CapturedOutput reopened;
+    app->showHelpWindow(2);
+    EXPECT_TRUE(reopened.lines().contains(tag + "Creating help window"));
+    ASSERT_TRUE(app->helpWindow());
+    EXPECT_NE(app->helpWindow(), window);
+    EXPECT_EQ(labelText(app->helpWindow()), "The Slides Editor");
+}
+
+TEST_F(MacOSAppDelegateTest, HelpContentComesFromItsFactory)
+{
+    MacOSAppDelegate::setHelpContent([](int topic) { return new QLabel(QStringLiteral("Topic %1").arg(topic)); });
+    app->showHelpWindow(2);
+    MacOSAppDelegate::setHelpContent({});
+    EXPECT_EQ(labelText(app->helpWindow()), "Topic 2");
+}
+
+TEST_F(MacOSAppDelegateTest, NewPresentationIsOneFixedWindow)
+{
+    CapturedOutput out;
+    app->showNewPresentationWindow();
+    QPointer<QWidget> window = app->newPresentationWindow();
+    ASSERT_TRUE(window);
+    app->showNewPresentationWindow();
+    EXPECT_EQ(app->newPresentationWindow(), window);
+    EXPECT_EQ(out.lines().filter(tag),
+              QStringList({tag + "Creating new presentation window", tag + "New presentation window created and displayed",
+                           tag + "New presentation window exists, bringing to front"}));
+    EXPECT_EQ(window->windowTitle(), "New Presentation");
+    EXPECT_EQ(window->size(), QSize(500, 450));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    snapshot(window, QStringLiteral("delegate-new-presentation"));
+
+    userClose(window);
+    EXPECT_EQ(app->newPresentationWindow(), nullptr);
+    app->showNewPresentationWindow();
+    EXPECT_NE(app->newPresentationWindow(), nullptr);
+}
+
+TEST_F(MacOSAppDelegateTest, OnboardingIgnoresTheUsersClose)
+{
+    bool completed = false;
+    QObject::connect(&*app, &MacOSAppDelegate::onboardingCompleted, [&completed] { completed = true; });
+    std::function<void()> finish;
+    MacOSAppDelegate::setOnboardingContent([&finish](std::function<void()> onComplete) {
+        finish = std::move(onComplete);
+        return new QLabel(QStringLiteral("Onboarding"));
+    });
+    CapturedOutput out;
+    app->showOnboardingWindow();
+    MacOSAppDelegate::setOnboardingContent({});
+    QPointer<QWidget> window = app->onboardingWindow();
+    ASSERT_TRUE(window);
+    app->showOnboardingWindow();
+    EXPECT_EQ(out.lines().filter(tag),
+              QStringList({tag + "Creating onboarding window", tag + "Onboarding window created and displayed",
+                           tag + "Onboarding window exists, bringing to front"}));
+    EXPECT_EQ(window->windowTitle(), QString());
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
+
+    userClose(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(app->onboardingWindow(), window);
+
+    ASSERT_TRUE(finish);
+    finish();
+    EXPECT_FALSE(completed) << "reported from the event loop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completed; }, 1000));
+
+    // Quitting closes it.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(app->onboardingWindow(), nullptr);
+}
+
+TEST_F(MacOSAppDelegateTest, OpenPanelOpensTheChosenFileOnly)
+{
+    const QUrl url = savedFile();
+    std::optional<QString> answer = url.toLocalFile();
+    app->setOpenPanel([&answer](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return answer; });
+    CapturedOutput out;
+    app->showOpenPanel();
+    ASSERT_TRUE(QTest::qWaitFor([] { return editorWindowCount() == 1; }, 5000));
+    const QStringList lines = out.lines().filter(tag);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], tag + "Showing file open dialog");
+    EXPECT_EQ(lines[1], tag + "File selected: " + QFileInfo(url.toLocalFile()).fileName());
+    EXPECT_EQ(lines[2], tag + "Document loaded successfully");
+
+    answer.reset();
+    CapturedOutput cancelled;
+    app->showOpenPanel();
+    QTest::qWait(50);
+    EXPECT_EQ(cancelled.lines().filter(tag), QStringList{tag + "Showing file open dialog"});
+    EXPECT_EQ(editorWindowCount(), 1);
+}
+
+TEST_F(MacOSAppDelegateTest, WindowPictures)
+{
+    app->showOnboardingWindow();
+    snapshot(app->onboardingWindow(), QStringLiteral("delegate-onboarding"));
+    Presentation presentation = deck();
+    app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
+    QWidget* presenter = app->presentationWindow(presentation.id);
+    ASSERT_TRUE(QTest::qWaitFor([presenter] { return presenter->isFullScreen(); }, 2000));
+    snapshot(presenter, QStringLiteral("delegate-presenter"));
+    const auto document = openedDocument(savedFile());
+    app->openEditorWindow(document);
+    snapshot(app->editorWindow(document->id()), QStringLiteral("delegate-editor"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MacOSAppDelegateTest, EveryWindowButThePresenterGetsAMenuBar)
+{
+    QStringList given;
+    app->setMenuHook([&given](QWidget* window, MacOSAppDelegate::Menus menus) {
+        given << QStringLiteral("%1 %2").arg(window->metaObject()->className(),
+                                             menus == MacOSAppDelegate::Menus::bar ? "bar" : "actions");
+    });
+    app->showHelpWindow(0);
+    app->showNewPresentationWindow();
+    app->showOnboardingWindow();
+    app->openPresentationWindow(PresentationDocument::make(deck()), std::nullopt);
+    app->openEditorWindow(openedDocument(savedFile()));
+    EXPECT_EQ(given, QStringList({"QWidget bar", "QWidget bar", "QWidget bar", "ovrin::PresentationWindow actions",
+                                  "ovrin::PresentationEditView bar"}));
+}
+
+TEST_F(MacOSAppDelegateTest, TheDesktopOpenPanelAsksForOneDocumentWithoutBlocking)
+{
+    MacOSAppDelegate desktop;
+    desktop.showOpenPanel();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&dialog] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(widget); found && found->isVisible())
+                    dialog = found;
+            return dialog != nullptr;
+        },
+        2000));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Ovrin Presentation (*.ovrn)"});
+    CapturedOutput out;
+    dialog->reject();
+    QTest::qWait(20);
+    EXPECT_TRUE(ours(out).isEmpty()) << "a cancelled panel does nothing";
+}
+
+} // namespace
