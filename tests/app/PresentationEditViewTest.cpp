@@ -414,6 +414,9 @@ TEST_P(ClosePromptTest, EachAnswerAsDecided)
     EXPECT_FALSE(view.close());
     if (c.closes)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 3000));
+    else if (c.saveFails)
+        // The failing save runs on a worker thread; its alert follows when it has failed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 2; }, 3000));
     else
         QTest::qWait(100);
     EXPECT_EQ(view.isVisible(), !c.closes);
