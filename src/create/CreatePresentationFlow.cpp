@@ -116,7 +116,12 @@ CreatePresentationFlow::~CreatePresentationFlow() = default;
 
 void CreatePresentationFlow::buildStep()
 {
-    delete m_stepWidget;
+    // Later: Return in the old step's title field may be what changed the step.
+    if (m_stepWidget) {
+        m_stepWidget->hide();
+        m_stepHolder->layout()->removeWidget(m_stepWidget);
+        m_stepWidget->deleteLater();
+    }
     if (m_viewModel->currentStep() == CreateStep::context) {
         auto* step = new CreateContextStep(m_viewModel, m_validationTarget, m_validationAttempt, 18, m_stepHolder);
         connect(step, &CreateContextStep::submitted, this, &CreatePresentationFlow::handleNext);

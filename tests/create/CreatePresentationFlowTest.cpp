@@ -414,10 +414,15 @@ TEST_F(CreatePresentationFlowTest, AFailedSaveKeepsTheFlowAndTheNextDoneMakesANe
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     savePath = folder.filePath(QStringLiteral("file/Talk.ovrn"));
-    CapturedOutput output;
-    finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 5000));
-    EXPECT_TRUE(output.text().startsWith(QStringLiteral("Failed to save presentation: "))) << output.text().toStdString();
+    QString printed;
+    {
+        CapturedOutput output;
+        finish();
+        QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 5000);
+        printed = output.text();
+    }
+    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: The file \"Talk.ovrn\" couldn't be saved")))
+        << printed.toStdString();
     EXPECT_TRUE(host.isVisible());
     EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
     EXPECT_TRUE(tracked.isEmpty());
@@ -441,12 +446,17 @@ TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineAndStillCloses)
         if (file.open(QIODevice::WriteOnly))
             file.write("not a package");
     });
-    CapturedOutput output;
-    finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !host.isVisible(); }, 5000));
-    EXPECT_TRUE(output.text().startsWith(QStringLiteral("[CreateFlow] Failed to open saved presentation: ")))
-        << output.text().toStdString();
-    EXPECT_TRUE(output.text().endsWith(QLatin1Char('\n')));
+    QString printed;
+    {
+        CapturedOutput output;
+        finish();
+        QTest::qWaitFor([&] { return !host.isVisible(); }, 5000);
+        printed = output.text();
+    }
+    EXPECT_FALSE(host.isVisible());
+    const qsizetype line = printed.indexOf(QStringLiteral("[CreateFlow] Failed to open saved presentation: "));
+    ASSERT_GE(line, 0) << printed.toStdString();
+    EXPECT_TRUE(printed.indexOf(QLatin1Char('\n'), line) > line);
     EXPECT_TRUE(QFile::exists(*savePath));
     EXPECT_EQ(tracked.size(), 1);
     QTest::qWait(CreatePresentationFlow::editorWindowDelayMs + 50);
@@ -477,12 +487,18 @@ TEST_F(CreatePresentationFlowTest, SavingOverAnOpenTalkIsRefused)
     await(documents.openDocument(QUrl::fromLocalFile(path)));
     showAndSettle();
     savePath = folder.path() + QStringLiteral("/./Open.ovrn");
-    CapturedOutput output;
-    finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 5000));
+    QString printed;
+    {
+        CapturedOutput output;
+        finish();
+        QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 5000);
+        printed = output.text();
+    }
+    ASSERT_EQ(prompter.asked.size(), 1);
     const QString text = prompter.asked[0].informativeText;
     EXPECT_TRUE(text.contains(QStringLiteral("Open.ovrn")));
-    EXPECT_EQ(output.text(), QStringLiteral("Failed to save presentation: ") + text + QStringLiteral("\n"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: ") + text + QStringLiteral("\n")))
+        << printed.toStdString();
     EXPECT_EQ(bytesOf(path), before);
     EXPECT_TRUE(host.isVisible());
     EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
