@@ -48,6 +48,7 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
                                    int attentionAttempt, double bodyTextFontSize, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel), m_attentionTarget(attentionTarget), m_attentionAttempt(attentionAttempt)
 {
+    setFocusPolicy(Qt::StrongFocus);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

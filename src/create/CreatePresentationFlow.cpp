@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
@@ -131,6 +132,11 @@ void CreatePresentationFlow::buildStep()
     }
     m_stepHolder->layout()->addWidget(m_stepWidget);
     m_stepWidget->show();
+    // The step holds the focus, so no button shows a focus ring on opening.
+    if (auto* context = qobject_cast<CreateContextStep*>(m_stepWidget))
+        context->titleField()->setFocus();
+    else
+        m_stepWidget->setFocus();
 }
 
 void CreatePresentationFlow::updateButtons()

@@ -531,3 +531,33 @@ TEST(CreatePresentationFlowNames, TitlesBecomeSafeFileNames)
 }
 
 } // namespace ovrin::test
+
+namespace ovrin::test {
+
+TEST_F(CreatePresentationFlowTest, WindowPictures)
+{
+    showAndSettle();
+    snapshot(&host, QStringLiteral("create-flow-empty"));
+
+    CreateViewModel& model = *flow->viewModel();
+    model.setSelectedDuration(DurationOption(PresentationDuration::fifteenMinutes));
+    model.setTitle(QStringLiteral("Why our onboarding loses people"));
+    model.setSelectedGroupSize(QStringLiteral("Medium (11-50)"));
+    model.setSelectedMainRole(QStringLiteral("Practicioners"));
+    model.setSelectedAgeGroup(QStringLiteral("25-34"));
+    QTest::qWait(CreateContextStep::revealDurationMs + 80);
+    auto* step = qobject_cast<CreateContextStep*>(flow->stepWidget());
+    ASSERT_TRUE(step);
+    QTest::keyClick(step->titleField(), Qt::Key_Return);
+    EXPECT_EQ(flow->validationTarget(), CreateValidationTarget::knowledgeLevel);
+    QTest::qWait(90);
+    snapshot(&host, QStringLiteral("create-flow-three-parts-cue"));
+
+    answerContext(model, model.title());
+    flow->handleNext();
+    model.setSelectedPurposes({QStringLiteral("Educate"), QStringLiteral("Persuade")});
+    QTest::qWait(20);
+    snapshot(&host, QStringLiteral("create-flow-intent-two-picks"));
+}
+
+} // namespace ovrin::test
