@@ -18,6 +18,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/UiTest.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -558,6 +559,30 @@ TEST_F(CreatePresentationFlowTest, WindowPictures)
     model.setSelectedPurposes({QStringLiteral("Educate"), QStringLiteral("Persuade")});
     QTest::qWait(20);
     snapshot(&host, QStringLiteral("create-flow-intent-two-picks"));
+}
+
+} // namespace ovrin::test
+
+namespace ovrin::test {
+
+TEST_F(CreatePresentationFlowTest, ADialogHostGetsNeitherReturnNorEscape)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* hosted = new CreatePresentationFlow(&dialog);
+    layout->addWidget(hosted);
+    dialog.show();
+    QTest::qWait(0);
+    auto* step = qobject_cast<CreateContextStep*>(hosted->stepWidget());
+    ASSERT_TRUE(step);
+    QTest::keyClick(step->titleField(), Qt::Key_Escape);
+    QTest::keyClick(step->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(hosted->validationAttempt(), 1) << "Return ran the forward action only";
+    EXPECT_EQ(dialog.windowTitle(), CreateViewModel::defaultNavigationTitle);
+    EXPECT_FALSE(hosted->forwardButton()->autoDefault());
+    EXPECT_FALSE(hosted->backButton()->autoDefault());
 }
 
 } // namespace ovrin::test
