@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace ovrin::test {
 
 namespace {
@@ -583,6 +585,33 @@ TEST_F(CreatePresentationFlowTest, ADialogHostGetsNeitherReturnNorEscape)
     EXPECT_EQ(dialog.windowTitle(), CreateViewModel::defaultNavigationTitle);
     EXPECT_FALSE(hosted->forwardButton()->autoDefault());
     EXPECT_FALSE(hosted->backButton()->autoDefault());
+}
+
+} // namespace ovrin::test
+
+namespace ovrin::test {
+
+TEST_F(CreatePresentationFlowTest, AFolderThatCannotBeWrittenFailsTheSave)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes any folder; the path below a regular file covers root";
+    showAndSettle();
+    const QString locked = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    savePath = locked + QStringLiteral("/Talk.ovrn");
+    QString printed;
+    {
+        CapturedOutput output;
+        finish();
+        QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 5000);
+        printed = output.text();
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: "))) << printed.toStdString();
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_TRUE(QDir(locked).isEmpty());
+    EXPECT_TRUE(tracked.isEmpty());
 }
 
 } // namespace ovrin::test
