@@ -15,11 +15,11 @@
 #include "platform/Prompter.h"
 #include "render/PDFFileDocument.h"
 #include "ui/Popover.h"
+#include "ui/SavePanel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
@@ -61,19 +61,10 @@ void setColumnContent(QWidget* column, QWidget* content)
     layout->addWidget(content);
 }
 
-// The save panel of the desktop, opened without a nested event loop.
+// The desktop's save panel for a PDF.
 QCoro::Task<std::optional<QString>> askPdfPath(QWidget* parent, QString suggestedName)
 {
-    auto* dialog = new QFileDialog(parent, QString(), suggestedName, QStringLiteral("PDF (*.pdf)"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setDefaultSuffix(QStringLiteral("pdf"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        co_return std::nullopt;
-    co_return dialog->selectedFiles().constFirst();
+    return SavePanel::ask(parent, QString(), suggestedName, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
 }
 
 } // namespace

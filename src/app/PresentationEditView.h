@@ -6,6 +6,7 @@
 #include "document/PresentationDocument.h"
 #include "model/StoryBlock.h"
 #include "render/PDFExportService.h"
+#include "ui/SavePanel.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -38,7 +39,7 @@ class PresentationEditView : public QMainWindow {
     Q_OBJECT
 public:
     // Asks where to write the PDF, suggesting a file name; none when the user cancelled.
-    using PdfSavePanel = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent, QString suggestedName)>;
+    using PdfSavePanel = SavePanel::Ask;
     enum class PopoverItem { information, theme, exportArc, share };
 
     // `analytics` null: the shared tracker.

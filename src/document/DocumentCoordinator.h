@@ -50,6 +50,8 @@ public:
     void observeAppTermination();
     // What happens when the application is about to terminate.
     void applicationWillTerminate();
+    // The open document whose file is `url` once both are standardized; none when none is.
+    Document findDocument(const QUrl& url) const;
 
 Q_SIGNALS:
     void openDocumentsChanged();
@@ -57,7 +59,6 @@ Q_SIGNALS:
 private:
     struct PendingLoad;
 
-    Document findDocument(const QUrl& url) const;
     static void noteRecentDocument(const QUrl& url);
 
     PresentationDocument::Collaborators m_collaborators;
