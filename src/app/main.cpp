@@ -3,6 +3,7 @@
 #include "app/MacOSAppDelegate.h"
 #include "app/MenuController.h"
 #include "backend/AnalyticsManager.h"
+#include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
 #include "document/ImagePickerService.h"
@@ -58,6 +59,8 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // The New Presentation window shows the wizard.
+    ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
     // Every window but the launcher and the settings window comes and goes through here.
     ovrin::MacOSAppDelegate delegate;
     delegate.setMenuHook([](QWidget* window, ovrin::MacOSAppDelegate::Menus menus) {
