@@ -120,6 +120,9 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    // The host decides the height; a short panel hides its chrome rather than growing.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(0, 0);
 
     // The conversation, kept at the bottom while the user reads the newest lines.
     m_scroll = new QScrollArea;
@@ -183,11 +186,13 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     empty->addStretch(1);
     auto* suggestionsArea = new QScrollArea;
     suggestionsArea->setFrameShape(QFrame::NoFrame);
-    suggestionsArea->setWidgetResizable(true);
+    // The cards keep their natural width; the row scrolls sideways when they do not fit.
+    suggestionsArea->setWidgetResizable(false);
     suggestionsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     suggestionsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     suggestionsArea->viewport()->setAutoFillBackground(false);
     m_suggestionsRow = suggestionsArea;
+    m_suggestionsContent = nullptr;
     m_suggestionsRow->setObjectName(QStringLiteral("suggestionsRow"));
     auto* suggestions = new QWidget;
     suggestions->setAutoFillBackground(false);
@@ -202,6 +207,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     shadow->setOffset(0, 0);
     suggestions->setGraphicsEffect(shadow);
     suggestionsArea->setWidget(suggestions);
+    m_suggestionsContent = suggestions;
     empty->addWidget(m_suggestionsRow);
     layout->addWidget(m_empty, 1);
 
@@ -441,8 +447,13 @@ void SlidesAgentInspectorContentView::refreshErrorRow()
     m_errorRow->setVisible(!m_chat.isProcessing() && (failed || message));
     m_errorTitle->setVisible(failed);
     m_retry->setVisible(failed);
-    m_errorDetail->setVisible(message.has_value());
-    m_errorDetail->setText(message.value_or(QString()));
+    // Under the heading, the heading's own words are not repeated.
+    QString detail = message.value_or(QString());
+    const QString heading = m_errorTitle->text() + QStringLiteral(": ");
+    if (failed && detail.startsWith(heading))
+        detail = detail.mid(heading.size());
+    m_errorDetail->setVisible(!detail.isEmpty());
+    m_errorDetail->setText(detail);
 }
 
 void SlidesAgentInspectorContentView::refreshSendButton()
@@ -461,10 +472,13 @@ void SlidesAgentInspectorContentView::refreshSuggestions()
         delete card;
     for (qsizetype i = 0; i < requests.size(); ++i) {
         const QString input = requests[i].userInput;
-        m_suggestions->insertWidget(int(i), new SuggestedRequestCard(requests[i], [this, input] {
-                                        m_chat.setUserInput(input);
-                                    }));
+        auto* card = new SuggestedRequestCard(requests[i], [this, input] { m_chat.setUserInput(input); });
+        m_suggestions->insertWidget(int(i), card);
+        // Shown now, so the row is measured with it.
+        card->show();
     }
+    m_suggestionsContent->adjustSize();
+    m_suggestionsRow->setFixedHeight(m_suggestionsContent->height());
 }
 
 void SlidesAgentInspectorContentView::refreshChrome()

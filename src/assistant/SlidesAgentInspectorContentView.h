@@ -103,6 +103,7 @@ private:
     QPushButton* m_retry;
     QWidget* m_empty;
     QWidget* m_suggestionsRow;
+    QWidget* m_suggestionsContent;
     QHBoxLayout* m_suggestions;
     QWidget* m_inputCapsule;
     QLineEdit* m_input;
