@@ -357,8 +357,8 @@ void SlidesAgentInspectorContentView::refreshMessages()
     m_messages->update(
         ids,
         [this](const QUuid& id) {
+            // Bubbles keep their own text size of 15; `textSize` is the input field's.
             auto* bubble = new MessageBubbleView;
-            bubble->setTextSize(m_textSize);
             setUpBubble(bubble, id);
             return bubble;
         },

@@ -137,9 +137,14 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
     settleFades();
     saveSnapshot(overlay->grab().toImage(), "overlay-gist");
 
+    // Gist to flow: both screens while they cross-fade, then the flow review alone.
+    QWidget* screens = overlay->findChild<QWidget*>("screenLayer");
+    const auto screenCount = [screens] { return screens->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(); };
     click("looksRight");
     EXPECT_EQ(overlay->phase(), Phase::flowReview);
+    EXPECT_EQ(screenCount(), 2);
     settleFades();
+    EXPECT_EQ(screenCount(), 1);
     saveSnapshot(overlay->grab().toImage(), "overlay-flow");
 
     settleClick("looksRight");

@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -231,9 +233,21 @@ TEST_F(ChatPanelTest, ShowsOnlyTheLast50MessagesAndKeepsBubblesById)
     EXPECT_EQ(panel->messageList()->ids().first(), chat->session().messages.first().id);
     EXPECT_TRUE(panel->emptyState()->isHidden());
 
+    // The view follows the bottom only while the user is there.
+    QScrollBar* bar = panel->conversationArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    exchange(QStringLiteral("Read back"), reply(QStringLiteral("Scrolled up.")));
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    exchange(QStringLiteral("And down"), reply(QStringLiteral("At the bottom.")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
     const QUuid kept = chat->session().messages.last().id;
     QWidget* keptBubble = panel->messageList()->widget(kept);
-    for (int i = 25; i < 30; ++i)
+    for (int i = 27; i < 30; ++i)
         exchange(QStringLiteral("Question %1").arg(i), reply(QStringLiteral("Answer %1").arg(i)));
     ASSERT_EQ(chat->session().messages.size(), 60);
     const QList<QUuid>& ids = panel->messageList()->ids();
