@@ -140,11 +140,14 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
     // Gist to flow: both screens while they cross-fade, then the flow review alone.
     QWidget* screens = overlay->findChild<QWidget*>("screenLayer");
     const auto screenCount = [screens] { return screens->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    int screensAtTheSwitch = 0;
+    const QMetaObject::Connection counting = QObject::connect(overlay.get(), &ArcDraftingContentView::phaseChanged,
+                                                              overlay.get(), [&] { screensAtTheSwitch = screenCount(); });
     click("looksRight");
+    QObject::disconnect(counting);
     EXPECT_EQ(overlay->phase(), Phase::flowReview);
-    EXPECT_EQ(screenCount(), 2);
-    settleFades();
-    EXPECT_EQ(screenCount(), 1);
+    EXPECT_EQ(screensAtTheSwitch, 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenCount() == 1; }, 2000));
     saveSnapshot(overlay->grab().toImage(), "overlay-flow");
 
     settleClick("looksRight");
