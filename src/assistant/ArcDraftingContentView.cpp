@@ -335,8 +335,10 @@ void ArcDraftingContentView::showScreen(QWidget* screen)
         connect(animation, &QVariantAnimation::valueChanged, effect,
                 [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
         connect(animation, &QVariantAnimation::finished, widget, [widget, remove] {
-            if (remove)
+            if (remove) {
+                widget->hide();
                 widget->deleteLater();
+            }
             else
                 widget->setGraphicsEffect(nullptr);
         });

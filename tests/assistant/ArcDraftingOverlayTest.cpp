@@ -139,7 +139,10 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
 
     // Gist to flow: both screens while they cross-fade, then the flow review alone.
     QWidget* screens = overlay->findChild<QWidget*>("screenLayer");
-    const auto screenCount = [screens] { return screens->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(); };
+    const auto screenCount = [screens] {
+        const QList<QWidget*> all = screens->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        return std::count_if(all.begin(), all.end(), [](QWidget* screen) { return !screen->isHidden(); });
+    };
     int screensAtTheSwitch = 0;
     const QMetaObject::Connection counting = QObject::connect(overlay.get(), &ArcDraftingContentView::phaseChanged,
                                                               overlay.get(), [&] { screensAtTheSwitch = screenCount(); });
