@@ -47,6 +47,9 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     m_subtitleLabel->setObjectName(QStringLiteral("loadingSubtitle"));
     m_subtitleOpacity = new QGraphicsOpacityEffect(m_subtitleLabel);
     m_subtitleOpacity->setOpacity(1);
+    // Active only while the subtitle fades: the view itself fades in and out inside an
+    // opacity effect of its own, and Qt draws nested effects out of place.
+    m_subtitleOpacity->setEnabled(false);
     m_subtitleLabel->setGraphicsEffect(m_subtitleOpacity);
     m_subtitleFade = new QVariantAnimation(this);
     Motion::easeInOut(*m_subtitleFade, 0.3);
@@ -54,6 +57,7 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     m_subtitleFade->setEndValue(1.0);
     connect(m_subtitleFade, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_subtitleOpacity->setOpacity(value.toDouble()); });
+    connect(m_subtitleFade, &QVariantAnimation::finished, this, [this] { m_subtitleOpacity->setEnabled(false); });
 
     auto* progress = new QProgressBar;
     progress->setObjectName(QStringLiteral("loadingProgress"));
@@ -108,6 +112,7 @@ void ArcDraftingLoadingOverlayView::advance()
     m_currentSubtitleIndex = (m_currentSubtitleIndex + 1) % int(m_subtitleVariants.size());
     m_subtitleLabel->setText(currentSubtitle());
     m_subtitleFade->stop();
+    m_subtitleOpacity->setEnabled(true);
     m_subtitleFade->start();
 }
 

@@ -1,0 +1,355 @@
+#include "AssistantTestSupport.h"
+#include "director/PolisherTestSupport.h"
+
+#include "assistant/DirectorSettingsLine.h"
+#include "assistant/MessageBubbleView.h"
+#include "assistant/NarrativeAgentInspectorContentView.h"
+#include "assistant/SlidesAgentInspectorContentView.h"
+#include "assistant/SlidesPolisherViewModel.h"
+#include "assistant/ThinkingIndicatorView.h"
+#include "director/DirectorInterventionLevel.h"
+#include "director/DirectorPersonality.h"
+#include "document/PresentationDocument.h"
+#include "platform/NamedColors.h"
+#include "support/Snapshot.h"
+#include "support/UiTest.h"
+#include "ui/InteractiveHoverModifier.h"
+#include "ui/KeyedWidgetList.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ovrin;
+using namespace ovrin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+void tick(QTimer& timer) { ASSERT_TRUE(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection)); }
+
+QJsonObject reply(const QString& message, const QJsonArray& groups = {})
+{
+    QJsonObject body{{"conversationId", "c-1"}, {"requiresAction", false}, {"message", message}};
+    if (!groups.isEmpty())
+        body.insert("actionGroups", groups);
+    return body;
+}
+
+// A chat panel on the polisher of a small talk, with the stand-in answering.
+class ChatPanelTest : public PolisherTest {
+protected:
+    static void SetUpTestSuite() { UiTest::SetUpTestSuite(); }
+
+    void SetUp() override
+    {
+        PolisherTest::SetUp();
+        defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), -1);
+        document = std::make_unique<PresentationDocument>(talk.presentation);
+        editorModel = std::make_unique<PresentationViewModel>(talk.presentation, document.get());
+        chat = std::make_unique<SlidesPolisherViewModel>(editorModel.get(), service(),
+                                                         new StreamingController(5ms, 5ms, 50ms, 5ms));
+        panel = std::make_unique<SlidesAgentInspectorContentView>(editorModel.get(), *chat);
+        panel->resize(320, 560);
+        panel->show();
+    }
+
+    void send(const QString& text)
+    {
+        chat->setUserInput(text);
+        await(chat->sendMessage());
+    }
+    // Sends and lets the reply's reveal run out.
+    void exchange(const QString& text, const QJsonObject& answer)
+    {
+        script(answer);
+        send(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->streamingController().streamingMessageId(); }, 5000));
+    }
+    void returnKey() { QTest::keyClick(panel->inputField(), Qt::Key_Return); }
+    QStringList cardTitles() const
+    {
+        QStringList titles;
+        for (QWidget* card : panel->suggestionCards())
+            titles.append(card->accessibleName());
+        return titles;
+    }
+    QImage picture(const QString& name) { return snapshot(panel.get(), name); }
+
+    std::unique_ptr<PresentationDocument> document;
+    std::unique_ptr<PresentationViewModel> editorModel;
+    std::unique_ptr<SlidesPolisherViewModel> chat;
+    std::unique_ptr<SlidesAgentInspectorContentView> panel;
+};
+
+} // namespace
+
+TEST_F(ChatPanelTest, SettingsNamesFollowTheStoredValuesInBothPanels)
+{
+    NarrativeAgentInspectorContentView arcPanel(editorModel.get());
+    const auto lines = {arcPanel.settingsLine(), panel->settingsLine()};
+    for (DirectorSettingsLine* line : lines) {
+        EXPECT_EQ(line->levelName(), "Balanced");
+        EXPECT_EQ(line->personalityName(), "Coach");
+    }
+    EXPECT_EQ(arcPanel.settingsLine()->symbolColour(), NamedColors::curtainRed());
+    EXPECT_EQ(panel->settingsLine()->symbolColour(), NamedColors::accentColor());
+
+    const struct {
+        qint64 level;
+        qint64 personality;
+        const char* levelName;
+        const char* personalityName;
+    } cases[] = {
+        {0, 1, "Minimal", "Critic"}, {2, 2, "Assertive", "Storyteller"}, {1, 3, "Balanced", "Producer"},
+        {7, 9, "Balanced", "Coach"}, {-1, -1, "Balanced", "Coach"},      {2, 0, "Assertive", "Coach"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.levelName);
+        // Set live, as the preferences window does.
+        defaults.store().setInt(DirectorInterventionLevel::settingKey, c.level);
+        defaults.store().setInt(DirectorPersonality::settingKey, c.personality);
+        for (DirectorSettingsLine* line : lines) {
+            EXPECT_EQ(line->levelName(), c.levelName);
+            EXPECT_EQ(line->personalityName(), c.personalityName);
+        }
+    }
+    defaults.store().setInt(DirectorPersonality::settingKey, 3);
+    arcPanel.resize(300, 500);
+    saveSnapshot(arcPanel.grab().toImage(), "director-arc-panel");
+}
+
+TEST(ThinkingIndicator, CyclesItsSymbolsWhileShownOnly)
+{
+    ThinkingIndicatorView indicator(QStringLiteral("Thinking..."), 15, SlidesAgentInspectorContentView::thinkingSymbols);
+    EXPECT_EQ(indicator.currentSymbol(), "circle.fill");
+    EXPECT_FALSE(indicator.timer().isActive());
+    indicator.show();
+    EXPECT_TRUE(indicator.timer().isActive());
+    EXPECT_EQ(indicator.timer().interval(), 1000);
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+        tick(indicator.timer());
+        seen.append(indicator.currentSymbol());
+    }
+    EXPECT_EQ(seen, (QStringList{"seal.fill", "triangle.fill", "oval.fill", "square.fill", "circle.fill"}));
+    indicator.hide();
+    EXPECT_FALSE(indicator.timer().isActive());
+
+    ThinkingIndicatorView bare(QStringLiteral("Thinking..."), 15, {});
+    bare.show();
+    tick(bare.timer());
+    EXPECT_EQ(bare.currentSymbol(), "");
+    EXPECT_TRUE(bare.findChild<QLabel*>("thinkingSymbol")->isHidden());
+}
+
+TEST_F(ChatPanelTest, InputSettingsAndSuggestionsNeedMoreThan200)
+{
+    for (const auto& [height, shown] : {std::pair{200, false}, std::pair{120, false}, std::pair{201, true}}) {
+        SCOPED_TRACE(height);
+        panel->resize(320, height);
+        EXPECT_EQ(!panel->inputCapsule()->isHidden(), shown);
+        EXPECT_EQ(!panel->settingsLine()->isHidden(), shown);
+        EXPECT_EQ(!panel->suggestionsRow()->isHidden(), shown);
+        EXPECT_FALSE(panel->emptyState()->isHidden());
+    }
+}
+
+TEST_F(ChatPanelTest, EmptyStateCardsFollowThePersonality)
+{
+    const struct {
+        std::optional<qint64> stored;
+        QStringList titles;
+    } cases[] = {
+        {std::nullopt, {"Clarify the message", "Smooth the flow"}}, {0, {"Clarify the message", "Smooth the flow"}},
+        {1, {"Cut the noise", "Sharpen the point"}},                 {2, {"Shape the moment", "Change the tone"}},
+        {3, {"Make it hit", "Move it"}},                             {4, {"Clarify the message", "Smooth the flow"}},
+        {-1, {"Clarify the message", "Smooth the flow"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.titles.join(", ").toStdString());
+        if (c.stored)
+            defaults.store().setInt(DirectorPersonality::settingKey, *c.stored);
+        else
+            defaults.store().remove(DirectorPersonality::settingKey);
+        EXPECT_EQ(cardTitles(), c.titles);
+    }
+    defaults.store().remove(DirectorPersonality::settingKey);
+    picture("director-chat-empty");
+}
+
+TEST_F(ChatPanelTest, ACardFillsTheInputAndSendsNothing)
+{
+    defaults.store().setInt(DirectorPersonality::settingKey, 1);
+    QTest::keyClicks(panel->inputField(), "half typed");
+    QWidget* card = panel->suggestionCards().first();
+    ASSERT_EQ(card->accessibleName(), "Cut the noise");
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(chat->userInput(), QStringLiteral("Help me remove what doesn\u2019t belong"));
+    EXPECT_EQ(panel->inputField()->text(), chat->userInput());
+    QTest::qWait(20);
+    EXPECT_TRUE(polisherRequests().isEmpty());
+    EXPECT_TRUE(chat->session().messages.isEmpty());
+}
+
+TEST_F(ChatPanelTest, SendButtonAndReturnFollowCanSend)
+{
+    const auto expectSendable = [&](bool sendable) {
+        EXPECT_EQ(panel->sendButton()->isEnabled(), sendable);
+        EXPECT_DOUBLE_EQ(panel->sendButtonOpacity(), sendable ? 1.0 : 0.7);
+        EXPECT_DOUBLE_EQ(panel->sendHover()->scale(), sendable ? 1.02 : 0.97);
+    };
+    expectSendable(false);
+    QTest::keyClicks(panel->inputField(), "   ");
+    expectSendable(false);
+    returnKey();
+    QTest::qWait(20);
+    EXPECT_TRUE(polisherRequests().isEmpty());
+
+    QTest::keyClicks(panel->inputField(), "Tighten it");
+    EXPECT_EQ(chat->userInput(), "   Tighten it");
+    expectSendable(true);
+    script(reply(QStringLiteral("Done.")), 200);
+    returnKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isProcessing(); }, 2000));
+    expectSendable(false);
+    EXPECT_TRUE(panel->inputField()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
+    EXPECT_EQ(polisherRequests().size(), 1);
+    EXPECT_EQ(panel->inputField()->text(), "");
+}
+
+TEST_F(ChatPanelTest, ShowsOnlyTheLast50MessagesAndKeepsBubblesById)
+{
+    for (int i = 0; i < 25; ++i)
+        exchange(QStringLiteral("Question %1").arg(i), reply(QStringLiteral("Answer %1").arg(i)));
+    ASSERT_EQ(chat->session().messages.size(), 50);
+    EXPECT_EQ(panel->messageList()->ids().size(), 50);
+    EXPECT_EQ(panel->messageList()->ids().first(), chat->session().messages.first().id);
+    EXPECT_TRUE(panel->emptyState()->isHidden());
+
+    // The view follows the bottom only while the user is there.
+    QScrollBar* bar = panel->conversationArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(0);
+    exchange(QStringLiteral("Read back"), reply(QStringLiteral("Scrolled up.")));
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum());
+    exchange(QStringLiteral("And down"), reply(QStringLiteral("At the bottom.")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    const QUuid kept = chat->session().messages.last().id;
+    QWidget* keptBubble = panel->messageList()->widget(kept);
+    for (int i = 27; i < 30; ++i)
+        exchange(QStringLiteral("Question %1").arg(i), reply(QStringLiteral("Answer %1").arg(i)));
+    ASSERT_EQ(chat->session().messages.size(), 60);
+    const QList<QUuid>& ids = panel->messageList()->ids();
+    ASSERT_EQ(ids.size(), 50);
+    EXPECT_EQ(ids.first(), chat->session().messages[10].id);
+    EXPECT_EQ(ids.last(), chat->session().messages.last().id);
+    EXPECT_EQ(panel->messageList()->widget(kept), keptBubble);
+}
+
+TEST_F(ChatPanelTest, BubblesNotUnderRevealShowEverythingAndTheRevealedOneFollowsTheController)
+{
+    const QJsonObject update{{"type", "updateTextBlock"}, {"slideId", json::uuidText(talk.four().id)},
+                             {"blockId", json::uuidText(talk.blockOfFour(1))}, {"newContent", "Sharper B"}};
+    const QJsonArray groups{QJsonObject{{"autoApply", false}, {"actions", QJsonArray{update}}}};
+    exchange(QStringLiteral("And the close?"), reply(QStringLiteral("The close already lands well.")));
+    exchange(QStringLiteral("Make slide one sharper"),
+             reply(QStringLiteral("Here is a sharper second line for the opening slide."), groups));
+    const ChatMessage first = chat->session().messages.last();
+    MessageBubbleView* firstBubble = panel->bubble(first.id);
+    ASSERT_NE(firstBubble, nullptr);
+    EXPECT_FALSE(firstBubble->isStreaming());
+    EXPECT_EQ(firstBubble->shownText(), first.content);
+    // The group faded in.
+    QTest::qWait(400);
+    picture("director-chat-conversation");
+
+    // A slow reveal of the next reply: the old bubble stays whole, the new one follows the counts.
+    auto* slow = new StreamingController(std::chrono::hours(1), std::chrono::hours(1), 50ms, 5ms);
+    chat = std::make_unique<SlidesPolisherViewModel>(editorModel.get(), service(), slow);
+    panel = std::make_unique<SlidesAgentInspectorContentView>(editorModel.get(), *chat);
+    panel->resize(320, 560);
+    panel->show();
+    script(reply(QStringLiteral("one two three four five six")));
+    send(QStringLiteral("Again"));
+    const ChatMessage& latest = chat->session().messages.last();
+    MessageBubbleView* revealed = panel->bubble(latest.id);
+    ASSERT_NE(revealed, nullptr);
+    EXPECT_TRUE(revealed->isStreaming());
+    EXPECT_EQ(revealed->shownText(), StreamingController::revealedText(StreamingController::splitWords(latest.content),
+                                                                        slow->visibleWordCount()));
+    MessageBubbleView* question = panel->bubble(chat->session().messages.first().id);
+    EXPECT_FALSE(question->isStreaming());
+    EXPECT_EQ(question->shownText(), "Again");
+    slow->skipStreaming();
+    EXPECT_EQ(revealed->shownText(), latest.content);
+    EXPECT_EQ(panel->bubble(latest.id), revealed);
+}
+
+TEST_F(ChatPanelTest, TheIndicatorShowsOnlyWhileARequestWaits)
+{
+    EXPECT_EQ(panel->thinkingIndicator(), nullptr);
+    backend.scriptReply(LocalBackend::ScriptedReply{200, json::compact(reply(QStringLiteral("Done."))), 400ms,
+                                                    QStringLiteral("/polisher"), {}});
+    chat->setUserInput(QStringLiteral("Shorter"));
+    panel->sendButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->thinkingIndicator() != nullptr; }, 2000));
+    EXPECT_TRUE(chat->isProcessing());
+    EXPECT_EQ(panel->thinkingIndicator()->text(), chat->streamingController().loadingText());
+    EXPECT_TRUE(panel->thinkingIndicator()->timer().isActive());
+    QTest::qWait(250);
+    picture("director-chat-thinking");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
+    EXPECT_EQ(panel->thinkingIndicator(), nullptr);
+}
+
+TEST_F(ChatPanelTest, TheErrorRowByState)
+{
+    EXPECT_TRUE(panel->errorRow()->isHidden());
+
+    // A failed request: the heading, its text and Retry.
+    script(QJsonObject{}, 500);
+    send(QStringLiteral("Hello"));
+    ASSERT_TRUE(chat->lastRequestFailed());
+    EXPECT_FALSE(panel->errorRow()->isHidden());
+    EXPECT_FALSE(panel->errorTitle()->isHidden());
+    EXPECT_EQ(panel->errorTitle()->text(), "Failed to get response");
+    EXPECT_FALSE(panel->retryButton()->isHidden());
+    EXPECT_EQ(chat->errorMessage(), "Failed to get response: Server error (code 500)");
+    EXPECT_EQ(panel->errorDetail()->text(), "Server error (code 500)");
+    EXPECT_FALSE(panel->errorDetail()->isHidden());
+    picture("director-chat-error");
+
+    // Retry hides it while the new request runs.
+    backend.scriptReply(LocalBackend::ScriptedReply{200, json::compact(reply(QStringLiteral("Fine."))), 300ms,
+                                                    QStringLiteral("/polisher"), {}});
+    panel->retryButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isProcessing(); }, 2000));
+    EXPECT_TRUE(panel->errorRow()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
+    EXPECT_TRUE(panel->errorRow()->isHidden());
+
+    // A failure that is no failed request: its text alone, no Retry, until the next send.
+    editorModel->setSelectedSlideIndex(3);
+    send(QStringLiteral("Where am I?"));
+    ASSERT_FALSE(chat->lastRequestFailed());
+    ASSERT_TRUE(chat->errorMessage());
+    EXPECT_FALSE(panel->errorRow()->isHidden());
+    EXPECT_TRUE(panel->errorTitle()->isHidden());
+    EXPECT_TRUE(panel->retryButton()->isHidden());
+    EXPECT_EQ(panel->errorDetail()->text(), "Could not determine current story block");
+    editorModel->setSelectedSlideIndex(0);
+    script(reply(QStringLiteral("Here.")));
+    send(QStringLiteral("Where am I?"));
+    EXPECT_TRUE(panel->errorRow()->isHidden());
+}
