@@ -1,5 +1,7 @@
 #include "canvas/TextEditingRules.h"
 
+#include "editor/MarkdownParser.h"
+
 #include <QRegularExpression>
 
 #include <array>
@@ -62,15 +64,8 @@ std::optional<TextEditingRules::Prefix> TextEditingRules::detectMarkdownPrefix(c
 {
     if (newText.size() <= oldText.size() || !newText.endsWith(u' '))
         return std::nullopt;
-    static const std::array<std::pair<QStringView, BlockType>, 5> prefixes{{
-        {u"# ", BlockType::h1},
-        {u"## ", BlockType::h2},
-        {u"### ", BlockType::h3},
-        {u">> ", BlockType::quote},
-        {u"// ", BlockType::presenterNotes},
-    }};
     const QString trimmed = trimmedBlanks(newText);
-    for (const auto& [prefix, type] : prefixes) {
+    for (const auto& [prefix, type] : MarkdownParser::prefixes()) {
         if (newText.startsWith(prefix) && !oldText.startsWith(prefix)) {
             // The marker without its trailing space.
             return Prefix{type, trimmedBlanks(QStringView(trimmed).sliced(std::min(prefix.size() - 1, trimmed.size())))};

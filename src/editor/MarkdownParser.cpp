@@ -26,17 +26,22 @@ QStringView trimmedBlanks(QStringView text)
 
 } // namespace
 
-MarkdownParser::Result MarkdownParser::parse(const QString& text) const
+const MarkdownParser::Prefixes& MarkdownParser::prefixes()
 {
-    static const std::array<std::pair<QStringView, BlockType>, 5> prefixes{{
+    static const Prefixes table{{
         {u"# ", BlockType::h1},
         {u"## ", BlockType::h2},
         {u"### ", BlockType::h3},
         {u">> ", BlockType::quote},
         {u"// ", BlockType::presenterNotes},
     }};
+    return table;
+}
+
+MarkdownParser::Result MarkdownParser::parse(const QString& text) const
+{
     const QStringView trimmed = trimmedBlanks(text);
-    for (const auto& [prefix, type] : prefixes) {
+    for (const auto& [prefix, type] : prefixes()) {
         if (trimmed.startsWith(prefix))
             return Result{type, trimmed.sliced(prefix.size()).toString(), true};
     }

@@ -3,6 +3,10 @@
 #include "model/BlockType.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <array>
+#include <utility>
 
 namespace ovrin {
 
@@ -22,6 +26,10 @@ public:
     // body and the text exactly as given. Line breaks are not blanks here, so a prefix on a
     // later line never counts.
     Result parse(const QString& text) const;
+
+    // The prefixes and the style each chooses, in the order they are tried.
+    using Prefixes = std::array<std::pair<QStringView, BlockType>, 5>;
+    static const Prefixes& prefixes();
 };
 
 } // namespace ovrin
