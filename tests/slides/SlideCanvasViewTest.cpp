@@ -298,7 +298,7 @@ TEST_F(SlideCanvasViewTest, TipOnceAfterASecond)
 TEST_F(SlideCanvasViewTest, FocusedBlockPicture)
 {
     open({textBlock(BlockType::h1, "Why tides matter"), textBlock(BlockType::body, "The moon pulls the sea.")});
-    model().focusBlock(slide().blocks[1].id());
+    QTest::mouseClick(content()->row(slide().blocks[1].id()), Qt::LeftButton, {}, QPoint(60, 10));
     QTest::qWait(300);
     EXPECT_TRUE(content()->row(slide().blocks[1].id())->isFocused());
     snapshot(window.get(), QStringLiteral("slides-focused-block"));
