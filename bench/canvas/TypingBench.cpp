@@ -142,6 +142,7 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     std::printf("%d keystrokes, %d-block slide, canvas %d x %d\n", kKeys, kBlocks, kCanvas.width(), kCanvas.height());
+    // Each host starts from the same text, so both type into blocks of the same length.
     const auto runs = [&](const char* host, QWidget* typedInto, QWidget* shown) {
         for (int run = 0; run < 3; ++run) {
             const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
 
     // The same block typed into on the slides-mode screen of an editor window.
     host.canvas()->hide();
+    presentationViewModel.selectedSlideBinding().set(slide);
+    QApplication::processEvents();
     SheetManager sheets;
     SlideCanvasView screen(presentationViewModel, sheets);
     screen.resize(kCanvas);

@@ -166,9 +166,12 @@ void SlideCanvasContentView::refresh()
     const Theme& theme = m_presentationViewModel.presentation().theme;
     const QColor background = ContentBlockRules::slideBackgroundColor(slide, theme);
     m_card->setBackgroundColor(background);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, ContentBlockRules::placeholderColor(slide, theme));
-    m_label->setPalette(palette);
+    const QColor labelColor = ContentBlockRules::placeholderColor(slide, theme);
+    if (m_label->palette().color(QPalette::WindowText) != labelColor) {
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::WindowText, labelColor);
+        m_label->setPalette(palette);
+    }
     m_label->setText(tr("Slide %1").arg(m_presentationViewModel.selectedSlideIndex() + 1));
     m_badge->setVisible(m_presentationViewModel.selectedSlideHasOverflow());
     if (!m_layout)
