@@ -2,6 +2,7 @@
 
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "canvas/ContentBlockDropDelegate.h"
+#include "canvas/ContentBlockDragPreview.h"
 #include "canvas/ContentBlockDropTarget.h"
 #include "canvas/ContentBlockRules.h"
 #include "canvas/ContentBlockView.h"
@@ -11,10 +12,17 @@
 #include "editor/ClipboardRecords.h"
 #include "platform/NamedColors.h"
 #include "slides/DropZoneView.h"
+#include "model/ContentBlockTransferable.h"
+#include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/WidgetEffect.h"
 
+#include <QApplication>
+#include <QDrag>
 #include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -230,15 +238,58 @@ void SlideCanvasContentView::setShowLastBlockDropZone(bool shown)
 
 bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
 {
+    auto* view = qobject_cast<ContentBlockView*>(watched);
+    if (view && event->type() == QEvent::MouseMove && m_pressAt) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if ((move->buttons() & Qt::LeftButton)
+            && (move->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressAt.reset();
+            startDrag(view->contentBlock().id());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_pressAt.reset();
     if (event->type() != QEvent::MouseButtonPress)
         return QWidget::eventFilter(watched, event);
     m_scroll->setFocus(Qt::MouseFocusReason);
-    if (auto* view = qobject_cast<ContentBlockView*>(watched)) {
+    if (view) {
+        m_pressAt = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         m_viewModel.focusBlock(view->contentBlock().id(), &m_presentationViewModel);
         return true;
     }
     handleBackgroundTap();
     return true;
+}
+
+QMimeData* SlideCanvasContentView::dragData(const Slide& slide, const QUuid& blockId)
+{
+    ContentBlockTransferable payload{blockId, slide.id, 0, BlockType::body};
+    if (const std::optional<qsizetype> index = indexOf(slide, blockId)) {
+        payload.sourceBlockIndex = *index;
+        payload.blockType = slide.blocks[*index].type();
+    }
+    auto* data = new QMimeData;
+    data->setData(ContentBlockTransferable::contentType(), payload.encode());
+    return data;
+}
+
+void SlideCanvasContentView::startDrag(const QUuid& blockId)
+{
+    const Slide slide = m_slide.get();
+    m_viewModel.setDraggingBlockId(blockId);
+    QPointer<SlideViewModel> viewModel(&m_viewModel);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData(slide, blockId));
+    const std::optional<qsizetype> index = indexOf(slide, blockId);
+    if (index && m_layout)
+        drag->setPixmap(ContentBlockDragPreview::picture(slide.blocks[*index], *m_layout, m_scroll->viewport()->width(),
+                                                         devicePixelRatioF()));
+    const Qt::DropAction result = DragRunner::shared().run(*drag, Qt::MoveAction);
+    drag->deleteLater();
+    // Nothing took the drop: no delegate will clear the mark.
+    if (result == Qt::IgnoreAction && viewModel && viewModel->draggingBlockId() == blockId)
+        viewModel->setDraggingBlockId(std::nullopt);
 }
 
 void SlideCanvasContentView::handleBackgroundTap()

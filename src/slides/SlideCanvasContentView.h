@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QMimeData;
 class QScrollArea;
 
 namespace ovrin {
@@ -49,6 +50,15 @@ public:
     ContentBlockView* row(const QUuid& blockId) const;
     bool showLastBlockDropZone() const { return m_showLastBlockDropZone; }
 
+    // The drag data of a block of the slide: only the compact JSON of its transfer record
+    // under the content-block type (no text, so no text field takes it). An unknown id
+    // is sent as index 0 of type body.
+    static QMimeData* dragData(const Slide& slide, const QUuid& blockId);
+    // Drags a block row through the application's drag runner. The row stays dimmed until
+    // the drop delegate clears the mark after a drop; a drag that nothing took clears it
+    // as it ends.
+    void startDrag(const QUuid& blockId);
+
     // A click on empty space of the scroll area.
     void handleBackgroundTap();
 
@@ -73,6 +83,8 @@ private:
     CanvasConfiguration m_config;
     std::optional<CanvasLayout> m_layout;
     bool m_showLastBlockDropZone = false;
+    // Where a press on a row began, for telling a drag from a click.
+    std::optional<QPoint> m_pressAt;
 
     AutoLayoutCanvasCard* m_card;
     QWidget* m_content;

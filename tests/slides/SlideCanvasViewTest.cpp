@@ -9,6 +9,7 @@
 #include "model/ContentBlockTransferable.h"
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
+#include "ui/DragRunner.h"
 #include "platform/Notifications.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
@@ -19,6 +20,7 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -196,6 +198,65 @@ TEST_F(SlideCanvasViewTest, DropBarFollowsADragOverTheLastArea)
     EXPECT_FALSE(content()->showLastBlockDropZone());
     EXPECT_EQ(slide().blocks[1].id(), shown.blocks[0].id());
     delete data;
+}
+
+// Records each drag and answers a scripted outcome, without entering QDrag::exec.
+class FakeDragRunner : public DragRunner {
+public:
+    Qt::DropAction run(QDrag& drag, Qt::DropActions) override
+    {
+        formats.append(drag.mimeData()->formats());
+        payloads.append(drag.mimeData()->data(TransferType::contentBlock()));
+        hadPixmap.append(!drag.pixmap().isNull());
+        if (during)
+            during();
+        return outcome;
+    }
+    Qt::DropAction outcome = Qt::IgnoreAction;
+    std::function<void()> during;
+    QList<QStringList> formats;
+    QList<QByteArray> payloads;
+    QList<bool> hadPixmap;
+};
+
+TEST_F(SlideCanvasViewTest, DragCarriesTheTransferRecordOnly)
+{
+    open({textBlock(BlockType::h1, "A"), textBlock(BlockType::quote, "B")});
+    const Slide shown = slide();
+    std::unique_ptr<QMimeData> data(SlideCanvasContentView::dragData(shown, shown.blocks[1].id()));
+    EXPECT_EQ(data->formats(), QStringList{TransferType::contentBlock()});
+    // Compact, keys in the encoder's sorted order.
+    EXPECT_EQ(QString::fromUtf8(data->data(TransferType::contentBlock())).toStdString(),
+              QStringLiteral(R"({"blockId":"%1","blockType":"quote","sourceBlockIndex":1,"sourceSlideId":"%2"})")
+                  .arg(shown.blocks[1].id().toString(QUuid::WithoutBraces).toUpper(),
+                       shown.id.toString(QUuid::WithoutBraces).toUpper())
+                  .toStdString());
+    const QUuid unknown = QUuid::createUuid();
+    data.reset(SlideCanvasContentView::dragData(shown, unknown));
+    const ContentBlockTransferable decoded = ContentBlockTransferable::decode(data->data(TransferType::contentBlock()));
+    EXPECT_EQ(decoded.sourceBlockIndex, 0);
+    EXPECT_EQ(decoded.blockType, BlockType::body);
+
+    // The row is dimmed during the drag; a drag that nothing took clears the mark as it ends.
+    FakeDragRunner runner;
+    ScopedShared<DragRunner> installed(runner);
+    const QUuid dragged = shown.blocks[0].id();
+    runner.during = [&] {
+        EXPECT_EQ(model().draggingBlockId(), dragged);
+        ASSERT_TRUE(content()->row(dragged)->graphicsEffect());
+        snapshot(window.get(), QStringLiteral("slides-dragged-row"));
+    };
+    content()->startDrag(dragged);
+    ASSERT_EQ(runner.formats.size(), 1);
+    EXPECT_EQ(runner.formats[0], QStringList{TransferType::contentBlock()});
+    EXPECT_TRUE(runner.hadPixmap[0]);
+    EXPECT_FALSE(model().draggingBlockId());
+    EXPECT_FALSE(content()->row(dragged)->graphicsEffect());
+
+    // After a drop the delegate clears it later.
+    runner.outcome = Qt::MoveAction;
+    content()->startDrag(dragged);
+    EXPECT_EQ(model().draggingBlockId(), dragged);
 }
 
 TEST_F(SlideCanvasViewTest, LayoutHandler)
