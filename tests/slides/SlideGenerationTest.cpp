@@ -100,7 +100,7 @@ TEST_F(SlideGenerationTest, SuccessReplacesTheSlidesAsOneUndoStep)
     ASSERT_TRUE(screen->loadingSheet());
     EXPECT_TRUE(sheets.isPresenting());
     QTest::qWait(50);
-    snapshot(window.get(), QStringLiteral("slides-loading-sheet"));
+    snapshot(screen->loadingSheet(), QStringLiteral("slides-loading-sheet"));
     waitForIdle();
     ASSERT_EQ(story().slides.size(), 2);
     EXPECT_EQ(presentationViewModel->selectedSlide().id, story().slides[0].id);
