@@ -6,6 +6,10 @@
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
 #include "support/CanvasHost.h"
+#include "app/SheetManager.h"
+#include "canvas/ContentBlockView.h"
+#include "slides/SlideCanvasContentView.h"
+#include "slides/SlideCanvasView.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
@@ -138,18 +142,43 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     std::printf("%d keystrokes, %d-block slide, canvas %d x %d\n", kKeys, kBlocks, kCanvas.width(), kCanvas.height());
-    for (int run = 0; run < 3; ++run) {
-        const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
-        const Figures canvas = measure(field, host.canvas());
-        const bool offPath = presentationViewModel.undoManager().undoStack().size() == snapshots
-                          && presentationViewModel.undoManager().hasPendingSnapshot();
-        const Figures plain = measure(&lone, &lone);
-        std::printf("run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
-                    " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
-                    " | snapshot off the path: %s\n",
-                    run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95, plain.mean,
-                    plain.cpu, offPath ? "yes" : "NO");
-        QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
+    // Each host starts from the same text, so both type into blocks of the same length.
+    const auto runs = [&](const char* host, QWidget* typedInto, QWidget* shown) {
+        for (int run = 0; run < 3; ++run) {
+            const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
+            const Figures canvas = measure(typedInto, shown);
+            const bool offPath = presentationViewModel.undoManager().undoStack().size() == snapshots
+                              && presentationViewModel.undoManager().hasPendingSnapshot();
+            const Figures plain = measure(&lone, &lone);
+            std::printf("%s run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
+                        " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
+                        " | snapshot off the path: %s\n",
+                        host, run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95,
+                        plain.mean, plain.cpu, offPath ? "yes" : "NO");
+            QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
+        }
+    };
+    runs("test host", field, host.canvas());
+
+    // The same block typed into on the slides-mode screen of an editor window.
+    host.canvas()->hide();
+    presentationViewModel.selectedSlideBinding().set(slide);
+    QApplication::processEvents();
+    SheetManager sheets;
+    SlideCanvasView screen(presentationViewModel, sheets);
+    screen.resize(kCanvas);
+    screen.show();
+    QApplication::processEvents();
+    QTest::qWait(300);
+    screen.viewModel().focusBlock(typed, &presentationViewModel);
+    QTest::qWait(300);
+    ContentBlockView* row = screen.content()->row(typed);
+    if (!row || !row->textEditor()) {
+        std::printf("no editor on the screen's focused block\n");
+        return 1;
     }
+    row->textEditor()->textField()->setFocus();
+    QApplication::processEvents();
+    runs("slides screen", row->textEditor()->textField(), &screen);
     return 0;
 }

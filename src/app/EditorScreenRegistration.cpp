@@ -6,11 +6,14 @@
 #include "sheets/PresentationInfoView.h"
 #include "sheets/SharePresentationView.h"
 #include "sheets/ThemePickerView.h"
+#include "slides/SlideCanvasView.h"
 
 namespace ovrin {
 
 void registerEditorScreens()
 {
+    EditorScreens::setSlideCanvas(
+        [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
     EditorScreens::setInformation([](const EditorContext& context) { return new PresentationInfoView(context.viewModel); });
     EditorScreens::setThemePicker([](const EditorContext& context, std::function<void()> dismiss) {
         auto* picker = new ThemePickerView(context.viewModel);

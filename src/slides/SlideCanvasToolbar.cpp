@@ -28,12 +28,13 @@ SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, st
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
     m_row = new QWidget;
-    m_row->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(m_row);
     layout->setContentsMargins(sidePadding, 0, sidePadding, 0);
     layout->setSpacing(ToolbarEnvironment::sectionSpacing);
     layout->addStretch(1);
     setWidget(m_row);
+    // setWidget turns filling on; the canvas shows through between the sections.
+    m_row->setAutoFillBackground(false);
 
     const auto again = ErrorBoundary::guarded(QStringLiteral("SlideCanvasToolbar"), [this] { choose(); });
     connect(&environment.viewModel(), &SlideViewModel::focusedContentBlockIdChanged, this, again);
@@ -65,6 +66,12 @@ SlideCanvasToolbar::Kind SlideCanvasToolbar::kindFor(const Slide& slide, const s
         return Kind::text;
     }
     return Kind::slide;
+}
+
+QSize SlideCanvasToolbar::sizeHint() const
+{
+    // The whole row: a scroll area's own hint is capped to a few dozen characters.
+    return {m_row->sizeHint().width(), rowHeight};
 }
 
 void SlideCanvasToolbar::choose()

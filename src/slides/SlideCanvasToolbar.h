@@ -38,6 +38,8 @@ public:
     // The case name of a picker error ("userCancelled"), else its text.
     static QString errorName(const Error& error);
 
+    QSize sizeHint() const override;
+
     static constexpr int rowHeight = 42;
     static constexpr int sidePadding = 10;
 

@@ -80,7 +80,7 @@ void WidgetEffect::draw(QPainter* painter)
 {
     const double scale = m_scale * m_cueScale;
     const bool shadowed = m_shadow.visible() || m_glow.visible() || m_cueShadow.visible();
-    if (qFuzzyCompare(scale, 1.0) && qFuzzyIsNull(m_cueOffset) && !shadowed) {
+    if (qFuzzyCompare(scale, 1.0) && qFuzzyIsNull(m_cueOffset) && !shadowed && qFuzzyCompare(m_opacity, 1.0)) {
         drawSource(painter);
         return;
     }
@@ -100,8 +100,19 @@ void WidgetEffect::draw(QPainter* painter)
         if (shadow->visible())
             drawShadow(painter, source, target, *shadow);
     }
+    const double opacity = painter->opacity();
+    painter->setOpacity(opacity * m_opacity);
     painter->drawPixmap(target, source, QRectF(source.rect()));
+    painter->setOpacity(opacity);
     painter->setWorldTransform(saved);
+}
+
+void WidgetEffect::setOpacity(double opacity)
+{
+    if (qFuzzyCompare(m_opacity, opacity))
+        return;
+    m_opacity = opacity;
+    update();
 }
 
 void WidgetEffect::drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const

@@ -24,6 +24,9 @@ public:
     // The hover scale.
     double scale() const { return m_scale; }
     void setScale(double scale);
+    // The widget drawn faded (a dragged row).
+    double opacity() const { return m_opacity; }
+    void setOpacity(double opacity);
 
     void setShadow(const QColor& colour, double blurRadius, QPointF offset);
     void clearShadow();
@@ -53,6 +56,7 @@ private:
     void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
 
     double m_scale = 1.0;
+    double m_opacity = 1.0;
     Shadow m_shadow;
     Shadow m_glow;
     double m_cueScale = 1.0;

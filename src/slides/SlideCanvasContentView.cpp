@@ -1,0 +1,377 @@
+#include "slides/SlideCanvasContentView.h"
+
+#include "canvas/AutoLayoutCanvasCard.h"
+#include "canvas/ContentBlockDropDelegate.h"
+#include "canvas/ContentBlockDragPreview.h"
+#include "canvas/ContentBlockDropTarget.h"
+#include "canvas/ContentBlockRules.h"
+#include "canvas/ContentBlockView.h"
+#include "editor/PasteboardService.h"
+#include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
+#include "editor/ClipboardRecords.h"
+#include "platform/NamedColors.h"
+#include "slides/DropZoneView.h"
+#include "model/ContentBlockTransferable.h"
+#include "ui/DragRunner.h"
+#include "ui/KeyedWidgetList.h"
+#include "ui/WidgetEffect.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+namespace {
+
+// A block found by id in the slide, by index.
+std::optional<qsizetype> indexOf(const Slide& slide, const QUuid& id)
+{
+    for (qsizetype i = 0; i < slide.blocks.size(); ++i) {
+        if (slide.blocks[i].id() == id)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QFont headerFont()
+{
+    QFont font;
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewModel& viewModel,
+                                               PresentationViewModel& presentationViewModel, CanvasConfiguration config,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , m_slide(std::move(slide))
+    , m_viewModel(viewModel)
+    , m_presentationViewModel(presentationViewModel)
+    , m_config(config)
+{
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new QWidget;
+    auto* header = new QHBoxLayout(m_header);
+    header->setContentsMargins(int(m_config.blockPadding.left() / 2), 0, int(m_config.blockPadding.right() / 2), 0);
+    m_badge = new QLabel(tr("Content Overflows"));
+    m_badge->setObjectName(QStringLiteral("overflowBadge"));
+    m_badge->setFont(headerFont());
+    const QColor red = NamedColors::curtainRed();
+    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 0.2); border-radius: 9px;"
+                                          " padding: 1px 4px 1px 1px; }")
+                               .arg(red.name())
+                               .arg(red.red())
+                               .arg(red.green())
+                               .arg(red.blue()));
+    m_badge->setText(QStringLiteral("\u24D8 ") + tr("Content Overflows"));
+    m_label = new QLabel;
+    m_label->setObjectName(QStringLiteral("slideLabel"));
+    m_label->setFont(headerFont());
+    header->addWidget(m_badge, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    header->addWidget(m_label, 0, Qt::AlignVCenter);
+    column->addWidget(m_header);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("slideContentScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::ClickFocus);
+    m_scroll->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* inner = new QWidget;
+    inner->setAutoFillBackground(false);
+    auto* innerColumn = new QVBoxLayout(inner);
+    innerColumn->setContentsMargins(0, 0, 0, 0);
+    innerColumn->setSpacing(0);
+    m_rows = new KeyedWidgetList(0);
+    innerColumn->addWidget(m_rows);
+
+    m_dropArea = new QWidget;
+    m_dropArea->setObjectName(QStringLiteral("lastBlockDropArea"));
+    m_dropArea->setMinimumHeight(100);
+    auto* dropColumn = new QVBoxLayout(m_dropArea);
+    dropColumn->setContentsMargins(0, 0, 0, 0);
+    m_dropZone = new DropZoneView(CanvasLayout{}, true, m_config);
+    m_dropZone->hide();
+    dropColumn->addWidget(m_dropZone, 0, Qt::AlignTop | Qt::AlignLeft);
+    dropColumn->addStretch(1);
+    innerColumn->addWidget(m_dropArea, 1);
+    new ContentBlockDropTarget(
+        m_dropArea,
+        ContentBlockDropDelegate(m_slide, m_viewModel, m_presentationViewModel, 0,
+                                 Binding<bool>([this] { return m_showLastBlockDropZone; },
+                                               [this](const bool& shown) { setShowLastBlockDropZone(shown); })));
+    m_scroll->setWidget(inner);
+    // The card draws the background; setWidget turns filling on.
+    inner->setAutoFillBackground(false);
+    column->addWidget(m_scroll);
+
+    m_bottomBand = new QWidget;
+    column->addWidget(m_bottomBand);
+
+    for (QWidget* background : {static_cast<QWidget*>(m_scroll->viewport()), inner, static_cast<QWidget*>(m_rows), m_dropArea})
+        background->installEventFilter(this);
+
+    m_card = new AutoLayoutCanvasCard(m_config, ContentBlockRules::slideBackgroundColor(m_slide.get(), m_presentationViewModel.presentation().theme),
+                                      m_content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_card, 0, Qt::AlignCenter);
+    m_content->hide();
+
+    connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this, &SlideCanvasContentView::refresh);
+    connect(&m_presentationViewModel, &PresentationViewModel::selectedSlideIndexChanged, this, &SlideCanvasContentView::refresh);
+    connect(&m_presentationViewModel, &PresentationViewModel::selectedSlideHasOverflowChanged, this,
+            &SlideCanvasContentView::refresh);
+    connect(&m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this, &SlideCanvasContentView::refresh);
+    connect(&m_viewModel, &SlideViewModel::draggingBlockIdChanged, this, &SlideCanvasContentView::applyDragging);
+    refresh();
+}
+
+ContentBlockView* SlideCanvasContentView::row(const QUuid& blockId) const
+{
+    return static_cast<ContentBlockView*>(m_rows->widget(blockId));
+}
+
+void SlideCanvasContentView::setCanvasLayout(const std::optional<CanvasLayout>& layout)
+{
+    m_layout = layout;
+    m_card->setCanvasLayout(layout);
+    m_content->setVisible(layout.has_value());
+    if (!layout)
+        return;
+    m_header->setFixedHeight(int(layout->margins.top));
+    m_bottomBand->setFixedHeight(int(layout->margins.bottom));
+    m_scroll->setFixedHeight(int(layout->availableSize.height()));
+    m_dropZone->setCanvasLayout(*layout);
+    for (const QUuid& id : m_rows->ids())
+        row(id)->setCanvasLayout(*layout);
+    refresh();
+}
+
+void SlideCanvasContentView::refresh()
+{
+    const Slide slide = m_slide.get();
+    const Theme& theme = m_presentationViewModel.presentation().theme;
+    const QColor background = ContentBlockRules::slideBackgroundColor(slide, theme);
+    m_card->setBackgroundColor(background);
+    const QColor labelColor = ContentBlockRules::placeholderColor(slide, theme);
+    if (m_label->palette().color(QPalette::WindowText) != labelColor) {
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::WindowText, labelColor);
+        m_label->setPalette(palette);
+    }
+    m_label->setText(tr("Slide %1").arg(m_presentationViewModel.selectedSlideIndex() + 1));
+    m_badge->setVisible(m_presentationViewModel.selectedSlideHasOverflow());
+    if (!m_layout)
+        return;
+
+    QList<QUuid> ids;
+    for (const ContentBlock& block : slide.blocks) {
+        if (!ids.contains(block.id()))
+            ids.append(block.id());
+    }
+    const CanvasLayout layout = *m_layout;
+    m_rows->update(
+        ids,
+        [&](const QUuid& id) -> QWidget* {
+            const qsizetype index = *indexOf(slide, id);
+            auto* view = new ContentBlockView(slide.blocks[index], m_slide, layout, m_viewModel.focusedContentBlockId() == id,
+                                              int(index), m_viewModel, m_presentationViewModel, m_config);
+            view->installEventFilter(this);
+            return view;
+        },
+        [&](QWidget* widget, const QUuid& id) {
+            auto* view = static_cast<ContentBlockView*>(widget);
+            const qsizetype index = *indexOf(slide, id);
+            view->setContentBlock(slide.blocks[index]);
+            view->setCurrentBlockIndex(int(index));
+            view->setFocused(m_viewModel.focusedContentBlockId() == id);
+            view->refresh();
+        });
+    for (QObject* child : m_dropArea->children()) {
+        if (auto* target = qobject_cast<ContentBlockDropTarget*>(child))
+            target->delegate().setTargetIndex(slide.blocks.size());
+    }
+    applyDragging();
+}
+
+void SlideCanvasContentView::applyDragging()
+{
+    for (const QUuid& id : m_rows->ids()) {
+        ContentBlockView* view = row(id);
+        // Only the dragged row carries the effect: an effect renders its widget off-screen.
+        if (m_viewModel.draggingBlockId() == id) {
+            WidgetEffect* effect = WidgetEffect::of(view);
+            effect->setScale(0.98);
+            effect->setOpacity(0.4);
+        } else if (view->graphicsEffect()) {
+            view->setGraphicsEffect(nullptr);
+        }
+    }
+}
+
+void SlideCanvasContentView::setShowLastBlockDropZone(bool shown)
+{
+    m_showLastBlockDropZone = shown;
+    m_dropZone->setVisible(shown);
+}
+
+bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* view = qobject_cast<ContentBlockView*>(watched);
+    if (view && event->type() == QEvent::MouseMove && m_pressAt) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if ((move->buttons() & Qt::LeftButton)
+            && (move->globalPosition().toPoint() - *m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressAt.reset();
+            startDrag(view->contentBlock().id());
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        m_pressAt.reset();
+    if (event->type() != QEvent::MouseButtonPress)
+        return QWidget::eventFilter(watched, event);
+    m_scroll->setFocus(Qt::MouseFocusReason);
+    if (view) {
+        m_pressAt = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        m_viewModel.focusBlock(view->contentBlock().id(), &m_presentationViewModel);
+        return true;
+    }
+    handleBackgroundTap();
+    return true;
+}
+
+QMimeData* SlideCanvasContentView::dragData(const Slide& slide, const QUuid& blockId)
+{
+    ContentBlockTransferable payload{blockId, slide.id, 0, BlockType::body};
+    if (const std::optional<qsizetype> index = indexOf(slide, blockId)) {
+        payload.sourceBlockIndex = *index;
+        payload.blockType = slide.blocks[*index].type();
+    }
+    auto* data = new QMimeData;
+    data->setData(ContentBlockTransferable::contentType(), payload.encode());
+    return data;
+}
+
+void SlideCanvasContentView::startDrag(const QUuid& blockId)
+{
+    const Slide slide = m_slide.get();
+    m_viewModel.setDraggingBlockId(blockId);
+    QPointer<SlideViewModel> viewModel(&m_viewModel);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(dragData(slide, blockId));
+    const std::optional<qsizetype> index = indexOf(slide, blockId);
+    if (index && m_layout)
+        drag->setPixmap(ContentBlockDragPreview::picture(slide.blocks[*index], *m_layout, m_scroll->viewport()->width(),
+                                                         devicePixelRatioF()));
+    const Qt::DropAction result = DragRunner::shared().run(*drag, Qt::MoveAction);
+    drag->deleteLater();
+    // Nothing took the drop: no delegate will clear the mark.
+    if (result == Qt::IgnoreAction && viewModel && viewModel->draggingBlockId() == blockId)
+        viewModel->setDraggingBlockId(std::nullopt);
+}
+
+void SlideCanvasContentView::handleBackgroundTap()
+{
+    if (!m_viewModel.focusedContentBlockId()) {
+        Slide slide = m_slide.get();
+        if (!slide.blocks.isEmpty()) {
+            const TextBlock* last = slide.blocks.last().textBlock();
+            if (last && last->content.isEmpty()) {
+                m_viewModel.focusBlock(slide.blocks.last().id(), &m_presentationViewModel);
+                return;
+            }
+        }
+        m_viewModel.addContentBlock(slide, BlockType::body, std::nullopt, true);
+        m_slide.set(slide);
+        return;
+    }
+    const std::optional<QUuid> newlyCreated = m_viewModel.newlyCreatedBlockId();
+    m_viewModel.setFocusedContentBlockId(std::nullopt);
+    m_viewModel.setNewlyCreatedBlockId(std::nullopt);
+    m_viewModel.setTextFieldFocusedBlockId(std::nullopt);
+    m_presentationViewModel.setFocusedContentBlockId(std::nullopt);
+    discardEmptyTrailingBlock(newlyCreated);
+}
+
+void SlideCanvasContentView::discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated)
+{
+    Slide slide = m_slide.get();
+    if (slide.blocks.isEmpty())
+        return;
+    const ContentBlock last = slide.blocks.last();
+    const TextBlock* text = last.textBlock();
+    if (!text || !text->content.isEmpty() || (newlyCreated && *newlyCreated != last.id()))
+        return;
+    m_presentationViewModel.saveUndoSnapshot();
+    slide.blocks.removeIf([&](const ContentBlock& block) { return block.id() == last.id(); });
+    m_slide.set(slide);
+}
+
+bool SlideCanvasContentView::copyFocusedBlock()
+{
+    if (!m_viewModel.isBlockFocusedButNotEditing())
+        return false;
+    const Slide slide = m_slide.get();
+    const std::optional<qsizetype> index = indexOf(slide, *m_viewModel.focusedContentBlockId());
+    if (!index)
+        return false;
+    return PasteboardService::shared().copyContentBlocks(ContentBlockClipboardData::of({slide.blocks[*index]}, slide.id));
+}
+
+void SlideCanvasContentView::copy()
+{
+    copyFocusedBlock();
+}
+
+void SlideCanvasContentView::cut()
+{
+    if (!copyFocusedBlock())
+        return;
+    m_presentationViewModel.saveUndoSnapshot();
+    Slide slide = m_slide.get();
+    m_viewModel.deleteFocusedBlock(slide);
+    m_slide.set(slide);
+}
+
+void SlideCanvasContentView::paste()
+{
+    if (m_viewModel.textFieldFocusedBlockId())
+        return;
+    const std::optional<PasteboardService::PastedContentBlocks> pasted = PasteboardService::shared().pasteContentBlocks();
+    if (!pasted)
+        return;
+    m_presentationViewModel.saveUndoSnapshot();
+    Slide slide = m_slide.get();
+    qsizetype at = slide.blocks.size();
+    if (const std::optional<QUuid>& focused = m_viewModel.focusedContentBlockId()) {
+        if (const std::optional<qsizetype> index = indexOf(slide, *focused))
+            at = *index + 1;
+    }
+    for (const ContentBlock& block : pasted->blocks)
+        slide.blocks.insert(at++, block);
+    m_slide.set(slide);
+}
+
+} // namespace ovrin

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/EditCommands.h"
+#include "canvas/CanvasConfiguration.h"
+#include "editor/Binding.h"
+#include "editor/CanvasLayout.h"
+#include "model/Slide.h"
+
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QMimeData;
+class QScrollArea;
+
+namespace ovrin {
+
+class AutoLayoutCanvasCard;
+class ContentBlockView;
+class DropZoneView;
+class KeyedWidgetList;
+class PresentationViewModel;
+class SlideViewModel;
+
+// The slide on the canvas card: a header band with the overflow badge and the slide's
+// number, a scroll area with one ContentBlockView per block (kept by id and updated in
+// place, so focus and caret survive every write of the slide) and a drop area after the
+// last block. A click no row takes focuses or adds a block, or clears the focus. The scroll
+// area answers Copy, Cut and Paste of whole blocks while it holds the keyboard focus.
+class SlideCanvasContentView : public QWidget, public EditCommands {
+    Q_OBJECT
+
+public:
+    SlideCanvasContentView(Binding<Slide> slide, SlideViewModel& viewModel, PresentationViewModel& presentationViewModel,
+                           CanvasConfiguration config = {}, QWidget* parent = nullptr);
+
+    // The frame's layout; the card is empty until there is one.
+    void setCanvasLayout(const std::optional<CanvasLayout>& layout);
+    // Brings header, colours and rows up to date with the bound slide.
+    void refresh();
+
+    AutoLayoutCanvasCard* card() const { return m_card; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QWidget* dropArea() const { return m_dropArea; }
+    DropZoneView* dropZone() const { return m_dropZone; }
+    QLabel* badge() const { return m_badge; }
+    QLabel* slideLabel() const { return m_label; }
+    ContentBlockView* row(const QUuid& blockId) const;
+    bool showLastBlockDropZone() const { return m_showLastBlockDropZone; }
+
+    // The drag data of a block of the slide: only the compact JSON of its transfer record
+    // under the content-block type (no text, so no text field takes it). An unknown id
+    // is sent as index 0 of type body.
+    static QMimeData* dragData(const Slide& slide, const QUuid& blockId);
+    // Drags a block row through the application's drag runner. The row stays dimmed until
+    // the drop delegate clears the mark after a drop; a drag that nothing took clears it
+    // as it ends.
+    void startDrag(const QUuid& blockId);
+
+    // A click on empty space of the scroll area.
+    void handleBackgroundTap();
+
+    void copy() override;
+    void cut() override;
+    void paste() override;
+    void selectAll() override {}
+    // Copy's work; false when nothing was copied.
+    bool copyFocusedBlock();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setShowLastBlockDropZone(bool shown);
+    void discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated);
+    void applyDragging();
+
+    Binding<Slide> m_slide;
+    SlideViewModel& m_viewModel;
+    PresentationViewModel& m_presentationViewModel;
+    CanvasConfiguration m_config;
+    std::optional<CanvasLayout> m_layout;
+    bool m_showLastBlockDropZone = false;
+    // Where a press on a row began, for telling a drag from a click.
+    std::optional<QPoint> m_pressAt;
+
+    AutoLayoutCanvasCard* m_card;
+    QWidget* m_content;
+    QWidget* m_header;
+    QLabel* m_badge;
+    QLabel* m_label;
+    QScrollArea* m_scroll;
+    KeyedWidgetList* m_rows;
+    QWidget* m_dropArea;
+    DropZoneView* m_dropZone;
+    QWidget* m_bottomBand;
+};
+
+} // namespace ovrin

@@ -1,0 +1,265 @@
+#include "slides/SlideCanvasView.h"
+
+#include "app/SheetManager.h"
+#include "app/TipSheets.h"
+#include "canvas/BaseCanvasView.h"
+#include "director/ContentMasterService.h"
+#include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "platform/Prompter.h"
+#include "slides/SlideCanvasContentView.h"
+#include "slides/SlideCanvasToolbar.h"
+#include "slides/SlideToolbar.h"
+#include "ui/LoadingSheet.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+namespace {
+
+constexpr double capsuleHeight = 42;
+
+QString errorText(const std::exception& error)
+{
+    if (const auto* failure = dynamic_cast<const ContentMasterError*>(&error))
+        return failure->message().isEmpty() ? QStringLiteral("Unknown error occurred") : failure->message();
+    if (const auto* failure = dynamic_cast<const Error*>(&error))
+        return failure->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+SlideCanvasView::SlideCanvasView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager, QWidget* parent)
+    : QWidget(parent)
+    , m_presentationViewModel(presentationViewModel)
+    , m_sheetManager(sheetManager)
+    , m_viewModel(new SlideViewModel(this))
+{
+    const Binding<Slide> slide = m_presentationViewModel.selectedSlideBinding();
+    QPointer<SheetManager> sheets(&m_sheetManager);
+    m_toolbar = new SlideCanvasToolbar(ToolbarEnvironment(slide, *m_viewModel, m_presentationViewModel,
+                                                          [sheets](bool presenting) {
+                                                              if (sheets)
+                                                                  sheets->setPresenting(presenting);
+                                                          }),
+                                       [this] { ErrorBoundary::spawn(this, QStringLiteral("Delete slide"), [this] { return confirmDeleteSlide(); }); });
+    auto* shadow = new QGraphicsDropShadowEffect(m_toolbar);
+    shadow->setColor(QColor(0, 0, 0, int(0.12 * 255)));
+    shadow->setBlurRadius(capsuleHeight / 2);
+    shadow->setOffset(0, 0);
+    m_toolbar->setGraphicsEffect(shadow);
+
+    m_content = new SlideCanvasContentView(slide, *m_viewModel, m_presentationViewModel, configuration());
+    m_canvas = new BaseCanvasView(m_toolbar, m_content, configuration(), [this](const CanvasLayout& layout) {
+        m_viewModel->setCanvasLayout(slideLayout(layout));
+    });
+    connect(m_canvas, &BaseCanvasView::canvasLayoutChanged, this, [this] { m_content->setCanvasLayout(m_canvas->canvasLayout()); });
+    m_canvas->installEventFilter(this);
+    m_content->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_canvas);
+    observe();
+}
+
+SlideCanvasView::~SlideCanvasView()
+{
+    NotificationCenter::shared().removeObserver(this);
+    // A modal left open by this screen would keep covering the window.
+    if (m_loadingSheet)
+        m_loadingSheet->deleteLater();
+}
+
+CanvasConfiguration SlideCanvasView::configuration()
+{
+    return CanvasConfiguration::standard();
+}
+
+CanvasLayout SlideCanvasView::slideLayout(const CanvasLayout& reported)
+{
+    const double width = reported.availableSize.width();
+    const double height = reported.availableSize.height();
+    const double trailing = width > 600 ? 54 : 0;
+    CanvasLayout layout = reported;
+    layout.availableSize = QSizeF(qMax(width - trailing, 100.0), qMax(height - 46, 100.0));
+    layout.margins = {36, 0, 10, trailing};
+    return layout;
+}
+
+void SlideCanvasView::observe()
+{
+    auto forOwnPresentation = [this](std::function<void()> action) {
+        return [this, action = std::move(action)](const QVariantMap& userInfo) {
+            const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey);
+            if (id && *id == m_presentationViewModel.presentation().id)
+                action();
+        };
+    };
+    NotificationCenter& center = NotificationCenter::shared();
+    center.observe(Notifications::commandAddSlide, this,
+                   forOwnPresentation([this] { m_presentationViewModel.addSlideAfterSelected(); }));
+    center.observe(Notifications::commandAddImageBlock, this, forOwnPresentation([this] { addBlock(BlockType::image); }));
+    center.observe(Notifications::commandAddTextBlock, this, forOwnPresentation([this] { addBlock(BlockType::body); }));
+    center.observe(Notifications::commandAddNotesBlock, this,
+                   forOwnPresentation([this] { addBlock(BlockType::presenterNotes); }));
+    center.observe(Notifications::commandJumpstartWithDirector, this, forOwnPresentation([this] { jumpstartWithDirector(); }));
+}
+
+void SlideCanvasView::addBlock(BlockType type)
+{
+    const Binding<Slide> binding = m_presentationViewModel.selectedSlideBinding();
+    Slide slide = binding.get();
+    m_viewModel->addContentBlock(slide, type, std::nullopt, true);
+    binding.set(slide);
+}
+
+void SlideCanvasView::clearFocus()
+{
+    m_viewModel->setFocusedContentBlockId(std::nullopt);
+    m_viewModel->setNewlyCreatedBlockId(std::nullopt);
+    m_viewModel->setTextFieldFocusedBlockId(std::nullopt);
+    m_presentationViewModel.setFocusedContentBlockId(std::nullopt);
+}
+
+bool SlideCanvasView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Clicks that nothing inside the card took reach the content view or the frame.
+    if (event->type() == QEvent::MouseButtonPress && (watched == m_canvas || watched == m_content))
+        clearFocus();
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> SlideCanvasView::confirmDeleteSlide()
+{
+    QPointer<SlideCanvasView> self(this);
+    QPointer<SheetManager> sheets(&m_sheetManager);
+    const QUuid slideId = m_presentationViewModel.selectedSlideBinding().get().id;
+    const QUuid presentationId = m_presentationViewModel.presentation().id;
+    m_sheetManager.setPresenting(true);
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("Delete Slide");
+    alert.informativeText = QStringLiteral("Are you sure you want to delete this slide?");
+    // The last button answers a dismissal, so Escape cancels.
+    alert.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+    auto asking = Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    if (answer == 0 && self) {
+        NotificationCenter::shared().post(Notifications::deleteSlide, {{Notifications::slideIdKey, QVariant::fromValue(slideId)},
+                                                                       {Notifications::presentationIdKey, QVariant::fromValue(presentationId)}});
+    }
+    if (sheets)
+        sheets->setPresenting(false);
+}
+
+void SlideCanvasView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A timer of this screen: when the screen is gone before it fires, no check is made.
+    QTimer::singleShot(tipDelayMs, this, &SlideCanvasView::showTipIfDue);
+}
+
+void SlideCanvasView::showTipIfDue()
+{
+    if (m_tip || !TipSheets::isDue(QString::fromLatin1(shownSlidesTutorialKey)))
+        return;
+    const QUuid presentationId = m_presentationViewModel.presentation().id;
+    m_tip = TipSheets::make(QString::fromLatin1(shownSlidesTutorialKey), window(), [presentationId] {
+        NotificationCenter::shared().post(Notifications::commandJumpstartWithDirector,
+                                          {{Notifications::presentationIdKey, QVariant::fromValue(presentationId)}});
+    }, tipBodyTextSize);
+    if (!m_tip)
+        return;
+    m_sheetManager.setPresenting(true);
+    QPointer<SheetManager> sheets(&m_sheetManager);
+    connect(m_tip, &QDialog::finished, this, [sheets] {
+        if (sheets)
+            sheets->setPresenting(false);
+    });
+    m_tip->setAttribute(Qt::WA_DeleteOnClose);
+    m_tip->open();
+}
+
+void SlideCanvasView::showError(const QString& message)
+{
+    ErrorBoundary::spawn(this, QStringLiteral("Director error"), [message]() -> QCoro::Task<> {
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("Ziruzur Orezuz Error");
+        alert.informativeText = message.isEmpty() ? QStringLiteral("An unknown error occurred while generating slides.") : message;
+        alert.buttons = {QStringLiteral("OK")};
+        auto asking = Prompter::shared().ask(alert);
+        co_await std::move(asking);
+    });
+}
+
+void SlideCanvasView::jumpstartWithDirector()
+{
+    const std::optional<StoryBlock> storyBlock = m_presentationViewModel.firstStoryBlock();
+    if (!storyBlock) {
+        showError(QStringLiteral("No story block found to generate slides for."));
+        return;
+    }
+    if (storyBlock->mainIdea.isEmpty()) {
+        showError(QStringLiteral("Please add a main idea to your story block before generating slides."));
+        return;
+    }
+    if (m_generations++ == 0) {
+        m_sheetManager.setPresenting(true);
+        m_loadingSheet = new LoadingSheet(QStringLiteral("The Director is creating your slides..."),
+                                          {QStringLiteral("Analyzing your main idea..."), QStringLiteral("Crafting the narrative..."),
+                                           QStringLiteral("Generating content..."), QStringLiteral("Finalizing slides...")},
+                                          QStringLiteral("loadingImage3"), window());
+        m_loadingSheet->setWindowModality(Qt::WindowModal);
+        m_loadingSheet->open();
+    }
+    // The request belongs to the window's view model: an answer after the screen is gone
+    // still installs the slides there.
+    QPointer<SlideCanvasView> self(this);
+    QPointer<PresentationViewModel> model(&m_presentationViewModel);
+    const StoryBlock block = *storyBlock;
+    ErrorBoundary::spawn(&m_presentationViewModel, QStringLiteral("Generate slides"), [self, model, block]() -> QCoro::Task<> {
+        const PresentationViewModel::StoryBlockNeighbours neighbours = model->neighbouringStoryBlocks(block.id);
+        const Presentation presentation = model->presentation();
+        QString failure;
+        QList<Slide> slides;
+        try {
+            auto generating = ContentMasterService::shared().generateSlides(block, presentation, neighbours.previous, neighbours.next);
+            slides = co_await std::move(generating);
+            if (slides.isEmpty())
+                failure = QStringLiteral("Invalid response from server");
+        } catch (const std::exception& error) {
+            failure = errorText(error);
+        }
+        if (failure.isEmpty() && model)
+            model->replaceSlides(block.id, slides);
+        if (!self)
+            co_return;
+        self->generationEnded();
+        if (!failure.isEmpty())
+            self->showError(failure);
+    });
+}
+
+void SlideCanvasView::generationEnded()
+{
+    if (--m_generations > 0)
+        return;
+    if (m_loadingSheet) {
+        m_loadingSheet->hide();
+        m_loadingSheet->deleteLater();
+    }
+    m_sheetManager.setPresenting(false);
+}
+
+} // namespace ovrin

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "canvas/CanvasConfiguration.h"
+#include "editor/CanvasLayout.h"
+#include "model/BlockType.h"
+#include "ui/LoadingSheet.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcorotask.h>
+
+#include <QDialog>
+
+namespace ovrin {
+
+class BaseCanvasView;
+class PresentationViewModel;
+class SheetManager;
+class SlideCanvasContentView;
+class SlideCanvasToolbar;
+class SlideViewModel;
+
+// The middle of an editor window in slides mode: the selected slide on the canvas frame with
+// the slides toolbar above it. It owns the slide view model of this visit, carries out the
+// insert and jumpstart commands posted for its own presentation, confirms slide deletion,
+// shows the slides tip once per user and runs the Director's slide generation.
+class SlideCanvasView : public QWidget {
+    Q_OBJECT
+
+public:
+    SlideCanvasView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager, QWidget* parent = nullptr);
+    ~SlideCanvasView() override;
+
+    SlideViewModel& viewModel() const { return *m_viewModel; }
+    BaseCanvasView* canvas() const { return m_canvas; }
+    SlideCanvasToolbar* toolbar() const { return m_toolbar; }
+    SlideCanvasContentView* content() const { return m_content; }
+    LoadingSheet* loadingSheet() const { return m_loadingSheet; }
+    // Generations waiting for the Director.
+    int generationsInFlight() const { return m_generations; }
+
+    // The layout the view model gets from the frame's.
+    static CanvasLayout slideLayout(const CanvasLayout& reported);
+    static CanvasConfiguration configuration();
+
+    // Asks, then announces the deletion of the shown slide.
+    QCoro::Task<> confirmDeleteSlide();
+    // Generates the slides of the arc's first story block with the Director.
+    void jumpstartWithDirector();
+    // Clears every block focus (a click on the canvas outside the card).
+    void clearFocus();
+
+    static constexpr auto shownSlidesTutorialKey = "app.ovrin.shownSlidesTutorialKey";
+    static constexpr int tipDelayMs = 1000;
+    static constexpr double tipBodyTextSize = 15;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void observe();
+    void addBlock(BlockType type);
+    void showTipIfDue();
+    void showError(const QString& message);
+    QCoro::Task<> generate();
+    void generationEnded();
+
+    PresentationViewModel& m_presentationViewModel;
+    SheetManager& m_sheetManager;
+    SlideViewModel* m_viewModel;
+    SlideCanvasToolbar* m_toolbar;
+    SlideCanvasContentView* m_content;
+    BaseCanvasView* m_canvas;
+    QPointer<LoadingSheet> m_loadingSheet;
+    QPointer<QDialog> m_tip;
+    int m_generations = 0;
+};
+
+} // namespace ovrin
