@@ -261,6 +261,13 @@ void TextContentBlockEditingView::resizeEvent(QResizeEvent*)
     reportHeight();
 }
 
+// A size given while the view was hidden does not always arrive as a resize event when it
+// is shown, so the field is placed again then.
+void TextContentBlockEditingView::showEvent(QShowEvent*)
+{
+    m_field->setGeometry(rect().marginsRemoved(fieldMargins()));
+}
+
 void TextContentBlockEditingView::reportHeight()
 {
     const int height = heightForWidth(width());
