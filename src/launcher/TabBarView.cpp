@@ -116,6 +116,8 @@ TabBarView::TabBarView(Binding<QString> searchText, PresentationsView::DocumentT
             select(Item(current->data(itemRole).toInt()));
     });
     select(Item::presentations);
+    // The window opens on the list, not in the search field.
+    m_sidebar->setFocus();
 }
 
 QStringList TabBarView::sidebarLabels() const
