@@ -12,6 +12,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
+#include "platform/Resources.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <memory>
@@ -39,6 +41,9 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
+    // The desktop entry's name and icon, for the task bar and the window manager.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
+    QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
     ovrin::quitOnTerminationSignals(app);
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
