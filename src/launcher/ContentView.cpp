@@ -1,5 +1,8 @@
 #include "launcher/ContentView.h"
 
+#include "app/DocumentToOpen.h"
+
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -16,6 +19,19 @@ ContentView::ContentView(PresentationsView::DocumentToOpen documentToOpen, std::
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabBar);
+}
+
+ContentView* ContentView::make(DocumentToOpen& documentToOpen)
+{
+    QPointer<DocumentToOpen> owner(&documentToOpen);
+    auto* view = new ContentView(PresentationsView::DocumentToOpen(
+        [owner] { return owner ? owner->url() : std::nullopt; },
+        [owner](const std::optional<QUrl>& url) {
+            if (owner)
+                owner->setUrl(url);
+        }));
+    connect(&documentToOpen, &DocumentToOpen::urlChanged, view, &ContentView::documentToOpenChanged);
+    return view;
 }
 
 void ContentView::documentToOpenChanged() { m_tabBar->documentToOpenChanged(); }

@@ -1,5 +1,6 @@
 #include "LauncherFixture.h"
 
+#include "app/DocumentToOpen.h"
 #include "launcher/ContentView.h"
 #include "launcher/LauncherNavigationStack.h"
 #include "launcher/LauncherScreens.h"
@@ -152,6 +153,14 @@ TEST_F(TabBarViewTest, TheDocumentToOpenReachesThePresentationsPage)
     documentToOpen = QUrl::fromLocalFile(QStringLiteral("/tmp/any.ovrn"));
     content.documentToOpenChanged();
     EXPECT_EQ(documentToOpen, std::nullopt);
+
+    // The application's own: a URL set there is cleared by the page, which opens nothing.
+    FakeWindowService windows;
+    DocumentToOpen application;
+    std::unique_ptr<ContentView> made(ContentView::make(application));
+    application.setUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/any.ovrn")));
+    EXPECT_EQ(application.url(), std::nullopt);
+    EXPECT_TRUE(windows.calls.isEmpty());
 }
 
 } // namespace ovrin::test
