@@ -15,6 +15,7 @@
 #include "support/ScriptedPrompter.h"
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/ComingSoonView.h"
+#include "ui/InteractiveHoverModifier.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -159,6 +160,11 @@ TEST_F(ResourcesTest, CardsOpenTheReaderWhichBuildsOnTheStoryAndCloses)
     page.show();
     ASSERT_EQ(page.cards().size(), 4);
     EXPECT_EQ(page.cards()[2]->story().title, QStringLiteral("Velmor\u2019s Empty Stage"));
+    for (ResourceStoryCard* card : page.cards()) {
+        auto* hover = card->findChild<InteractiveHoverModifier*>();
+        ASSERT_TRUE(hover);
+        EXPECT_EQ(hover->scale(), 1.02);
+    }
 
     for (int round = 0; round < 2; ++round) {
         page.cards()[0]->click();
