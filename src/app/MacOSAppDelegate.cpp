@@ -2,6 +2,7 @@
 
 #include "app/PresentationEditView.h"
 #include "app/PresentationWindowDelegate.h"
+#include "app/RelaunchScript.h"
 #include "app/WindowCloseDelegate.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
@@ -80,7 +81,12 @@ void MacOSAppDelegate::setHelpContent(HelpContent factory)
 MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
     , m_openPanel(askDocumentPath)
     , m_screenChoice([] { return PresentationScreenChoice::choose(); })
+    , m_quitHook([] { QCoreApplication::quit(); })
+    , m_processStarter(RelaunchScript::startDetached)
 {
+    // Qt's own answer to the last window closing is the only one it asks.
+    QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+    connect(this, &MacOSAppDelegate::onboardingCompleted, this, &MacOSAppDelegate::onboardingComplete);
 }
 
 MacOSAppDelegate::~MacOSAppDelegate()
@@ -298,11 +304,6 @@ void MacOSAppDelegate::showHelpWindow(int topic)
     m_helpWindow = window;
     bringToFront(window);
     logLine(tag + QStringLiteral("Help window created and displayed"));
-}
-
-void MacOSAppDelegate::terminate()
-{
-    QCoreApplication::quit();
 }
 
 void MacOSAppDelegate::giveMenus(QWidget* window, Menus menus)

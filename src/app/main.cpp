@@ -1,7 +1,9 @@
+#include "app/CommandLineFiles.h"
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
 #include "app/MacOSAppDelegate.h"
 #include "app/MenuController.h"
+#include "app/SingleInstance.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -35,6 +38,11 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
+    // One running Ovrin per user: a later start hands its files over and ends here.
+    const QList<QUrl> files = ovrin::commandLineFiles(QApplication::arguments().mid(1), QDir::currentPath());
+    ovrin::SingleInstance instance;
+    if (const std::optional<int> status = instance.handOverOrListen(files))
+        return *status;
     ovrin::quitOnTerminationSignals(app);
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
@@ -76,7 +84,13 @@ int main(int argc, char* argv[])
     window.resize(900, 600);
     // The stored sign-in is read first, without blocking: the launch path is chosen, and the
     // first window shown, once it is known.
-    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window] { window.show(); });
+    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window, &delegate, &instance, files] {
+        window.show();
+        // Launching has finished: the files of this start, then those later starts hand over.
+        if (!files.isEmpty())
+            delegate.application(files);
+        instance.setReceiver([&delegate](const QList<QUrl>& handedOver) { delegate.openHandedOverFiles(handedOver); });
+    });
 
     const int status = app.exec();
     ovrin::WindowService::setShared(nullptr);
