@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace ovrin;
 using namespace ovrin::test;
 
@@ -296,13 +298,20 @@ TEST_F(QuittingTest, PicturesOfTheQuitAlertAndOfTheAlertAfterAFailedSave)
 TEST_F(QuittingTest, CancelKeepsRunningAndEndsThePendingRelaunch)
 {
     openDocument(QStringLiteral("Draft"));
-    // The script stands in as a process that would wait long.
-    QProcess::startDetached(QStringLiteral("sleep"), {QStringLiteral("30")}, {}, &startedPid);
-    const QString scriptMark = ProcessMark::of(startedPid);
-    ASSERT_FALSE(scriptMark.isEmpty());
+    // The real script, detached, set to start a harmless stand-in in place of this test program.
+    QString scriptMark;
+    qint64 scriptPid = 0;
+    app->setProcessStarter([&](const QString& program, QStringList arguments) {
+        started.append(QStringList{program} + arguments);
+        arguments[4] = QStringLiteral("/bin/true");
+        scriptPid = RelaunchScript::startDetached(program, arguments);
+        scriptMark = ProcessMark::of(scriptPid);
+        return scriptPid;
+    });
     prompter = ScriptedPrompter({2});
     CapturedOutput out;
     app->relaunch();
+    ASSERT_FALSE(scriptMark.isEmpty());
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(app->isRelaunching());
     EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessMark::hasEnded(scriptMark); }, 5000));
@@ -312,10 +321,12 @@ TEST_F(QuittingTest, CancelKeepsRunningAndEndsThePendingRelaunch)
 
     // A later relaunch starts a new script.
     prompter = ScriptedPrompter({1});
-    startedPid = 4243;
     app->relaunch();
     EXPECT_EQ(started.size(), 2);
     EXPECT_EQ(quits, 1);
+    // That one waits for this program to end; it is not left behind.
+    if (!ProcessMark::hasEnded(scriptMark))
+        ::kill(pid_t(scriptPid), SIGTERM);
 }
 
 TEST_F(QuittingTest, RelaunchStartsOneScriptThenQuits)
