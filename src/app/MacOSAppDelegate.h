@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowService.h"
+#include "backend/AuthState.h"
 #include "document/PresentationDocument.h"
 #include "render/PresentationScreenChoice.h"
 
@@ -14,6 +15,7 @@
 #include <qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -21,6 +23,7 @@ class QWidget;
 namespace ovrin {
 
 class PresentationWindowDelegate;
+class StartupAnimationController;
 
 // The running application's window service: it creates, remembers, brings forward and
 // forgets every window but the launcher and the settings window. Windows are hidden when
@@ -47,6 +50,11 @@ public:
     // The screen a presenter window opens on.
     using ScreenChoice = std::function<PresentationScreenChoice()>;
 
+    // The sign-in state as the delegate reads it at launch.
+    using AuthStateSource = std::function<AuthState()>;
+    // The flag that the first-launch animation has been seen (set when onboarding completes).
+    inline static const QString hasSeenStartupAnimationKey = QStringLiteral("app.ovrin.hasSeenStartupAnimation");
+
     static constexpr int editorMinimumWidth = 950;
     static constexpr int editorMinimumHeight = 700;
 
@@ -59,10 +67,6 @@ public:
     // Starts a program detached from this process and gives its id; throws Error when it
     // cannot (RelaunchScript::startDetached; tests stand in their own).
     using ProcessStarter = std::function<qint64(const QString& program, const QStringList& arguments)>;
-    // Brings a window forward when the application is started again without files.
-    using ReopenHook = std::function<void()>;
-
-    static constexpr auto hasSeenStartupAnimationKey = "app.ovrin.hasSeenStartupAnimation";
 
     explicit MacOSAppDelegate(QObject* parent = nullptr);
     // Closed and open windows alike go later; a window closing before then still reports.
@@ -73,7 +77,25 @@ public:
     void setScreenChoice(ScreenChoice choice) { m_screenChoice = std::move(choice); }
     void setQuitHook(QuitHook hook) { m_quitHook = std::move(hook); }
     void setProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
-    void setReopenHook(ReopenHook hook) { m_reopenHook = std::move(hook); }
+    // Where the state comes from; the shared account manager's unless a test gives its own.
+    void setAuthStateSource(AuthStateSource source) { m_authState = std::move(source); }
+    // The signed-in application's windows that are not the delegate's: the launcher and the
+    // settings window. The signed-out path has neither.
+    void setScenes(std::function<void()> showLauncher, std::function<void()> openSettings)
+    {
+        m_showLauncher = std::move(showLauncher);
+        m_openSettings = std::move(openSettings);
+    }
+
+    // Launching has finished (the event loop's first turn), on either launch path: installs
+    // this delegate as the shared one, gives the signed-out path its minimal menu, and starts
+    // the first-launch animation or opens onboarding as the stored state asks.
+    void applicationDidFinishLaunching();
+    void startStartupAnimation();
+    // The animation's completion: its centre window becomes the onboarding window.
+    void welcomeAnimationComplete();
+    // The launcher window to the front, when there is one (the signed-in path).
+    void showLauncherWindow();
 
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
@@ -86,8 +108,7 @@ public:
     void removeEditorWindow(const QUuid& documentId) override;
     void openPresentationWindow(const PresentationDocument::Pointer& document,
                                 std::optional<int> startSlideIndex) override;
-    // Nothing until the settings window exists.
-    void openSettings() override {}
+    void openSettings() override;
     // Asks the quit question and quits (at once, never, or after the saves); returns at once.
     // A request while the question or its saves are under way is ignored.
     void terminate() override;
@@ -101,7 +122,8 @@ public:
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     // Files handed over from outside: each ".ovrn" file is opened, the others are skipped.
     void application(const QList<QUrl>& urls);
-    // Files a later start of the application handed over; none: it asked for a window.
+    // Files a later start of the application handed over; none: it asked for a window, and
+    // gets the launcher (signed-in path) or the onboarding window (signed-out path).
     void openHandedOverFiles(const QList<QUrl>& urls);
     // Onboarding has finished: the first-launch flag is stored and the application relaunches.
     void onboardingComplete();
@@ -128,6 +150,8 @@ public:
     QWidget* newPresentationWindow() const { return m_newPresentationWindow; }
     QWidget* onboardingWindow() const { return m_onboardingWindow; }
     QWidget* helpWindow() const { return m_helpWindow; }
+    StartupAnimationController* animationController() const { return m_animationController.get(); }
+    QObject* startupSoundPlayer() const { return m_startupSoundPlayer; }
 
 Q_SIGNALS:
     // The onboarding flow has finished.
@@ -145,10 +169,17 @@ private:
     // A quit that will not happen: no relaunch either.
     void cancelTermination();
     void endRelaunchScript();
+    // The onboarding flow, reporting its completion through onboardingCompleted().
+    QWidget* makeOnboardingContent();
 
     MenuHook m_menuHook;
     OpenPanel m_openPanel;
     ScreenChoice m_screenChoice;
+    AuthStateSource m_authState;
+    std::function<void()> m_showLauncher;
+    std::function<void()> m_openSettings;
+    std::unique_ptr<StartupAnimationController> m_animationController;
+    QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;
     QPointer<QWidget> m_newPresentationWindow;
     QHash<QUuid, QPointer<QWidget>> m_presentationWindows;
@@ -158,7 +189,6 @@ private:
 
     QuitHook m_quitHook;
     ProcessStarter m_processStarter;
-    ReopenHook m_reopenHook;
     bool m_isRelaunching = false;
     // A quit question or its saves are under way.
     bool m_isTerminating = false;

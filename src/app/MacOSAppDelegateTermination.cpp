@@ -3,6 +3,7 @@
 #include "app/MacOSAppDelegate.h"
 
 #include "app/RelaunchScript.h"
+#include "app/StartupAnimationController.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
@@ -196,14 +197,17 @@ void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
 {
     if (!urls.isEmpty())
         application(urls);
-    else if (m_reopenHook)
-        m_reopenHook();
+    else if (m_showLauncher)
+        m_showLauncher();
+    // While the first-launch animation plays, its window is the one in front.
+    else if (!m_animationController)
+        showOnboardingWindow();
 }
 
 void MacOSAppDelegate::onboardingComplete()
 {
     logLine(appTag + QStringLiteral("Onboarding complete - setting flag and relaunching"));
-    Defaults::shared().setBool(QString::fromLatin1(hasSeenStartupAnimationKey), true);
+    Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
     Defaults::shared().sync();
     relaunch();
 }

@@ -1,8 +1,9 @@
+#include "app/AppLaunch.h"
 #include "app/CommandLineFiles.h"
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
+#include "app/LaunchScreenRegistration.h"
 #include "app/MacOSAppDelegate.h"
-#include "app/MenuController.h"
 #include "app/SingleInstance.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
@@ -14,6 +15,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
 #include "theme/FontRegistry.h"
@@ -22,8 +24,9 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QMainWindow>
 #include <QMessageBox>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -67,33 +70,27 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    ovrin::registerLaunchScreens();
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
-    // Every window but the launcher and the settings window comes and goes through here.
-    ovrin::MacOSAppDelegate delegate;
-    delegate.setMenuHook([](QWidget* window, ovrin::MacOSAppDelegate::Menus menus) {
-        if (menus == ovrin::MacOSAppDelegate::Menus::bar)
-            ovrin::MenuController::shared().installMenuBar(window);
-        else
-            ovrin::MenuController::shared().addActionsTo(window);
-    });
-    ovrin::WindowService::setShared(&delegate);
+    // Closing the last window (the launcher among them) leaves the application running.
+    QApplication::setQuitOnLastWindowClosed(ovrin::MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ovrin"));
-    window.resize(900, 600);
-    // The stored sign-in is read first, without blocking: the launch path is chosen, and the
-    // first window shown, once it is known.
-    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window, &delegate, &instance, files] {
-        window.show();
+    // The stored sign-in is read first, without blocking; the launch path is chosen once it is
+    // known, and launching finishes on that same turn of the event loop.
+    std::unique_ptr<ovrin::AppLaunch> launch;
+    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch, &instance, files] {
+        launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
+                                                    ovrin::Updater::shared());
+        launch->finishLaunching();
         // Launching has finished: the files of this start, then those later starts hand over.
+        ovrin::MacOSAppDelegate* delegate = &launch->delegate();
         if (!files.isEmpty())
-            delegate.application(files);
-        instance.setReceiver([&delegate](const QList<QUrl>& handedOver) { delegate.openHandedOverFiles(handedOver); });
+            delegate->application(files);
+        instance.setReceiver([delegate](const QList<QUrl>& handedOver) { delegate->openHandedOverFiles(handedOver); });
     });
 
     const int status = app.exec();
-    ovrin::WindowService::setShared(nullptr);
     // Give the closing analytics reports a moment to go out before the process ends.
     if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
         QDeadlineTimer deadline(2000);

@@ -153,7 +153,6 @@ TEST_F(QuittingTest, WithNothingUnsavedItQuitsWithoutAlert)
     EXPECT_TRUE(prompter.asked.isEmpty());
     EXPECT_EQ(ours(out), QStringList{tag + "No dirty documents, allowing quit"});
     EXPECT_FALSE(MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
-    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
 }
 
 TEST_F(QuittingTest, TheAlertCountsTheDirtyDocumentsAndDontSaveQuitsWithoutSaving)
@@ -432,15 +431,21 @@ TEST_F(QuittingTest, TheFileOpenRequestOpensOnlyDocumentFiles)
 
 TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)
 {
-    int reopened = 0;
-    app->setReopenHook([&reopened] { ++reopened; });
     CapturedOutput out;
+    // Signed-out path: the onboarding window.
     app->openHandedOverFiles({});
-    EXPECT_EQ(reopened, 1);
-    EXPECT_TRUE(ours(out).isEmpty());
+    ASSERT_NE(app->onboardingWindow(), nullptr);
+    EXPECT_TRUE(app->onboardingWindow()->isVisible());
+    // Signed-in path: the launcher.
+    int launcher = 0;
+    app->setScenes([&launcher] { ++launcher; }, [] {});
+    app->openHandedOverFiles({});
+    EXPECT_EQ(launcher, 1);
+    EXPECT_TRUE(ours(out).filter("file open request").isEmpty());
+    // With files, the file-open request and nothing else.
     app->openHandedOverFiles({QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.txt")))});
-    EXPECT_EQ(reopened, 1);
-    EXPECT_EQ(ours(out).value(0), tag + R"(Received file open request: ["notes.txt"])");
+    EXPECT_EQ(launcher, 1);
+    EXPECT_EQ(ours(out).filter("file open request"), QStringList{tag + R"(Received file open request: ["notes.txt"])"});
 }
 
 } // namespace
