@@ -5,6 +5,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,9 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
     if (!m_server->listen(m_socketPath))
         return fail(QStringLiteral("Cannot listen on %1: %2").arg(m_socketPath, m_server->errorString()));
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    // Once the event loop has ended nothing handed over would open: a later start runs on its own.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_server, &QLocalServer::close);
     return std::nullopt;
 }
 

@@ -168,10 +168,11 @@ protected:
     }
     QString privateFolder() const { return home.filePath(QStringLiteral("cache/ovrin/tmp")); }
     QString socketPath() const { return privateFolder() + QStringLiteral("/instance"); }
-    void startFirst()
+    void startFirst(const QStringList& arguments)
     {
         first.setProcessEnvironment(environment);
-        first.start(QStringLiteral(OVRIN_PROGRAM), {});
+        first.setWorkingDirectory(home.path());
+        first.start(QStringLiteral(OVRIN_PROGRAM), arguments);
         ASSERT_TRUE(first.waitForStarted());
     }
     // Starts another ovrin with `arguments` and gives its exit code once it has ended.
@@ -215,15 +216,19 @@ TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
     QFile::setPermissions(home.filePath(QStringLiteral("cache/ovrin")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(privateFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     leaveStaleSocket(socketPath());
-    const QString document = home.filePath(QStringLiteral("talk.ovrn"));
-    await(PresentationDocument::make(deck(), QUrl::fromLocalFile(document))->save());
+    for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
+        await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
 
-    startFirst();
+    // Its own command line's file opens once it has launched.
+    startFirst({QStringLiteral("first.ovrn")});
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QLocalSocket probe;
         probe.connectToServer(socketPath());
         return probe.waitForConnected(100);
     }, 15000)) << firstOutput().toStdString();
+    EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["first.ovrn"])")))
+        << firstOutput().toStdString();
+    EXPECT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")));
 
     // Garbage and an oversized message change nothing.
     EXPECT_EQ(exchange(socketPath(), lengthPrefix(5) + "[1,2]"), QByteArray());
@@ -233,9 +238,11 @@ TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
         << firstOutput().toStdString();
-    EXPECT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
+    }, 15000)) << firstOutput().toStdString();
     EXPECT_EQ(firstOutput().count(QStringLiteral("[SingleInstance] Dropped a malformed hand-over")), 2);
-    EXPECT_EQ(firstOutput().count(QStringLiteral("Received file open request")), 1);
+    EXPECT_EQ(firstOutput().count(QStringLiteral("Received file open request")), 2);
 
     // A start without files ends too, and the first keeps running.
     EXPECT_EQ(startAnother({}), 0);
