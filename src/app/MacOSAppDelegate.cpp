@@ -4,7 +4,6 @@
 #include "app/MinimalMenu.h"
 #include "app/PresentationEditView.h"
 #include "app/PresentationWindowDelegate.h"
-#include "app/RelaunchScript.h"
 #include "app/StartupAnimationController.h"
 #include "app/WindowCloseDelegate.h"
 #include "backend/AuthManager.h"
@@ -87,7 +86,6 @@ MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
     , m_screenChoice([] { return PresentationScreenChoice::choose(); })
     , m_authState([] { return AuthManager::shared().authState(); })
     , m_quitHook([] { QCoreApplication::quit(); })
-    , m_processStarter(RelaunchScript::startDetached)
 {
     connect(this, &MacOSAppDelegate::onboardingCompleted, this, &MacOSAppDelegate::onboardingComplete);
 }

@@ -65,7 +65,8 @@ public:
     // Ends the event loop; tests record it instead.
     using QuitHook = std::function<void()>;
     // Starts a program detached from this process and gives its id; throws Error when it
-    // cannot (RelaunchScript::startDetached; tests stand in their own).
+    // cannot. None until the application installs RelaunchScript::startDetached, so a
+    // delegate in a test never starts a program (nor this one again) unless the test asks.
     using ProcessStarter = std::function<qint64(const QString& program, const QStringList& arguments)>;
 
     explicit MacOSAppDelegate(QObject* parent = nullptr);

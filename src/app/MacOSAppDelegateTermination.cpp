@@ -7,6 +7,7 @@
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
+#include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/ProcessMark.h"
@@ -234,6 +235,8 @@ void MacOSAppDelegate::relaunch()
     const QStringList arguments = RelaunchScript::arguments(QCoreApplication::applicationPid(), application);
     qint64 pid = 0;
     try {
+        if (!m_processStarter)
+            throw Error(QStringLiteral("Relaunching is not available here."));
         pid = m_processStarter(RelaunchScript::program(), arguments);
     } catch (...) {
         logLine(tag + QStringLiteral("Failed to schedule relaunch: ") + ErrorBoundary::textOf(std::current_exception()));

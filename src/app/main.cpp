@@ -4,6 +4,7 @@
 #include "app/ImageFileChooser.h"
 #include "app/LaunchScreenRegistration.h"
 #include "app/MacOSAppDelegate.h"
+#include "app/RelaunchScript.h"
 #include "app/SingleInstance.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
@@ -82,9 +83,11 @@ int main(int argc, char* argv[])
     QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch, &instance, files] {
         launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
                                                     ovrin::Updater::shared());
+        ovrin::MacOSAppDelegate* delegate = &launch->delegate();
+        // Onboarding's end and signing out start the application again through this.
+        delegate->setProcessStarter(ovrin::RelaunchScript::startDetached);
         launch->finishLaunching();
         // Launching has finished: the files of this start, then those later starts hand over.
-        ovrin::MacOSAppDelegate* delegate = &launch->delegate();
         if (!files.isEmpty())
             delegate->application(files);
         instance.setReceiver([delegate](const QList<QUrl>& handedOver) { delegate->openHandedOverFiles(handedOver); });

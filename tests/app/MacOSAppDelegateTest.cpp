@@ -71,9 +71,6 @@ protected:
         , m_installedCoordinator(coordinator)
         , m_installedDocuments(documents)
     {
-        // Nothing here ends the test's event loop or starts another program (onboarding's end relaunches).
-        app->setQuitHook([] {});
-        app->setProcessStarter([](const QString&, const QStringList&) -> qint64 { throw Error(QStringLiteral("Not in tests")); });
     }
     ~MacOSAppDelegateTest() override
     {
