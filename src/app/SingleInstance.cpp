@@ -81,8 +81,11 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
 
 std::optional<int> SingleInstance::handOver(QLocalSocket& socket, const QList<QUrl>& files)
 {
+    const QByteArray bytes = message(files);
+    if (bytes.size() - lengthSize > qsizetype(maximumMessageSize))
+        return fail(QStringLiteral("Too many files to hand over to the running Ovrin."));
     QDeadlineTimer deadline(m_answerTimeout);
-    socket.write(message(files));
+    socket.write(bytes);
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
     }
     while (socket.bytesAvailable() < acknowledgement.size() && socket.state() == QLocalSocket::ConnectedState

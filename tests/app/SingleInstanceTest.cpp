@@ -139,6 +139,18 @@ TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerFailsTheStart)
     EXPECT_EQ(instance.errorString(), "Ovrin is already running but did not answer.");
 }
 
+TEST_F(SingleInstanceTest, AListPastTheSizeLimitIsNotSent)
+{
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(socketPath()));
+    QList<QUrl> files;
+    for (int i = 0; i < 5000; ++i)
+        files.append(QUrl::fromLocalFile(QStringLiteral("/talks/") + QString(250, u'a') + QString::number(i)));
+    SingleInstance instance(folder.path(), 300);
+    EXPECT_EQ(instance.handOverOrListen(files), 1);
+    EXPECT_EQ(instance.errorString(), "Too many files to hand over to the running Ovrin.");
+}
+
 TEST_F(SingleInstanceTest, ASocketPathPastTheSystemsLimitFailsTheStart)
 {
     const QString longFolder = folder.filePath(QString(100, u'x'));
