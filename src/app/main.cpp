@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
+#include "platform/Resources.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <memory>
@@ -47,6 +49,9 @@ int main(int argc, char* argv[])
     ovrin::SingleInstance instance;
     if (const std::optional<int> status = instance.handOverOrListen(files))
         return *status;
+    // The desktop entry's name and icon, for the task bar and the window manager.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
+    QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
     ovrin::quitOnTerminationSignals(app);
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
