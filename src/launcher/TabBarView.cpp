@@ -90,8 +90,13 @@ TabBarView::TabBarView(Binding<QString> searchText, PresentationsView::DocumentT
             header->setSizeHint(QSize(0, 30));
         }
         const ItemLook look = lookOf(item);
-        auto* row = new QListWidgetItem(Icons::symbol(QString::fromLatin1(look.symbol), NamedColors::accentColor()),
-                                        tr(look.label), m_sidebar);
+        // In the accent, and white on the selection's accent fill.
+        const QString symbol = QString::fromLatin1(look.symbol);
+        QIcon icon;
+        for (const auto& [mode, colour] : {std::pair{QIcon::Normal, NamedColors::accentColor()},
+                                           std::pair{QIcon::Selected, NamedColors::white()}})
+            icon.addPixmap(Icons::pixmap(symbol, 14, colour, Icons::Weight::regular, devicePixelRatioF()), mode);
+        auto* row = new QListWidgetItem(icon, tr(look.label), m_sidebar);
         row->setData(itemRole, int(item));
         row->setSizeHint(QSize(0, 30));
     }
@@ -116,8 +121,16 @@ TabBarView::TabBarView(Binding<QString> searchText, PresentationsView::DocumentT
             select(Item(current->data(itemRole).toInt()));
     });
     select(Item::presentations);
+}
+
+void TabBarView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
     // The window opens on the list, not in the search field.
-    m_sidebar->setFocus();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        m_sidebar->setFocus();
+    }
 }
 
 QStringList TabBarView::sidebarLabels() const

@@ -47,6 +47,9 @@ public:
     // The application changed its document to open.
     void documentToOpenChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     LauncherNavigationStack* makeStack(Item item);
     void showSelected();
@@ -56,6 +59,7 @@ private:
     std::optional<SizeClass> m_sizeClass;
     QList<Item> m_items;
     Item m_selected = Item::presentations;
+    bool m_shownOnce = false;
     QHash<Item, LauncherNavigationStack*> m_stacks;
     SingleLineTextField* m_searchField;
     QListWidget* m_sidebar;
