@@ -16,20 +16,11 @@
 namespace ovrin {
 
 ArcCanvasToolbar::ArcCanvasToolbar(PresentationViewModel& presentationViewModel, int itemsPaddingValue, QWidget* parent)
-    : ArcToolbarRow(parent), m_presentationViewModel(presentationViewModel)
+    : ToolbarRow(parent), m_presentationViewModel(presentationViewModel)
 {
     setObjectName(QStringLiteral("arcCanvasToolbar"));
 
-    auto* editor = new QLabel(tr("Editor"));
-    editor->setObjectName(QStringLiteral("editorLabel"));
-    QFont font = editor->font();
-    font.setPixelSize(editorLabelFontSize);
-    font.setWeight(QFont::Medium);
-    editor->setFont(font);
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::simpleForeground());
-    editor->setPalette(palette);
-    editor->setContentsMargins(2 * itemsPaddingValue, 0, 0, 0);
+    QLabel* editor = ToolbarSection::editorLabel(itemsPaddingValue);
 
     m_arc = new ToolbarButton(tr("Arc"), QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
                               tr("Switch to Arc Mode"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arc/ArcToolbarRow.h"
+#include "slides/ToolbarRow.h"
 
 namespace ovrin {
 
@@ -10,7 +10,7 @@ class ToolbarButton;
 // The arc-mode toolbar: the editor-mode switch ("Arc" active, "Slides" posts the switch for
 // this window's presentation) and the Director feature buttons "Idea Dump", "Wildcard" and
 // "Analysis", shown active but without an action yet.
-class ArcCanvasToolbar : public ArcToolbarRow {
+class ArcCanvasToolbar : public ToolbarRow {
     Q_OBJECT
 
 public:
@@ -21,8 +21,6 @@ public:
     ToolbarButton* ideaDumpButton() const { return m_ideaDump; }
     ToolbarButton* wildcardButton() const { return m_wildcard; }
     ToolbarButton* analysisButton() const { return m_analysis; }
-
-    static constexpr int editorLabelFontSize = 15;
 
 private:
     void switchToSlides();

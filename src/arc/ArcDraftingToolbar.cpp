@@ -12,7 +12,7 @@ constexpr int itemsPadding = 4;
 
 } // namespace
 
-ArcDraftingToolbar::ArcDraftingToolbar(std::function<void()> onCancel, QWidget* parent) : ArcToolbarRow(parent)
+ArcDraftingToolbar::ArcDraftingToolbar(std::function<void()> onCancel, QWidget* parent) : ToolbarRow(parent)
 {
     setObjectName(QStringLiteral("arcDraftingToolbar"));
     m_cancel = new ToolbarButton(tr("Cancel"), QStringLiteral("xmark"), tr("Return to the empty arc placeholder"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "arc/ArcToolbarRow.h"
+#include "slides/ToolbarRow.h"
 
 #include <functional>
 
@@ -9,7 +9,7 @@ namespace ovrin {
 class ToolbarButton;
 
 // The toolbar while inline drafting is open: one "Cancel" back to the empty arc.
-class ArcDraftingToolbar : public ArcToolbarRow {
+class ArcDraftingToolbar : public ToolbarRow {
     Q_OBJECT
 
 public:

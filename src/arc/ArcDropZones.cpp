@@ -3,6 +3,7 @@
 #include "arc/ArcDragPayloads.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/HapticFeedback.h"
+#include "ui/WidgetTree.h"
 
 #include <QChildEvent>
 #include <QDragMoveEvent>
@@ -12,8 +13,6 @@
 namespace ovrin {
 
 namespace {
-
-const char* const watchedProperty = "ovrinArcDropZonesWatched";
 
 qint64 areaOf(const QRegion& region)
 {
@@ -27,7 +26,7 @@ ArcDropZones::ArcDropZones(QWidget* host, Binding<Arc> arc, const ArcViewModel& 
     : QObject(host), m_host(host), m_arc(std::move(arc)), m_arcViewModel(arcViewModel)
 {
     m_host->setAcceptDrops(true);
-    watch(m_host);
+    WidgetTree::watch(m_host, this);
 }
 
 int ArcDropZones::add(Zone zone)
@@ -131,28 +130,12 @@ void ArcDropZones::tell(int id, bool targeted)
         zone.setTargeted(targeted);
 }
 
-void ArcDropZones::watch(QWidget* widget)
-{
-    if (widget->property(watchedProperty).toBool())
-        return;
-    widget->setProperty(watchedProperty, true);
-    widget->installEventFilter(this);
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        watch(child);
-}
-
 bool ArcDropZones::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded: {
-        // Watched once built, so this filter runs before any the child installs itself.
-        QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
-        QTimer::singleShot(0, this, [this, child] {
-            if (auto* widget = qobject_cast<QWidget*>(child.data()))
-                watch(widget);
-        });
+    case QEvent::ChildAdded:
+        WidgetTree::watchAdded(static_cast<QChildEvent*>(event), this);
         return false;
-    }
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* move = static_cast<QDragMoveEvent*>(event);

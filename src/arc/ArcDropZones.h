@@ -75,7 +75,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void watch(QWidget* widget);
     void setTargeted(std::optional<int> zone);
     void tell(int id, bool targeted);
 

@@ -4,14 +4,14 @@
 
 namespace ovrin {
 
-// The row both arc-mode toolbars sit in: capsules from the leading edge, 16 apart, padded
-// 10 on both sides, 42 high, at their natural width; a narrow window scrolls it sideways
-// without scroll bars.
-class ArcToolbarRow : public QScrollArea {
+// The row an editor toolbar sits in: items from the leading edge, 16 apart, padded 10 on
+// both sides, 42 high, at their natural width; a narrow window scrolls it sideways without
+// scroll bars. The canvas shows through between the items.
+class ToolbarRow : public QScrollArea {
     Q_OBJECT
 
 public:
-    explicit ArcToolbarRow(QWidget* parent = nullptr);
+    explicit ToolbarRow(QWidget* parent = nullptr);
 
     void addCapsule(QWidget* capsule);
     QWidget* row() const { return m_row; }

@@ -1,10 +1,10 @@
-#include "arc/ArcToolbarRow.h"
+#include "slides/ToolbarRow.h"
 
 #include <QHBoxLayout>
 
 namespace ovrin {
 
-ArcToolbarRow::ArcToolbarRow(QWidget* parent) : QScrollArea(parent)
+ToolbarRow::ToolbarRow(QWidget* parent) : QScrollArea(parent)
 {
     setFixedHeight(rowHeight);
     setFrameShape(QFrame::NoFrame);
@@ -22,13 +22,13 @@ ArcToolbarRow::ArcToolbarRow(QWidget* parent) : QScrollArea(parent)
     m_row->setAutoFillBackground(false);
 }
 
-void ArcToolbarRow::addCapsule(QWidget* capsule)
+void ToolbarRow::addCapsule(QWidget* capsule)
 {
     auto* layout = static_cast<QHBoxLayout*>(m_row->layout());
     layout->insertWidget(layout->count() - 1, capsule, 0, Qt::AlignVCenter);
 }
 
-QSize ArcToolbarRow::sizeHint() const
+QSize ToolbarRow::sizeHint() const
 {
     // The whole row: a scroll area's own hint is capped.
     return {m_row->sizeHint().width(), rowHeight};
