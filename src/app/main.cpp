@@ -14,7 +14,9 @@
 #include "platform/TerminationSignals.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
+#include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
+#include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
@@ -59,6 +61,13 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // The theme picker offers the user's own themes from the theme library's store.
+    ovrin::CustomThemeSource::shared().install([] {
+        QList<ovrin::CustomThemeSource::Entry> entries;
+        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().loadThemes())
+            entries.append({entry.id, entry.name, entry.theme});
+        return entries;
+    });
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
     // Every window but the launcher and the settings window comes and goes through here.
