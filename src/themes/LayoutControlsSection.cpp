@@ -40,8 +40,11 @@ void fillMenu(QMenu* menu, const QList<Preset>& presets, Label label, Choose cho
 // The checkmark on the item whose value equals the theme's exactly.
 void markMenu(QMenu* menu, double value)
 {
-    for (QAction* action : menu->actions())
-        action->setIcon(action->data().toDouble() == value ? Icons::symbol(QStringLiteral("checkmark")) : QIcon());
+    for (QAction* action : menu->actions()) {
+        const bool checked = action->data().toDouble() == value;
+        if (checked != !action->icon().isNull())
+            action->setIcon(checked ? Icons::symbol(QStringLiteral("checkmark")) : QIcon());
+    }
 }
 
 } // namespace

@@ -154,6 +154,7 @@ void TableStyleControlsSection::showCustomCards(bool shown)
         card->setVisible(shown);
     m_alternatingDivider->setVisible(!shown);
     m_alternatingRow->setVisible(!shown);
+    refreshWells();
 }
 
 void TableStyleControlsSection::syncAlternatingRowsFromTheme()
@@ -165,6 +166,9 @@ void TableStyleControlsSection::syncAlternatingRowsFromTheme()
 
 void TableStyleControlsSection::refreshWells()
 {
+    // Hidden wells are brought up to date when the cards are shown.
+    if (!showsCustomCards())
+        return;
     for (auto it = m_wells.cbegin(); it != m_wells.cend(); ++it)
         it.value()->setColor(ThemeEdits::tableWellValue(m_model.editableTheme(), it.key(), m_model.colorScheme()).color());
 }

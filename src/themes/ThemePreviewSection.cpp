@@ -20,6 +20,8 @@ ThemePreviewSection::ThemePreviewSection(Slide slide, Theme theme, QWidget* pare
     setObjectName(QStringLiteral("themePreview"));
     setAccessibleName(tr("Theme preview"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The band paints every pixel itself.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void ThemePreviewSection::setContent(Slide slide, Theme theme)
