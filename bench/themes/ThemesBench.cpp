@@ -26,14 +26,22 @@ using namespace ovrin;
 
 namespace {
 
-void PickInOpenEditor(benchmark::State& state)
+// A custom theme's editor, shown and painted once.
+std::unique_ptr<ThemeDetailView> openEditor()
 {
     const PredefinedThemes tokyo(PredefinedThemes::tokyo);
-    ThemeDetailView editor(tokyo.rawValue(), QStringLiteral("Custom Theme"), tokyo.theme(), true, QUuid::createUuid());
-    editor.resize(560, 900);
-    editor.show();
+    auto editor = std::make_unique<ThemeDetailView>(tokyo.rawValue(), QStringLiteral("Custom Theme"), tokyo.theme(),
+                                                    true, QUuid::createUuid());
+    editor->resize(560, 900);
+    editor->show();
     QApplication::processEvents();
-    ColorWell* well = editor.colorSection()->well(ThemeEdits::ColorRow::background);
+    return editor;
+}
+
+void PickInOpenEditor(benchmark::State& state)
+{
+    const auto editor = openEditor();
+    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
     well->openColorDialog();
     well->colorDialog()->hide();
     int step = 0;
@@ -47,13 +55,9 @@ BENCHMARK(PickInOpenEditor)->Unit(benchmark::kMillisecond);
 // The part of a pick that is the preview's own repaint in the open editor.
 void PreviewRepaintInOpenEditor(benchmark::State& state)
 {
-    const PredefinedThemes tokyo(PredefinedThemes::tokyo);
-    ThemeDetailView editor(tokyo.rawValue(), QStringLiteral("Custom Theme"), tokyo.theme(), true, QUuid::createUuid());
-    editor.resize(560, 900);
-    editor.show();
-    QApplication::processEvents();
+    const auto editor = openEditor();
     for (auto _ : state) {
-        editor.preview()->update();
+        editor->preview()->update();
         QApplication::processEvents();
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowService.h"
+#include "backend/AuthState.h"
 #include "document/PresentationDocument.h"
 #include "render/PresentationScreenChoice.h"
 
@@ -13,6 +14,7 @@
 #include <qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -20,6 +22,7 @@ class QWidget;
 namespace ovrin {
 
 class PresentationWindowDelegate;
+class StartupAnimationController;
 
 // The running application's window service: it creates, remembers, brings forward and
 // forgets every window but the launcher and the settings window. Windows are hidden when
@@ -46,6 +49,11 @@ public:
     // The screen a presenter window opens on.
     using ScreenChoice = std::function<PresentationScreenChoice()>;
 
+    // The sign-in state as the delegate reads it at launch.
+    using AuthStateSource = std::function<AuthState()>;
+    // The flag that the first-launch animation has been seen (set when onboarding completes).
+    inline static const QString hasSeenStartupAnimationKey = QStringLiteral("app.ovrin.hasSeenStartupAnimation");
+
     static constexpr int editorMinimumWidth = 950;
     static constexpr int editorMinimumHeight = 700;
 
@@ -56,6 +64,25 @@ public:
     void setMenuHook(MenuHook hook) { m_menuHook = std::move(hook); }
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
     void setScreenChoice(ScreenChoice choice) { m_screenChoice = std::move(choice); }
+    // Where the state comes from; the shared account manager's unless a test gives its own.
+    void setAuthStateSource(AuthStateSource source) { m_authState = std::move(source); }
+    // The signed-in application's windows that are not the delegate's: the launcher and the
+    // settings window. The signed-out path has neither.
+    void setScenes(std::function<void()> showLauncher, std::function<void()> openSettings)
+    {
+        m_showLauncher = std::move(showLauncher);
+        m_openSettings = std::move(openSettings);
+    }
+
+    // Launching has finished (the event loop's first turn), on either launch path: installs
+    // this delegate as the shared one, gives the signed-out path its minimal menu, and starts
+    // the first-launch animation or opens onboarding as the stored state asks.
+    void applicationDidFinishLaunching();
+    void startStartupAnimation();
+    // The animation's completion: its centre window becomes the onboarding window.
+    void welcomeAnimationComplete();
+    // The launcher window to the front, when there is one (the signed-in path).
+    void showLauncherWindow();
 
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
@@ -68,8 +95,7 @@ public:
     void removeEditorWindow(const QUuid& documentId) override;
     void openPresentationWindow(const PresentationDocument::Pointer& document,
                                 std::optional<int> startSlideIndex) override;
-    // Nothing until the settings window exists.
-    void openSettings() override {}
+    void openSettings() override;
     void terminate() override;
 
     // The Defaults key of an editor window's frame.
@@ -88,6 +114,8 @@ public:
     QWidget* newPresentationWindow() const { return m_newPresentationWindow; }
     QWidget* onboardingWindow() const { return m_onboardingWindow; }
     QWidget* helpWindow() const { return m_helpWindow; }
+    StartupAnimationController* animationController() const { return m_animationController.get(); }
+    QObject* startupSoundPlayer() const { return m_startupSoundPlayer; }
 
 Q_SIGNALS:
     // The onboarding flow has finished.
@@ -100,10 +128,17 @@ private:
     static void setContent(QWidget* window, QWidget* content);
     static void bringToFront(QWidget* window);
     static void forget(QPointer<QWidget>& field);
+    // The onboarding flow, reporting its completion through onboardingCompleted().
+    QWidget* makeOnboardingContent();
 
     MenuHook m_menuHook;
     OpenPanel m_openPanel;
     ScreenChoice m_screenChoice;
+    AuthStateSource m_authState;
+    std::function<void()> m_showLauncher;
+    std::function<void()> m_openSettings;
+    std::unique_ptr<StartupAnimationController> m_animationController;
+    QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;
     QPointer<QWidget> m_newPresentationWindow;
     QHash<QUuid, QPointer<QWidget>> m_presentationWindows;

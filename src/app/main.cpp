@@ -1,7 +1,8 @@
+#include "app/AppLaunch.h"
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
+#include "app/LaunchScreenRegistration.h"
 #include "app/MacOSAppDelegate.h"
-#include "app/MenuController.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
@@ -12,6 +13,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
 #include "sheets/CustomThemeSource.h"
@@ -21,8 +23,10 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QMainWindow>
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -68,27 +72,29 @@ int main(int argc, char* argv[])
             entries.append({entry.id, entry.name, entry.theme});
         return entries;
     });
+    ovrin::registerLaunchScreens();
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
-    // Every window but the launcher and the settings window comes and goes through here.
-    ovrin::MacOSAppDelegate delegate;
-    delegate.setMenuHook([](QWidget* window, ovrin::MacOSAppDelegate::Menus menus) {
-        if (menus == ovrin::MacOSAppDelegate::Menus::bar)
-            ovrin::MenuController::shared().installMenuBar(window);
-        else
-            ovrin::MenuController::shared().addActionsTo(window);
-    });
-    ovrin::WindowService::setShared(&delegate);
+    // Closing the last window (the launcher among them) leaves the application running.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ovrin"));
-    window.resize(900, 600);
-    // The stored sign-in is read first, without blocking: the launch path is chosen, and the
-    // first window shown, once it is known.
-    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window] { window.show(); });
+    // The stored sign-in is read first, without blocking; the launch path is chosen once it is
+    // known, and launching finishes on that same turn of the event loop.
+    std::unique_ptr<ovrin::AppLaunch> launch;
+    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch] {
+        launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
+                                                    ovrin::Updater::shared());
+        launch->finishLaunching();
+        // Files named on the command line open once launching has finished. A stand-in until
+        // the delegate's file-open request takes over the collection of these arguments.
+        for (const QString& path : QCoreApplication::arguments().mid(1)) {
+            const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+            ovrin::MacOSAppDelegate* delegate = &launch->delegate();
+            ovrin::ErrorBoundary::spawn(delegate, QStringLiteral("Open"), [delegate, url] { return delegate->openDocument(url); });
+        }
+    });
 
     const int status = app.exec();
-    ovrin::WindowService::setShared(nullptr);
     // Give the closing analytics reports a moment to go out before the process ends.
     if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
         QDeadlineTimer deadline(2000);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "themes/CustomThemeEntry.h"
+#include "themes/ThemeDetailView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,7 @@ class QScrollArea;
 namespace ovrin {
 
 class AdaptiveGridLayout;
-class ThemeDetailView;
+
 
 // The themes page of the resources library: a short banner over a grid of tiles: "Create
 // New", the user's themes (most recently changed first, each with "Delete" in its context
