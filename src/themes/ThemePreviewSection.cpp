@@ -49,20 +49,31 @@ QRectF ThemePreviewSection::slideRect() const
 void ThemePreviewSection::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), NamedColors::windowBackground());
+    const QColor band = NamedColors::windowBackground();
     const QRectF slide = slideRect();
-    const QPainterPath shape = ContinuousCorners::roundedRect(slide, cornerRadius);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(shape);
+    // The band around the slide; the slide fills its own rectangle.
+    QPainterPath around;
+    around.setFillRule(Qt::OddEvenFill);
+    around.addRect(QRectF(rect()));
+    around.addRect(slide);
+    painter.fillPath(around, band);
     SlideRenderView::paint(painter, slide, m_slide, m_theme);
-    painter.restore();
+    // The rounded corners: the band's colour over what lies outside the rounded shape, which
+    // costs far less per repaint than clipping the slide to a curved path.
+    if (slide != m_cornersRect) {
+        m_cornersRect = slide;
+        m_shape = ContinuousCorners::roundedRect(slide, cornerRadius);
+        QPainterPath square;
+        square.addRect(slide.adjusted(-1, -1, 1, 1));
+        m_corners = square.subtracted(m_shape);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(m_corners, band);
     QColor outline = NamedColors::gray();
     outline.setAlphaF(0.2);
     painter.setPen(QPen(outline, 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    painter.drawPath(m_shape);
 }
 
 } // namespace ovrin

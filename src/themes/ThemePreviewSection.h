@@ -3,6 +3,7 @@
 #include "model/Slide.h"
 #include "theme/Theme.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 namespace ovrin {
@@ -36,6 +37,10 @@ protected:
 private:
     Slide m_slide;
     Theme m_theme;
+    // The rounded shape and its outside corners, made again only when the slide moves.
+    QRectF m_cornersRect;
+    QPainterPath m_shape;
+    QPainterPath m_corners;
 };
 
 } // namespace ovrin
