@@ -27,9 +27,8 @@ public:
         setFont(font);
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setProperty(FontPickerPopover::currentProperty, checked);
     }
-
-    bool isCurrent() const { return m_checked; }
 
     QSize sizeHint() const override
     {

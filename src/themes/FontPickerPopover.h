@@ -19,6 +19,9 @@ class FontPickerPopover : public QWidget {
 public:
     FontPickerPopover(double textSize, double paddingSize, const QString& currentFont, QWidget* parent = nullptr);
 
+    // The row of each family, in the families' order; the one with the checkmark carries
+    // this property set true.
+    static constexpr const char* currentProperty = "current";
     // The row of each family, in the families' order.
     QList<QAbstractButton*> rows() const { return m_rows; }
     // The font a family's row is drawn in.

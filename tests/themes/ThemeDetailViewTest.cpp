@@ -343,6 +343,43 @@ TEST_F(ThemeEditorTest, TypographyFormsAndCards)
     EXPECT_EQ(editor->model().editableTheme().textStyles.value(BlockType::quote).fontWeight, FontWeight::regular);
 }
 
+TEST_F(ThemeEditorTest, TheFontListChecksOnlyAnExactDisplayName)
+{
+    const auto checked = [](const QString& current) {
+        QStringList names;
+        FontPickerPopover list(14, 10, current);
+        for (QAbstractButton* row : list.rows()) {
+            if (row->property(FontPickerPopover::currentProperty).toBool())
+                names.append(row->text());
+        }
+        return names;
+    };
+    EXPECT_EQ(checked("Space Grotesk"), QStringList{"Space Grotesk"});
+    EXPECT_TRUE(checked("Lora-Italic").isEmpty());
+    EXPECT_TRUE(checked("lora").isEmpty());
+    EXPECT_TRUE(checked("Comic Sans").isEmpty());
+    // The button shows any family text unchanged.
+    EXPECT_EQ(FontPickerButton(14, "Lora-Italic").currentFont(), QStringLiteral("Lora-Italic"));
+}
+
+TEST_F(ThemeEditorTest, AWeightOutsideTheFamilyIsNamedButNotChecked)
+{
+    Theme theme = PredefinedThemes(PredefinedThemes::rio).theme();
+    theme.textStyles[BlockType::quote].fontFamily = QStringLiteral("Lora");
+    theme.textStyles[BlockType::quote].fontWeight = FontWeight::black;
+    auto editor = customEditor(stored("Heavy Lora", theme));
+    editor->model().setTypographyMode(TypographyMode::granular);
+    TextStyleThemeCard* quote = editor->typographySection()->card(BlockType::quote);
+    ASSERT_NE(quote, nullptr);
+    EXPECT_EQ(quote->weightMenuButton()->text(), QStringLiteral("Black"));
+    Q_EMIT quote->weightMenu()->aboutToShow();
+    ASSERT_EQ(quote->weightMenu()->actions().size(), 4);
+    for (QAction* action : quote->weightMenu()->actions())
+        EXPECT_TRUE(action->icon().isNull()) << action->text().toStdString();
+    EXPECT_EQ(ColorSchemeModes::fromRawValue("Alt"), ColorSchemeMode::alt);
+    EXPECT_EQ(ColorSchemeModes::fromRawValue("alt"), std::nullopt);
+}
+
 TEST_F(ThemeEditorTest, TheFontListMarksTheCurrentFamilyAndClosesOnAChoice)
 {
     auto editor = newEditor();
