@@ -1,7 +1,8 @@
 // The theme editor under a colour well dragged at 60 picks a second: one pick (the write, the
 // table style derived again, the preview and every changed control repainted) beside rendering
 // the preview slide alone at the preview's size. Target: within 1.5x of the slide alone and
-// under 16.7 ms.
+// under 16.7 ms. Two parts of a pick are measured on their own: everything before painting,
+// and the preview's repaint in the open editor.
 // Loading 1000 stored custom themes beside a plain parse of the same bytes. Target: within 3x.
 #include "platform/Defaults.h"
 #include "render/SlideRenderView.h"
@@ -51,6 +52,21 @@ void PickInOpenEditor(benchmark::State& state)
     }
 }
 BENCHMARK(PickInOpenEditor)->Unit(benchmark::kMillisecond);
+
+// The part of a pick before anything is painted: the write, the derivation and the controls
+// taking the new theme.
+void PickWithoutPainting(benchmark::State& state)
+{
+    const auto editor = openEditor();
+    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    well->openColorDialog();
+    well->colorDialog()->hide();
+    int step = 0;
+    for (auto _ : state)
+        well->colorDialog()->setCurrentColor(QColor::fromHsv(step++ % 360, 120, 230));
+    QApplication::processEvents();
+}
+BENCHMARK(PickWithoutPainting)->Unit(benchmark::kMillisecond);
 
 // The part of a pick that is the preview's own repaint in the open editor.
 void PreviewRepaintInOpenEditor(benchmark::State& state)

@@ -58,22 +58,38 @@ void ThemePreviewSection::paintEvent(QPaintEvent*)
     around.addRect(slide);
     painter.fillPath(around, band);
     SlideRenderView::paint(painter, slide, m_slide, m_theme);
-    // The rounded corners: the band's colour over what lies outside the rounded shape, which
-    // costs far less per repaint than clipping the slide to a curved path.
-    if (slide != m_cornersRect) {
-        m_cornersRect = slide;
-        m_shape = ContinuousCorners::roundedRect(slide, cornerRadius);
+    // The rounded corners and the outline come from a picture made once per size and drawn
+    // along the edges only: far cheaper per repaint than clipping the slide to a curved path.
+    const double ratio = devicePixelRatioF();
+    if (slide.size() != m_overlaySize || m_overlay.devicePixelRatio() != ratio || m_overlayBand != band) {
+        m_overlaySize = slide.size();
+        m_overlayBand = band;
+        m_overlay = QPixmap((slide.size() * ratio).toSize() + QSize(2, 2));
+        m_overlay.setDevicePixelRatio(ratio);
+        m_overlay.fill(Qt::transparent);
+        QPainter overlay(&m_overlay);
+        overlay.setRenderHint(QPainter::Antialiasing);
+        const QRectF local(QPointF(1 / ratio, 1 / ratio), slide.size());
+        const QPainterPath shape = ContinuousCorners::roundedRect(local, cornerRadius);
         QPainterPath square;
-        square.addRect(slide.adjusted(-1, -1, 1, 1));
-        m_corners = square.subtracted(m_shape);
+        square.addRect(QRectF(QPointF(), local.size() + QSizeF(2 / ratio, 2 / ratio)));
+        overlay.fillPath(square.subtracted(shape), band);
+        QColor outline = NamedColors::gray();
+        outline.setAlphaF(0.2);
+        overlay.setPen(QPen(outline, 1));
+        overlay.drawPath(shape);
     }
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(m_corners, band);
-    QColor outline = NamedColors::gray();
-    outline.setAlphaF(0.2);
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(m_shape);
+    const QPointF origin = slide.topLeft() - QPointF(1 / ratio, 1 / ratio);
+    const QSizeF whole = m_overlay.deviceIndependentSize();
+    const double edge = cornerRadius + 2;
+    const QRectF strips[] = {{0, 0, whole.width(), edge},
+                             {0, whole.height() - edge, whole.width(), edge},
+                             {0, edge, edge, whole.height() - 2 * edge},
+                             {whole.width() - edge, edge, edge, whole.height() - 2 * edge}};
+    for (const QRectF& strip : strips) {
+        const QRectF source(strip.topLeft() * ratio, strip.size() * ratio);
+        painter.drawPixmap(strip.translated(origin), m_overlay, source);
+    }
 }
 
 } // namespace ovrin

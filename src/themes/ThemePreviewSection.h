@@ -3,7 +3,8 @@
 #include "model/Slide.h"
 #include "theme/Theme.h"
 
-#include <QPainterPath>
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 namespace ovrin {
@@ -37,10 +38,11 @@ protected:
 private:
     Slide m_slide;
     Theme m_theme;
-    // The rounded shape and its outside corners, made again only when the slide moves.
-    QRectF m_cornersRect;
-    QPainterPath m_shape;
-    QPainterPath m_corners;
+    // The band-coloured corners and the outline over the slide, made again only when the
+    // slide's size, the screen's pixel ratio or the band's colour changes.
+    QPixmap m_overlay;
+    QSizeF m_overlaySize;
+    QColor m_overlayBand;
 };
 
 } // namespace ovrin
