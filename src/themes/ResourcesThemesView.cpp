@@ -6,6 +6,7 @@
 #include "platform/Prompter.h"
 #include "theme/PredefinedThemes.h"
 #include "theme/SystemFont.h"
+#include "themes/SectionCard.h"
 #include "themes/ThemeDetailView.h"
 #include "themes/ThemeDetailViewModel.h"
 #include "themes/ThemeStorageManager.h"
@@ -175,7 +176,10 @@ ResourcesThemesView::ResourcesThemesView(QWidget* parent)
     auto* banner = new QWidget(page);
     auto* bannerLayout = new QHBoxLayout(banner);
     bannerLayout->setContentsMargins(16, 0, 16, 0);
-    auto* bannerText = new QLabel(page);
+    auto* bannerCard = new SectionCard(banner, 10);
+    auto* bannerCardLayout = new QHBoxLayout(bannerCard);
+    bannerCardLayout->setContentsMargins(6, 8, 6, 8);
+    auto* bannerText = new QLabel(bannerCard);
     bannerText->setObjectName(QStringLiteral("themesBanner"));
     QColor foreground = NamedColors::simpleForeground();
     foreground.setAlphaF(0.6);
@@ -184,13 +188,9 @@ ResourcesThemesView::ResourcesThemesView(QWidget* parent)
                             .arg(foreground.name(QColor::HexArgb)));
     bannerText->setTextFormat(Qt::RichText);
     bannerText->setFont(SystemFont::font(12, QFont::Medium));
-    bannerText->setContentsMargins(6, 8, 6, 8);
-    bannerText->setAutoFillBackground(false);
-    bannerText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // The banner's rounded fill.
-    bannerText->setStyleSheet(QStringLiteral("QLabel#themesBanner { background: %1; border-radius: 10px; }")
-                                  .arg(NamedColors::groupedBackground().name(QColor::HexArgb)));
-    bannerLayout->addWidget(bannerText);
+    bannerCardLayout->addWidget(bannerText);
+    bannerCardLayout->addStretch(1);
+    bannerLayout->addWidget(bannerCard);
     pageLayout->addWidget(banner);
 
     auto* gridHost = new QWidget(page);

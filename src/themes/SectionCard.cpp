@@ -12,10 +12,10 @@
 
 namespace ovrin {
 
-SectionCard::SectionCard(QWidget* parent)
+SectionCard::SectionCard(QWidget* parent, double cornerRadius)
     : QWidget(parent)
+    , m_cornerRadius(cornerRadius)
 {
-    setAttribute(Qt::WA_StyledBackground, false);
 }
 
 void SectionCard::paintEvent(QPaintEvent*)
@@ -24,7 +24,7 @@ void SectionCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(NamedColors::groupedBackground());
-    painter.drawPath(ContinuousCorners::roundedRect(QRectF(rect()), cornerRadius));
+    painter.drawPath(ContinuousCorners::roundedRect(QRectF(rect()), m_cornerRadius));
 }
 
 QLabel* SectionCard::title(const QString& text, double textSize, QWidget* parent)

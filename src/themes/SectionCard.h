@@ -14,9 +14,9 @@ class SectionCard : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SectionCard(QWidget* parent = nullptr);
+    explicit SectionCard(QWidget* parent = nullptr, double cornerRadius = defaultCornerRadius);
 
-    static constexpr double cornerRadius = 12;
+    static constexpr double defaultCornerRadius = 12;
 
     // A section's title: the system font of textSize + 1, semibold.
     static QLabel* title(const QString& text, double textSize, QWidget* parent = nullptr);
@@ -29,6 +29,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    double m_cornerRadius;
 };
 
 } // namespace ovrin

@@ -56,6 +56,10 @@ TEST_F(ThemesPageTest, TilesComeInOrder)
     store.saveTheme("Latest", PredefinedThemes(PredefinedThemes::rome).theme());
     page.show();
     EXPECT_EQ(page.tileNames(), QStringList({"Create New", "Latest", "Same", "Same"}) + builtInNames());
+    // Only the user's own themes offer "Delete".
+    EXPECT_EQ(page.tile("Latest")->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(page.tile("Canvas")->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_EQ(page.tile("Create New")->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(ThemesPageTest, DeletingAsksFirst)
