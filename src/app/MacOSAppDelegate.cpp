@@ -85,7 +85,9 @@ MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
     , m_openPanel(askDocumentPath)
     , m_screenChoice([] { return PresentationScreenChoice::choose(); })
     , m_authState([] { return AuthManager::shared().authState(); })
+    , m_quitHook([] { QCoreApplication::quit(); })
 {
+    connect(this, &MacOSAppDelegate::onboardingCompleted, this, &MacOSAppDelegate::onboardingComplete);
 }
 
 MacOSAppDelegate::~MacOSAppDelegate()
@@ -388,11 +390,6 @@ void MacOSAppDelegate::openSettings()
 {
     if (m_openSettings)
         m_openSettings();
-}
-
-void MacOSAppDelegate::terminate()
-{
-    QCoreApplication::quit();
 }
 
 void MacOSAppDelegate::giveMenus(QWidget* window, Menus menus)

@@ -6,6 +6,9 @@
 #include "app/MenuController.h"
 #include "app/SettingsWindow.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace ovrin {
 
 OvrinApp::OvrinApp(Updater& updater, QObject* parent)
@@ -45,7 +48,10 @@ void OvrinApp::openSettings()
     if (!m_settingsWindow) {
         m_settingsWindow = new SettingsWindow(m_updater);
         m_settingsWindow->resize(640, 480);
-        MenuController::shared().installMenuBar(m_settingsWindow);
+        // A settings window shows no menu bar of its own, but the menus' shortcuts work there.
+        MenuController::shared().addActionsTo(m_settingsWindow);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            m_settingsWindow->move(screen->availableGeometry().center() - m_settingsWindow->rect().center());
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

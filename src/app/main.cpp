@@ -1,8 +1,11 @@
 #include "app/AppLaunch.h"
+#include "app/CommandLineFiles.h"
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
 #include "app/LaunchScreenRegistration.h"
 #include "app/MacOSAppDelegate.h"
+#include "app/RelaunchScript.h"
+#include "app/SingleInstance.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
@@ -12,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
+#include "platform/Resources.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
@@ -23,7 +27,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <memory>
@@ -41,6 +46,14 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
+    // One running Ovrin per user: a later start hands its files over and ends here.
+    const QList<QUrl> files = ovrin::commandLineFiles(QApplication::arguments().mid(1), QDir::currentPath());
+    ovrin::SingleInstance instance;
+    if (const std::optional<int> status = instance.handOverOrListen(files))
+        return *status;
+    // The desktop entry's name and icon, for the task bar and the window manager.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
+    QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
     ovrin::quitOnTerminationSignals(app);
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
@@ -76,22 +89,22 @@ int main(int argc, char* argv[])
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
     // Closing the last window (the launcher among them) leaves the application running.
-    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(ovrin::MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
     // The stored sign-in is read first, without blocking; the launch path is chosen once it is
     // known, and launching finishes on that same turn of the event loop.
     std::unique_ptr<ovrin::AppLaunch> launch;
-    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch] {
+    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch, &instance, files] {
         launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
                                                     ovrin::Updater::shared());
+        ovrin::MacOSAppDelegate* delegate = &launch->delegate();
+        // Onboarding's end and signing out start the application again through this.
+        delegate->setProcessStarter(ovrin::RelaunchScript::startDetached);
         launch->finishLaunching();
-        // Files named on the command line open once launching has finished. A stand-in until
-        // the delegate's file-open request takes over the collection of these arguments.
-        for (const QString& path : QCoreApplication::arguments().mid(1)) {
-            const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-            ovrin::MacOSAppDelegate* delegate = &launch->delegate();
-            ovrin::ErrorBoundary::spawn(delegate, QStringLiteral("Open"), [delegate, url] { return delegate->openDocument(url); });
-        }
+        // Launching has finished: the files of this start, then those later starts hand over.
+        if (!files.isEmpty())
+            delegate->application(files);
+        instance.setReceiver([delegate](const QList<QUrl>& handedOver) { delegate->openHandedOverFiles(handedOver); });
     });
 
     const int status = app.exec();

@@ -262,7 +262,8 @@ TEST_F(AppLaunchTest, SettingsOpenOnTheStoredTabAndFollowTheKey)
     EXPECT_TRUE(app.settingsWindow()->isVisible());
     EXPECT_EQ(shownTab, 0);
     EXPECT_EQ(givenUpdater, &updater);
-    EXPECT_EQ(menuTitles(app.settingsWindow()).first(), QStringLiteral("Ovrin"));
+    EXPECT_EQ(menuTitles(app.settingsWindow()), QStringList());
+    EXPECT_EQ(app.settingsWindow()->actions(), menus.commands().actions());
 
     // While open, the binding follows every write of the key.
     std::vector<qint64> announced;

@@ -33,4 +33,15 @@ default="$(xdg-mime query default application/x-ovrin-presentation)"
 # Other ZIP archives stay what they were.
 printf 'PK\005\006\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0' > "$work/other.zip"
 [ "$(xdg-mime query filetype "$work/other.zip")" = "application/zip" ] || fail "a .zip changed type"
+# A program whose path holds blanks, quotes and shell characters: the entry stays valid and,
+# started by the desktop's launcher with a file, runs that one program with that one file.
+odd="$work/odd dir/o\"v \`id\` \$HOME;x"
+mkdir -p "$(dirname "$odd")"
+printf '#!/bin/sh\nprintf "%%s|%%s|%%s\\n" "$0" "$#" "$1" > "$MARKER"\n' > "$odd"
+chmod +x "$odd"
+"$source_dir/scripts/install-desktop" "$odd" >/dev/null
+desktop-file-validate "$entry" || fail "the entry for an odd path is not valid"
+MARKER="$work/marker" gio launch "$entry" "$sample" || fail "the entry did not launch"
+for _ in $(seq 50); do [ -s "$work/marker" ] && break; sleep 0.1; done
+[ "$(cat "$work/marker")" = "$odd|1|$sample" ] || fail "the launch ran '$(cat "$work/marker")'"
 echo "desktop integration: ok"
