@@ -20,7 +20,9 @@
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
+#include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
+#include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
@@ -76,6 +78,13 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // The theme picker offers the user's own themes from the theme library's store.
+    ovrin::CustomThemeSource::shared().install([] {
+        QList<ovrin::CustomThemeSource::Entry> entries;
+        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().loadThemes())
+            entries.append({entry.id, entry.name, entry.theme});
+        return entries;
+    });
     ovrin::registerLaunchScreens();
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
