@@ -1,8 +1,7 @@
 #include "preferences/PreferencesView.h"
 
-#include "platform/Defaults.h"
 #include "platform/Icons.h"
-#include "platform/Preferences.h"
+#include "platform/StoredInt.h"
 #include "preferences/AccountPreferencesView.h"
 #include "preferences/DebugPreferencesView.h"
 #include "preferences/DirectorPreferencesView.h"
@@ -35,8 +34,9 @@ QSize PreferencesView::tabSize(Tab tab)
     return {460, 390};
 }
 
-PreferencesView::PreferencesView(Updater& updater, AccountSource source, QWidget* parent)
+PreferencesView::PreferencesView(Updater& updater, StoredInt& selectedTab, AccountSource source, QWidget* parent)
     : QWidget(parent)
+    , m_selectedTab(selectedTab)
     , m_tabs(new QTabWidget)
 {
     setObjectName(QStringLiteral("preferences"));
@@ -79,13 +79,10 @@ PreferencesView::PreferencesView(Updater& updater, AccountSource source, QWidget
     showStoredTab();
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         // The tags are the tabs' indexes: Debug, when present, is the last.
-        Preferences().setPreferencesSelectedTab(index);
+        m_selectedTab.setValue(index);
         fitToCurrentTab();
     });
-    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
-        if (key == QLatin1String(Preferences::preferencesSelectedTabKey))
-            showStoredTab();
-    });
+    connect(&m_selectedTab, &StoredInt::valueChanged, this, &PreferencesView::showStoredTab);
     fitToCurrentTab();
 }
 
@@ -97,7 +94,7 @@ int PreferencesView::selectedTab() const
 void PreferencesView::showStoredTab()
 {
     // A stored tag of no present tab shows General, and stays stored until the user picks one.
-    const qint64 stored = Preferences().preferencesSelectedTab();
+    const qint64 stored = m_selectedTab.value();
     const int index = stored >= 0 && stored < m_tabs->count() ? int(stored) : int(general);
     const QSignalBlocker quiet(m_tabs);
     m_tabs->setCurrentIndex(index);

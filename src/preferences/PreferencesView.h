@@ -8,6 +8,7 @@ class QTabWidget;
 
 namespace ovrin {
 
+class StoredInt;
 class Updater;
 
 // The settings window's content: the General, Editor, The Director, Feedback and Account tabs,
@@ -21,7 +22,9 @@ public:
     // The tags stored for the tabs, in their order.
     enum Tab { general = 0, editor = 1, director = 2, feedback = 3, account = 4, debug = 5 };
 
-    explicit PreferencesView(Updater& updater, AccountSource source = AccountSource::shared(), QWidget* parent = nullptr);
+    // `selectedTab` is the binding to the stored tag; it outlives the view.
+    PreferencesView(Updater& updater, StoredInt& selectedTab, AccountSource source = AccountSource::shared(),
+                    QWidget* parent = nullptr);
 
     QTabWidget* tabs() const { return m_tabs; }
     // The tag of the tab shown.
@@ -33,6 +36,7 @@ private:
     void showStoredTab();
     void fitToCurrentTab();
 
+    StoredInt& m_selectedTab;
     QTabWidget* m_tabs;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/MakerLinks.h"
 #include "platform/Preferences.h"
+#include "platform/StoredInt.h"
 #include "platform/Updater.h"
 #include "preferences/AnalyticsStatsDebugView.h"
 #include "preferences/DebugPreferencesView.h"
@@ -128,7 +129,8 @@ TEST_F(AnalyticsStats, EveryTabPictured)
     Updater updater;
     stats.scriptStats(48213, 1290455, false);
     const AuthenticatedUser maintainer = user(QString::fromLatin1(MakerLinks::maintainerAddress), "Mara Maintainer");
-    PreferencesView view(updater, signedIn(maintainer));
+    StoredInt selectedTab(QString::fromLatin1(Preferences::preferencesSelectedTabKey), 0, defaults.store());
+    PreferencesView view(updater, selectedTab, signedIn(maintainer));
     view.show();
     const char* names[] = {"general", "editor", "director", "feedback", "account", "debug"};
     for (int tag = 0; tag < view.tabs()->count(); ++tag) {

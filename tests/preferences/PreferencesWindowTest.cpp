@@ -1,6 +1,7 @@
 #include "platform/Defaults.h"
 #include "platform/MakerLinks.h"
 #include "platform/Preferences.h"
+#include "platform/StoredInt.h"
 #include "platform/Updater.h"
 #include "preferences/DebugPreferencesView.h"
 #include "preferences/FeedbackMail.h"
@@ -35,7 +36,7 @@ class PreferencesWindow : public PreferencesTest {
 protected:
     std::unique_ptr<PreferencesView> open(AccountSource source)
     {
-        auto view = std::make_unique<PreferencesView>(updater, std::move(source));
+        auto view = std::make_unique<PreferencesView>(updater, selectedTab, std::move(source));
         view->show();
         QApplication::processEvents();
         return view;
@@ -54,6 +55,7 @@ protected:
     }
 
     FakeUpdater updater;
+    StoredInt selectedTab{QString::fromLatin1(Preferences::preferencesSelectedTabKey), 0, defaults.store()};
     // The Debug tab's statistics load from here.
     StatsBackend stats;
     const QString maintainer = QString::fromLatin1(MakerLinks::maintainerAddress);
