@@ -1,16 +1,20 @@
 #include "app/LaunchScreenRegistration.h"
 
 #include "app/LaunchScreens.h"
+#include "launcher/ContentView.h"
 #include "preferences/PreferencesView.h"
 
 namespace ovrin {
 
 void registerLaunchScreens()
 {
-    // The launcher and the onboarding show their placeholders, and the first-launch animation
-    // shows its content at once, until they are registered here.
+    LaunchScreens::setContentView([](DocumentToOpen& documentToOpen) -> QWidget* {
+        return ContentView::make(documentToOpen);
+    });
     LaunchScreens::setPreferencesView(
-        [](Updater& updater, StoredInt& selectedTab) { return new PreferencesView(updater, selectedTab); });
+        [](Updater& updater, StoredInt& selectedTab) -> QWidget* { return new PreferencesView(updater, selectedTab); });
+    // Not yet registered: the onboarding shows its placeholder, and the first-launch animation
+    // shows its content at once.
 }
 
 } // namespace ovrin
