@@ -131,7 +131,7 @@ public:
     // Onboarding has finished: the first-launch flag is stored and the application relaunches.
     void onboardingComplete();
     // Signs out and relaunches.
-    QCoro::Task<> logOut();
+    QCoro::Task<> logOut() override;
     // Starts the relaunch script, then asks to quit; the script starts the application
     // again once this process has ended.
     void relaunch();
