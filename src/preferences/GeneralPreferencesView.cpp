@@ -118,6 +118,10 @@ GeneralPreferencesView::GeneralPreferencesView(Updater& updater, QWidget* parent
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(10);
     column->addWidget(heading(tr("Interaction")));
+    // The two switches line up in one column after the longer label.
+    const int toggleWidth = std::max(m_haptics->sizeHint().width(), m_sounds->sizeHint().width());
+    m_haptics->setFixedWidth(toggleWidth);
+    m_sounds->setFixedWidth(toggleWidth);
     column->addWidget(m_haptics, 0, Qt::AlignLeft);
     column->addWidget(m_sounds, 0, Qt::AlignLeft);
     column->addSpacing(2);
