@@ -3,6 +3,7 @@
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
 #include "arc/FinalDropZone.h"
+#include "arc/StorySectionBoxView.h"
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "editor/PresentationViewModel.h"
 #include "platform/Defaults.h"
@@ -14,6 +15,7 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
+#include "ui/VanishEffect.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -173,6 +175,11 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     columnLayout->setSpacing(0);
     m_sections = new KeyedWidgetList(0);
     m_sections->setObjectName(QStringLiteral("arcSectionList"));
+    // A removed section dissolves in its colour.
+    m_sections->setRemovalHook([](QWidget* box, const QUuid&) {
+        if (auto* section = qobject_cast<StorySectionBoxView*>(box))
+            VanishEffect::start(section, section->sectionColor());
+    });
     columnLayout->addWidget(m_sections);
     m_finalZone = new FinalDropZone(*m_zones, arcMaxWidth);
     columnLayout->addWidget(m_finalZone);
@@ -303,28 +310,30 @@ void ArcCanvasContentView::refresh()
         positions.insert(displayed[i].section.id, i);
     }
     m_sections->update(
-        ids, [this](const QUuid& id) { return makeSectionBox(id); },
+        ids,
+        [&](const QUuid& id) {
+            const DisplayedSection& pair = displayed[positions.value(id)];
+            return makeSectionBox(pair, isLastBox(displayed, id));
+        },
         [&](QWidget* box, const QUuid& id) {
             updateSectionBox(box, displayed[positions.value(id)], isLastBox(displayed, id));
         });
 }
 
-QWidget* ArcCanvasContentView::makeSectionBox(const QUuid& sectionId)
+QWidget* ArcCanvasContentView::makeSectionBox(const DisplayedSection& displayed, bool isLast)
 {
-    auto* row = new QLabel;
-    row->setObjectName(QStringLiteral("sectionRow"));
-    row->setProperty("sectionId", sectionId);
-    row->setContentsMargins(16, 10, 16, 10);
-    return row;
+    return new StorySectionBoxView(boardContext(), displayed.section, displayed.index, isLast, m_sectionRevealActive,
+                                   arcMaxWidth);
 }
 
 void ArcCanvasContentView::updateSectionBox(QWidget* box, const DisplayedSection& displayed, bool isLast)
 {
-    auto* row = static_cast<QLabel*>(box);
-    row->setText(tr("%1. %2 (%n block(s))", nullptr, int(displayed.section.blocks.size()))
-                     .arg(displayed.index + 1)
-                     .arg(displayed.section.type.title()));
-    row->setProperty("isLastBox", isLast);
+    static_cast<StorySectionBoxView*>(box)->setSection(displayed.section, displayed.index, isLast);
+}
+
+ArcBoardContext ArcCanvasContentView::boardContext() const
+{
+    return ArcBoardContext{m_presentationViewModel, m_sheetManager, m_arcViewModel, m_zones};
 }
 
 void ArcCanvasContentView::refreshTutorialPrompt()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arc/ArcBoardContext.h"
 #include "arc/ArcDropZones.h"
 #include "canvas/CanvasConfiguration.h"
 #include "editor/ArcViewModel.h"
@@ -102,10 +103,11 @@ private:
 
     void scheduleRefresh();
     void refreshTutorialPrompt();
+    ArcBoardContext boardContext() const;
     void scrollToBottom();
     QCoro::Task<> showIdeaDumpUnavailableAlert();
     void closeTutorialSheet();
-    QWidget* makeSectionBox(const QUuid& sectionId);
+    QWidget* makeSectionBox(const DisplayedSection& displayed, bool isLast);
     void updateSectionBox(QWidget* box, const DisplayedSection& displayed, bool isLast);
 
     PresentationViewModel& m_presentationViewModel;
