@@ -2,6 +2,7 @@
 
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
+#include "arc/ArcEmptyStateView.h"
 #include "arc/FinalDropZone.h"
 #include "arc/StorySectionBoxView.h"
 #include "canvas/AutoLayoutCanvasCard.h"
@@ -145,15 +146,10 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     m_pages = new QStackedLayout(m_panel);
     m_zones = new ArcDropZones(m_panel, m_arc, m_arcViewModel);
 
-    auto* emptyPage = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
+    m_emptyPage = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(m_emptyPage);
     emptyLayout->setContentsMargins(0, columnTopPadding, 0, 0);
-    auto* emptyLabel = label(tr("This arc has no sections yet."), 15, QFont::Medium, NamedColors::gray());
-    emptyLabel->setAlignment(Qt::AlignCenter);
-    m_emptyState = emptyLabel;
-    m_emptyState->setObjectName(QStringLiteral("arcEmptyState"));
-    emptyLayout->addWidget(m_emptyState);
-    m_pages->addWidget(emptyPage);
+    m_pages->addWidget(m_emptyPage);
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("arcScrollArea"));
@@ -282,6 +278,8 @@ void ArcCanvasContentView::setCanvasLayout(const std::optional<CanvasLayout>& la
     m_titleRow->setFixedHeight(int(std::lround(layout->margins.top)));
     m_panelHolder->setFixedHeight(int(std::lround(layout->availableSize.height())));
     m_bottomGap->setFixedHeight(int(std::lround(layout->margins.bottom)));
+    if (m_emptyState)
+        m_emptyState->setAvailableWidth(layout->availableSize.width());
 }
 
 bool ArcCanvasContentView::showsEmptyState() const { return m_pages->currentIndex() == 0; }
@@ -302,6 +300,19 @@ void ArcCanvasContentView::refresh()
     const Arc arc = m_arc.get();
     // The whole arc decides: during a reveal with nothing shown yet, the column shows.
     m_pages->setCurrentIndex(arc.sections.isEmpty() ? 0 : 1);
+    // The empty state lives while it is shown; a new one starts afresh.
+    if (arc.sections.isEmpty() && !m_emptyState) {
+        refreshTutorialPrompt();
+        m_emptyState = new ArcEmptyStateView(
+            boardContext(), m_layout ? m_layout->availableSize.width() : 800, m_showsTutorialPrompt,
+            [this] { writeIdeasTapped(); }, [this] { tutorialTapped(); });
+        static_cast<QVBoxLayout*>(m_emptyPage->layout())->addWidget(m_emptyState, 1, Qt::AlignHCenter);
+    } else if (!arc.sections.isEmpty() && m_emptyState) {
+        // It may be inside the drop that filled the arc.
+        m_emptyState->hide();
+        m_emptyState->deleteLater();
+        m_emptyState = nullptr;
+    }
     const QList<DisplayedSection> displayed = displayedSections(arc, m_sectionRevealActive, m_revealedSectionIDs);
     QList<QUuid> ids;
     QHash<QUuid, qsizetype> positions;
@@ -342,6 +353,8 @@ void ArcCanvasContentView::refreshTutorialPrompt()
     if (shows == m_showsTutorialPrompt)
         return;
     m_showsTutorialPrompt = shows;
+    if (m_emptyState)
+        m_emptyState->setShowsTutorialPrompt(shows);
     Q_EMIT showsTutorialPromptChanged(shows);
 }
 
