@@ -306,7 +306,7 @@ void ArcCanvasContentView::refresh()
         m_emptyState = new ArcEmptyStateView(
             boardContext(), m_layout ? m_layout->availableSize.width() : 800, m_showsTutorialPrompt,
             [this] { writeIdeasTapped(); }, [this] { tutorialTapped(); });
-        static_cast<QVBoxLayout*>(m_emptyPage->layout())->addWidget(m_emptyState, 1, Qt::AlignHCenter);
+        static_cast<QVBoxLayout*>(m_emptyPage->layout())->addWidget(m_emptyState, 1);
     } else if (!arc.sections.isEmpty() && m_emptyState) {
         // It may be inside the drop that filled the arc.
         m_emptyState->hide();

@@ -26,6 +26,12 @@ void ArcEmptyStateHintOverlay::setGeometryOfHint(const std::optional<ArcEmptySta
     update();
 }
 
+void ArcEmptyStateHintOverlay::setOrigin(QPoint origin)
+{
+    m_origin = origin;
+    update();
+}
+
 void ArcEmptyStateHintOverlay::setDrawProgress(double progress)
 {
     m_drawProgress = progress;
@@ -74,6 +80,7 @@ void ArcEmptyStateHintOverlay::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
+    painter.translate(m_origin);
     QPen pen(m_strokeColor, m_strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     pen.setMiterLimit(10);
     const QPainterPath line = m_geometry->line();

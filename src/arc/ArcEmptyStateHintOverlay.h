@@ -28,6 +28,8 @@ public:
     static constexpr int pulseUpMs = 120;
     static constexpr int pulseBackMs = 180;
 
+    // Where the hint's coordinate space starts in this overlay.
+    void setOrigin(QPoint origin);
     void setGeometryOfHint(const std::optional<ArcEmptyStateHintGeometry>& geometry);
     const std::optional<ArcEmptyStateHintGeometry>& hintGeometry() const { return m_geometry; }
     double drawProgress() const { return m_drawProgress; }
@@ -53,6 +55,7 @@ private:
     double m_strokeWidth;
     double m_tipLength;
     std::optional<ArcEmptyStateHintGeometry> m_geometry;
+    QPoint m_origin;
     double m_drawProgress = 0;
     double m_opacity = 0;
     bool m_tipVisible = false;

@@ -57,7 +57,6 @@ ArcEmptyStateView::ArcEmptyStateView(const ArcBoardContext& context, double avai
       m_drawAnimation(new QVariantAnimation(this)), m_fadeAnimation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("arcEmptyState"));
-    setMaximumWidth(maxContentWidth);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     m_overlay = new ArcEmptyStateHintOverlay(context.presentationViewModel.clock(), NamedColors::accentGray(), 3, 22, this);
@@ -80,7 +79,11 @@ ArcEmptyStateView::ArcEmptyStateView(const ArcBoardContext& context, double avai
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
     m_heading->setContentsMargins(0, 36, 0, 0);
-    column->addWidget(m_heading);
+    m_heading->setMaximumWidth(maxContentWidth - 48);
+    m_heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // One line where it fits; wrapped lines only in a narrower frame.
+    m_heading->setMinimumWidth(std::min(maxContentWidth - 48, m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + 4));
+    column->addWidget(m_heading, 0, Qt::AlignHCenter);
     m_cardRow = new QWidget;
     m_cardRow->setObjectName(QStringLiteral("arcEmptyStateCards"));
     column->addSpacing(24);
@@ -189,7 +192,7 @@ void ArcEmptyStateView::layOutCards()
     }
 }
 
-QSize ArcEmptyStateView::sizeHint() const { return {maxContentWidth, m_content->sizeHint().height()}; }
+QSize ArcEmptyStateView::sizeHint() const { return m_content->sizeHint(); }
 
 QSize ArcEmptyStateView::minimumSizeHint() const { return {0, m_content->minimumSizeHint().height()}; }
 
@@ -228,12 +231,18 @@ std::optional<ArcEmptyStateHintGeometry> ArcEmptyStateView::hintGeometry() const
     return ArcEmptyStateHintGeometry::from(m_buildCardFrame, m_titleFrame);
 }
 
+QPoint ArcEmptyStateView::frameOrigin() const
+{
+    return {(width() - std::min(width(), int(maxContentWidth))) / 2, 0};
+}
+
 void ArcEmptyStateView::measureFrames()
 {
+    const QPoint origin = frameOrigin();
     if (m_heading->isVisible())
-        reportTitleFrame(QRectF(m_heading->mapTo(this, QPoint()), m_heading->size()));
+        reportTitleFrame(QRectF(m_heading->mapTo(this, QPoint()) - origin, m_heading->size()));
     if (m_cards[2]->isVisible())
-        reportBuildCardFrame(QRectF(m_cards[2]->mapTo(this, QPoint()), m_cards[2]->size()));
+        reportBuildCardFrame(QRectF(m_cards[2]->mapTo(this, QPoint()) - origin, m_cards[2]->size()));
 }
 
 void ArcEmptyStateView::syncOverlay()
@@ -283,7 +292,8 @@ void ArcEmptyStateView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_content->setGeometry(rect());
     m_overlay->setGeometry(rect());
-    m_dropPlaceholder->setGeometry(0, 0, width(), 100);
+    m_overlay->setOrigin(frameOrigin());
+    m_dropPlaceholder->setGeometry(frameOrigin().x(), 0, std::min(width(), int(maxContentWidth)), 100);
     m_overlay->lower();
     measureFrames();
 }

@@ -41,13 +41,16 @@ public:
     static int cardWidth(double availableWidth);
 
     void setAvailableWidth(double availableWidth);
-    // As wide as it may grow, as high as its content.
+    // As wide as its content, as high as its content.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void setShowsTutorialPrompt(bool shows);
     bool showsTutorialPrompt() const { return m_showsTutorialPrompt; }
 
-    // Frames in this view's coordinates; a zero rectangle is ignored.
+    // The 525-wide frame the hint is measured in lies centred in the view (the cards may
+    // reach beyond it); its top-left corner.
+    QPoint frameOrigin() const;
+    // Frames in that frame's coordinates; a zero rectangle is ignored.
     void reportTitleFrame(const QRectF& frame);
     void reportBuildCardFrame(const QRectF& frame);
     const QRectF& titleFrame() const { return m_titleFrame; }

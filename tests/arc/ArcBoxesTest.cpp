@@ -465,6 +465,8 @@ TEST_F(ArcBoxesTest, Pictures)
     // A hovered block zone with its placeholder.
     model->arcBinding().set(start.arc);
     settle();
+    // The twelve boxes just removed dissolve first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 3000));
     std::unique_ptr<QMimeData> data(ArcDragPayloads::mimeData(ArcDragPayloads::libraryCard(PredefinedBlockType::allCases()[2])));
     board->dropZones().dragMoved(centre(box(0)->blockBox(1)->header()), data.get());
     settle();

@@ -254,7 +254,8 @@ TEST_F(ArcEmptyStateTest, FramesReportedInItsCoordinatesAndZeroIgnored)
     const QRectF card = view->buildCardFrame();
     EXPECT_FALSE(title.isEmpty());
     EXPECT_FALSE(card.isEmpty());
-    EXPECT_EQ(card, QRectF(view->buildManuallyCard()->mapTo(view.get(), QPoint()), view->buildManuallyCard()->size()));
+    EXPECT_EQ(card, QRectF(view->buildManuallyCard()->mapTo(view.get(), QPoint()) - view->frameOrigin(),
+                           view->buildManuallyCard()->size()));
     ASSERT_TRUE(view->hintGeometry());
     view->reportTitleFrame(QRectF());
     view->reportBuildCardFrame(QRectF());
