@@ -259,22 +259,31 @@ void MacOSAppDelegate::showOnboardingWindow()
             QMetaObject::invokeMethod(self, &MacOSAppDelegate::onboardingCompleted, Qt::QueuedConnection);
     };
     QWidget* content = onboardingContent ? onboardingContent(onComplete) : placeholder(QStringLiteral("Welcome"));
-    // No close button: only quitting ends onboarding.
-    QWidget* window = makeWindow(content, Qt::WindowMinimizeButtonHint);
-    window->setWindowTitle(QString());
-    window->setFixedSize(800, 600);
-    // Window managers may show a close button anyway; the user's close is ignored.
-    new WindowCloseDelegate(
-        window,
-        [self] {
-            if (self)
-                forget(self->m_onboardingWindow);
-        },
-        WindowCloseDelegate::UserClose::ignored);
+    QWidget* window = makeOnboardingWindow(content);
     forget(m_onboardingWindow);
     m_onboardingWindow = window;
     bringToFront(window);
     logLine(tag + QStringLiteral("Onboarding window created and displayed"));
+}
+
+QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
+{
+    // No close button: only quitting ends onboarding.
+    QWidget* window = makeWindow(content, Qt::WindowMinimizeButtonHint);
+    window->setWindowTitle(QString());
+    window->setFixedSize(800, 600);
+    // Window managers may show a close button anyway; the user's close is ignored. A window
+    // closed by the program is forgotten when it is the delegate's onboarding window.
+    QPointer<MacOSAppDelegate> self(this);
+    QPointer<QWidget> closing(window);
+    new WindowCloseDelegate(
+        window,
+        [self, closing] {
+            if (self && self->m_onboardingWindow == closing)
+                forget(self->m_onboardingWindow);
+        },
+        WindowCloseDelegate::UserClose::ignored);
+    return window;
 }
 
 void MacOSAppDelegate::showHelpWindow(int topic)

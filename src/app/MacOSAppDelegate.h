@@ -60,6 +60,10 @@ public:
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
     void showOnboardingWindow();
+    // The onboarding window around `content`: 800 x 600 and fixed, no close button, a user's
+    // close ignored. The welcome animation's centre window is made here too, so that it is
+    // the onboarding window from the start.
+    QWidget* makeOnboardingWindow(QWidget* content);
 
     void showNewPresentationWindow() override;
     void showOpenPanel() override;

@@ -8,6 +8,7 @@
 #include "document/DocumentCoordinator.h"
 #include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
+#include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
@@ -70,6 +71,8 @@ int main(int argc, char* argv[])
             ovrin::MenuController::shared().addActionsTo(window);
     });
     ovrin::WindowService::setShared(&delegate);
+    // Tip sheets, the help window's topics and the onboarding window's content.
+    ovrin::registerOnboardingScreens(delegate);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Ovrin"));
