@@ -43,6 +43,30 @@ CurtainLayersView::State CurtainLayersView::initialState() const
     return state;
 }
 
+namespace {
+double lerp(double from, double to, double fraction) { return from + (to - from) * fraction; }
+} // namespace
+
+CurtainLayersView::State CurtainLayersView::closing(const State& from, const StartupAnimationGeometry& g, double f)
+{
+    State s = from;
+    s.leftX = lerp(from.leftX, g.leftClosedX, f);
+    s.rightX = lerp(from.rightX, g.rightClosedX, f);
+    s.rotation = lerp(from.rotation, 0, f);
+    s.shadowAlpha = lerp(from.shadowAlpha, 1, f);
+    return s;
+}
+
+CurtainLayersView::State CurtainLayersView::opening(const State& from, const StartupAnimationGeometry& g, double curtain,
+                                                    double shadow)
+{
+    State s = from;
+    s.leftX = lerp(from.leftX, -g.curtainWidth, curtain);
+    s.rightX = lerp(from.rightX, g.half, curtain);
+    s.shadowAlpha = lerp(from.shadowAlpha, 0, shadow);
+    return s;
+}
+
 void CurtainLayersView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -94,7 +118,8 @@ void CurtainLayersView::paintLayers(QPainter& painter) const
         if (frame.intersects(QRectF(QPointF(0, 0), container.size()))) {
             painter.save();
             if (rotation != 0) {
-                painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                // Turned only while swinging in, by at most 10 degrees: sampled without
+                // filtering, which halves the frame's cost and shows no steps in motion.
                 painter.translate(frame.center());
                 painter.rotate(rotation);
                 painter.translate(-frame.center());

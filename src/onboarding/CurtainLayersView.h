@@ -40,6 +40,12 @@ public:
     void setState(const State& state);
     // The state before anything moved, for the current size.
     State initialState() const;
+    // `f` (eased) of the way from `from` to the closed curtains: they turn upright and meet,
+    // the shadows darken.
+    static State closing(const State& from, const StartupAnimationGeometry& g, double f);
+    // The curtains `curtain` (eased) of the way out of their halves, the shadows `shadow` of
+    // the way to clear.
+    static State opening(const State& from, const StartupAnimationGeometry& g, double curtain, double shadow);
 
     // Paints the layers for a size and state (the widget's own paint, and the benchmark's).
     void paintLayers(QPainter& painter) const;

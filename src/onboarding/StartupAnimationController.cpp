@@ -220,11 +220,12 @@ void StartupAnimationController::closeCurtains()
     const StartupAnimationGeometry g = m_layers->geometryOfLayers();
     run(StartupTimeline::curtainsClose,
         [this, from, g](double f) {
+            const CurtainLayersView::State closing = CurtainLayersView::closing(from, g, f);
             updateLayers([&](CurtainLayersView::State& s) {
-                s.leftX = lerp(from.leftX, g.leftClosedX, f);
-                s.rightX = lerp(from.rightX, g.rightClosedX, f);
-                s.rotation = lerp(from.rotation, 0, f);
-                s.shadowAlpha = lerp(from.shadowAlpha, 1, f);
+                s.leftX = closing.leftX;
+                s.rightX = closing.rightX;
+                s.rotation = closing.rotation;
+                s.shadowAlpha = closing.shadowAlpha;
             });
         },
         [this] { showCenterWindow(); });
@@ -244,14 +245,17 @@ void StartupAnimationController::showCenterWindow()
     if (m_layers && m_layers->hasCurtains()) {
         const CurtainLayersView::State from = m_layers->state();
         const StartupAnimationGeometry g = m_layers->geometryOfLayers();
+        // Two motions of their own lengths: the curtains and the shadows.
         run(StartupTimeline::curtainsOpen, [this, from, g](double f) {
+            const CurtainLayersView::State opened = CurtainLayersView::opening(from, g, f, 0);
             updateLayers([&](CurtainLayersView::State& s) {
-                s.leftX = lerp(from.leftX, -g.curtainWidth, f);
-                s.rightX = lerp(from.rightX, g.half, f);
+                s.leftX = opened.leftX;
+                s.rightX = opened.rightX;
             });
         });
-        run(StartupTimeline::shadowsOut, [this, from](double f) {
-            updateLayers([&](CurtainLayersView::State& s) { s.shadowAlpha = lerp(from.shadowAlpha, 0, f); });
+        run(StartupTimeline::shadowsOut, [this, from, g](double f) {
+            const double shadow = CurtainLayersView::opening(from, g, 0, f).shadowAlpha;
+            updateLayers([&](CurtainLayersView::State& s) { s.shadowAlpha = shadow; });
         });
     }
     const double backdrop = m_layers ? m_layers->state().backdropAlpha : 0;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "onboarding/CurtainLayersView.h"
+#include "onboarding/SpotlightView.h"
+#include "onboarding/StartupSoundPlayer.h"
 #include "onboarding/StartupTimeline.h"
 
 #include <QElapsedTimer>
@@ -17,8 +19,8 @@ class QScreen;
 
 namespace ovrin {
 
-class SpotlightView;
-class StartupSoundPlayer;
+
+
 
 // The first launch's welcome: a black backdrop fades in over the main screen, two curtains
 // swing in and meet, then open on the 800 x 600 centre window, whose content shows through a
