@@ -4,6 +4,7 @@
 #include "app/TipSheets.h"
 #include "onboarding/ArcOnboardingTipView.h"
 #include "onboarding/GetStartedTopicView.h"
+#include "onboarding/OnboardingFlow.h"
 #include "onboarding/SlidesOnboardingTipView.h"
 #include "platform/NamedColors.h"
 
@@ -56,6 +57,7 @@ QWidget* makeGetStartedTopicView(std::function<void()> dismiss)
 void registerOnboardingScreens(MacOSAppDelegate& delegate)
 {
     Q_UNUSED(delegate);
+    MacOSAppDelegate::setOnboardingContent([](std::function<void()> onComplete) { return new OnboardingFlow(std::move(onComplete)); });
     TipSheets::setTip(ArcOnboardingTipView::defaultKey, [](QWidget* parent, std::function<void()>, double) {
         return makeTipSheet(parent, [](std::function<void()> dismiss) {
             return new ArcOnboardingTipView(ArcOnboardingTipView::defaultKey, std::move(dismiss));
