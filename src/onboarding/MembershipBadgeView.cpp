@@ -77,10 +77,11 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
     , m_random(random ? std::move(random) : RandomIndex([](int count) { return int(QRandomGenerator::global()->bounded(count)); }))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 120, 8, 16);
-    m_card = new OvrinBadgeCard(configuration(viewModel->userName(), QString(), memberCardWidth));
+    column->setContentsMargins(8, 0, 8, 16);
+    // Placed by hand: 120 above it where the window has the room, nearer the top in the
+    // 600-high window, so the card stays clear of the bar.
+    m_card = new OvrinBadgeCard(configuration(viewModel->userName(), QString(), memberCardWidth), this);
     m_card->setObjectName(QStringLiteral("badgeCard"));
-    column->addWidget(m_card, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     auto* bar = new BadgeBar;
@@ -112,6 +113,7 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
     connect(m_continue, &QPushButton::clicked, this, [this] { continuePressed(); });
     row->addWidget(m_continue);
     column->addWidget(bar);
+    m_bar = bar;
 
     connect(viewModel, &OnboardingViewModel::userNameChanged, this, &MembershipBadgeView::rebuildCard);
 }
@@ -137,6 +139,16 @@ void MembershipBadgeView::continuePressed()
         m_viewModel->advance();
     else if (m_onComplete)
         m_onComplete();
+}
+
+void MembershipBadgeView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QSize hint = m_card->sizeHint();
+    // The card itself ends 8 above the bar; its shadow may pass under it.
+    const int room = int(m_bar->geometry().top() - 8 - m_card->cardFrame().bottom());
+    const int top = std::clamp(room, 0, int(cardTop));
+    m_card->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
 }
 
 void MembershipBadgeView::paintEvent(QPaintEvent*)

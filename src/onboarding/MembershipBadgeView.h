@@ -35,10 +35,12 @@ public:
     QPushButton* shareButton() const { return m_share; }
     QPushButton* continueButton() const { return m_continue; }
     static constexpr double lanyardHeight = 80;
+    static constexpr double cardTop = 120;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildCard();
@@ -52,6 +54,7 @@ private:
     OvrinBadgeCard* m_card;
     QPushButton* m_share;
     QPushButton* m_continue;
+    QWidget* m_bar;
 };
 
 } // namespace ovrin

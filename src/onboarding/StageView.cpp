@@ -47,9 +47,15 @@ protected:
     }
 };
 
+// A title shown verbatim: "&" is a character, not a mnemonic ("Save & remind me").
+QString shownAsIs(QString text)
+{
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QPushButton* stageButton(const QString& icon, const QString& text, std::optional<QColor> tint, bool prominent)
 {
-    auto* button = new QPushButton(Icons::symbol(icon), text);
+    auto* button = new QPushButton(Icons::symbol(icon), shownAsIs(text));
     ButtonStyles::apply(button, prominent ? ButtonStyles::Kind::glassProminent : ButtonStyles::Kind::glass,
                         ButtonStyles::Size::extraLarge, tint);
     // Return presses nothing: no button of a step is a default button.
@@ -104,7 +110,7 @@ StageView::StageView(Setup setup, QWidget* content, QWidget* parent) : QWidget(p
 void StageView::setButtonText(const QString& text)
 {
     m_setup.buttonText = text;
-    m_primary->setText(text);
+    m_primary->setText(shownAsIs(text));
 }
 
 void StageView::setButtonDisabled(bool disabled)

@@ -53,6 +53,7 @@ public:
 
     // The title and the disabled state change with the step's state.
     void setButtonText(const QString& text);
+    QString buttonText() const { return m_setup.buttonText; }
     void setButtonDisabled(bool disabled);
 
     QPushButton* primaryButton() const { return m_primary; }

@@ -82,6 +82,7 @@ UpcomingPresentationView::UpcomingPresentationView(OnboardingViewModel* viewMode
     m_date->setObjectName(QStringLiteral("talkDate"));
     m_date->setAccessibleName(QStringLiteral("Select Date"));
     m_date->setCalendarPopup(true);
+    m_date->setMinimumWidth(140);
     m_date->setDate(m_clock().date());
     m_date->setMinimumDate(m_clock().date());
     dateRow->addWidget(m_date);

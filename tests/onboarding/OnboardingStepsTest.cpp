@@ -26,7 +26,9 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
@@ -72,7 +74,12 @@ protected:
             QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 
-    static QString stageText(StageView* stage) { return stage->primaryButton()->text(); }
+    static QString stageText(StageView* stage)
+    {
+        // What the button shows, its "&" doubled so that it is not a mnemonic.
+        EXPECT_EQ(stage->primaryButton()->text(), QString(stage->buttonText()).replace(QStringLiteral("&"), QStringLiteral("&&")));
+        return stage->buttonText();
+    }
     static bool stageEnabled(StageView* stage) { return stage->primaryButton()->isEnabled(); }
 
     test::ScopedDefaults defaults;
@@ -448,4 +455,72 @@ TEST_F(OnboardingStepsTest, UpcomingTalkSendsGregorianDaysAndCompletesOnce)
     EXPECT_EQ(completions, 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScheduling(); }, 3000));
     EXPECT_EQ(completions, 1);
+}
+
+TEST_F(OnboardingStepsTest, PicturesOfEveryStep)
+{
+    const auto shoot = [](QWidget* view, const QString& name) {
+        view->resize(800, 600);
+        view->show();
+        QCoreApplication::processEvents();
+        test::snapshot(view, QStringLiteral("onboarding-step-") + name);
+    };
+    {
+        WelcomeView view(model.get(), 15);
+        shoot(&view, QStringLiteral("1-welcome"));
+    }
+    {
+        FillEmailView view(model.get(), 15);
+        view.resize(800, 600);
+        view.show();
+        type(view.emailField()->lineEdit(), QStringLiteral("ada@example.com"));
+        shoot(&view, QStringLiteral("2-email"));
+    }
+    {
+        model->startResendCooldown();
+        for (int i = 0; i < 7; ++i)
+            model->tickResendCooldown();
+        VerifyEmailView view(model.get(), 15);
+        view.resize(800, 600);
+        view.show();
+        type(view.codeField()->lineEdit(), QStringLiteral("4821"));
+        shoot(&view, QStringLiteral("3-code"));
+        // The alert as the application shows it: the real prompter's box over the step.
+        {
+            Prompter plain;
+            ScopedShared<Prompter> production(plain);
+            view.activateWindow();
+            model->showAlert(QStringLiteral("Code Expired"),
+                             QStringLiteral("Your verification code has expired. Please request a new code."), true);
+            QMessageBox* box = nullptr;
+            QTest::qWaitFor([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                        box = b;
+                return box != nullptr;
+            }, 2000);
+            ASSERT_NE(box, nullptr);
+            test::snapshot(box, QStringLiteral("onboarding-step-4-alert"));
+            box->buttons().constFirst()->click();
+        }
+    }
+    {
+        model->setUserName(QStringLiteral("Ada Lovelace"));
+        FillNameView view(model.get(), 15);
+        shoot(&view, QStringLiteral("5-name"));
+    }
+    {
+        MembershipBadgeView view(model.get(), {}, 15, 250, ovrinTitles, [](int) { return 6; });
+        shoot(&view, QStringLiteral("6-badge"));
+    }
+    {
+        UpcomingPresentationView view(model.get(), {}, [] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
+        view.resize(800, 600);
+        view.show();
+        test::await(view.save());
+        shoot(&view, QStringLiteral("7-upcoming-date"));
+        view.modePicker()->segment(1)->click();
+        Q_EMIT view.roughTimeMenu()->selectedValueChanged(QStringLiteral("In a few months"));
+        shoot(&view, QStringLiteral("8-upcoming-rough"));
+    }
 }
