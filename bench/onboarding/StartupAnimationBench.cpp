@@ -11,7 +11,7 @@
 // Target: at 1920 x 1080 and 60 Hz no frame over budget and none dropped.
 #include "onboarding/CurtainLayersView.h"
 #include "onboarding/SpotlightView.h"
-#include "onboarding/StartupAnimationController.h"
+#include "onboarding/CurtainAnimationController.h"
 #include "onboarding/StartupAnimationGeometry.h"
 #include "onboarding/StartupTimeline.h"
 #include "platform/NamedImages.h"
@@ -197,15 +197,15 @@ private:
 
 void realTime(bool inWindow)
 {
-    StartupAnimationController::Environment env = StartupAnimationController::Environment::application();
+    CurtainAnimationController::Environment env = CurtainAnimationController::Environment::application();
     env.soundFile.clear();
     env.overlayPossible = [inWindow](QScreen*) { return !inWindow; };
-    StartupAnimationController controller(env);
+    CurtainAnimationController controller(env);
     PaintClock paints;
     paints.clock.start();
     QList<QPair<double, double>> motionSpans; // start and end of the stretches where frames run
     double spanStart = -1;
-    QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+    QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
         const double now = paints.clock.nsecsElapsed() / 1e6;
         const bool moving = step == Step::backdropIn || step == Step::curtainsClose || step == Step::curtainsOpen
             || step == Step::spotlightMove || step == Step::spotlightExpand;
@@ -248,7 +248,7 @@ void realTime(bool inWindow)
                 "%d frame gaps in motion, worst %.2f ms, dropped (> 1.5 budgets) %d\n",
                 inWindow ? "in the window" : "overlay", screen.width(), screen.height(), rate, budget, p.frames, p.median,
                 p.worst, p.over, gaps, worstGap, dropped);
-    delete controller.takeCenterWindow();
+    delete controller.centerWindow();
 }
 
 } // namespace

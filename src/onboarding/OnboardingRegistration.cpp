@@ -1,8 +1,11 @@
 #include "onboarding/OnboardingRegistration.h"
 
+#include "app/LaunchScreens.h"
 #include "app/MacOSAppDelegate.h"
+#include "app/StartupAnimationController.h"
 #include "app/TipSheets.h"
 #include "onboarding/ArcOnboardingTipView.h"
+#include "onboarding/CurtainAnimationController.h"
 #include "onboarding/GetStartedTopicView.h"
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/SlidesOnboardingTipView.h"
@@ -54,9 +57,9 @@ QWidget* makeGetStartedTopicView(std::function<void()> dismiss)
     return new GetStartedTopicView(std::move(dismiss));
 }
 
-void registerOnboardingScreens(MacOSAppDelegate& delegate)
+void registerOnboardingScreens()
 {
-    Q_UNUSED(delegate);
+    LaunchScreens::setStartupAnimation([] { return std::make_unique<CurtainAnimationController>(); });
     MacOSAppDelegate::setOnboardingContent([](std::function<void()> onComplete) { return new OnboardingFlow(std::move(onComplete)); });
     TipSheets::setTip(ArcOnboardingTipView::defaultKey, [](QWidget* parent, std::function<void()>, double) {
         return makeTipSheet(parent, [](std::function<void()> dismiss) {

@@ -8,12 +8,10 @@ class QDialog;
 
 namespace ovrin {
 
-class MacOSAppDelegate;
-
-// Puts the onboarding subsystem's screens into the hosts that show them: the editor's tip
-// sheets, the help window's three topics and the onboarding window's content. The executable
-// calls it once at start-up.
-void registerOnboardingScreens(MacOSAppDelegate& delegate);
+// Puts the onboarding subsystem's screens into the hosts that show them: the first launch's
+// welcome animation, the onboarding window's content, the editor's tip sheets and the help
+// window's three topics. The executable calls it once at start-up.
+void registerOnboardingScreens();
 
 // A tip's contents in a window-modal sheet on `parent`, filled with the grouped background;
 // `makeContent` receives the sheet's dismiss.

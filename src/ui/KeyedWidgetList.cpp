@@ -20,6 +20,8 @@ void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidge
             ++it;
             continue;
         }
+        if (m_removalHook)
+            m_removalHook(it.value(), it.key());
         delete it.value();
         it = m_widgets.erase(it);
     }

@@ -23,6 +23,10 @@ public:
     void update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
                 const std::function<void(QWidget*, const QUuid&)>& update);
 
+    // Called with the widget of an id gone, just before it is deleted (a removal transition
+    // grabs it there).
+    void setRemovalHook(std::function<void(QWidget*, const QUuid&)> hook) { m_removalHook = std::move(hook); }
+
     QWidget* widget(const QUuid& id) const { return m_widgets.value(id); }
     const QList<QUuid>& ids() const { return m_ids; }
 
@@ -30,6 +34,7 @@ private:
     QVBoxLayout* m_layout;
     QList<QUuid> m_ids;
     QHash<QUuid, QWidget*> m_widgets;
+    std::function<void(QWidget*, const QUuid&)> m_removalHook;
 };
 
 } // namespace ovrin

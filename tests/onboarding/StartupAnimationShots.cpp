@@ -1,7 +1,7 @@
 // Screenshots of the welcome animation on a real X server (run by scripts/startup-animation-shots
 // under Xvfb, with and without a compositing manager): the whole screen at the backdrop, the
 // closed curtains, the opening curtains and the spotlight, saved as PNGs into the folder given.
-#include "onboarding/StartupAnimationController.h"
+#include "onboarding/CurtainAnimationController.h"
 #include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
 
@@ -24,8 +24,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     AppLook::apply(app);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
-    StartupAnimationController::Environment env = StartupAnimationController::Environment::application();
-    StartupAnimationController controller(env);
+    CurtainAnimationController::Environment env = CurtainAnimationController::Environment::application();
+    CurtainAnimationController controller(env);
     const QString path = controller.overlayPossibleOn(QGuiApplication::primaryScreen()) ? QStringLiteral("overlay")
                                                                                          : QStringLiteral("in-window");
     const auto shoot = [&](const QString& name) {
@@ -35,7 +35,7 @@ int main(int argc, char* argv[])
         std::printf("%s\n", qPrintable(file));
     };
     // Each picture part-way through its step, once the frames have moved.
-    QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+    QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
         switch (step) {
         case Step::backdropIn:
             QTimer::singleShot(900, [&] { shoot(QStringLiteral("1-backdrop")); });

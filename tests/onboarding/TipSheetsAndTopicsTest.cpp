@@ -1,4 +1,5 @@
 #include "app/FakeWindowService.h"
+#include "app/LaunchScreens.h"
 #include "app/MacOSAppDelegate.h"
 #include "app/TipSheets.h"
 #include "backend/APIClient.h"
@@ -111,8 +112,7 @@ TEST_F(TipSheetsAndTopicsTest, TheSheetsShowTheirTextsAsWritten)
 
 TEST_F(TipSheetsAndTopicsTest, ARegisteredSheetMarksItsKeyWhenShownEvenWhenClosedWithoutAButton)
 {
-    MacOSAppDelegate delegate;
-    registerOnboardingScreens(delegate);
+    registerOnboardingScreens();
     QWidget host;
     host.resize(900, 700);
     host.show();
@@ -133,6 +133,8 @@ TEST_F(TipSheetsAndTopicsTest, ARegisteredSheetMarksItsKeyWhenShownEvenWhenClose
     TipSheets::setTip(ArcOnboardingTipView::defaultKey, {});
     TipSheets::setTip(SlidesOnboardingTipView::defaultKey, {});
     MacOSAppDelegate::setHelpContent({});
+    MacOSAppDelegate::setOnboardingContent({});
+    LaunchScreens::setStartupAnimation({});
 }
 
 TEST_F(TipSheetsAndTopicsTest, JumpstartRunsAfterTheSheetHasClosedAndOnlyWhenGiven)

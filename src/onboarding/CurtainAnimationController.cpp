@@ -1,5 +1,6 @@
-#include "onboarding/StartupAnimationController.h"
+#include "onboarding/CurtainAnimationController.h"
 
+#include "app/MacOSAppDelegate.h"
 #include "onboarding/MediaSoundPlayer.h"
 #include "onboarding/SpotlightView.h"
 #include "onboarding/StartupAnimationGeometry.h"
@@ -56,21 +57,11 @@ protected:
     }
 };
 
-QWidget* plainCenterWindow(QWidget* content)
-{
-    auto* window = new QWidget(nullptr, Qt::Window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    window->setFixedSize(StartupAnimationGeometry::centerWindowSize);
-    return window;
-}
-
 double lerp(double from, double to, double fraction) { return from + (to - from) * fraction; }
 
 } // namespace
 
-StartupAnimationController::Environment StartupAnimationController::Environment::application()
+CurtainAnimationController::Environment CurtainAnimationController::Environment::application()
 {
     Environment env;
     env.screen = [] { return QGuiApplication::primaryScreen(); };
@@ -78,22 +69,23 @@ StartupAnimationController::Environment StartupAnimationController::Environment:
     env.soundFile = Resources::path(QStringLiteral("sounds/ovrin_intro.mp3"));
     env.makePlayer = [](const QString& file) -> StartupSoundPlayer* { return new MediaSoundPlayer(file); };
     env.overlayPossible = overlayPossibleOn;
-    env.makeCenterWindow = plainCenterWindow;
+    env.makeCenterWindow = MacOSAppDelegate::makeOnboardingWindow;
     return env;
 }
 
-bool StartupAnimationController::overlayPossibleOn(QScreen* screen)
+bool CurtainAnimationController::overlayPossibleOn(QScreen* screen)
 {
     // Only X11 with a compositing manager lets a see-through window lie over everything.
     return screen && QGuiApplication::platformName() == QLatin1String("xcb")
         && WindowTranslucency::x11CompositingManagerRuns().value_or(false);
 }
 
-StartupAnimationController::StartupAnimationController(Environment environment, QObject* parent) : QObject(parent)
+CurtainAnimationController::CurtainAnimationController(Environment environment, QObject* parent)
+    : StartupAnimationController(parent)
     , m_env(std::move(environment))
 {
     if (!m_env.makeCenterWindow)
-        m_env.makeCenterWindow = plainCenterWindow;
+        m_env.makeCenterWindow = MacOSAppDelegate::makeOnboardingWindow;
     if (m_env.timeScale <= 0)
         m_env.timeScale = 1;
     m_frameTimer.setTimerType(Qt::PreciseTimer);
@@ -106,35 +98,30 @@ StartupAnimationController::StartupAnimationController(Environment environment, 
     }));
 }
 
-StartupAnimationController::~StartupAnimationController()
+CurtainAnimationController::~CurtainAnimationController()
 {
     delete m_layers.data();
     delete m_spotlight.data();
-    if (!m_centerWindowTaken)
+    if (!m_handedOver) {
         delete m_centerWindow.data();
-    if (!m_audioPlayerTaken)
         delete m_audioPlayer.data();
+    }
 }
 
-QWidget* StartupAnimationController::takeCenterWindow()
+void CurtainAnimationController::complete()
 {
-    m_centerWindowTaken = true;
-    return m_centerWindow;
+    m_handedOver = true;
+    if (auto completion = std::exchange(m_completion, {}))
+        completion();
 }
 
-StartupSoundPlayer* StartupAnimationController::takeAudioPlayer()
-{
-    m_audioPlayerTaken = true;
-    return m_audioPlayer;
-}
-
-void StartupAnimationController::setStep(Step step)
+void CurtainAnimationController::setStep(Step step)
 {
     m_step = step;
     Q_EMIT stepChanged(step);
 }
 
-void StartupAnimationController::play(ContentProvider contentProvider, std::function<void()> completion)
+void CurtainAnimationController::play(ContentProvider contentProvider, std::function<void()> completion)
 {
     m_contentProvider = std::move(contentProvider);
     m_completion = std::move(completion);
@@ -142,7 +129,7 @@ void StartupAnimationController::play(ContentProvider contentProvider, std::func
     after(0, [this] { setupOverlay(); });
 }
 
-void StartupAnimationController::prepareSound()
+void CurtainAnimationController::prepareSound()
 {
     if (m_env.soundFile.isEmpty() || !QFileInfo(m_env.soundFile).isFile() || !m_env.makePlayer) {
         logLine(tag + QStringLiteral("Startup sound file not found in bundle"));
@@ -161,12 +148,11 @@ void StartupAnimationController::prepareSound()
     player->play();
 }
 
-void StartupAnimationController::setupOverlay()
+void CurtainAnimationController::setupOverlay()
 {
     QScreen* screen = m_env.screen ? m_env.screen() : nullptr;
     if (!screen) {
-        if (auto completion = std::exchange(m_completion, {}))
-            completion();
+        complete();
         return;
     }
     m_screen = screen;
@@ -175,7 +161,7 @@ void StartupAnimationController::setupOverlay()
     std::optional<QImage> curtain = m_env.curtain ? m_env.curtain() : std::nullopt;
     if (m_inWindow) {
         ensureCenterWindow();
-        m_layers = new CurtainLayersView(std::move(curtain), m_host);
+        m_layers = new CurtainLayersView(std::move(curtain), m_host.data());
         m_layers->raise();
         m_layers->show();
         m_centerWindow->show();
@@ -190,7 +176,7 @@ void StartupAnimationController::setupOverlay()
     after(StartupTimeline::overlayPause, [this] { startSequence(); });
 }
 
-void StartupAnimationController::ensureCenterWindow()
+void CurtainAnimationController::ensureCenterWindow()
 {
     if (m_centerWindow)
         return;
@@ -201,7 +187,7 @@ void StartupAnimationController::ensureCenterWindow()
         m_centerWindow->setGeometry(StartupAnimationGeometry::centerWindow(m_screen->geometry()));
 }
 
-void StartupAnimationController::startSequence()
+void CurtainAnimationController::startSequence()
 {
     setStep(Step::backdropIn);
     run(StartupTimeline::backdropIn,
@@ -209,7 +195,7 @@ void StartupAnimationController::startSequence()
         [this] { closeCurtains(); });
 }
 
-void StartupAnimationController::closeCurtains()
+void CurtainAnimationController::closeCurtains()
 {
     if (!m_layers || !m_layers->hasCurtains() || !m_screen) {
         showCenterWindow();
@@ -231,7 +217,7 @@ void StartupAnimationController::closeCurtains()
         [this] { showCenterWindow(); });
 }
 
-void StartupAnimationController::showCenterWindow()
+void CurtainAnimationController::showCenterWindow()
 {
     if (!m_screen) {
         presentContent();
@@ -264,7 +250,7 @@ void StartupAnimationController::showCenterWindow()
         [this] { presentContent(); });
 }
 
-void StartupAnimationController::presentContent()
+void CurtainAnimationController::presentContent()
 {
     if (!m_centerWindow || !m_host || !m_contentProvider) {
         setStep(Step::finalPause);
@@ -307,7 +293,7 @@ void StartupAnimationController::presentContent()
         });
 }
 
-void StartupAnimationController::removeSpotlight()
+void CurtainAnimationController::removeSpotlight()
 {
     if (!m_spotlight)
         return;
@@ -320,7 +306,7 @@ void StartupAnimationController::removeSpotlight()
     });
 }
 
-void StartupAnimationController::finish()
+void CurtainAnimationController::finish()
 {
     m_frameTimer.stop();
     m_runs.clear();
@@ -337,11 +323,10 @@ void StartupAnimationController::finish()
         m_centerWindow->activateWindow();
     }
     setStep(Step::finished);
-    if (auto completion = std::exchange(m_completion, {}))
-        completion();
+    complete();
 }
 
-void StartupAnimationController::run(StartupTimeline::Motion motion, std::function<void(double)> apply,
+void CurtainAnimationController::run(StartupTimeline::Motion motion, std::function<void(double)> apply,
                                      std::function<void()> done)
 {
     if (!m_clock.isValid())
@@ -353,18 +338,18 @@ void StartupAnimationController::run(StartupTimeline::Motion motion, std::functi
     }
 }
 
-void StartupAnimationController::after(double seconds, std::function<void()> then)
+void CurtainAnimationController::after(double seconds, std::function<void()> then)
 {
     m_afterDelay = std::move(then);
     m_delay.start(int(std::lround(seconds * 1000 * m_env.timeScale)));
 }
 
-double StartupAnimationController::now() const
+double CurtainAnimationController::now() const
 {
     return m_clock.nsecsElapsed() / 1e9 / m_env.timeScale;
 }
 
-void StartupAnimationController::frame()
+void CurtainAnimationController::frame()
 {
     const double at = now();
     QList<std::function<void()>> finished;
@@ -385,7 +370,7 @@ void StartupAnimationController::frame()
         done();
 }
 
-void StartupAnimationController::updateLayers(const std::function<void(CurtainLayersView::State&)>& change)
+void CurtainAnimationController::updateLayers(const std::function<void(CurtainLayersView::State&)>& change)
 {
     if (!m_layers)
         return;

@@ -1,6 +1,6 @@
 #include "onboarding/CurtainLayersView.h"
 #include "onboarding/SpotlightView.h"
-#include "onboarding/StartupAnimationController.h"
+#include "onboarding/CurtainAnimationController.h"
 #include "onboarding/StartupSoundPlayer.h"
 #include "support/CapturedOutput.h"
 #include "support/UiTest.h"
@@ -35,7 +35,7 @@ struct RecordingDelegate {
     int completions = 0;
 };
 
-class StartupAnimationControllerTest : public test::UiTest {
+class CurtainAnimationControllerTest : public test::UiTest {
 protected:
     void SetUp() override
     {
@@ -67,9 +67,9 @@ protected:
     }
 
     // Plays to the end with a white content holding one button in the middle.
-    void playToEnd(StartupAnimationController& controller, RecordingDelegate& delegate)
+    void playToEnd(CurtainAnimationController& controller, RecordingDelegate& delegate)
     {
-        QObject::connect(&controller, &StartupAnimationController::stepChanged, [this](Step step) { steps.append(step); });
+        QObject::connect(&controller, &CurtainAnimationController::stepChanged, [this](Step step) { steps.append(step); });
         controller.play(
             [this] {
                 auto* content = new QWidget;
@@ -83,14 +83,14 @@ protected:
             },
             [&controller, &delegate] {
                 ++delegate.completions;
-                delegate.window = controller.takeCenterWindow();
-                delegate.player.reset(controller.takeAudioPlayer());
+                delegate.window = controller.centerWindow();
+                delegate.player.reset(controller.audioPlayer());
             });
         ASSERT_TRUE(QTest::qWaitFor([&] { return delegate.completions > 0; }, 5000));
     }
 
     QTemporaryFile soundFile;
-    StartupAnimationController::Environment env;
+    CurtainAnimationController::Environment env;
     QPointer<FakePlayer> made;
     QPointer<QPushButton> button;
     QList<Step> steps;
@@ -102,14 +102,14 @@ const QList<Step> everyStep{Step::overlayShown,  Step::backdropIn,      Step::cu
 
 } // namespace
 
-TEST_F(StartupAnimationControllerTest, OverlayPathRunsEveryStepAndHandsOverWindowAndPlayer)
+TEST_F(CurtainAnimationControllerTest, OverlayPathRunsEveryStepAndHandsOverWindowAndPlayer)
 {
     RecordingDelegate delegate;
     QPointer<CurtainLayersView> layers;
     bool overlayWasWindow = false;
     {
-        StartupAnimationController controller(env);
-        QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+        CurtainAnimationController controller(env);
+        QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
             if (step == Step::curtainsClose) {
                 layers = controller.layers();
                 overlayWasWindow = layers && layers->isWindow() && layers->isVisible();
@@ -142,14 +142,14 @@ TEST_F(StartupAnimationControllerTest, OverlayPathRunsEveryStepAndHandsOverWindo
     delete delegate.window.data();
 }
 
-TEST_F(StartupAnimationControllerTest, InWindowPathPlaysTheSameStepsInsideTheCentreWindow)
+TEST_F(CurtainAnimationControllerTest, InWindowPathPlaysTheSameStepsInsideTheCentreWindow)
 {
     env.overlayPossible = [](QScreen*) { return false; };
     RecordingDelegate delegate;
-    StartupAnimationController controller(env);
+    CurtainAnimationController controller(env);
     bool shownFromTheStart = false;
     bool layersInside = false;
-    QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+    QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
         if (step == Step::overlayShown) {
             shownFromTheStart = controller.centerWindow() && controller.centerWindow()->isVisible();
             layersInside = controller.layers() && !controller.layers()->isWindow()
@@ -169,10 +169,10 @@ TEST_F(StartupAnimationControllerTest, InWindowPathPlaysTheSameStepsInsideTheCen
     delete delegate.window.data();
 }
 
-TEST_F(StartupAnimationControllerTest, WithoutAScreenNothingIsShownAndTheCompletionRunsOnTheNextTurn)
+TEST_F(CurtainAnimationControllerTest, WithoutAScreenNothingIsShownAndTheCompletionRunsOnTheNextTurn)
 {
     env.screen = [] { return static_cast<QScreen*>(nullptr); };
-    StartupAnimationController controller(env);
+    CurtainAnimationController controller(env);
     int completions = 0;
     controller.play([] { return new QWidget; }, [&] { ++completions; });
     EXPECT_EQ(completions, 0);
@@ -184,13 +184,13 @@ TEST_F(StartupAnimationControllerTest, WithoutAScreenNothingIsShownAndTheComplet
     EXPECT_EQ(made->plays, 1);
 }
 
-TEST_F(StartupAnimationControllerTest, WithoutTheCurtainImageTheBackdropStillFadesAroundTheWindow)
+TEST_F(CurtainAnimationControllerTest, WithoutTheCurtainImageTheBackdropStillFadesAroundTheWindow)
 {
     env.curtain = [] { return std::optional<QImage>(); };
     RecordingDelegate delegate;
-    StartupAnimationController controller(env);
+    CurtainAnimationController controller(env);
     double backdropAtOpen = -1;
-    QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+    QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
         if (step == Step::curtainsOpen && controller.layers())
             backdropAtOpen = controller.layers()->state().backdropAlpha;
     });
@@ -202,7 +202,7 @@ TEST_F(StartupAnimationControllerTest, WithoutTheCurtainImageTheBackdropStillFad
     delete delegate.window.data();
 }
 
-TEST_F(StartupAnimationControllerTest, ASilentAnimationSaysWhyAndStillCompletes)
+TEST_F(CurtainAnimationControllerTest, ASilentAnimationSaysWhyAndStillCompletes)
 {
     struct Case {
         bool fileExists;
@@ -226,7 +226,7 @@ TEST_F(StartupAnimationControllerTest, ASilentAnimationSaysWhyAndStillCompletes)
         }
         test::CapturedOutput output;
         RecordingDelegate delegate;
-        StartupAnimationController controller(env);
+        CurtainAnimationController controller(env);
         playToEnd(controller, delegate);
         EXPECT_TRUE(output.lines().contains(c.line));
         EXPECT_EQ(steps, everyStep);
@@ -235,14 +235,14 @@ TEST_F(StartupAnimationControllerTest, ASilentAnimationSaysWhyAndStillCompletes)
     }
 }
 
-TEST_F(StartupAnimationControllerTest, ClicksReachTheContentUnderTheSpotlightAndNoBlackRemains)
+TEST_F(CurtainAnimationControllerTest, ClicksReachTheContentUnderTheSpotlightAndNoBlackRemains)
 {
     env.overlayPossible = [](QScreen*) { return false; };
     RecordingDelegate delegate;
-    StartupAnimationController controller(env);
+    CurtainAnimationController controller(env);
     int clicks = 0;
     bool clickedUnderSpotlight = false;
-    QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+    QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
         if (step != Step::spotlightMove)
             return;
         QWidget* window = controller.centerWindow();
@@ -268,14 +268,14 @@ TEST_F(StartupAnimationControllerTest, ClicksReachTheContentUnderTheSpotlightAnd
     delete delegate.window.data();
 }
 
-TEST_F(StartupAnimationControllerTest, ReleasingTheControllerTakesWhatWasNotHandedOver)
+TEST_F(CurtainAnimationControllerTest, ReleasingTheControllerTakesWhatWasNotHandedOver)
 {
     QPointer<QWidget> window;
     QPointer<StartupSoundPlayer> player;
     {
         RecordingDelegate delegate;
-        StartupAnimationController controller(env);
-        QObject::connect(&controller, &StartupAnimationController::stepChanged, [&](Step step) {
+        CurtainAnimationController controller(env);
+        QObject::connect(&controller, &CurtainAnimationController::stepChanged, [&](Step step) {
             if (step == Step::spotlightMove) {
                 window = controller.centerWindow();
                 player = controller.audioPlayer();

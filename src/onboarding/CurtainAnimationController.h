@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/StartupAnimationController.h"
 #include "onboarding/CurtainLayersView.h"
 #include "onboarding/SpotlightView.h"
 #include "onboarding/StartupSoundPlayer.h"
@@ -30,13 +31,13 @@ namespace ovrin {
 //
 // Steps follow each other as the timeline says; frames come at the screen's refresh rate and
 // the delays are timers of the controller. At the end the centre window and the player are
-// there to be taken over (centerWindow, takeCenterWindow, takeAudioPlayer). Main thread only.
-class StartupAnimationController : public QObject {
+// handed over to the application (centerWindow, audioPlayer): from the completion on, the
+// controller never deletes them. Main thread only.
+class CurtainAnimationController : public StartupAnimationController {
     Q_OBJECT
 
 public:
     using Step = StartupTimeline::Step;
-    using ContentProvider = std::function<QWidget*()>;
 
     // What the animation uses from its surroundings; tests give their own.
     struct Environment {
@@ -59,12 +60,12 @@ public:
         static Environment application();
     };
 
-    explicit StartupAnimationController(Environment environment = Environment::application(), QObject* parent = nullptr);
-    // Windows and a player not taken over go with the controller.
-    ~StartupAnimationController() override;
+    explicit CurtainAnimationController(Environment environment = Environment::application(), QObject* parent = nullptr);
+    // Windows and a player not yet handed over go with the controller.
+    ~CurtainAnimationController() override;
 
     // Starts the sound now and the animation on the next event-loop turn.
-    void play(ContentProvider contentProvider, std::function<void()> completion);
+    void play(ContentProvider contentProvider, std::function<void()> completion) override;
 
     Step step() const { return m_step; }
     bool playsInWindow() const { return m_inWindow; }
@@ -72,11 +73,8 @@ public:
     CurtainLayersView* layers() const { return m_layers; }
     SpotlightView* spotlight() const { return m_spotlight; }
     QWidget* hostedContent() const { return m_hosted; }
-    QWidget* centerWindow() const { return m_centerWindow; }
-    StartupSoundPlayer* audioPlayer() const { return m_audioPlayer; }
-    // Hands over the centre window and the player: the controller no longer deletes them.
-    QWidget* takeCenterWindow();
-    StartupSoundPlayer* takeAudioPlayer();
+    QWidget* centerWindow() const override { return m_centerWindow; }
+    StartupSoundPlayer* audioPlayer() const override { return m_audioPlayer; }
     // Frames per second of the screen being covered.
     double refreshRate() const { return m_refreshRate; }
 
@@ -102,6 +100,7 @@ private:
     void presentContent();
     void removeSpotlight();
     void finish();
+    void complete();
 
     void ensureCenterWindow();
     void run(StartupTimeline::Motion motion, std::function<void(double)> apply, std::function<void()> done = {});
@@ -124,8 +123,8 @@ private:
     QPointer<QWidget> m_hosted;
     QPointer<SpotlightView> m_spotlight;
     QPointer<StartupSoundPlayer> m_audioPlayer;
-    bool m_centerWindowTaken = false;
-    bool m_audioPlayerTaken = false;
+    // Set at the completion: the window and the player belong to the application then.
+    bool m_handedOver = false;
 
     QElapsedTimer m_clock;
     QTimer m_frameTimer;
