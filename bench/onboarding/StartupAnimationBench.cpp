@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace ovrin;
 using namespace ovrin::StartupTimeline;
@@ -41,6 +42,15 @@ struct Figures {
     int over = 0;
     int frames = 0;
 };
+
+// The calling thread's processor time in milliseconds: the frame's own work, without the
+// time other processes held the processor (the machine may be shared).
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 Figures figuresOf(QList<double> times, double budget)
 {
@@ -135,25 +145,29 @@ void replay(QSize screen, double ratio, double rate)
     window.render(&windowImage);
     QList<double> overlayTimes;
     QList<double> windowTimes;
+    QList<double> cpuTimes; // overlay and window together
     const double length = fullLength();
     for (int frame = 0; frame * (1.0 / rate) <= length; ++frame) {
         const double t = frame / rate;
         const FrameState s = stateAt(t, layers.geometryOfLayers(), initial, QSizeF(window.size()));
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = threadMs();
         layers.setState(s.layers);
         overlayImage.fill(Qt::transparent);
         layers.render(&overlayImage, QPoint(), QRegion(), QWidget::DrawChildren);
         overlayTimes.append(clock.nsecsElapsed() / 1e6);
-        if (qEnvironmentVariableIsSet("BENCH_TRACE") && overlayTimes.last() > budget)
-            std::printf("  slow overlay frame at %.3f s: %.2f ms (rotation %.2f, backdrop %.2f, shadow %.2f)\n", t,
-                        overlayTimes.last(), s.layers.rotation, s.layers.backdropAlpha, s.layers.shadowAlpha);
+        const double overlayCpu = threadMs() - cpuStart;
+        if (qEnvironmentVariableIsSet("BENCH_TRACE") && overlayCpu > budget)
+            std::printf("  slow overlay frame at %.3f s: %.2f ms, processor %.2f ms (rotation %.2f, backdrop %.2f, shadow %.2f)\n",
+                        t, overlayTimes.last(), overlayCpu, s.layers.rotation, s.layers.backdropAlpha, s.layers.shadowAlpha);
         clock.restart();
         spotlight->setVisible(bool(s.centre));
         if (s.centre)
             spotlight->setHole(*s.centre, s.radius);
         window.render(&windowImage);
         windowTimes.append(clock.nsecsElapsed() / 1e6);
+        cpuTimes.append(threadMs() - cpuStart);
     }
     const Figures o = figuresOf(overlayTimes, budget);
     const Figures w = figuresOf(windowTimes, budget);
@@ -161,10 +175,12 @@ void replay(QSize screen, double ratio, double rate)
     for (int i = 0; i < overlayTimes.size(); ++i)
         both.append(overlayTimes[i] + windowTimes[i]);
     const Figures b = figuresOf(both, budget);
+    const Figures c = figuresOf(cpuTimes, budget);
     std::printf("%4dx%-4d @%3.0f Hz (budget %5.2f ms), %d frames: overlay median %5.2f worst %6.2f over %3d | "
-                "window median %5.2f worst %6.2f over %3d | both median %5.2f worst %6.2f over %3d\n",
+                "window median %5.2f worst %6.2f over %3d | both median %5.2f worst %6.2f over %3d | both, processor time: "
+                "median %5.2f worst %6.2f over %3d\n",
                 screen.width() * int(ratio), screen.height() * int(ratio), rate, budget, o.frames, o.median, o.worst, o.over,
-                w.median, w.worst, w.over, b.median, b.worst, b.over);
+                w.median, w.worst, w.over, b.median, b.worst, b.over, c.median, c.worst, c.over);
 }
 
 // Times each paint of a widget and records when it happened.
