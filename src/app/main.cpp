@@ -22,7 +22,9 @@
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
+#include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
+#include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
@@ -78,6 +80,13 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // The theme picker offers the user's own themes from the theme library's store.
+    ovrin::CustomThemeSource::shared().install([] {
+        QList<ovrin::CustomThemeSource::Entry> entries;
+        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().loadThemes())
+            entries.append({entry.id, entry.name, entry.theme});
+        return entries;
+    });
     ovrin::registerLaunchScreens();
     // The welcome animation, the onboarding window's content, the tip sheets and the help
     // window's topics.
