@@ -1,11 +1,22 @@
 #include "app/LaunchScreenRegistration.h"
 
+#include "app/LaunchScreens.h"
+#include "launcher/ContentView.h"
+#include "launcher/LauncherScreens.h"
+#include "preferences/PreferencesView.h"
+#include "themes/ResourcesThemesView.h"
+
 namespace ovrin {
 
 void registerLaunchScreens()
 {
-    // Nothing is registered yet: the launcher, the settings and the onboarding show their
-    // placeholders, and the first-launch animation shows its content at once.
+    LaunchScreens::setContentView([](DocumentToOpen& documentToOpen) -> QWidget* {
+        return ContentView::make(documentToOpen);
+    });
+    // The resources library's themes page is the theme library's.
+    LauncherScreens::setThemesPage([] { return new ResourcesThemesView; });
+    LaunchScreens::setPreferencesView(
+        [](Updater& updater, StoredInt& selectedTab) -> QWidget* { return new PreferencesView(updater, selectedTab); });
 }
 
 } // namespace ovrin

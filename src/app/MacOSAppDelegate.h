@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -46,6 +47,8 @@ public:
     using MenuHook = std::function<void(QWidget* window, Menus menus)>;
     // Asks for an existing document file; none when the user cancelled.
     using OpenPanel = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent)>;
+    // The desktop's open panel for one existing document file, without a nested event loop.
+    static QCoro::Task<std::optional<QString>> askDocumentPath(QWidget* parent);
     // The screen a presenter window opens on.
     using ScreenChoice = std::function<PresentationScreenChoice()>;
 
@@ -57,6 +60,17 @@ public:
     static constexpr int editorMinimumWidth = 950;
     static constexpr int editorMinimumHeight = 700;
 
+    // Quitting, opening handed-over files and relaunching.
+    // The three answers to a quit request: quit now, keep running, or quit once the saves
+    // under way have finished (they then give the answer through replyToApplicationShouldTerminate).
+    enum class TerminateReply { terminateNow, terminateCancel, terminateLater };
+    // Ends the event loop; tests record it instead.
+    using QuitHook = std::function<void()>;
+    // Starts a program detached from this process and gives its id; throws Error when it
+    // cannot. None until the application installs RelaunchScript::startDetached, so a
+    // delegate in a test never starts a program (nor this one again) unless the test asks.
+    using ProcessStarter = std::function<qint64(const QString& program, const QStringList& arguments)>;
+
     explicit MacOSAppDelegate(QObject* parent = nullptr);
     // Closed and open windows alike go later; a window closing before then still reports.
     ~MacOSAppDelegate() override;
@@ -64,6 +78,8 @@ public:
     void setMenuHook(MenuHook hook) { m_menuHook = std::move(hook); }
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
     void setScreenChoice(ScreenChoice choice) { m_screenChoice = std::move(choice); }
+    void setQuitHook(QuitHook hook) { m_quitHook = std::move(hook); }
+    void setProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
     // Where the state comes from; the shared account manager's unless a test gives its own.
     void setAuthStateSource(AuthStateSource source) { m_authState = std::move(source); }
     // The signed-in application's windows that are not the delegate's: the launcher and the
@@ -87,6 +103,11 @@ public:
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
     void showOnboardingWindow();
+    // The onboarding window around `content`: 800 x 600 and fixed, without a title or a close
+    // button. The welcome animation makes its centre window here too, so that it is the
+    // onboarding window from the start; the delegate adopts either (menus, a user's close
+    // ignored).
+    static QWidget* makeOnboardingWindow(QWidget* content);
 
     void showNewPresentationWindow() override;
     void showOpenPanel() override;
@@ -96,7 +117,30 @@ public:
     void openPresentationWindow(const PresentationDocument::Pointer& document,
                                 std::optional<int> startSlideIndex) override;
     void openSettings() override;
+    // Asks the quit question and quits (at once, never, or after the saves); returns at once.
+    // A request while the question or its saves are under way is ignored.
     void terminate() override;
+
+    // The quit question: asks about unsaved documents. On "Save All" it starts the saves and
+    // answers terminateLater.
+    QCoro::Task<TerminateReply> applicationShouldTerminate();
+    // The answer to a terminateLater: quit, or keep running.
+    void replyToApplicationShouldTerminate(bool shouldTerminate);
+    // Closing the last window never quits.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    // Files handed over from outside: each ".ovrn" file is opened, the others are skipped.
+    void application(const QList<QUrl>& urls);
+    // Files a later start of the application handed over; none: it asked for a window, and
+    // gets the launcher (signed-in path) or the onboarding window (signed-out path).
+    void openHandedOverFiles(const QList<QUrl>& urls);
+    // Onboarding has finished: the first-launch flag is stored and the application relaunches.
+    void onboardingComplete();
+    // Signs out and relaunches.
+    QCoro::Task<> logOut() override;
+    // Starts the relaunch script, then asks to quit; the script starts the application
+    // again once this process has ended.
+    void relaunch();
+    bool isRelaunching() const { return m_isRelaunching; }
 
     // The Defaults key of an editor window's frame.
     static QString editorFrameKey(const QUuid& documentId);
@@ -128,8 +172,15 @@ private:
     static void setContent(QWidget* window, QWidget* content);
     static void bringToFront(QWidget* window);
     static void forget(QPointer<QWidget>& field);
+    // "Save All": the saves, then, when documents are still unsaved, a last question.
+    QCoro::Task<> saveAllThenTerminate();
+    // A quit that will not happen: no relaunch either.
+    void cancelTermination();
+    void endRelaunchScript();
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
+    // Keeps `window` as the onboarding window: its menus, and a user's close ignored.
+    void adoptOnboardingWindow(QWidget* window);
 
     MenuHook m_menuHook;
     OpenPanel m_openPanel;
@@ -145,6 +196,15 @@ private:
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_onboardingWindow;
     QHash<QUuid, QPointer<PresentationWindowDelegate>> m_presentationWindowDelegates;
+
+    QuitHook m_quitHook;
+    ProcessStarter m_processStarter;
+    bool m_isRelaunching = false;
+    // A quit question or its saves are under way.
+    bool m_isTerminating = false;
+    // The relaunch script started last, by id and process mark (so a reused id is never hit).
+    qint64 m_relaunchScriptPid = 0;
+    QString m_relaunchScriptMark;
 };
 
 } // namespace ovrin

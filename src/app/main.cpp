@@ -1,14 +1,19 @@
 #include "app/AppLaunch.h"
+#include "app/CommandLineFiles.h"
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
 #include "app/LaunchScreenRegistration.h"
 #include "app/MacOSAppDelegate.h"
+#include "app/RelaunchScript.h"
+#include "app/SingleInstance.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
 #include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
+#include "launcher/LauncherScreens.h"
+#include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
@@ -17,12 +22,14 @@
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
+#include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
+#include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -41,6 +48,11 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
+    // One running Ovrin per user: a later start hands its files over and ends here.
+    const QList<QUrl> files = ovrin::commandLineFiles(QApplication::arguments().mid(1), QDir::currentPath());
+    ovrin::SingleInstance instance;
+    if (const std::optional<int> status = instance.handOverOrListen(files))
+        return *status;
     // The desktop entry's name and icon, for the task bar and the window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
     QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
@@ -68,26 +80,39 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // The theme picker offers the user's own themes from the theme library's store.
+    ovrin::CustomThemeSource::shared().install([] {
+        QList<ovrin::CustomThemeSource::Entry> entries;
+        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().loadThemes())
+            entries.append({entry.id, entry.name, entry.theme});
+        return entries;
+    });
     ovrin::registerLaunchScreens();
+    // The welcome animation, the onboarding window's content, the tip sheets and the help
+    // window's topics.
+    ovrin::registerOnboardingScreens();
+    // The launcher's "Not sure where to start?" sheet shows the topic picker.
+    ovrin::LauncherScreens::setGetStartedTopic(
+        [](std::function<void()> dismiss) { return ovrin::makeGetStartedTopicView(std::move(dismiss)); });
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
     // Closing the last window (the launcher among them) leaves the application running.
-    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(ovrin::MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
     // The stored sign-in is read first, without blocking; the launch path is chosen once it is
     // known, and launching finishes on that same turn of the event loop.
     std::unique_ptr<ovrin::AppLaunch> launch;
-    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch] {
+    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch, &instance, files] {
         launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
                                                     ovrin::Updater::shared());
+        ovrin::MacOSAppDelegate* delegate = &launch->delegate();
+        // Onboarding's end and signing out start the application again through this.
+        delegate->setProcessStarter(ovrin::RelaunchScript::startDetached);
         launch->finishLaunching();
-        // Files named on the command line open once launching has finished. A stand-in until
-        // the delegate's file-open request takes over the collection of these arguments.
-        for (const QString& path : QCoreApplication::arguments().mid(1)) {
-            const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-            ovrin::MacOSAppDelegate* delegate = &launch->delegate();
-            ovrin::ErrorBoundary::spawn(delegate, QStringLiteral("Open"), [delegate, url] { return delegate->openDocument(url); });
-        }
+        // Launching has finished: the files of this start, then those later starts hand over.
+        if (!files.isEmpty())
+            delegate->application(files);
+        instance.setReceiver([delegate](const QList<QUrl>& handedOver) { delegate->openHandedOverFiles(handedOver); });
     });
 
     const int status = app.exec();
