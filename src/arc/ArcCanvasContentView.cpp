@@ -54,33 +54,21 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QC
     return shown;
 }
 
-// The arc tip while no onboarding screen provides one: the same texts, plainly laid out.
-QDialog* placeholderTip(QWidget* parent, const QList<ArcCanvasContentView::TipBulletPoint>& points)
+// A plain stand-in for the arc tip where the executable registers none (tests of the board).
+QDialog* placeholderTip(QWidget* parent)
 {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("arcTipSheet"));
     dialog->setWindowModality(Qt::WindowModal);
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, NamedColors::groupedBackground());
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(32, 28, 32, 24);
     layout->setSpacing(14);
     layout->addWidget(label(QObject::tr("Start with the Arc"), 22, QFont::Bold, NamedColors::label()));
-    layout->addWidget(label(QObject::tr("A quick guide to how this canvas works."), 15, QFont::Normal, NamedColors::secondaryLabel()));
-    for (const ArcCanvasContentView::TipBulletPoint& point : points) {
-        layout->addWidget(label(point.title, ArcCanvasContentView::tipBodyTextSize, QFont::DemiBold, NamedColors::label()));
-        QLabel* subtitle = label(point.subtitle, ArcCanvasContentView::tipBodyTextSize, QFont::Normal, NamedColors::secondaryLabel());
-        subtitle->setWordWrap(true);
-        layout->addWidget(subtitle);
-    }
     auto* jumpIn = new QPushButton(QObject::tr("Jump In"));
     jumpIn->setObjectName(QStringLiteral("jumpInButton"));
     jumpIn->setDefault(true);
     QObject::connect(jumpIn, &QPushButton::clicked, dialog, &QDialog::accept);
     layout->addWidget(jumpIn, 0, Qt::AlignHCenter);
-    dialog->setMinimumWidth(460);
     return dialog;
 }
 
@@ -220,24 +208,6 @@ ArcCanvasContentView::~ArcCanvasContentView()
         m_tutorialSheet->deleteLater();
         m_sheetManager.setPresenting(false);
     }
-}
-
-QList<ArcCanvasContentView::TipBulletPoint> ArcCanvasContentView::tipBulletPoints()
-{
-    return {
-        {QStringLiteral("The Arc"),
-         QStringLiteral("Your story’s spine.\nIt guides how the talk feels from start to finish.\nCraft it upfront or build it "
-                        "as you go, both work."),
-         QStringLiteral("point.topleft.down.to.point.bottomright.curvepath")},
-        {QStringLiteral("Story Blocks"),
-         QStringLiteral("Your building pieces.\nEach block is a moment: a hook, shift, reveal, or payoff.\nDrag, reorder, "
-                        "rewrite. Structure emerges through play."),
-         QStringLiteral("batteryblock.fill")},
-        {QStringLiteral("Ethos / Pathos / Logos"),
-         QStringLiteral("Every block influences in one of three ways:\n   • Ethos → Why you’re credible\n   • Pathos → Why it "
-                        "matters emotionally\n   • Logos → Why it makes sense\nGreat talks mix all three."),
-         QStringLiteral("music.microphone")},
-    };
 }
 
 QList<ArcCanvasContentView::DisplayedSection> ArcCanvasContentView::displayedSections(const Arc& arc, bool sectionRevealActive,
@@ -405,7 +375,7 @@ void ArcCanvasContentView::tutorialTapped()
     m_tutorialSheet = TipSheets::make(key, window(), {}, tipBodyTextSize);
     const bool placeholder = !m_tutorialSheet;
     if (placeholder)
-        m_tutorialSheet = placeholderTip(window(), tipBulletPoints());
+        m_tutorialSheet = placeholderTip(window());
     m_tutorialSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_tutorialSheet, &QDialog::finished, this, &ArcCanvasContentView::closeTutorialSheet);
     m_tutorialSheet->open();

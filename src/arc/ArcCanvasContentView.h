@@ -45,11 +45,6 @@ public:
         qsizetype index;
         StorySection section;
     };
-    struct TipBulletPoint {
-        QString title;
-        QString subtitle;
-        QString systemIcon;
-    };
 
     ArcCanvasContentView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager,
                          const ArcViewModel& arcViewModel, const CanvasConfiguration& config = CanvasConfiguration::standard(),
@@ -59,7 +54,6 @@ public:
     static constexpr auto shownArcTutorialKey = "app.ovrin.shownArcTutorialKey";
     static constexpr int arcMaxWidth = 525;
     static constexpr double tipBodyTextSize = 15;
-    static QList<TipBulletPoint> tipBulletPoints();
 
     // The sections in arc order with their arc positions; during a reveal only the revealed.
     static QList<DisplayedSection> displayedSections(const Arc& arc, bool sectionRevealActive,
