@@ -2,6 +2,7 @@
 
 #include "app/EditorScreens.h"
 #include "assistant/SlidesPolisherViewModel.h"
+#include "panels/SlidesTimelineSidebarView.h"
 #include "sheets/ExportArcView.h"
 #include "sheets/PresentationInfoView.h"
 #include "sheets/SharePresentationView.h"
@@ -14,6 +15,7 @@ void registerEditorScreens()
 {
     EditorScreens::setSlideCanvas(
         [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
+    EditorScreens::setSlidesSidebar([](const EditorContext& context) { return new SlidesTimelineSidebarView(context.viewModel); });
     EditorScreens::setInformation([](const EditorContext& context) { return new PresentationInfoView(context.viewModel); });
     EditorScreens::setThemePicker([](const EditorContext& context, std::function<void()> dismiss) {
         auto* picker = new ThemePickerView(context.viewModel);
