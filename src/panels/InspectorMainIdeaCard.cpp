@@ -4,7 +4,6 @@
 #include "ui/ContinuousCorners.h"
 
 #include <QFontMetrics>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -18,7 +17,7 @@ InspectorMainIdeaCard::InspectorMainIdeaCard(QWidget* parent)
 {
     setObjectName(QStringLiteral("inspectorMainIdeaCard"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setContentsMargins(12, 12, 12, 12 + shadowRoom);
     layout->setSpacing(4);
     auto* heading = new QLabel(QStringLiteral("Main Idea"), this);
     QFont headingFont = heading->font();
@@ -36,12 +35,7 @@ InspectorMainIdeaCard::InspectorMainIdeaCard(QWidget* parent)
     m_idea->setAlignment(Qt::AlignLeading | Qt::AlignTop);
     m_idea->setMaximumHeight(QFontMetrics(m_idea->font()).lineSpacing() * maximumLines);
     layout->addWidget(m_idea);
-
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, int(0.06 * 255)));
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    setGraphicsEffect(shadow);
+    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 void InspectorMainIdeaCard::setMainIdea(const QString& mainIdea)
@@ -56,18 +50,31 @@ void InspectorMainIdeaCard::setMainIdea(const QString& mainIdea)
 
 QString InspectorMainIdeaCard::mainIdea() const { return m_idea->text(); }
 
+QRectF InspectorMainIdeaCard::panelRect() const { return QRectF(rect()).adjusted(0, 0, 0, -shadowRoom); }
+
 void InspectorMainIdeaCard::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousCorners::roundedRect(rect(), cornerRadius), NamedColors::detailBackground());
+    // The soft shadow (black at 0.06, radius 6, 2 down) painted in layers: the list scrolls
+    // under the card, and a graphics effect would render the card offscreen on every step.
+    const QRectF panel = panelRect();
+    painter.setPen(Qt::NoPen);
+    constexpr int layers = 6;
+    for (int i = layers; i >= 1; --i) {
+        const double spread = 6.0 * i / layers;
+        painter.setBrush(QColor(0, 0, 0, int(0.06 * 255 * 2 / layers)));
+        painter.drawPath(ContinuousCorners::roundedRect(panel.adjusted(-spread / 2, 2 - spread / 2, spread / 2, 2 + spread / 2),
+                                                        cornerRadius + spread / 2));
+    }
+    painter.fillPath(ContinuousCorners::roundedRect(panel, cornerRadius), NamedColors::detailBackground());
 }
 
 void InspectorMainIdeaCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (event->oldSize().height() != event->size().height())
-        Q_EMIT heightChanged(event->size().height());
+        Q_EMIT heightChanged(int(panelRect().height()));
 }
 
 } // namespace ovrin

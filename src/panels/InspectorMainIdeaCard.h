@@ -20,6 +20,10 @@ public:
 
     static constexpr int maximumLines = 5;
     static constexpr double cornerRadius = 16;
+    // Transparent room below the panel for its shadow.
+    static constexpr int shadowRoom = 8;
+    // The card proper, above the shadow's room; its height is the one reported.
+    QRectF panelRect() const;
 
 Q_SIGNALS:
     void heightChanged(int height);

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include <cmath>
 
@@ -58,7 +59,8 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
 {
     setObjectName(QStringLiteral("slidePreview"));
     setAcceptDrops(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The height follows the width given: a fixed policy would pin it to the size hint.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(QStringLiteral("Slide"));
@@ -108,7 +110,7 @@ int SlidePreviewView::heightForWidth(int width) const
 
 QSize SlidePreviewView::sizeHint() const
 {
-    const int width = std::max(this->width(), 160);
+    const int width = this->width() > 0 ? this->width() : 320;
     return QSize(width, heightForWidth(width));
 }
 
@@ -122,19 +124,15 @@ void SlidePreviewView::paintEvent(QPaintEvent*)
         painter.fillPath(ContinuousCorners::roundedRect(QRectF(0, 0, width(), indicatorHeight), 12), fill);
     }
     const QRectF picture = pictureRect();
-    const QPainterPath shape = ContinuousCorners::roundedRect(picture, cornerRadius);
-    const double ratio = devicePixelRatioF();
-    const QSize pixels = (picture.size() * ratio).toSize();
+    // The picture comes rounded from the worker; the GUI thread only places it.
+    const SlidePictureCache::Request request{m_slide, m_theme, (picture.size() * devicePixelRatioF()).toSize(),
+                                             devicePixelRatioF(), cornerRadius};
     if (m_pictureKey.isEmpty())
-        m_pictureKey = SlidePictureCache::keyFor(m_slide, m_theme, pixels, ratio);
-    const std::optional<QImage> image = SlidePictureCache::shared().picture(m_pictureKey, m_slide, m_theme, pixels, ratio);
-    painter.save();
-    painter.setClipPath(shape);
-    if (image)
+        m_pictureKey = SlidePictureCache::keyFor(request);
+    if (const std::optional<QImage> image = SlidePictureCache::shared().picture(m_pictureKey, request))
         painter.drawImage(picture.topLeft(), *image);
     else
-        painter.fillRect(picture, backgroundColor());
-    painter.restore();
+        painter.fillPath(ContinuousCorners::roundedRect(picture, cornerRadius), backgroundColor());
     // The border lies inside the edge.
     const double border = m_isSelected ? 3 : 1;
     painter.setPen(QPen(m_isSelected ? NamedColors::accentColor() : NamedColors::controlHovered(), border));
@@ -146,6 +144,8 @@ void SlidePreviewView::paintEvent(QPaintEvent*)
 void SlidePreviewView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width())
+        updateGeometry();
     m_pictureKey.clear();
     remeasure();
 }
@@ -207,16 +207,9 @@ QPixmap SlidePreviewView::dragPicture() const
 {
     const double ratio = devicePixelRatioF();
     const QSizeF size(width(), width() * 9.0 / 16.0);
-    QImage picture = SlidePictureCache::render(m_slide, m_theme, (size * ratio).toSize(), ratio);
-    QImage rounded(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    rounded.setDevicePixelRatio(ratio);
-    rounded.fill(Qt::transparent);
+    QImage rounded = SlidePictureCache::render({m_slide, m_theme, (size * ratio).toSize(), ratio, dragCornerRadius});
     QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = ContinuousCorners::roundedRect(QRectF(QPointF(), size), dragCornerRadius);
-    painter.setClipPath(shape);
-    painter.drawImage(QPointF(), picture);
-    painter.setClipping(false);
     painter.setPen(QPen(NamedColors::controlHovered(), 1));
     painter.drawPath(ContinuousCorners::roundedRect(QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5), dragCornerRadius));
     painter.end();

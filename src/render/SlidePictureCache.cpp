@@ -16,9 +16,9 @@ SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
     : QObject(parent)
 {
     m_pictures.setMaxCost(budgetBytes);
-    // Leave a core to the GUI thread, and at most a few drawings at once: a thumbnail list
+    // Leave cores to the GUI thread, and at most two drawings at once: a thumbnail list
     // scrolled fast asks for many pictures, and each may decode a large photo.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
 }
 
 SlidePictureCache::~SlidePictureCache()
@@ -32,32 +32,30 @@ SlidePictureCache& SlidePictureCache::shared()
     return SharedInstance<SlidePictureCache>::get([] { return new SlidePictureCache; });
 }
 
-SlidePictureCache::Key SlidePictureCache::keyFor(const Slide& slide, const Theme& theme, QSize pixelSize,
-                                                 double devicePixelRatio)
+SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     // The id takes no part: a pasted copy of a slide shares its picture.
-    QJsonObject slideRecord = slide.toJson();
+    QJsonObject slideRecord = request.slide.toJson();
     slideRecord.remove(QStringLiteral("id"));
     hash.addData(QJsonDocument(slideRecord).toJson(QJsonDocument::Compact));
-    hash.addData(QJsonDocument(theme.toJson()).toJson(QJsonDocument::Compact));
+    hash.addData(QJsonDocument(request.theme.toJson()).toJson(QJsonDocument::Compact));
     Key key = hash.result();
-    key += QByteArray::number(pixelSize.width()) + 'x' + QByteArray::number(pixelSize.height()) + '@'
-           + QByteArray::number(devicePixelRatio, 'g', 6);
+    key += QByteArray::number(request.pixelSize.width()) + 'x' + QByteArray::number(request.pixelSize.height()) + '@'
+           + QByteArray::number(request.devicePixelRatio, 'g', 6) + 'r' + QByteArray::number(request.cornerRadius, 'g', 6);
     return key;
 }
 
-std::optional<QImage> SlidePictureCache::picture(const Key& key, const Slide& slide, const Theme& theme, QSize pixelSize,
-                                                 double devicePixelRatio)
+std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& request)
 {
     if (const QImage* kept = m_pictures.object(key))
         return *kept;
-    if (pixelSize.isEmpty() || m_drawing.contains(key))
+    if (request.pixelSize.isEmpty() || m_drawing.contains(key))
         return std::nullopt;
     m_drawing.insert(key);
     QPointer<SlidePictureCache> self(this);
-    m_pool.start([self, key, slide, theme, pixelSize, devicePixelRatio] {
-        QImage image = render(slide, theme, pixelSize, devicePixelRatio);
+    m_pool.start([self, key, request] {
+        QImage image = render(request);
         QMetaObject::invokeMethod(
             self.data(),
             [self, key, image = std::move(image)]() mutable {
@@ -75,16 +73,30 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Slide& sl
     return std::nullopt;
 }
 
-QImage SlidePictureCache::render(const Slide& slide, const Theme& theme, QSize pixelSize, double devicePixelRatio)
+QImage SlidePictureCache::render(const Request& request)
 {
-    QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
+    const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
+    QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
+    slide.setDevicePixelRatio(request.devicePixelRatio);
+    slide.fill(Qt::transparent);
+    {
+        QPainter painter(&slide);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        SlideRenderView::paint(painter, frame, request.slide, request.theme);
+    }
+    if (request.cornerRadius <= 0)
+        return slide;
+    // Rounded by filling the shape with the drawing: smoother edges than a clip.
+    QImage rounded(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
+    rounded.setDevicePixelRatio(request.devicePixelRatio);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    SlideRenderView::paint(painter, QRectF(QPointF(), QSizeF(pixelSize) / devicePixelRatio), slide, theme);
-    return image;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(slide);
+    painter.drawRoundedRect(frame, request.cornerRadius, request.cornerRadius);
+    return rounded;
 }
 
 } // namespace ovrin

@@ -31,18 +31,28 @@ public:
 
     static SlidePictureCache& shared();
 
+    // One picture: the slide filling `pixelSize`, its corners rounded by `cornerRadius`
+    // (device-independent pixels) and transparent outside them, so that drawing it takes no
+    // clip on the GUI thread.
+    struct Request {
+        Slide slide;
+        Theme theme;
+        QSize pixelSize;
+        double devicePixelRatio = 1;
+        double cornerRadius = 0;
+    };
+
     using Key = QByteArray;
     // What tells two pictures apart: a digest of the slide and theme records, the size in
-    // device pixels and the ratio.
-    static Key keyFor(const Slide& slide, const Theme& theme, QSize pixelSize, double devicePixelRatio);
+    // device pixels, the ratio and the corner radius.
+    static Key keyFor(const Request& request);
 
     // The kept picture of that key, else none; a miss starts drawing it (once, however often
     // it is asked for) unless the size has no area.
-    std::optional<QImage> picture(const Key& key, const Slide& slide, const Theme& theme, QSize pixelSize,
-                                  double devicePixelRatio);
+    std::optional<QImage> picture(const Key& key, const Request& request);
 
-    // The drawing itself, safe on any thread: the slide filling `pixelSize`.
-    static QImage render(const Slide& slide, const Theme& theme, QSize pixelSize, double devicePixelRatio);
+    // The drawing itself, safe on any thread.
+    static QImage render(const Request& request);
 
     qsizetype budgetBytes() const { return m_pictures.maxCost(); }
     qsizetype usedBytes() const { return m_pictures.totalCost(); }

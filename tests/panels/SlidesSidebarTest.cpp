@@ -85,7 +85,7 @@ TEST_F(SlidesSidebarTest, ContainersFollowTheArcWithTheSelectedBlockAndItsMainId
     EXPECT_EQ(a->thumbnails()->ids(), slideIds(0, 0));
     EXPECT_TRUE(sidebar->thumbnail(block(0, 0).slides[0].id)->isSelected());
     // The list starts 12 below the card.
-    EXPECT_EQ(sidebar->list()->widget()->layout()->contentsMargins().top(), sidebar->card()->height() + 12);
+    EXPECT_EQ(sidebar->list()->widget()->layout()->contentsMargins().top(), sidebar->card()->panelRect().height() + 12);
 
     // A tap on B's thumbnail selects it; the card follows, the list does not scroll.
     SlidePreviewView* b1 = sidebar->thumbnail(block(1, 0).slides[0].id);
