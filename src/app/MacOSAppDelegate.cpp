@@ -1,8 +1,12 @@
 #include "app/MacOSAppDelegate.h"
 
+#include "app/LaunchScreens.h"
+#include "app/MinimalMenu.h"
 #include "app/PresentationEditView.h"
 #include "app/PresentationWindowDelegate.h"
+#include "app/StartupAnimationController.h"
 #include "app/WindowCloseDelegate.h"
+#include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
@@ -80,11 +84,19 @@ void MacOSAppDelegate::setHelpContent(HelpContent factory)
 MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
     , m_openPanel(askDocumentPath)
     , m_screenChoice([] { return PresentationScreenChoice::choose(); })
+    , m_authState([] { return AuthManager::shared().authState(); })
+    , m_quitHook([] { QCoreApplication::quit(); })
 {
+    connect(this, &MacOSAppDelegate::onboardingCompleted, this, &MacOSAppDelegate::onboardingComplete);
 }
 
 MacOSAppDelegate::~MacOSAppDelegate()
 {
+    if (WindowService::shared() == this)
+        WindowService::setShared(nullptr);
+    // An animation that never handed over leaves its centre window here.
+    if (m_animationController && m_animationController->centerWindow())
+        m_animationController->centerWindow()->deleteLater();
     // Editors still open at the end keep their frames as a close would.
     for (auto it = m_editorWindows.begin(); it != m_editorWindows.end(); ++it) {
         if (*it && (*it)->isVisible())
@@ -252,18 +264,12 @@ void MacOSAppDelegate::showOnboardingWindow()
         return;
     }
     logLine(tag + QStringLiteral("Creating onboarding window"));
-    QPointer<MacOSAppDelegate> self(this);
-    // Reported from the event loop: the flow may finish inside one of its own handlers.
-    auto onComplete = [self] {
-        if (self)
-            QMetaObject::invokeMethod(self, &MacOSAppDelegate::onboardingCompleted, Qt::QueuedConnection);
-    };
-    QWidget* content = onboardingContent ? onboardingContent(onComplete) : placeholder(QStringLiteral("Welcome"));
     // No close button: only quitting ends onboarding.
-    QWidget* window = makeWindow(content, Qt::WindowMinimizeButtonHint);
+    QWidget* window = makeWindow(makeOnboardingContent(), Qt::WindowMinimizeButtonHint);
     window->setWindowTitle(QString());
     window->setFixedSize(800, 600);
     // Window managers may show a close button anyway; the user's close is ignored.
+    QPointer<MacOSAppDelegate> self(this);
     new WindowCloseDelegate(
         window,
         [self] {
@@ -300,9 +306,90 @@ void MacOSAppDelegate::showHelpWindow(int topic)
     logLine(tag + QStringLiteral("Help window created and displayed"));
 }
 
-void MacOSAppDelegate::terminate()
+QWidget* MacOSAppDelegate::makeOnboardingContent()
 {
-    QCoreApplication::quit();
+    QPointer<MacOSAppDelegate> self(this);
+    // Reported from the event loop: the flow may finish inside one of its own handlers.
+    auto onComplete = [self] {
+        if (self)
+            QMetaObject::invokeMethod(self, &MacOSAppDelegate::onboardingCompleted, Qt::QueuedConnection);
+    };
+    return onboardingContent ? onboardingContent(onComplete) : placeholder(QStringLiteral("Welcome"));
+}
+
+void MacOSAppDelegate::applicationDidFinishLaunching()
+{
+    WindowService::setShared(this);
+    logLine(tag + QStringLiteral("Initialized and ready"));
+    const bool signedIn = m_authState().isAuthenticated();
+    if (!signedIn) {
+        setMenuHook([](QWidget* window, Menus menus) {
+            if (menus == Menus::bar)
+                MinimalMenu::shared().installMenuBar(window);
+            else
+                MinimalMenu::shared().addActionsTo(window);
+        });
+    }
+    if (!Defaults::shared().boolValue(hasSeenStartupAnimationKey)) {
+        logLine(QStringLiteral("[AppDelegate] First launch - starting animation"));
+        startStartupAnimation();
+    } else if (!signedIn) {
+        showOnboardingWindow();
+    } else {
+        logLine(QStringLiteral("[AppDelegate] Subsequent launch, user logged in - Qt Widgets should handle this"));
+    }
+}
+
+void MacOSAppDelegate::startStartupAnimation()
+{
+    m_animationController = LaunchScreens::startupAnimation();
+    QPointer<MacOSAppDelegate> self(this);
+    m_animationController->play([self]() -> QWidget* { return self ? self->makeOnboardingContent() : placeholder({}); },
+                                [self] {
+                                    if (self)
+                                        self->welcomeAnimationComplete();
+                                });
+}
+
+void MacOSAppDelegate::welcomeAnimationComplete()
+{
+    logLine(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    if (!m_animationController)
+        return;
+    // The centre window is the onboarding window from now on, with the menus and close rule
+    // of one; the sound the animation started plays on to its end.
+    QWidget* window = m_animationController->centerWindow();
+    if (window && window != m_onboardingWindow) {
+        forget(m_onboardingWindow);
+        m_onboardingWindow = window;
+        giveMenus(window, Menus::bar);
+        QPointer<MacOSAppDelegate> self(this);
+        new WindowCloseDelegate(
+            window,
+            [self] {
+                if (self)
+                    forget(self->m_onboardingWindow);
+            },
+            WindowCloseDelegate::UserClose::ignored);
+    }
+    if (QObject* player = m_animationController->audioPlayer()) {
+        player->setParent(this);
+        m_startupSoundPlayer = player;
+    }
+    // Destroyed later: the completion may be running inside the controller.
+    m_animationController.release()->deleteLater();
+}
+
+void MacOSAppDelegate::showLauncherWindow()
+{
+    if (m_showLauncher)
+        m_showLauncher();
+}
+
+void MacOSAppDelegate::openSettings()
+{
+    if (m_openSettings)
+        m_openSettings();
 }
 
 void MacOSAppDelegate::giveMenus(QWidget* window, Menus menus)

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "app/WindowService.h"
+#include "backend/AuthState.h"
 #include "document/PresentationDocument.h"
 #include "render/PresentationScreenChoice.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
 #include <qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -20,6 +23,7 @@ class QWidget;
 namespace ovrin {
 
 class PresentationWindowDelegate;
+class StartupAnimationController;
 
 // The running application's window service: it creates, remembers, brings forward and
 // forgets every window but the launcher and the settings window. Windows are hidden when
@@ -46,8 +50,24 @@ public:
     // The screen a presenter window opens on.
     using ScreenChoice = std::function<PresentationScreenChoice()>;
 
+    // The sign-in state as the delegate reads it at launch.
+    using AuthStateSource = std::function<AuthState()>;
+    // The flag that the first-launch animation has been seen (set when onboarding completes).
+    inline static const QString hasSeenStartupAnimationKey = QStringLiteral("app.ovrin.hasSeenStartupAnimation");
+
     static constexpr int editorMinimumWidth = 950;
     static constexpr int editorMinimumHeight = 700;
+
+    // Quitting, opening handed-over files and relaunching.
+    // The three answers to a quit request: quit now, keep running, or quit once the saves
+    // under way have finished (they then give the answer through replyToApplicationShouldTerminate).
+    enum class TerminateReply { terminateNow, terminateCancel, terminateLater };
+    // Ends the event loop; tests record it instead.
+    using QuitHook = std::function<void()>;
+    // Starts a program detached from this process and gives its id; throws Error when it
+    // cannot. None until the application installs RelaunchScript::startDetached, so a
+    // delegate in a test never starts a program (nor this one again) unless the test asks.
+    using ProcessStarter = std::function<qint64(const QString& program, const QStringList& arguments)>;
 
     explicit MacOSAppDelegate(QObject* parent = nullptr);
     // Closed and open windows alike go later; a window closing before then still reports.
@@ -56,6 +76,27 @@ public:
     void setMenuHook(MenuHook hook) { m_menuHook = std::move(hook); }
     void setOpenPanel(OpenPanel panel) { m_openPanel = std::move(panel); }
     void setScreenChoice(ScreenChoice choice) { m_screenChoice = std::move(choice); }
+    void setQuitHook(QuitHook hook) { m_quitHook = std::move(hook); }
+    void setProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
+    // Where the state comes from; the shared account manager's unless a test gives its own.
+    void setAuthStateSource(AuthStateSource source) { m_authState = std::move(source); }
+    // The signed-in application's windows that are not the delegate's: the launcher and the
+    // settings window. The signed-out path has neither.
+    void setScenes(std::function<void()> showLauncher, std::function<void()> openSettings)
+    {
+        m_showLauncher = std::move(showLauncher);
+        m_openSettings = std::move(openSettings);
+    }
+
+    // Launching has finished (the event loop's first turn), on either launch path: installs
+    // this delegate as the shared one, gives the signed-out path its minimal menu, and starts
+    // the first-launch animation or opens onboarding as the stored state asks.
+    void applicationDidFinishLaunching();
+    void startStartupAnimation();
+    // The animation's completion: its centre window becomes the onboarding window.
+    void welcomeAnimationComplete();
+    // The launcher window to the front, when there is one (the signed-in path).
+    void showLauncherWindow();
 
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
@@ -68,9 +109,31 @@ public:
     void removeEditorWindow(const QUuid& documentId) override;
     void openPresentationWindow(const PresentationDocument::Pointer& document,
                                 std::optional<int> startSlideIndex) override;
-    // Nothing until the settings window exists.
-    void openSettings() override {}
+    void openSettings() override;
+    // Asks the quit question and quits (at once, never, or after the saves); returns at once.
+    // A request while the question or its saves are under way is ignored.
     void terminate() override;
+
+    // The quit question: asks about unsaved documents. On "Save All" it starts the saves and
+    // answers terminateLater.
+    QCoro::Task<TerminateReply> applicationShouldTerminate();
+    // The answer to a terminateLater: quit, or keep running.
+    void replyToApplicationShouldTerminate(bool shouldTerminate);
+    // Closing the last window never quits.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    // Files handed over from outside: each ".ovrn" file is opened, the others are skipped.
+    void application(const QList<QUrl>& urls);
+    // Files a later start of the application handed over; none: it asked for a window, and
+    // gets the launcher (signed-in path) or the onboarding window (signed-out path).
+    void openHandedOverFiles(const QList<QUrl>& urls);
+    // Onboarding has finished: the first-launch flag is stored and the application relaunches.
+    void onboardingComplete();
+    // Signs out and relaunches.
+    QCoro::Task<> logOut();
+    // Starts the relaunch script, then asks to quit; the script starts the application
+    // again once this process has ended.
+    void relaunch();
+    bool isRelaunching() const { return m_isRelaunching; }
 
     // The Defaults key of an editor window's frame.
     static QString editorFrameKey(const QUuid& documentId);
@@ -88,6 +151,8 @@ public:
     QWidget* newPresentationWindow() const { return m_newPresentationWindow; }
     QWidget* onboardingWindow() const { return m_onboardingWindow; }
     QWidget* helpWindow() const { return m_helpWindow; }
+    StartupAnimationController* animationController() const { return m_animationController.get(); }
+    QObject* startupSoundPlayer() const { return m_startupSoundPlayer; }
 
 Q_SIGNALS:
     // The onboarding flow has finished.
@@ -100,16 +165,37 @@ private:
     static void setContent(QWidget* window, QWidget* content);
     static void bringToFront(QWidget* window);
     static void forget(QPointer<QWidget>& field);
+    // "Save All": the saves, then, when documents are still unsaved, a last question.
+    QCoro::Task<> saveAllThenTerminate();
+    // A quit that will not happen: no relaunch either.
+    void cancelTermination();
+    void endRelaunchScript();
+    // The onboarding flow, reporting its completion through onboardingCompleted().
+    QWidget* makeOnboardingContent();
 
     MenuHook m_menuHook;
     OpenPanel m_openPanel;
     ScreenChoice m_screenChoice;
+    AuthStateSource m_authState;
+    std::function<void()> m_showLauncher;
+    std::function<void()> m_openSettings;
+    std::unique_ptr<StartupAnimationController> m_animationController;
+    QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;
     QPointer<QWidget> m_newPresentationWindow;
     QHash<QUuid, QPointer<QWidget>> m_presentationWindows;
     QPointer<QWidget> m_helpWindow;
     QPointer<QWidget> m_onboardingWindow;
     QHash<QUuid, QPointer<PresentationWindowDelegate>> m_presentationWindowDelegates;
+
+    QuitHook m_quitHook;
+    ProcessStarter m_processStarter;
+    bool m_isRelaunching = false;
+    // A quit question or its saves are under way.
+    bool m_isTerminating = false;
+    // The relaunch script started last, by id and process mark (so a reused id is never hit).
+    qint64 m_relaunchScriptPid = 0;
+    QString m_relaunchScriptMark;
 };
 
 } // namespace ovrin

@@ -24,9 +24,14 @@ MenuController& MenuController::shared()
 
 QMenuBar* MenuController::installMenuBar(QWidget* window)
 {
+    return installMenuBar(window, m_commands.menus());
+}
+
+QMenuBar* MenuController::installMenuBar(QWidget* window, const QList<QMenu*>& menus)
+{
     auto* bar = new QMenuBar(window);
     bar->setObjectName(QStringLiteral("menuBar"));
-    for (QMenu* menu : m_commands.menus())
+    for (QMenu* menu : menus)
         bar->addMenu(menu);
     if (auto* main = qobject_cast<QMainWindow*>(window))
         main->setMenuBar(bar);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -24,6 +25,8 @@ public:
 
     // Gives `window` a menu bar of the menus (its main window's bar, else its layout's).
     QMenuBar* installMenuBar(QWidget* window);
+    // The same for any set of menus (the signed-out path's minimal ones).
+    static QMenuBar* installMenuBar(QWidget* window, const QList<QMenu*>& menus);
     // The actions with their shortcuts but no visible bar (the presenter window).
     void addActionsTo(QWidget* window);
 

@@ -3,6 +3,7 @@
 #include "app/CheckForUpdatesViewModel.h"
 #include "app/CommandCoordinator.h"
 #include "app/EditCommands.h"
+#include "app/SettingsWindow.h"
 #include "app/WindowService.h"
 #include "platform/Defaults.h"
 #include "platform/Icons.h"
@@ -14,16 +15,12 @@
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 namespace ovrin {
 
 namespace {
 
-const QString selectedTabKey = QStringLiteral("app.ovrin.preferencesSelectedTab");
 constexpr int feedbackTab = 3;
 
 // A title shown as it stands: an ampersand is no mnemonic.
@@ -37,15 +34,6 @@ void askService(void (WindowService::*operation)())
 {
     if (WindowService* service = WindowService::shared())
         (service->*operation)();
-}
-
-template <class TextWidget>
-bool applyTo(QWidget* widget, auto operation)
-{
-    auto* text = qobject_cast<TextWidget*>(widget);
-    if (text)
-        operation(*text);
-    return text != nullptr;
 }
 
 } // namespace
@@ -157,16 +145,16 @@ void OvrinCommands::buildEditMenu()
         const char* name;
         const char* title;
         QKeyCombination key;
-        EditOperation operation;
+        EditCommands::Operation operation;
     } items[] = {
-        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, EditOperation::cut},
-        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, EditOperation::copy},
-        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditOperation::paste},
-        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditOperation::selectAll},
+        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, EditCommands::Operation::cut},
+        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, EditCommands::Operation::copy},
+        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditCommands::Operation::paste},
+        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditCommands::Operation::selectAll},
     };
     for (const auto& item : items)
         connect(addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.title), {}, QKeySequence(item.key)),
-                &QAction::triggered, this, [operation = item.operation] { edit(operation); });
+                &QAction::triggered, this, [operation = item.operation] { EditCommands::sendToFocusWidget(operation); });
 }
 
 void OvrinCommands::buildViewMenu()
@@ -304,38 +292,9 @@ void OvrinCommands::rebuildRecentMenu()
             &RecentDocuments::clearRecentDocuments);
 }
 
-void OvrinCommands::edit(EditOperation operation)
-{
-    QWidget* focus = QApplication::focusWidget();
-    auto apply = [operation](auto& target) {
-        switch (operation) {
-        case EditOperation::cut:
-            target.cut();
-            break;
-        case EditOperation::copy:
-            target.copy();
-            break;
-        case EditOperation::paste:
-            target.paste();
-            break;
-        case EditOperation::selectAll:
-            target.selectAll();
-            break;
-        }
-    };
-    if (applyTo<QLineEdit>(focus, apply) || applyTo<QTextEdit>(focus, apply) || applyTo<QPlainTextEdit>(focus, apply))
-        return;
-    for (QWidget* widget = focus; widget; widget = widget->parentWidget()) {
-        if (auto* commands = dynamic_cast<EditCommands*>(widget)) {
-            apply(*commands);
-            return;
-        }
-    }
-}
-
 void OvrinCommands::giveFeedback()
 {
-    Defaults::shared().setInt(selectedTabKey, feedbackTab);
+    Defaults::shared().setInt(SettingsWindow::selectedTabKey, feedbackTab);
     askService(&WindowService::openSettings);
 }
 

@@ -35,8 +35,6 @@ public:
     void rebuildRecentMenu();
 
 private:
-    enum class EditOperation { cut, copy, paste, selectAll };
-
     QAction* addItem(QMenu* menu, const QString& name, const QString& title, const QString& symbol = {},
                      const QKeySequence& shortcut = {});
     QMenu* addMenu(const QString& name, const QString& title);
@@ -48,7 +46,6 @@ private:
     void buildPlayMenu();
     void buildHelpMenu();
     void update();
-    static void edit(EditOperation operation);
     static void giveFeedback();
 
     CommandCoordinator& m_coordinator;

@@ -9,8 +9,8 @@
 namespace ovrin {
 
 // The window operations of the application delegate that commands and screens call. The
-// delegate implements them and installs itself; until then (and on the signed-out launch
-// path) there is none, and callers say so.
+// delegate implements them and installs itself once launching has finished, on either launch
+// path; until then there is none, and callers say so.
 class WindowService {
 public:
     virtual ~WindowService() = default;

@@ -1,7 +1,11 @@
+#include "app/AppLaunch.h"
+#include "app/CommandLineFiles.h"
 #include "app/EditorScreenRegistration.h"
 #include "app/ImageFileChooser.h"
+#include "app/LaunchScreenRegistration.h"
 #include "app/MacOSAppDelegate.h"
-#include "app/MenuController.h"
+#include "app/RelaunchScript.h"
+#include "app/SingleInstance.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
@@ -11,7 +15,9 @@
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
+#include "platform/Resources.h"
 #include "platform/TerminationSignals.h"
+#include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
 #include "theme/FontRegistry.h"
@@ -19,8 +25,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QMainWindow>
+#include <QDir>
+#include <QIcon>
 #include <QMessageBox>
+
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -35,6 +44,14 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
+    // One running Ovrin per user: a later start hands its files over and ends here.
+    const QList<QUrl> files = ovrin::commandLineFiles(QApplication::arguments().mid(1), QDir::currentPath());
+    ovrin::SingleInstance instance;
+    if (const std::optional<int> status = instance.handOverOrListen(files))
+        return *status;
+    // The desktop entry's name and icon, for the task bar and the window manager.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
+    QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
     ovrin::quitOnTerminationSignals(app);
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
@@ -59,27 +76,29 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    ovrin::registerLaunchScreens();
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
-    // Every window but the launcher and the settings window comes and goes through here.
-    ovrin::MacOSAppDelegate delegate;
-    delegate.setMenuHook([](QWidget* window, ovrin::MacOSAppDelegate::Menus menus) {
-        if (menus == ovrin::MacOSAppDelegate::Menus::bar)
-            ovrin::MenuController::shared().installMenuBar(window);
-        else
-            ovrin::MenuController::shared().addActionsTo(window);
-    });
-    ovrin::WindowService::setShared(&delegate);
+    // Closing the last window (the launcher among them) leaves the application running.
+    QApplication::setQuitOnLastWindowClosed(ovrin::MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Ovrin"));
-    window.resize(900, 600);
-    // The stored sign-in is read first, without blocking: the launch path is chosen, and the
-    // first window shown, once it is known.
-    QCoro::connect(ovrin::AuthManager::shared().start(), &window, [&window] { window.show(); });
+    // The stored sign-in is read first, without blocking; the launch path is chosen once it is
+    // known, and launching finishes on that same turn of the event loop.
+    std::unique_ptr<ovrin::AppLaunch> launch;
+    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch, &instance, files] {
+        launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
+                                                    ovrin::Updater::shared());
+        ovrin::MacOSAppDelegate* delegate = &launch->delegate();
+        // Onboarding's end and signing out start the application again through this.
+        delegate->setProcessStarter(ovrin::RelaunchScript::startDetached);
+        launch->finishLaunching();
+        // Launching has finished: the files of this start, then those later starts hand over.
+        if (!files.isEmpty())
+            delegate->application(files);
+        instance.setReceiver([delegate](const QList<QUrl>& handedOver) { delegate->openHandedOverFiles(handedOver); });
+    });
 
     const int status = app.exec();
-    ovrin::WindowService::setShared(nullptr);
     // Give the closing analytics reports a moment to go out before the process ends.
     if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
         QDeadlineTimer deadline(2000);

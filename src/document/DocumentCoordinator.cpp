@@ -148,6 +148,14 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::reloadDocument(Q
     co_return document;
 }
 
+void DocumentCoordinator::addDocument(const Document& document)
+{
+    if (!document || m_openDocuments.contains(document))
+        return;
+    m_openDocuments.append(document);
+    Q_EMIT openDocumentsChanged();
+}
+
 QCoro::Task<> DocumentCoordinator::saveAllDocuments()
 {
     const QList<Document> documents = m_openDocuments;

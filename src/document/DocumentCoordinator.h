@@ -36,6 +36,8 @@ public:
     // The open document with the same file, or the file loaded and registered. While a
     // load of that file is under way, its document (or its failure) once it ends.
     QCoro::Task<Document> openDocument(QUrl url);
+    // Registers a document made in memory rather than read from a file (a new one has no file yet).
+    void addDocument(const Document& document);
     // Lets go of a document (its window's "Don't Save"): it leaves the registry and its
     // autosave stops, so it is neither found by an open nor written by saveAllDocuments.
     void closeDocument(const Document& document);

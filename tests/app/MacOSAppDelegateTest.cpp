@@ -2,7 +2,6 @@
 
 #include "app/CommandCoordinator.h"
 #include "app/PresentationEditView.h"
-#include "backend/AnalyticsAPIService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
@@ -12,6 +11,8 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+
+#include "QuietAnalyticsAPI.h"
 
 #include "../editor/Fixtures.h"
 
@@ -33,16 +34,6 @@ using namespace ovrin::test;
 namespace {
 
 const QString tag = QStringLiteral("[MacOSAppDelegate] ");
-
-// Answers every report with a session, so editors open and close without a backend.
-class QuietAnalyticsAPI : public AnalyticsAPIServiceProtocol {
-public:
-    QCoro::Task<AnalyticsStatsResponse> fetchStats(QString) override { co_return AnalyticsStatsResponse{}; }
-    QCoro::Task<AnalyticsTrackResponse> track(AnalyticsTrackRequest, QString) override
-    {
-        co_return AnalyticsTrackResponse{true, QStringLiteral("session"), std::nullopt};
-    }
-};
 
 // A close asked for by the user through the window system, as the title bar's button sends it.
 void userClose(QWidget* window)

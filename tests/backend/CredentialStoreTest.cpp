@@ -2,6 +2,7 @@
 
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/MemoryItemStore.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -18,35 +19,7 @@ using namespace ovrin;
 
 namespace {
 
-// An item store in memory, standing in for the older keychain in migration tests and for a
-// keyring that refuses writes.
-class MemoryItemStore : public KeychainItemStore {
-public:
-    QMap<QPair<QString, QString>, QByteArray> items;
-    int addStatus = success;
-
-    QCoro::Task<int> add(QString service, QString account, QByteArray value) override
-    {
-        if (addStatus != success)
-            co_return addStatus;
-        if (items.contains({service, account}))
-            co_return duplicateItem;
-        items.insert({service, account}, value);
-        co_return success;
-    }
-    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override
-    {
-        const auto it = items.constFind({service, account});
-        if (it == items.constEnd())
-            co_return CopyResult{};
-        co_return CopyResult{success, *it};
-    }
-    QCoro::Task<void> remove(QString service, QString account) override
-    {
-        items.remove({service, account});
-        co_return;
-    }
-};
+using test::MemoryItemStore;
 
 AuthenticatedUser sampleUser(const QString& email = QStringLiteral("ada@example.com"))
 {

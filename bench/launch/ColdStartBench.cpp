@@ -1,0 +1,122 @@
+// Cold start of the built application, offscreen: from process start to the launcher window
+// shown (signed in through a credential in a private keyring), and to the editor window shown
+// for a sample presentation named on the command line; beside a minimal Qt Widgets program
+// measured the same way. Each is the median of 10 starts, read from the line each program
+// prints once its window is shown. Every start gets a configuration copy and a cache folder
+// (the private folder) of its own. Runs itself inside private-session.sh.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr int kStarts = 10;
+
+int run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    std::fputs(process.readAllStandardOutput().constData(), stdout);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+}
+
+// Milliseconds from the start until `marker` is printed; none when it never is.
+std::optional<double> timeToLine(const QString& program, const QStringList& arguments, const QByteArray& marker,
+                                 const QString& configuration)
+{
+    QTemporaryDir own;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString config = own.filePath(QStringLiteral("config"));
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), configuration, config});
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), own.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    QByteArray output;
+    std::optional<double> elapsed;
+    while (clock.elapsed() < 20000 && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(50);
+        output += process.readAllStandardOutput();
+        if (output.contains(marker)) {
+            elapsed = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return elapsed;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("OVRIN_PRIVATE_SESSION"))
+        return QProcess::execute(QStringLiteral(OVRIN_PRIVATE_SESSION_SCRIPT), {QCoreApplication::applicationFilePath()});
+
+    const QString fixture = QStringLiteral(OVRIN_LAUNCH_FIXTURE);
+    const QString sample = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Sample Talk.ovrn"));
+    if (run(fixture, {QStringLiteral("sign-in")}) != 0 || run(fixture, {QStringLiteral("presentation"), sample}) != 0) {
+        std::fprintf(stderr, "cold start: the fixture failed\n");
+        return 1;
+    }
+    const QString configuration = qEnvironmentVariable("XDG_CONFIG_HOME");
+
+    const struct {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        QByteArray marker;
+    } cases[] = {
+        {"minimal Qt Widgets window", QStringLiteral(OVRIN_MINIMAL_WINDOW), {}, "window shown"},
+        {"ovrin, launcher window", QStringLiteral(OVRIN_BINARY), {}, "[CommandCoordinator] Registered launcher window"},
+        {"ovrin, editor window for a file", QStringLiteral(OVRIN_BINARY), {sample},
+         "[MacOSAppDelegate] Editor window created and displayed"},
+    };
+    std::printf("cold start, offscreen, median of %d starts (min .. max), milliseconds\n", kStarts);
+    bool allShown = true;
+    for (const auto& c : cases) {
+        std::vector<double> times;
+        for (int i = 0; i < kStarts; ++i) {
+            if (const auto time = timeToLine(c.program, c.arguments, c.marker, configuration))
+                times.push_back(*time);
+        }
+        if (times.size() != size_t(kStarts)) {
+            std::printf("%-34s shown in only %zu of %d starts\n", c.name, times.size(), kStarts);
+            allShown = false;
+            continue;
+        }
+        std::printf("%-34s %7.1f  (%.1f .. %.1f)  each:", c.name, median(times),
+                    *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
+        for (double time : times)
+            std::printf(" %.0f", time);
+        std::printf("\n");
+    }
+    return allShown ? 0 : 1;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/MacOSAppDelegate.h"
+
+#include <memory>
+
+namespace ovrin {
+
+class OvrinApp;
+class Updater;
+
+// The launch decision, taken once from the sign-in state: signed in, the application with
+// its launcher and settings windows (OvrinApp, which makes the application delegate);
+// otherwise, signed out or with a profile still to complete, the application delegate alone.
+class AppLaunch {
+public:
+    // Reads the state, prints the path's line and makes the path's objects; shows nothing yet.
+    AppLaunch(MacOSAppDelegate::AuthStateSource authState, Updater& updater);
+    ~AppLaunch();
+
+    bool isSignedIn() const { return m_app != nullptr; }
+    // The signed-in application; null on the signed-out path.
+    OvrinApp* app() const { return m_app.get(); }
+    MacOSAppDelegate& delegate() const;
+
+    // Launching has finished: the launcher window on the signed-in path, then the delegate's
+    // applicationDidFinishLaunching on both.
+    void finishLaunching();
+
+private:
+    std::unique_ptr<OvrinApp> m_app;
+    std::unique_ptr<MacOSAppDelegate> m_delegate;
+};
+
+} // namespace ovrin

@@ -1,0 +1,74 @@
+#include "app/LauncherWindow.h"
+
+#include "app/CommandCoordinator.h"
+#include "app/LaunchScreens.h"
+#include "platform/Defaults.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ovrin {
+
+const QString LauncherWindow::frameKey = QStringLiteral("WindowFrame-launcher");
+
+LauncherWindow::LauncherWindow(DocumentToOpen& documentToOpen, QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("launcherWindow"));
+    setWindowTitle(QStringLiteral("Ovrin"));
+    setMinimumSize(minimumWidth, minimumHeight);
+    resize(defaultWidth, defaultHeight);
+    setCentralWidget(LaunchScreens::contentView(documentToOpen));
+}
+
+LauncherWindow::~LauncherWindow()
+{
+    // Still open at the end of the application: its frame is kept as a close would keep it.
+    if (isVisible())
+        saveFrame();
+}
+
+void LauncherWindow::bringToFront()
+{
+    if (!m_frameRestored) {
+        m_frameRestored = true;
+        const auto frame = Defaults::shared().dataValue(frameKey);
+        if (!frame || !restoreGeometry(*frame)) {
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+bool LauncherWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        CommandCoordinator::shared().registerLauncherWindow();
+        break;
+    case QEvent::Hide:
+        // A window that goes away leaves no focus until the next report.
+        CommandCoordinator::shared().unregisterWindow();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void LauncherWindow::closeEvent(QCloseEvent* event)
+{
+    saveFrame();
+    QMainWindow::closeEvent(event);
+}
+
+void LauncherWindow::saveFrame()
+{
+    Defaults::shared().setData(frameKey, saveGeometry());
+}
+
+} // namespace ovrin

@@ -1,0 +1,253 @@
+// MacOSAppDelegate: quitting, files handed over from outside, onboarding's end, signing out
+// and relaunching. The windows are in MacOSAppDelegate.cpp.
+#include "app/MacOSAppDelegate.h"
+
+#include "app/RelaunchScript.h"
+#include "app/StartupAnimationController.h"
+#include "backend/AuthManager.h"
+#include "document/DocumentCoordinator.h"
+#include "platform/Defaults.h"
+#include "platform/Error.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
+#include "platform/ProcessMark.h"
+#include "platform/Prompter.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <csignal>
+
+namespace ovrin {
+
+namespace {
+
+const QString tag = QStringLiteral("[MacOSAppDelegate] ");
+const QString appTag = QStringLiteral("[AppDelegate] ");
+const QString documentExtension = QStringLiteral("ovrn");
+
+QList<PresentationDocument::Pointer> dirtyDocuments()
+{
+    QList<PresentationDocument::Pointer> dirty;
+    for (const PresentationDocument::Pointer& document : DocumentCoordinator::shared().openDocuments())
+        if (document->isDirty())
+            dirty.append(document);
+    return dirty;
+}
+
+// The URL's last path component, as a trailing slash does not count.
+QString lastPathComponent(const QUrl& url)
+{
+    return url.adjusted(QUrl::StripTrailingSlash).fileName();
+}
+
+// The text after the last dot of a name; a name's leading dot starts no extension.
+QString pathExtension(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.mid(dot + 1) : QString();
+}
+
+// Why a document is still unsaved after "Save All".
+QString unsavedReason(const PresentationDocument& document)
+{
+    if (!document.fileURL())
+        return DocumentError::noFileURL().message();
+    return document.errorMessage().value_or(QStringLiteral("It changed while it was being saved."));
+}
+
+} // namespace
+
+void MacOSAppDelegate::terminate()
+{
+    if (m_isTerminating)
+        return;
+    m_isTerminating = true;
+    QPointer<MacOSAppDelegate> self(this);
+    ErrorBoundary::spawn(this, QStringLiteral("Quit"), [self]() -> QCoro::Task<> {
+        TerminateReply reply = TerminateReply::terminateCancel;
+        try {
+            auto asking = self->applicationShouldTerminate();
+            reply = co_await std::move(asking);
+        } catch (...) {
+            if (self)
+                self->m_isTerminating = false;
+            throw;
+        }
+        if (self && reply != TerminateReply::terminateLater)
+            self->replyToApplicationShouldTerminate(reply == TerminateReply::terminateNow);
+    });
+}
+
+void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
+{
+    m_isTerminating = false;
+    if (shouldTerminate)
+        m_quitHook();
+}
+
+QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShouldTerminate()
+{
+    const QList<PresentationDocument::Pointer> dirty = dirtyDocuments();
+    if (dirty.isEmpty()) {
+        logLine(tag + QStringLiteral("No dirty documents, allowing quit"));
+        co_return TerminateReply::terminateNow;
+    }
+    const qsizetype count = dirty.size();
+    logLine(tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count));
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("Do you want to save changes before quitting?");
+    alert.informativeText = count == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
+                                       : QStringLiteral("You have unsaved changes in %1 documents.").arg(count);
+    alert.buttons = {QStringLiteral("Save All"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    QPointer<MacOSAppDelegate> self(this);
+    auto asking = Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    if (!self)
+        co_return TerminateReply::terminateCancel;
+    switch (answer) {
+    case 0:
+        logLine(tag + QStringLiteral("User chose to save all documents"));
+        ErrorBoundary::spawn(this, QStringLiteral("Save All"), [self] { return self->saveAllThenTerminate(); });
+        co_return TerminateReply::terminateLater;
+    case 1:
+        logLine(tag + QStringLiteral("User chose not to save, quitting"));
+        co_return TerminateReply::terminateNow;
+    default:
+        cancelTermination();
+        co_return TerminateReply::terminateCancel;
+    }
+}
+
+QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
+{
+    QPointer<MacOSAppDelegate> self(this);
+    try {
+        auto saving = DocumentCoordinator::shared().saveAllDocuments();
+        co_await std::move(saving);
+    } catch (...) {
+        // saveAllDocuments keeps its failures in the documents; what is left unsaved is asked below.
+    }
+    if (!self)
+        co_return;
+    const QList<PresentationDocument::Pointer> unsaved = dirtyDocuments();
+    if (unsaved.isEmpty()) {
+        replyToApplicationShouldTerminate(true);
+        co_return;
+    }
+    // Quitting now would lose these changes without the user knowing.
+    logLine(tag + QStringLiteral("%1 document(s) still unsaved after saving, showing alert").arg(unsaved.size()));
+    QStringList lines;
+    for (const PresentationDocument::Pointer& document : unsaved)
+        lines << document->presentation().title + QStringLiteral(": ") + unsavedReason(*document);
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = unsaved.size() == 1 ? QStringLiteral("A document could not be saved.")
+                                        : QStringLiteral("Some documents could not be saved.");
+    alert.informativeText =
+        lines.join(u'\n') + QStringLiteral("\n\nIf you quit anyway, their unsaved changes are lost.");
+    alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
+    auto asking = Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (answer == 0) {
+        logLine(tag + QStringLiteral("User chose to quit anyway"));
+        replyToApplicationShouldTerminate(true);
+        co_return;
+    }
+    cancelTermination();
+    replyToApplicationShouldTerminate(false);
+}
+
+void MacOSAppDelegate::cancelTermination()
+{
+    logLine(tag + QStringLiteral("User cancelled quit"));
+    m_isRelaunching = false;
+    endRelaunchScript();
+}
+
+void MacOSAppDelegate::endRelaunchScript()
+{
+    // Left waiting, the script would start a second instance once this one quits later.
+    if (m_relaunchScriptPid > 0 && !m_relaunchScriptMark.isEmpty() && !ProcessMark::hasEnded(m_relaunchScriptMark))
+        ::kill(pid_t(m_relaunchScriptPid), SIGTERM);
+    m_relaunchScriptPid = 0;
+    m_relaunchScriptMark.clear();
+}
+
+void MacOSAppDelegate::application(const QList<QUrl>& urls)
+{
+    QStringList names;
+    for (const QUrl& url : urls)
+        names << u'"' + lastPathComponent(url) + u'"';
+    logLine(tag + QStringLiteral("Received file open request: [") + names.join(QStringLiteral(", ")) + u']');
+    QPointer<MacOSAppDelegate> self(this);
+    for (const QUrl& url : urls) {
+        const QString name = lastPathComponent(url);
+        if (pathExtension(name) != documentExtension) {
+            logLine(tag + QStringLiteral("Skipping non-.ovrn file: ") + name);
+            continue;
+        }
+        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url] { return self->openDocument(url); });
+    }
+}
+
+void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
+{
+    if (!urls.isEmpty())
+        application(urls);
+    else if (m_showLauncher)
+        m_showLauncher();
+    // While the first-launch animation plays, its window is the one in front.
+    else if (!m_animationController)
+        showOnboardingWindow();
+}
+
+void MacOSAppDelegate::onboardingComplete()
+{
+    logLine(appTag + QStringLiteral("Onboarding complete - setting flag and relaunching"));
+    Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
+    Defaults::shared().sync();
+    relaunch();
+}
+
+QCoro::Task<> MacOSAppDelegate::logOut()
+{
+    logLine(appTag + QStringLiteral("Logging out - clearing auth and relaunching"));
+    QPointer<MacOSAppDelegate> self(this);
+    auto signingOut = AuthManager::shared().logout();
+    co_await std::move(signingOut);
+    Defaults::shared().sync();
+    if (self)
+        self->relaunch();
+}
+
+void MacOSAppDelegate::relaunch()
+{
+    if (m_isRelaunching) {
+        logLine(tag + QStringLiteral("Relaunch already in progress, ignoring duplicate request"));
+        return;
+    }
+    // Always this very program: never a path from settings, the environment or a document.
+    const QString application = QCoreApplication::applicationFilePath();
+    const QStringList arguments = RelaunchScript::arguments(QCoreApplication::applicationPid(), application);
+    qint64 pid = 0;
+    try {
+        if (!m_processStarter)
+            throw Error(QStringLiteral("Relaunching is not available here."));
+        pid = m_processStarter(RelaunchScript::program(), arguments);
+    } catch (...) {
+        logLine(tag + QStringLiteral("Failed to schedule relaunch: ") + ErrorBoundary::textOf(std::current_exception()));
+        m_isRelaunching = false;
+        return;
+    }
+    m_relaunchScriptPid = pid;
+    m_relaunchScriptMark = ProcessMark::of(pid);
+    m_isRelaunching = true;
+    logLine(tag + QStringLiteral("Relaunch scheduled for ") + application);
+    terminate();
+}
+
+} // namespace ovrin

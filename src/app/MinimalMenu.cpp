@@ -1,0 +1,84 @@
+#include "app/MinimalMenu.h"
+
+#include "app/EditCommands.h"
+#include "app/MenuController.h"
+#include "app/WindowService.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace ovrin {
+
+MinimalMenu::MinimalMenu(QObject* parent) : QObject(parent)
+{
+    // Linux shows a menu by its title, so the first menu is titled although the Mac's is not.
+    auto* appMenu = new QMenu(QStringLiteral("Ovrin"));
+    appMenu->setObjectName(QStringLiteral("ovrinMenu"));
+    QAction* quit = appMenu->addAction(QStringLiteral("Quit Ovrin"));
+    quit->setObjectName(QStringLiteral("quitItem"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [] {
+        if (WindowService* service = WindowService::shared())
+            service->terminate();
+        else
+            QCoreApplication::quit();
+    });
+
+    auto* editMenu = new QMenu(QStringLiteral("Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    const struct {
+        const char* name;
+        const char* title;
+        QKeyCombination key;
+        EditCommands::Operation operation;
+    } items[] = {
+        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, EditCommands::Operation::cut},
+        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, EditCommands::Operation::copy},
+        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditCommands::Operation::paste},
+        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditCommands::Operation::selectAll},
+    };
+    for (const auto& item : items) {
+        if (item.operation == EditCommands::Operation::selectAll)
+            editMenu->addSeparator();
+        QAction* action = editMenu->addAction(QString::fromLatin1(item.title));
+        action->setObjectName(QString::fromLatin1(item.name));
+        action->setShortcut(QKeySequence(item.key));
+        connect(action, &QAction::triggered, this,
+                [operation = item.operation] { EditCommands::sendToFocusWidget(operation); });
+    }
+    m_menus = {appMenu, editMenu};
+}
+
+MinimalMenu::~MinimalMenu()
+{
+    qDeleteAll(m_menus);
+}
+
+MinimalMenu& MinimalMenu::shared()
+{
+    return SharedInstance<MinimalMenu>::get([] { return new MinimalMenu; });
+}
+
+QList<QAction*> MinimalMenu::actions() const
+{
+    QList<QAction*> actions;
+    for (QMenu* menu : m_menus)
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                actions.append(action);
+    return actions;
+}
+
+QMenuBar* MinimalMenu::installMenuBar(QWidget* window)
+{
+    return MenuController::installMenuBar(window, m_menus);
+}
+
+void MinimalMenu::addActionsTo(QWidget* window)
+{
+    window->addActions(actions());
+}
+
+} // namespace ovrin

@@ -1,0 +1,61 @@
+#include "app/OvrinApp.h"
+
+#include "app/DocumentToOpen.h"
+#include "app/LauncherWindow.h"
+#include "app/MacOSAppDelegate.h"
+#include "app/MenuController.h"
+#include "app/SettingsWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ovrin {
+
+OvrinApp::OvrinApp(Updater& updater, QObject* parent)
+    : QObject(parent)
+    , m_updater(updater)
+    , m_documentToOpen(new DocumentToOpen(this))
+    , m_delegate(std::make_unique<MacOSAppDelegate>())
+{
+    m_delegate->setMenuHook([](QWidget* window, MacOSAppDelegate::Menus menus) {
+        if (menus == MacOSAppDelegate::Menus::bar)
+            MenuController::shared().installMenuBar(window);
+        else
+            MenuController::shared().addActionsTo(window);
+    });
+    m_delegate->setScenes([this] { showLauncherWindow(); }, [this] { openSettings(); });
+}
+
+OvrinApp::~OvrinApp()
+{
+    // The delegate goes first, while the windows it may still report to exist.
+    m_delegate.reset();
+    delete m_settingsWindow;
+    delete m_launcherWindow;
+}
+
+void OvrinApp::showLauncherWindow()
+{
+    if (!m_launcherWindow) {
+        m_launcherWindow = new LauncherWindow(*m_documentToOpen);
+        MenuController::shared().installMenuBar(m_launcherWindow);
+    }
+    m_launcherWindow->bringToFront();
+}
+
+void OvrinApp::openSettings()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = new SettingsWindow(m_updater);
+        m_settingsWindow->resize(640, 480);
+        // A settings window shows no menu bar of its own, but the menus' shortcuts work there.
+        MenuController::shared().addActionsTo(m_settingsWindow);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            m_settingsWindow->move(screen->availableGeometry().center() - m_settingsWindow->rect().center());
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+} // namespace ovrin

@@ -1,0 +1,191 @@
+#include "app/SingleInstance.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QTimer>
+#include <QtEndian>
+
+#include <cstdio>
+#include <utility>
+
+namespace ovrin {
+
+namespace {
+
+const QByteArray acknowledgement = QByteArrayLiteral("ok");
+constexpr int lengthSize = 4;
+
+} // namespace
+
+SingleInstance::SingleInstance(QString folder, int answerTimeout, QObject* parent)
+    : QObject(parent)
+    , m_folder(std::move(folder))
+    , m_answerTimeout(answerTimeout)
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
+{
+    if (m_folder.isEmpty()) {
+        try {
+            m_folder = AppPaths::privateFolder();
+        } catch (const Error& error) {
+            return fail(error.message());
+        }
+    }
+    m_socketPath = m_folder + QStringLiteral("/instance");
+    if (QFile::encodeName(m_socketPath).size() > maximumSocketPathLength)
+        return fail(QStringLiteral("The path of its socket is longer than %1 bytes: %2")
+                        .arg(maximumSocketPathLength)
+                        .arg(m_socketPath));
+
+    // Two starts at the same moment must not both find no instance and both listen.
+    QLockFile lock(m_folder + QStringLiteral("/instance.lock"));
+    if (!lock.tryLock(m_answerTimeout))
+        return fail(QStringLiteral("Another start of Ovrin did not finish in time."));
+
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (socket.waitForConnected(m_answerTimeout))
+        return handOver(socket, files);
+    const QLocalSocket::LocalSocketError error = socket.error();
+    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError)
+        return fail(QStringLiteral("Cannot reach the running Ovrin: ") + socket.errorString());
+
+    // A socket nobody answers on was left by a process that ended without removing it.
+    QLocalServer::removeServer(m_socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(m_socketPath))
+        return fail(QStringLiteral("Cannot listen on %1: %2").arg(m_socketPath, m_server->errorString()));
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    // Once the event loop has ended nothing handed over would open: a later start runs on its own.
+    if (auto* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, m_server, &QLocalServer::close);
+    return std::nullopt;
+}
+
+std::optional<int> SingleInstance::handOver(QLocalSocket& socket, const QList<QUrl>& files)
+{
+    const QByteArray bytes = message(files);
+    if (bytes.size() - lengthSize > qsizetype(maximumMessageSize))
+        return fail(QStringLiteral("Too many files to hand over to the running Ovrin."));
+    QDeadlineTimer deadline(m_answerTimeout);
+    socket.write(bytes);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+    }
+    while (socket.bytesAvailable() < acknowledgement.size() && socket.state() == QLocalSocket::ConnectedState
+           && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    if (socket.read(acknowledgement.size()) == acknowledgement)
+        return 0;
+    return fail(QStringLiteral("Ovrin is already running but did not answer."));
+}
+
+std::optional<int> SingleInstance::fail(const QString& reason)
+{
+    m_error = reason;
+    std::fprintf(stderr, "Ovrin cannot start: %s\n", reason.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return 1;
+}
+
+QByteArray SingleInstance::message(const QList<QUrl>& files)
+{
+    QJsonArray paths;
+    for (const QUrl& file : files)
+        paths.append(file.toLocalFile());
+    const QByteArray json = QJsonDocument(paths).toJson(QJsonDocument::Compact);
+    QByteArray bytes(lengthSize, '\0');
+    qToBigEndian<quint32>(quint32(json.size()), bytes.data());
+    return bytes + json;
+}
+
+std::optional<QList<QUrl>> SingleInstance::files(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return std::nullopt;
+    QList<QUrl> files;
+    for (const QJsonValue& value : document.array()) {
+        const QString path = value.toString();
+        if (!value.isString() || !QDir::isAbsolutePath(path) || path.contains(QChar(0)))
+            return std::nullopt;
+        files.append(QUrl::fromLocalFile(path));
+    }
+    return files;
+}
+
+void SingleInstance::acceptConnections()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A sender that stalls is not waited for.
+        QTimer::singleShot(m_answerTimeout, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        read(socket);
+    }
+}
+
+void SingleInstance::read(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() < lengthSize)
+        return;
+    const quint32 length = qFromBigEndian<quint32>(socket->peek(lengthSize).constData());
+    std::optional<QList<QUrl>> received;
+    if (length <= maximumMessageSize) {
+        if (socket->bytesAvailable() < lengthSize + qint64(length))
+            return;
+        socket->skip(lengthSize);
+        received = files(socket->read(length));
+    }
+    // Nothing in the connection is read any more: its one message is answered or dropped.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    if (!received) {
+        logLine(QStringLiteral("[SingleInstance] Dropped a malformed hand-over"));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    socket->write(acknowledgement);
+    socket->flush();
+    socket->disconnectFromServer();
+    deliver(*received);
+}
+
+void SingleInstance::setReceiver(Receiver receiver)
+{
+    m_receiver = std::move(receiver);
+    const QList<QList<QUrl>> waiting = std::exchange(m_waiting, {});
+    for (const QList<QUrl>& files : waiting)
+        deliver(files);
+}
+
+void SingleInstance::deliver(const QList<QUrl>& files)
+{
+    if (!m_receiver) {
+        m_waiting.append(files);
+        return;
+    }
+    ErrorBoundary::guard(QStringLiteral("SingleInstance"), [&] { m_receiver(files); });
+}
+
+} // namespace ovrin

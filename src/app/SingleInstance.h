@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace ovrin {
+
+// Keeps Ovrin to one running process per user. A start first tries the local socket inside
+// the private folder: when an instance answers there, it hands over its files and ends;
+// otherwise it becomes the running instance and listens there, and the lists later starts
+// hand over go to the receiver. A hand-over is one message: a 4-byte big-endian length, then
+// a UTF-8 JSON array of absolute paths; the running instance acknowledges it with "ok".
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // Longest socket path the system takes (its address field holds 108 bytes with the end mark).
+    static constexpr qsizetype maximumSocketPathLength = 107;
+    static constexpr quint32 maximumMessageSize = 1024 * 1024;
+    static constexpr int defaultAnswerTimeout = 5000;
+
+    using Receiver = std::function<void(const QList<QUrl>& files)>;
+
+    // `folder`: where the socket lives; empty: the application's private folder. A running
+    // instance that does not answer within `answerTimeout` ms fails the start, and a sender
+    // that does not finish its message in that time is dropped.
+    explicit SingleInstance(QString folder = {}, int answerTimeout = defaultAnswerTimeout, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Hands `files` to the running instance, or starts listening as the running instance.
+    // Blocks while it waits for the answer, so it runs before the event loop. Gives the
+    // status this process ends with when it is not to run on: 0 once handed over, 1 when
+    // it could not tell (the reason printed on standard error and kept in errorString()).
+    std::optional<int> handOverOrListen(const QList<QUrl>& files);
+
+    // From now on handed-over lists go to `receiver`; those that came earlier go at once.
+    // An empty list is a start without files.
+    void setReceiver(Receiver receiver);
+
+    QString socketPath() const { return m_socketPath; }
+    QString errorString() const { return m_error; }
+
+    // The message of one hand-over, length prefix included.
+    static QByteArray message(const QList<QUrl>& files);
+    // The files of a message's JSON; none when it is not an array of absolute paths.
+    static std::optional<QList<QUrl>> files(const QByteArray& json);
+
+private:
+    std::optional<int> fail(const QString& reason);
+    std::optional<int> handOver(QLocalSocket& socket, const QList<QUrl>& files);
+    void acceptConnections();
+    void read(QLocalSocket* socket);
+    void deliver(const QList<QUrl>& files);
+
+    QString m_folder;
+    int m_answerTimeout;
+    QString m_socketPath;
+    QString m_error;
+    QLocalServer* m_server = nullptr;
+    Receiver m_receiver;
+    QList<QList<QUrl>> m_waiting;
+};
+
+} // namespace ovrin

@@ -1,0 +1,376 @@
+#include "app/AppLaunch.h"
+
+#include "app/CommandCoordinator.h"
+#include "app/DocumentToOpen.h"
+#include "app/LaunchScreens.h"
+#include "app/LauncherWindow.h"
+#include "app/MenuController.h"
+#include "app/MinimalMenu.h"
+#include "app/OvrinApp.h"
+#include "app/SettingsWindow.h"
+#include "app/StartupAnimationController.h"
+#include "platform/StoredInt.h"
+#include "platform/Updater.h"
+#include "support/CapturedOutput.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+const QString loggedOutLine = QStringLiteral("[OvrinApp] Logged out launch - using NSAppDelegate");
+const QString normalLine = QStringLiteral("[OvrinApp] Normal launch - using Qt Widgets");
+const QString readyLine = QStringLiteral("[MacOSAppDelegate] Initialized and ready");
+const QString firstLaunchLine = QStringLiteral("[AppDelegate] First launch - starting animation");
+const QString subsequentLine = QStringLiteral("[AppDelegate] Subsequent launch, user logged in - Qt Widgets should handle this");
+const QString handOffLine = QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible");
+const QString creatingOnboardingLine = QStringLiteral("[MacOSAppDelegate] Creating onboarding window");
+const QString onboardingShownLine = QStringLiteral("[MacOSAppDelegate] Onboarding window created and displayed");
+
+AuthState signedIn()
+{
+    return AuthState::authenticated(QStringLiteral("token"),
+                                    AuthenticatedUser{QStringLiteral("u-1"), QStringLiteral("ada@example.com"),
+                                                      QStringLiteral("Ada"), QDateTime::currentDateTimeUtc()});
+}
+
+// The launch's own lines among everything printed (the command coordinator's are left out).
+QStringList launchLines(CapturedOutput& out)
+{
+    QStringList lines;
+    for (const QString& line : out.lines())
+        if (line.startsWith(QStringLiteral("[OvrinApp] ")) || line.startsWith(QStringLiteral("[MacOSAppDelegate] "))
+            || line.startsWith(QStringLiteral("[AppDelegate] ")))
+            lines << line;
+    return lines;
+}
+
+QStringList menuTitles(QWidget* window)
+{
+    QStringList titles;
+    if (auto* bar = window->findChild<QMenuBar*>(QStringLiteral("menuBar")))
+        for (QAction* action : bar->actions())
+            titles << action->text();
+    return titles;
+}
+
+// An animation that plays when the test says: it keeps the completion for the test to call.
+class ScriptedAnimation : public StartupAnimationController {
+public:
+    inline static ScriptedAnimation* last = nullptr;
+    inline static std::function<void()> completion;
+
+    ScriptedAnimation() { last = this; }
+    ~ScriptedAnimation() override
+    {
+        if (last == this)
+            last = nullptr;
+    }
+    void play(ContentProvider contentProvider, std::function<void()> done) override
+    {
+        window = new QWidget(nullptr, Qt::Window);
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(contentProvider());
+        window->show();
+        completion = std::move(done);
+    }
+    QWidget* centerWindow() const override { return window; }
+    QObject* audioPlayer() const override { return player; }
+
+    QWidget* window = nullptr;
+    QObject* player = new QObject(this);
+};
+
+class AppLaunchTest : public UiTest {
+protected:
+    ~AppLaunchTest() override
+    {
+        launch.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LaunchScreens::setContentView({});
+        LaunchScreens::setPreferencesView({});
+        LaunchScreens::setStartupAnimation({});
+        ScriptedAnimation::completion = {};
+    }
+
+    void start(const AuthState& state, std::optional<bool> hasSeenAnimation)
+    {
+        if (hasSeenAnimation)
+            defaults.store().setBool(MacOSAppDelegate::hasSeenStartupAnimationKey, *hasSeenAnimation);
+        launch = std::make_unique<AppLaunch>([state] { return state; }, updater);
+        launch->finishLaunching();
+    }
+    // The first-launch placeholder completes on the next turn of the event loop.
+    void awaitHandOff()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return launch->delegate().onboardingWindow() != nullptr; }, 5000));
+    }
+
+    ScopedDefaults defaults;
+    CommandCoordinator coordinator;
+    ScopedShared<CommandCoordinator> installedCoordinator{coordinator};
+    Updater updater;
+    MenuController menus{coordinator, updater};
+    ScopedShared<MenuController> installedMenus{menus};
+    MinimalMenu minimalMenu;
+    ScopedShared<MinimalMenu> installedMinimalMenu{minimalMenu};
+    std::unique_ptr<AppLaunch> launch;
+};
+
+TEST_F(AppLaunchTest, TheStoredStateChoosesThePathAndWhatFollowsLaunching)
+{
+    struct Case {
+        const char* name;
+        AuthState state;
+        std::optional<bool> hasSeenAnimation;
+        bool launcher;
+        bool animation;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"pending profile, flag set", AuthState::pendingProfileSetup(QStringLiteral("t"), QStringLiteral("a@b.co")), true,
+         false, false, {loggedOutLine, readyLine, creatingOnboardingLine, onboardingShownLine}},
+        {"signed out, flag set", AuthState::unauthenticated(), true, false, false,
+         {loggedOutLine, readyLine, creatingOnboardingLine, onboardingShownLine}},
+        {"signed out, first launch", AuthState::unauthenticated(), std::nullopt, false, true,
+         {loggedOutLine, readyLine, firstLaunchLine}},
+        {"signed out, flag reset to false", AuthState::unauthenticated(), false, false, true,
+         {loggedOutLine, readyLine, firstLaunchLine}},
+        {"signed in, first launch", signedIn(), std::nullopt, true, true, {normalLine, readyLine, firstLaunchLine}},
+        {"signed in, flag set", signedIn(), true, true, false, {normalLine, readyLine, subsequentLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CapturedOutput out;
+        start(c.state, c.hasSeenAnimation);
+        MacOSAppDelegate& delegate = launch->delegate();
+        EXPECT_EQ(launchLines(out), c.lines);
+        EXPECT_EQ(launch->isSignedIn(), c.launcher);
+        EXPECT_EQ(WindowService::shared(), &delegate);
+        EXPECT_EQ(delegate.animationController() != nullptr, c.animation);
+        if (c.launcher) {
+            LauncherWindow* launcher = launch->app()->launcherWindow();
+            ASSERT_TRUE(launcher);
+            EXPECT_TRUE(launcher->isVisible());
+            EXPECT_EQ(launcher->size(), QSize(900, 600));
+            EXPECT_EQ(launcher->minimumSize(), QSize(800, 500));
+            EXPECT_EQ(menuTitles(launcher).first(), QStringLiteral("Ovrin"));
+            EXPECT_GT(menuTitles(launcher).size(), 2);
+        } else {
+            EXPECT_EQ(launch->app(), nullptr);
+        }
+        if (c.animation) {
+            awaitHandOff();
+            EXPECT_EQ(launchLines(out).last(), handOffLine);
+            EXPECT_EQ(delegate.animationController(), nullptr);
+            EXPECT_EQ(delegate.onboardingWindow()->size(), QSize(800, 600));
+            EXPECT_FALSE(launchLines(out).contains(subsequentLine));
+        }
+        if (!c.launcher) {
+            // Every window of the signed-out path carries the minimal menu.
+            ASSERT_TRUE(delegate.onboardingWindow());
+            EXPECT_TRUE(delegate.onboardingWindow()->isVisible());
+            EXPECT_EQ(menuTitles(delegate.onboardingWindow()), QStringList({"Ovrin", "Edit"}));
+        }
+        launch.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(WindowService::shared(), nullptr);
+        defaults.store().remove(MacOSAppDelegate::hasSeenStartupAnimationKey);
+    }
+}
+
+TEST_F(AppLaunchTest, TheAnimationHandsItsWindowAndSoundToTheDelegate)
+{
+    LaunchScreens::setStartupAnimation([] { return std::make_unique<ScriptedAnimation>(); });
+    start(AuthState::unauthenticated(), std::nullopt);
+    MacOSAppDelegate& delegate = launch->delegate();
+    ScriptedAnimation* animation = ScriptedAnimation::last;
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(delegate.animationController(), animation);
+    QPointer<QWidget> centre = animation->window;
+    QPointer<QObject> player = animation->player;
+    // The centre window hosts the onboarding flow (here its placeholder).
+    ASSERT_TRUE(centre->findChild<QLabel*>());
+    EXPECT_EQ(centre->findChild<QLabel*>()->text(), QStringLiteral("Welcome"));
+    EXPECT_EQ(delegate.onboardingWindow(), nullptr);
+
+    CapturedOutput out;
+    ScriptedAnimation::completion();
+    EXPECT_EQ(launchLines(out), QStringList({handOffLine}));
+    EXPECT_EQ(delegate.onboardingWindow(), centre.data());
+    EXPECT_EQ(delegate.startupSoundPlayer(), player.data());
+    EXPECT_EQ(delegate.animationController(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The controller is gone; the sound plays on and the window stays the onboarding window.
+    EXPECT_EQ(ScriptedAnimation::last, nullptr);
+    EXPECT_TRUE(player);
+    EXPECT_TRUE(centre && centre->isVisible());
+    EXPECT_EQ(menuTitles(centre), QStringList({"Ovrin", "Edit"}));
+
+    // Showing onboarding again brings the same window forward.
+    CapturedOutput again;
+    delegate.showOnboardingWindow();
+    EXPECT_EQ(launchLines(again), QStringList({"[MacOSAppDelegate] Onboarding window exists, bringing to front"}));
+}
+
+TEST_F(AppLaunchTest, ACompletionAfterTheDelegateIsGoneDoesNothing)
+{
+    LaunchScreens::setStartupAnimation([] { return std::make_unique<ScriptedAnimation>(); });
+    start(signedIn(), false);
+    ASSERT_TRUE(ScriptedAnimation::completion);
+    const std::function<void()> completion = ScriptedAnimation::completion;
+    launch.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    CapturedOutput out;
+    completion();
+    EXPECT_EQ(launchLines(out), QStringList());
+    EXPECT_EQ(WindowService::shared(), nullptr);
+}
+
+TEST_F(AppLaunchTest, SettingsOpenOnTheStoredTabAndFollowTheKey)
+{
+    std::optional<qint64> shownTab;
+    QPointer<StoredInt> binding;
+    Updater* givenUpdater = nullptr;
+    LaunchScreens::setPreferencesView([&](Updater& updater, StoredInt& selectedTab) {
+        shownTab = selectedTab.value();
+        binding = &selectedTab;
+        givenUpdater = &updater;
+        return new QLabel(QStringLiteral("Preferences"));
+    });
+    start(signedIn(), true);
+    OvrinApp& app = *launch->app();
+
+    // Unset: the first tab.
+    WindowService::shared()->openSettings();
+    ASSERT_TRUE(app.settingsWindow());
+    EXPECT_TRUE(app.settingsWindow()->isVisible());
+    EXPECT_EQ(shownTab, 0);
+    EXPECT_EQ(givenUpdater, &updater);
+    EXPECT_EQ(menuTitles(app.settingsWindow()), QStringList());
+    EXPECT_EQ(app.settingsWindow()->actions(), menus.commands().actions());
+
+    // While open, the binding follows every write of the key.
+    std::vector<qint64> announced;
+    QObject::connect(binding, &StoredInt::valueChanged, [&](qint64 tab) { announced.push_back(tab); });
+    binding->setValue(1);
+    defaults.store().setInt(SettingsWindow::selectedTabKey, 2);
+    defaults.store().setInt(QStringLiteral("app.ovrin.other"), 5);
+    EXPECT_EQ(announced, (std::vector<qint64>{1, 2}));
+
+    // "Give Feedback" from the launcher's menu: the feedback tab, in the window already open.
+    QAction* feedback = nullptr;
+    for (QAction* action : menus.commands().actions())
+        if (action->objectName() == QStringLiteral("giveFeedbackItem"))
+            feedback = action;
+    ASSERT_TRUE(feedback);
+    QPointer<SettingsWindow> window = app.settingsWindow();
+    feedback->trigger();
+    EXPECT_EQ(app.settingsWindow(), window.data());
+    EXPECT_EQ(binding->value(), 3);
+    EXPECT_EQ(announced.back(), 3);
+
+    // A new application opens its settings on the stored tab.
+    launch.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shownTab.reset();
+    start(signedIn(), true);
+    WindowService::shared()->openSettings();
+    EXPECT_EQ(shownTab, 3);
+}
+
+TEST_F(AppLaunchTest, TheLauncherKeepsItsFrameReportsFocusAndOnlyHidesOnClose)
+{
+    DocumentToOpen* given = nullptr;
+    LaunchScreens::setContentView([&](DocumentToOpen& documentToOpen) {
+        given = &documentToOpen;
+        return new QLabel(QStringLiteral("Content"));
+    });
+    start(signedIn(), true);
+    OvrinApp& app = *launch->app();
+    EXPECT_EQ(given, &app.documentToOpen());
+    QPointer<LauncherWindow> launcher = app.launcherWindow();
+    EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
+
+    launcher->setGeometry(QRect(QPoint(40, 50), QSize(1000, 700)));
+    const QRect frame = launcher->geometry();
+    CapturedOutput out;
+    ASSERT_TRUE(launcher->close());
+    EXPECT_TRUE(launcher);
+    EXPECT_FALSE(launcher->isVisible());
+    EXPECT_EQ(coordinator.focusedWindowType(), WindowType::none);
+
+    // A second start without files shows the same window again, reporting focus again.
+    launch->delegate().showLauncherWindow();
+    EXPECT_EQ(app.launcherWindow(), launcher.data());
+    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
+
+    // Another report wins until the launcher is activated again.
+    coordinator.unregisterWindow();
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(launcher, &activate);
+    EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
+
+    // The next launch restores the frame.
+    launch.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    start(signedIn(), true);
+    EXPECT_EQ(launch->app()->launcherWindow()->size(), frame.size());
+}
+
+TEST_F(AppLaunchTest, TheMinimalMenuQuitsAndEditsTheFocusWidget)
+{
+    start(AuthState::unauthenticated(), true);
+    QWidget* window = launch->delegate().onboardingWindow();
+    ASSERT_TRUE(window);
+    auto* field = new QLineEdit(QStringLiteral("onboarding text"), window);
+    window->layout()->addWidget(field);
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+
+    QStringList entries;
+    for (QMenu* menu : minimalMenu.menus())
+        for (QAction* action : menu->actions())
+            entries << (action->isSeparator() ? QStringLiteral("-")
+                                              : action->text() + " " + action->shortcut().toString());
+    EXPECT_EQ(entries, QStringList({"Quit Ovrin Ctrl+Q", "Cut Ctrl+X", "Copy Ctrl+C", "Paste Ctrl+V", "-",
+                                    "Select All Ctrl+A"}));
+
+    const auto item = [&](const char* name) {
+        for (QAction* action : minimalMenu.actions())
+            if (action->objectName() == QLatin1String(name))
+                return action;
+        return static_cast<QAction*>(nullptr);
+    };
+    item("selectAllItem")->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("onboarding text"));
+    item("cutItem")->trigger();
+    EXPECT_EQ(field->text(), QString());
+    item("pasteItem")->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("onboarding text"));
+
+    // Quit goes to the delegate's terminate, which ends the event loop.
+    QObject timers;
+    QTimer::singleShot(0, item("quitItem"), &QAction::trigger);
+    QTimer::singleShot(2000, &timers, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+} // namespace

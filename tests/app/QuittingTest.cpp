@@ -1,0 +1,451 @@
+#include "app/MacOSAppDelegate.h"
+
+#include "app/CommandCoordinator.h"
+#include "app/RelaunchScript.h"
+#include "backend/APIClient.h"
+#include "backend/AnalyticsManager.h"
+#include "backend/AuthManager.h"
+#include "backend/CredentialStore.h"
+#include "document/DocumentCoordinator.h"
+#include "platform/Defaults.h"
+#include "platform/ProcessMark.h"
+#include "platform/Prompter.h"
+#include "support/Await.h"
+#include "support/CapturedOutput.h"
+#include "support/Files.h"
+#include "support/MemoryItemStore.h"
+#include "support/ScriptedPrompter.h"
+#include "support/Snapshot.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+
+#include "QuietAnalyticsAPI.h"
+
+#include "../editor/Fixtures.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+const QString tag = QStringLiteral("[MacOSAppDelegate] ");
+
+// The delegate's lines among everything printed.
+QStringList ours(CapturedOutput& out)
+{
+    QStringList lines;
+    for (const QString& line : out.lines())
+        if (line.startsWith(tag) || line.startsWith(QStringLiteral("[AppDelegate] ")))
+            lines << line;
+    return lines;
+}
+
+// A registry of the test's own documents, a scripted prompter, and a delegate whose quit and
+// process starts are recorded: nothing here ends the test's event loop or starts a program
+// unless the test asks for one.
+class QuittingTest : public UiTest {
+protected:
+    QuittingTest()
+        : m_analytics(std::make_unique<QuietAnalyticsAPI>(),
+                      []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); },
+                      [](quint64) -> QCoro::Task<void> { co_return; })
+        , m_installedAnalytics(m_analytics)
+        , m_installedCoordinator(coordinator)
+        , m_installedDocuments(documents)
+        , m_installedPrompter(prompter)
+    {
+        app->setQuitHook([this] {
+            ++quits;
+            dirtyAtQuit = false;
+            for (const auto& document : documents.openDocuments())
+                dirtyAtQuit = dirtyAtQuit || document->isDirty();
+        });
+        app->setProcessStarter([this](const QString& program, const QStringList& arguments) -> qint64 {
+            started.append(QStringList{program} + arguments);
+            if (startFailure)
+                throw Error(*startFailure);
+            return startedPid;
+        });
+    }
+    ~QuittingTest() override
+    {
+        app.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (void)QTest::qWaitFor([this] { return !m_analytics.hasRunningJobs(); }, 5000);
+    }
+
+    QUrl savedFile(const QString& title, const QString& name = {})
+    {
+        Presentation presentation = deck();
+        presentation.title = title;
+        const QString file = name.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ovrn" : name;
+        const QUrl url = QUrl::fromLocalFile(folder.filePath(file));
+        QDir().mkpath(QFileInfo(url.toLocalFile()).absolutePath());
+        await(PresentationDocument::make(std::move(presentation), url)->save());
+        return url;
+    }
+    // An open document of a saved file, dirty when asked.
+    PresentationDocument::Pointer openDocument(const QString& title, bool dirty = true)
+    {
+        PresentationDocument::Pointer document = await(documents.openDocument(savedFile(title)));
+        document->setDirty(dirty);
+        return document;
+    }
+    // A dirty document that was never saved.
+    PresentationDocument::Pointer newDocument(const QString& title)
+    {
+        Presentation presentation = deck();
+        presentation.title = title;
+        auto document = PresentationDocument::make(std::move(presentation));
+        documents.addDocument(document);
+        document->setDirty(true);
+        return document;
+    }
+    // A dirty document whose folder has become a plain file, so saving it fails.
+    PresentationDocument::Pointer unwritableDocument(const QString& title)
+    {
+        const QUrl url = savedFile(title, QStringLiteral("gone/deck.ovrn"));
+        PresentationDocument::Pointer document = await(documents.openDocument(url));
+        document->setDirty(true);
+        QDir(folder.filePath(QStringLiteral("gone"))).removeRecursively();
+        writeAll(folder.filePath(QStringLiteral("gone")), "not a folder");
+        return document;
+    }
+    bool waitForQuit() { return QTest::qWaitFor([this] { return quits > 0; }, 10000); }
+
+    ScopedDefaults defaults;
+    QTemporaryDir folder;
+    CommandCoordinator coordinator;
+    DocumentCoordinator documents;
+    ScriptedPrompter prompter;
+    std::optional<MacOSAppDelegate> app{std::in_place};
+    int quits = 0;
+    bool dirtyAtQuit = false;
+    QList<QStringList> started;
+    qint64 startedPid = 4242;
+    std::optional<QString> startFailure;
+
+private:
+    AnalyticsManager m_analytics;
+    ScopedShared<AnalyticsManager> m_installedAnalytics;
+    ScopedShared<CommandCoordinator> m_installedCoordinator;
+    ScopedShared<DocumentCoordinator> m_installedDocuments;
+    ScopedShared<Prompter> m_installedPrompter;
+};
+
+TEST_F(QuittingTest, WithNothingUnsavedItQuitsWithoutAlert)
+{
+    openDocument(QStringLiteral("Clean"), false);
+    CapturedOutput out;
+    app->terminate();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_EQ(ours(out), QStringList{tag + "No dirty documents, allowing quit"});
+    EXPECT_FALSE(MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+}
+
+TEST_F(QuittingTest, TheAlertCountsTheDirtyDocumentsAndDontSaveQuitsWithoutSaving)
+{
+    struct Case {
+        int dirty;
+        QString line;
+        QString informativeText;
+    };
+    const QList<Case> cases{
+        {1, tag + "Found 1 dirty document(s), showing alert", QStringLiteral("You have unsaved changes in 1 document.")},
+        {3, tag + "Found 3 dirty document(s), showing alert", QStringLiteral("You have unsaved changes in 3 documents.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dirty);
+        DocumentCoordinator registry;
+        ScopedShared<DocumentCoordinator> installed(registry);
+        ScriptedPrompter answers({1});
+        ScopedShared<Prompter> installedPrompter(answers);
+        QList<QByteArray> before;
+        QList<PresentationDocument::Pointer> open;
+        for (int i = 0; i < c.dirty; ++i) {
+            open << await(registry.openDocument(savedFile(QStringLiteral("Deck %1").arg(i))));
+            open.last()->setDirty(true);
+            before << readAll(open.last()->fileURL()->toLocalFile());
+        }
+        open << await(registry.openDocument(savedFile(QStringLiteral("Clean"))));
+        quits = 0;
+
+        CapturedOutput out;
+        app->terminate();
+        ASSERT_EQ(answers.asked.size(), 1);
+        const Alert& alert = answers.asked.constFirst();
+        EXPECT_EQ(alert.style, Alert::Style::warning);
+        EXPECT_EQ(alert.message, "Do you want to save changes before quitting?");
+        EXPECT_EQ(alert.informativeText, c.informativeText);
+        EXPECT_EQ(alert.buttons, QStringList({"Save All", "Don't Save", "Cancel"}));
+        EXPECT_EQ(ours(out), QStringList({c.line, tag + "User chose not to save, quitting"}));
+        EXPECT_EQ(quits, 1);
+        // Nothing was written, and nothing is waiting to be.
+        QTest::qWait(50);
+        for (int i = 0; i < c.dirty; ++i) {
+            EXPECT_TRUE(open[i]->isDirty());
+            EXPECT_EQ(readAll(open[i]->fileURL()->toLocalFile()), before[i]);
+        }
+    }
+}
+
+TEST_F(QuittingTest, SaveAllQuitsOnlyOnceEverythingIsSaved)
+{
+    const auto first = openDocument(QStringLiteral("First"));
+    const auto second = openDocument(QStringLiteral("Second"));
+    prompter = ScriptedPrompter({0});
+    CapturedOutput out;
+    app->terminate();
+    // The saves run after the answer; the quit waits for them.
+    EXPECT_EQ(quits, 0);
+    // A further request meanwhile asks nothing and quits nothing.
+    app->terminate();
+    ASSERT_TRUE(waitForQuit());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(dirtyAtQuit);
+    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_FALSE(first->isDirty());
+    EXPECT_FALSE(second->isDirty());
+    EXPECT_EQ(ours(out), QStringList({tag + "Found 2 dirty document(s), showing alert",
+                                      tag + "User chose to save all documents"}));
+}
+
+TEST_F(QuittingTest, SaveAllAsksAgainAboutWhatItCouldNotSave)
+{
+    openDocument(QStringLiteral("Fine"));
+    const auto failing = unwritableDocument(QStringLiteral("Broken"));
+    newDocument(QStringLiteral("Untitled"));
+
+    // Cancel: the application keeps running; a later quit asks again.
+    prompter = ScriptedPrompter({0, 1});
+    CapturedOutput out;
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return prompter.asked.size() == 2; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(quits, 0);
+    const Alert& alert = prompter.asked[1];
+    EXPECT_EQ(alert.style, Alert::Style::warning);
+    EXPECT_EQ(alert.message, "Some documents could not be saved.");
+    ASSERT_TRUE(failing->errorMessage());
+    EXPECT_EQ(alert.informativeText, "Broken: " + *failing->errorMessage()
+                                         + "\nUntitled: Cannot save: No file location specified"
+                                           "\n\nIf you quit anyway, their unsaved changes are lost.");
+    EXPECT_EQ(alert.buttons, QStringList({"Quit Anyway", "Cancel"}));
+    EXPECT_EQ(ours(out), QStringList({tag + "Found 3 dirty document(s), showing alert",
+                                      tag + "User chose to save all documents",
+                                      tag + "2 document(s) still unsaved after saving, showing alert",
+                                      tag + "User cancelled quit"}));
+
+    // Quit Anyway quits with the two still unsaved.
+    prompter = ScriptedPrompter({0, 0});
+    app->terminate();
+    ASSERT_TRUE(waitForQuit());
+    EXPECT_TRUE(dirtyAtQuit);
+    EXPECT_EQ(prompter.asked.size(), 2);
+    EXPECT_TRUE(out.lines().contains(tag + "User chose to quit anyway"));
+}
+
+// The two alerts as the user sees them, answered by clicking their buttons.
+TEST_F(QuittingTest, PicturesOfTheQuitAlertAndOfTheAlertAfterAFailedSave)
+{
+    Prompter real;
+    ScopedShared<Prompter> installed(real);
+    openDocument(QStringLiteral("Keynote"));
+    unwritableDocument(QStringLiteral("Broken"));
+    newDocument(QStringLiteral("Untitled"));
+    const auto openBox = [] () -> QMessageBox* {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    const auto click = [](QMessageBox* box, const QString& text) {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == text)
+                return button->click();
+        ADD_FAILURE() << "no button " << text.toStdString();
+    };
+
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBox() != nullptr; }, 5000));
+    QMessageBox* quitAlert = openBox();
+    EXPECT_EQ(quitAlert->text(), "Do you want to save changes before quitting?");
+    snapshot(quitAlert, QStringLiteral("quit-alert"));
+    click(quitAlert, QStringLiteral("Save All"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBox() && openBox() != quitAlert; }, 10000));
+    QMessageBox* unsavedAlert = openBox();
+    EXPECT_EQ(unsavedAlert->text(), "Some documents could not be saved.");
+    snapshot(unsavedAlert, QStringLiteral("quit-unsaved-after-save-all"));
+    click(unsavedAlert, QStringLiteral("Cancel"));
+    QTest::qWait(50);
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(QuittingTest, CancelKeepsRunningAndEndsThePendingRelaunch)
+{
+    openDocument(QStringLiteral("Draft"));
+    // The real script, detached, set to start a harmless stand-in in place of this test program.
+    QString scriptMark;
+    qint64 scriptPid = 0;
+    app->setProcessStarter([&](const QString& program, QStringList arguments) {
+        started.append(QStringList{program} + arguments);
+        arguments[4] = QStringLiteral("/bin/true");
+        scriptPid = RelaunchScript::startDetached(program, arguments);
+        scriptMark = ProcessMark::of(scriptPid);
+        return scriptPid;
+    });
+    prompter = ScriptedPrompter({2});
+    CapturedOutput out;
+    app->relaunch();
+    ASSERT_FALSE(scriptMark.isEmpty());
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(app->isRelaunching());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessMark::hasEnded(scriptMark); }, 5000));
+    EXPECT_EQ(ours(out), QStringList({tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),
+                                      tag + "Found 1 dirty document(s), showing alert",
+                                      tag + "User cancelled quit"}));
+
+    // A later relaunch starts a new script.
+    prompter = ScriptedPrompter({1});
+    app->relaunch();
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(quits, 1);
+    // That one waits for this program to end; it is not left behind.
+    if (!ProcessMark::hasEnded(scriptMark))
+        ::kill(pid_t(scriptPid), SIGTERM);
+}
+
+TEST_F(QuittingTest, RelaunchStartsOneScriptThenQuits)
+{
+    CapturedOutput out;
+    app->relaunch();
+    app->relaunch();
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0], QStringList({"/bin/sh", "-c", RelaunchScript::text(), "ovrin-relaunch",
+                                       QString::number(QCoreApplication::applicationPid()),
+                                       QCoreApplication::applicationFilePath(), "300"}));
+    EXPECT_TRUE(app->isRelaunching());
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ours(out), QStringList({tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),
+                                      tag + "No dirty documents, allowing quit",
+                                      tag + "Relaunch already in progress, ignoring duplicate request"}));
+}
+
+TEST_F(QuittingTest, ARelaunchThatCannotStartKeepsRunning)
+{
+    startFailure = QStringLiteral("No such program");
+    CapturedOutput out;
+    app->relaunch();
+    EXPECT_FALSE(app->isRelaunching());
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(ours(out), QStringList{tag + "Failed to schedule relaunch: No such program"});
+    // Nothing is left pending: the next try starts again.
+    startFailure.reset();
+    app->relaunch();
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(QuittingTest, OnboardingCompleteStoresTheFlagAndRelaunches)
+{
+    CapturedOutput out;
+    app->onboardingComplete();
+    EXPECT_TRUE(defaults.store().boolValue(QStringLiteral("app.ovrin.hasSeenStartupAnimation")));
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(ours(out).value(0), "[AppDelegate] Onboarding complete - setting flag and relaunching");
+}
+
+TEST_F(QuittingTest, LogOutSignsOutThenRelaunchesAndACancelledQuitStaysSignedOut)
+{
+    // An account of the test's own, signed in through credentials in a keychain in memory;
+    // the backend's address answers nothing, so its sign-out call fails and is only logged.
+    MemoryItemStore keychain;
+    MemoryItemStore legacy;
+    CredentialKeys keys;
+    const AuthenticatedUser user{QStringLiteral("u-1"), QStringLiteral("ada@example.com"), QStringLiteral("Ada"),
+                                 QDateTime::currentDateTimeUtc()};
+    await(CredentialStore(keychain, legacy, keys).saveCredentials(QStringLiteral("token"), user));
+    APIClient client(QStringLiteral("http://127.0.0.1:9"));
+    AuthManager::Services services;
+    services.client = &client;
+    services.keychain = &keychain;
+    services.legacyKeychain = &legacy;
+    services.keys = keys;
+    AuthManager account(std::move(services));
+    ScopedShared<AuthManager> installed(account);
+    await(account.start());
+    ASSERT_TRUE(account.authState().isAuthenticated());
+
+    openDocument(QStringLiteral("Draft"));
+    prompter = ScriptedPrompter({2});
+    CapturedOutput out;
+    await(app->logOut());
+    EXPECT_FALSE(account.authState().isAuthenticated());
+    EXPECT_TRUE(keychain.items.isEmpty());
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(app->isRelaunching());
+    EXPECT_EQ(ours(out), QStringList({"[AppDelegate] Logging out - clearing auth and relaunching",
+                                      tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),
+                                      tag + "Found 1 dirty document(s), showing alert",
+                                      tag + "User cancelled quit"}));
+}
+
+TEST_F(QuittingTest, TheFileOpenRequestOpensOnlyDocumentFiles)
+{
+    const QUrl document = savedFile(QStringLiteral("Talk"), QStringLiteral("talk.ovrn"));
+    const QUrl text = QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.txt")));
+    const QUrl upper = QUrl::fromLocalFile(folder.filePath(QStringLiteral("LOUD.OVRN")));
+    const QUrl hidden = QUrl::fromLocalFile(folder.filePath(QStringLiteral(".ovrn")));
+    CapturedOutput out;
+    app->application({document, text, upper, hidden});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !documents.openDocuments().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ours(out).size() == 7; }, 10000));
+    const QStringList lines = ours(out);
+    EXPECT_EQ(lines.mid(0, 4), QStringList({tag + R"(Received file open request: ["talk.ovrn", "notes.txt", "LOUD.OVRN", ".ovrn"])",
+                                            tag + "Skipping non-.ovrn file: notes.txt",
+                                            tag + "Skipping non-.ovrn file: LOUD.OVRN",
+                                            tag + "Skipping non-.ovrn file: .ovrn"}));
+    EXPECT_EQ(lines.mid(4), QStringList({tag + "Document loaded successfully", tag + "Creating editor window for: Talk",
+                                         tag + "Editor window created and displayed"}));
+    EXPECT_NE(app->editorWindow(documents.openDocuments().constFirst()->id()), nullptr);
+
+    CapturedOutput empty;
+    app->application({});
+    EXPECT_EQ(ours(empty), QStringList{tag + "Received file open request: []"});
+}
+
+TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)
+{
+    CapturedOutput out;
+    // Signed-out path: the onboarding window.
+    app->openHandedOverFiles({});
+    ASSERT_NE(app->onboardingWindow(), nullptr);
+    EXPECT_TRUE(app->onboardingWindow()->isVisible());
+    // Signed-in path: the launcher.
+    int launcher = 0;
+    app->setScenes([&launcher] { ++launcher; }, [] {});
+    app->openHandedOverFiles({});
+    EXPECT_EQ(launcher, 1);
+    EXPECT_TRUE(ours(out).filter("file open request").isEmpty());
+    // With files, the file-open request and nothing else.
+    app->openHandedOverFiles({QUrl::fromLocalFile(folder.filePath(QStringLiteral("notes.txt")))});
+    EXPECT_EQ(launcher, 1);
+    EXPECT_EQ(ours(out).filter("file open request"), QStringList{tag + R"(Received file open request: ["notes.txt"])"});
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+#include "app/SingleInstance.h"
+
+#include "document/PresentationDocument.h"
+#include "support/Await.h"
+#include "support/CapturedOutput.h"
+
+#include "../editor/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+// A socket file that nobody listens on, as a process that was killed leaves it.
+void leaveStaleSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    ASSERT_LT(size_t(native.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::exists(path));
+}
+
+QByteArray lengthPrefix(quint32 length)
+{
+    QByteArray bytes(4, '\0');
+    qToBigEndian(length, bytes.data());
+    return bytes;
+}
+
+// Sends `bytes` to the socket and gives what comes back until the other side closes.
+QByteArray exchange(const QString& socketPath, const QByteArray& bytes)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!QTest::qWaitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }, 5000))
+        return "not connected";
+    socket.write(bytes);
+    QByteArray answer;
+    (void)QTest::qWaitFor([&] {
+        answer += socket.readAll();
+        return socket.state() == QLocalSocket::UnconnectedState;
+    }, 10000);
+    return answer + socket.readAll();
+}
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    QString socketPath() const { return folder.filePath(QStringLiteral("instance")); }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(SingleInstanceTest, AMessageCarriesAbsolutePathsOnly)
+{
+    const QList<QUrl> files{QUrl::fromLocalFile("/a/talk.ovrn"), QUrl::fromLocalFile("/b/ü ö.ovrn")};
+    const QByteArray message = SingleInstance::message(files);
+    EXPECT_EQ(qFromBigEndian<quint32>(message.constData()), quint32(message.size() - 4));
+    EXPECT_EQ(SingleInstance::files(message.mid(4)), files);
+    EXPECT_EQ(SingleInstance::files("[]"), QList<QUrl>());
+    for (const QByteArray& bad : {QByteArray("not json"), QByteArray(R"({"files":[]})"), QByteArray(R"(["relative.ovrn"])"),
+                                  QByteArray(R"(["/a", 3])"), QByteArray(R"([""])"), QByteArray("\"/a\"")}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(SingleInstance::files(bad));
+    }
+}
+
+TEST_F(SingleInstanceTest, TheRunningInstanceAcknowledgesAndKeepsListsUntilItHasAReceiver)
+{
+    SingleInstance instance(folder.path());
+    ASSERT_EQ(instance.handOverOrListen({}), std::nullopt);
+    EXPECT_EQ(QFileInfo(socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
+    const QList<QUrl> first{QUrl::fromLocalFile("/a/one.ovrn"), QUrl::fromLocalFile("/a/two.ovrn")};
+    EXPECT_EQ(exchange(socketPath(), SingleInstance::message(first)), "ok");
+    EXPECT_EQ(exchange(socketPath(), SingleInstance::message({})), "ok");
+
+    QList<QList<QUrl>> received;
+    instance.setReceiver([&received](const QList<QUrl>& files) { received.append(files); });
+    EXPECT_EQ(received, QList<QList<QUrl>>({first, {}}));
+    const QList<QUrl> later{QUrl::fromLocalFile("/b/three.ovrn")};
+    EXPECT_EQ(exchange(socketPath(), SingleInstance::message(later)), "ok");
+    EXPECT_EQ(received, QList<QList<QUrl>>({first, {}, later}));
+}
+
+TEST_F(SingleInstanceTest, MalformedOversizedAndStalledMessagesAreDropped)
+{
+    SingleInstance instance(folder.path(), 300);
+    ASSERT_EQ(instance.handOverOrListen({}), std::nullopt);
+    int received = 0;
+    instance.setReceiver([&received](const QList<QUrl>&) { ++received; });
+    CapturedOutput out;
+    EXPECT_EQ(exchange(socketPath(), lengthPrefix(8) + "notjson!"), QByteArray());
+    EXPECT_EQ(exchange(socketPath(), lengthPrefix(SingleInstance::maximumMessageSize + 1) + QByteArray(64, '[')), QByteArray());
+    EXPECT_EQ(exchange(socketPath(), lengthPrefix(0xFFFFFFFF)), QByteArray());
+    // Half a message, then nothing: dropped after the time limit.
+    EXPECT_EQ(exchange(socketPath(), lengthPrefix(100) + "[\"/a"), QByteArray());
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(out.lines().count(QStringLiteral("[SingleInstance] Dropped a malformed hand-over")), 3);
+    // Still listening.
+    EXPECT_EQ(exchange(socketPath(), SingleInstance::message({})), "ok");
+    EXPECT_EQ(received, 1);
+}
+
+TEST_F(SingleInstanceTest, AStaleSocketDoesNotBlockAStart)
+{
+    leaveStaleSocket(socketPath());
+    SingleInstance instance(folder.path());
+    EXPECT_EQ(instance.handOverOrListen({}), std::nullopt);
+    EXPECT_EQ(exchange(socketPath(), SingleInstance::message({})), "ok");
+}
+
+TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerFailsTheStart)
+{
+    // Takes connections (the system queues them) but never reads: its event loop does not run.
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(socketPath()));
+    SingleInstance instance(folder.path(), 300);
+    EXPECT_EQ(instance.handOverOrListen({QUrl::fromLocalFile("/a/talk.ovrn")}), 1);
+    EXPECT_EQ(instance.errorString(), "Ovrin is already running but did not answer.");
+}
+
+TEST_F(SingleInstanceTest, AListPastTheSizeLimitIsNotSent)
+{
+    QLocalServer silent;
+    ASSERT_TRUE(silent.listen(socketPath()));
+    QList<QUrl> files;
+    for (int i = 0; i < 5000; ++i)
+        files.append(QUrl::fromLocalFile(QStringLiteral("/talks/") + QString(250, u'a') + QString::number(i)));
+    SingleInstance instance(folder.path(), 300);
+    EXPECT_EQ(instance.handOverOrListen(files), 1);
+    EXPECT_EQ(instance.errorString(), "Too many files to hand over to the running Ovrin.");
+}
+
+TEST_F(SingleInstanceTest, ASocketPathPastTheSystemsLimitFailsTheStart)
+{
+    const QString longFolder = folder.filePath(QString(100, u'x'));
+    SingleInstance instance(longFolder);
+    EXPECT_EQ(instance.handOverOrListen({}), 1);
+    EXPECT_TRUE(instance.errorString().startsWith("The path of its socket is longer than 107 bytes"));
+}
+
+// Two real processes, each with settings and a private folder of the test's own: XDG_CONFIG_HOME
+// holds the settings, XDG_CACHE_HOME the private folder and so the instance's socket.
+class TwoProcessesTest : public ::testing::Test {
+protected:
+    TwoProcessesTest()
+    {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("OVRIN_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
+    }
+    ~TwoProcessesTest() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.terminate();
+            if (!first.waitForFinished(10000))
+                first.kill();
+        }
+    }
+    QString privateFolder() const { return home.filePath(QStringLiteral("cache/ovrin/tmp")); }
+    QString socketPath() const { return privateFolder() + QStringLiteral("/instance"); }
+    void startFirst(const QStringList& arguments)
+    {
+        first.setProcessEnvironment(environment);
+        first.setWorkingDirectory(home.path());
+        first.start(QStringLiteral(OVRIN_PROGRAM), arguments);
+        ASSERT_TRUE(first.waitForStarted());
+    }
+    // Starts another ovrin with `arguments` and gives its exit code once it has ended.
+    int startAnother(const QStringList& arguments)
+    {
+        QProcess another;
+        another.setProcessEnvironment(environment);
+        another.setWorkingDirectory(home.path());
+        another.start(QStringLiteral(OVRIN_PROGRAM), arguments);
+        if (!another.waitForFinished(15000)) {
+            another.kill();
+            another.waitForFinished();
+            return -1;
+        }
+        return another.exitStatus() == QProcess::NormalExit ? another.exitCode() : -1;
+    }
+    // Waits until the first process has printed `line`.
+    bool firstPrints(const QString& line)
+    {
+        return QTest::qWaitFor([&] {
+            output += first.readAllStandardOutput();
+            return QString::fromUtf8(output).split(u'\n').contains(line);
+        }, 15000);
+    }
+    QString firstOutput()
+    {
+        output += first.readAllStandardOutput();
+        return QString::fromUtf8(output);
+    }
+
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess first;
+    QByteArray output;
+};
+
+TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
+{
+    // A process killed earlier left its socket behind.
+    ASSERT_TRUE(QDir().mkpath(privateFolder()));
+    QFile::setPermissions(home.filePath(QStringLiteral("cache/ovrin")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(privateFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    leaveStaleSocket(socketPath());
+    for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
+        await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
+
+    // Its own command line's file opens once it has launched.
+    startFirst({QStringLiteral("first.ovrn")});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QLocalSocket probe;
+        probe.connectToServer(socketPath());
+        return probe.waitForConnected(100);
+    }, 15000)) << firstOutput().toStdString();
+    EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["first.ovrn"])")))
+        << firstOutput().toStdString();
+    EXPECT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")));
+
+    // Garbage and an oversized message change nothing.
+    EXPECT_EQ(exchange(socketPath(), lengthPrefix(5) + "[1,2]"), QByteArray());
+    EXPECT_EQ(exchange(socketPath(), lengthPrefix(SingleInstance::maximumMessageSize + 1)), QByteArray());
+
+    // Named relative to its own starting folder.
+    EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
+    EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
+        << firstOutput().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
+    }, 15000)) << firstOutput().toStdString();
+    EXPECT_EQ(firstOutput().count(QStringLiteral("[SingleInstance] Dropped a malformed hand-over")), 2);
+    EXPECT_EQ(firstOutput().count(QStringLiteral("Received file open request")), 2);
+
+    // A start without files ends too, and the first keeps running.
+    EXPECT_EQ(startAnother({}), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+// Prepares a user of its own for starting the real application (run inside
+// private-session.sh): "sign-in" stores a signed-in account in the session's keyring and marks
+// the first-launch animation as seen; "presentation PATH" writes a sample presentation there.
+#include "backend/CredentialStore.h"
+#include "backend/KeychainItemStore.h"
+#include "document/OvrnFileManager.h"
+#include "platform/Defaults.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdio>
+
+using namespace ovrin;
+
+namespace {
+
+QCoro::Task<void> signIn()
+{
+    const AuthenticatedUser user{QStringLiteral("launch-user"), QStringLiteral("speaker@example.com"),
+                                 QStringLiteral("Sample Speaker"), QDateTime::currentDateTimeUtc()};
+    CredentialStore store(SecretServiceItemStore::shared(), EmptyItemStore::shared());
+    co_await store.saveCredentials(QStringLiteral("launch-fixture-token"), user);
+    store.cacheUserData(user);
+    Defaults::shared().setBool(QStringLiteral("app.ovrin.hasSeenStartupAnimation"), true);
+    Defaults::shared().sync();
+}
+
+TextBlock text(const QString& content, BlockType type)
+{
+    return TextBlock{QUuid::createUuid(), type, ContentAlignment::leading, content, std::nullopt};
+}
+
+Presentation sample()
+{
+    Presentation p;
+    p.id = QUuid::createUuid();
+    p.title = QStringLiteral("Sample Talk");
+    p.author = QStringLiteral("Sample Speaker");
+    p.createdAt = p.modifiedAt = QDateTime::currentDateTimeUtc();
+    const struct {
+        StorySectionType type;
+        int block;
+        const char* title;
+        const char* body;
+    } parts[] = {
+        {StorySectionType::hook, 0, "Why stories stick", "Open with the question everyone has."},
+        {StorySectionType::close, 10, "What to do Monday", "Three steps to take away."},
+    };
+    for (const auto& part : parts) {
+        StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::allCases()[part.block], QString::fromUtf8(part.title));
+        block.id = QUuid::createUuid();
+        block.slides = {Slide(QUuid::createUuid(), {text(QString::fromUtf8(part.title), BlockType::h1),
+                                                    text(QString::fromUtf8(part.body), BlockType::body)})};
+        p.arc.sections.append(StorySection{QUuid::createUuid(), part.type, {block}});
+    }
+    return p;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QStringLiteral("sign-in")) {
+        QCoro::waitFor(signIn());
+        return 0;
+    }
+    if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() == 2) {
+        OvrnFileManager::savePresentation(sample(), QUrl::fromLocalFile(arguments.at(1)));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in | presentation PATH\n");
+    return 2;
+}
