@@ -2,6 +2,8 @@
 
 #include "app/EditorScreens.h"
 #include "assistant/SlidesPolisherViewModel.h"
+#include "panels/ArcRightInspectorContentView.h"
+#include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
 #include "sheets/ExportArcView.h"
 #include "sheets/PresentationInfoView.h"
@@ -15,6 +17,13 @@ void registerEditorScreens()
 {
     EditorScreens::setSlideCanvas(
         [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
+    EditorScreens::setArcInspector([](const EditorContext& context) { return new ArcRightInspectorContentView(context.viewModel); });
+    EditorScreens::setSlidesInspector([](const EditorContext& context, QObject* directorChat) -> QWidget* {
+        auto* chat = qobject_cast<SlidesPolisherViewModel*>(directorChat);
+        if (!chat)
+            return EditorScreens::placeholder(QStringLiteral("Slides inspector"));
+        return new SlidesRightInspectorContentView(context.viewModel, *chat);
+    });
     EditorScreens::setSlidesSidebar([](const EditorContext& context) { return new SlidesTimelineSidebarView(context.viewModel); });
     EditorScreens::setInformation([](const EditorContext& context) { return new PresentationInfoView(context.viewModel); });
     EditorScreens::setThemePicker([](const EditorContext& context, std::function<void()> dismiss) {
