@@ -1,6 +1,7 @@
 #include "app/EditorScreenRegistration.h"
 
 #include "app/EditorScreens.h"
+#include "arc/ArcCanvasView.h"
 #include "assistant/SlidesPolisherViewModel.h"
 #include "panels/ArcRightInspectorContentView.h"
 #include "panels/SlidesRightInspectorContentView.h"
@@ -15,6 +16,9 @@ namespace ovrin {
 
 void registerEditorScreens()
 {
+    EditorScreens::setArcCanvas([](const EditorContext& context, std::function<void(bool)> onInlineDraftingStateChange) {
+        return new ArcCanvasView(context.viewModel, context.sheetManager, std::move(onInlineDraftingStateChange));
+    });
     EditorScreens::setSlideCanvas(
         [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
     EditorScreens::setArcInspector([](const EditorContext& context) { return new ArcRightInspectorContentView(context.viewModel); });

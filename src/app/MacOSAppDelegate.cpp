@@ -49,8 +49,9 @@ QWidget* helpTopic(int topic)
     return placeholder(names.value(topic, names.constFirst()));
 }
 
-// The desktop's open panel for one existing document file, without a nested event loop.
-QCoro::Task<std::optional<QString>> askDocumentPath(QWidget* parent)
+} // namespace
+
+QCoro::Task<std::optional<QString>> MacOSAppDelegate::askDocumentPath(QWidget* parent)
 {
     auto* dialog = new QFileDialog(parent, QString(), QString(), QStringLiteral("Ovrin Presentation (*.ovrn)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -63,8 +64,6 @@ QCoro::Task<std::optional<QString>> askDocumentPath(QWidget* parent)
         co_return std::nullopt;
     co_return dialog->selectedFiles().constFirst();
 }
-
-} // namespace
 
 void MacOSAppDelegate::setNewPresentationContent(NewPresentationContent factory)
 {

@@ -47,6 +47,8 @@ public:
     using MenuHook = std::function<void(QWidget* window, Menus menus)>;
     // Asks for an existing document file; none when the user cancelled.
     using OpenPanel = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent)>;
+    // The desktop's open panel for one existing document file, without a nested event loop.
+    static QCoro::Task<std::optional<QString>> askDocumentPath(QWidget* parent);
     // The screen a presenter window opens on.
     using ScreenChoice = std::function<PresentationScreenChoice()>;
 

@@ -111,6 +111,14 @@ void BaseCanvasView::paintEvent(QPaintEvent* event)
     painter.drawPixmap(dirty, m_drawn, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
 }
 
+bool BaseCanvasView::event(QEvent* event)
+{
+    // A toolbar whose width changed (another toolbar shown in its place) is centred again.
+    if (event->type() == QEvent::LayoutRequest)
+        placeChildren();
+    return QWidget::event(event);
+}
+
 void BaseCanvasView::resizeEvent(QResizeEvent* event)
 {
     placeChildren();

@@ -1,6 +1,7 @@
 #include "canvas/ContentBlockDropTarget.h"
 
 #include "platform/ErrorBoundary.h"
+#include "ui/WidgetTree.h"
 
 #include <QChildEvent>
 #include <QDragEnterEvent>
@@ -11,43 +12,19 @@
 
 namespace ovrin {
 
-namespace {
-
-const char* const watchedProperty = "ovrinDropTargetWatched";
-
-} // namespace
-
 ContentBlockDropTarget::ContentBlockDropTarget(QWidget* widget, ContentBlockDropDelegate delegate)
     : QObject(widget), m_widget(widget), m_delegate(std::move(delegate))
 {
     m_widget->setAcceptDrops(true);
-    watch(m_widget);
-}
-
-void ContentBlockDropTarget::watch(QWidget* widget)
-{
-    if (widget->property(watchedProperty).toBool())
-        return;
-    widget->setProperty(watchedProperty, true);
-    widget->installEventFilter(this);
-    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        watch(child);
+    WidgetTree::watch(m_widget, this);
 }
 
 bool ContentBlockDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::ChildAdded: {
-        // Watched once the child is fully built, so this filter comes after (and runs
-        // before) any filter the child's own construction installs, such as a text
-        // editor's on its viewport.
-        QPointer<QObject> child = static_cast<QChildEvent*>(event)->child();
-        QTimer::singleShot(0, this, [this, child] {
-            if (auto* widget = qobject_cast<QWidget*>(child.data()))
-                watch(widget);
-        });
+    case QEvent::ChildAdded:
+        WidgetTree::watchAdded(static_cast<QChildEvent*>(event), this);
         return false;
-    }
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:

@@ -24,8 +24,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Watches a widget and everything in it, once each.
-    void watch(QWidget* widget);
     // Handles a drag event for the target; true when it was the delegate's.
     bool handle(QEvent* event);
 

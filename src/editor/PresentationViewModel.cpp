@@ -421,6 +421,12 @@ Binding<Arc> PresentationViewModel::arcBinding()
         [self](const Arc& arc) {
             if (!self)
                 return;
+            // Views write back after every operation, a refused one too: an arc whose stored
+            // content is unchanged is no edit (no stamp, no undo step, no sync).
+            Presentation edited = self->m_presentation;
+            edited.arc = arc;
+            if (sameStoredContent(edited, self->m_presentation))
+                return;
             const Presentation old = self->m_presentation;
             self->m_presentation.arc = arc;
             self->m_presentation.modifiedAt = self->m_clock.now();

@@ -110,7 +110,8 @@ public:
 
     // Write-backs of the slide editor and the arc board: each write schedules a debounced
     // snapshot of the presentation as it was before it and synchronises the document. A
-    // write of the arc also stamps modifiedAt; a write of the slide does not.
+    // write of the arc also stamps modifiedAt; a write of the slide does not. Writing an arc
+    // of the same stored content changes nothing at all.
     Binding<Slide> selectedSlideBinding();
     Binding<Arc> arcBinding();
 

@@ -32,15 +32,7 @@ DefaultToolbar::DefaultToolbar(const ToolbarEnvironment& environment, std::funct
     setObjectName(QStringLiteral("defaultToolbar"));
     const int padding = ToolbarEnvironment::itemsPadding;
 
-    auto* editor = new QLabel(tr("Editor"));
-    QFont font = editor->font();
-    font.setPixelSize(editorLabelFontSize);
-    font.setWeight(QFont::Medium);
-    editor->setFont(font);
-    QPalette palette = editor->palette();
-    palette.setColor(QPalette::WindowText, NamedColors::simpleForeground());
-    editor->setPalette(palette);
-    editor->setContentsMargins(2 * padding, 0, 0, 0);
+    QLabel* editor = ToolbarSection::editorLabel(padding);
     m_arc = new ToolbarButton(tr("Arc"), QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
                               tr("Switch to Arc Mode"), [this] { switchToArc(); });
     m_arc->setObjectName(QStringLiteral("arcButton"));

@@ -49,8 +49,6 @@ public:
     ToolbarColorButton* colorButton() const { return m_color; }
     ToolbarDeleteButton* deleteSlideButton() const { return m_delete; }
 
-    static constexpr int editorLabelFontSize = 15;
-
 private:
     void switchToArc();
     void setOpening(double opening);

@@ -15,26 +15,12 @@ namespace ovrin {
 
 SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, std::function<void()> deleteSlideAction,
                                        QWidget* parent)
-    : QScrollArea(parent)
+    : ToolbarRow(parent)
     , m_environment(environment)
     , m_deleteSlideAction(std::move(deleteSlideAction))
     , m_picker(&ImagePickerService::pickImage)
 {
     setObjectName(QStringLiteral("slideCanvasToolbar"));
-    setFixedHeight(rowHeight);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
-    m_row = new QWidget;
-    auto* layout = new QHBoxLayout(m_row);
-    layout->setContentsMargins(sidePadding, 0, sidePadding, 0);
-    layout->setSpacing(ToolbarEnvironment::sectionSpacing);
-    layout->addStretch(1);
-    setWidget(m_row);
-    // setWidget turns filling on; the canvas shows through between the sections.
-    m_row->setAutoFillBackground(false);
 
     const auto again = ErrorBoundary::guarded(QStringLiteral("SlideCanvasToolbar"), [this] { choose(); });
     connect(&environment.viewModel(), &SlideViewModel::focusedContentBlockIdChanged, this, again);
@@ -68,12 +54,6 @@ SlideCanvasToolbar::Kind SlideCanvasToolbar::kindFor(const Slide& slide, const s
     return Kind::slide;
 }
 
-QSize SlideCanvasToolbar::sizeHint() const
-{
-    // The whole row: a scroll area's own hint is capped to a few dozen characters.
-    return {m_row->sizeHint().width(), rowHeight};
-}
-
 void SlideCanvasToolbar::choose()
 {
     const Kind kind = kindFor(m_environment.slide().get(), m_environment.viewModel().focusedContentBlockId());
@@ -83,16 +63,16 @@ void SlideCanvasToolbar::choose()
     if (m_toolbar) {
         // The old toolbar may be inside the click that changed the focus: it goes once that ends.
         m_toolbar->hide();
-        m_row->layout()->removeWidget(m_toolbar);
+        row()->layout()->removeWidget(m_toolbar);
         m_toolbar->deleteLater();
     }
     switch (kind) {
-    case Kind::slide: m_toolbar = new DefaultToolbar(m_environment, m_deleteSlideAction, m_row); break;
-    case Kind::text: m_toolbar = new TextBlockToolbar(m_environment, m_row); break;
-    case Kind::image: m_toolbar = new ImageBlockToolbar(m_environment, m_row); break;
-    case Kind::table: m_toolbar = new TableBlockToolbar(m_environment, m_row); break;
+    case Kind::slide: m_toolbar = new DefaultToolbar(m_environment, m_deleteSlideAction, row()); break;
+    case Kind::text: m_toolbar = new TextBlockToolbar(m_environment, row()); break;
+    case Kind::image: m_toolbar = new ImageBlockToolbar(m_environment, row()); break;
+    case Kind::table: m_toolbar = new TableBlockToolbar(m_environment, row()); break;
     }
-    static_cast<QHBoxLayout*>(m_row->layout())->insertWidget(0, m_toolbar, 0, Qt::AlignVCenter);
+    static_cast<QHBoxLayout*>(row()->layout())->insertWidget(0, m_toolbar, 0, Qt::AlignVCenter);
     m_toolbar->show();
 }
 

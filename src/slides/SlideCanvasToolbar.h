@@ -2,9 +2,9 @@
 
 #include "document/ImagePickerService.h"
 #include "slides/ToolbarEnvironment.h"
+#include "slides/ToolbarRow.h"
 
 #include <QPointer>
-#include <QScrollArea>
 
 #include <functional>
 
@@ -17,7 +17,7 @@ class SlideToolbar;
 // changes (its state goes with it) and kept while the focus moves between blocks of one
 // kind. It also runs the image picker whenever the slide view model asks for one and
 // writes the picked copy into the block that asked, if the slide still holds it.
-class SlideCanvasToolbar : public QScrollArea {
+class SlideCanvasToolbar : public ToolbarRow {
     Q_OBJECT
 
 public:
@@ -38,11 +38,6 @@ public:
     // The case name of a picker error ("userCancelled"), else its text.
     static QString errorName(const Error& error);
 
-    QSize sizeHint() const override;
-
-    static constexpr int rowHeight = 42;
-    static constexpr int sidePadding = 10;
-
 private:
     void choose();
     void pickImage();
@@ -53,7 +48,6 @@ private:
     ImagePicker m_picker;
     Kind m_kind = Kind::slide;
     QPointer<SlideToolbar> m_toolbar;
-    QWidget* m_row;
 };
 
 } // namespace ovrin

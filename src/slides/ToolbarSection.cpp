@@ -35,6 +35,21 @@ ToolbarSection::ToolbarSection(const QString& title, const QList<QWidget*>& cont
         m_row->addWidget(widget, 0, Qt::AlignVCenter);
 }
 
+QLabel* ToolbarSection::editorLabel(int itemsPadding)
+{
+    auto* editor = new QLabel(tr("Editor"));
+    editor->setObjectName(QStringLiteral("editorLabel"));
+    QFont font = editor->font();
+    font.setPixelSize(editorLabelFontSize);
+    font.setWeight(QFont::Medium);
+    editor->setFont(font);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::WindowText, NamedColors::simpleForeground());
+    editor->setPalette(palette);
+    editor->setContentsMargins(2 * itemsPadding, 0, 0, 0);
+    return editor;
+}
+
 void ToolbarSection::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QLabel;
 
 namespace ovrin {
 
@@ -19,6 +20,10 @@ public:
     static constexpr int sectionHeight = 42;
     static constexpr int spacing = 12;
     static constexpr int titleFontSize = 13;
+    static constexpr int editorLabelFontSize = 15;
+
+    // The "Editor" label that leads the editor-mode switch, inset twice the padding.
+    static QLabel* editorLabel(int itemsPadding);
 
     QHBoxLayout* row() const { return m_row; }
 

@@ -37,8 +37,11 @@ ComingSoonView::ComingSoonView(double titleFontSize, double generalFontSize, QWi
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
     // As wide as its text allows, up to 320: the lines wrap there.
-    message->setMaximumWidth(320);
-    message->setMinimumWidth(std::min(320, message->fontMetrics().horizontalAdvance(message->text())));
+    // The layout centres the label at its own width and does not ask a wrapped label for its
+    // height there, so both are fixed here.
+    const int width = std::min(320, message->fontMetrics().horizontalAdvance(message->text()));
+    message->setFixedWidth(width);
+    message->setMinimumHeight(message->heightForWidth(width));
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);

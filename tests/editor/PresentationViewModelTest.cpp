@@ -317,6 +317,39 @@ TEST_F(ViewModelTest, ArcBindingStampsSchedulesAndSyncs)
     EXPECT_EQ(model->undoManager().undoStack().last().arc.sections.size(), 2);
 }
 
+TEST_F(ViewModelTest, ArcWriteOfTheSameContentChangesNothing)
+{
+    // Redo offered and a snapshot pending: an equal write keeps both.
+    Arc edited = model->arcBinding().get();
+    edited.sections.removeLast();
+    model->arcBinding().set(edited);
+    clock.advance(500ms);
+    model->undo();
+    ASSERT_TRUE(model->undoManager().canRedo());
+    typeIntoSelected(QStringLiteral("Pending"));
+    clock.advance(400ms);
+    ASSERT_TRUE(model->undoManager().hasPendingSnapshot());
+    document->setDirty(false);
+    const QDateTime stamped = model->presentation().modifiedAt;
+    QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
+
+    // A shared copy and a walked copy: both the same content.
+    Arc copy = model->arcBinding().get();
+    model->arcBinding().set(copy);
+    copy.sections.detach();
+    copy.sections[0].blocks.detach();
+    model->arcBinding().set(copy);
+
+    EXPECT_EQ(presentationSpy.count(), 0);
+    EXPECT_EQ(model->presentation().modifiedAt, stamped);
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(model->undoManager().canRedo());
+    // The pending snapshot lands when it was due, not restarted.
+    EXPECT_TRUE(model->undoManager().hasPendingSnapshot());
+    clock.advance(150ms);
+    EXPECT_FALSE(model->undoManager().hasPendingSnapshot());
+}
+
 TEST_F(ViewModelTest, ViewModelReleasedWithASnapshotPendingLeavesNothingBehind)
 {
     typeIntoSelected(QStringLiteral("Pending"));

@@ -1,0 +1,402 @@
+#include "arc/ArcCanvasContentView.h"
+
+#include "app/SheetManager.h"
+#include "app/TipSheets.h"
+#include "arc/FinalDropZone.h"
+#include "canvas/AutoLayoutCanvasCard.h"
+#include "editor/PresentationViewModel.h"
+#include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/NamedColors.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "platform/Prompter.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/KeyedWidgetList.h"
+#include "ui/Motion.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace ovrin {
+
+namespace {
+
+constexpr int panelPadding = 10;
+constexpr double panelRadius = 14;
+constexpr int columnTopPadding = 16;
+constexpr int bottomAnchorHeight = 16;
+constexpr int titleFontSize = 13;
+
+QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QColor& colour)
+{
+    auto* shown = new QLabel(text);
+    QFont font = shown->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    shown->setFont(font);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    shown->setPalette(palette);
+    return shown;
+}
+
+// The arc tip while no onboarding screen provides one: the same texts, plainly laid out.
+QDialog* placeholderTip(QWidget* parent, const QList<ArcCanvasContentView::TipBulletPoint>& points)
+{
+    auto* dialog = new QDialog(parent);
+    dialog->setObjectName(QStringLiteral("arcTipSheet"));
+    dialog->setWindowModality(Qt::WindowModal);
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, NamedColors::groupedBackground());
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(32, 28, 32, 24);
+    layout->setSpacing(14);
+    layout->addWidget(label(QObject::tr("Start with the Arc"), 22, QFont::Bold, NamedColors::label()));
+    layout->addWidget(label(QObject::tr("A quick guide to how this canvas works."), 15, QFont::Normal, NamedColors::secondaryLabel()));
+    for (const ArcCanvasContentView::TipBulletPoint& point : points) {
+        layout->addWidget(label(point.title, ArcCanvasContentView::tipBodyTextSize, QFont::DemiBold, NamedColors::label()));
+        QLabel* subtitle = label(point.subtitle, ArcCanvasContentView::tipBodyTextSize, QFont::Normal, NamedColors::secondaryLabel());
+        subtitle->setWordWrap(true);
+        layout->addWidget(subtitle);
+    }
+    auto* jumpIn = new QPushButton(QObject::tr("Jump In"));
+    jumpIn->setObjectName(QStringLiteral("jumpInButton"));
+    jumpIn->setDefault(true);
+    QObject::connect(jumpIn, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout->addWidget(jumpIn, 0, Qt::AlignHCenter);
+    dialog->setMinimumWidth(460);
+    return dialog;
+}
+
+} // namespace
+
+// The grey rounded panel the board's main area lies on.
+class ArcCanvasContentView::Panel : public QWidget {
+public:
+    Panel()
+    {
+        setObjectName(QStringLiteral("arcBoardPanel"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor fill = NamedColors::gray();
+        fill.setAlphaF(0.2);
+        painter.setBrush(fill);
+        painter.drawPath(ContinuousCorners::roundedRect(rect(), panelRadius));
+    }
+};
+
+ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager,
+                                           const ArcViewModel& arcViewModel, const CanvasConfiguration& config,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , m_presentationViewModel(presentationViewModel)
+    , m_sheetManager(sheetManager)
+    , m_arc(presentationViewModel.arcBinding())
+    , m_arcViewModel(arcViewModel)
+    , m_config(config)
+{
+    setObjectName(QStringLiteral("arcCanvasContent"));
+
+    m_inner = new QWidget;
+    auto* stack = new QVBoxLayout(m_inner);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    m_titleRow = new QWidget;
+    auto* titleLayout = new QHBoxLayout(m_titleRow);
+    titleLayout->setContentsMargins(0, 0, qRound(m_config.blockPadding.right() / 2), 0);
+    titleLayout->addStretch(1);
+    m_title = label(tr("Narrative Arc"), titleFontSize, QFont::Medium, NamedColors::gray());
+    m_title->setObjectName(QStringLiteral("narrativeArcTitle"));
+    titleLayout->addWidget(m_title, 0, Qt::AlignVCenter);
+    stack->addWidget(m_titleRow);
+
+    m_panelHolder = new QWidget;
+    auto* holder = new QHBoxLayout(m_panelHolder);
+    holder->setContentsMargins(panelPadding, 0, panelPadding, 0);
+    m_panel = new Panel;
+    holder->addWidget(m_panel);
+    stack->addWidget(m_panelHolder);
+    m_bottomGap = new QWidget;
+    stack->addWidget(m_bottomGap);
+    stack->addStretch(1);
+
+    m_pages = new QStackedLayout(m_panel);
+    m_zones = new ArcDropZones(m_panel, m_arc, m_arcViewModel);
+
+    auto* emptyPage = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyPage);
+    emptyLayout->setContentsMargins(0, columnTopPadding, 0, 0);
+    auto* emptyLabel = label(tr("This arc has no sections yet."), 15, QFont::Medium, NamedColors::gray());
+    emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyState = emptyLabel;
+    m_emptyState->setObjectName(QStringLiteral("arcEmptyState"));
+    emptyLayout->addWidget(m_emptyState);
+    m_pages->addWidget(emptyPage);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("arcScrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto* scrolled = new QWidget;
+    auto* scrolledLayout = new QVBoxLayout(scrolled);
+    scrolledLayout->setContentsMargins(0, columnTopPadding, 0, 0);
+    scrolledLayout->setSpacing(0);
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("arcColumn"));
+    column->setMaximumWidth(arcMaxWidth);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    m_sections = new KeyedWidgetList(0);
+    m_sections->setObjectName(QStringLiteral("arcSectionList"));
+    columnLayout->addWidget(m_sections);
+    m_finalZone = new FinalDropZone(*m_zones, arcMaxWidth);
+    columnLayout->addWidget(m_finalZone);
+    m_bottomAnchor = new QWidget;
+    m_bottomAnchor->setObjectName(QStringLiteral("arc-bottom"));
+    m_bottomAnchor->setFixedHeight(bottomAnchorHeight);
+    columnLayout->addWidget(m_bottomAnchor);
+    scrolledLayout->addWidget(column, 0, Qt::AlignHCenter);
+    scrolledLayout->addStretch(1);
+    m_scroll->setWidget(scrolled);
+    scrolled->setAutoFillBackground(false);
+    m_pages->addWidget(m_scroll);
+
+    m_card = new AutoLayoutCanvasCard(m_config, NamedColors::simpleBackground(), m_inner);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_card);
+    // Without a measured canvas the card stays empty.
+    m_inner->hide();
+
+    m_scrollAnimation = new SpringAnimation(Spring{0.5, 0.7}, this);
+    connect(m_scrollAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { m_scroll->verticalScrollBar()->setValue(int(std::lround(value.toDouble()))); });
+
+    connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this,
+            &ArcCanvasContentView::scheduleRefresh);
+    connect(&Defaults::shared(), &Defaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(shownArcTutorialKey))
+            refreshTutorialPrompt();
+    });
+    NotificationCenter::shared().observe(Notifications::scrollArcToBottom, this,
+                                         [this](const QVariantMap&) { scrollToBottom(); });
+    refreshTutorialPrompt();
+    refresh();
+}
+
+ArcCanvasContentView::~ArcCanvasContentView()
+{
+    // Leaving arc mode with the tip up: the sheet goes with the board, and so does the mark.
+    if (m_tutorialSheet) {
+        m_tutorialSheet->disconnect(this);
+        m_tutorialSheet->deleteLater();
+        m_sheetManager.setPresenting(false);
+    }
+}
+
+QList<ArcCanvasContentView::TipBulletPoint> ArcCanvasContentView::tipBulletPoints()
+{
+    return {
+        {QStringLiteral("The Arc"),
+         QStringLiteral("Your story’s spine.\nIt guides how the talk feels from start to finish.\nCraft it upfront or build it "
+                        "as you go, both work."),
+         QStringLiteral("point.topleft.down.to.point.bottomright.curvepath")},
+        {QStringLiteral("Story Blocks"),
+         QStringLiteral("Your building pieces.\nEach block is a moment: a hook, shift, reveal, or payoff.\nDrag, reorder, "
+                        "rewrite. Structure emerges through play."),
+         QStringLiteral("batteryblock.fill")},
+        {QStringLiteral("Ethos / Pathos / Logos"),
+         QStringLiteral("Every block influences in one of three ways:\n   • Ethos → Why you’re credible\n   • Pathos → Why it "
+                        "matters emotionally\n   • Logos → Why it makes sense\nGreat talks mix all three."),
+         QStringLiteral("music.microphone")},
+    };
+}
+
+QList<ArcCanvasContentView::DisplayedSection> ArcCanvasContentView::displayedSections(const Arc& arc, bool sectionRevealActive,
+                                                                                     const QSet<QUuid>& revealedSectionIDs)
+{
+    QList<DisplayedSection> displayed;
+    for (qsizetype i = 0; i < arc.sections.size(); ++i) {
+        if (!sectionRevealActive || revealedSectionIDs.contains(arc.sections[i].id))
+            displayed.append({i, arc.sections[i]});
+    }
+    return displayed;
+}
+
+bool ArcCanvasContentView::isLastBox(const QList<DisplayedSection>& displayed, const QUuid& sectionId)
+{
+    return !displayed.isEmpty() && displayed.last().section.id == sectionId;
+}
+
+void ArcCanvasContentView::setSectionReveal(bool active, const QSet<QUuid>& revealedSectionIDs)
+{
+    m_sectionRevealActive = active;
+    m_revealedSectionIDs = revealedSectionIDs;
+    refresh();
+}
+
+void ArcCanvasContentView::setOnWriteIdeasRequested(std::function<void()> callback)
+{
+    m_onWriteIdeasRequested = std::move(callback);
+}
+
+void ArcCanvasContentView::setCanvasLayout(const std::optional<CanvasLayout>& layout)
+{
+    m_layout = layout;
+    m_card->setCanvasLayout(layout);
+    m_inner->setVisible(layout.has_value());
+    if (!layout)
+        return;
+    m_titleRow->setFixedHeight(int(std::lround(layout->margins.top)));
+    m_panelHolder->setFixedHeight(int(std::lround(layout->availableSize.height())));
+    m_bottomGap->setFixedHeight(int(std::lround(layout->margins.bottom)));
+}
+
+bool ArcCanvasContentView::showsEmptyState() const { return m_pages->currentIndex() == 0; }
+
+void ArcCanvasContentView::scheduleRefresh()
+{
+    // Edits arrive from inside the board's own handlers (a drop, a keystroke): the rows are
+    // brought up to date once those have returned.
+    if (m_refreshScheduled)
+        return;
+    m_refreshScheduled = true;
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+void ArcCanvasContentView::refresh()
+{
+    m_refreshScheduled = false;
+    const Arc arc = m_arc.get();
+    // The whole arc decides: during a reveal with nothing shown yet, the column shows.
+    m_pages->setCurrentIndex(arc.sections.isEmpty() ? 0 : 1);
+    const QList<DisplayedSection> displayed = displayedSections(arc, m_sectionRevealActive, m_revealedSectionIDs);
+    QList<QUuid> ids;
+    QHash<QUuid, qsizetype> positions;
+    for (qsizetype i = 0; i < displayed.size(); ++i) {
+        ids.append(displayed[i].section.id);
+        positions.insert(displayed[i].section.id, i);
+    }
+    m_sections->update(
+        ids, [this](const QUuid& id) { return makeSectionBox(id); },
+        [&](QWidget* box, const QUuid& id) {
+            updateSectionBox(box, displayed[positions.value(id)], isLastBox(displayed, id));
+        });
+}
+
+QWidget* ArcCanvasContentView::makeSectionBox(const QUuid& sectionId)
+{
+    auto* row = new QLabel;
+    row->setObjectName(QStringLiteral("sectionRow"));
+    row->setProperty("sectionId", sectionId);
+    row->setContentsMargins(16, 10, 16, 10);
+    return row;
+}
+
+void ArcCanvasContentView::updateSectionBox(QWidget* box, const DisplayedSection& displayed, bool isLast)
+{
+    auto* row = static_cast<QLabel*>(box);
+    row->setText(tr("%1. %2 (%n block(s))", nullptr, int(displayed.section.blocks.size()))
+                     .arg(displayed.index + 1)
+                     .arg(displayed.section.type.title()));
+    row->setProperty("isLastBox", isLast);
+}
+
+void ArcCanvasContentView::refreshTutorialPrompt()
+{
+    const bool shows = !Defaults::shared().boolValue(QString::fromLatin1(shownArcTutorialKey));
+    if (shows == m_showsTutorialPrompt)
+        return;
+    m_showsTutorialPrompt = shows;
+    Q_EMIT showsTutorialPromptChanged(shows);
+}
+
+void ArcCanvasContentView::scrollToBottom()
+{
+    if (showsEmptyState())
+        return;
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    m_scrollAnimation->stop();
+    m_scrollAnimation->setStartValue(double(bar->value()));
+    m_scrollAnimation->setEndValue(double(bar->maximum()));
+    m_scrollAnimation->start();
+}
+
+void ArcCanvasContentView::writeIdeasTapped()
+{
+    if (m_onWriteIdeasRequested) {
+        m_onWriteIdeasRequested();
+        return;
+    }
+    m_sheetManager.setPresenting(true);
+    m_isShowingIdeaDumpUnavailableAlert = true;
+    ErrorBoundary::spawn(this, QStringLiteral("Coming next update"), [this] { return showIdeaDumpUnavailableAlert(); });
+}
+
+QCoro::Task<> ArcCanvasContentView::showIdeaDumpUnavailableAlert()
+{
+    const QPointer<ArcCanvasContentView> self(this);
+    const QPointer<SheetManager> sheets(&m_sheetManager);
+    Alert alert;
+    alert.message = tr("Coming next update");
+    alert.buttons = {tr("OK")};
+    auto asking = Prompter::shared().ask(alert);
+    co_await std::move(asking);
+    if (self)
+        self->m_isShowingIdeaDumpUnavailableAlert = false;
+    if (sheets)
+        sheets->setPresenting(false);
+}
+
+void ArcCanvasContentView::tutorialTapped()
+{
+    if (m_tutorialSheet)
+        return;
+    m_sheetManager.setPresenting(true);
+    m_isShowingTutorialSheet = true;
+    const QString key = QString::fromLatin1(shownArcTutorialKey);
+    m_tutorialSheet = TipSheets::make(key, window(), {}, tipBodyTextSize);
+    const bool placeholder = !m_tutorialSheet;
+    if (placeholder)
+        m_tutorialSheet = placeholderTip(window(), tipBulletPoints());
+    m_tutorialSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_tutorialSheet, &QDialog::finished, this, &ArcCanvasContentView::closeTutorialSheet);
+    m_tutorialSheet->open();
+    // The registered tip marks itself when shown; the stand-in is marked the same way.
+    if (placeholder)
+        Defaults::shared().setBool(key, true);
+}
+
+void ArcCanvasContentView::closeTutorialSheet()
+{
+    m_isShowingTutorialSheet = false;
+    m_sheetManager.setPresenting(false);
+    refreshTutorialPrompt();
+}
+
+} // namespace ovrin

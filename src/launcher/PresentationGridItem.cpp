@@ -1,0 +1,95 @@
+#include "launcher/PresentationGridItem.h"
+
+#include "platform/Icons.h"
+#include "platform/NamedColors.h"
+#include "theme/SystemFont.h"
+#include "ui/ContinuousCorners.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace ovrin {
+
+PresentationGridItem::PresentationGridItem(const QString& title, const std::optional<QImage>& thumbnailImage,
+                                           QWidget* parent)
+    : QAbstractButton(parent), m_title(title)
+{
+    setObjectName(QStringLiteral("presentationGridItem"));
+    setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFont(SystemFont::font(SystemFont::size(SystemFont::Style::caption), QFont::Medium));
+    if (thumbnailImage)
+        m_thumbnail = QPixmap::fromImage(*thumbnailImage);
+}
+
+QSize PresentationGridItem::sizeHint() const { return QSize(160, pictureHeight + spacing + captionHeight); }
+
+QStringList PresentationGridItem::titleLines(const QString& text, const QFont& font, double width, int maxLines)
+{
+    QStringList lines;
+    QTextLayout layout(text, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line shown takes the rest of the text, elided.
+            const QString rest = text.mid(line.textStart()).simplified();
+            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void PresentationGridItem::drawCaption(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                                       const QColor& colour)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(colour);
+    const QFontMetricsF metrics(font);
+    double y = box.top();
+    for (const QString& line : titleLines(text, font, box.width())) {
+        painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
+        y += metrics.lineSpacing();
+    }
+    painter.restore();
+}
+
+void PresentationGridItem::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF picture(0, 0, width(), pictureHeight);
+    const QPainterPath shape = ContinuousCorners::roundedRect(picture, cornerRadius);
+    painter.save();
+    painter.setClipPath(shape);
+    QColor fill = NamedColors::gray();
+    fill.setAlphaF(0.2f);
+    painter.fillPath(shape, fill);
+    if (!m_thumbnail.isNull()) {
+        // Scaled to fill, centred, cut by the rounded rectangle.
+        const QSizeF size = QSizeF(m_thumbnail.size()).scaled(picture.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(picture.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        painter.drawPixmap(target, m_thumbnail, QRectF(m_thumbnail.rect()));
+    } else {
+        const QPixmap symbol = Icons::pixmap(QStringLiteral("rectangle.stack"), symbolSize, NamedColors::gray(),
+                                             Icons::Weight::regular, devicePixelRatioF());
+        const QSizeF size = QSizeF(symbol.size()) / symbol.devicePixelRatio();
+        painter.drawPixmap(picture.center() - QPointF(size.width() / 2, size.height() / 2), symbol);
+    }
+    painter.restore();
+    drawCaption(painter, QRectF(0, pictureHeight + spacing, width(), captionHeight), m_title, font(),
+                NamedColors::label());
+}
+
+} // namespace ovrin

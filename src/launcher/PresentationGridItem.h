@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
+
+#include <optional>
+
+class QPainter;
+
+namespace ovrin {
+
+// A recent presentation in the launcher's grid: its thumbnail filling a rounded rectangle 90
+// points high (the "rectangle.stack" symbol without one) and its title below, cut after two
+// lines. No date, no hover effect.
+class PresentationGridItem : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    PresentationGridItem(const QString& title, const std::optional<QImage>& thumbnailImage, QWidget* parent = nullptr);
+
+    const QString& title() const { return m_title; }
+    bool hasThumbnail() const { return !m_thumbnail.isNull(); }
+
+    QSize sizeHint() const override;
+
+    // The lines a title shows in a width: at most `maxLines`, the last one elided.
+    static QStringList titleLines(const QString& text, const QFont& font, double width, int maxLines = 2);
+    // The caption below a cell's picture, centred in its box 32 points high.
+    static void drawCaption(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
+                            const QColor& colour);
+
+    static constexpr int pictureHeight = 90;
+    static constexpr int captionHeight = 32;
+    static constexpr int spacing = 8;
+    static constexpr double cornerRadius = 12;
+    static constexpr double symbolSize = 28;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QPixmap m_thumbnail;
+};
+
+} // namespace ovrin

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "../app/FakeWindowService.h"
+
+#include "backend/APIClient.h"
+#include "backend/RemindersManager.h"
+#include "create/CreatePrefillManager.h"
+#include "document/DocumentCoordinator.h"
+#include "document/OvrnFileManager.h"
+#include "document/PresentationDocument.h"
+#include "document/RecentFilesManager.h"
+#include "localbackend/LocalBackend.h"
+#include "platform/SharedInstance.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace ovrin::test {
+
+// Isolated settings, private folders, the recent files, the document registry, the prefill
+// store and the reminders (on the backend stand-in) of the test's own.
+class LauncherTest : public UiTest {
+protected:
+    LauncherTest()
+    {
+        qunsetenv("OVRIN_WEBSITE_URL");
+        defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), -1);
+        backend.setPrintsAccessCodes(false);
+        backend.start();
+        client = std::make_unique<APIClient>(backend.baseURL());
+        token = backend.signIn(QStringLiteral("ada@example.com"), QStringLiteral("Ada"));
+        reminders = std::make_unique<RemindersManager>(
+            *client, [this] { return signedIn ? std::optional(token) : std::nullopt; });
+        installedReminders = std::make_unique<ScopedShared<RemindersManager>>(*reminders);
+    }
+
+    // A package with this title, written in the test's folder.
+    QUrl writePackage(const QString& title, const QString& description = QString())
+    {
+        Presentation presentation;
+        presentation.id = QUuid::createUuid();
+        presentation.title = title;
+        presentation.description = description;
+        presentation.createdAt = presentation.modifiedAt = QDateTime::currentDateTimeUtc();
+        const QUrl url = QUrl::fromLocalFile(folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ovrn"));
+        OvrnFileManager::savePresentation(presentation, url);
+        return url;
+    }
+
+    // A file that is no package at all.
+    QUrl writeDamaged()
+    {
+        const QString path = folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ovrn");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("not a package");
+        return QUrl::fromLocalFile(path);
+    }
+
+    static QByteArray jpeg(QColor colour, QSize size = QSize(64, 36))
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, size.width() / 2, size.height() / 2), colour.darker(180));
+        painter.end();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }
+
+    // Adds an entry opened `minutesAgo` minutes ago.
+    void addRecent(const QUrl& url, const QString& title, int minutesAgo,
+                   std::optional<QByteArray> thumbnail = std::nullopt)
+    {
+        recents.addRecentFile(url, title, base.addSecs(-60 * minutesAgo), thumbnail);
+    }
+
+    ScopedDefaults defaults;
+    ScopedAppPaths paths;
+    QTemporaryDir folder;
+    const QDateTime base = QDateTime(QDate(2031, 5, 1), QTime(12, 0), Qt::UTC);
+    RecentFilesManager recents;
+    ScopedShared<RecentFilesManager> installedRecents{recents};
+    DocumentCoordinator coordinator;
+    ScopedShared<DocumentCoordinator> installedCoordinator{coordinator};
+    CreatePrefillManager prefill;
+    ScopedShared<CreatePrefillManager> installedPrefill{prefill};
+    LocalBackend backend;
+    std::unique_ptr<APIClient> client;
+    QString token;
+    // Signed out, a page's fetch of the reminder status leaves the status a test set.
+    bool signedIn = true;
+    std::unique_ptr<RemindersManager> reminders;
+    std::unique_ptr<ScopedShared<RemindersManager>> installedReminders;
+};
+
+} // namespace ovrin::test

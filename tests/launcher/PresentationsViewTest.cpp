@@ -1,0 +1,306 @@
+#include "LauncherFixture.h"
+
+#include "create/CreatePresentationFlow.h"
+#include "launcher/BannerButton.h"
+#include "launcher/LauncherScreens.h"
+#include "launcher/PresentationGridItem.h"
+#include "launcher/PresentationTile.h"
+#include "launcher/PresentationsView.h"
+#include "support/Await.h"
+#include "support/CapturedOutput.h"
+#include "ui/AdaptiveGridLayout.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace ovrin::test {
+
+namespace {
+
+QStringList cardTitles(const PresentationsView& view)
+{
+    QStringList titles;
+    for (PresentationGridItem* card : view.cards())
+        titles.append(card->title());
+    return titles;
+}
+
+QAction* menuAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class PresentationsViewTest : public LauncherTest {
+protected:
+    // A shown page whose first load has ended.
+    std::unique_ptr<PresentationsView> shownPage()
+    {
+        auto page = std::make_unique<PresentationsView>(binding());
+        QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+        page->resize(700, 500);
+        page->show();
+        EXPECT_TRUE(loaded.wait(5000));
+        return page;
+    }
+
+    PresentationsView::DocumentToOpen binding()
+    {
+        return {[this] { return documentToOpen; }, [this](const std::optional<QUrl>& url) {
+                    documentToOpen = url;
+                    ++documentToOpenWrites;
+                }};
+    }
+
+    void waitUntil(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 200 && !condition(); ++i)
+            QTest::qWait(10);
+    }
+
+    std::optional<QUrl> documentToOpen;
+    int documentToOpenWrites = 0;
+};
+
+TEST_F(PresentationsViewTest, WithoutRecentsTheGridHoldsTheTwoTilesAlone)
+{
+    auto page = shownPage();
+    EXPECT_TRUE(page->cards().isEmpty());
+    EXPECT_EQ(page->grid()->count(), 2);
+    EXPECT_EQ(page->createTile()->text(), QStringLiteral("Create New"));
+    EXPECT_EQ(page->openTile()->text(), QStringLiteral("Open File"));
+    EXPECT_EQ(page->createTile()->symbol(), QStringLiteral("plus.circle.fill"));
+    EXPECT_EQ(page->openTile()->symbol(), QStringLiteral("folder.badge.plus"));
+}
+
+TEST_F(PresentationsViewTest, ListsTheRecentsNewestFirstEachTimeItIsShown)
+{
+    addRecent(writePackage(QStringLiteral("Older")), QStringLiteral("Older"), 20);
+    addRecent(writePackage(QStringLiteral("Newer")), QStringLiteral("Newer"), 10, jpeg(Qt::blue));
+    auto page = shownPage();
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Newer"), QStringLiteral("Older")}));
+    EXPECT_TRUE(page->cards()[0]->hasThumbnail());
+    EXPECT_FALSE(page->cards()[1]->hasThumbnail());
+    EXPECT_EQ(page->grid()->count(), 4);
+
+    addRecent(writePackage(QStringLiteral("Newest")), QStringLiteral("Newest"), 1);
+    page->hide();
+    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+    page->show();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Newest"), QStringLiteral("Newer"), QStringLiteral("Older")}));
+}
+
+TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
+{
+    addRecent(writePackage(QStringLiteral("One")), QStringLiteral("One"), 1);
+    auto page = shownPage();
+    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+    addRecent(writePackage(QStringLiteral("Two")), QStringLiteral("Two"), 0);
+    page->loadPresentations();
+    page->loadPresentations();
+    ASSERT_TRUE(loaded.wait(5000));
+    QTest::qWait(100);
+    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Two"), QStringLiteral("One")}));
+
+    page->loadPresentations();
+    page.reset();
+    QTest::qWait(200); // the worker's result finds no page and is dropped
+}
+
+TEST_F(PresentationsViewTest, BannerFollowsTheFirstDocumentFlagAndTheReminderStatus)
+{
+    auto page = shownPage();
+    EXPECT_EQ(page->banner(), PresentationsView::Banner::getStarted);
+    EXPECT_EQ(page->bannerButton()->look().leadingText, QStringLiteral("Not sure where to start?"));
+
+    // The card opens the topic sheet, and a second click closes it.
+    page->bannerButton()->click();
+    ASSERT_TRUE(page->getStartedSheet());
+    EXPECT_TRUE(page->getStartedSheet()->isVisible());
+    EXPECT_EQ(page->getStartedSheet()->windowModality(), Qt::WindowModal);
+    page->bannerButton()->click();
+    waitUntil([&] { return !page->showingGetStartedSheet(); });
+    EXPECT_FALSE(page->showingGetStartedSheet());
+
+    reminders->markFirstDocumentOpened();
+    reminders->setStatusResponse(ReminderStatusResponse{true, true, 3, QStringLiteral("Keynote"), QStringLiteral("2031-05-04")});
+    EXPECT_EQ(page->banner(), PresentationsView::Banner::reminders);
+    EXPECT_EQ(page->bannerButton()->look().leadingText, QStringLiteral("You\u2019re talking soon"));
+    EXPECT_EQ(page->bannerButton()->look().trailingText, QStringLiteral("Start preparing"));
+
+    reminders->setStatusResponse(ReminderStatusResponse{true, false, 3, QStringLiteral("Keynote"), std::nullopt});
+    EXPECT_EQ(page->banner(), PresentationsView::Banner::none);
+    EXPECT_EQ(page->bannerButton(), nullptr);
+}
+
+TEST_F(PresentationsViewTest, StartPreparingDismissesPrefillsTheTopicAndAsksForTheWindow)
+{
+    struct Case {
+        std::optional<QString> topic;
+    };
+    for (const Case& c : {Case{QStringLiteral("Keynote")}, Case{std::nullopt}}) {
+        FakeWindowService windows;
+        prefill.setTitle(QStringLiteral("Something typed before"));
+        signedIn = false;
+        auto page = shownPage();
+        signedIn = true;
+        reminders->markFirstDocumentOpened();
+        reminders->setStatusResponse(ReminderStatusResponse{true, true, 2, c.topic, std::nullopt});
+        ASSERT_EQ(page->banner(), PresentationsView::Banner::reminders);
+        page->bannerButton()->click();
+        EXPECT_EQ(prefill.title(), c.topic);
+        EXPECT_EQ(windows.calls, QStringList({QStringLiteral("showNewPresentationWindow")}));
+        waitUntil([&] { return page->banner() == PresentationsView::Banner::none; });
+        EXPECT_EQ(page->banner(), PresentationsView::Banner::none);
+        bool dismissed = false;
+        for (const auto& request : backend.requests())
+            dismissed = dismissed || request.path == QStringLiteral("/reminders/dismiss-banner");
+        EXPECT_TRUE(dismissed);
+        backend.clearRequests();
+    }
+}
+
+TEST_F(PresentationsViewTest, WithoutAWindowServiceCreatingOpensTheWizardAsASheet)
+{
+    auto page = shownPage();
+    page->createTile()->click();
+    ASSERT_TRUE(page->showingCreateFlow());
+    EXPECT_EQ(page->createSheet()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(page->createSheet()->findChild<CreatePresentationFlow*>());
+    page->createSheet()->close();
+    waitUntil([&] { return !page->showingCreateFlow(); });
+    EXPECT_FALSE(page->showingCreateFlow());
+
+    FakeWindowService windows;
+    page->createTile()->click();
+    EXPECT_FALSE(page->showingCreateFlow());
+    EXPECT_EQ(windows.calls, QStringList({QStringLiteral("showNewPresentationWindow")}));
+}
+
+TEST_F(PresentationsViewTest, CardMenuAndImporterOpenAlikeAndAFailureOnlyPrints)
+{
+    const QUrl deck = writePackage(QStringLiteral("Deck"));
+    addRecent(deck, QStringLiteral("Deck"), 1);
+    FakeWindowService windows;
+    auto page = shownPage();
+    ASSERT_EQ(page->cards().size(), 1);
+
+    enum class Way { click, menu, importer };
+    for (Way way : {Way::click, Way::menu, Way::importer}) {
+        defaults.store().remove(RemindersManager::openedFirstDocumentKey);
+        windows.calls.clear();
+        windows.opened.clear();
+        if (way == Way::click) {
+            page->cards()[0]->click();
+        } else if (way == Way::menu) {
+            std::unique_ptr<QMenu> menu(page->makeCardMenu(0));
+            ASSERT_TRUE(menuAction(menu.get(), QStringLiteral("Open")));
+            menuAction(menu.get(), QStringLiteral("Open"))->trigger();
+        } else {
+            page->setOpenPanel([path = deck.toLocalFile()](QWidget*) -> QCoro::Task<std::optional<QString>> {
+                co_return path;
+            });
+            page->openTile()->click();
+        }
+        waitUntil([&] { return !windows.opened.isEmpty(); });
+        ASSERT_EQ(windows.opened.size(), 1);
+        EXPECT_EQ(windows.opened[0]->presentation().title, QStringLiteral("Deck"));
+        EXPECT_TRUE(defaults.store().boolValue(RemindersManager::openedFirstDocumentKey, false));
+        EXPECT_FALSE(page->showingOpenPicker());
+    }
+    // Opened once: the coordinator gave back the same document each time.
+    EXPECT_EQ(coordinator.openDocuments().size(), 1);
+
+    // A file that cannot be read: one line, no window, the grid as it was.
+    defaults.store().remove(RemindersManager::openedFirstDocumentKey);
+    windows.opened.clear();
+    CapturedOutput out;
+    await(page->openPresentation(writeDamaged()));
+    const QStringList failures = out.lines().filter(QStringLiteral("Failed to open presentation: "));
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Failed to open presentation: ")));
+    EXPECT_TRUE(windows.opened.isEmpty());
+    EXPECT_FALSE(defaults.store().boolValue(RemindersManager::openedFirstDocumentKey, false));
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Deck")}));
+
+    // A cancelled importer opens nothing.
+    page->setOpenPanel([](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+    page->openTile()->click();
+    waitUntil([&] { return !page->showingOpenPicker(); });
+    EXPECT_TRUE(windows.opened.isEmpty());
+}
+
+TEST_F(PresentationsViewTest, TheCardMenuRemovesFromRecentsAndLeavesTheFile)
+{
+    const QUrl keep = writePackage(QStringLiteral("Keep"));
+    const QUrl remove = writePackage(QStringLiteral("Remove"));
+    addRecent(keep, QStringLiteral("Keep"), 2);
+    addRecent(remove, QStringLiteral("Remove"), 1);
+    auto page = shownPage();
+    ASSERT_EQ(cardTitles(*page), QStringList({QStringLiteral("Remove"), QStringLiteral("Keep")}));
+
+    std::unique_ptr<QMenu> menu(page->makeCardMenu(0));
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        texts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Open"), QStringLiteral("Show in File Manager"), QStringLiteral("-"),
+                                  QStringLiteral("Remove from Recents")}));
+    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+    menuAction(menu.get(), QStringLiteral("Remove from Recents"))->trigger();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Keep")}));
+    ASSERT_EQ(recents.loadRecentFiles().size(), 1);
+    EXPECT_EQ(recents.loadRecentFiles()[0].url, keep);
+    EXPECT_TRUE(QFileInfo::exists(remove.toLocalFile()));
+}
+
+TEST_F(PresentationsViewTest, ColumnsOfOneHundredFiftyToOneHundredSeventyPoints)
+{
+    PresentationsView page(binding());
+    // Widths inside the margins: columns of at least 150 points, 16 apart.
+    const struct {
+        int width;
+        int columns;
+    } cases[] = {{200, 1}, {315, 1}, {316, 2}, {482, 3}, {647, 3}, {648, 4}, {1146, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(page.grid()->columnCount(c.width), c.columns) << c.width;
+    EXPECT_EQ(page.grid()->maximumColumnWidth(), 170);
+}
+
+TEST_F(PresentationsViewTest, ADocumentToOpenIsClearedAndNothingOpens)
+{
+    FakeWindowService windows;
+    auto page = shownPage();
+    page->documentToOpenChanged();
+    EXPECT_EQ(documentToOpenWrites, 0);
+    documentToOpen = writePackage(QStringLiteral("Given"));
+    page->documentToOpenChanged();
+    EXPECT_EQ(documentToOpen, std::nullopt);
+    EXPECT_EQ(documentToOpenWrites, 1);
+    QTest::qWait(50);
+    EXPECT_TRUE(windows.opened.isEmpty());
+}
+
+TEST_F(PresentationsViewTest, LongTitlesAreCutAfterTwoLines)
+{
+    const QFont font = PresentationGridItem(QString(), std::nullopt).font();
+    const QString title = QStringLiteral("A very long presentation title that goes on and on well past two lines of a card");
+    const QStringList lines = PresentationGridItem::titleLines(title, font, 150);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+    EXPECT_EQ(PresentationGridItem::titleLines(QStringLiteral("Short"), font, 150), QStringList({QStringLiteral("Short")}));
+}
+
+} // namespace ovrin::test
