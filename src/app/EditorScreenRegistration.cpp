@@ -3,6 +3,7 @@
 #include "app/EditorScreens.h"
 #include "arc/ArcCanvasView.h"
 #include "assistant/SlidesPolisherViewModel.h"
+#include "panels/ArcBlocksSidebarView.h"
 #include "panels/ArcRightInspectorContentView.h"
 #include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
@@ -21,6 +22,7 @@ void registerEditorScreens()
     });
     EditorScreens::setSlideCanvas(
         [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
+    EditorScreens::setArcSidebar([](const EditorContext& context) { return new ArcBlocksSidebarView(context.viewModel); });
     EditorScreens::setArcInspector([](const EditorContext& context) { return new ArcRightInspectorContentView(context.viewModel); });
     EditorScreens::setSlidesInspector([](const EditorContext& context, QObject* directorChat) -> QWidget* {
         auto* chat = qobject_cast<SlidesPolisherViewModel*>(directorChat);
