@@ -59,7 +59,7 @@ public:
     void paste() override;
     void selectAll() override {}
     // Paste is offered only while the clipboard holds slides.
-    bool canPaste() const;
+    bool canPaste() const override;
 
     // What the commands do: Copy puts the selected slide on the clipboard and tells whether
     // it did; Cut also deletes it unless it is the presentation's only slide; Paste inserts

@@ -92,13 +92,13 @@ TEST_F(SlidePreviewViewTest, ReportsOverflowOnFirstShowAndOnHeightChangesOnly)
     const Slide slide = slideOf({imageOf(100)});
     start({section({storyBlock("Idea", {slide})})});
     QList<bool> reports;
+    // Placed by hand, so no layout pass changes its width behind the test's back.
     window = std::make_unique<QWidget>();
-    auto* layout = new QVBoxLayout(window.get());
-    auto* thumbnail = new SlidePreviewView(*viewModel);
+    window->resize(340, 300);
+    auto* thumbnail = new SlidePreviewView(*viewModel, window.get());
     thumbnail->setOnOverflowChange([&](bool overflows) { reports.append(overflows); });
     thumbnail->setSlide(slide, viewModel->presentation().theme, false, 0, block(0, 0));
-    layout->addWidget(thumbnail);
-    window->resize(340, 300);
+    thumbnail->setGeometry(0, 0, 340, 191);
     EXPECT_TRUE(reports.isEmpty());
     window->show();
     QApplication::processEvents();
@@ -112,7 +112,7 @@ TEST_F(SlidePreviewViewTest, ReportsOverflowOnFirstShowAndOnHeightChangesOnly)
     thumbnail->setSlide(taller, viewModel->presentation().theme, true, 0, block(0, 0));
     EXPECT_EQ(reports, (QList<bool>{false, true}));
     // A new width is a new height.
-    window->resize(300, 300);
+    thumbnail->resize(300, 169);
     QApplication::processEvents();
     EXPECT_EQ(reports, (QList<bool>{false, true, true}));
 }

@@ -195,10 +195,16 @@ TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
 {
     startThree();
     PresentationInspectorContentView* sidebar = show();
+    QApplication::setActiveWindow(window.get());
+    sidebar->setFocus();
+    // The Edit menu offers Paste to the focused sidebar only while the clipboard holds slides.
     EXPECT_FALSE(sidebar->canPaste());
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+    EXPECT_FALSE(EditCommands::canPasteInFocusWidget());
     const QList<Slide> all = viewModel->presentation().allSlides();
     viewModel->selectSlide(all[1].id); // a2
     sidebar->copy();
+    EXPECT_TRUE(EditCommands::canPasteInFocusWidget());
     const SlideClipboardData record =
         SlideClipboardData::fromJson(QJsonDocument::fromJson(clipboard.records.value(TransferType::slide())).object());
     ASSERT_EQ(record.slides.size(), 1);
