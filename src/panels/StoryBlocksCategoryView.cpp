@@ -23,11 +23,10 @@ QLabel* label(const QString& text, double size, QFont::Weight weight, const QCol
     font.setPixelSize(int(size));
     font.setWeight(weight);
     made->setFont(font);
-    if (colour.isValid()) {
-        QPalette palette = made->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        made->setPalette(palette);
-    }
+    // Inside the borderless back button the button's style sheet reaches the labels too, so
+    // their colour is given the same way.
+    if (colour.isValid())
+        made->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     made->setAttribute(Qt::WA_TransparentForMouseEvents);
     return made;
 }

@@ -184,6 +184,12 @@ TEST_F(SlidesSidebarTest, KeysSelectAndDeleteWithAutoRepeatDownToTheLastSlide)
     QApplication::sendEvent(host->sidebar(), &shortcut);
     EXPECT_FALSE(shortcut.isAccepted());
 
+    // Tab still moves the focus on.
+    QApplication::setActiveWindow(window.get());
+    host->sidebar()->setFocus();
+    QTest::keyClick(host->sidebar(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), host->sidebar());
+
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace, true);
     key(Qt::Key_Delete, true);
