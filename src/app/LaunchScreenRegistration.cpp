@@ -2,6 +2,9 @@
 
 #include "app/LaunchScreens.h"
 #include "launcher/ContentView.h"
+#include "launcher/LauncherScreens.h"
+#include "preferences/PreferencesView.h"
+#include "themes/ResourcesThemesView.h"
 
 namespace ovrin {
 
@@ -10,8 +13,10 @@ void registerLaunchScreens()
     LaunchScreens::setContentView([](DocumentToOpen& documentToOpen) -> QWidget* {
         return ContentView::make(documentToOpen);
     });
-    // Not yet registered: the settings and the onboarding show their placeholders, and the
-    // first-launch animation shows its content at once.
+    // The resources library's themes page is the theme library's.
+    LauncherScreens::setThemesPage([] { return new ResourcesThemesView; });
+    LaunchScreens::setPreferencesView(
+        [](Updater& updater, StoredInt& selectedTab) -> QWidget* { return new PreferencesView(updater, selectedTab); });
 }
 
 } // namespace ovrin

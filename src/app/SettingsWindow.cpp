@@ -2,13 +2,14 @@
 
 #include "app/LaunchScreens.h"
 #include "platform/Defaults.h"
+#include "platform/Preferences.h"
 #include "platform/StoredInt.h"
 
 #include <QVBoxLayout>
 
 namespace ovrin {
 
-const QString SettingsWindow::selectedTabKey = QStringLiteral("app.ovrin.preferencesSelectedTab");
+const QString SettingsWindow::selectedTabKey = QString::fromLatin1(Preferences::preferencesSelectedTabKey);
 
 SettingsWindow::SettingsWindow(Updater& updater, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -18,6 +19,8 @@ SettingsWindow::SettingsWindow(Updater& updater, QWidget* parent)
     setWindowTitle(QStringLiteral("Settings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The content sets its own size (that of its selected tab); the window follows it.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(LaunchScreens::preferencesView(updater, *m_selectedTab));
 }
 

@@ -18,4 +18,9 @@ WindowService* WindowService::setShared(WindowService* service)
     return std::exchange(installed, service);
 }
 
+QCoro::Task<void> WindowService::logOut()
+{
+    co_return;
+}
+
 } // namespace ovrin

@@ -4,6 +4,8 @@
 
 #include <QUuid>
 
+#include <qcorotask.h>
+
 #include <optional>
 
 namespace ovrin {
@@ -30,6 +32,9 @@ public:
                                         std::optional<int> startSlideIndex) = 0;
     virtual void openSettings() = 0;
     virtual void terminate() = 0;
+    // Signs the account out and relaunches on the signed-out path; never fails. A delegate
+    // without a sign-out of its own does nothing.
+    virtual QCoro::Task<void> logOut();
 };
 
 } // namespace ovrin

@@ -12,6 +12,8 @@
 #include "document/DocumentCoordinator.h"
 #include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
+#include "launcher/LauncherScreens.h"
+#include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
@@ -20,7 +22,9 @@
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
 #include "render/Thumbnails.h"
+#include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
+#include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
@@ -76,7 +80,20 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
+    // The theme picker offers the user's own themes from the theme library's store.
+    ovrin::CustomThemeSource::shared().install([] {
+        QList<ovrin::CustomThemeSource::Entry> entries;
+        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().loadThemes())
+            entries.append({entry.id, entry.name, entry.theme});
+        return entries;
+    });
     ovrin::registerLaunchScreens();
+    // The welcome animation, the onboarding window's content, the tip sheets and the help
+    // window's topics.
+    ovrin::registerOnboardingScreens();
+    // The launcher's "Not sure where to start?" sheet shows the topic picker.
+    ovrin::LauncherScreens::setGetStartedTopic(
+        [](std::function<void()> dismiss) { return ovrin::makeGetStartedTopicView(std::move(dismiss)); });
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
     // Closing the last window (the launcher among them) leaves the application running.

@@ -2,7 +2,7 @@
 
 #include "canvas/TextEditingRules.h"
 #include "editor/SlideViewModel.h"
-#include "platform/Defaults.h"
+#include "platform/Preferences.h"
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "platform/NotificationCenter.h"
@@ -75,12 +75,12 @@ TextContentBlockEditingView::~TextContentBlockEditingView()
 
 bool TextContentBlockEditingView::smartFormatting()
 {
-    return Defaults::shared().boolValue(QString::fromLatin1(smartFormattingKey), true);
+    return Preferences().smartFormatting();
 }
 
 qint64 TextContentBlockEditingView::enterBehavior()
 {
-    return Defaults::shared().intValue(QString::fromLatin1(enterBehaviourKey), 0);
+    return Preferences().enterBehaviour();
 }
 
 QString TextContentBlockEditingView::placeholder(BlockType type)
@@ -182,6 +182,15 @@ void TextContentBlockEditingView::write(const QString& text, std::optional<Block
     if (type)
         m_viewModel.setTextBlockType(slide, m_block.id, *type);
     m_slide.set(slide);
+    // The view model's smart formatting may have taken a line prefix off the whole text:
+    // the field shows what the block holds.
+    for (const ContentBlock& block : slide.blocks) {
+        const TextBlock* written = block.id() == m_block.id ? block.textBlock() : nullptr;
+        if (written && written->content != m_editingText) {
+            m_editingText = written->content;
+            m_field->setText(written->content);
+        }
+    }
 }
 
 void TextContentBlockEditingView::handleSubmit()

@@ -24,8 +24,6 @@ class TextContentBlockEditingView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr auto smartFormattingKey = "app.ovrin.smartFormatting";
-    static constexpr auto enterBehaviourKey = "app.ovrin.enterBehaviour";
 
     TextContentBlockEditingView(TextBlock block, Binding<Slide> slide, std::optional<CanvasLayout> layout,
                                 bool isNewlyCreated, std::optional<QColor> textColor,

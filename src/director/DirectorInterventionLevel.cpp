@@ -2,6 +2,7 @@
 
 #include "model/EnumText.h"
 #include "platform/Defaults.h"
+#include "platform/Preferences.h"
 
 namespace ovrin {
 
@@ -43,9 +44,9 @@ QString DirectorInterventionLevel::wireName() const
     return title().toLower();
 }
 
-DirectorInterventionLevel DirectorInterventionLevel::stored(const Defaults& defaults)
+DirectorInterventionLevel DirectorInterventionLevel::stored(Defaults& defaults)
 {
-    return fromRawValue(defaults.intValue(settingKey, balanced)).value_or(balanced);
+    return fromRawValue(Preferences(defaults).interventionLevel()).value_or(balanced);
 }
 
 DirectorInterventionLevel DirectorInterventionLevel::stored()

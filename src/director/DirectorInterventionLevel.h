@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Preferences.h"
+
 #include <QList>
 #include <QString>
 
@@ -15,7 +17,7 @@ class DirectorInterventionLevel {
 public:
     enum Value : quint8 { minimal, balanced, assertive };
 
-    static inline const QString settingKey = QStringLiteral("app.ovrin.interventionLevel");
+    static inline const QString settingKey = QString::fromLatin1(Preferences::interventionLevelKey);
 
     constexpr DirectorInterventionLevel() = default;
     constexpr DirectorInterventionLevel(Value value) : m_value(value) {}
@@ -34,7 +36,7 @@ public:
 
     // The stored choice; an unset or unknown value is balanced, for the settings window and
     // the Director requests alike. Every reader goes through here.
-    static DirectorInterventionLevel stored(const Defaults& defaults);
+    static DirectorInterventionLevel stored(Defaults& defaults);
     static DirectorInterventionLevel stored();
 
     friend constexpr bool operator==(DirectorInterventionLevel, DirectorInterventionLevel) = default;

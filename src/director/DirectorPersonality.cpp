@@ -2,6 +2,7 @@
 
 #include "model/EnumText.h"
 #include "platform/Defaults.h"
+#include "platform/Preferences.h"
 
 namespace ovrin {
 
@@ -44,9 +45,9 @@ QString DirectorPersonality::wireName() const
     return title().toLower();
 }
 
-DirectorPersonality DirectorPersonality::stored(const Defaults& defaults)
+DirectorPersonality DirectorPersonality::stored(Defaults& defaults)
 {
-    return fromRawValue(defaults.intValue(settingKey, coach)).value_or(coach);
+    return fromRawValue(Preferences(defaults).selectedPersonality()).value_or(coach);
 }
 
 DirectorPersonality DirectorPersonality::stored()

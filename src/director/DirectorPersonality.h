@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Preferences.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,7 +16,7 @@ class DirectorPersonality {
 public:
     enum Value : quint8 { coach, critic, storyteller, producer };
 
-    static inline const QString settingKey = QStringLiteral("app.ovrin.selectedPersonality");
+    static inline const QString settingKey = QString::fromLatin1(Preferences::selectedPersonalityKey);
 
     constexpr DirectorPersonality() = default;
     constexpr DirectorPersonality(Value value) : m_value(value) {}
@@ -32,7 +34,7 @@ public:
     QString wireName() const;
 
     // The stored choice; an unset or unknown value is coach. Every reader goes through here.
-    static DirectorPersonality stored(const Defaults& defaults);
+    static DirectorPersonality stored(Defaults& defaults);
     static DirectorPersonality stored();
 
     friend constexpr bool operator==(DirectorPersonality, DirectorPersonality) = default;

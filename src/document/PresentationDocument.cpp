@@ -95,19 +95,19 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
 
     Defaults& store = settings();
-    const QString key = QString::fromLatin1(autosaveIntervalKey);
-    const qint64 interval = store.intValue(key, 0);
-    logLine(QStringLiteral("AUTOSAVE: Interval is set to ") + QString::number(interval));
-    // Zero, a negative value other than -1, or anything unreadable would make a runaway
-    // timer: treat it as unset.
-    if (interval != -1 && interval < 1)
-        store.setInt(key, defaultAutosaveInterval);
-    applyAutosaveInterval(interval);
+    Preferences preferences(store);
+    logLine(QStringLiteral("AUTOSAVE: Interval is set to ")
+            + QString::number(store.intValue(QString::fromLatin1(autosaveIntervalKey), 0)));
+    // A missing value, zero, a negative value other than -1 or anything unreadable reads as
+    // 30 seconds, and 30 is written back so the store says what the document does.
+    if (!preferences.hasUsableAutosaveInterval())
+        preferences.setAutosaveInterval(defaultAutosaveInterval);
+    applyAutosaveInterval(preferences.autosaveInterval());
 
     // The preferences may change the interval while the document is open.
     const auto followSetting = [this](const QString& changed) {
         if (changed == QLatin1String(autosaveIntervalKey) && !m_closed)
-            applyAutosaveInterval(settings().intValue(changed, 0));
+            applyAutosaveInterval(Preferences(settings()).autosaveInterval());
     };
     connect(&store, &Defaults::changed, this, ErrorBoundary::guarded(QStringLiteral("AUTOSAVE"), followSetting));
 }
@@ -182,7 +182,7 @@ void PresentationDocument::applyAutosaveInterval(qint64 interval)
         delete m_autoSaveTimer;
         return;
     }
-    startAutoSaveTimer(interval < 1 ? defaultAutosaveInterval : double(interval));
+    startAutoSaveTimer(double(interval));
 }
 
 void PresentationDocument::startAutoSaveTimer(double seconds)

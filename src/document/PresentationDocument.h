@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Preferences.h"
 #include "model/Presentation.h"
 #include "platform/Error.h"
 
@@ -60,8 +61,8 @@ public:
     using Collaborators = DocumentCollaborators;
     using Pointer = std::shared_ptr<PresentationDocument>;
 
-    static constexpr auto autosaveIntervalKey = "app.ovrin.autosaveInterval";
-    static constexpr int defaultAutosaveInterval = 30;
+    static constexpr auto autosaveIntervalKey = Preferences::autosaveIntervalKey;
+    static constexpr int defaultAutosaveInterval = int(Preferences::defaultAutosaveInterval);
 
     // Starts the autosave timer as the "app.ovrin.autosaveInterval" setting says, and
     // follows later changes of that setting.

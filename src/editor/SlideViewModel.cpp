@@ -1,7 +1,7 @@
 #include "editor/SlideViewModel.h"
 
 #include "editor/PresentationViewModel.h"
-#include "platform/Defaults.h"
+#include "platform/Preferences.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -225,8 +225,7 @@ void SlideViewModel::updateTextContent(Slide& slide, const QUuid& blockId, const
     if (!block)
         return;
     const MarkdownParser::Result parsed = m_markdownParser.parse(text);
-    // Read without a default of its own: a key never written counts as off here.
-    if (Defaults::shared().boolValue(QString::fromLatin1(smartFormattingKey), false)) {
+    if (Preferences().smartFormatting()) {
         block->content = parsed.text;
         if (parsed.matched)
             block->type = parsed.blockType;

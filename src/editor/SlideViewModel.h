@@ -25,7 +25,6 @@ class SlideViewModel : public QObject {
     Q_OBJECT
 public:
     // Read on every text change, so a change in the preferences applies to the next one.
-    static constexpr auto smartFormattingKey = "app.ovrin.smartFormatting";
 
     explicit SlideViewModel(QObject* parent = nullptr);
     ~SlideViewModel() override;

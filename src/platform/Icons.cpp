@@ -30,6 +30,8 @@ struct Entry {
 };
 
 const Entry table[] = {
+    {"1.circle.fill", "number-circle-one"},
+    {"2.circle.fill", "number-circle-two"},
     {"align.vertical.bottom", "align-bottom"},
     {"align.vertical.center", "align-center-vertical"},
     {"align.vertical.top", "align-top"},

@@ -13,6 +13,11 @@ namespace MakerLinks {
 
 inline constexpr char websiteSettingKey[] = "app.ovrin.websiteURL";
 
+// Where feedback mail goes (the mail links and the message shown when no mail program takes one).
+inline constexpr char feedbackAddress[] = "feedback@ovrin.app";
+// The one account that sees the settings window's Debug tab; compared exactly, case included.
+inline constexpr char maintainerAddress[] = "maintainer@ovrin.app";
+
 // Scheme, host and port of the configured site (path, query and fragment dropped); an empty
 // URL when none is configured or the configured one is not https.
 QUrl websiteOrigin();

@@ -44,4 +44,21 @@ qsizetype graphemeCount(const QString& text)
     return count;
 }
 
+QString capitalizedWords(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool afterLetter = false;
+    for (const QChar c : text) {
+        if (c.isLetter()) {
+            result.append(afterLetter ? c.toLower() : c.toUpper());
+            afterLetter = true;
+        } else {
+            result.append(c);
+            afterLetter = false;
+        }
+    }
+    return result;
+}
+
 } // namespace ovrin::text

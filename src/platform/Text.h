@@ -18,4 +18,8 @@ QString normalizedLegacyKey(const QString& name);
 // with a combining mark, or an emoji made of several code points, counts once.
 qsizetype graphemeCount(const QString& text);
 
+// Each word capitalised: a letter that follows a non-letter (or starts the text) upper-cased,
+// every other letter lower-cased ("outcome-focused" -> "Outcome-Focused").
+QString capitalizedWords(const QString& text);
+
 } // namespace ovrin::text

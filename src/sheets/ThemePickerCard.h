@@ -1,6 +1,7 @@
 #pragma once
 
 #include "theme/Theme.h"
+#include "ui/ThemeMiniature.h"
 
 #include <QString>
 #include <QWidget>
@@ -24,17 +25,15 @@ public:
     QString themeName() const { return m_themeName; }
     bool isSelected() const { return m_isSelected; }
 
-    // Draws the preview of a theme into a rectangle (clipped to its rounded shape).
-    static void paintPreview(QPainter& painter, const QRectF& rect, const Theme& theme);
     // Where the preview lies in the card.
     static QRectF previewRect();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
-    static constexpr double previewWidth = 100;
-    static constexpr double previewHeight = 120;
-    static constexpr double cornerRadius = 12;
+    static constexpr double previewWidth = ThemeMiniature::width;
+    static constexpr double previewHeight = ThemeMiniature::height;
+    static constexpr double cornerRadius = ThemeMiniature::cornerRadius;
     static constexpr double outlineWidth = 3;
     // Room around the preview for the outer half of the outline.
     static constexpr int outlineRoom = 2;

@@ -10,11 +10,13 @@
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
 #include "editor/ClipboardRecords.h"
+#include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "slides/DropZoneView.h"
 #include "model/ContentBlockTransferable.h"
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
 
 #include <QApplication>
@@ -24,9 +26,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QHBoxLayout>
+#include <QFrame>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ovrin {
 
@@ -41,6 +46,12 @@ std::optional<qsizetype> indexOf(const Slide& slide, const QUuid& id)
     }
     return std::nullopt;
 }
+
+constexpr auto dimmedProperty = "ovrinDimmed";
+constexpr double draggedOpacity = 0.4;
+constexpr double draggedScale = 0.98;
+constexpr Spring dimmingSpring{0.3, 0.8};
+constexpr double hiddenDropZoneScale = 0.95;
 
 QFont headerFont()
 {
@@ -69,17 +80,28 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     m_header = new QWidget;
     auto* header = new QHBoxLayout(m_header);
     header->setContentsMargins(int(m_config.blockPadding.left() / 2), 0, int(m_config.blockPadding.right() / 2), 0);
-    m_badge = new QLabel(tr("Content Overflows"));
-    m_badge->setObjectName(QStringLiteral("overflowBadge"));
-    m_badge->setFont(headerFont());
+    // The symbol and the title side by side on a capsule of the same red.
     const QColor red = NamedColors::curtainRed();
-    m_badge->setStyleSheet(QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, 0.2); border-radius: 9px;"
-                                          " padding: 1px 4px 1px 1px; }")
-                               .arg(red.name())
+    m_badge = new QFrame;
+    m_badge->setObjectName(QStringLiteral("overflowBadge"));
+    m_badge->setStyleSheet(QStringLiteral("#overflowBadge { background: rgba(%1, %2, %3, 0.2); border-radius: 9px; }")
                                .arg(red.red())
                                .arg(red.green())
                                .arg(red.blue()));
-    m_badge->setText(QStringLiteral("\u24D8 ") + tr("Content Overflows"));
+    auto* badgeRow = new QHBoxLayout(m_badge);
+    badgeRow->setContentsMargins(1, 1, 4, 1);
+    badgeRow->setSpacing(4);
+    auto* badgeIcon = new QLabel;
+    badgeIcon->setObjectName(QStringLiteral("overflowBadgeIcon"));
+    badgeIcon->setPixmap(Icons::pixmap(QStringLiteral("exclamationmark.circle.fill"), 13, red, Icons::Weight::regular));
+    auto* badgeTitle = new QLabel(tr("Content Overflows"));
+    badgeTitle->setObjectName(QStringLiteral("overflowBadgeTitle"));
+    badgeTitle->setFont(headerFont());
+    QPalette titlePalette = badgeTitle->palette();
+    titlePalette.setColor(QPalette::WindowText, red);
+    badgeTitle->setPalette(titlePalette);
+    badgeRow->addWidget(badgeIcon, 0, Qt::AlignVCenter);
+    badgeRow->addWidget(badgeTitle, 0, Qt::AlignVCenter);
     m_label = new QLabel;
     m_label->setObjectName(QStringLiteral("slideLabel"));
     m_label->setFont(headerFont());
@@ -112,6 +134,9 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     dropColumn->setContentsMargins(0, 0, 0, 0);
     m_dropZone = new DropZoneView(CanvasLayout{}, true, m_config);
     m_dropZone->hide();
+    WidgetEffect* dropZoneEffect = WidgetEffect::of(m_dropZone);
+    dropZoneEffect->setOpacity(0);
+    dropZoneEffect->setScale(hiddenDropZoneScale);
     dropColumn->addWidget(m_dropZone, 0, Qt::AlignTop | Qt::AlignLeft);
     dropColumn->addStretch(1);
     innerColumn->addWidget(m_dropArea, 1);
@@ -219,21 +244,59 @@ void SlideCanvasContentView::applyDragging()
 {
     for (const QUuid& id : m_rows->ids()) {
         ContentBlockView* view = row(id);
-        // Only the dragged row carries the effect: an effect renders its widget off-screen.
-        if (m_viewModel.draggingBlockId() == id) {
-            WidgetEffect* effect = WidgetEffect::of(view);
-            effect->setScale(0.98);
-            effect->setOpacity(0.4);
-        } else if (view->graphicsEffect()) {
-            view->setGraphicsEffect(nullptr);
-        }
+        const bool dragged = m_viewModel.draggingBlockId() == id;
+        if (view->property(dimmedProperty).toBool() != dragged)
+            animateDimming(view, dragged);
     }
+}
+
+void SlideCanvasContentView::animateDimming(ContentBlockView* view, bool dimmed)
+{
+    view->setProperty(dimmedProperty, dimmed);
+    delete view->findChild<SpringAnimation*>(QStringLiteral("dimming"), Qt::FindDirectChildrenOnly);
+    QPointer<WidgetEffect> effect = WidgetEffect::of(view);
+    // 0 is the row's own look, 1 the dragged one.
+    const double from = (1 - effect->opacity()) / (1 - draggedOpacity);
+    auto* animation = new SpringAnimation(dimmingSpring, view);
+    animation->setObjectName(QStringLiteral("dimming"));
+    animation->setStartValue(from);
+    animation->setEndValue(dimmed ? 1.0 : 0.0);
+    connect(animation, &QVariantAnimation::valueChanged, view, [effect](const QVariant& value) {
+        if (!effect)
+            return;
+        const double fraction = value.toDouble();
+        effect->setOpacity(std::clamp(1 - fraction * (1 - draggedOpacity), 0.0, 1.0));
+        effect->setScale(1 - fraction * (1 - draggedScale));
+    });
+    // Only a dimmed row keeps the effect: an effect renders its widget off-screen.
+    connect(animation, &QAbstractAnimation::finished, view, [view, dimmed] {
+        if (!dimmed)
+            view->setGraphicsEffect(nullptr);
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SlideCanvasContentView::setShowLastBlockDropZone(bool shown)
 {
     m_showLastBlockDropZone = shown;
-    m_dropZone->setVisible(shown);
+    // The bar grows from 95 % as it fades in, and shrinks as it fades out.
+    WidgetEffect* effect = WidgetEffect::of(m_dropZone);
+    delete m_dropZoneAnimation;
+    m_dropZoneAnimation = new SpringAnimation(Spring{}, this);
+    m_dropZoneAnimation->setStartValue(effect->opacity());
+    m_dropZoneAnimation->setEndValue(shown ? 1.0 : 0.0);
+    connect(m_dropZoneAnimation, &QVariantAnimation::valueChanged, effect, [effect](const QVariant& value) {
+        const double fraction = value.toDouble();
+        effect->setOpacity(std::clamp(fraction, 0.0, 1.0));
+        effect->setScale(hiddenDropZoneScale + fraction * (1 - hiddenDropZoneScale));
+    });
+    connect(m_dropZoneAnimation, &QAbstractAnimation::finished, this, [this] {
+        if (!m_showLastBlockDropZone)
+            m_dropZone->hide();
+    });
+    if (shown)
+        m_dropZone->show();
+    m_dropZoneAnimation->start();
 }
 
 bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)

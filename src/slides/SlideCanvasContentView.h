@@ -7,10 +7,13 @@
 #include "model/Slide.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
 
+class QFrame;
 class QLabel;
 class QMimeData;
 class QScrollArea;
@@ -45,7 +48,7 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* dropArea() const { return m_dropArea; }
     DropZoneView* dropZone() const { return m_dropZone; }
-    QLabel* badge() const { return m_badge; }
+    QFrame* badge() const { return m_badge; }
     QLabel* slideLabel() const { return m_label; }
     ContentBlockView* row(const QUuid& blockId) const;
     bool showLastBlockDropZone() const { return m_showLastBlockDropZone; }
@@ -76,6 +79,7 @@ private:
     void setShowLastBlockDropZone(bool shown);
     void discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated);
     void applyDragging();
+    void animateDimming(ContentBlockView* view, bool dimmed);
 
     Binding<Slide> m_slide;
     SlideViewModel& m_viewModel;
@@ -89,12 +93,13 @@ private:
     AutoLayoutCanvasCard* m_card;
     QWidget* m_content;
     QWidget* m_header;
-    QLabel* m_badge;
+    QFrame* m_badge;
     QLabel* m_label;
     QScrollArea* m_scroll;
     KeyedWidgetList* m_rows;
     QWidget* m_dropArea;
     DropZoneView* m_dropZone;
+    QPointer<QVariantAnimation> m_dropZoneAnimation;
     QWidget* m_bottomBand;
 };
 

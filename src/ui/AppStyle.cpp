@@ -436,8 +436,9 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_FrameDefaultButton:
         return;
     case PE_FrameFocusRect:
-        // Buttons and fields draw their own focus.
-        if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget))
+        // Buttons and fields draw their own focus; a list's selection shows where it is.
+        if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)
+            || qobject_cast<const QListView*>(widget))
             return;
         break;
     case PE_PanelLineEdit:

@@ -4,6 +4,7 @@
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
 #include "ui/CircleColorButton.h"
+#include "ui/ColorWell.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QColorDialog>
@@ -12,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -32,29 +32,13 @@ QLabel* sectionHeader(const QString& text, QWidget* parent)
     return label;
 }
 
-// The colour well's face: a rounded swatch of the colour with a hairline edge.
-QIcon wellIcon(const QColor& colour, double ratio)
-{
-    const QSizeF size(38, 22);
-    QPixmap pixmap((size * ratio).toSize());
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF face = QRectF(QPointF(), size).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
-    painter.setBrush(colour.isValid() ? colour : QColor(Qt::white));
-    painter.drawPath(ContinuousCorners::roundedRect(face, 5));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QList<QColor>& themeColors, QWidget* parent)
     : QWidget(parent)
     , m_selectedColor(selectedColor)
     , m_themeColors(themeColors)
-    , m_well(new QToolButton(this))
+    , m_well(new ColorWell(selectedColor, this))
     , m_scroll(new QScrollArea(this))
     , m_gridHost(new QWidget)
     , m_grid(new QGridLayout(m_gridHost))
@@ -66,11 +50,8 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     auto* title = new QLabel(tr("Color Picker"), this);
     title->setObjectName(QStringLiteral("colorPickerTitle"));
     title->setFont(SystemFont::font(18, QFont::Bold));
-    m_well->setObjectName(QStringLiteral("colorWell"));
-    m_well->setAccessibleName(tr("Color"));
-    m_well->setIconSize(QSize(38, 22));
-    m_well->setCursor(Qt::PointingHandCursor);
-    connect(m_well, &QToolButton::clicked, this, &ExtendedColorPicker::openColorDialog);
+    m_well->setAutoRaise(false);
+    connect(m_well, &ColorWell::colorPicked, this, &ExtendedColorPicker::write);
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(4, 16, 4, 12);
     heading->addWidget(title);
@@ -97,7 +78,6 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     layout->addLayout(heading);
     layout->addWidget(m_scroll, 1);
 
-    refreshWell();
     rebuildSwatches();
 }
 
@@ -124,12 +104,7 @@ QList<QColor> ExtendedColorPicker::offeredDefaultColors(const QList<QColor>& the
 
 bool ExtendedColorPicker::sameColor(const QColor& a, const QColor& b)
 {
-    // Within one colour model QColor compares every component exactly; across the two RGB
-    // models (an extended colour against a plain one) the extended values are compared.
-    const QColor x = Color::rgbComponents(a), y = Color::rgbComponents(b);
-    if (x.spec() == y.spec())
-        return x == y;
-    return x.toExtendedRgb() == y.toExtendedRgb();
+    return ColorWell::sameColor(a, b);
 }
 
 int ExtendedColorPicker::columnCount(int gridWidth)
@@ -143,11 +118,7 @@ void ExtendedColorPicker::setSelectedColor(const QColor& colour)
         return;
     m_selectedColor = colour;
     refreshSelection();
-    refreshWell();
-    if (m_dialog && !sameColor(m_dialog->currentColor(), colour)) {
-        QScopedValueRollback quiet(m_syncingDialog, true);
-        m_dialog->setCurrentColor(colour);
-    }
+    m_well->setColor(colour);
 }
 
 void ExtendedColorPicker::setThemeColors(const QList<QColor>& colours)
@@ -160,29 +131,6 @@ void ExtendedColorPicker::write(const QColor& colour)
 {
     setSelectedColor(colour);
     Q_EMIT selectedColorChanged(colour);
-}
-
-void ExtendedColorPicker::openColorDialog()
-{
-    if (!m_dialog) {
-        // Parented to the picker: it goes with the picker, and the popover around the picker
-        // stays open while it is up.
-        m_dialog = new QColorDialog(this);
-        m_dialog->setObjectName(QStringLiteral("colorPickerDialog"));
-        m_dialog->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
-        m_dialog->setWindowTitle(tr("Colors"));
-        connect(m_dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
-            if (!m_syncingDialog && colour.isValid() && !sameColor(colour, m_selectedColor))
-                write(colour);
-        });
-    }
-    {
-        QScopedValueRollback quiet(m_syncingDialog, true);
-        m_dialog->setCurrentColor(m_selectedColor);
-    }
-    m_dialog->show();
-    m_dialog->raise();
-    m_dialog->activateWindow();
 }
 
 void ExtendedColorPicker::rebuildSwatches()
@@ -255,11 +203,9 @@ void ExtendedColorPicker::refreshSelection()
         swatch->setSelected(sameColor(swatch->item(), m_selectedColor));
 }
 
-void ExtendedColorPicker::refreshWell()
-{
-    m_well->setIcon(wellIcon(m_selectedColor, devicePixelRatioF()));
-    m_well->setToolTip(m_selectedColor.isValid() ? m_selectedColor.name(QColor::HexRgb) : QString());
-}
+QColorDialog* ExtendedColorPicker::colorDialog() const { return m_well->colorDialog(); }
+
+QToolButton* ExtendedColorPicker::colorWell() const { return m_well; }
 
 bool ExtendedColorPicker::eventFilter(QObject* watched, QEvent* event)
 {

@@ -1,19 +1,19 @@
 #pragma once
 
 #include <QColor>
-#include <QColorDialog>
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class QGridLayout;
 class QLabel;
 class QScrollArea;
+class QColorDialog;
 class QToolButton;
 
 namespace ovrin {
 
 class CircleColorButton;
+class ColorWell;
 
 // The colour chooser of the slide toolbars' popovers: the theme's colours, then the default
 // palette less those, as round swatches in a grid as wide as the picker allows, and a colour
@@ -44,8 +44,8 @@ public:
 
     QList<CircleColorButton*> swatches() const { return m_swatches; }
     // The dialog behind the colour well, once opened.
-    QColorDialog* colorDialog() const { return m_dialog; }
-    QToolButton* colorWell() const { return m_well; }
+    QColorDialog* colorDialog() const;
+    QToolButton* colorWell() const;
 
     static constexpr int minimumCell = 52;
     static constexpr int columnSpacing = 8;
@@ -62,15 +62,13 @@ protected:
 
 private:
     void write(const QColor& colour);
-    void openColorDialog();
     void rebuildSwatches();
     void placeGrid(int columns);
     void refreshSelection();
-    void refreshWell();
 
     QColor m_selectedColor;
     QList<QColor> m_themeColors;
-    QToolButton* m_well;
+    ColorWell* m_well;
     QScrollArea* m_scroll;
     QWidget* m_gridHost;
     QGridLayout* m_grid;
@@ -79,8 +77,6 @@ private:
     // Where each section starts in m_swatches, with its header (none without theme colours).
     QList<std::pair<QLabel*, int>> m_sections;
     int m_columns = 0;
-    QPointer<QColorDialog> m_dialog;
-    bool m_syncingDialog = false;
 };
 
 } // namespace ovrin

@@ -28,6 +28,11 @@ public:
     }
     void openSettings() override { calls << QStringLiteral("openSettings"); }
     void terminate() override { calls << QStringLiteral("terminate"); }
+    QCoro::Task<void> logOut() override
+    {
+        calls << QStringLiteral("logOut");
+        co_return;
+    }
 
     QStringList calls;
     QList<PresentationDocument::Pointer> opened;

@@ -1,5 +1,6 @@
 #include "canvas/TextEditingRules.h"
 #include "platform/Defaults.h"
+#include "platform/Preferences.h"
 #include "platform/NotificationCenter.h"
 
 #include "EditingFixtures.h"
@@ -11,8 +12,8 @@ using namespace ovrin::test;
 
 namespace {
 
-const QString smartKey = QString::fromLatin1(TextContentBlockEditingView::smartFormattingKey);
-const QString enterKey = QString::fromLatin1(TextContentBlockEditingView::enterBehaviourKey);
+const QString smartKey = QString::fromLatin1(Preferences::smartFormattingKey);
+const QString enterKey = QString::fromLatin1(Preferences::enterBehaviourKey);
 
 class TextEditing : public EditingCanvasTest {};
 
@@ -65,9 +66,12 @@ TEST_F(TextEditing, RulesThroughTheCanvas)
         {">> stays without smart formatting", "", Action::type, ">> ", false, 0, ">> ", BlockType::body, false},
         {"// stays without smart formatting", "", Action::type, "// ", false, 0, "// ", BlockType::body, false},
         {"pasted title", "", Action::paste, "# Title ", {}, 0, "Title", BlockType::h1, false},
-        {"a further space after an old prefix", "# x", Action::type, " ", {}, 0, "# x ", BlockType::body, false},
-        {"a marker typed before text", "Title", Action::typeAtStart, "# ", {}, 0, "# Title", BlockType::body,
-         false},
+        // The field's own rule wants the marker typed into the text; the view model's formatting
+        // of the whole text then still takes a leading marker.
+        {"a further space after an old prefix", "# x", Action::type, " ", {}, 0, "x", BlockType::h1, false},
+        {"a marker typed before text", "Title", Action::typeAtStart, "# ", {}, 0, "Title", BlockType::h1, false},
+        {"a further space after an old prefix, formatting off", "# x", Action::type, " ", false, 0, "# x ",
+         BlockType::body, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

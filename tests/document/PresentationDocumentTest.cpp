@@ -104,6 +104,8 @@ TEST_F(DocumentTest, AutosaveIntervalSetting)
         {qint64(-5), QStringLiteral("-5"), 30000, 30},
         {qint64(-1), QStringLiteral("-1"), std::nullopt, -1},
         {qint64(300), QStringLiteral("300"), 300000, 300},
+        // Not one of the menu's intervals: used as it stands.
+        {qint64(45), QStringLiteral("45"), 45000, 45},
         // Beyond what a timer holds: the longest timer, never a wrapped-round one.
         {qint64(3000000), QStringLiteral("3000000"), std::numeric_limits<int>::max(), 3000000},
     };

@@ -1,5 +1,6 @@
 #include "editor/MarkdownParser.h"
 #include "editor/SlideViewModel.h"
+#include "platform/Preferences.h"
 
 #include "Fixtures.h"
 
@@ -45,11 +46,11 @@ TEST(MarkdownParserTest, PrefixesChooseTheStyleAndLeaveTheText)
     }
 }
 
-TEST(MarkdownParserTest, UpdateTextContentFormatsOnlyWhileTheSettingReadsOn)
+TEST(MarkdownParserTest, UpdateTextContentFormatsOnlyWhileTheSettingReadsOnAsItDoesWhenUnset)
 {
     test::ScopedDefaults defaults;
     SlideViewModel model;
-    const QString key = QString::fromLatin1(SlideViewModel::smartFormattingKey);
+    const QString key = QString::fromLatin1(Preferences::smartFormattingKey);
     const struct {
         const char* setting;
         std::optional<bool> value;
@@ -58,7 +59,7 @@ TEST(MarkdownParserTest, UpdateTextContentFormatsOnlyWhileTheSettingReadsOn)
         BlockType after;
         QString stored;
     } cases[] = {
-        {"never written", std::nullopt, BlockType::body, "# Title", BlockType::body, "# Title"},
+        {"never written", std::nullopt, BlockType::body, "# Title", BlockType::h1, "Title"},
         {"on", true, BlockType::body, "# Title", BlockType::h1, "Title"},
         {"off", false, BlockType::body, "# Title", BlockType::body, "# Title"},
         {"on, no prefix", true, BlockType::quote, "Plain text", BlockType::quote, "Plain text"},
@@ -87,7 +88,7 @@ TEST(MarkdownParserTest, UpdateTextContentFormatsOnlyWhileTheSettingReadsOn)
 TEST(MarkdownParserTest, UpdateTextContentLeavesOtherBlocksAlone)
 {
     test::ScopedDefaults defaults;
-    defaults.store().setBool(QString::fromLatin1(SlideViewModel::smartFormattingKey), true);
+    defaults.store().setBool(QString::fromLatin1(Preferences::smartFormattingKey), true);
     SlideViewModel model;
     const Slide start = test::deck().allSlides().first();
     for (const QUuid& id : {start.blocks[1].id(), start.blocks[2].id(), QUuid::createUuid()}) {

@@ -17,6 +17,7 @@ namespace {
 
 // Every symbol name the screens use, gathered by hand from their descriptions.
 const QStringList usedNames{
+    "1.circle.fill", "2.circle.fill",
     "align.vertical.bottom", "align.vertical.center", "align.vertical.top", "arrow.down", "arrow.forward",
     "arrow.left.and.right", "arrow.left.arrow.right", "arrow.right", "arrow.right.circle",
     "arrow.trianglehead.counterclockwise", "arrow.up", "arrow.up.and.down", "arrow.up.document", "arrow.up.right",

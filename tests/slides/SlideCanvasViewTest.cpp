@@ -10,6 +10,8 @@
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DragRunner.h"
+#include "ui/WidgetEffect.h"
+#include "theme/Color.h"
 #include "platform/Notifications.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
@@ -27,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QScrollArea>
 
@@ -44,9 +47,10 @@ QByteArray clipboardBlocks()
 // The slides-mode screen of one window over the real view models.
 class SlideCanvasViewTest : public ToolbarTest {
 protected:
-    void open(QList<ContentBlock> blocks)
+    void open(QList<ContentBlock> blocks, Theme theme = probeTheme(), std::optional<RGBColor> overrideColor = {},
+              bool alternative = false)
     {
-        start(std::move(blocks));
+        start(std::move(blocks), std::move(theme), overrideColor, alternative);
         host.reset();
         screen = new SlideCanvasView(*presentationViewModel, sheets);
         window = std::make_unique<QWidget>();
@@ -177,6 +181,8 @@ TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)
     content()->paste();
     EXPECT_EQ(slide().blocks.size(), 5);
     EXPECT_EQ(presentationViewModel->undoManager().canUndo(), couldUndo);
+    EXPECT_TRUE(output.lines().contains("[PasteboardService] Failed to decode content blocks from pasteboard"))
+        << output.text().toStdString();
 }
 
 TEST_F(SlideCanvasViewTest, DropBarFollowsADragOverTheLastArea)
@@ -192,10 +198,21 @@ TEST_F(SlideCanvasViewTest, DropBarFollowsADragOverTheLastArea)
     EXPECT_TRUE(content()->showLastBlockDropZone());
     EXPECT_TRUE(content()->dropZone()->isVisible());
     EXPECT_EQ(content()->dropZone()->height(), DropZoneView::barHeight);
+    // It grows from 95 % while fading in.
+    auto* effect = qobject_cast<WidgetEffect*>(content()->dropZone()->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_LT(effect->opacity(), 0.5);
+    EXPECT_LT(effect->scale(), 0.98);
+    // The spring may overshoot on its way; it settles at full size.
+    QTRY_VERIFY(effect->opacity() == 1.0 && effect->scale() == 1.0);
     snapshot(window.get(), QStringLiteral("slides-drop-bar"));
     QDropEvent drop(QPointF(10, 10), Qt::MoveAction, data, Qt::LeftButton, {});
     QApplication::sendEvent(area, &drop);
     EXPECT_FALSE(content()->showLastBlockDropZone());
+    // It fades out before it goes.
+    EXPECT_TRUE(content()->dropZone()->isVisible());
+    QTRY_VERIFY(!content()->dropZone()->isVisible());
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
     EXPECT_EQ(slide().blocks[1].id(), shown.blocks[0].id());
     delete data;
 }
@@ -251,12 +268,21 @@ TEST_F(SlideCanvasViewTest, DragCarriesTheTransferRecordOnly)
     EXPECT_EQ(runner.formats[0], QStringList{TransferType::contentBlock()});
     EXPECT_TRUE(runner.hadPixmap[0]);
     EXPECT_FALSE(model().draggingBlockId());
-    EXPECT_FALSE(content()->row(dragged)->graphicsEffect());
+    // The row springs back, then carries no effect.
+    QTRY_VERIFY(!content()->row(dragged)->graphicsEffect());
 
-    // After a drop the delegate clears it later.
+    // After a drop the delegate clears it later; until then the row settles dimmed and shrunk.
+    runner.during = {};
     runner.outcome = Qt::MoveAction;
     content()->startDrag(dragged);
     EXPECT_EQ(model().draggingBlockId(), dragged);
+    auto* effect = qobject_cast<WidgetEffect*>(content()->row(dragged)->graphicsEffect());
+    ASSERT_TRUE(effect);
+    QTest::qWait(60);
+    EXPECT_GT(effect->opacity(), 0.4);
+    EXPECT_LT(effect->opacity(), 1.0);
+    QTRY_VERIFY(qFuzzyCompare(effect->opacity(), 0.4) && qFuzzyCompare(effect->scale(), 0.98));
+    EXPECT_FALSE(content()->row(shown.blocks[1].id())->graphicsEffect());
 }
 
 TEST_F(SlideCanvasViewTest, LayoutHandler)
@@ -332,6 +358,158 @@ TEST_F(SlideCanvasViewTest, DeleteIsConfirmed)
             EXPECT_TRUE(posted.isEmpty());
         }
     }
+}
+
+TEST_F(SlideCanvasViewTest, DeleteEscapedPostsNothing)
+{
+    // The real alert, dismissed with Escape.
+    open({textBlock(BlockType::h1, "A")});
+    int posted = 0;
+    QObject observer;
+    NotificationCenter::shared().observe(Notifications::deleteSlide, &observer, [&](const QVariantMap&) { ++posted; });
+    auto asking = screen->confirmDeleteSlide();
+    EXPECT_TRUE(sheets.isPresenting());
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = window->findChild<QMessageBox*>()) && box->isVisible());
+    QTest::keyClick(box, Qt::Key_Escape);
+    await(std::move(asking));
+    QApplication::processEvents();
+    EXPECT_EQ(posted, 0);
+    EXPECT_FALSE(sheets.isPresenting());
+}
+
+TEST_F(SlideCanvasViewTest, TwoWindowsEachActOnTheirOwnPresentation)
+{
+    open({textBlock(BlockType::h1, "A")});
+    // A second window on a presentation of its own.
+    PresentationViewModel& first = *presentationViewModel;
+    Presentation other = first.presentation();
+    other.id = QUuid::createUuid();
+    PresentationViewModel second(other, nullptr);
+    SheetManager secondSheets;
+    QWidget secondWindow;
+    secondWindow.resize(1000, 700);
+    auto* layout = new QVBoxLayout(&secondWindow);
+    auto* secondScreen = new SlideCanvasView(second, secondSheets);
+    layout->addWidget(secondScreen);
+    secondWindow.show();
+    QApplication::processEvents();
+
+    post(Notifications::commandAddTextBlock, own());
+    EXPECT_EQ(first.selectedSlide().blocks.size(), 2);
+    EXPECT_EQ(second.selectedSlide().blocks.size(), 1);
+    post(Notifications::commandAddNotesBlock, {{Notifications::presentationIdKey, QVariant::fromValue(other.id)}});
+    EXPECT_EQ(first.selectedSlide().blocks.size(), 2);
+    ASSERT_EQ(second.selectedSlide().blocks.size(), 2);
+    EXPECT_EQ(second.selectedSlide().blocks[1].type(), BlockType::presenterNotes);
+    EXPECT_EQ(secondScreen->viewModel().focusedContentBlockId(), second.selectedSlide().blocks[1].id());
+    EXPECT_NE(model().focusedContentBlockId(), secondScreen->viewModel().focusedContentBlockId());
+}
+
+TEST_F(SlideCanvasViewTest, CanvasClickClearsTheFourFocusIds)
+{
+    open({textBlock(BlockType::h1, "A"), textBlock(BlockType::body, "B")});
+    const QUuid id = slide().blocks[1].id();
+    model().focusBlock(id, presentationViewModel.get());
+    model().setNewlyCreatedBlockId(id);
+    model().setTextFieldFocusedBlockId(id);
+    ASSERT_EQ(presentationViewModel->focusedContentBlockId(), id);
+    QTest::mouseClick(screen->canvas(), Qt::LeftButton, {}, QPoint(4, screen->canvas()->height() - 4));
+    EXPECT_FALSE(model().focusedContentBlockId());
+    EXPECT_FALSE(model().newlyCreatedBlockId());
+    EXPECT_FALSE(model().textFieldFocusedBlockId());
+    EXPECT_FALSE(presentationViewModel->focusedContentBlockId());
+    EXPECT_EQ(slide().blocks.size(), 2);
+}
+
+TEST_F(SlideCanvasViewTest, HeaderFollowsSlideOverflowAndTheme)
+{
+    // Background priority and the label's contrast colour.
+    const RGBColor dark = rgb(10, 20, 30);
+    const RGBColor light = rgb(240, 230, 200);
+    // Greys just either side of a relative luminance of 0.5.
+    const RGBColor belowHalf{0.7350, 0.7350, 0.7350};
+    const RGBColor aboveHalf{0.7360, 0.7360, 0.7360};
+    ASSERT_LT(Color::luminance(belowHalf.color()), 0.5);
+    ASSERT_GE(Color::luminance(aboveHalf.color()), 0.5);
+    const struct {
+        std::optional<RGBColor> override;
+        bool alternative;
+        RGBColor background;
+        RGBColor altBackground;
+        RGBColor expected;
+        QColor label;
+    } cases[] = {
+        {dark, true, light, light, dark, Qt::white},
+        {light, false, dark, dark, light, Qt::black},
+        {{}, true, light, dark, dark, Qt::white},
+        {{}, false, light, dark, light, Qt::black},
+        {{}, false, belowHalf, dark, belowHalf, Qt::white},
+        {{}, false, aboveHalf, dark, aboveHalf, Qt::black},
+    };
+    for (const auto& c : cases) {
+        Theme theme = probeTheme();
+        theme.backgroundColor = c.background;
+        theme.altBackgroundColor = c.altBackground;
+        open({textBlock(BlockType::h1, "A")}, theme, c.override, c.alternative);
+        EXPECT_TRUE(near(content()->card()->backgroundColor(), c.expected.color(), 1)) << c.expected.color().name().toStdString();
+        QColor label = c.label;
+        label.setAlphaF(0.6f);
+        EXPECT_EQ(content()->slideLabel()->palette().color(QPalette::WindowText), label);
+    }
+
+    // The badge only with an overflow; the label numbers the selected slide.
+    EXPECT_FALSE(content()->badge()->isVisible());
+    presentationViewModel->setSelectedSlideHasOverflow(true);
+    EXPECT_TRUE(content()->badge()->isVisible());
+    EXPECT_EQ(content()->badge()->findChild<QLabel*>("overflowBadgeTitle")->text(), "Content Overflows");
+    EXPECT_FALSE(content()->badge()->findChild<QLabel*>("overflowBadgeIcon")->pixmap().isNull());
+    presentationViewModel->addSlideAfterSelected();
+    QApplication::processEvents();
+    EXPECT_EQ(content()->slideLabel()->text(), "Slide 2");
+    presentationViewModel->setSelectedSlideHasOverflow(true);
+    QApplication::processEvents();
+    const QImage header = snapshot(content()->card(), QStringLiteral("slides-overflow-badge"));
+    // The badge's capsule is tinted red.
+    const QPoint inBadge = content()->badge()->mapTo(content()->card(), QPoint(content()->badge()->width() - 3,
+                                                                                content()->badge()->height() / 2));
+    const QColor tint = header.pixelColor(inBadge * header.devicePixelRatio());
+    EXPECT_GT(tint.red(), tint.blue() + 20) << tint.name().toStdString();
+    presentationViewModel->setSelectedSlideHasOverflow(false);
+    EXPECT_FALSE(content()->badge()->isVisible());
+}
+
+TEST_F(SlideCanvasViewTest, TipIsSkippedWhenTheScreenIsGoneAndOffersTheJumpstart)
+{
+    int made = 0;
+    std::function<void()> jumpstart;
+    TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey,
+                      [&](QWidget* parent, std::function<void()> action, double) {
+                          ++made;
+                          jumpstart = std::move(action);
+                          return new QDialog(parent);
+                      });
+    // Gone before its second is up: no tip, nothing presenting, the key unset.
+    open({textBlock(BlockType::h1, "A")});
+    delete screen;
+    screen = nullptr;
+    QTest::qWait(SlideCanvasView::tipDelayMs + 200);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(sheets.isPresenting());
+    EXPECT_FALSE(Defaults::shared().boolValue(SlideCanvasView::shownSlidesTutorialKey));
+
+    // The tip's action asks this screen's presentation for the Director's jumpstart.
+    open({textBlock(BlockType::h1, "A")});
+    QTRY_COMPARE_WITH_TIMEOUT(made, 1, SlideCanvasView::tipDelayMs + 1000);
+    QList<QVariantMap> posted;
+    QObject observer;
+    NotificationCenter::shared().observe(Notifications::commandJumpstartWithDirector, &observer,
+                                         [&](const QVariantMap& info) { posted.append(info); });
+    ASSERT_TRUE(jumpstart);
+    jumpstart();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::presentationIdKey), presentationId());
+    TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, {});
 }
 
 TEST_F(SlideCanvasViewTest, TipOnceAfterASecond)

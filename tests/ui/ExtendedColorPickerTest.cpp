@@ -161,7 +161,7 @@ TEST_F(ExtendedColorPickerTest, TheColourWellOpensADialogWithoutAlphaThatWritesE
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->testOption(QColorDialog::ShowAlphaChannel));
-    EXPECT_EQ(dialog->parent(), &picker);
+    EXPECT_EQ(dialog->parent(), picker.colorWell());
     EXPECT_EQ(dialog->currentColor(), NamedColors::orange());
     EXPECT_TRUE(writes.isEmpty()); // opening writes nothing
     dialog->setCurrentColor(QColor(10, 200, 30));

@@ -1,0 +1,155 @@
+// The theme editor under a colour well dragged at 60 picks a second: one pick (the write, the
+// table style derived again, the preview and every changed control repainted) beside rendering
+// the preview slide alone at the preview's size. Target: within 1.5x of the slide alone and
+// under 16.7 ms. Two parts of a pick are measured on their own: everything before painting,
+// and the preview's repaint in the open editor.
+// Loading 1000 stored custom themes beside a plain parse of the same bytes. Target: within 3x.
+#include "platform/Defaults.h"
+#include "render/SlideRenderView.h"
+#include "theme/FontRegistry.h"
+#include "theme/PredefinedThemes.h"
+#include "themes/ColorControlsSection.h"
+#include "themes/ThemeDetailView.h"
+#include "themes/ThemePreviewSection.h"
+#include "themes/ThemeStorageManager.h"
+#include "ui/AppLook.h"
+#include "ui/ColorWell.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace ovrin;
+
+namespace {
+
+// A custom theme's editor, shown and painted once.
+std::unique_ptr<ThemeDetailView> openEditor()
+{
+    const PredefinedThemes tokyo(PredefinedThemes::tokyo);
+    auto editor = std::make_unique<ThemeDetailView>(tokyo.rawValue(), QStringLiteral("Custom Theme"), tokyo.theme(),
+                                                    true, QUuid::createUuid());
+    editor->resize(560, 900);
+    editor->show();
+    QApplication::processEvents();
+    return editor;
+}
+
+void PickInOpenEditor(benchmark::State& state)
+{
+    const auto editor = openEditor();
+    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    well->openColorDialog();
+    well->colorDialog()->hide();
+    int step = 0;
+    for (auto _ : state) {
+        well->colorDialog()->setCurrentColor(QColor::fromHsv(step++ % 360, 120, 230));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(PickInOpenEditor)->Unit(benchmark::kMillisecond);
+
+// The part of a pick before anything is painted: the write, the derivation and the controls
+// taking the new theme.
+void PickWithoutPainting(benchmark::State& state)
+{
+    const auto editor = openEditor();
+    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    well->openColorDialog();
+    well->colorDialog()->hide();
+    int step = 0;
+    for (auto _ : state)
+        well->colorDialog()->setCurrentColor(QColor::fromHsv(step++ % 360, 120, 230));
+    QApplication::processEvents();
+}
+BENCHMARK(PickWithoutPainting)->Unit(benchmark::kMillisecond);
+
+// The part of a pick that is the preview's own repaint in the open editor.
+void PreviewRepaintInOpenEditor(benchmark::State& state)
+{
+    const auto editor = openEditor();
+    for (auto _ : state) {
+        editor->preview()->update();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(PreviewRepaintInOpenEditor)->Unit(benchmark::kMillisecond);
+
+void PreviewSlideAlone(benchmark::State& state)
+{
+    const Theme theme = PredefinedThemes(PredefinedThemes::tokyo).theme();
+    const Slide slide = ThemeDetailViewModel::previewSlide(ColorSchemeMode::standard);
+    const QRectF rect(0, 0, ThemePreviewSection::slideHeight * 16 / 9, ThemePreviewSection::slideHeight);
+    QImage image(rect.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        SlideRenderView::paint(painter, rect, slide, theme);
+    }
+}
+BENCHMARK(PreviewSlideAlone)->Unit(benchmark::kMillisecond);
+
+// 1000 entries in the stored form, once for both load benchmarks.
+struct StoredThemes {
+    QTemporaryDir folder;
+    Defaults defaults{folder.filePath(QStringLiteral("defaults.ini"))};
+    ThemeStorageManager store{&defaults};
+    QByteArray bytes;
+
+    StoredThemes()
+    {
+        QJsonArray array;
+        const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+        for (int i = 0; i < 1000; ++i) {
+            CustomThemeEntry entry{QUuid::createUuid(), QStringLiteral("Theme %1").arg(i),
+                                   themes[i % themes.size()].theme(), 700000000.0 + i * 0.5, 700000000.0 + i};
+            array.append(entry.toJson());
+        }
+        bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        defaults.setData(ThemeStorageManager::key, bytes);
+    }
+};
+
+StoredThemes& stored()
+{
+    static StoredThemes* themes = new StoredThemes;
+    return *themes;
+}
+
+void LoadThousandThemes(benchmark::State& state)
+{
+    StoredThemes& themes = stored();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(themes.store.loadThemes());
+    state.counters["bytes"] = double(themes.bytes.size());
+}
+BENCHMARK(LoadThousandThemes)->Unit(benchmark::kMillisecond);
+
+void ParseThousandThemes(benchmark::State& state)
+{
+    StoredThemes& themes = stored();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(themes.bytes));
+}
+BENCHMARK(ParseThousandThemes)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// Widgets need a QApplication, so this benchmark starts its own.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    FontRegistry::shared().ensureRegistered();
+    QApplication app(argc, argv);
+    AppLook::apply(app);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

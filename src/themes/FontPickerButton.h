@@ -1,0 +1,47 @@
+#pragma once
+
+#include "ui/Popover.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+
+namespace ovrin {
+
+class FontPickerPopover;
+
+
+// The current font family as a small button; a click opens the list of families in the
+// application's popover. Choosing a family reports its display name through fontSelected
+// (also when it is the current one) and closes the list.
+class FontPickerButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    FontPickerButton(double textSize, const QString& currentFont, QWidget* parent = nullptr);
+
+    QString currentFont() const { return text(); }
+    void setCurrentFont(const QString& family);
+
+    // The list while it is open.
+    Popover* popover() const { return m_popover; }
+    FontPickerPopover* list() const;
+    bool showsPicker() const { return m_popover && m_popover->isVisible(); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void fontSelected(const QString& family);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void togglePicker();
+
+    double m_textSize;
+    QPointer<Popover> m_popover;
+};
+
+} // namespace ovrin

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "themes/CustomThemeEntry.h"
+#include "themes/ThemeDetailView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace ovrin {
+
+class AdaptiveGridLayout;
+
+
+// The themes page of the resources library: a short banner over a grid of tiles: "Create
+// New", the user's themes (most recently changed first, each with "Delete" in its context
+// menu) and the thirteen built-in themes. A tile opens the theme editor in a sheet; the page
+// reloads the stored list when it is shown, when a create or custom sheet closes and after
+// a deletion.
+class ResourcesThemesView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ResourcesThemesView(QWidget* parent = nullptr);
+
+    const QList<CustomThemeEntry>& customThemes() const { return m_customThemes; }
+    // The tiles' names in grid order ("Create New" first).
+    QStringList tileNames() const;
+    // The tile of a name (the first one with it); none when there is no such tile.
+    QWidget* tile(const QString& name) const;
+    AdaptiveGridLayout* grid() const { return m_grid; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    // The open editor sheet, if any.
+    ThemeDetailView* editor() const { return m_editor; }
+
+    void reload();
+    void openCreateSheet();
+    void openCustomSheet(const CustomThemeEntry& entry);
+    void openPredefinedSheet(int predefinedIndex);
+    // Asks "Delete Theme"; "Delete" removes the entry and reloads.
+    void confirmDelete(const CustomThemeEntry& entry);
+
+    static constexpr int gridPadding = 12;
+    static constexpr int minimumColumnWidth = 100;
+    static constexpr int columnSpacing = 20;
+    static constexpr int rowSpacing = 8;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void rebuildTiles();
+    void openSheet(ThemeDetailView* sheet, bool reloadsOnClose);
+
+    QScrollArea* m_scroll;
+    AdaptiveGridLayout* m_grid;
+    QList<CustomThemeEntry> m_customThemes;
+    QList<std::pair<QString, QWidget*>> m_tiles;
+    QPointer<ThemeDetailView> m_editor;
+};
+
+} // namespace ovrin

@@ -1,0 +1,183 @@
+#include "themes/ResourcesThemesView.h"
+
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+#include "theme/PredefinedThemes.h"
+#include "themes/ColorControlsSection.h"
+#include "themes/FontPickerButton.h"
+#include "themes/FontPickerPopover.h"
+#include "themes/TableStyleControlsSection.h"
+#include "themes/ThemeDetailView.h"
+#include "themes/ThemeStorageManager.h"
+#include "themes/TypographyControlsSection.h"
+#include "ui/AdaptiveGridLayout.h"
+#include "ui/Popover.h"
+#include "ui/SegmentedControl.h"
+#include "ui/ToggleSwitch.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <gtest/gtest.h>
+
+namespace ovrin {
+namespace {
+
+QStringList builtInNames()
+{
+    QStringList names;
+    for (const PredefinedThemes theme : PredefinedThemes::allCases())
+        names.append(theme.rawValue());
+    return names;
+}
+
+class ThemesPageTest : public test::UiTest {
+protected:
+    ThemesPageTest() : store(nullptr, [this] { return CustomThemeEntry::date(clock += 10); }) {}
+
+    test::ScopedDefaults defaults;
+    double clock = 1000;
+    ThemeStorageManager store;
+    ScopedShared<ThemeStorageManager> installedStore{store};
+    test::ScriptedPrompter prompter;
+    ScopedShared<Prompter> installedPrompter{prompter};
+};
+
+TEST_F(ThemesPageTest, TilesComeInOrder)
+{
+    ResourcesThemesView page;
+    page.reload();
+    EXPECT_EQ(page.tileNames(), QStringList{"Create New"} + builtInNames());
+
+    store.saveTheme("Same", PredefinedThemes(PredefinedThemes::rio).theme());
+    store.saveTheme("Same", PredefinedThemes(PredefinedThemes::cairo).theme());
+    store.saveTheme("Latest", PredefinedThemes(PredefinedThemes::rome).theme());
+    page.show();
+    EXPECT_EQ(page.tileNames(), QStringList({"Create New", "Latest", "Same", "Same"}) + builtInNames());
+    // Only the user's own themes offer "Delete".
+    EXPECT_EQ(page.tile("Latest")->contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_EQ(page.tile("Canvas")->contextMenuPolicy(), Qt::DefaultContextMenu);
+    EXPECT_EQ(page.tile("Create New")->contextMenuPolicy(), Qt::DefaultContextMenu);
+}
+
+TEST_F(ThemesPageTest, DeletingAsksFirst)
+{
+    store.saveTheme("Doomed", PredefinedThemes(PredefinedThemes::rio).theme());
+    ResourcesThemesView page;
+    page.reload();
+    const CustomThemeEntry entry = page.customThemes().first();
+    test::ScriptedPrompter cancelling({1});
+    {
+        ScopedShared<Prompter> answer(cancelling);
+        page.confirmDelete(entry);
+    }
+    ASSERT_EQ(cancelling.asked.size(), 1);
+    EXPECT_EQ(cancelling.asked[0].message, QStringLiteral("Delete Theme"));
+    EXPECT_EQ(cancelling.asked[0].informativeText,
+              QStringLiteral("Are you sure you want to delete 'Doomed'? This action cannot be undone."));
+    EXPECT_TRUE(page.tileNames().contains("Doomed"));
+    page.confirmDelete(entry);
+    EXPECT_FALSE(page.tileNames().contains("Doomed"));
+    EXPECT_TRUE(store.loadThemes().isEmpty());
+}
+
+TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)
+{
+    store.saveTheme("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
+    ResourcesThemesView page;
+    page.show();
+
+    page.openCreateSheet();
+    ASSERT_NE(page.editor(), nullptr);
+    EXPECT_EQ(page.editor()->model().title(), QStringLiteral("New Theme"));
+    page.editor()->saveButton()->click();
+    EXPECT_EQ(page.tileNames().value(1), QStringLiteral("New Theme"));
+
+    // A change behind the page's back shows after a custom sheet closes, even cancelled...
+    page.openCustomSheet(page.customThemes().last());
+    EXPECT_EQ(page.editor()->model().subtitle(), QStringLiteral("Custom Theme"));
+    store.saveTheme("Behind", PredefinedThemes(PredefinedThemes::rio).theme());
+    page.editor()->cancelButton()->click();
+    EXPECT_EQ(page.tileNames().value(1), QStringLiteral("Behind"));
+
+    // ...and not after a built-in one.
+    page.openPredefinedSheet(0);
+    EXPECT_EQ(page.editor()->model().title(), QStringLiteral("Canvas"));
+    EXPECT_EQ(page.editor()->model().subtitle(), QStringLiteral("Predefined Theme"));
+    store.saveTheme("Unseen", PredefinedThemes(PredefinedThemes::rio).theme());
+    page.editor()->cancelButton()->click();
+    EXPECT_FALSE(page.tileNames().contains("Unseen"));
+}
+
+TEST_F(ThemesPageTest, ColumnsFollowTheWidthInsideThePadding)
+{
+    ResourcesThemesView page;
+    const std::pair<int, int> cases[] = {{50, 1}, {219, 1}, {220, 2}, {339, 2}, {340, 3}, {460, 4}, {1000, 8}};
+    for (const auto& [width, columns] : cases)
+        EXPECT_EQ(page.grid()->columnCount(width), columns) << width;
+
+    // Laid out: 340 inside the 12-point padding on each side gives three tiles a row.
+    page.resize(340 + 2 * ResourcesThemesView::gridPadding, 600);
+    page.show();
+    page.reload();
+    QApplication::processEvents();
+    QSet<int> lefts;
+    for (const QString& name : page.tileNames().mid(0, 6))
+        lefts.insert(page.tile(name)->mapTo(&page, QPoint()).x());
+    EXPECT_EQ(lefts.size(), 3);
+}
+
+TEST_F(ThemesPageTest, ATileShowsEachSchemeInItsHalf)
+{
+    Theme theme = PredefinedThemes(PredefinedThemes::canvas).theme();
+    theme.backgroundColor = RGBColor{1, 0.8, 0};
+    theme.altBackgroundColor = RGBColor{0, 0.2, 0.6};
+    store.saveTheme("Halves", theme);
+    ResourcesThemesView page;
+    page.resize(500, 600);
+    page.show();
+    const QImage image = page.tile("Halves")->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const auto at = [&](double x, double y) { return image.pixelColor(QPoint(int(x * ratio), int(y * ratio))); };
+    EXPECT_TRUE(test::near(at(8, 110), theme.backgroundColor.color())) << at(8, 110).name().toStdString();
+    EXPECT_TRUE(test::near(at(94, 10), theme.altBackgroundColor.color())) << at(94, 10).name().toStdString();
+}
+
+// Pictures to look at.
+TEST_F(ThemesPageTest, Pictures)
+{
+    Theme mine = PredefinedThemes(PredefinedThemes::tokyo).theme();
+    mine.backgroundColor = RGBColor{0.98, 0.93, 0.85};
+    store.saveTheme("My warm theme with a long name", mine);
+    store.saveTheme("Night", PredefinedThemes(PredefinedThemes::berlin).theme());
+    ResourcesThemesView page;
+    page.resize(720, 900);
+    test::snapshot(&page, "themes-page");
+
+    ThemeDetailView fresh("New Theme", "Custom Theme", std::nullopt, true, std::nullopt);
+    fresh.resize(560, 1500);
+    test::snapshot(&fresh, "themes-editor-new");
+
+    const CustomThemeEntry entry = store.loadThemes().last();
+    ThemeDetailView custom(entry.name, "Custom Theme", entry.theme, true, entry.id);
+    custom.resize(560, 2000);
+    custom.colorSection()->schemePicker()->segment(1)->click();
+    custom.typographySection()->modePicker()->segment(1)->click();
+    custom.tableStyleSection()->customColorsSwitch()->click();
+    test::snapshot(&custom, "themes-editor-custom-alt-granular-tablecolors");
+
+    const PredefinedThemes paris(PredefinedThemes::paris);
+    ThemeDetailView builtIn(paris.rawValue(), "Predefined Theme", paris.theme(), false, std::nullopt);
+    builtIn.resize(560, 900);
+    test::snapshot(&builtIn, "themes-editor-builtin");
+
+    builtIn.show();
+    builtIn.typographySection()->bodyFontPicker()->click();
+    ASSERT_NE(builtIn.typographySection()->bodyFontPicker()->popover(), nullptr);
+    test::snapshot(builtIn.typographySection()->bodyFontPicker()->popover(), "themes-font-popover");
+}
+
+} // namespace
+} // namespace ovrin

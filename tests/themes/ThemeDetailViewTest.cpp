@@ -1,0 +1,403 @@
+#include "themes/ThemeDetailView.h"
+
+#include "model/TableBlock.h"
+#include "model/TextBlock.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestEnvironment.h"
+#include "support/UiTest.h"
+#include "theme/PredefinedThemes.h"
+#include "theme/TableStyle.h"
+#include "theme/VariableFont.h"
+#include "themes/ColorControlsSection.h"
+#include "themes/FontPickerButton.h"
+#include "themes/FontPickerPopover.h"
+#include "themes/LayoutControlsSection.h"
+#include "themes/TableStyleControlsSection.h"
+#include "themes/TextStyleThemeCard.h"
+#include "themes/ThemePreviewSection.h"
+#include "themes/ThemeStorageManager.h"
+#include "themes/TypographyControlsSection.h"
+#include "ui/ColorWell.h"
+#include "ui/Popover.h"
+#include "ui/SegmentedControl.h"
+#include "ui/SingleLineTextField.h"
+#include "ui/ToggleSwitch.h"
+
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace ovrin {
+namespace {
+
+using ThemeEdits::ColorRow;
+using ThemeEdits::TableWell;
+
+// The user's pick in a well, through its dialog.
+void pickIn(ColorWell* well, const QColor& colour)
+{
+    well->openColorDialog();
+    well->colorDialog()->setCurrentColor(colour);
+    well->colorDialog()->hide();
+}
+
+class ThemeEditorTest : public test::UiTest {
+protected:
+    std::unique_ptr<ThemeDetailView> newEditor()
+    {
+        return std::make_unique<ThemeDetailView>("New Theme", "Custom Theme", std::nullopt, true, std::nullopt);
+    }
+    std::unique_ptr<ThemeDetailView> customEditor(const CustomThemeEntry& entry)
+    {
+        return std::make_unique<ThemeDetailView>(entry.name, "Custom Theme", entry.theme, true, entry.id);
+    }
+    std::unique_ptr<ThemeDetailView> builtInEditor(PredefinedThemes theme)
+    {
+        return std::make_unique<ThemeDetailView>(theme.rawValue(), "Predefined Theme", theme.theme(), false,
+                                                 std::nullopt);
+    }
+    CustomThemeEntry stored(const QString& name, const Theme& theme)
+    {
+        ThemeStorageManager::shared().saveTheme(name, theme);
+        return ThemeStorageManager::shared().loadThemes().first();
+    }
+    QByteArray storedBytes() { return defaults.store().dataValue(ThemeStorageManager::key).value_or("<none>"); }
+
+    test::ScopedDefaults defaults;
+    test::ScriptedPrompter prompter;
+    ScopedShared<Prompter> installedPrompter{prompter};
+};
+
+TEST_F(ThemeEditorTest, ANewThemeStartsFromTheDefaultsAndSavesUnderItsName)
+{
+    auto editor = newEditor();
+    ThemeDetailViewModel& model = editor->model();
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("New Theme"));
+    const Theme& theme = model.editableTheme();
+    EXPECT_EQ(theme.backgroundColor, (RGBColor{1, 1, 1}));
+    EXPECT_EQ(theme.altBackgroundColor, (RGBColor{0, 0, 0}));
+    EXPECT_EQ(theme.contentMargins, 110);
+    EXPECT_EQ(theme.elementSpacing, 36);
+    EXPECT_EQ(theme.textStyles, Theme::defaultTextStyles());
+    EXPECT_EQ(theme.tableStyle, TableStyle::fromTheme(theme));
+    EXPECT_EQ(model.colorScheme(), ColorSchemeMode::standard);
+    EXPECT_EQ(model.typographyMode(), TypographyMode::simplified);
+    ASSERT_NE(editor->deleteButton(), nullptr);
+
+    editor->saveButton()->click();
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    const auto entries = ThemeStorageManager::shared().loadThemes();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].name, QStringLiteral("New Theme"));
+    EXPECT_EQ(entries[0].theme, theme);
+}
+
+TEST_F(ThemeEditorTest, SaveNeedsAnyCharacterInTheName)
+{
+    auto editor = newEditor();
+    editor->nameField()->lineEdit()->selectAll();
+    QTest::keyClick(editor->nameField()->lineEdit(), Qt::Key_Backspace);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_EQ(editor->model().save(), ThemeDetailViewModel::SaveResult::emptyName);
+    EXPECT_EQ(storedBytes(), QByteArray("<none>"));
+    QTest::keyClicks(editor->nameField()->lineEdit(), " ");
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    editor->saveButton()->click();
+    EXPECT_EQ(ThemeStorageManager::shared().loadThemes().first().name, QStringLiteral(" "));
+}
+
+TEST_F(ThemeEditorTest, EditingACustomThemeUpdatesItInPlace)
+{
+    const CustomThemeEntry entry = stored("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
+    ThemeStorageManager::shared().saveTheme("Other", entry.theme);
+    auto editor = customEditor(entry);
+    editor->layoutSection()->marginsMenuButton()->menu()->actions().first()->trigger(); // "Compact"
+    editor->nameField()->setText("Renamed");
+    Q_EMIT editor->nameField()->textChanged("Renamed");
+    editor->saveButton()->click();
+    const auto entries = ThemeStorageManager::shared().loadThemes();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0].id, entry.id);
+    EXPECT_EQ(entries[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(entries[0].createdAt, entry.createdAt);
+    EXPECT_EQ(entries[0].theme.contentMargins, 80);
+}
+
+TEST_F(ThemeEditorTest, CancelStoresNothing)
+{
+    const CustomThemeEntry entry = stored("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
+    const QByteArray before = storedBytes();
+    auto editor = customEditor(entry);
+    editor->layoutSection()->spacingMenuButton()->menu()->actions().last()->trigger();
+    editor->cancelButton()->click();
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    EXPECT_EQ(storedBytes(), before);
+}
+
+TEST_F(ThemeEditorTest, DeleteAsksWithTheNameAsTypedAndRemovesByIdOnlyWhenStored)
+{
+    auto fresh = newEditor();
+    fresh->show();
+    fresh->deleteButton()->click();
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Delete Theme"));
+    EXPECT_EQ(prompter.asked[0].buttons, (QStringList{"Delete", "Cancel"}));
+    EXPECT_TRUE(fresh->isVisible());
+    EXPECT_EQ(storedBytes(), QByteArray("<none>"));
+
+    const CustomThemeEntry entry = stored("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
+    auto editor = customEditor(entry);
+    editor->show();
+    editor->model().setThemeName("Not saved");
+    prompter.asked.clear();
+    test::ScriptedPrompter cancelling({1});
+    {
+        ScopedShared<Prompter> answer(cancelling);
+        editor->deleteButton()->click();
+    }
+    EXPECT_EQ(ThemeStorageManager::shared().loadThemes().size(), 1);
+    editor->deleteButton()->click();
+    EXPECT_EQ(prompter.asked[0].informativeText,
+              QStringLiteral("Are you sure you want to delete 'Not saved'? This action cannot be undone."));
+    EXPECT_TRUE(ThemeStorageManager::shared().loadThemes().isEmpty());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+}
+
+TEST_F(ThemeEditorTest, ABuiltInThemeChangesOnlyThePreview)
+{
+    const PredefinedThemes berlin(PredefinedThemes::berlin);
+    auto editor = builtInEditor(berlin);
+    EXPECT_EQ(editor->nameGroup(), nullptr);
+    EXPECT_EQ(editor->saveButton(), nullptr);
+    EXPECT_EQ(editor->deleteButton(), nullptr);
+    pickIn(editor->colorSection()->well(ColorRow::background), QColor(10, 200, 30));
+    EXPECT_EQ(editor->preview()->theme().backgroundColor, *RGBColor::fromColor(QColor(10, 200, 30)));
+    EXPECT_EQ(editor->model().save(), ThemeDetailViewModel::SaveResult::done);
+    EXPECT_FALSE(editor->model().deleteTheme());
+    EXPECT_EQ(storedBytes(), QByteArray("<none>"));
+    EXPECT_EQ(berlin.theme(), PredefinedThemes(PredefinedThemes::berlin).theme());
+}
+
+TEST_F(ThemeEditorTest, TheNameGroupIsOfferedForNewAndEditableThemes)
+{
+    const Theme theme = PredefinedThemes(PredefinedThemes::rio).theme();
+    EXPECT_TRUE(ThemeDetailViewModel("a", "b", std::nullopt, true, std::nullopt).showsNameGroup());
+    EXPECT_TRUE(ThemeDetailViewModel("a", "b", std::nullopt, false, std::nullopt).showsNameGroup());
+    EXPECT_TRUE(ThemeDetailViewModel("a", "b", theme, true, QUuid::createUuid()).showsNameGroup());
+    EXPECT_FALSE(ThemeDetailViewModel("a", "b", theme, false, std::nullopt).showsNameGroup());
+}
+
+TEST_F(ThemeEditorTest, ThePreviewSlideAndItsScheme)
+{
+    const Slide slide = ThemeDetailViewModel::previewSlide(ColorSchemeMode::alt);
+    EXPECT_TRUE(slide.usesAltScheme);
+    EXPECT_EQ(slide.contentArrangement, ContentArrangement::top);
+    ASSERT_EQ(slide.blocks.size(), 5);
+    const std::pair<BlockType, const char*> texts[] = {{BlockType::h1, "Everything starts here"},
+                                                       {BlockType::h2, "On an empty page"},
+                                                       {BlockType::quote, "Fill it with greatness"},
+                                                       {BlockType::body, "Captivate the stage."}};
+    for (int i = 0; i < 4; ++i) {
+        const TextBlock* text = slide.blocks[i].textBlock();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->type, texts[i].first);
+        EXPECT_EQ(text->content, QString::fromLatin1(texts[i].second));
+        EXPECT_EQ(text->contentAlignment, ContentAlignment::leading);
+    }
+    const TableBlock* table = slide.blocks[4].tableBlock();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->contentAlignment, ContentAlignment::center);
+    EXPECT_EQ(table->columnCount, 2);
+    EXPECT_TRUE(table->hasHeaderRow);
+    EXPECT_FALSE(table->hasHeaderColumn);
+    EXPECT_EQ(table->cell(2, 1).content, QStringLiteral("Powerful"));
+    EXPECT_NE(ThemeDetailViewModel::previewSlide(ColorSchemeMode::alt).id, slide.id);
+
+    auto editor = newEditor();
+    EXPECT_FALSE(editor->preview()->slide().usesAltScheme);
+    editor->colorSection()->schemePicker()->segment(1)->click();
+    EXPECT_EQ(editor->model().colorScheme(), ColorSchemeMode::alt);
+    EXPECT_TRUE(editor->preview()->slide().usesAltScheme);
+}
+
+// A theme with h2 and body coloured apart from h1 and h3, custom table colours, and an
+// alternative alternating cell colour without a standard one.
+Theme unusual()
+{
+    Theme theme = PredefinedThemes(PredefinedThemes::lisbon).theme();
+    theme.textStyles[BlockType::h2].textColor = RGBColor{0.7, 0.1, 0.1};
+    theme.textStyles[BlockType::body].altTextColor = RGBColor{0.1, 0.7, 0.1};
+    theme.tableStyle.borderColor = RGBColor{0.3, 0.3, 0.9};
+    theme.tableStyle.secondaryCellColor.reset();
+    theme.tableStyle.altSecondaryCellColor = RGBColor{0.2, 0.2, 0.2};
+    return theme;
+}
+
+TEST_F(ThemeEditorTest, OpeningAndSwitchingSchemesWritesNothing)
+{
+    const CustomThemeEntry entry = stored("Unusual", unusual());
+    auto editor = customEditor(entry);
+    ColorControlsSection* colors = editor->colorSection();
+    EXPECT_EQ(colors->well(ColorRow::primary)->color(), entry.theme.textStyles.value(BlockType::h1).textColor.color());
+    EXPECT_FALSE(editor->tableStyleSection()->alternatingRowsSwitch()->isChecked());
+    colors->schemePicker()->segment(1)->click();
+    EXPECT_EQ(colors->well(ColorRow::background)->color(), entry.theme.altBackgroundColor.color());
+    EXPECT_TRUE(editor->tableStyleSection()->alternatingRowsSwitch()->isChecked() == false);
+    colors->schemePicker()->segment(0)->click();
+    EXPECT_EQ(editor->model().editableTheme(), entry.theme);
+    editor->saveButton()->click();
+    EXPECT_EQ(ThemeStorageManager::shared().loadThemes().first().theme, entry.theme);
+}
+
+TEST_F(ThemeEditorTest, ColourPicksWriteTheSchemeShownAndDeriveTheTable)
+{
+    auto editor = customEditor(stored("Unusual", unusual()));
+    editor->colorSection()->schemePicker()->segment(1)->click();
+    pickIn(editor->colorSection()->well(ColorRow::secondary), QColor(200, 100, 0));
+    const Theme& theme = editor->model().editableTheme();
+    const RGBColor orange = *RGBColor::fromColor(QColor(200, 100, 0));
+    EXPECT_EQ(theme.textStyles.value(BlockType::h3).altTextColor, orange);
+    EXPECT_EQ(theme.textStyles.value(BlockType::body).altTextColor, orange);
+    EXPECT_EQ(theme.textStyles.value(BlockType::h2).textColor, unusual().textStyles.value(BlockType::h2).textColor);
+    EXPECT_EQ(theme.tableStyle, TableStyle::fromTheme(theme));
+    // The derived style alternates: the switch follows, silently.
+    EXPECT_TRUE(editor->tableStyleSection()->alternatingRowsSwitch()->isChecked());
+}
+
+TEST_F(ThemeEditorTest, TableSwitchesReactToTheUserOnly)
+{
+    auto editor = customEditor(stored("Unusual", unusual()));
+    TableStyleControlsSection* table = editor->tableStyleSection();
+    EXPECT_FALSE(table->showsCustomCards());
+    // Opening kept the alternative alternating colour although the switch shows off.
+    EXPECT_EQ(editor->model().editableTheme().tableStyle.altSecondaryCellColor, (RGBColor{0.2, 0.2, 0.2}));
+
+    table->customColorsSwitch()->click();
+    EXPECT_TRUE(table->showsCustomCards());
+    EXPECT_EQ(editor->model().editableTheme(), unusual());
+    EXPECT_EQ(table->well(TableWell::alternatingCell)->color(), RGBColor::fromHex("F5F5F5").color());
+    EXPECT_EQ(table->well(TableWell::border)->color(), (RGBColor{0.3, 0.3, 0.9}).color());
+    // A pick in "Alternating Rows" > "Cell" stays as picked.
+    pickIn(table->well(TableWell::alternatingCell), QColor(250, 0, 0));
+    EXPECT_EQ(editor->model().editableTheme().tableStyle.secondaryCellColor, RGBColor::fromColor(QColor(250, 0, 0)));
+    EXPECT_TRUE(table->alternatingRowsSwitch()->isChecked());
+
+    // Off again: every table colour derived, alternating cells kept as the switch is on.
+    table->customColorsSwitch()->click();
+    const Theme& theme = editor->model().editableTheme();
+    EXPECT_EQ(theme.tableStyle, TableStyle::fromTheme(theme));
+    table->alternatingRowsSwitch()->click();
+    EXPECT_FALSE(editor->model().editableTheme().tableStyle.secondaryCellColor.has_value());
+    EXPECT_FALSE(editor->model().editableTheme().tableStyle.altSecondaryCellColor.has_value());
+}
+
+TEST_F(ThemeEditorTest, TypographyFormsAndCards)
+{
+    Theme theme = unusual();
+    theme.textStyles.remove(BlockType::h3);
+    auto editor = customEditor(stored("NoH3", theme));
+    TypographyControlsSection* typography = editor->typographySection();
+    EXPECT_FALSE(typography->simplifiedCard()->isHidden());
+    EXPECT_TRUE(typography->cardTypes().isEmpty());
+    typography->modePicker()->segment(1)->click();
+    EXPECT_EQ(typography->cardTypes(), (QList<BlockType>{BlockType::h1, BlockType::h2, BlockType::quote, BlockType::body}));
+
+    TextStyleThemeCard* h2 = typography->card(BlockType::h2);
+    EXPECT_EQ(h2->weightMenuButton()->text(), ThemeEdits::weightName(theme.textStyles.value(BlockType::h2).fontWeight));
+    // Switching the scheme shows the alternative colour on the card, writing nothing.
+    editor->colorSection()->schemePicker()->segment(1)->click();
+    EXPECT_EQ(h2->colorWell()->color(), theme.textStyles.value(BlockType::h2).altTextColor.color());
+    EXPECT_EQ(editor->model().editableTheme(), theme);
+    pickIn(h2->colorWell(), QColor(0, 0, 255));
+    const Theme& after = editor->model().editableTheme();
+    EXPECT_EQ(after.textStyles.value(BlockType::h1).altTextColor, (RGBColor{0, 0, 1}));
+    EXPECT_EQ(after.textStyles.value(BlockType::h2).textColor, theme.textStyles.value(BlockType::h2).textColor);
+    EXPECT_EQ(after.tableStyle, theme.tableStyle);
+
+    // Typing into the size field.
+    QLineEdit* size = typography->card(BlockType::body)->sizeField();
+    size->clear();
+    QTest::keyClicks(size, "250");
+    EXPECT_EQ(size->text(), QStringLiteral("200"));
+    EXPECT_EQ(editor->model().editableTheme().textStyles.value(BlockType::body).fontSize, 200);
+    size->selectAll();
+    QTest::keyClicks(size, "3");
+    QTest::keyClick(size, Qt::Key_Return);
+    EXPECT_EQ(size->text(), QStringLiteral("5"));
+    EXPECT_EQ(editor->model().editableTheme().textStyles.value(BlockType::body).fontSize, 5);
+
+    // The weight menu of the family.
+    TextStyleThemeCard* quote = typography->card(BlockType::quote);
+    editor->model().setEditableTheme(ThemeEdits::withFont(editor->model().editableTheme(), BlockType::quote, "Lora"));
+    Q_EMIT quote->weightMenu()->aboutToShow();
+    QStringList items;
+    for (QAction* action : quote->weightMenu()->actions())
+        items.append(action->text());
+    EXPECT_EQ(items, (QStringList{"Regular", "Medium", "Semibold", "Bold"}));
+    quote->weightMenu()->actions().first()->trigger();
+    EXPECT_EQ(editor->model().editableTheme().textStyles.value(BlockType::quote).fontWeight, FontWeight::regular);
+}
+
+TEST_F(ThemeEditorTest, TheFontListChecksOnlyAnExactDisplayName)
+{
+    const auto checked = [](const QString& current) {
+        QStringList names;
+        FontPickerPopover list(14, 10, current);
+        for (QAbstractButton* row : list.rows()) {
+            if (row->property(FontPickerPopover::currentProperty).toBool())
+                names.append(row->text());
+        }
+        return names;
+    };
+    EXPECT_EQ(checked("Space Grotesk"), QStringList{"Space Grotesk"});
+    EXPECT_TRUE(checked("Lora-Italic").isEmpty());
+    EXPECT_TRUE(checked("lora").isEmpty());
+    EXPECT_TRUE(checked("Comic Sans").isEmpty());
+    // The button shows any family text unchanged.
+    EXPECT_EQ(FontPickerButton(14, "Lora-Italic").currentFont(), QStringLiteral("Lora-Italic"));
+}
+
+TEST_F(ThemeEditorTest, AWeightOutsideTheFamilyIsNamedButNotChecked)
+{
+    Theme theme = PredefinedThemes(PredefinedThemes::rio).theme();
+    theme.textStyles[BlockType::quote].fontFamily = QStringLiteral("Lora");
+    theme.textStyles[BlockType::quote].fontWeight = FontWeight::black;
+    auto editor = customEditor(stored("Heavy Lora", theme));
+    editor->model().setTypographyMode(TypographyMode::granular);
+    TextStyleThemeCard* quote = editor->typographySection()->card(BlockType::quote);
+    ASSERT_NE(quote, nullptr);
+    EXPECT_EQ(quote->weightMenuButton()->text(), QStringLiteral("Black"));
+    Q_EMIT quote->weightMenu()->aboutToShow();
+    ASSERT_EQ(quote->weightMenu()->actions().size(), 4);
+    for (QAction* action : quote->weightMenu()->actions())
+        EXPECT_TRUE(action->icon().isNull()) << action->text().toStdString();
+    EXPECT_EQ(ColorSchemeModes::fromRawValue("Alt"), ColorSchemeMode::alt);
+    EXPECT_EQ(ColorSchemeModes::fromRawValue("alt"), std::nullopt);
+}
+
+TEST_F(ThemeEditorTest, TheFontListMarksTheCurrentFamilyAndClosesOnAChoice)
+{
+    auto editor = newEditor();
+    editor->show();
+    FontPickerButton* heading = editor->typographySection()->headingFontPicker();
+    heading->click();
+    ASSERT_NE(heading->list(), nullptr);
+    const QList<QAbstractButton*> rows = heading->list()->rows();
+    ASSERT_EQ(rows.size(), 17);
+    EXPECT_EQ(rows.first()->text(), QStringLiteral("Inter"));
+    EXPECT_EQ(rows.last()->text(), QStringLiteral("Poppins"));
+    rows[8]->click(); // Playfair Display
+    EXPECT_FALSE(heading->showsPicker());
+    EXPECT_EQ(editor->model().editableTheme().textStyles.value(BlockType::h3).fontFamily,
+              QStringLiteral("Playfair Display"));
+    EXPECT_EQ(heading->currentFont(), QStringLiteral("Playfair Display"));
+    EXPECT_EQ(FontPickerPopover::rowFont(VariableFont::playfairDisplay, 14).weight(), QFont::Medium);
+}
+
+} // namespace
+} // namespace ovrin
