@@ -343,7 +343,7 @@ TEST_F(AppLaunchTest, TheMinimalMenuQuitsAndEditsTheFocusWidget)
     window->layout()->addWidget(field);
     window->activateWindow();
     field->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 10000));
 
     QStringList entries;
     for (QMenu* menu : minimalMenu.menus())

@@ -227,7 +227,7 @@ TEST_F(MacOSAppDelegateTest, PresenterWindowLinesAndTables)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Deck - Presenting");
     EXPECT_TRUE(app->hasPresentationWindowDelegate(id));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen(); }, 10000));
     EXPECT_EQ(ours(out),
               QStringList({tag + "Creating presentation window for: Deck",
                            tag + "External display detected, using it for presentation",
@@ -393,7 +393,7 @@ TEST_F(MacOSAppDelegateTest, OnboardingIgnoresTheUsersClose)
     ASSERT_TRUE(finish);
     finish();
     EXPECT_FALSE(completed) << "reported from the event loop";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return completed; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completed; }, 10000));
 
     // Quitting closes it.
     window->close();
@@ -430,7 +430,7 @@ TEST_F(MacOSAppDelegateTest, WindowPictures)
     Presentation presentation = deck();
     app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
     QWidget* presenter = app->presentationWindow(presentation.id);
-    ASSERT_TRUE(QTest::qWaitFor([presenter] { return presenter->isFullScreen(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([presenter] { return presenter->isFullScreen(); }, 10000));
     snapshot(presenter, QStringLiteral("delegate-presenter"));
     const auto document = openedDocument(savedFile());
     app->openEditorWindow(document);
@@ -469,7 +469,7 @@ TEST_F(MacOSAppDelegateTest, TheDesktopOpenPanelAsksForOneDocumentWithoutBlockin
                     dialog = found;
             return dialog != nullptr;
         },
-        2000));
+        10000));
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Ovrin Presentation (*.ovrn)"});

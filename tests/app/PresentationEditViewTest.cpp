@@ -310,7 +310,7 @@ TEST_F(PresentationEditViewTest, ShareActionsCloseThePopoverAndActOnTheDocument)
     view.popover(Item::share)->findChild<QToolButton*>(QStringLiteral("pdf"))->click();
     EXPECT_FALSE(view.isPopoverPresented(Item::share));
     EXPECT_FALSE(view.sheetManager().isPresenting());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return heard == QStringList{QStringLiteral("Deck.pdf")}; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard == QStringList{QStringLiteral("Deck.pdf")}; }, 10000));
     registerEditorScreens();
 }
 
@@ -333,7 +333,7 @@ TEST_F(PresentationEditViewTest, StartPresentationOutcomes)
     EXPECT_FALSE(savedView.viewModel().undoManager().canUndo());
     EXPECT_FALSE(action(savedView, QStringLiteral("undo"))->isEnabled());
     EXPECT_EQ(windows->calls.size(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::playPressed) == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::playPressed) == 2; }, 10000));
 
     // A failing save: the alert, no presenter, the history kept.
     auto failing = unsavableDocument();
@@ -388,7 +388,7 @@ TEST_F(PresentationEditViewTest, ClosePromptAndAnalyticsSession)
         [&] {
             return countEvents(AnalyticsEventType::editorOpened) == 1 && countEvents(AnalyticsEventType::editorClosed) == 1;
         },
-        3000));
+        10000));
     QTest::qWait(50);
     EXPECT_EQ(countEvents(AnalyticsEventType::editorClosed), 1);
     EXPECT_FALSE(clean->isClosed());
@@ -416,10 +416,10 @@ TEST_P(ClosePromptTest, EachAnswerAsDecided)
     ASSERT_TRUE(view.isWindowModified());
     EXPECT_FALSE(view.close());
     if (c.closes)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 10000));
     else if (c.saveFails)
         // The failing save runs on a worker thread; its alert follows when it has failed.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 2; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 2; }, 10000));
     else
         QTest::qWait(100);
     EXPECT_EQ(view.isVisible(), !c.closes);
@@ -448,7 +448,7 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
     second.viewModel().addSlideAfterSelected();
 
     post(Notifications::commandSave, second.viewModel().presentation().id);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !secondDoc->isDirty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !secondDoc->isDirty(); }, 10000));
     QTest::qWait(20);
     EXPECT_TRUE(firstDoc->isDirty());
     // The save emptied the history; the next report says so.
@@ -480,9 +480,9 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
     recording.starts = &starts;
     first.viewModel().setSelectedSlideIndex(2);
     post(Notifications::commandPresent, first.viewModel().presentation().id);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 1; }, 10000));
     post(Notifications::commandPresentFromStart, first.viewModel().presentation().id);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 2; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 2; }, 10000));
     EXPECT_EQ(starts, (QList<std::optional<int>>{2, 0}));
 
     CapturedOutput output;
@@ -512,7 +512,7 @@ TEST_F(PresentationEditViewTest, SwitchToDocumentEditsTheOtherDocument)
         [&] {
             return countEvents(AnalyticsEventType::editorOpened) == 2 && countEvents(AnalyticsEventType::editorClosed) == 1;
         },
-        3000));
+        10000));
 }
 
 TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
@@ -521,8 +521,7 @@ TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
     PresentationEditView& background = open(document(deck()), false);
     QTest::qWait(50);
     QApplication::setActiveWindow(&active);
-    QTest::qWait(50);
-    ASSERT_TRUE(active.isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return active.isActiveWindow(); }, 10000));
     ASSERT_FALSE(background.isActiveWindow());
     QSignalSpy reports(&coordinator, &CommandCoordinator::focusedPresentationIdChanged);
     background.viewModel().addSlideAfterSelected();
@@ -530,11 +529,11 @@ TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
     QTest::qWait(20);
     EXPECT_EQ(reports.count(), 0);
     active.viewModel().addSlideAfterSelected();
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.count() >= 1; }, 10000));
     EXPECT_EQ(reports.count(), 1);
     EXPECT_TRUE(coordinator.canUndo());
     active.setInlineArcDraftingActive(true);
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reports.count() >= 2; }, 10000));
     EXPECT_EQ(reports.count(), 2);
     EXPECT_FALSE(coordinator.canUndo());
     EXPECT_FALSE(coordinator.arcHasBlocks());
@@ -542,8 +541,8 @@ TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
     active.setInlineArcDraftingActive(false);
 
     QApplication::setActiveWindow(&background);
-    QTest::qWait(20);
-    EXPECT_EQ(coordinator.focusedPresentationId(), background.viewModel().presentation().id);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return coordinator.focusedPresentationId() == background.viewModel().presentation().id; }, 10000));
     EXPECT_EQ(coordinator.editorMode(), EditorMode::slides);
 }
 
@@ -636,7 +635,7 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
     }
     EXPECT_TRUE(written);
     EXPECT_TRUE(lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer)) << lines.join("\n").toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::exportCompleted) == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::exportCompleted) == 1; }, 10000));
     EXPECT_TRUE(QFile(*answer).open(QIODevice::ReadOnly));
 
     PresentationEditView& empty = open(document(blocksWithoutSlides()));
@@ -668,7 +667,7 @@ TEST_F(PresentationEditViewTest, RevealSavesFirstThenShowsTheFile)
     view.viewModel().addSlideAfterSelected();
     await(view.revealInFinder());
     EXPECT_FALSE(doc->isDirty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.shown.isEmpty(); }, 10000));
     EXPECT_EQ(manager.shown, QStringList{doc->fileURL()->toString(QUrl::FullyEncoded)});
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));

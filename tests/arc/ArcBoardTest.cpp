@@ -199,7 +199,7 @@ TEST_F(ArcBoardTest, ScrollToBottomOnlyMovesTheColumn)
     ASSERT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), 0);
     NotificationCenter::shared().post(Notifications::scrollArcToBottom);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum(); }, 10000));
     // Settled at the bottom: the anchor rests on the bottom edge.
     QTest::qWait(1200);
     EXPECT_EQ(bar->value(), bar->maximum());

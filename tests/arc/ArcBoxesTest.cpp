@@ -171,7 +171,7 @@ TEST_F(ArcBoxesTest, TapOnTheInvitationSuggestsAndRemovalDissolves)
     QList<VanishEffect*> effects = board->findChildren<VanishEffect*>();
     ASSERT_EQ(effects.size(), 1);
     EXPECT_EQ(effects[0]->particleColour(), StoryColors::sectionColor(StorySectionType::turn));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 10000));
 }
 
 TEST_F(ArcBoxesTest, SectionZonesOverTheEdgeCases)
@@ -466,7 +466,7 @@ TEST_F(ArcBoxesTest, Pictures)
     model->arcBinding().set(start.arc);
     settle();
     // The twelve boxes just removed dissolve first.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 10000));
     std::unique_ptr<QMimeData> data(ArcDragPayloads::mimeData(ArcDragPayloads::libraryCard(PredefinedBlockType::allCases()[2])));
     board->dropZones().dragMoved(centre(box(0)->blockBox(1)->header()), data.get());
     settle();

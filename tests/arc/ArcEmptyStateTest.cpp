@@ -328,8 +328,7 @@ TEST_F(ArcEmptyBoardTest, Pictures)
     empty->buildManuallyCard()->click();
     clock.advance(900ms);
     // The line's own animation runs in real time.
-    QTest::qWait(1000);
-    EXPECT_TRUE(empty->overlay()->isArrowTipVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return empty->overlay()->isArrowTipVisible(); }, 10000));
     EXPECT_FALSE(snapshot(board.get(), QStringLiteral("arc-empty-wide-hint")).isNull());
 
     CanvasLayout narrow;
@@ -341,7 +340,7 @@ TEST_F(ArcEmptyBoardTest, Pictures)
     empty->hint().resetHint();
     empty->buildManuallyCard()->click();
     clock.advance(900ms);
-    QTest::qWait(1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return empty->overlay()->isArrowTipVisible(); }, 10000));
     EXPECT_FALSE(snapshot(board.get(), QStringLiteral("arc-empty-compact-hint")).isNull());
 }
 

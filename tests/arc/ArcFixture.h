@@ -2,10 +2,10 @@
 
 #include "app/SheetManager.h"
 #include "document/PresentationDocument.h"
-#include "editor/ManualClock.h"
 #include "editor/PresentationViewModel.h"
 #include "model/Presentation.h"
 #include "platform/HapticFeedback.h"
+#include "support/ManualClock.h"
 #include "platform/Prompter.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"

@@ -164,7 +164,7 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
     QObject::disconnect(counting);
     EXPECT_EQ(overlay->phase(), Phase::flowReview);
     EXPECT_EQ(screensAtTheSwitch, 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenCount() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenCount() == 1; }, 10000));
     saveSnapshot(overlay->grab().toImage(), "overlay-flow");
 
     settleClick("looksRight");

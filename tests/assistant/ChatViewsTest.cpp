@@ -326,6 +326,6 @@ TEST_F(ChatViewsTest, AGroupTheRevealBringsInFadesInAndEndsPlain)
     bubble.setVisibleActionGroupCount(1);
     ActionGroupView* group = bubble.groupView(message.actionGroups[0].id);
     ASSERT_NE(group->graphicsEffect(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return group->graphicsEffect() == nullptr; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return group->graphicsEffect() == nullptr; }, 10000));
     EXPECT_TRUE(group->isVisibleTo(&bubble));
 }

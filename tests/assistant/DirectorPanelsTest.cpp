@@ -216,7 +216,7 @@ TEST_F(ChatPanelTest, SendButtonAndReturnFollowCanSend)
     expectSendable(true);
     script(reply(QStringLiteral("Done.")), 200);
     returnKey();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isProcessing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isProcessing(); }, 10000));
     expectSendable(false);
     EXPECT_TRUE(panel->inputField()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
@@ -303,7 +303,7 @@ TEST_F(ChatPanelTest, TheIndicatorShowsOnlyWhileARequestWaits)
                                                     QStringLiteral("/polisher"), {}});
     chat->setUserInput(QStringLiteral("Shorter"));
     panel->sendButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->thinkingIndicator() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->thinkingIndicator() != nullptr; }, 10000));
     EXPECT_TRUE(chat->isProcessing());
     EXPECT_EQ(panel->thinkingIndicator()->text(), chat->streamingController().loadingText());
     EXPECT_TRUE(panel->thinkingIndicator()->timer().isActive());
@@ -334,7 +334,7 @@ TEST_F(ChatPanelTest, TheErrorRowByState)
     backend.scriptReply(LocalBackend::ScriptedReply{200, json::compact(reply(QStringLiteral("Fine."))), 300ms,
                                                     QStringLiteral("/polisher"), {}});
     panel->retryButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isProcessing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isProcessing(); }, 10000));
     EXPECT_TRUE(panel->errorRow()->isHidden());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
     EXPECT_TRUE(panel->errorRow()->isHidden());

@@ -93,7 +93,7 @@ TEST(StreamingControllerTest, RevealsFourWordsATickThenOneGroupATickThenFinishes
         EXPECT_EQ(controller.totalWordCount(), c.words);
         EXPECT_EQ(controller.totalActionGroupCount(), c.groups);
         EXPECT_EQ(controller.visibleWordCount(), std::min(4, c.words)); // the first words at once
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.streamingMessageId(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.streamingMessageId(); }, 10000));
         EXPECT_EQ(counts(wordSteps), c.wordSteps);
         QList<int> expectedGroups;
         for (int i = 1; i <= c.groups; ++i)
@@ -129,7 +129,7 @@ TEST(StreamingControllerTest, TheLoadingLineRotatesAndWraps)
     controller.startLoading(false);
     EXPECT_TRUE(controller.isLoading());
     EXPECT_EQ(controller.loadingText(), "Refining slides...");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts.size() >= 3; }, 10000));
     controller.stopAllTimers();
     QStringList shown;
     for (int i = 0; i < 3; ++i)
@@ -204,5 +204,5 @@ TEST(StreamingControllerTest, TheFinishedReplyCountsAsStreamingForTheFinishDelay
     controller.startStreaming(message);
     EXPECT_EQ(controller.visibleWordCount(), 2);
     EXPECT_TRUE(controller.isStreaming(message.id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStreaming(message.id); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isStreaming(message.id); }, 10000));
 }

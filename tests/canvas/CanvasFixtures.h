@@ -4,6 +4,7 @@
 #include "editor/SlideViewModel.h"
 #include "model/Presentation.h"
 #include "support/CanvasHost.h"
+#include "support/ManualClock.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "theme/PredefinedThemes.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <optional>
 
 namespace ovrin::test {
 
@@ -92,7 +94,8 @@ protected:
         slide.usesAltScheme = alternative;
         story.slides = {slide};
         presentation.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::hook, {story}}};
-        presentationViewModel = std::make_unique<PresentationViewModel>(presentation, nullptr);
+        presentationViewModel = std::make_unique<PresentationViewModel>(
+            presentation, nullptr, manualClock ? static_cast<EditorClock&>(*manualClock) : EditorClock::system());
         slideViewModel = std::make_unique<SlideViewModel>();
         host = std::make_unique<CanvasHost>(*presentationViewModel, *slideViewModel);
     }
@@ -109,6 +112,8 @@ protected:
 
     ScopedDefaults defaults;
     ScopedAppPaths paths;
+    // Set before start() for a test that drives the editor's debounce itself.
+    std::optional<ManualClock> manualClock;
     std::unique_ptr<PresentationViewModel> presentationViewModel;
     std::unique_ptr<SlideViewModel> slideViewModel;
     std::unique_ptr<CanvasHost> host;

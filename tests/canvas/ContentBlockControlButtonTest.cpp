@@ -140,7 +140,7 @@ TEST_F(BlockMenu, APressOnTheControlNeverReachesTheBlock)
     host->showAt({1000, 800});
     ContentBlockView* b = host->view(ids[1]);
     QTest::mouseClick(b, Qt::LeftButton, {}, b->contentRect().center());
-    QTest::qWait(300);
+    host->settleFocus();
     ASSERT_EQ(host->focusRequests(), 1);
     ContentBlockControlButton* control = b->controlButton();
     QTest::mouseClick(control, Qt::LeftButton);

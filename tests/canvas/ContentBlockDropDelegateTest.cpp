@@ -271,7 +271,7 @@ TEST_F(Drops, TheDraggedMarkIsClearedShortlyAfterEveryDrop)
         const std::unique_ptr<QMimeData> payload = blockPayload(0);
         EXPECT_EQ(delegate.performDrop(usable ? *payload : nothing), usable);
         EXPECT_EQ(slideViewModel->draggingBlockId(), ids[0]) << "not at once";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !slideViewModel->draggingBlockId(); }, 1000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !slideViewModel->draggingBlockId(); }, 10000));
     }
     // A drag refused at enter never drops, so the mark stays.
     slideViewModel->setDraggingBlockId(ids[0]);

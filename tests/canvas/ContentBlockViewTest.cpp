@@ -126,7 +126,7 @@ TEST_F(ContentBlocks, SideFormKeepsAnInvisibleControlColumn)
     QTest::mouseClick(title, Qt::LeftButton, {}, title->contentRect().center());
     EXPECT_EQ(slideViewModel->focusedContentBlockId(), title->contentBlock().id());
     EXPECT_EQ(presentationViewModel->focusedContentBlockId(), title->contentBlock().id());
-    QTest::qWait(300);
+    host->settleFocus();
     EXPECT_EQ(title->focusProgress(), 1);
     EXPECT_TRUE(title->controlsAcceptClicks());
     EXPECT_EQ(title->form(), ContentBlockRules::Form::textEditing) << "its editing form joins later";
@@ -193,7 +193,7 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
 
     // A focused image keeps its display form and gets the tint and the controls.
     slideViewModel->focusBlock(shown->contentBlock().id(), presentationViewModel.get());
-    QTest::qWait(300);
+    host->settleFocus();
     EXPECT_EQ(shown->form(), ContentBlockRules::Form::display);
     EXPECT_TRUE(shown->controlsAcceptClicks());
     EXPECT_EQ(shown->controlButton()->geometry().top(), 6) << "the room below is the height handle's";

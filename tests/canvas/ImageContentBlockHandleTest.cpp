@@ -154,7 +154,7 @@ TEST_F(HandleOnCanvas, AFocusedImageBlockShowsItsHandle)
         host->showAt(size);
         ContentBlockView* view = viewAt(1);
         slideViewModel->focusBlock(view->contentBlock().id(), presentationViewModel.get());
-        QTest::qWait(300);
+        host->settleFocus();
         ASSERT_TRUE(view->imageHandle());
         EXPECT_TRUE(view->imageHandle()->isVisible());
         EXPECT_FALSE(viewAt(0)->imageHandle()) << "only image blocks have one";

@@ -72,7 +72,8 @@ TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
     openTable(table({{"x"}}));
     editor()->setFocusedCell(CellIdentifier{0, 0});
     QTest::keyClicks(cell(0, 0), QStringLiteral("yz"));
-    QTest::qWait(650);
+    // The debounced snapshot: the state before the last key.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentationViewModel->undoManager().canUndo(); }, 10000));
     QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier);
     settle();
     EXPECT_EQ(stored(0, 0), QStringLiteral("xy"));
@@ -142,7 +143,7 @@ TEST_F(TableEditing, Picture)
     editor()->setFocusedCell(CellIdentifier{2, 1});
     QTest::keyClicks(cell(2, 1), QStringLiteral("5"));
     settle();
-    QTest::qWait(300); // the controls fade in
+    host->settleFocus();
     snapshot(host->canvas(), QStringLiteral("table-block-editing"));
 }
 

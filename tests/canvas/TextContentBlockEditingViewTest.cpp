@@ -1,4 +1,5 @@
 #include "canvas/TextEditingRules.h"
+#include "editor/UndoRedoManager.h"
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 #include "platform/NotificationCenter.h"
@@ -7,8 +8,11 @@
 
 #include <QSignalSpy>
 
+#include <chrono>
+
 using namespace ovrin;
 using namespace ovrin::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -185,8 +189,8 @@ TEST_F(TextEditing, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
     field(0)->setFocus();
     settle();
     QTest::keyClicks(field(0), QStringLiteral("abc"));
-    QTest::qWait(650); // the debounced snapshot: the state before the last key
-    ASSERT_TRUE(presentationViewModel->undoManager().canUndo());
+    // The debounced snapshot: the state before the last key.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presentationViewModel->undoManager().canUndo(); }, 10000));
 
     QTest::keyClick(field(0), Qt::Key_Z, Qt::ControlModifier);
     settle();
@@ -207,15 +211,18 @@ TEST_F(TextEditing, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
 
 TEST_F(TextEditing, ABurstOfKeysRecordsOneSnapshotAfterItsLastKey)
 {
+    // The editor's own clock: a slow machine cannot stretch the gaps between keys past the debounce.
+    manualClock.emplace();
     open({textBlock(BlockType::body, QString())});
     focus(0);
     const qsizetype before = presentationViewModel->undoManager().undoStack().size();
     for (const QChar letter : QStringLiteral("abcd")) {
         QTest::keyClicks(field(0), QString(letter));
-        QTest::qWait(150);
+        settle();
+        manualClock->advance(150ms);
         EXPECT_EQ(presentationViewModel->undoManager().undoStack().size(), before) << "nothing during the burst";
     }
-    QTest::qWait(500);
+    manualClock->advance(UndoRedoManager::debounceInterval - 150ms);
     ASSERT_EQ(presentationViewModel->undoManager().undoStack().size(), before + 1);
     const Presentation recorded = presentationViewModel->undoManager().undoStack().last();
     const Slide& slideThen = recorded.arc.sections[0].blocks[0].slides[0];
@@ -251,7 +258,7 @@ TEST_F(TextEditing, PlaceholderColourAndPicture)
     focus(1);
     field(1)->setFocus();
     settle();
-    QTest::qWait(300); // the controls fade in
+    host->settleFocus();
     snapshot(host->canvas(), QStringLiteral("text-block-editing-list"));
 }
 

@@ -278,7 +278,7 @@ TEST_F(ChipTest, ChoosingCallsTheOwnerOnceBeforeThePopoverClosesAndReopeningShow
     EXPECT_TRUE(chip->isPopoverPinnedOpen());
     CreateInlineChipPopover* list = chip->popoverContent();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isKeyboardFocused(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isKeyboardFocused(); }, 10000));
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(calls, QStringList{QStringLiteral("Medium (11-50)")});
@@ -315,7 +315,7 @@ TEST_F(ChipTest, ADismissalClearsThePinAndAClickReopens)
     EXPECT_TRUE(chip->isPopoverPresented());
 
     // Escape, as a click outside, is the system's dismissal.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chip->popoverContent()->isKeyboardFocused(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chip->popoverContent()->isKeyboardFocused(); }, 10000));
     QTest::keyClick(chip->popoverContent(), Qt::Key_Escape);
     EXPECT_FALSE(chip->isPopoverPresented());
     EXPECT_FALSE(chip->isPopoverPinnedOpen());
@@ -344,7 +344,7 @@ TEST_F(ChipTest, HoverChangesTheLookAndOpensNothing)
     EXPECT_EQ(chip->outlineOpacity(), 0.34);
     EXPECT_EQ(chip->glowOpacity(), 0.22);
     EXPECT_GT(WidgetEffect::of(chip)->glowColour().alpha(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(chip->hoverModifier()->currentScale(), 1.02); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(chip->hoverModifier()->currentScale(), 1.02); }, 10000));
     EXPECT_FALSE(chip->isPopoverPresented());
 
     // Leaving schedules a close that finds nothing to close.
@@ -352,7 +352,7 @@ TEST_F(ChipTest, HoverChangesTheLookAndOpensNothing)
     QApplication::sendEvent(chip, &leave);
     EXPECT_FALSE(chip->isChipHovered());
     EXPECT_TRUE(chip->hasScheduledClose());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !chip->hasScheduledClose(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chip->hasScheduledClose(); }, 10000));
     EXPECT_FALSE(chip->isPopoverPresented());
     EXPECT_EQ(chip->outlineOpacity(), 0.14);
     EXPECT_EQ(WidgetEffect::of(chip)->glowColour().alpha(), 0);
@@ -393,7 +393,7 @@ TEST_F(ChipTest, SnapshotsOfTheChipsInEachState)
     QApplication::processEvents();
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QApplication::sendEvent(hovered, &enter);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(hovered->hoverModifier()->currentScale(), 1.02); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(hovered->hoverModifier()->currentScale(), 1.02); }, 10000));
     const QImage image = test::snapshot(&window, QStringLiteral("create-chips"));
     // The chosen chip is red at its top, with its text in the light ink.
     const QRect at = chosen->geometry();

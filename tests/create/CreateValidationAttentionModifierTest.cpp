@@ -47,11 +47,11 @@ TEST_F(CueTest, PlaysPulseShakeAndGlowThenRestsWithinASecond)
     clock.start();
     cue->setTrigger(1);
     EXPECT_TRUE(cue->isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->scale() > 1.05; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->scale() > 1.05; }, 10000));
     const WidgetEffect* effect = WidgetEffect::of(field);
     EXPECT_GT(effect->cueShadowColour().alpha(), 0);
     EXPECT_EQ(effect->cueScale(), cue->scale());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->isAtRest(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->isAtRest(); }, 10000));
     // About a second; a loaded machine may run its timers late.
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_GE(clock.elapsed(), 470);
@@ -86,11 +86,11 @@ TEST_F(CueTest, ZeroOrTheStartingValuePlaysNothing)
 TEST_F(CueTest, ANewTriggerMidShakeRestartsFromTheFirstStep)
 {
     cue->setTrigger(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->step() >= 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->step() >= 3; }, 10000));
     cue->setTrigger(3);
     EXPECT_EQ(cue->step(), 0);
     resetPeaks();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->isAtRest(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->isAtRest(); }, 10000));
     // The whole shake again, from its first offset.
     EXPECT_GT(maxOffset, 6);
     EXPECT_LT(minOffset, -4);
@@ -100,7 +100,7 @@ TEST_F(CueTest, ANewTriggerMidShakeRestartsFromTheFirstStep)
 TEST_F(CueTest, HidingResetsAtOnceAndLeavesNothingBehind)
 {
     cue->setTrigger(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->scale() > 1.03 && cue->step() >= 1; }, 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cue->scale() > 1.03 && cue->step() >= 1; }, 10000));
     field->hide();
     EXPECT_TRUE(cue->isAtRest());
     EXPECT_EQ(WidgetEffect::of(field)->cueScale(), 1.0);

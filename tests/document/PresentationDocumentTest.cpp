@@ -144,7 +144,7 @@ TEST_F(DocumentTest, AutosaveWritesOnlyDirtyDocumentsWithAFile)
     edited.title = QStringLiteral("After");
     document->setPresentation(edited);
     document->setDirty(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 10000));
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("After"));
 
     // Without a file nothing is written and the document stays dirty.
@@ -353,7 +353,7 @@ TEST_F(DocumentTest, OnlyEditsAnnounceAContentChange)
     test::await(document->save());
     document->setDirty(true);
     document->startAutoSaveTimer(0.01);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document->isDirty(); }, 10000));
     EXPECT_EQ(changes.size(), 2);
     EXPECT_EQ(saves.size(), 2);
     EXPECT_TRUE(OvrnFileManager::loadPresentation(url).arc.sections[0].blocks[0].slides[0].usesAltScheme);

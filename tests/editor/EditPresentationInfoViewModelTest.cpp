@@ -1,7 +1,7 @@
 #include "editor/EditPresentationInfoViewModel.h"
 
 #include "Fixtures.h"
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 
 #include "editor/PresentationViewModel.h"
 #include "model/StoredContent.h"

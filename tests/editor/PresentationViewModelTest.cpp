@@ -1,7 +1,7 @@
 #include "editor/PresentationViewModel.h"
 
 #include "Fixtures.h"
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 
 #include "model/StoredContent.h"
 #include "platform/Json.h"

@@ -1,7 +1,7 @@
 #include "editor/SlideViewModel.h"
 
 #include "Fixtures.h"
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 
 #include "editor/PresentationViewModel.h"
 #include "support/CapturedOutput.h"

@@ -1,7 +1,7 @@
 #include "editor/UndoRedoManager.h"
 
 #include "Fixtures.h"
-#include "ManualClock.h"
+#include "support/ManualClock.h"
 
 #include <QTest>
 

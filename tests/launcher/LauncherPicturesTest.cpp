@@ -47,7 +47,7 @@ protected:
         content->resize(900, 600);
         QSignalSpy loaded(content->tabBar()->presentationsView(), &PresentationsView::presentationsLoaded);
         content->show();
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(loaded.wait(10000));
         QTest::qWait(20);
         return content;
     }

@@ -50,7 +50,7 @@ protected:
         QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
         page->resize(700, 500);
         page->show();
-        EXPECT_TRUE(loaded.wait(5000));
+        EXPECT_TRUE(loaded.wait(10000));
         return page;
     }
 
@@ -64,8 +64,8 @@ protected:
 
     void waitUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 200 && !condition(); ++i)
-            QTest::qWait(10);
+        // Bounded by time, not by turns: each turn may take long on a loaded machine.
+        static_cast<void>(QTest::qWaitFor(condition, 10000));
     }
 
     std::optional<QUrl> documentToOpen;
@@ -97,7 +97,7 @@ TEST_F(PresentationsViewTest, ListsTheRecentsNewestFirstEachTimeItIsShown)
     page->hide();
     QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
     page->show();
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Newest"), QStringLiteral("Newer"), QStringLiteral("Older")}));
 }
 
@@ -109,7 +109,7 @@ TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
     addRecent(writePackage(QStringLiteral("Two")), QStringLiteral("Two"), 0);
     page->loadPresentations();
     page->loadPresentations();
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(10000));
     QTest::qWait(100);
     EXPECT_EQ(loaded.size(), 1);
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Two"), QStringLiteral("One")}));
@@ -259,7 +259,7 @@ TEST_F(PresentationsViewTest, TheCardMenuRemovesFromRecentsAndLeavesTheFile)
                                   QStringLiteral("Remove from Recents")}));
     QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
     menuAction(menu.get(), QStringLiteral("Remove from Recents"))->trigger();
-    ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Keep")}));
     ASSERT_EQ(recents.loadRecentFiles().size(), 1);
     EXPECT_EQ(recents.loadRecentFiles()[0].url, keep);

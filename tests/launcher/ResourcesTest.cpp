@@ -43,8 +43,8 @@ struct RecordedUrls {
 
 void waitUntil(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 200 && !condition(); ++i)
-        QTest::qWait(10);
+    // Bounded by time, not by turns: each turn may take long on a loaded machine.
+    static_cast<void>(QTest::qWaitFor(condition, 10000));
 }
 
 } // namespace

@@ -44,10 +44,10 @@ TEST_F(BulletPointsViewTest, RowsAppearSixTenthsOfASecondApartAndStayRevealed)
     EXPECT_TRUE(view.visibleIndices().isEmpty());
     view.show();
     EXPECT_EQ(view.revealSchedule(), QList<int>({0, 600, 1200}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.visibleIndices().contains(0); }, 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.visibleIndices().contains(0); }, 10000));
     EXPECT_FALSE(view.visibleIndices().contains(2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.visibleIndices().size() == 3; }, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.row(2)->revealFraction() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.visibleIndices().size() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.row(2)->revealFraction() == 1; }, 10000));
     // Shown again: the same insertions run and change nothing.
     view.hide();
     view.show();

@@ -176,7 +176,7 @@ TEST_F(CurtainAnimationControllerTest, WithoutAScreenNothingIsShownAndTheComplet
     int completions = 0;
     controller.play([] { return new QWidget; }, [&] { ++completions; });
     EXPECT_EQ(completions, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completions == 1; }, 10000));
     EXPECT_EQ(controller.centerWindow(), nullptr);
     EXPECT_EQ(controller.layers(), nullptr);
     // The sound had started all the same.

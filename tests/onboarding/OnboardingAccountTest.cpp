@@ -69,10 +69,11 @@ TEST_F(OnboardingAccountTest, TheViewModelOnTheRealManager)
     // A delayed reply: loading until it lands.
     backend.scriptReply({200, R"({"message":"sent"})", std::chrono::milliseconds(200), QStringLiteral("/auth/request-code"), {}});
     vm.setEmail(QStringLiteral("ada@example.com"));
-    auto request = vm.requestCode();
-    QTest::qWait(50);
-    EXPECT_TRUE(vm.isLoading());
-    test::await(std::move(request));
+    // Recorded as it changes, so a slow machine cannot miss the loading state.
+    QList<bool> loading;
+    QObject::connect(&vm, &OnboardingViewModel::isLoadingChanged, &vm, [&] { loading.append(vm.isLoading()); });
+    test::await(vm.requestCode());
+    EXPECT_EQ(loading, (QList<bool>{true, false}));
     EXPECT_FALSE(vm.isLoading());
     EXPECT_EQ(vm.currentStep(), Step::code);
     EXPECT_EQ(vm.resendCooldown(), 45);
@@ -106,7 +107,7 @@ TEST_F(OnboardingAccountTest, ANewAccountFromWelcomeToCompletion)
     ASSERT_TRUE(badge);
     EXPECT_TRUE(manager->authState().bearerToken().has_value());
     // The status fetched at showing says no reminder: on to the upcoming talk.
-    QTest::qWaitFor([&] { return reminders->statusResponse().has_value(); }, 3000);
+    QTest::qWaitFor([&] { return reminders->statusResponse().has_value(); }, 10000);
     badge->continueButton()->click();
     auto* upcoming = stepView<UpcomingPresentationView>(flow, Step::upcoming);
     ASSERT_TRUE(upcoming);
@@ -137,5 +138,5 @@ TEST_F(OnboardingAccountTest, AReturningAccountSkipsTheName)
     EXPECT_FALSE(vm->isNewUser());
     EXPECT_EQ(vm->userName(), QStringLiteral("Grace Hopper"));
     // The badge's status fetch ends before the reminders manager of the test goes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return reminders->statusResponse().has_value(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return reminders->statusResponse().has_value(); }, 10000));
 }

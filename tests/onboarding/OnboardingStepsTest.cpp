@@ -179,7 +179,7 @@ TEST_F(OnboardingStepsTest, EmailStepShapeTestLoadingReturnAndAlert)
     view.stage()->primaryButton()->click();
     EXPECT_EQ(stageText(view.stage()), QStringLiteral("Sending..."));
     EXPECT_FALSE(stageEnabled(view.stage()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 10000));
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Email Error"));
     EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("Invalid email address."));
     EXPECT_EQ(prompter.asked[0].buttons, QStringList({QStringLiteral("OK")}));
@@ -245,7 +245,7 @@ TEST_F(OnboardingStepsTest, CodeStepCompletenessResendAndAlerts)
     // A failed resend still restarts the cooldown, after its alert.
     account->requestFailure = AuthError::rateLimitExceeded();
     view.resendButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->resendCooldown() == 45; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->resendCooldown() == 45; }, 10000));
     EXPECT_EQ(account->calls, QStringList({QStringLiteral("requestCode ada@example.com")}));
     EXPECT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(model->currentStep(), Step::code);
@@ -253,12 +253,12 @@ TEST_F(OnboardingStepsTest, CodeStepCompletenessResendAndAlerts)
     // Alerts with and without the way back; "Change Email" returns with the address kept.
     prompter.asked.clear();
     model->showAlert(QStringLiteral("Connection Error"), QStringLiteral("..."), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 10000));
     EXPECT_EQ(prompter.asked[0].buttons, QStringList({QStringLiteral("OK")}));
     test::ScriptedPrompter goingBack({1});
     ScopedShared<Prompter> back(goingBack);
     model->showAlert(QStringLiteral("Code Expired"), QStringLiteral("..."), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentStep() == Step::email; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentStep() == Step::email; }, 10000));
     EXPECT_EQ(goingBack.asked[0].buttons, QStringList({QStringLiteral("Okay"), QStringLiteral("Change Email")}));
     EXPECT_EQ(model->email(), QStringLiteral("ada@example.com"));
     EXPECT_EQ(model->verificationCode(), QString());
@@ -276,7 +276,7 @@ TEST_F(OnboardingStepsTest, NameStepTakesAnyNonEmptyName)
     view.stage()->primaryButton()->click();
     EXPECT_EQ(stageText(view.stage()), QStringLiteral("Creating Account..."));
     EXPECT_FALSE(stageEnabled(view.stage()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentStep() == Step::badge; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->currentStep() == Step::badge; }, 10000));
     EXPECT_EQ(account->calls, QStringList({QStringLiteral("completeProfile  ")}));
 }
 
@@ -453,7 +453,7 @@ TEST_F(OnboardingStepsTest, UpcomingTalkSendsGregorianDaysAndCompletesOnce)
     EXPECT_TRUE(view->stage()->secondaryButton()->isEnabled());
     view->stage()->secondaryButton()->click();
     EXPECT_EQ(completions, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScheduling(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScheduling(); }, 10000));
     EXPECT_EQ(completions, 1);
 }
 
@@ -498,7 +498,7 @@ TEST_F(OnboardingStepsTest, PicturesOfEveryStep)
                     if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
                         box = b;
                 return box != nullptr;
-            }, 2000);
+            }, 10000);
             ASSERT_NE(box, nullptr);
             test::snapshot(box, QStringLiteral("onboarding-step-4-alert"));
             box->buttons().constFirst()->click();

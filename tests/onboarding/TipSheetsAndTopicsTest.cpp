@@ -151,7 +151,7 @@ TEST_F(TipSheetsAndTopicsTest, JumpstartRunsAfterTheSheetHasClosedAndOnlyWhenGiv
     sheet->findChild<QPushButton*>(QStringLiteral("bulletPointsSecondary"))->click();
     EXPECT_FALSE(sheet && sheet->isVisible());
     EXPECT_EQ(jumpstarts, 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return jumpstarts == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jumpstarts == 1; }, 10000));
     EXPECT_GE(clock.elapsed(), SlidesOnboardingTipView::jumpstartDelayMs - 5);
     EXPECT_FALSE(sheet);
 
@@ -271,7 +271,7 @@ TEST_F(TipSheetsAndTopicsTest, PicturesOfTheSheetsAndThePicker)
 {
     setTopic(QStringLiteral("Product launch keynote"));
     const auto settle = [](BulletPointsView* list) {
-        QTest::qWaitFor([&] { return list->rowCount() == 0 || list->row(list->rowCount() - 1)->revealFraction() == 1; }, 4000);
+        QTest::qWaitFor([&] { return list->rowCount() == 0 || list->row(list->rowCount() - 1)->revealFraction() == 1; }, 10000);
     };
     ArcOnboardingTipView arc(ArcOnboardingTipView::defaultKey, {});
     arc.resize(540, 560);

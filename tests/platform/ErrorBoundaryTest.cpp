@@ -60,7 +60,7 @@ TEST_F(ErrorBoundaryTest, AThrowingSlotOrTimerCallbackBehindTheGuard)
                      ErrorBoundary::guarded(QStringLiteral("Tick"), [] { throw std::runtime_error("disk full"); }));
     QObject::connect(&timer, &QTimer::timeout, &timer, [&] { after = true; });
     timer.start(0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return after; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after; }, 10000));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("disk full")});
     EXPECT_EQ(output.lines(), QStringList{QStringLiteral("[ErrorBoundary] Tick failed: disk full")});
 
@@ -89,7 +89,7 @@ TEST_F(ErrorBoundaryTest, AFailingSpawnedTaskIsReported)
         throw Error(QStringLiteral("Save failed: no space left"));
     });
     EXPECT_TRUE(started);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("Save failed: no space left")});
     EXPECT_EQ(output.lines(), QStringList{QStringLiteral("[ErrorBoundary] AUTOSAVE failed: Save failed: no space left")});
 }

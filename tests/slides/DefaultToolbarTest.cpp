@@ -42,7 +42,7 @@ TEST_F(DefaultToolbarTest, ArcPostsTheSwitchAndSlidesPostsNothing)
     QTest::qWait(20);
     EXPECT_TRUE(posts.isEmpty());
     click(toolbar->arcButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return posts.size() == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return posts.size() == 1; }, 10000));
     EXPECT_EQ(posts[0].value(QStringLiteral("presentationId")).toUuid(), presentationViewModel->presentation().id);
     EXPECT_EQ(haptics.size(), 2);
     EXPECT_EQ(slide(), before);
@@ -66,7 +66,7 @@ TEST_F(DefaultToolbarTest, InsertRowCollapsesAndExpands)
     EXPECT_EQ(toolbar->insertToggle()->iconName(), QStringLiteral("xmark"));
     EXPECT_EQ(shown(), 3);
     const int collapsedWidth = toolbar->width();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->insertRowOpening() == 1; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->insertRowOpening() == 1; }, 10000));
     QApplication::processEvents();
     EXPECT_GT(toolbar->width(), collapsedWidth + 200) << "the section grows with the row";
     EXPECT_TRUE(toolbar->textButton()->isVisible() && toolbar->notesButton()->isVisible());
@@ -74,7 +74,7 @@ TEST_F(DefaultToolbarTest, InsertRowCollapsesAndExpands)
     snapshot(window.get(), QStringLiteral("slides-default-toolbar-expanded"));
     click(toolbar->insertToggle());
     EXPECT_EQ(toolbar->insertToggle()->iconName(), QStringLiteral("plus"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 10000));
 }
 
 TEST_F(DefaultToolbarTest, InsertButtonsAppendFocusedBlocks)

@@ -65,7 +65,7 @@ TEST_F(ImageBlockToolbarTest, CropOpensTheSheetAndCancelChangesNothing)
     CropImageView* sheet = toolbar->cropSheet();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
     click(sheet->cancelButton());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar->isImageCropperShown(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar->isImageCropperShown(); }, 10000));
     EXPECT_FALSE(isPresenting());
     EXPECT_EQ(slide(), before);
 }

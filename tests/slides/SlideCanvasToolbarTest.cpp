@@ -120,7 +120,7 @@ TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
     click(slideToolbar->imageButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 10000));
     const QUrl copy = ImagePickerService::copyImageToTemp(
         QUrl::fromLocalFile(quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/source.png"))));
     completion(copy, nullptr);
@@ -139,7 +139,7 @@ TEST_F(SlideCanvasToolbarTest, ReplaceThenCancelKeepsTheImage)
     ASSERT_TRUE(imageToolbar);
     const Slide before = slide();
     click(imageToolbar->replaceButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 10000));
     CapturedOutput output;
     const ImagePickerError cancelled(ImagePickerError::Kind::userCancelled);
     completion({}, &cancelled);
@@ -154,7 +154,7 @@ TEST_F(SlideCanvasToolbarTest, APickForABlockNoLongerOnTheSlideWritesNothing)
     SlideCanvasToolbar* bar = build();
     qobject_cast<DefaultToolbar*>(bar->toolbar())->setInsertToggled(true);
     click(qobject_cast<DefaultToolbar*>(bar->toolbar())->imageButton());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 10000));
     // The block goes while the panel is open.
     Slide changed = slide();
     slideViewModel->removeBlock(changed, changed.blocks[1].id());

@@ -10,6 +10,7 @@
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DragRunner.h"
+#include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
 #include "theme/Color.h"
 #include "platform/Notifications.h"
@@ -278,9 +279,11 @@ TEST_F(SlideCanvasViewTest, DragCarriesTheTransferRecordOnly)
     EXPECT_EQ(model().draggingBlockId(), dragged);
     auto* effect = qobject_cast<WidgetEffect*>(content()->row(dragged)->graphicsEffect());
     ASSERT_TRUE(effect);
-    QTest::qWait(60);
+    // It eases there rather than jumping: a spring is under way, whatever the machine's speed.
+    auto* dimming = content()->row(dragged)->findChild<SpringAnimation*>(QStringLiteral("dimming"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(dimming);
+    EXPECT_EQ(dimming->state(), QAbstractAnimation::Running);
     EXPECT_GT(effect->opacity(), 0.4);
-    EXPECT_LT(effect->opacity(), 1.0);
     QTRY_VERIFY(qFuzzyCompare(effect->opacity(), 0.4) && qFuzzyCompare(effect->scale(), 0.98));
     EXPECT_FALSE(content()->row(shown.blocks[1].id())->graphicsEffect());
 }
@@ -500,7 +503,7 @@ TEST_F(SlideCanvasViewTest, TipIsSkippedWhenTheScreenIsGoneAndOffersTheJumpstart
 
     // The tip's action asks this screen's presentation for the Director's jumpstart.
     open({textBlock(BlockType::h1, "A")});
-    QTRY_COMPARE_WITH_TIMEOUT(made, 1, SlideCanvasView::tipDelayMs + 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(made, 1, SlideCanvasView::tipDelayMs + 10000);
     QList<QVariantMap> posted;
     QObject observer;
     NotificationCenter::shared().observe(Notifications::commandJumpstartWithDirector, &observer,
@@ -523,7 +526,7 @@ TEST_F(SlideCanvasViewTest, TipOnceAfterASecond)
                       });
     open({textBlock(BlockType::h1, "A")});
     EXPECT_EQ(made, 0);
-    QTest::qWait(SlideCanvasView::tipDelayMs + 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made == 1; }, SlideCanvasView::tipDelayMs + 10000));
     EXPECT_EQ(made, 1);
     EXPECT_TRUE(sheets.isPresenting());
     EXPECT_TRUE(Defaults::shared().boolValue(SlideCanvasView::shownSlidesTutorialKey));
@@ -538,7 +541,8 @@ TEST_F(SlideCanvasViewTest, FocusedBlockPicture)
 {
     open({textBlock(BlockType::h1, "Why tides matter"), textBlock(BlockType::body, "The moon pulls the sea.")});
     QTest::mouseClick(content()->row(slide().blocks[1].id()), Qt::LeftButton, {}, QPoint(60, 10));
-    QTest::qWait(300);
+    // Focused, and its controls faded in, however long a loaded machine takes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content()->row(slide().blocks[1].id())->focusProgress() == 1; }, 10000));
     EXPECT_TRUE(content()->row(slide().blocks[1].id())->isFocused());
     snapshot(window.get(), QStringLiteral("slides-focused-block"));
 }

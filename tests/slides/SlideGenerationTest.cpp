@@ -55,8 +55,7 @@ protected:
 
     void waitForIdle()
     {
-        for (int i = 0; i < 200 && screen && screen->generationsInFlight() > 0; ++i)
-            QTest::qWait(20);
+        static_cast<void>(QTest::qWaitFor([this] { return !screen || screen->generationsInFlight() == 0; }, 10000));
         QApplication::processEvents();
     }
     QString errorShown() const { return prompter.asked.isEmpty() ? QString() : prompter.asked.last().informativeText; }
@@ -173,8 +172,7 @@ TEST_F(SlideGenerationTest, AReplyAfterTheScreenIsGoneReachesTheViewModel)
     screen->jumpstartWithDirector();
     delete screen;
     screen = nullptr;
-    for (int i = 0; i < 100 && story().slides.size() != 2; ++i)
-        QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return story().slides.size() == 2; }, 10000));
     EXPECT_EQ(story().slides.size(), 2);
 }
 

@@ -88,9 +88,9 @@ TEST_F(ToolbarButtonFamily, HoverPressAndDisabled)
     EXPECT_FALSE(button.isHovering());
 
     QTest::mousePress(&button, Qt::LeftButton, {}, button.rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button.pressScale() == ToolbarButtonStyle::pressedScale; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button.pressScale() == ToolbarButtonStyle::pressedScale; }, 10000));
     QTest::mouseRelease(&button, Qt::LeftButton, {}, button.rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return button.pressScale() == 1; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button.pressScale() == 1; }, 10000));
     EXPECT_EQ(calls, 1);
 
     button.setDisabled(true);
@@ -175,7 +175,7 @@ TEST_F(ToolbarButtonFamily, Picture)
     sheet.show();
     hover(hovered, true);
     QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed->pressScale() == ToolbarButtonStyle::pressedScale; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pressed->pressScale() == ToolbarButtonStyle::pressedScale; }, 10000));
     const QImage image = snapshot(&sheet, QStringLiteral("slides-button-family"));
     QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->rect().center());
     const QPoint darkCentre = darkTint->geometry().center();

@@ -7,6 +7,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 namespace ovrin::test {
 
 CanvasHost::CanvasHost(PresentationViewModel& presentationViewModel, SlideViewModel& slideViewModel)
@@ -41,8 +45,22 @@ void CanvasHost::showAt(QSize size)
     m_canvas->resize(size);
     m_canvas->show();
     QApplication::processEvents();
-    // The focus fades in 0.2 s.
-    QTest::qWait(300);
+    settleFocus();
+}
+
+void CanvasHost::settleFocus()
+{
+    const bool ended = QTest::qWaitFor(
+        [this] {
+            const std::optional<QUuid> focused = m_slideViewModel.focusedContentBlockId();
+            return std::all_of(m_views.cbegin(), m_views.cend(), [&focused](const ContentBlockView* view) {
+                return view->focusProgress() == (view->contentBlock().id() == focused ? 1.0 : 0.0);
+            });
+        },
+        10000);
+    EXPECT_TRUE(ended) << "the focus fades never ended";
+    // The last step of a fade changes heights; the layout follows on the next pass.
+    QApplication::processEvents();
 }
 
 void CanvasHost::applyLayout()

@@ -29,6 +29,8 @@ public:
     int focusRequests() const { return m_focusRequests; }
     // Shows the canvas at a size and lets it settle (layout, animations).
     void showAt(QSize size);
+    // Waits until every block's focus fade has ended, however long a loaded machine takes.
+    void settleFocus();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

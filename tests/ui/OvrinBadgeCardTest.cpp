@@ -32,7 +32,7 @@ void moveTo(OvrinBadgeCard& card, QPointF inFrame)
 
 bool settled(const OvrinBadgeCard& card)
 {
-    return QTest::qWaitFor([&] { return card.shownTilt() == OvrinBadgeCard::Tilt{card.rotationX(), card.rotationY()}; }, 2000);
+    return QTest::qWaitFor([&] { return card.shownTilt() == OvrinBadgeCard::Tilt{card.rotationX(), card.rotationY()}; }, 10000);
 }
 
 // The card alone, on nothing: what it leaves uncovered stays transparent.
@@ -140,7 +140,8 @@ TEST_F(OvrinBadgeCardTest, ThePointerTiltsTheCardAndLeavingSpringsItBack)
     EXPECT_DOUBLE_EQ(card.rotationY(), 12);
     EXPECT_DOUBLE_EQ(card.rotationX(), 0);
     ASSERT_TRUE(settled(card));
-    QTest::qWait(600); // the shadow widens
+    // The shadow widens.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return qAbs(card.shownShadow().radius - 30) <= 0.5; }, 10000));
     EXPECT_NEAR(card.shownShadow().radius, 30, 0.5);
     test::snapshot(&stage, QStringLiteral("badge-tilted"));
     // Turned towards the pointer: the right edge is shorter than the left.
@@ -159,7 +160,7 @@ TEST_F(OvrinBadgeCardTest, ThePointerTiltsTheCardAndLeavingSpringsItBack)
     EXPECT_EQ(card.rotationX(), 0);
     EXPECT_EQ(card.rotationY(), 0);
     ASSERT_TRUE(settled(card));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(card.shownShadow().radius - 20) < 0.01; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(card.shownShadow().radius - 20) < 0.01; }, 10000));
 
     // Moving out of the frame within the widget leaves too; a click does nothing.
     moveTo(card, {10, 10});

@@ -93,7 +93,7 @@ TEST_F(SelectorViewTest, RendersClosedAndOpen)
     EXPECT_EQ(duration->menuButton()->geometry().right(), duration->width() - 1 - 4);
 
     QTest::mouseClick(duration->menuButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 10000));
     duration->menu()->setActiveAction(duration->menu()->actions()[3]);
     test::snapshot(duration->menu(), QStringLiteral("selector-open"));
     // The keyboard chooses a two-line item too.
