@@ -116,6 +116,18 @@ protected:
     {
         views.clear();
         (void)QTest::qWaitFor([this] { return !m_analytics.hasRunningJobs(); }, 5000);
+        // The screens a test registered are process-wide: the next test starts from the placeholders.
+        EditorScreens::setArcCanvas({});
+        EditorScreens::setSlideCanvas({});
+        EditorScreens::setArcSidebar({});
+        EditorScreens::setSlidesSidebar({});
+        EditorScreens::setArcInspector({});
+        EditorScreens::setSlidesInspector({});
+        EditorScreens::setInformation({});
+        EditorScreens::setThemePicker({});
+        EditorScreens::setExportArc({});
+        EditorScreens::setShare({});
+        EditorScreens::setDirectorChat({}, {});
     }
 
     PresentationDocument::Pointer document(Presentation presentation, std::optional<QUrl> url = std::nullopt)

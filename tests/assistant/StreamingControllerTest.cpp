@@ -187,7 +187,8 @@ TEST(StreamingControllerTest, ANewLoadingHaltsARevealWhereItIs)
 
 TEST(StreamingControllerTest, AnEarlierFinishNeverCutsANewerRevealShort)
 {
-    StreamingController controller(1000ms, 1000ms, 1000ms, 20ms);
+    // Reveals too slow to reach even on a loaded machine: only the finish can move anything.
+    StreamingController controller(std::chrono::hours(1), std::chrono::hours(1), std::chrono::hours(1), 20ms);
     const ChatMessage first = reply(QString());
     const ChatMessage second = reply(words(30));
     controller.startStreaming(first); // no words, no groups: its finish is due at once

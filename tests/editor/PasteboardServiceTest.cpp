@@ -97,7 +97,14 @@ TEST_F(PasteboardTest, ContentBlocksRoundTripWithNewIdsAndEveryOtherField)
     EXPECT_FALSE(bytes.contains('\n'));
     EXPECT_FALSE(bytes.contains(": "));
     EXPECT_TRUE(bytes.contains(json::uuidText(source).toLatin1()));
-    EXPECT_FALSE(QString::fromUtf8(bytes).contains(QRegularExpression(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}"))));
+    // Every id in upper case; a random id may be all digits, so look at each one found.
+    const QRegularExpression id(QStringLiteral("[0-9a-fA-F]{8}(-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12}"));
+    qsizetype idsFound = 0;
+    for (const QRegularExpressionMatch& match : id.globalMatch(QString::fromUtf8(bytes))) {
+        EXPECT_EQ(match.captured(), match.captured().toUpper());
+        ++idsFound;
+    }
+    EXPECT_GE(idsFound, 1) << "the source's id at least";
 
     test::CapturedOutput output;
     const auto first = service.pasteContentBlocks();

@@ -4,6 +4,7 @@
 #include "editor/PresentationViewModel.h"
 #include "model/Presentation.h"
 #include "platform/HapticFeedback.h"
+#include "render/SlidePictureCache.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "theme/Theme.h"
@@ -61,6 +62,9 @@ protected:
     {
         HapticFeedback::setRecorderForTesting({});
         window.reset();
+        // The shared cache is never destroyed: a thumbnail still being drawn would run on
+        // past the end of the program, into the application's teardown.
+        SlidePictureCache::shared().waitForDone();
         QApplication::processEvents();
         viewModel.reset();
     }

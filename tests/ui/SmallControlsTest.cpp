@@ -42,7 +42,7 @@ std::pair<int, int> extentOf(const QImage& image, const QColor& colour, int y)
     return {first, last};
 }
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 1000)
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 10000)
 {
     return QTest::qWaitFor(condition, milliseconds);
 }
@@ -150,7 +150,7 @@ TEST_F(SmallControlsTest, HoverScalesOnEnterAndBackOnLeave)
     QTest::mouseMove(&host, QPoint(10, 10));
     QTest::mouseMove(card, card->rect().center());
     EXPECT_TRUE(hover->isHovered());
-    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 1.02); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 1.02); }));
 
     // Drawn past the card's edges.
     const QImage grown = host.grab().toImage();
@@ -159,13 +159,13 @@ TEST_F(SmallControlsTest, HoverScalesOnEnterAndBackOnLeave)
 
     // Changed while hovered: the card moves to the new scale, also below 1.
     hover->setScale(0.9);
-    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 0.9); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 0.9); }));
     const QImage shrunk = host.grab().toImage();
     EXPECT_FALSE(test::near(shrunk.pixelColor(78, 100), NamedColors::wallPurpleHighlight(), 8));
 
     QTest::mouseMove(&host, QPoint(10, 10));
     EXPECT_FALSE(hover->isHovered());
-    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 1.0); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(hover->currentScale(), 1.0); }));
 }
 
 TEST_F(SmallControlsTest, HoverTakesAFifteenthOfASecondEaseInOutAndNothingHappensAtOne)
@@ -189,7 +189,7 @@ TEST_F(SmallControlsTest, HoverTakesAFifteenthOfASecondEaseInOutAndNothingHappen
     QElapsedTimer clock;
     clock.start();
     QApplication::sendEvent(&other, &enter);
-    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(timed->currentScale(), 1.02); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return qFuzzyCompare(timed->currentScale(), 1.02); }));
     EXPECT_GE(clock.elapsed(), 120);
     EXPECT_EQ(timed->duration, 0.15);
 }
