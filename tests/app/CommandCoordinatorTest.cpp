@@ -267,9 +267,10 @@ TEST_F(OpenRecent, OpensThePackageAndShowsItsEditor)
     test::FakeWindowService service;
     test::CapturedOutput output;
     coordinator.openRecent(url);
-    // It returns at once; the document loads on.
-    EXPECT_TRUE(service.calls.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.opened.isEmpty(); }));
+    // It returns at once and the document loads on a worker; no check that the window is not
+    // open yet, since the reading may finish before the coordinator waits for it (a loaded
+    // machine pauses the GUI thread long enough).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.opened.isEmpty(); }, 10000));
     EXPECT_EQ(service.opened.first()->presentation().title, QStringLiteral("Numbers that matter"));
     EXPECT_EQ(coordinatorLines(output),
               QStringList({QStringLiteral("[CommandCoordinator] Opening recent document: Quarterly Review.ovrn"),
@@ -277,7 +278,7 @@ TEST_F(OpenRecent, OpensThePackageAndShowsItsEditor)
 
     // Opened again: the same document, its window brought forward by the service.
     coordinator.openRecent(url);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.opened.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.opened.size() == 2; }, 10000));
     EXPECT_EQ(service.opened[0], service.opened[1]);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -50,7 +51,6 @@ TEST(NotificationCenter, PostsFromAnotherThreadArriveOnTheGuiThread)
     std::unique_ptr<QThread> worker(QThread::create([&] { center.post(QStringLiteral("n")); }));
     worker->start();
     worker->wait();
-    for (int i = 0; i < 100 && !deliveredOn; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deliveredOn != nullptr; }, 10000));
     EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
 }

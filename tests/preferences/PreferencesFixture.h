@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QTest>
 #include <QUrl>
 
 namespace ovrin::test {
@@ -39,8 +40,8 @@ public:
     ~StatsBackend()
     {
         installed.reset();
-        for (int i = 0; i < 500 && manager->hasRunningJobs(); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Bounded by time, not by turns: a turn with nothing to do returns at once.
+        static_cast<void>(QTest::qWaitFor([this] { return !manager->hasRunningJobs(); }, 10000));
         manager.reset();
     }
     // The next "/stats" answer.
