@@ -16,6 +16,7 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
+#include "ui/SoftScrollView.h"
 #include "ui/VanishEffect.h"
 
 #include <QDialog>
@@ -141,11 +142,7 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("arcScrollArea"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(m_scroll, {.transparent = true});
     auto* scrolled = new QWidget;
     auto* scrolledLayout = new QVBoxLayout(scrolled);
     scrolledLayout->setContentsMargins(0, columnTopPadding, 0, 0);

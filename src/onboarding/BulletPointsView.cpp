@@ -4,6 +4,7 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
+#include "ui/SoftScrollView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,11 +39,7 @@ BulletPointsView::BulletPointsView(Setup setup, QWidget* parent) : QWidget(paren
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("bulletPointsList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(scroll, {.transparent = true});
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     m_rowLayout = new QVBoxLayout(list);

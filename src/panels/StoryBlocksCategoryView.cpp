@@ -139,8 +139,7 @@ StoryBlocksCategoryView::StoryBlocksCategoryView(std::optional<StoryBlockCategor
     column->addWidget(m_list);
     column->addStretch(1);
     auto* scroll = new SoftScrollView(content, this);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(scroll, {});
     layout->addWidget(scroll, 1);
 
     // Group headers and cards in one keyed list; a header's key is its group's name.

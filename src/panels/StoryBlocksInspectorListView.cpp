@@ -194,11 +194,7 @@ StoryBlocksInspectorListView::StoryBlocksInspectorListView(PresentationViewModel
     shadow->setOffset(0, 0);
     m_strip->setGraphicsEffect(shadow);
     auto* stripArea = new QScrollArea(box);
-    stripArea->setFrameShape(QFrame::NoFrame);
-    stripArea->setWidgetResizable(true);
-    stripArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    stripArea->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(stripArea, {.transparent = true});
     stripArea->setWidget(stripContent);
     m_stripArea = stripArea;
     boxLayout->addWidget(stripArea);
@@ -224,8 +220,7 @@ StoryBlocksInspectorListView::StoryBlocksInspectorListView(PresentationViewModel
     column->addStretch(1);
 
     auto* scroll = new SoftScrollView(content, this);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(scroll, {});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
