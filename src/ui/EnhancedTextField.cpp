@@ -119,16 +119,22 @@ int EnhancedTextField::heightForWidth(int width) const
     const int frame = 2 * frameWidth();
     const QMargins margins = viewportMargins();
     const double textWidth = std::max(1, width - frame - margins.left() - margins.right());
-    // Measured on a plain copy, so the field's own layout is left alone; an empty field is
-    // one line high.
-    QTextDocument measured;
-    measured.setDefaultFont(font());
-    measured.setDocumentMargin(document()->documentMargin());
-    measured.setDefaultTextOption(document()->defaultTextOption());
-    const QString text = toPlainText();
-    measured.setPlainText(text.isEmpty() ? QStringLiteral(" ") : text);
-    measured.setTextWidth(textWidth);
-    return int(std::ceil(measured.size().height())) + frame + margins.top() + margins.bottom();
+    // Layouts ask every row again after any change in the list: the last answer is kept for
+    // as long as nothing it depends on changed.
+    Measure key{textWidth, toPlainText(), font(), document()->documentMargin(), document()->defaultTextOption().alignment(),
+                document()->defaultTextOption().wrapMode()};
+    if (!m_measured || m_measured->first != key) {
+        // Measured on a plain copy, so the field's own layout is left alone; an empty field is
+        // one line high.
+        QTextDocument measured;
+        measured.setDefaultFont(key.font);
+        measured.setDocumentMargin(key.margin);
+        measured.setDefaultTextOption(document()->defaultTextOption());
+        measured.setPlainText(key.text.isEmpty() ? QStringLiteral(" ") : key.text);
+        measured.setTextWidth(textWidth);
+        m_measured.emplace(std::move(key), int(std::ceil(measured.size().height())));
+    }
+    return m_measured->second + frame + margins.top() + margins.bottom();
 }
 
 QSize EnhancedTextField::sizeHint() const
