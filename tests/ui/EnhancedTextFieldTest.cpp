@@ -151,6 +151,22 @@ TEST_F(EnhancedTextFieldTest, TheHeightFollowsTheWrappedLinesAsTheWidthNarrows)
     test::snapshot(&window, QStringLiteral("enhanced-text-field-wrapped"));
 }
 
+// The height is kept between layouts: typing, a new font or alignment at the same width
+// must measure again.
+TEST_F(EnhancedTextFieldTest, TheHeightFollowsTypingAndTheFontAtOneWidth)
+{
+    const int oneLine = field->heightForWidth(200);
+    QTest::keyClicks(field, QStringLiteral("a story that opens with a pattern break"));
+    const int typed = field->heightForWidth(200);
+    EXPECT_GT(typed, oneLine);
+    field->setBlockType(BlockType::h1);
+    const int title = field->heightForWidth(200);
+    EXPECT_GT(title, typed);
+    field->setText(QString());
+    EXPECT_LT(field->heightForWidth(200), title);
+    EXPECT_GT(field->heightForWidth(200), oneLine) << "one line of the larger font";
+}
+
 TEST_F(EnhancedTextFieldTest, FontsFollowTheBlockTypeAndTextColourNoneKeepsTheColour)
 {
     const struct {
