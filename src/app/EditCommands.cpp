@@ -49,4 +49,15 @@ void EditCommands::sendToFocusWidget(Operation operation)
     }
 }
 
+bool EditCommands::canPasteInFocusWidget()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus))
+        return true;
+    for (QWidget* widget = focus; widget; widget = widget->parentWidget())
+        if (auto* commands = dynamic_cast<EditCommands*>(widget))
+            return commands->canPaste();
+    return true;
+}
+
 } // namespace ovrin

@@ -15,10 +15,15 @@ public:
     virtual void copy() = 0;
     virtual void paste() = 0;
     virtual void selectAll() = 0;
+    // Whether Paste is offered now (a view that pastes only its own records asks the clipboard).
+    virtual bool canPaste() const { return true; }
 
     // What an Edit menu item does: the operation goes to the focus widget when it is one of
     // Qt's text widgets, else to the nearest ancestor of it that implements EditCommands.
     static void sendToFocusWidget(Operation operation);
+    // Whether the Edit menu offers Paste to the focus widget: a text widget or no taker
+    // always; else what its nearest EditCommands ancestor answers.
+    static bool canPasteInFocusWidget();
 };
 
 } // namespace ovrin

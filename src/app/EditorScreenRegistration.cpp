@@ -3,6 +3,10 @@
 #include "app/EditorScreens.h"
 #include "arc/ArcCanvasView.h"
 #include "assistant/SlidesPolisherViewModel.h"
+#include "panels/ArcBlocksSidebarView.h"
+#include "panels/ArcRightInspectorContentView.h"
+#include "panels/SlidesRightInspectorContentView.h"
+#include "panels/SlidesTimelineSidebarView.h"
 #include "sheets/ExportArcView.h"
 #include "sheets/PresentationInfoView.h"
 #include "sheets/SharePresentationView.h"
@@ -18,6 +22,15 @@ void registerEditorScreens()
     });
     EditorScreens::setSlideCanvas(
         [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
+    EditorScreens::setArcSidebar([](const EditorContext& context) { return new ArcBlocksSidebarView(context.viewModel); });
+    EditorScreens::setArcInspector([](const EditorContext& context) { return new ArcRightInspectorContentView(context.viewModel); });
+    EditorScreens::setSlidesInspector([](const EditorContext& context, QObject* directorChat) -> QWidget* {
+        auto* chat = qobject_cast<SlidesPolisherViewModel*>(directorChat);
+        if (!chat)
+            return EditorScreens::placeholder(QStringLiteral("Slides inspector"));
+        return new SlidesRightInspectorContentView(context.viewModel, *chat);
+    });
+    EditorScreens::setSlidesSidebar([](const EditorContext& context) { return new SlidesTimelineSidebarView(context.viewModel); });
     EditorScreens::setInformation([](const EditorContext& context) { return new PresentationInfoView(context.viewModel); });
     EditorScreens::setThemePicker([](const EditorContext& context, std::function<void()> dismiss) {
         auto* picker = new ThemePickerView(context.viewModel);

@@ -263,23 +263,42 @@ void MacOSAppDelegate::showOnboardingWindow()
         return;
     }
     logLine(tag + QStringLiteral("Creating onboarding window"));
+    QWidget* window = makeOnboardingWindow(makeOnboardingContent());
+    adoptOnboardingWindow(window);
+    bringToFront(window);
+    logLine(tag + QStringLiteral("Onboarding window created and displayed"));
+}
+
+QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
+{
     // No close button: only quitting ends onboarding.
-    QWidget* window = makeWindow(makeOnboardingContent(), Qt::WindowMinimizeButtonHint);
+    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
     window->setWindowTitle(QString());
     window->setFixedSize(800, 600);
-    // Window managers may show a close button anyway; the user's close is ignored.
+    return window;
+}
+
+void MacOSAppDelegate::adoptOnboardingWindow(QWidget* window)
+{
+    if (window == m_onboardingWindow)
+        return;
+    forget(m_onboardingWindow);
+    m_onboardingWindow = window;
+    giveMenus(window, Menus::bar);
+    // Window managers may show a close button anyway; the user's close is ignored. A window
+    // the program closes is forgotten while it is the onboarding window.
     QPointer<MacOSAppDelegate> self(this);
+    QPointer<QWidget> closing(window);
     new WindowCloseDelegate(
         window,
-        [self] {
-            if (self)
+        [self, closing] {
+            if (self && self->m_onboardingWindow == closing)
                 forget(self->m_onboardingWindow);
         },
         WindowCloseDelegate::UserClose::ignored);
-    forget(m_onboardingWindow);
-    m_onboardingWindow = window;
-    bringToFront(window);
-    logLine(tag + QStringLiteral("Onboarding window created and displayed"));
 }
 
 void MacOSAppDelegate::showHelpWindow(int topic)
@@ -357,20 +376,8 @@ void MacOSAppDelegate::welcomeAnimationComplete()
         return;
     // The centre window is the onboarding window from now on, with the menus and close rule
     // of one; the sound the animation started plays on to its end.
-    QWidget* window = m_animationController->centerWindow();
-    if (window && window != m_onboardingWindow) {
-        forget(m_onboardingWindow);
-        m_onboardingWindow = window;
-        giveMenus(window, Menus::bar);
-        QPointer<MacOSAppDelegate> self(this);
-        new WindowCloseDelegate(
-            window,
-            [self] {
-                if (self)
-                    forget(self->m_onboardingWindow);
-            },
-            WindowCloseDelegate::UserClose::ignored);
-    }
+    if (QWidget* window = m_animationController->centerWindow())
+        adoptOnboardingWindow(window);
     if (QObject* player = m_animationController->audioPlayer()) {
         player->setParent(this);
         m_startupSoundPlayer = player;

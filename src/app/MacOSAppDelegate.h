@@ -103,6 +103,11 @@ public:
     // Opens the document file (or finds it open) and shows its editor window.
     QCoro::Task<> openDocument(QUrl url);
     void showOnboardingWindow();
+    // The onboarding window around `content`: 800 x 600 and fixed, without a title or a close
+    // button. The welcome animation makes its centre window here too, so that it is the
+    // onboarding window from the start; the delegate adopts either (menus, a user's close
+    // ignored).
+    static QWidget* makeOnboardingWindow(QWidget* content);
 
     void showNewPresentationWindow() override;
     void showOpenPanel() override;
@@ -174,6 +179,8 @@ private:
     void endRelaunchScript();
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
+    // Keeps `window` as the onboarding window: its menus, and a user's close ignored.
+    void adoptOnboardingWindow(QWidget* window);
 
     MenuHook m_menuHook;
     OpenPanel m_openPanel;

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -152,9 +153,20 @@ void OvrinCommands::buildEditMenu()
         {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditCommands::Operation::paste},
         {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditCommands::Operation::selectAll},
     };
-    for (const auto& item : items)
-        connect(addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.title), {}, QKeySequence(item.key)),
-                &QAction::triggered, this, [operation = item.operation] { EditCommands::sendToFocusWidget(operation); });
+    QAction* paste = nullptr;
+    for (const auto& item : items) {
+        QAction* action = addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.title), {}, QKeySequence(item.key));
+        connect(action, &QAction::triggered, this, [operation = item.operation] { EditCommands::sendToFocusWidget(operation); });
+        if (item.operation == EditCommands::Operation::paste)
+            paste = action;
+    }
+    // Paste is offered only where the focused view can take what the clipboard holds; the
+    // answer changes with the focus and with the clipboard.
+    const auto offerPaste = [paste] { paste->setEnabled(EditCommands::canPasteInFocusWidget()); };
+    connect(menu, &QMenu::aboutToShow, paste, offerPaste);
+    connect(qApp, &QApplication::focusChanged, paste, offerPaste);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, paste, offerPaste);
 }
 
 void OvrinCommands::buildViewMenu()

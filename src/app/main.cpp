@@ -12,6 +12,8 @@
 #include "document/DocumentCoordinator.h"
 #include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
+#include "launcher/LauncherScreens.h"
+#include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
@@ -86,6 +88,12 @@ int main(int argc, char* argv[])
         return entries;
     });
     ovrin::registerLaunchScreens();
+    // The welcome animation, the onboarding window's content, the tip sheets and the help
+    // window's topics.
+    ovrin::registerOnboardingScreens();
+    // The launcher's "Not sure where to start?" sheet shows the topic picker.
+    ovrin::LauncherScreens::setGetStartedTopic(
+        [](std::function<void()> dismiss) { return ovrin::makeGetStartedTopicView(std::move(dismiss)); });
     // The New Presentation window shows the wizard.
     ovrin::MacOSAppDelegate::setNewPresentationContent([] { return new ovrin::CreatePresentationFlow; });
     // Closing the last window (the launcher among them) leaves the application running.

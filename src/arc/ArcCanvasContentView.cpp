@@ -2,7 +2,9 @@
 
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
+#include "arc/ArcEmptyStateView.h"
 #include "arc/FinalDropZone.h"
+#include "arc/StorySectionBoxView.h"
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "editor/PresentationViewModel.h"
 #include "platform/Defaults.h"
@@ -14,6 +16,8 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
+#include "ui/SoftScrollView.h"
+#include "ui/VanishEffect.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -51,33 +55,21 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, const QC
     return shown;
 }
 
-// The arc tip while no onboarding screen provides one: the same texts, plainly laid out.
-QDialog* placeholderTip(QWidget* parent, const QList<ArcCanvasContentView::TipBulletPoint>& points)
+// A plain stand-in for the arc tip where the executable registers none (tests of the board).
+QDialog* placeholderTip(QWidget* parent)
 {
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("arcTipSheet"));
     dialog->setWindowModality(Qt::WindowModal);
-    QPalette palette = dialog->palette();
-    palette.setColor(QPalette::Window, NamedColors::groupedBackground());
-    dialog->setPalette(palette);
-    dialog->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(32, 28, 32, 24);
     layout->setSpacing(14);
     layout->addWidget(label(QObject::tr("Start with the Arc"), 22, QFont::Bold, NamedColors::label()));
-    layout->addWidget(label(QObject::tr("A quick guide to how this canvas works."), 15, QFont::Normal, NamedColors::secondaryLabel()));
-    for (const ArcCanvasContentView::TipBulletPoint& point : points) {
-        layout->addWidget(label(point.title, ArcCanvasContentView::tipBodyTextSize, QFont::DemiBold, NamedColors::label()));
-        QLabel* subtitle = label(point.subtitle, ArcCanvasContentView::tipBodyTextSize, QFont::Normal, NamedColors::secondaryLabel());
-        subtitle->setWordWrap(true);
-        layout->addWidget(subtitle);
-    }
     auto* jumpIn = new QPushButton(QObject::tr("Jump In"));
     jumpIn->setObjectName(QStringLiteral("jumpInButton"));
     jumpIn->setDefault(true);
     QObject::connect(jumpIn, &QPushButton::clicked, dialog, &QDialog::accept);
     layout->addWidget(jumpIn, 0, Qt::AlignHCenter);
-    dialog->setMinimumWidth(460);
     return dialog;
 }
 
@@ -143,23 +135,14 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     m_pages = new QStackedLayout(m_panel);
     m_zones = new ArcDropZones(m_panel, m_arc, m_arcViewModel);
 
-    auto* emptyPage = new QWidget;
-    auto* emptyLayout = new QVBoxLayout(emptyPage);
+    m_emptyPage = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(m_emptyPage);
     emptyLayout->setContentsMargins(0, columnTopPadding, 0, 0);
-    auto* emptyLabel = label(tr("This arc has no sections yet."), 15, QFont::Medium, NamedColors::gray());
-    emptyLabel->setAlignment(Qt::AlignCenter);
-    m_emptyState = emptyLabel;
-    m_emptyState->setObjectName(QStringLiteral("arcEmptyState"));
-    emptyLayout->addWidget(m_emptyState);
-    m_pages->addWidget(emptyPage);
+    m_pages->addWidget(m_emptyPage);
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("arcScrollArea"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(m_scroll, {.transparent = true});
     auto* scrolled = new QWidget;
     auto* scrolledLayout = new QVBoxLayout(scrolled);
     scrolledLayout->setContentsMargins(0, columnTopPadding, 0, 0);
@@ -173,6 +156,11 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     columnLayout->setSpacing(0);
     m_sections = new KeyedWidgetList(0);
     m_sections->setObjectName(QStringLiteral("arcSectionList"));
+    // A removed section dissolves in its colour.
+    m_sections->setRemovalHook([](QWidget* box, const QUuid&) {
+        if (auto* section = qobject_cast<StorySectionBoxView*>(box))
+            VanishEffect::start(section, section->sectionColor());
+    });
     columnLayout->addWidget(m_sections);
     m_finalZone = new FinalDropZone(*m_zones, arcMaxWidth);
     columnLayout->addWidget(m_finalZone);
@@ -219,24 +207,6 @@ ArcCanvasContentView::~ArcCanvasContentView()
     }
 }
 
-QList<ArcCanvasContentView::TipBulletPoint> ArcCanvasContentView::tipBulletPoints()
-{
-    return {
-        {QStringLiteral("The Arc"),
-         QStringLiteral("Your story’s spine.\nIt guides how the talk feels from start to finish.\nCraft it upfront or build it "
-                        "as you go, both work."),
-         QStringLiteral("point.topleft.down.to.point.bottomright.curvepath")},
-        {QStringLiteral("Story Blocks"),
-         QStringLiteral("Your building pieces.\nEach block is a moment: a hook, shift, reveal, or payoff.\nDrag, reorder, "
-                        "rewrite. Structure emerges through play."),
-         QStringLiteral("batteryblock.fill")},
-        {QStringLiteral("Ethos / Pathos / Logos"),
-         QStringLiteral("Every block influences in one of three ways:\n   • Ethos → Why you’re credible\n   • Pathos → Why it "
-                        "matters emotionally\n   • Logos → Why it makes sense\nGreat talks mix all three."),
-         QStringLiteral("music.microphone")},
-    };
-}
-
 QList<ArcCanvasContentView::DisplayedSection> ArcCanvasContentView::displayedSections(const Arc& arc, bool sectionRevealActive,
                                                                                      const QSet<QUuid>& revealedSectionIDs)
 {
@@ -275,6 +245,8 @@ void ArcCanvasContentView::setCanvasLayout(const std::optional<CanvasLayout>& la
     m_titleRow->setFixedHeight(int(std::lround(layout->margins.top)));
     m_panelHolder->setFixedHeight(int(std::lround(layout->availableSize.height())));
     m_bottomGap->setFixedHeight(int(std::lround(layout->margins.bottom)));
+    if (m_emptyState)
+        m_emptyState->setAvailableWidth(layout->availableSize.width());
 }
 
 bool ArcCanvasContentView::showsEmptyState() const { return m_pages->currentIndex() == 0; }
@@ -295,6 +267,19 @@ void ArcCanvasContentView::refresh()
     const Arc arc = m_arc.get();
     // The whole arc decides: during a reveal with nothing shown yet, the column shows.
     m_pages->setCurrentIndex(arc.sections.isEmpty() ? 0 : 1);
+    // The empty state lives while it is shown; a new one starts afresh.
+    if (arc.sections.isEmpty() && !m_emptyState) {
+        refreshTutorialPrompt();
+        m_emptyState = new ArcEmptyStateView(
+            boardContext(), m_layout ? m_layout->availableSize.width() : 800, m_showsTutorialPrompt,
+            [this] { writeIdeasTapped(); }, [this] { tutorialTapped(); });
+        static_cast<QVBoxLayout*>(m_emptyPage->layout())->addWidget(m_emptyState, 1);
+    } else if (!arc.sections.isEmpty() && m_emptyState) {
+        // It may be inside the drop that filled the arc.
+        m_emptyState->hide();
+        m_emptyState->deleteLater();
+        m_emptyState = nullptr;
+    }
     const QList<DisplayedSection> displayed = displayedSections(arc, m_sectionRevealActive, m_revealedSectionIDs);
     QList<QUuid> ids;
     QHash<QUuid, qsizetype> positions;
@@ -303,28 +288,30 @@ void ArcCanvasContentView::refresh()
         positions.insert(displayed[i].section.id, i);
     }
     m_sections->update(
-        ids, [this](const QUuid& id) { return makeSectionBox(id); },
+        ids,
+        [&](const QUuid& id) {
+            const DisplayedSection& pair = displayed[positions.value(id)];
+            return makeSectionBox(pair, isLastBox(displayed, id));
+        },
         [&](QWidget* box, const QUuid& id) {
             updateSectionBox(box, displayed[positions.value(id)], isLastBox(displayed, id));
         });
 }
 
-QWidget* ArcCanvasContentView::makeSectionBox(const QUuid& sectionId)
+QWidget* ArcCanvasContentView::makeSectionBox(const DisplayedSection& displayed, bool isLast)
 {
-    auto* row = new QLabel;
-    row->setObjectName(QStringLiteral("sectionRow"));
-    row->setProperty("sectionId", sectionId);
-    row->setContentsMargins(16, 10, 16, 10);
-    return row;
+    return new StorySectionBoxView(boardContext(), displayed.section, displayed.index, isLast, m_sectionRevealActive,
+                                   arcMaxWidth);
 }
 
 void ArcCanvasContentView::updateSectionBox(QWidget* box, const DisplayedSection& displayed, bool isLast)
 {
-    auto* row = static_cast<QLabel*>(box);
-    row->setText(tr("%1. %2 (%n block(s))", nullptr, int(displayed.section.blocks.size()))
-                     .arg(displayed.index + 1)
-                     .arg(displayed.section.type.title()));
-    row->setProperty("isLastBox", isLast);
+    static_cast<StorySectionBoxView*>(box)->setSection(displayed.section, displayed.index, isLast);
+}
+
+ArcBoardContext ArcCanvasContentView::boardContext() const
+{
+    return ArcBoardContext{m_presentationViewModel, m_sheetManager, m_arcViewModel, m_zones};
 }
 
 void ArcCanvasContentView::refreshTutorialPrompt()
@@ -333,6 +320,8 @@ void ArcCanvasContentView::refreshTutorialPrompt()
     if (shows == m_showsTutorialPrompt)
         return;
     m_showsTutorialPrompt = shows;
+    if (m_emptyState)
+        m_emptyState->setShowsTutorialPrompt(shows);
     Q_EMIT showsTutorialPromptChanged(shows);
 }
 
@@ -383,7 +372,7 @@ void ArcCanvasContentView::tutorialTapped()
     m_tutorialSheet = TipSheets::make(key, window(), {}, tipBodyTextSize);
     const bool placeholder = !m_tutorialSheet;
     if (placeholder)
-        m_tutorialSheet = placeholderTip(window(), tipBulletPoints());
+        m_tutorialSheet = placeholderTip(window());
     m_tutorialSheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_tutorialSheet, &QDialog::finished, this, &ArcCanvasContentView::closeTutorialSheet);
     m_tutorialSheet->open();

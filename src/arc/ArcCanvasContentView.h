@@ -1,6 +1,8 @@
 #pragma once
 
+#include "arc/ArcBoardContext.h"
 #include "arc/ArcDropZones.h"
+#include "arc/ArcEmptyStateView.h"
 #include "canvas/CanvasConfiguration.h"
 #include "editor/ArcViewModel.h"
 #include "editor/CanvasLayout.h"
@@ -43,11 +45,6 @@ public:
         qsizetype index;
         StorySection section;
     };
-    struct TipBulletPoint {
-        QString title;
-        QString subtitle;
-        QString systemIcon;
-    };
 
     ArcCanvasContentView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager,
                          const ArcViewModel& arcViewModel, const CanvasConfiguration& config = CanvasConfiguration::standard(),
@@ -57,7 +54,6 @@ public:
     static constexpr auto shownArcTutorialKey = "app.ovrin.shownArcTutorialKey";
     static constexpr int arcMaxWidth = 525;
     static constexpr double tipBodyTextSize = 15;
-    static QList<TipBulletPoint> tipBulletPoints();
 
     // The sections in arc order with their arc positions; during a reveal only the revealed.
     static QList<DisplayedSection> displayedSections(const Arc& arc, bool sectionRevealActive,
@@ -91,7 +87,8 @@ public:
     QScrollArea* scrollArea() const { return m_scroll; }
     KeyedWidgetList* sectionList() const { return m_sections; }
     FinalDropZone* finalDropZone() const { return m_finalZone; }
-    QWidget* emptyState() const { return m_emptyState; }
+    // The empty-arc state while the arc has no sections; null otherwise.
+    ArcEmptyStateView* emptyState() const { return m_emptyState; }
     QLabel* titleLabel() const { return m_title; }
 
 Q_SIGNALS:
@@ -102,10 +99,11 @@ private:
 
     void scheduleRefresh();
     void refreshTutorialPrompt();
+    ArcBoardContext boardContext() const;
     void scrollToBottom();
     QCoro::Task<> showIdeaDumpUnavailableAlert();
     void closeTutorialSheet();
-    QWidget* makeSectionBox(const QUuid& sectionId);
+    QWidget* makeSectionBox(const DisplayedSection& displayed, bool isLast);
     void updateSectionBox(QWidget* box, const DisplayedSection& displayed, bool isLast);
 
     PresentationViewModel& m_presentationViewModel;
@@ -130,7 +128,8 @@ private:
     QWidget* m_panel;
     QWidget* m_bottomGap;
     QStackedLayout* m_pages;
-    QWidget* m_emptyState;
+    QWidget* m_emptyPage;
+    QPointer<ArcEmptyStateView> m_emptyState;
     QScrollArea* m_scroll;
     KeyedWidgetList* m_sections;
     FinalDropZone* m_finalZone;

@@ -17,6 +17,7 @@
 #include "ui/ButtonStyles.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/SoftScrollView.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -127,11 +128,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     // The conversation, kept at the bottom while the user reads the newest lines.
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("conversationArea"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(m_scroll, {.transparent = true});
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     m_conversation = new QVBoxLayout(content);
@@ -185,12 +182,9 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     empty->addWidget(new DirectorMarkView, 0, Qt::AlignHCenter);
     empty->addStretch(1);
     auto* suggestionsArea = new QScrollArea;
-    suggestionsArea->setFrameShape(QFrame::NoFrame);
+    SoftScrollView::applyLook(suggestionsArea, {.transparent = true});
     // The cards keep their natural width; the row scrolls sideways when they do not fit.
     suggestionsArea->setWidgetResizable(false);
-    suggestionsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    suggestionsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    suggestionsArea->viewport()->setAutoFillBackground(false);
     m_suggestionsRow = suggestionsArea;
     m_suggestionsContent = nullptr;
     m_suggestionsRow->setObjectName(QStringLiteral("suggestionsRow"));

@@ -48,6 +48,9 @@ public:
                                     QList<AgentSuggestedRequest> suggestedRequestCards = AgentSuggestedRequest::standard(),
                                     QWidget* parent = nullptr);
 
+    double textSize() const { return m_textSize; }
+    SlidesPolisherViewModel& chat() const { return m_chat; }
+    const QList<AgentSuggestedRequest>& suggestedRequestCards() const { return m_suggestedRequestCards; }
     // The two requests the empty state offers for the stored personality.
     QList<AgentSuggestedRequest> shownSuggestions() const;
 

@@ -3,6 +3,7 @@
 #include "render/SlideRenderView.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/SoftScrollView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,11 +109,7 @@ AddSlideView::AddSlideView(Theme theme, std::function<void(Slide)> addFunction, 
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("addSlideScrollArea"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(scroll, {.transparent = true});
     auto* rows = new QWidget;
     rows->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(rows);

@@ -8,6 +8,7 @@
 #include "platform/NamedColors.h"
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
+#include "ui/SoftScrollView.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -61,11 +62,7 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
     : QWidget(parent), m_viewModel(viewModel)
 {
     auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(scroll, {.transparent = true});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

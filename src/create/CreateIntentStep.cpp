@@ -4,6 +4,7 @@
 #include "create/CreateViewModel.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/SoftScrollView.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -50,11 +51,7 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
 {
     setFocusPolicy(Qt::StrongFocus);
     auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(scroll, {.transparent = true});
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);

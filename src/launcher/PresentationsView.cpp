@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "ui/AdaptiveGridLayout.h"
+#include "ui/SoftScrollView.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -61,9 +62,7 @@ PresentationsView::PresentationsView(DocumentToOpen documentToOpen, QWidget* par
     , m_openPanel(MacOSAppDelegate::askDocumentPath)
 {
     setObjectName(QStringLiteral("presentationsView"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(this, {.verticalBar = true, .transparent = true});
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +89,6 @@ PresentationsView::PresentationsView(DocumentToOpen documentToOpen, QWidget* par
     column->addWidget(gridHolder);
     column->addStretch(1);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 
     connect(m_createTile, &QAbstractButton::clicked, this, &PresentationsView::createNew);

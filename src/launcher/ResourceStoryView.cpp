@@ -7,6 +7,7 @@
 #include "platform/UrlOpener.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
+#include "ui/SoftScrollView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,12 +73,8 @@ ResourceStoryView::ResourceStoryView(ResourceStory story, bool isSheet, std::fun
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("storyScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(scroll, {.transparent = true});
     scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
     column->setAutoFillBackground(false);
 
     auto* toolbar = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "launcher/ResourcesInfoLine.h"
 #include "launcher/ResourcesViewModel.h"
 #include "ui/AdaptiveGridLayout.h"
+#include "ui/SoftScrollView.h"
 
 #include <QDialog>
 #include <QShowEvent>
@@ -18,10 +19,7 @@ ResourcesInspirationView::ResourcesInspirationView(QWidget* parent)
     : QScrollArea(parent), m_viewModel(new ResourcesViewModel(this))
 {
     setObjectName(QStringLiteral("resourcesInspirationView"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(this, {.transparent = true});
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -35,7 +33,6 @@ ResourcesInspirationView::ResourcesInspirationView(QWidget* parent)
     column->addWidget(gridHolder);
     column->addStretch(1);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     connect(m_viewModel, &ResourcesViewModel::storiesChanged, this, &ResourcesInspirationView::rebuildCards);
 }

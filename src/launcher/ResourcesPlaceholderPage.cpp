@@ -2,6 +2,7 @@
 
 #include "launcher/ResourcesInfoLine.h"
 #include "ui/ComingSoonView.h"
+#include "ui/SoftScrollView.h"
 
 #include <QVBoxLayout>
 
@@ -10,10 +11,7 @@ namespace ovrin {
 ResourcesPlaceholderPage::ResourcesPlaceholderPage(const QString& infoText, QWidget* extra, QWidget* parent)
     : QScrollArea(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(this, {.transparent = true});
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
@@ -28,7 +26,6 @@ ResourcesPlaceholderPage::ResourcesPlaceholderPage(const QString& infoText, QWid
     column->addWidget(m_comingSoon);
     column->addStretch(1);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
 }
 
 } // namespace ovrin

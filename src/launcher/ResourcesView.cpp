@@ -6,6 +6,7 @@
 #include "launcher/ResourcesBlocksView.h"
 #include "launcher/ResourcesInspirationView.h"
 #include "launcher/ResourcesTalksView.h"
+#include "ui/SoftScrollView.h"
 
 #include <QVBoxLayout>
 
@@ -14,10 +15,7 @@ namespace ovrin {
 ResourcesView::ResourcesView(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("resourcesView"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(this, {.transparent = true});
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(11, 0, 11, 0);
@@ -43,7 +41,6 @@ ResourcesView::ResourcesView(QWidget* parent) : QScrollArea(parent)
     }
     column->addStretch(1);
     setWidget(content);
-    viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
 }
 

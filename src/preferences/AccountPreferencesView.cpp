@@ -95,14 +95,6 @@ QString wrappable(QString text)
 
 } // namespace
 
-QStringList AccountPreferencesView::ovrinTitles()
-{
-    return {QStringLiteral("Narrative Architect"), QStringLiteral("Story Strategist"),   QStringLiteral("Message Designer"),
-            QStringLiteral("Impact Director"),     QStringLiteral("Attention Sculptor"), QStringLiteral("Flow Technician"),
-            QStringLiteral("Hooksmith"),           QStringLiteral("Idea Orchestrator"),  QStringLiteral("Audience Alchemist"),
-            QStringLiteral("Moment Maker"),        QStringLiteral("Clarity Engineer"),   QStringLiteral("Purpose Curator")};
-}
-
 AccountPreferencesView::AccountPreferencesView(double memberCardWidth, QStringList titles, AccountSource account, QWidget* parent)
     : QWidget(parent)
     , m_cardWidth(memberCardWidth)

@@ -27,9 +27,6 @@ public:
     AccountPreferencesView(double memberCardWidth, QStringList titles, AccountSource account = AccountSource::shared(),
                            QWidget* parent = nullptr);
 
-    // The twelve membership titles, in their order.
-    static QStringList ovrinTitles();
-
     // Draws from this source instead of the system's (tests seed their own).
     void setRandomGenerator(QRandomGenerator* random) { m_random = random; }
     // The time shown as the activation date when there is no user.

@@ -3,6 +3,7 @@
 #include "platform/Icons.h"
 #include "platform/StoredInt.h"
 #include "preferences/AccountPreferencesView.h"
+#include "ui/BadgeTitles.h"
 #include "preferences/DebugPreferencesView.h"
 #include "preferences/DirectorPreferencesView.h"
 #include "preferences/EditorPreferencesView.h"
@@ -58,7 +59,7 @@ PreferencesView::PreferencesView(Updater& updater, StoredInt& selectedTab, Accou
         {director, tr("The Director"), "theatermasks", new DirectorPreferencesView},
         {feedback, tr("Feedback"), "flag.fill", new FeedbackPreferencesView},
         {account, tr("Account"), "person.text.rectangle",
-         new AccountPreferencesView(memberCardWidth, AccountPreferencesView::ovrinTitles(), source)},
+         new AccountPreferencesView(memberCardWidth, ovrinTitles, source)},
         {debug, tr("Debug"), "flask.fill", maintainer ? new DebugPreferencesView : nullptr},
     };
     for (const auto& tab : tabs) {

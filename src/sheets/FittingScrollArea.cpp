@@ -1,5 +1,7 @@
 #include "sheets/FittingScrollArea.h"
 
+#include "ui/SoftScrollView.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -9,11 +11,7 @@ FittingScrollArea::FittingScrollArea(int fallbackWidth, QWidget* parent)
     : QScrollArea(parent)
     , m_fallbackWidth(fallbackWidth)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(this, {.transparent = true});
 }
 
 void FittingScrollArea::setContent(QWidget* content)

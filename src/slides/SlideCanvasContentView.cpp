@@ -17,6 +17,7 @@
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
+#include "ui/SoftScrollView.h"
 #include "ui/WidgetEffect.h"
 
 #include <QApplication>
@@ -112,13 +113,10 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
 
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("slideContentScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFocusPolicy(Qt::ClickFocus);
     m_scroll->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(m_scroll, {.verticalBar = true, .transparent = true});
     auto* inner = new QWidget;
     inner->setAutoFillBackground(false);
     auto* innerColumn = new QVBoxLayout(inner);

@@ -27,15 +27,6 @@ namespace {
 
 constexpr double capsuleHeight = 42;
 
-QString errorText(const std::exception& error)
-{
-    if (const auto* failure = dynamic_cast<const ContentMasterError*>(&error))
-        return failure->message().isEmpty() ? QStringLiteral("Unknown error occurred") : failure->message();
-    if (const auto* failure = dynamic_cast<const Error*>(&error))
-        return failure->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 SlideCanvasView::SlideCanvasView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager, QWidget* parent)
@@ -239,7 +230,7 @@ void SlideCanvasView::jumpstartWithDirector()
             if (slides.isEmpty())
                 failure = QStringLiteral("Invalid response from server");
         } catch (const std::exception& error) {
-            failure = errorText(error);
+            failure = ContentMasterError::describe(error);
         }
         if (failure.isEmpty() && model)
             model->replaceSlides(block.id, slides);

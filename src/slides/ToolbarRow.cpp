@@ -1,5 +1,7 @@
 #include "slides/ToolbarRow.h"
 
+#include "ui/SoftScrollView.h"
+
 #include <QHBoxLayout>
 
 namespace ovrin {
@@ -7,11 +9,7 @@ namespace ovrin {
 ToolbarRow::ToolbarRow(QWidget* parent) : QScrollArea(parent)
 {
     setFixedHeight(rowHeight);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(this, {.transparent = true});
     m_row = new QWidget;
     auto* layout = new QHBoxLayout(m_row);
     layout->setContentsMargins(sidePadding, 0, sidePadding, 0);

@@ -5,6 +5,7 @@
 #include "theme/SystemFont.h"
 #include "theme/TextStyle.h"
 #include "theme/VariableFont.h"
+#include "ui/SoftScrollView.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -75,11 +76,7 @@ FontPickerPopover::FontPickerPopover(double textSize, double paddingSize, const 
     setMaximumHeight(maximumHeight);
 
     auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(scroll, {.transparent = true});
     auto* list = new QWidget;
     list->setAutoFillBackground(false);
     auto* listLayout = new QVBoxLayout(list);

@@ -12,6 +12,7 @@
 #include "themes/ThemeStorageManager.h"
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/SoftScrollView.h"
 #include "ui/ThemeMiniature.h"
 
 #include <QAbstractButton>
@@ -201,10 +202,7 @@ ResourcesThemesView::ResourcesThemesView(QWidget* parent)
     pageLayout->addWidget(gridHost);
     pageLayout->addStretch(1);
 
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
+    SoftScrollView::applyLook(m_scroll, {});
     m_scroll->setWidget(page);
 
     auto* layout = new QVBoxLayout(this);

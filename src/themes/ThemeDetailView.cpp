@@ -11,6 +11,7 @@
 #include "themes/ThemePreviewSection.h"
 #include "themes/TypographyControlsSection.h"
 #include "ui/SingleLineTextField.h"
+#include "ui/SoftScrollView.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -83,10 +84,7 @@ ThemeDetailView::ThemeDetailView(const QString& title, const QString& subtitle, 
     controlsLayout->addStretch(1);
 
     m_scroll->setObjectName(QStringLiteral("themeControlsScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
+    SoftScrollView::applyLook(m_scroll, {});
     m_scroll->setWidget(controls);
 
     // Titles only, in the platform's places for a destructive, a cancelling and a confirming action.

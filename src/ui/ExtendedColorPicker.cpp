@@ -6,6 +6,7 @@
 #include "ui/CircleColorButton.h"
 #include "ui/ColorWell.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/SoftScrollView.h"
 
 #include <QColorDialog>
 #include <QEvent>
@@ -59,11 +60,7 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     heading->addWidget(m_well);
 
     m_scroll->setObjectName(QStringLiteral("colorPickerScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    SoftScrollView::applyLook(m_scroll, {.transparent = true});
     m_scroll->viewport()->installEventFilter(this);
     m_grid->setContentsMargins(0, 0, 0, 20);
     m_grid->setHorizontalSpacing(columnSpacing);

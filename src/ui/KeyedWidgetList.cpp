@@ -1,12 +1,12 @@
 #include "ui/KeyedWidgetList.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 namespace ovrin {
 
-KeyedWidgetList::KeyedWidgetList(int spacing, QWidget* parent)
+KeyedWidgetList::KeyedWidgetList(int spacing, QWidget* parent, Qt::Orientation orientation)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
+    , m_layout(new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacing);

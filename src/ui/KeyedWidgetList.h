@@ -7,17 +7,17 @@
 
 #include <functional>
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace ovrin {
 
-// A vertical list of widgets kept by id: an update reuses the widget of every id it still
+// A list of widgets kept by id, top to bottom (or left to right): an update reuses the widget of every id it still
 // lists, in the new order, makes widgets only for new ids and drops those of ids gone, so the
 // view state of a row survives a redraw.
 class KeyedWidgetList : public QWidget {
     Q_OBJECT
 public:
-    explicit KeyedWidgetList(int spacing, QWidget* parent = nullptr);
+    explicit KeyedWidgetList(int spacing, QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Vertical);
 
     // `make` builds the widget of a new id; `update` then brings each listed widget up to date.
     void update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
@@ -31,7 +31,7 @@ public:
     const QList<QUuid>& ids() const { return m_ids; }
 
 private:
-    QVBoxLayout* m_layout;
+    QBoxLayout* m_layout;
     QList<QUuid> m_ids;
     QHash<QUuid, QWidget*> m_widgets;
     std::function<void(QWidget*, const QUuid&)> m_removalHook;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace ovrin {
 
 // Whether windows of the application can show through where they draw nothing (rounded
@@ -8,6 +10,9 @@ namespace ovrin {
 class WindowTranslucency {
 public:
     static bool isAvailable();
+    // On X11: whether a compositing manager owns the selection _NET_WM_CM_S<n> of the
+    // display's screen n. None on other platforms.
+    static std::optional<bool> x11CompositingManagerRuns();
 };
 
 } // namespace ovrin

@@ -8,6 +8,9 @@
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "editor/PresentationViewModel.h"
+#include "panels/ArcRightInspectorContentView.h"
+#include "panels/SlidesRightInspectorContentView.h"
+#include "panels/SlidesTimelineSidebarView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "support/Await.h"
@@ -570,6 +573,32 @@ TEST_F(PresentationEditViewTest, ModeSwitchRules)
     drafting.setInlineArcDraftingActive(true);
     drafting.switchEditorMode();
     EXPECT_EQ(drafting.editorMode(), EditorMode::arc);
+}
+
+TEST_F(PresentationEditViewTest, EachModeShowsItsPanelsAndTheInspectorStartsAtDirector)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    ASSERT_EQ(view.editorMode(), EditorMode::arc);
+    auto* arcInspector = view.findChild<ArcRightInspectorContentView*>();
+    ASSERT_TRUE(arcInspector);
+    arcInspector->setSelectedInspectorView(1);
+    view.switchEditorMode();
+    ASSERT_EQ(view.editorMode(), EditorMode::slides);
+    QApplication::processEvents();
+    EXPECT_TRUE(view.findChild<SlidesTimelineSidebarView*>());
+    auto* slidesInspector = view.findChild<SlidesRightInspectorContentView*>();
+    ASSERT_TRUE(slidesInspector);
+    EXPECT_EQ(slidesInspector->selectedInspectorView(), 0);
+    slidesInspector->setSelectedInspectorView(1);
+    view.switchEditorMode();
+    QApplication::processEvents();
+    arcInspector = view.findChild<ArcRightInspectorContentView*>();
+    ASSERT_TRUE(arcInspector);
+    EXPECT_EQ(arcInspector->selectedInspectorView(), 0);
+    view.switchEditorMode();
+    QApplication::processEvents();
+    EXPECT_EQ(view.findChild<SlidesRightInspectorContentView*>()->selectedInspectorView(), 0);
 }
 
 TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)

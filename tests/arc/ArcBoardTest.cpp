@@ -4,6 +4,7 @@
 #include "arc/ArcCanvasView.h"
 #include "arc/ArcDragPayloads.h"
 #include "arc/FinalDropZone.h"
+#include "arc/StorySectionBoxView.h"
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "canvas/BaseCanvasView.h"
 #include "platform/NotificationCenter.h"
@@ -137,7 +138,7 @@ TEST_F(ArcBoardTest, RowSurvivesArcWritesThatKeepItsSection)
     settle();
     EXPECT_EQ(board->sectionList()->widget(kept), watched.data());
     EXPECT_EQ(board->sectionList()->ids().last(), kept);
-    EXPECT_TRUE(watched->property("isLastBox").toBool());
+    EXPECT_TRUE(qobject_cast<StorySectionBoxView*>(watched.data())->isLastBox());
 }
 
 TEST_F(EmptyArcBoardTest, WriteIdeasWithoutCallbackShowsComingNextUpdate)
@@ -210,8 +211,10 @@ TEST_F(ArcBoardTest, FinalZoneAppendsAndPlaysHapticsOnEntryAndExit)
     ArcDropZones& zones = board->dropZones();
     QWidget* host = zones.host();
     FinalDropZone* zone = board->finalDropZone();
+    board->scrollArea()->ensureWidgetVisible(zone);
     const QPoint over = centreIn(zone, host);
-    const QPoint away = centreIn(board->sectionList(), host);
+    // Beside the column: no zone.
+    const QPoint away(4, 4);
 
     std::unique_ptr<QMimeData> card(ArcDragPayloads::mimeData(
         ArcDragPayloads::libraryCard(*PredefinedBlockType::fromDisplayName(QStringLiteral("Key Insight")))));
@@ -238,6 +241,7 @@ TEST_F(ArcBoardTest, FinalZoneAppendsAndPlaysHapticsOnEntryAndExit)
 
     // A block of a section moves out into a new last section.
     settle();
+    board->scrollArea()->ensureWidgetVisible(zone);
     const QUuid hookId = arc().sections[0].id;
     std::unique_ptr<QMimeData> moved(ArcDragPayloads::mimeData(ArcDragPayloads::block(arc().sections[0].blocks[0], 0, hookId)));
     EXPECT_TRUE(zones.dropped(centreIn(zone, host), moved.get()));
@@ -246,6 +250,7 @@ TEST_F(ArcBoardTest, FinalZoneAppendsAndPlaysHapticsOnEntryAndExit)
 
     // The last section onto the final zone: order unchanged, still a success.
     settle();
+    board->scrollArea()->ensureWidgetVisible(zone);
     const QList<StorySection> before = arc().sections;
     std::unique_ptr<QMimeData> last(ArcDragPayloads::mimeData(ArcDragPayloads::section(before.last(), before.size() - 1)));
     EXPECT_TRUE(zones.dropped(centreIn(zone, host), last.get()));
@@ -256,6 +261,7 @@ TEST_F(ArcBoardTest, RealDragEventsReachTheZones)
 {
     auto board = makeBoard();
     FinalDropZone* zone = board->finalDropZone();
+    board->scrollArea()->ensureWidgetVisible(zone);
     std::unique_ptr<QMimeData> card(ArcDragPayloads::mimeData(
         ArcDragPayloads::libraryCard(*PredefinedBlockType::fromDisplayName(QStringLiteral("Key Insight")))));
     const QPointF at = zone->rect().center();

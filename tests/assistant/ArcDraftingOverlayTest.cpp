@@ -16,6 +16,9 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QVariantAnimation>
+
+#include <algorithm>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -33,8 +36,19 @@ void showActive(QWidget& widget, QSize size = QSize(900, 680))
     ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
 }
 
-// Lets the 0.22 s fades end.
-void settleFades() { QTest::qWait(ArcDraftingContentView::fadeMs + 80); }
+// Lets the 0.22 s fades end, however long a loaded machine takes to run them.
+void settleFades(QWidget& root)
+{
+    QTest::qWait(ArcDraftingContentView::fadeMs);
+    const bool ended = QTest::qWaitFor([&root] {
+        const QList<QVariantAnimation*> animations = root.findChildren<QVariantAnimation*>();
+        return std::none_of(animations.begin(), animations.end(), [](const QVariantAnimation* animation) {
+            return animation->state() == QAbstractAnimation::Running;
+        });
+    }, 10000);
+    EXPECT_TRUE(ended);
+    QCoreApplication::processEvents();
+}
 
 QPushButton* button(QWidget* in, const char* name)
 {
@@ -130,11 +144,11 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
         findMyArc();
         EXPECT_EQ(overlay->phase(), Phase::loading);
         EXPECT_FALSE(overlay->findMyArcButton()->isEnabled());
-        settleFades();
+        settleFades(*overlay);
         saveSnapshot(overlay->grab().toImage(), "overlay-loading");
     });
     EXPECT_EQ(overlay->phase(), Phase::gistReview);
-    settleFades();
+    settleFades(*overlay);
     saveSnapshot(overlay->grab().toImage(), "overlay-gist");
 
     // Gist to flow: both screens while they cross-fade, then the flow review alone.
@@ -155,7 +169,7 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
 
     settleClick("looksRight");
     EXPECT_EQ(overlay->phase(), Phase::questions);
-    settleFades();
+    settleFades(*overlay);
     saveSnapshot(overlay->grab().toImage(), "overlay-questions");
 
     // Answer the first question, then finish.
@@ -171,7 +185,7 @@ TEST_F(OverlayTest, AFullPassShowsThePhasesInOrderAndHandsOverTheSections)
                                     Phase::questions, Phase::loading, Phase::none}));
     ASSERT_EQ(completed.size(), 1);
     EXPECT_FALSE(completed[0].isEmpty());
-    settleFades();
+    settleFades(*overlay);
     EXPECT_TRUE(writing()->isEnabled());
 }
 

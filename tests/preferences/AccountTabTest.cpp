@@ -1,5 +1,6 @@
 #include "platform/NamedColors.h"
 #include "preferences/AccountPreferencesView.h"
+#include "ui/BadgeTitles.h"
 #include "theme/Color.h"
 #include "ui/OvrinBadgeCard.h"
 
@@ -38,7 +39,7 @@ protected:
     }
     std::unique_ptr<AccountPreferencesView> make(AccountSource source)
     {
-        auto view = std::make_unique<AccountPreferencesView>(220, AccountPreferencesView::ovrinTitles(), std::move(source));
+        auto view = std::make_unique<AccountPreferencesView>(220, ovrinTitles, std::move(source));
         view->setRandomGenerator(&random);
         view->setClock([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 30)); });
         view->resize(600, 420);
@@ -81,7 +82,7 @@ TEST_F(AccountTab, ValuesWithAndWithoutAUser)
 
 TEST_F(AccountTab, ATitleOnEachAppearanceAndByShuffle)
 {
-    const QStringList titles = AccountPreferencesView::ovrinTitles();
+    const QStringList titles = ovrinTitles;
     ASSERT_EQ(titles.size(), 12);
     EXPECT_EQ(titles.first(), "Narrative Architect");
     EXPECT_EQ(titles.last(), "Purpose Curator");

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -267,6 +268,30 @@ TEST_F(SmallControlsTest, SoftScrollViewIsAPlainVerticalScrollArea)
     EXPECT_TRUE(view.verticalScrollBar()->isVisible());
     EXPECT_EQ(view.verticalScrollBar()->width(), 10);
     test::snapshot(&view, QStringLiteral("soft-scroll-view"));
+}
+
+TEST_F(SmallControlsTest, TheBarlessLookHidesBothBarsAndStillScrollsByWheel)
+{
+    QScrollArea area;
+    SoftScrollView::applyLook(&area, {.transparent = true});
+    auto* content = new QWidget;
+    auto* list = new QVBoxLayout(content);
+    for (int i = 0; i < 30; ++i)
+        list->addWidget(new QLabel(QStringLiteral("Category %1").arg(i + 1)));
+    area.setWidget(content);
+    area.resize(240, 200);
+    area.show();
+    QApplication::processEvents();
+    EXPECT_EQ(area.frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(area.viewport()->autoFillBackground());
+    EXPECT_FALSE(area.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(area.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(content->width(), area.viewport()->width()) << "the content follows the area's width";
+
+    QWheelEvent wheel(QPointF(20, 20), area.viewport()->mapToGlobal(QPointF(20, 20)), {}, {0, -120}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area.viewport(), &wheel);
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
 }
 
 TEST(MotionTest, SpringsSettleAndEaseInOutTakesItsDuration)

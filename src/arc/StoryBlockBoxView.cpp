@@ -1,0 +1,398 @@
+#include "arc/StoryBlockBoxView.h"
+
+#include "app/SheetManager.h"
+#include "arc/ArcDragPayloads.h"
+#include "arc/ArcDropZones.h"
+#include "arc/ArcPlaceholder.h"
+#include "arc/StoryBlockDragPreview.h"
+#include "arc/StoryColors.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/Icons.h"
+#include "platform/NamedColors.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "platform/Prompter.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/DragRunner.h"
+#include "ui/TintedCaret.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+namespace {
+
+constexpr int cardPadding = 10;
+constexpr int deleteInset = 12;
+constexpr int deleteSize = 16;
+constexpr int textSize = 14;
+
+bool isUndoOrRedo(const QKeyEvent* event)
+{
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+// The main-idea field: plain text without frame or background; Undo and Redo go to the
+// window's actions, which undo the arc, not the field's own typing.
+class MainIdeaField : public QPlainTextEdit {
+public:
+    MainIdeaField()
+    {
+        setFrameShape(QFrame::NoFrame);
+        setUndoRedoEnabled(false);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        setTabChangesFocus(true);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        return QPlainTextEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (isUndoOrRedo(event)) {
+            event->ignore();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+};
+
+// The card: the rounded background behind header, divider and field.
+class Card : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { StoryBlockBoxView::paintCard(this); }
+};
+
+} // namespace
+
+QString StoryBlockBoxView::identity(const StoryBlock& block, qsizetype index)
+{
+    return block.id.toString(QUuid::WithoutBraces).toUpper() + QLatin1Char('-') + QString::number(index);
+}
+
+QString StoryBlockBoxView::deleteMessage(qsizetype slideCount)
+{
+    return QStringLiteral("This story block contains %1 slide%2. Are you sure you want to delete it?")
+        .arg(slideCount)
+        .arg(slideCount == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString StoryBlockBoxView::iconName(const StoryBlock& block)
+{
+    if (const std::optional<PredefinedBlockType> kind = block.blockType.predefinedType())
+        return kind->iconName();
+    return QStringLiteral("circle.dashed");
+}
+
+QWidget* StoryBlockBoxView::makeHeader(const StoryBlock& block, bool keepClearOfDelete)
+{
+    auto* header = new QWidget;
+    header->setObjectName(QStringLiteral("storyBlockHeader"));
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("storyBlockIcon"));
+    icon->setFixedSize(24, 24);
+    const qreal ratio = qApp->devicePixelRatio();
+    QPixmap circle(QSize(24, 24) * ratio);
+    circle.setDevicePixelRatio(ratio);
+    circle.fill(Qt::transparent);
+    {
+        QPainter painter(&circle);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(StoryColors::categoryColor(block.category));
+        painter.drawEllipse(QRectF(0, 0, 24, 24));
+        const QPixmap symbol = Icons::pixmap(iconName(block), textSize, Qt::white, Icons::Weight::regular, ratio);
+        const QSizeF size = QSizeF(symbol.size()) / symbol.devicePixelRatio();
+        painter.drawPixmap(QPointF((24 - size.width()) / 2, (24 - size.height()) / 2), symbol);
+    }
+    icon->setPixmap(circle);
+    row->addWidget(icon);
+    auto* name = new QLabel(block.name);
+    name->setObjectName(QStringLiteral("storyBlockName"));
+    QFont font = name->font();
+    font.setPixelSize(textSize);
+    font.setWeight(QFont::DemiBold);
+    name->setFont(font);
+    row->addWidget(name);
+    row->addStretch(1);
+    if (keepClearOfDelete)
+        row->addSpacing(deleteSize);
+    return header;
+}
+
+QPlainTextEdit* StoryBlockBoxView::makeField(const StoryBlock& block)
+{
+    auto* field = new MainIdeaField;
+    field->setObjectName(QStringLiteral("mainIdeaField"));
+    QFont font = field->font();
+    font.setPixelSize(textSize);
+    field->setFont(font);
+    field->setPlaceholderText(block.description);
+    return field;
+}
+
+void StoryBlockBoxView::paintCard(QWidget* card)
+{
+    QPainter painter(card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(NamedColors::simpleBackground());
+    painter.drawPath(ContinuousCorners::roundedRect(card->rect(), cornerRadius));
+}
+
+StoryBlockBoxView::StoryBlockBoxView(const ArcBoardContext& context, const StoryBlock& storyBlock,
+                                     qsizetype storyBlockIndex, const StorySection& section, QWidget* parent)
+    : QWidget(parent), m_context(context), m_storyBlock(storyBlock), m_storyBlockIndex(storyBlockIndex), m_section(section)
+{
+    setObjectName(QStringLiteral("storyBlockBox"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    m_upper = new ArcPlaceholder(placeholderHeight);
+    m_upper->hide();
+    m_upper->setObjectName(QStringLiteral("upperPlaceholder"));
+    column->addWidget(m_upper);
+
+    m_card = new Card;
+    m_card->setObjectName(QStringLiteral("storyBlockCard"));
+    auto* card = new QVBoxLayout(m_card);
+    card->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    card->setSpacing(8);
+    m_header = makeHeader(storyBlock, true);
+    m_icon = m_header->findChild<QLabel*>(QStringLiteral("storyBlockIcon"));
+    m_name = m_header->findChild<QLabel*>(QStringLiteral("storyBlockName"));
+    card->addWidget(m_header);
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,30);"));
+    card->addWidget(divider);
+    m_field = makeField(storyBlock);
+    QPalette palette = m_field->palette();
+    QColor selection = StoryColors::categoryColor(storyBlock.category);
+    selection.setAlphaF(0.3);
+    palette.setColor(QPalette::Highlight, selection);
+    palette.setColor(QPalette::HighlightedText, NamedColors::label());
+    m_field->setPalette(palette);
+    TintedCaret::install(m_field, StoryColors::categoryColor(storyBlock.category));
+    m_field->setPlainText(storyBlock.mainIdea);
+    card->addWidget(m_field);
+    column->addWidget(m_card);
+
+    m_delete = new QToolButton(m_card);
+    m_delete->setObjectName(QStringLiteral("deleteStoryBlock"));
+    m_delete->setAccessibleName(tr("Delete story block"));
+    m_delete->setAutoRaise(true);
+    m_delete->setCursor(Qt::PointingHandCursor);
+    QColor grey = NamedColors::gray();
+    grey.setAlphaF(0.4);
+    m_delete->setIcon(Icons::symbol(QStringLiteral("xmark.circle.fill"), grey));
+    m_delete->setIconSize(QSize(deleteSize, deleteSize));
+    m_delete->setFixedSize(deleteSize + 4, deleteSize + 4);
+    m_delete->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    connect(m_delete, &QToolButton::clicked, this,
+            [this] { ErrorBoundary::spawn(this, QStringLiteral("Delete story block"), [this] { return deleteBlock(); }); });
+
+    m_lower = new ArcPlaceholder(placeholderHeight);
+    m_lower->hide();
+    m_lower->setObjectName(QStringLiteral("lowerPlaceholder"));
+    column->addWidget(m_lower);
+
+    m_card->installEventFilter(this);
+    m_header->installEventFilter(this);
+    m_field->installEventFilter(this);
+    connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
+        fitField();
+        if (!m_settingText)
+            mainIdeaEdited();
+    });
+    NotificationCenter::shared().observe(Notifications::undoRedoPerformed, this,
+                                         [this](const QVariantMap&) { m_field->clearFocus(); });
+    if (m_context.zones) {
+        addZone(m_upper, DropPosition::above);
+        addZone(m_header, DropPosition::above);
+        addZone(m_field, DropPosition::below);
+        addZone(m_lower, DropPosition::below);
+    }
+    setBlock(storyBlock, storyBlockIndex, section);
+    fitField();
+}
+
+void StoryBlockBoxView::setBlock(const StoryBlock& storyBlock, qsizetype storyBlockIndex, const StorySection& section)
+{
+    m_storyBlock = storyBlock;
+    m_storyBlockIndex = storyBlockIndex;
+    m_section = section;
+    m_name->setText(storyBlock.name);
+    m_field->setPlaceholderText(storyBlock.description);
+    m_upper->setColour(StoryColors::sectionColor(section.type));
+    m_lower->setColour(StoryColors::sectionColor(section.type));
+    if (m_field->toPlainText() != storyBlock.mainIdea) {
+        // The model's text (an undo, another writer) is shown, never written back.
+        m_settingText = true;
+        m_field->setPlainText(storyBlock.mainIdea);
+        m_settingText = false;
+    }
+}
+
+void StoryBlockBoxView::addZone(QWidget* owner, DropPosition position)
+{
+    ArcDropZones::Zone zone;
+    zone.owner = owner;
+    zone.area = [owner] { return QRegion(owner->rect()); };
+    zone.target = [this, position] {
+        return ArcDropTarget::block(m_section.id, m_storyBlockIndex + (position == DropPosition::below ? 1 : 0));
+    };
+    zone.haptics = ArcDropZones::HapticRule::onEnter;
+    zone.setTargeted = [this, position](bool targeted) { setTargeted(targeted, position); };
+    m_context.zones->add(std::move(zone));
+}
+
+void StoryBlockBoxView::setTargeted(bool targeted, DropPosition position)
+{
+    m_isDropTarget = targeted;
+    if (targeted)
+        m_dropPosition = position;
+    m_upper->setVisible(m_isDropTarget && m_dropPosition == DropPosition::above);
+    m_lower->setVisible(m_isDropTarget && m_dropPosition == DropPosition::below);
+}
+
+void StoryBlockBoxView::mainIdeaEdited()
+{
+    const QString text = m_field->toPlainText();
+    m_storyBlock.mainIdea = text;
+    m_context.edit([&](QList<StorySection>& sections) {
+        m_context.arcViewModel.updateMainIdea(sections, m_section.id, m_storyBlock.id, text);
+    });
+}
+
+void StoryBlockBoxView::fitField()
+{
+    int lines = 0;
+    for (QTextBlock block = m_field->document()->begin(); block.isValid(); block = block.next())
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    const int shown = std::clamp(lines, 1, maxFieldLines);
+    const int height = shown * m_field->fontMetrics().lineSpacing() + 2 * m_field->frameWidth() + 4;
+    if (m_field->height() != height)
+        m_field->setFixedHeight(height);
+}
+
+bool StoryBlockBoxView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_field) {
+        if (event->type() == QEvent::FocusIn)
+            m_context.presentationViewModel.setLastInteractedBlockId(m_storyBlock.id);
+        if (event->type() == QEvent::Resize)
+            fitField();
+        return false;
+    }
+    if (watched == m_card && event->type() == QEvent::Resize)
+        m_delete->move(m_card->width() - deleteInset - m_delete->width() + 2, deleteInset - 2);
+    // The card drags from anywhere but its field and delete control.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        m_pressed = press->button() == Qt::LeftButton;
+        m_pressPosition = press->globalPosition().toPoint();
+        // Taken here, so the section box around does not start a drag of its own.
+        press->accept();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (m_pressed && (move->buttons() & Qt::LeftButton)
+            && (move->globalPosition().toPoint() - m_pressPosition).manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressed = false;
+            startDrag();
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease: m_pressed = false; return false;
+    default: return false;
+    }
+}
+
+StorySectionTransferable StoryBlockBoxView::dragPayload() const
+{
+    return ArcDragPayloads::block(m_storyBlock, m_storyBlockIndex, m_section.id);
+}
+
+QPixmap StoryBlockBoxView::dragPicture() const
+{
+    StoryBlockDragPreview preview(m_storyBlock);
+    preview.setFixedWidth(std::max(200, m_card->width()));
+    preview.adjustSize();
+    return preview.grab();
+}
+
+void StoryBlockBoxView::startDrag()
+{
+    auto* drag = new QDrag(this);
+    drag->setMimeData(ArcDragPayloads::mimeData(dragPayload()));
+    drag->setPixmap(dragPicture());
+    DragRunner::shared().run(*drag, Qt::MoveAction);
+    drag->deleteLater();
+}
+
+void StoryBlockBoxView::remove()
+{
+    m_context.edit([&](QList<StorySection>& sections) {
+        return m_context.arcViewModel.removeStoryBlock(sections, m_section.id, m_storyBlock.id);
+    });
+}
+
+QCoro::Task<> StoryBlockBoxView::deleteBlock()
+{
+    const qsizetype slides = m_storyBlock.slides.size();
+    if (slides == 0) {
+        remove();
+        co_return;
+    }
+    const QPointer<StoryBlockBoxView> self(this);
+    const QPointer<SheetManager> sheets(&m_context.sheetManager);
+    m_showDeleteAlert = true;
+    m_context.sheetManager.setPresenting(true);
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = tr("Delete Story Block?");
+    alert.informativeText = deleteMessage(slides);
+    // The last button answers a dismissal, so Escape cancels.
+    alert.buttons = {tr("Delete"), tr("Cancel")};
+    auto asking = Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    if (self) {
+        if (answer == 0)
+            self->remove();
+        self->m_showDeleteAlert = false;
+    }
+    if (sheets)
+        sheets->setPresenting(false);
+}
+
+} // namespace ovrin

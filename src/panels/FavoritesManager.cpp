@@ -1,0 +1,63 @@
+#include "panels/FavoritesManager.h"
+
+#include "platform/Defaults.h"
+
+namespace ovrin {
+
+FavoritesManager::FavoritesManager(Defaults& defaults, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+{
+    load();
+}
+
+FavoritesManager& FavoritesManager::shared()
+{
+    return SharedInstance<FavoritesManager>::get([] { return new FavoritesManager(Defaults::shared()); });
+}
+
+void FavoritesManager::load()
+{
+    const QString key = QString::fromLatin1(userDefaultsKey);
+    // The store reads back only what it holds as texts (a one-element list comes back as a
+    // plain text, a number inside a list as text); anything else is left as it is.
+    const std::optional<QStringList> stored = m_defaults.stringListValue(key);
+    if (!stored)
+        return;
+    QStringList cleaned;
+    for (const QString& name : *stored) {
+        const std::optional<PredefinedBlockType> kind = PredefinedBlockType::fromLegacyName(name);
+        if (kind && !cleaned.contains(kind->displayName()))
+            cleaned.append(kind->displayName());
+    }
+    m_favoriteBlockTypes = cleaned;
+    if (cleaned != *stored)
+        m_defaults.setStringList(key, cleaned);
+}
+
+void FavoritesManager::toggleFavorite(PredefinedBlockType kind)
+{
+    const QString name = kind.displayName();
+    if (m_favoriteBlockTypes.contains(name))
+        m_favoriteBlockTypes.removeAll(name);
+    else
+        m_favoriteBlockTypes.append(name);
+    m_defaults.setStringList(QString::fromLatin1(userDefaultsKey), m_favoriteBlockTypes);
+    Q_EMIT changed();
+}
+
+QList<PredefinedBlockType> FavoritesManager::favoriteBlocks() const
+{
+    QList<PredefinedBlockType> kinds;
+    for (const QString& name : m_favoriteBlockTypes)
+        if (const std::optional<PredefinedBlockType> kind = PredefinedBlockType::fromLegacyName(name))
+            kinds.append(*kind);
+    return kinds;
+}
+
+bool FavoritesManager::isFavorite(PredefinedBlockType kind) const
+{
+    return m_favoriteBlockTypes.contains(kind.displayName());
+}
+
+} // namespace ovrin

@@ -1,0 +1,153 @@
+#include "panels/LibraryCard.h"
+
+#include "arc/ArcDragPayloads.h"
+#include "arc/StoryColors.h"
+#include "editor/PresentationViewModel.h"
+#include "panels/FavoritesManager.h"
+#include "platform/Icons.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/DragRunner.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace ovrin {
+
+LibraryCard::LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel, FavoritesManager& favorites, QWidget* parent)
+    : QWidget(parent)
+    , m_favorites(favorites)
+    , m_storyBlock(std::move(storyBlock))
+    , m_viewModel(viewModel)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(m_storyBlock.name);
+    connect(&m_favorites, &FavoritesManager::changed, this, qOverload<>(&QWidget::update));
+}
+
+StoryBlock LibraryCard::libraryBlock(PredefinedBlockType kind)
+{
+    StoryBlock block = StoryBlock::fromPredefined(kind);
+    block.id = QUuid::createUuid();
+    return block;
+}
+
+QUuid LibraryCard::keyOf(PredefinedBlockType kind)
+{
+    static const QUuid space(QStringLiteral("{6f2b1c64-4d0e-4c1a-9a57-2f1f6f0e7b31}"));
+    return QUuid::createUuidV5(space, kind.displayName());
+}
+
+bool LibraryCard::isFavorite() const { return kind() && m_favorites.isFavorite(*kind()); }
+
+QColor LibraryCard::categoryColor() const { return StoryColors::categoryColor(m_storyBlock.category); }
+
+void LibraryCard::tap()
+{
+    if (kind())
+        m_viewModel.addStoryBlock(*kind());
+}
+
+void LibraryCard::toggleHeart()
+{
+    // A custom block cannot be a favourite.
+    if (kind())
+        m_favorites.toggleFavorite(*kind());
+}
+
+void LibraryCard::startDrag()
+{
+    if (!kind())
+        return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(ArcDragPayloads::mimeData(ArcDragPayloads::libraryCard(*kind())));
+    drag->setPixmap(dragPicture());
+    if (m_pressedAt)
+        drag->setHotSpot(*m_pressedAt);
+    DragRunner::shared().run(*drag, Qt::CopyAction | Qt::MoveAction);
+    drag->deleteLater();
+}
+
+QPixmap LibraryCard::dragPicture() const
+{
+    // The lifted image keeps the card's own rounded outline.
+    const double ratio = devicePixelRatioF();
+    QPixmap picture(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(ContinuousCorners::roundedRect(rect(), cornerRadius));
+    const_cast<LibraryCard*>(this)->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+void LibraryCard::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressedAt = event->position().toPoint();
+    m_pressedOnHeart = heartRect().contains(*m_pressedAt);
+    m_dragged = false;
+}
+
+void LibraryCard::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressedAt || m_dragged || m_pressedOnHeart || !(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragged = true;
+    QPointer<LibraryCard> self(this);
+    startDrag();
+    if (self)
+        m_pressedAt.reset();
+}
+
+void LibraryCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressedAt || m_dragged || event->button() != Qt::LeftButton) {
+        m_pressedAt.reset();
+        return;
+    }
+    const bool onHeart = m_pressedOnHeart && heartRect().contains(event->position().toPoint());
+    const bool inside = rect().contains(event->position().toPoint());
+    m_pressedAt.reset();
+    if (onHeart)
+        toggleHeart();
+    else if (inside && !m_pressedOnHeart)
+        tap();
+}
+
+void LibraryCard::paintHeart(QPainter& painter, double symbolSize) const
+{
+    const QRectF disc = heartRect();
+    QColor ring = categoryColor();
+    ring.setAlphaF(0.3f);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ring);
+    painter.drawEllipse(disc);
+    const bool favourite = isFavorite();
+    QColor colour = categoryColor();
+    if (!favourite)
+        colour.setAlphaF(0.6f);
+    const int edge = Icons::iconSize(symbolSize);
+    const QPixmap heart = Icons::pixmap(favourite ? QStringLiteral("heart.fill") : QStringLiteral("heart"), symbolSize, colour,
+                                        Icons::Weight::bold, devicePixelRatioF());
+    painter.drawPixmap(QPointF(disc.center().x() - edge / 2.0, disc.center().y() - edge / 2.0), heart);
+}
+
+void LibraryCard::paintIconDisc(QPainter& painter, const QRectF& disc, double symbolSize) const
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(categoryColor());
+    painter.drawEllipse(disc);
+    const QString symbol = kind() ? kind()->iconName() : QStringLiteral("circle.dashed");
+    const int edge = Icons::iconSize(symbolSize);
+    painter.drawPixmap(QPointF(disc.center().x() - edge / 2.0, disc.center().y() - edge / 2.0),
+                       Icons::pixmap(symbol, symbolSize, Qt::white, Icons::Weight::regular, devicePixelRatioF()));
+}
+
+} // namespace ovrin

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/StoryBlock.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+namespace ovrin {
+
+class FavoritesManager;
+class PresentationViewModel;
+
+// What every card of the story-block library does, whatever it looks like: it shows a fresh
+// block of its kind, a tap adds a block of the kind to the arc, a press moved past the drag
+// distance drags the kind to the arc board (a new payload with new ids per drag), and a
+// click on its heart toggles the favourite and does nothing else. The heart follows the
+// favourites at once.
+class LibraryCard : public QWidget {
+    Q_OBJECT
+public:
+    LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel, FavoritesManager& favorites, QWidget* parent = nullptr);
+
+    const StoryBlock& storyBlock() const { return m_storyBlock; }
+    // None for a custom block.
+    std::optional<PredefinedBlockType> kind() const { return m_storyBlock.blockType.predefinedType(); }
+    bool isFavorite() const;
+    QColor categoryColor() const;
+    // Where the heart is; a click there is the heart's alone.
+    virtual QRect heartRect() const = 0;
+
+    // The three gestures, also for tests: a tap, a heart click, a drag.
+    void tap();
+    void toggleHeart();
+    void startDrag();
+
+    static constexpr double cornerRadius = 24;
+
+    // A fresh block of the kind, as every card shows it: a new id, an empty main idea.
+    static StoryBlock libraryBlock(PredefinedBlockType kind);
+    // The fixed key of a kind's card in a keyed list.
+    static QUuid keyOf(PredefinedBlockType kind);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The heart: filled in full colour for a favourite, outlined at 0.6 otherwise, on a disc
+    // of the category colour at 0.3.
+    void paintHeart(QPainter& painter, double symbolSize) const;
+    void paintIconDisc(QPainter& painter, const QRectF& disc, double symbolSize) const;
+    QPixmap dragPicture() const;
+
+    FavoritesManager& m_favorites;
+
+private:
+    StoryBlock m_storyBlock;
+    PresentationViewModel& m_viewModel;
+    std::optional<QPoint> m_pressedAt;
+    bool m_pressedOnHeart = false;
+    bool m_dragged = false;
+};
+
+} // namespace ovrin

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/EditCommands.h"
+#include "model/StoryBlock.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+class QScrollArea;
+
+namespace ovrin {
+
+class InspectorMainIdeaCard;
+class KeyedWidgetList;
+class PresentationViewModel;
+class SlidePreviewView;
+class StoryBlockContainterView;
+
+// The left sidebar of an editor window in slides mode: every story block in arc order in its
+// container with its slide thumbnails, under a card with the main idea of the block that
+// holds the selected slide. While focused it selects slides with the arrow keys, deletes the
+// selected one with Backspace or Delete, and copies, cuts and pastes slides; it carries out
+// the deletions the slide canvas of its own presentation announces. It changes the
+// presentation only through the view model, and never scrolls by itself.
+class PresentationInspectorContentView : public QWidget, public EditCommands {
+    Q_OBJECT
+public:
+    PresentationInspectorContentView(QSet<QUuid> collapsedBlockIds, double mainIdeaCardHeight, QString shownSlidesTutorialKey,
+                                     PresentationViewModel& viewModel, QWidget* parent = nullptr);
+
+    // The story block holding the selected slide; none when no block holds it.
+    std::optional<StoryBlock> selectedStoryBlock() const;
+    // Its main idea trimmed; empty without one.
+    QString selectedMainIdea() const;
+    // Exactly one slide, the slides tip already seen and a first story block with a main
+    // idea: every container then offers the canvas's jumpstart on the selected block.
+    bool showsSelectedBlockJumpstart() const;
+
+    const QSet<QUuid>& collapsedBlockIds() const { return m_collapsedBlockIds; }
+    double mainIdeaCardHeight() const { return m_mainIdeaCardHeight; }
+    // Flips a block with slides between collapsed and shown; a block without slides stays.
+    void toggleCollapsed(const QUuid& blockId);
+    // A thumbnail's report: kept per slide, applied when it is the selected slide's.
+    void recordSlideOverflow(const QUuid& slideId, bool overflows);
+
+    StoryBlockContainterView* container(const QUuid& blockId) const;
+    SlidePreviewView* thumbnail(const QUuid& slideId) const;
+    InspectorMainIdeaCard* card() const { return m_card; }
+    QScrollArea* list() const { return m_scroll; }
+    KeyedWidgetList* containers() const { return m_containers; }
+
+    // The Edit menu's commands while the sidebar has focus.
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void selectAll() override {}
+    // Paste is offered only while the clipboard holds slides.
+    bool canPaste() const override;
+
+    // What the commands do: Copy puts the selected slide on the clipboard and tells whether
+    // it did; Cut also deletes it unless it is the presentation's only slide; Paste inserts
+    // the clipboard's slides after the selected slide, one undo step each.
+    bool copySelectedSlide();
+    bool cutSelectedSlide();
+    void pasteSlidesAfterSelection();
+
+    static constexpr auto defaultTutorialKey = "app.ovrin.shownSlidesTutorialKey";
+    static constexpr auto emptyMainIdeaText = "No main idea yet for this block.";
+    static constexpr int listTopGap = 12;
+    static constexpr int listBottomPadding = 20;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void updateThumbnails(StoryBlockContainterView* container, const StoryBlock& block, const QUuid& selectedSlideId);
+    void applySelectedOverflow();
+    void placeCard();
+
+    PresentationViewModel& m_viewModel;
+    QSet<QUuid> m_collapsedBlockIds;
+    double m_mainIdeaCardHeight;
+    QString m_shownSlidesTutorialKey;
+    QScrollArea* m_scroll;
+    QWidget* m_column;
+    KeyedWidgetList* m_containers;
+    InspectorMainIdeaCard* m_card;
+    QHash<QUuid, bool> m_slideOverflow;
+    std::optional<QUuid> m_overflowAppliedFor;
+};
+
+} // namespace ovrin

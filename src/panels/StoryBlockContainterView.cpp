@@ -1,0 +1,411 @@
+#include "panels/StoryBlockContainterView.h"
+
+#include "canvas/AddSlideView.h"
+#include "director/ContentMasterError.h"
+#include "director/ContentMasterService.h"
+#include "editor/PresentationViewModel.h"
+#include "model/SlideTransferable.h"
+#include "model/TransferType.h"
+#include "panels/StoryBlockActionButton.h"
+#include "panels/StoryBlockMainIdeaView.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/HapticFeedback.h"
+#include "platform/Icons.h"
+#include "platform/NamedColors.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "platform/Prompter.h"
+#include "ui/ContinuousCorners.h"
+#include "ui/KeyedWidgetList.h"
+#include "ui/LoadingSheet.h"
+#include "ui/Popover.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace ovrin {
+
+namespace {
+
+// A filled rounded shape: the drop placeholder and the connector.
+class Fill : public QWidget {
+public:
+    Fill(QColor colour, double radius, QWidget* parent = nullptr) : QWidget(parent), m_colour(colour), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(ContinuousCorners::roundedRect(rect(), m_radius), m_colour);
+    }
+
+private:
+    QColor m_colour;
+    double m_radius;
+};
+
+QToolButton* symbolButton(const QString& objectName, const QString& accessibleName, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    button->setAutoRaise(true);
+    button->setFixedSize(20, 20);
+    button->setIconSize(QSize(Icons::iconSize(12), Icons::iconSize(12)));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+bool carriesSlide(const QMimeData* data) { return data && data->hasFormat(TransferType::slide()); }
+
+} // namespace
+
+StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewModel, QWidget* parent)
+    : QWidget(parent)
+    , m_viewModel(viewModel)
+{
+    setObjectName(QStringLiteral("storyBlockContainer"));
+    setAcceptDrops(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_card = new QWidget(this);
+    auto* card = new QVBoxLayout(m_card);
+    card->setContentsMargins(0, 0, 0, 0);
+    card->setSpacing(0);
+    outer->addWidget(m_card);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(6, 6, 6, 6);
+    header->setSpacing(4);
+    auto* title = new QPushButton(m_card);
+    title->setObjectName(QStringLiteral("storyBlockTitle"));
+    title->setFlat(true);
+    title->setCursor(Qt::PointingHandCursor);
+    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The whole row of the label takes clicks; the text sits at its leading edge.
+    title->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; padding: 0; }"));
+    QFont titleFont = title->font();
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::Medium);
+    title->setFont(titleFont);
+    title->setIconSize(QSize(20, 20));
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::ButtonText, NamedColors::simpleForeground());
+    title->setPalette(palette);
+    m_titleButton = title;
+    header->addWidget(title, 1);
+    m_ideaButton = symbolButton(QStringLiteral("storyBlockMainIdeaButton"), QStringLiteral("Main Idea"), m_card);
+    m_ideaButton->setIcon(Icons::symbol(QStringLiteral("bubble.middle.bottom"), QColor(Qt::gray), Icons::Weight::bold));
+    header->addWidget(m_ideaButton);
+    m_chevronButton = symbolButton(QStringLiteral("storyBlockChevron"), QStringLiteral("Collapse"), m_card);
+    header->addWidget(m_chevronButton);
+    card->addLayout(header);
+
+    m_body = new QWidget(m_card);
+    m_body->setObjectName(QStringLiteral("storyBlockBody"));
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(6, 0, 6, 6);
+    body->setSpacing(6);
+    card->addWidget(m_body);
+
+    const auto actionRow = [this](StoryBlockActionButton*& slide, StoryBlockActionButton*& jumpstart, const QString& name) {
+        auto* row = new QWidget(m_body);
+        row->setObjectName(name);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        slide = new StoryBlockActionButton(QStringLiteral("Slide"), QStringLiteral("plus.rectangle.fill"),
+                                           StoryBlockActionButton::Style::neutral, 34, 14, row);
+        jumpstart = new StoryBlockActionButton(QStringLiteral("Jumpstart"), QStringLiteral("engine.combustion.fill"),
+                                               StoryBlockActionButton::Style::highlight, 34, 14, row);
+        layout->addWidget(slide, 1);
+        layout->addWidget(jumpstart, 1);
+        return row;
+    };
+    m_emptyRow = actionRow(m_emptySlide, m_emptyJumpstart, QStringLiteral("storyBlockEmptyRow"));
+    body->addWidget(m_emptyRow);
+    m_thumbnails = new KeyedWidgetList(6, m_body);
+    m_thumbnails->setObjectName(QStringLiteral("storyBlockThumbnails"));
+    body->addWidget(m_thumbnails);
+    m_selectedRow = actionRow(m_selectedSlide, m_selectedJumpstart, QStringLiteral("storyBlockSelectedRow"));
+    body->addWidget(m_selectedRow);
+    QColor accent = NamedColors::accentColor();
+    accent.setAlphaF(0.2f);
+    m_placeholder = new Fill(accent, 12, m_body);
+    m_placeholder->setObjectName(QStringLiteral("storyBlockDropPlaceholder"));
+    m_placeholder->setFixedHeight(placeholderHeight);
+    m_placeholder->hide();
+    body->addWidget(m_placeholder);
+
+    m_connector = new Fill(QColor(Qt::gray), 0, this);
+    m_connector->setObjectName(QStringLiteral("storyBlockConnector"));
+    m_connector->setFixedSize(connectorWidth, connectorHeight);
+    outer->addWidget(m_connector, 0, Qt::AlignHCenter);
+
+    connect(m_titleButton, &QAbstractButton::clicked, this, [this] {
+        if (m_onToggleCollapsed)
+            m_onToggleCollapsed();
+    });
+    connect(m_chevronButton, &QAbstractButton::clicked, this, [this] {
+        if (m_onToggleCollapsed)
+            m_onToggleCollapsed();
+    });
+    connect(m_ideaButton, &QAbstractButton::clicked, this, &StoryBlockContainterView::toggleIdeaPopover);
+    connect(m_emptySlide, &QAbstractButton::clicked, this, [this] { toggleAddPopover(m_emptySlide); });
+    connect(m_selectedSlide, &QAbstractButton::clicked, this, [this] { toggleAddPopover(m_selectedSlide); });
+    connect(m_emptyJumpstart, &QAbstractButton::clicked, this, &StoryBlockContainterView::startBlockGeneration);
+    connect(m_selectedJumpstart, &QAbstractButton::clicked, this, &StoryBlockContainterView::requestCanvasJumpstart);
+    applyConfiguration();
+}
+
+StoryBlockContainterView::~StoryBlockContainterView()
+{
+    // The sheet belongs to the window; it goes with the card that opened it.
+    delete m_loadingSheet.data();
+    delete m_addPopover.data();
+    delete m_ideaPopover.data();
+}
+
+bool StoryBlockContainterView::showAddPopover() const { return m_addPopover && m_addPopover->isOpen(); }
+bool StoryBlockContainterView::showIdeaPopover() const { return m_ideaPopover && m_ideaPopover->isOpen(); }
+
+void StoryBlockContainterView::setConfiguration(const Configuration& configuration)
+{
+    m_configuration = configuration;
+    applyConfiguration();
+}
+
+void StoryBlockContainterView::applyConfiguration()
+{
+    const Configuration& c = m_configuration;
+    if (m_titleButton->text() != c.title)
+        m_titleButton->setText(c.title);
+    if (m_titleButton->property("iconName").toString() != c.iconName) {
+        m_titleButton->setProperty("iconName", c.iconName);
+        m_titleButton->setIcon(Icons::symbol(c.iconName, NamedColors::simpleForeground(), Icons::Weight::bold));
+    }
+    m_titleButton->setAccessibleName(c.title);
+    m_ideaButton->setVisible(!c.isSelectedBlock);
+    const bool collapsed = c.isCollapsible && c.isCollapsed;
+    m_chevronButton->setVisible(c.isCollapsible && !m_isDropTarget);
+    m_chevronButton->setIcon(Icons::symbol(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
+                                           QColor(Qt::gray), Icons::Weight::bold));
+    m_emptyRow->setVisible(c.slidesCount == 0 && !m_isDropTarget);
+    m_thumbnails->setVisible(!collapsed);
+    m_selectedRow->setVisible(c.slidesCount >= 1 && c.isSelectedBlock && !c.isCollapsed && !m_isDropTarget);
+    m_selectedJumpstart->setVisible(c.showsSelectedBlockJumpstart);
+    m_placeholder->setVisible(m_isDropTarget);
+    m_body->setVisible(!collapsed);
+    m_connector->setVisible(c.hasConnector);
+}
+
+void StoryBlockContainterView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ContinuousCorners::roundedRect(m_card->geometry(), cornerRadius), NamedColors::detailBackground());
+}
+
+void StoryBlockContainterView::mousePressEvent(QMouseEvent* event)
+{
+    // Clicks on the card's own background do nothing, and go no further up.
+    QWidget::mousePressEvent(event);
+}
+
+void StoryBlockContainterView::toggleAddPopover(QWidget* anchor)
+{
+    if (showAddPopover()) {
+        m_addPopover->close();
+        return;
+    }
+    if (m_addPopover)
+        m_addPopover->deleteLater();
+    m_addPopover = new Popover(anchor);
+    m_addPopover->setObjectName(QStringLiteral("addSlidePopover"));
+    m_addPopover->setContent(new AddSlideView(m_viewModel.presentation().theme, [this](Slide slide) { addSlide(slide); }));
+    m_addPopover->open();
+}
+
+void StoryBlockContainterView::addSlide(const Slide& slide)
+{
+    m_viewModel.addSlide(m_configuration.blockId, slide);
+    if (m_addPopover)
+        m_addPopover->close();
+}
+
+void StoryBlockContainterView::toggleIdeaPopover()
+{
+    if (showIdeaPopover()) {
+        m_ideaPopover->close();
+        return;
+    }
+    if (m_ideaPopover)
+        m_ideaPopover->deleteLater();
+    m_ideaPopover = new Popover(m_ideaButton);
+    m_ideaPopover->setObjectName(QStringLiteral("mainIdeaPopover"));
+    m_ideaPopover->setContent(new StoryBlockMainIdeaView(m_configuration.blockMainIdea));
+    m_ideaPopover->open();
+}
+
+void StoryBlockContainterView::setDropTarget(bool target)
+{
+    if (target == m_isDropTarget)
+        return;
+    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
+    m_isDropTarget = target;
+    applyConfiguration();
+}
+
+void StoryBlockContainterView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!carriesSlide(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropTarget(true);
+}
+
+void StoryBlockContainterView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (carriesSlide(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void StoryBlockContainterView::dragLeaveEvent(QDragLeaveEvent*) { setDropTarget(false); }
+
+void StoryBlockContainterView::dropEvent(QDropEvent* event)
+{
+    setDropTarget(false);
+    bool moved = false;
+    if (carriesSlide(event->mimeData())) {
+        try {
+            const SlideTransferable payload = SlideTransferable::decode(event->mimeData()->data(TransferType::slide()));
+            moved = m_viewModel.moveSlide(payload.slideId, m_configuration.blockId, 0, true);
+        } catch (const std::exception&) {
+            moved = false;
+        }
+    }
+    if (moved)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void StoryBlockContainterView::requestCanvasJumpstart()
+{
+    NotificationCenter::shared().post(Notifications::commandJumpstartWithDirector,
+                                      {{Notifications::presentationIdKey, QVariant::fromValue(m_viewModel.presentation().id)}});
+    HapticFeedback::perform(HapticFeedback::Pattern::alignment);
+}
+
+void StoryBlockContainterView::startBlockGeneration()
+{
+    if (m_loadingSheet)
+        return;
+    m_loadingSheet = new LoadingSheet(QStringLiteral("The Director is creating your slides..."),
+                                      {QStringLiteral("Analyzing your main idea..."), QStringLiteral("Crafting the narrative..."),
+                                       QStringLiteral("Generating content..."), QStringLiteral("Finalizing slides...")},
+                                      QStringLiteral("loadingImage3"), window());
+    m_loadingSheet->setObjectName(QStringLiteral("jumpstartLoadingSheet"));
+    m_loadingSheet->setWindowModality(Qt::WindowModal);
+    m_loadingSheet->open();
+    // Nothing holds or cancels the generation; it reaches this card and the view model only
+    // while they exist.
+    QPointer<StoryBlockContainterView> self(this);
+    QPointer<PresentationViewModel> model(&m_viewModel);
+    const QUuid blockId = m_configuration.blockId;
+    ErrorBoundary::spawn(&m_viewModel, QStringLiteral("Generate block slides"),
+                         [self, model, blockId] { return generateBlockSlides(self, model, blockId); });
+}
+
+QCoro::Task<> StoryBlockContainterView::generateBlockSlides(QPointer<StoryBlockContainterView> self,
+                                                            QPointer<PresentationViewModel> model, QUuid blockId)
+{
+    const auto fail = [&self](const QString& message) {
+        if (!self)
+            return;
+        self->closeLoadingSheet();
+        self->m_contentMasterErrorMessage = message;
+        self->m_showContentMasterError = true;
+        self->showGenerationError();
+    };
+    std::optional<StoryBlock> block;
+    for (const StorySection& section : model->presentation().arc.sections) {
+        for (const StoryBlock& candidate : section.blocks) {
+            if (candidate.id == blockId) {
+                block = candidate;
+                break;
+            }
+        }
+        if (block)
+            break;
+    }
+    if (!block) {
+        fail(QStringLiteral("Could not find story block."));
+        co_return;
+    }
+    if (block->mainIdea.isEmpty()) {
+        fail(QStringLiteral("Please add a main idea to this story block before generating slides."));
+        co_return;
+    }
+    const PresentationViewModel::StoryBlockNeighbours neighbours = model->neighbouringStoryBlocks(blockId);
+    const Presentation presentation = model->presentation();
+    QString failure;
+    QList<Slide> slides;
+    try {
+        auto generating = ContentMasterService::shared().generateSlides(*block, presentation, neighbours.previous, neighbours.next);
+        slides = co_await std::move(generating);
+        // An empty reply is no answer: the block keeps what it has.
+        if (slides.isEmpty())
+            failure = ContentMasterError::invalidResponse().message();
+    } catch (const std::exception& error) {
+        failure = ContentMasterError::describe(error);
+    }
+    if (!failure.isEmpty()) {
+        fail(failure);
+        co_return;
+    }
+    if (model)
+        model->replaceSlides(blockId, slides);
+    // The sheet closes with the slides already in place.
+    if (self)
+        self->closeLoadingSheet();
+}
+
+void StoryBlockContainterView::closeLoadingSheet()
+{
+    if (!m_loadingSheet)
+        return;
+    m_loadingSheet->hide();
+    m_loadingSheet->deleteLater();
+    m_loadingSheet = nullptr;
+}
+
+void StoryBlockContainterView::showGenerationError()
+{
+    const QString message = m_contentMasterErrorMessage.value_or(QStringLiteral("An unknown error occurred while generating slides."));
+    QPointer<StoryBlockContainterView> self(this);
+    ErrorBoundary::spawn(this, QStringLiteral("Director error"), [self, message]() -> QCoro::Task<> {
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("Ziruzur Orezuz Error");
+        alert.informativeText = message;
+        alert.buttons = {QStringLiteral("OK")};
+        auto asking = Prompter::shared().ask(alert);
+        co_await std::move(asking);
+        // The message stays for the next failure to overwrite.
+        if (self)
+            self->m_showContentMasterError = false;
+    });
+}
+
+} // namespace ovrin

@@ -1,0 +1,102 @@
+#include "render/SlidePictureCache.h"
+
+#include "render/SlideRenderView.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+
+namespace ovrin {
+
+SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
+    : QObject(parent)
+{
+    m_pictures.setMaxCost(budgetBytes);
+    // Leave cores to the GUI thread, and at most two drawings at once: a thumbnail list
+    // scrolled fast asks for many pictures, and each may decode a large photo.
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+}
+
+SlidePictureCache::~SlidePictureCache()
+{
+    // A drawing still running posts to this object; wait for it before going.
+    m_pool.waitForDone();
+}
+
+SlidePictureCache& SlidePictureCache::shared()
+{
+    return SharedInstance<SlidePictureCache>::get([] { return new SlidePictureCache; });
+}
+
+SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // The id takes no part: a pasted copy of a slide shares its picture.
+    QJsonObject slideRecord = request.slide.toJson();
+    slideRecord.remove(QStringLiteral("id"));
+    hash.addData(QJsonDocument(slideRecord).toJson(QJsonDocument::Compact));
+    hash.addData(QJsonDocument(request.theme.toJson()).toJson(QJsonDocument::Compact));
+    Key key = hash.result();
+    key += QByteArray::number(request.pixelSize.width()) + 'x' + QByteArray::number(request.pixelSize.height()) + '@'
+           + QByteArray::number(request.devicePixelRatio, 'g', 6) + 'r' + QByteArray::number(request.cornerRadius, 'g', 6);
+    return key;
+}
+
+std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& request)
+{
+    if (const QImage* kept = m_pictures.object(key))
+        return *kept;
+    if (request.pixelSize.isEmpty() || m_drawing.contains(key))
+        return std::nullopt;
+    m_drawing.insert(key);
+    QPointer<SlidePictureCache> self(this);
+    m_pool.start([self, key, request] {
+        QImage image = render(request);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, key, image = std::move(image)]() mutable {
+                if (!self)
+                    return;
+                self->m_drawing.remove(key);
+                const qsizetype cost = image.sizeInBytes();
+                // A picture larger than the whole budget is not kept; it is drawn again when asked.
+                if (cost <= self->m_pictures.maxCost())
+                    self->m_pictures.insert(key, new QImage(std::move(image)), cost);
+                Q_EMIT self->pictureReady(key);
+            },
+            Qt::QueuedConnection);
+    });
+    return std::nullopt;
+}
+
+QImage SlidePictureCache::render(const Request& request)
+{
+    const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
+    QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
+    slide.setDevicePixelRatio(request.devicePixelRatio);
+    slide.fill(Qt::transparent);
+    {
+        QPainter painter(&slide);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        SlideRenderView::paint(painter, frame, request.slide, request.theme);
+    }
+    if (request.cornerRadius <= 0)
+        return slide;
+    // Rounded by filling the shape with the drawing: smoother edges than a clip.
+    QImage rounded(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
+    rounded.setDevicePixelRatio(request.devicePixelRatio);
+    rounded.fill(Qt::transparent);
+    QPainter painter(&rounded);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(slide);
+    painter.drawRoundedRect(frame, request.cornerRadius, request.cornerRadius);
+    return rounded;
+}
+
+} // namespace ovrin

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/Slide.h"
+#include "platform/SharedInstance.h"
+#include "theme/Theme.h"
+
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QThreadPool>
+
+#include <optional>
+
+namespace ovrin {
+
+// Pictures of slides for the thumbnails, drawn by the renderer on worker threads and kept
+// by what they show (slide content, theme, pixel size, device pixel ratio). The least
+// recently used pictures go once the kept ones exceed a fixed byte budget, so the memory
+// stays the same for 50 slides or 500. Asked from the GUI thread only; a picture not kept
+// yet is drawn in the background and announced through pictureReady.
+class SlidePictureCache : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qsizetype defaultBudgetBytes = 48 * 1024 * 1024;
+
+    explicit SlidePictureCache(qsizetype budgetBytes = defaultBudgetBytes, QObject* parent = nullptr);
+    ~SlidePictureCache() override;
+
+    static SlidePictureCache& shared();
+
+    // One picture: the slide filling `pixelSize`, its corners rounded by `cornerRadius`
+    // (device-independent pixels) and transparent outside them, so that drawing it takes no
+    // clip on the GUI thread.
+    struct Request {
+        Slide slide;
+        Theme theme;
+        QSize pixelSize;
+        double devicePixelRatio = 1;
+        double cornerRadius = 0;
+    };
+
+    using Key = QByteArray;
+    // What tells two pictures apart: a digest of the slide and theme records, the size in
+    // device pixels, the ratio and the corner radius.
+    static Key keyFor(const Request& request);
+
+    // The kept picture of that key, else none; a miss starts drawing it (once, however often
+    // it is asked for) unless the size has no area.
+    std::optional<QImage> picture(const Key& key, const Request& request);
+
+    // The drawing itself, safe on any thread.
+    static QImage render(const Request& request);
+
+    qsizetype budgetBytes() const { return m_pictures.maxCost(); }
+    qsizetype usedBytes() const { return m_pictures.totalCost(); }
+    qsizetype count() const { return m_pictures.count(); }
+    // Waits for the drawings in progress (benchmarks and tests).
+    void waitForDone() { m_pool.waitForDone(); }
+
+Q_SIGNALS:
+    void pictureReady(const QByteArray& key);
+
+private:
+    QCache<Key, QImage> m_pictures;
+    QSet<Key> m_drawing;
+    QThreadPool m_pool;
+};
+
+} // namespace ovrin

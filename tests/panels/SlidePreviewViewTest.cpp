@@ -1,0 +1,224 @@
+#include "PanelsFixtures.h"
+
+#include "model/SlideTransferable.h"
+#include "model/TransferType.h"
+#include "panels/SlidePreviewView.h"
+#include "render/SlideLayout.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+class SlidePreviewViewTest : public PanelsTest {};
+
+ImageBlock imageOf(double height)
+{
+    return ImageBlock{QUuid::createUuid(), ContentAlignment::center, QString(), height, 0};
+}
+
+TableBlock tableOf(int rows)
+{
+    TableBlock table(QUuid::createUuid(), ContentAlignment::leading, 2, true, false);
+    while (table.rows.size() > rows)
+        table.removeRow(table.rows.size() - 1);
+    while (table.rows.size() < rows)
+        table.addRow(table.rows.size() - 1, true);
+    return table;
+}
+
+TextBlock notes() { return TextBlock{QUuid::createUuid(), BlockType::presenterNotes, ContentAlignment::leading, "notes", std::nullopt}; }
+
+Slide slideOf(QList<ContentBlock> blocks)
+{
+    Slide slide(QUuid::createUuid(), {});
+    slide.blocks = std::move(blocks);
+    return slide;
+}
+
+QMimeData* payload(const QUuid& slideId)
+{
+    auto* data = new QMimeData;
+    data->setData(TransferType::slide(), SlideTransferable{slideId, QUuid(), 0}.encode());
+    return data;
+}
+
+} // namespace
+
+TEST_F(SlidePreviewViewTest, MeasuresTheContentColumnAsTheThumbnailDrawsIt)
+{
+    Theme theme = Theme::defaultTheme();
+    theme.contentMargins = 90;
+    theme.elementSpacing = 20;
+    const double available = 1080 - 2 * 90; // A in reference units
+    const struct {
+        const char* name;
+        QList<ContentBlock> blocks;
+        double width;
+        double points;
+        bool overflows;
+    } cases[] = {
+        {"no blocks", {}, 192, 0, false},
+        {"notes only", {notes(), notes()}, 192, 0, false},
+        {"image of 600 at w 192", {imageOf(600)}, 192, 60, false},
+        {"table of 3 rows at w 192", {tableOf(3)}, 192, 18.6, false},
+        {"gap between, none after notes", {imageOf(100), notes(), imageOf(100), notes()}, 1920, 220, false},
+        {"content exactly A high", {imageOf(available - 20 - 62), tableOf(1)}, 340, available * 340 / 1920, false},
+        {"one unit more", {imageOf(available - 20 - 61), tableOf(1)}, 340, (available + 1) * 340 / 1920, true},
+    };
+    for (const auto& c : cases) {
+        const SlidePreviewView::Measure measured = SlidePreviewView::measure(slideOf(c.blocks), theme, c.width);
+        EXPECT_NEAR(measured.height, c.points, 1e-9) << c.name;
+        EXPECT_EQ(measured.overflows, c.overflows) << c.name;
+    }
+
+    // Text is measured with the renderer's own layout, so the badge agrees with the drawing.
+    const Slide text = slideOf({TextBlock{QUuid::createUuid(), BlockType::h1, ContentAlignment::leading,
+                                          QString(400, u'w').replace(QRegularExpression("(w{9})"), "\\1 "), std::nullopt},
+                                notes()});
+    const SlidePreviewView::Measure measured = SlidePreviewView::measure(text, theme, 340);
+    const SlideLayout layout(text, theme, 340.0 / 1920, SlideImageSource());
+    EXPECT_NEAR(measured.referenceHeight, layout.column.height(), 1e-9);
+    EXPECT_TRUE(measured.overflows);
+}
+
+TEST_F(SlidePreviewViewTest, ReportsOverflowOnFirstShowAndOnHeightChangesOnly)
+{
+    const Slide slide = slideOf({imageOf(100)});
+    start({section({storyBlock("Idea", {slide})})});
+    QList<bool> reports;
+    // Placed by hand, so no layout pass changes its width behind the test's back.
+    window = std::make_unique<QWidget>();
+    window->resize(340, 300);
+    auto* thumbnail = new SlidePreviewView(*viewModel, window.get());
+    thumbnail->setOnOverflowChange([&](bool overflows) { reports.append(overflows); });
+    thumbnail->setSlide(slide, viewModel->presentation().theme, false, 0, block(0, 0));
+    thumbnail->setGeometry(0, 0, 340, 191);
+    EXPECT_TRUE(reports.isEmpty());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(reports, QList<bool>{false});
+
+    // The same content again, or a selection change, reports nothing.
+    thumbnail->setSlide(slide, viewModel->presentation().theme, true, 0, block(0, 0));
+    EXPECT_EQ(reports.size(), 1);
+    Slide taller = slide;
+    taller.blocks = {imageOf(5000)};
+    thumbnail->setSlide(taller, viewModel->presentation().theme, true, 0, block(0, 0));
+    EXPECT_EQ(reports, (QList<bool>{false, true}));
+    // A new width is a new height.
+    thumbnail->resize(300, 169);
+    QApplication::processEvents();
+    EXPECT_EQ(reports, (QList<bool>{false, true, true}));
+}
+
+TEST_F(SlidePreviewViewTest, DropsPutTheDraggedSlideRightBeforeTheTarget)
+{
+    const struct {
+        const char* name;
+        int dragged; // slide number 1..6: 1-4 in the first block, 5-6 in the second
+        int target;
+        bool accepted;
+        QList<int> first;
+        QList<int> second;
+    } cases[] = {
+        {"4 onto 2", 4, 2, true, {1, 4, 2, 3}, {5, 6}},
+        {"1 onto 3", 1, 3, true, {2, 1, 3, 4}, {5, 6}},
+        {"onto itself", 2, 2, false, {1, 2, 3, 4}, {5, 6}},
+        {"from another block", 6, 3, true, {1, 2, 6, 3, 4}, {5}},
+    };
+    for (const auto& c : cases) {
+        QList<Slide> slides;
+        for (int i = 1; i <= 6; ++i)
+            slides.append(textSlide(QString::number(i)));
+        start({section({storyBlock("A", slides.mid(0, 4)), storyBlock("B", slides.mid(4))})});
+        const auto number = [&](const QUuid& id) {
+            for (int i = 0; i < 6; ++i)
+                if (slides[i].id == id)
+                    return i + 1;
+            return 0;
+        };
+        const auto numbers = [&](qsizetype index) {
+            QList<int> result;
+            for (const QUuid& id : slideIds(0, index))
+                result.append(number(id));
+            return result;
+        };
+        const Slide& target = slides[c.target - 1];
+        SlidePreviewView thumbnail(*viewModel);
+        thumbnail.setSlide(target, viewModel->presentation().theme, false, 0, block(0, 0));
+        thumbnail.resize(340, 200);
+        std::unique_ptr<QMimeData> data(payload(slides[c.dragged - 1].id));
+        haptics.clear();
+        EXPECT_TRUE(sendDrag(&thumbnail, QEvent::DragEnter, data.get())) << c.name;
+        EXPECT_TRUE(thumbnail.isDropTarget());
+        EXPECT_EQ(sendDrag(&thumbnail, QEvent::Drop, data.get()), c.accepted) << c.name;
+        EXPECT_FALSE(thumbnail.isDropTarget());
+        EXPECT_EQ(levelChanges(), 2) << c.name;
+        EXPECT_EQ(numbers(0), c.first) << c.name;
+        EXPECT_EQ(numbers(1), c.second) << c.name;
+    }
+}
+
+TEST_F(SlidePreviewViewTest, HoverShowsTheIndicatorAboveThePictureAndTapsSelectOnlyOnThePicture)
+{
+    const Slide slide = textSlide("One");
+    start({section({storyBlock("A", {slide, textSlide("Two")})})});
+    int taps = 0;
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    auto* thumbnail = new SlidePreviewView(*viewModel);
+    thumbnail->setOnTap([&] { ++taps; });
+    thumbnail->setSlide(slide, viewModel->presentation().theme, true, 0, block(0, 0));
+    layout->addWidget(thumbnail);
+    layout->addStretch();
+    window->resize(340, 400);
+    window->show();
+    QApplication::processEvents();
+    const int plain = thumbnail->height();
+    EXPECT_EQ(plain, qRound(thumbnail->width() * 9.0 / 16));
+
+    std::unique_ptr<QMimeData> data(payload(QUuid::createUuid()));
+    std::unique_ptr<QMimeData> text(new QMimeData);
+    text->setText("words");
+    EXPECT_FALSE(sendDrag(thumbnail, QEvent::DragEnter, text.get()));
+    EXPECT_EQ(levelChanges(), 0);
+    sendDrag(thumbnail, QEvent::DragEnter, data.get());
+    sendDrag(thumbnail, QEvent::DragMove, data.get());
+    QApplication::processEvents();
+    EXPECT_EQ(levelChanges(), 1);
+    EXPECT_EQ(thumbnail->height(), plain + SlidePreviewView::indicatorHeight + SlidePreviewView::spacing);
+    EXPECT_EQ(thumbnail->pictureRect().top(), SlidePreviewView::indicatorHeight + SlidePreviewView::spacing);
+    snapshot(window.get(), QStringLiteral("panels-thumbnail-drop-target"));
+    // A tap on the indicator does nothing.
+    QTest::mouseClick(thumbnail, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(taps, 0);
+    sendDrag(thumbnail, QEvent::DragLeave, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(levelChanges(), 2);
+    EXPECT_EQ(thumbnail->height(), plain);
+    QTest::mouseClick(thumbnail, Qt::LeftButton, {}, thumbnail->pictureRect().center());
+    EXPECT_EQ(taps, 1);
+}
+
+TEST_F(SlidePreviewViewTest, ADragCarriesTheSlideItsBlockAndPosition)
+{
+    const Slide slide = textSlide("One");
+    start({section({storyBlock("A", {textSlide("Zero"), slide})})});
+    SlidePreviewView thumbnail(*viewModel);
+    thumbnail.resize(340, 192);
+    thumbnail.setSlide(slide, viewModel->presentation().theme, false, 1, block(0, 0));
+    std::unique_ptr<QMimeData> data(thumbnail.dragData());
+    const SlideTransferable decoded = SlideTransferable::decode(data->data(TransferType::slide()));
+    EXPECT_EQ(decoded.slideId, slide.id);
+    EXPECT_EQ(decoded.sourceBlockId, block(0, 0).id);
+    EXPECT_EQ(decoded.sourceSlideIndex, 1);
+    const QImage picture = thumbnail.dragPicture().toImage();
+    EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0); // rounded corner
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).alpha(), 255);
+}

@@ -1,0 +1,305 @@
+#include "PanelsFixtures.h"
+
+#include "editor/ClipboardRecords.h"
+#include "model/SlideTransferable.h"
+#include "model/TransferType.h"
+#include "panels/InspectorMainIdeaCard.h"
+#include "panels/PresentationInspectorContentView.h"
+#include "panels/SlidePreviewView.h"
+#include "panels/SlidesTimelineSidebarView.h"
+#include "panels/StoryBlockContainterView.h"
+#include "platform/Defaults.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
+#include "render/SlideLayout.h"
+#include "ui/KeyedWidgetList.h"
+#include "ui/VanishEffect.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+class SlidesSidebarTest : public PanelsTest {
+protected:
+    PresentationInspectorContentView* show(QSize size = {340, 900})
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(size);
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        host = new SlidesTimelineSidebarView(*viewModel);
+        layout->addWidget(host);
+        window->show();
+        QApplication::processEvents();
+        host->sidebar()->setFocus();
+        return host->sidebar();
+    }
+
+    // Three blocks: A (slides a1, a2), B (b1, the only one in its section's second block), C empty.
+    void startThree(const QString& ideaA = QStringLiteral("Open strong"), QList<Slide> extraA = {})
+    {
+        QList<Slide> a{textSlide("a1"), textSlide("a2")};
+        a += extraA;
+        start({section({storyBlock(ideaA, a, 0)}), section({storyBlock("Proof", {textSlide("b1")}, 12), storyBlock("", {}, 13)},
+                                                            StorySectionType::core)});
+    }
+
+    void key(int key, bool autoRepeat = false)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QApplication::sendEvent(host->sidebar(), &press);
+    }
+
+    QString cardText() const { return host->sidebar()->card()->mainIdea(); }
+
+    SlidesTimelineSidebarView* host = nullptr;
+};
+
+} // namespace
+
+TEST_F(SlidesSidebarTest, ContainersFollowTheArcWithTheSelectedBlockAndItsMainIdea)
+{
+    startThree(QStringLiteral("  Open strong \n"));
+    PresentationInspectorContentView* sidebar = show();
+    ASSERT_EQ(sidebar->containers()->ids().size(), 3);
+    StoryBlockContainterView* a = sidebar->container(block(0, 0).id);
+    StoryBlockContainterView* b = sidebar->container(block(1, 0).id);
+    StoryBlockContainterView* c = sidebar->container(block(1, 1).id);
+    EXPECT_TRUE(a->configuration().isSelectedBlock);
+    EXPECT_FALSE(b->configuration().isSelectedBlock);
+    EXPECT_EQ(a->configuration().blockMainIdea, "  Open strong \n"); // untrimmed for the container
+    EXPECT_EQ(cardText(), "Open strong");
+    EXPECT_EQ(a->configuration().iconName, block(0, 0).blockType.predefinedType()->iconName());
+    EXPECT_TRUE(a->configuration().hasConnector);
+    EXPECT_TRUE(b->configuration().hasConnector);
+    EXPECT_FALSE(c->configuration().hasConnector);
+    EXPECT_FALSE(c->configuration().isCollapsible);
+    EXPECT_EQ(a->thumbnails()->ids(), slideIds(0, 0));
+    EXPECT_TRUE(sidebar->thumbnail(block(0, 0).slides[0].id)->isSelected());
+    // The list starts 12 below the card.
+    EXPECT_EQ(sidebar->list()->widget()->layout()->contentsMargins().top(), sidebar->card()->panelRect().height() + 12);
+
+    // A tap on B's thumbnail selects it; the card follows, the list does not scroll.
+    SlidePreviewView* b1 = sidebar->thumbnail(block(1, 0).slides[0].id);
+    QTest::mouseClick(b1, Qt::LeftButton, {}, b1->pictureRect().center());
+    EXPECT_EQ(viewModel->selectedSlide().id, block(1, 0).slides[0].id);
+    EXPECT_EQ(cardText(), "Proof");
+    EXPECT_TRUE(sidebar->container(block(1, 0).id)->configuration().isSelectedBlock);
+    EXPECT_EQ(sidebar->list()->verticalScrollBar()->value(), 0);
+
+    // A custom block shows the dashed circle; when the last section has no blocks every
+    // container keeps its connector.
+    Presentation changed = viewModel->presentation();
+    changed.arc.sections[1].blocks[1].blockType = StoryBlockType::custom();
+    changed.arc.sections.append(section({}));
+    viewModel->setPresentation(changed);
+    EXPECT_EQ(c->configuration().iconName, "circle.dashed");
+    EXPECT_TRUE(c->configuration().hasConnector);
+
+    // Collapse: only blocks with slides; the set outlives a block losing its slides.
+    sidebar->toggleCollapsed(block(0, 0).id);
+    EXPECT_TRUE(a->configuration().isCollapsed);
+    sidebar->toggleCollapsed(block(1, 1).id);
+    EXPECT_FALSE(sidebar->collapsedBlockIds().contains(block(1, 1).id));
+    QTest::qWait(20); // the layouts settle level by level
+    snapshot(window.get(), QStringLiteral("panels-sidebar-collapsed-and-selected"));
+    sidebar->toggleCollapsed(block(0, 0).id);
+    EXPECT_FALSE(a->configuration().isCollapsed);
+
+    // A slide dragged over a container: the placeholder at the bottom of its body.
+    auto data = std::make_unique<QMimeData>();
+    data->setData(TransferType::slide(), SlideTransferable{block(0, 0).slides[0].id, block(0, 0).id, 0}.encode());
+    sendDrag(c, QEvent::DragEnter, data.get());
+    QTest::qWait(20);
+    EXPECT_TRUE(c->dropPlaceholder()->isVisible());
+    snapshot(window.get(), QStringLiteral("panels-sidebar-slide-dragged-over-container"));
+    sendDrag(c, QEvent::DragLeave, nullptr);
+}
+
+TEST_F(SlidesSidebarTest, NoMainIdeaAndNoSlides)
+{
+    start({section({storyBlock("   \n", {}), storyBlock("", {})})});
+    PresentationInspectorContentView* sidebar = show();
+    EXPECT_FALSE(sidebar->selectedStoryBlock());
+    EXPECT_EQ(cardText(), "No main idea yet for this block.");
+    for (const QUuid& id : sidebar->containers()->ids())
+        EXPECT_FALSE(sidebar->container(id)->configuration().isSelectedBlock);
+
+    // Copy puts the stand-in slide on the clipboard; Cut does nothing; Paste records nothing.
+    EXPECT_TRUE(sidebar->copySelectedSlide());
+    EXPECT_TRUE(sidebar->canPaste());
+    const QByteArray copied = clipboard.records.value(TransferType::slide());
+    EXPECT_FALSE(sidebar->cutSelectedSlide());
+    EXPECT_EQ(clipboard.records.value(TransferType::slide()), copied);
+    const bool couldUndo = viewModel->undoManager().canUndo();
+    sidebar->pasteSlidesAfterSelection();
+    EXPECT_TRUE(viewModel->presentation().allSlides().isEmpty());
+    EXPECT_EQ(viewModel->undoManager().canUndo(), couldUndo);
+}
+
+TEST_F(SlidesSidebarTest, TheJumpstartFlagNeedsOneSlideTheTipSeenAndAFirstMainIdea)
+{
+    start({section({storyBlock("Idea", {textSlide("only")}), storyBlock("", {})})});
+    PresentationInspectorContentView* sidebar = show();
+    EXPECT_FALSE(sidebar->showsSelectedBlockJumpstart());
+    Defaults::shared().setBool(PresentationInspectorContentView::defaultTutorialKey, true);
+    viewModel->setPresentation(viewModel->presentation());
+    EXPECT_TRUE(sidebar->showsSelectedBlockJumpstart());
+    for (const QUuid& id : sidebar->containers()->ids())
+        EXPECT_TRUE(sidebar->container(id)->configuration().showsSelectedBlockJumpstart);
+    viewModel->addSlide(block(0, 0).id);
+    EXPECT_FALSE(sidebar->showsSelectedBlockJumpstart());
+    for (const QUuid& id : sidebar->containers()->ids())
+        EXPECT_FALSE(sidebar->container(id)->configuration().showsSelectedBlockJumpstart);
+}
+
+TEST_F(SlidesSidebarTest, KeysSelectAndDeleteWithAutoRepeatDownToTheLastSlide)
+{
+    startThree();
+    show();
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    key(Qt::Key_Down);
+    key(Qt::Key_Down, true);
+    EXPECT_EQ(viewModel->selectedSlide().id, all[2].id);
+    key(Qt::Key_Down, true);
+    EXPECT_EQ(viewModel->selectedSlide().id, all[2].id);
+    key(Qt::Key_Up);
+    EXPECT_EQ(viewModel->selectedSlide().id, all[1].id);
+    // Any other key is taken too, doing nothing.
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(host->sidebar(), &letter);
+    EXPECT_TRUE(letter.isAccepted());
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), 3);
+    // The window's shortcuts are not overridden.
+    QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_C, Qt::ControlModifier);
+    shortcut.ignore();
+    QApplication::sendEvent(host->sidebar(), &shortcut);
+    EXPECT_FALSE(shortcut.isAccepted());
+
+    // Tab still moves the focus on.
+    QApplication::setActiveWindow(window.get());
+    host->sidebar()->setFocus();
+    QTest::keyClick(host->sidebar(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), host->sidebar());
+
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Backspace, true);
+    key(Qt::Key_Delete, true);
+    key(Qt::Key_Delete, true);
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), 1);
+}
+
+TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    QApplication::setActiveWindow(window.get());
+    sidebar->setFocus();
+    // The Edit menu offers Paste to the focused sidebar only while the clipboard holds slides.
+    EXPECT_FALSE(sidebar->canPaste());
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+    EXPECT_FALSE(EditCommands::canPasteInFocusWidget());
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    viewModel->selectSlide(all[1].id); // a2
+    sidebar->copy();
+    EXPECT_TRUE(EditCommands::canPasteInFocusWidget());
+    const SlideClipboardData record =
+        SlideClipboardData::fromJson(QJsonDocument::fromJson(clipboard.records.value(TransferType::slide())).object());
+    ASSERT_EQ(record.slides.size(), 1);
+    EXPECT_EQ(record.slides[0].id, all[1].id);
+
+    // Three slides pasted after b1 land there in order, the last selected, one undo step each.
+    SlideClipboardData three;
+    three.slides = {textSlide("p1"), textSlide("p2"), textSlide("p3")};
+    ASSERT_TRUE(pasteboardService.copySlides(three));
+    viewModel->selectSlide(all[2].id);
+    sidebar->paste();
+    const QList<Slide> inB = block(1, 0).slides;
+    ASSERT_EQ(inB.size(), 4);
+    EXPECT_EQ(inB[0].id, all[2].id);
+    const auto textOf = [](const Slide& slide) { return slide.blocks[0].textBlock()->content; };
+    EXPECT_EQ(textOf(inB[1]), "p1");
+    EXPECT_EQ(textOf(inB[2]), "p2");
+    EXPECT_EQ(textOf(inB[3]), "p3");
+    EXPECT_EQ(viewModel->selectedSlide().id, inB[3].id);
+    viewModel->undo();
+    EXPECT_EQ(block(1, 0).slides.size(), 3);
+    viewModel->undo();
+    viewModel->undo();
+    EXPECT_EQ(block(1, 0).slides.size(), 1);
+
+    // Cut copies, then deletes; with the presentation down to one slide it does nothing.
+    viewModel->selectSlide(all[0].id);
+    sidebar->cut();
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), 2);
+    EXPECT_TRUE(sidebar->canPaste());
+    viewModel->selectSlide(all[1].id);
+    sidebar->cut();
+    clipboard.records.clear();
+    sidebar->cut();
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), 1);
+    EXPECT_TRUE(clipboard.records.isEmpty());
+    // Bytes that are no slide record paste nothing.
+    clipboard.replace(TransferType::slide(), "not json");
+    sidebar->paste();
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), 1);
+}
+
+TEST_F(SlidesSidebarTest, DeletionsAnnouncedForThisPresentationOnly)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    const QUuid a2 = block(0, 0).slides[1].id;
+    const auto announce = [&](QVariantMap userInfo) {
+        NotificationCenter::shared().post(Notifications::deleteSlide, userInfo);
+        QApplication::processEvents();
+    };
+    announce({{Notifications::slideIdKey, QVariant::fromValue(a2)}});
+    announce({{Notifications::slideIdKey, QVariant::fromValue(a2)},
+              {Notifications::presentationIdKey, QVariant::fromValue(QUuid::createUuid())}});
+    announce({{Notifications::slideIdKey, a2.toString()},
+              {Notifications::presentationIdKey, QVariant::fromValue(viewModel->presentation().id)}});
+    announce({{Notifications::slideIdKey, QVariant::fromValue(a2)},
+              {Notifications::presentationIdKey, viewModel->presentation().id.toString()}});
+    EXPECT_EQ(block(0, 0).slides.size(), 2);
+    QWidget* thumbnail = sidebar->thumbnail(a2);
+    const QRect where = thumbnail->geometry();
+    announce({{Notifications::slideIdKey, QVariant::fromValue(a2)},
+              {Notifications::presentationIdKey, QVariant::fromValue(viewModel->presentation().id)}});
+    EXPECT_EQ(slideIds(0, 0).size(), 1);
+    // The removed thumbnail dissolves where it stood.
+    auto* effect = sidebar->container(block(0, 0).id)->thumbnails()->findChild<VanishEffect*>();
+    ASSERT_TRUE(effect);
+    EXPECT_EQ(effect->geometry(), where);
+    EXPECT_EQ(effect->particleColour(), SlideLayout::backgroundColor(textSlide("x"), viewModel->presentation().theme));
+}
+
+TEST_F(SlidesSidebarTest, TheOverflowBadgeFollowsTheSelectedSlidesOwnReport)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    sidebar->recordSlideOverflow(all[1].id, true); // not selected: kept, not applied
+    EXPECT_FALSE(viewModel->selectedSlideHasOverflow());
+    viewModel->selectSlide(all[1].id);
+    EXPECT_TRUE(viewModel->selectedSlideHasOverflow());
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(sidebar, &up);
+    EXPECT_FALSE(viewModel->selectedSlideHasOverflow());
+    sidebar->recordSlideOverflow(all[0].id, true);
+    EXPECT_TRUE(viewModel->selectedSlideHasOverflow());
+    // Deleting the selected slide moves the selection to a slide without a report of overflow.
+    viewModel->selectSlide(all[1].id);
+    viewModel->deleteSlide(all[1].id);
+    EXPECT_EQ(viewModel->selectedSlideHasOverflow(), viewModel->selectedSlide().id == all[0].id);
+    viewModel->selectSlide(all[2].id);
+    EXPECT_FALSE(viewModel->selectedSlideHasOverflow());
+}

@@ -1,0 +1,170 @@
+#include "PanelsFixtures.h"
+
+#include "canvas/AddSlideView.h"
+#include "model/SlideTransferable.h"
+#include "model/TransferType.h"
+#include "panels/StoryBlockActionButton.h"
+#include "panels/StoryBlockContainterView.h"
+#include "panels/StoryBlockMainIdeaView.h"
+#include "ui/KeyedWidgetList.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+class StoryBlockContainterViewTest : public PanelsTest {
+protected:
+    StoryBlockContainterView* place(StoryBlockContainterView::Configuration configuration)
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(340, 500);
+        auto* layout = new QVBoxLayout(window.get());
+        auto* container = new StoryBlockContainterView(*viewModel);
+        container->setConfiguration(configuration);
+        layout->addWidget(container);
+        layout->addStretch();
+        window->show();
+        QApplication::processEvents();
+        return container;
+    }
+
+    StoryBlockContainterView::Configuration configurationOf(const StoryBlock& block)
+    {
+        StoryBlockContainterView::Configuration configuration;
+        configuration.title = block.name;
+        configuration.iconName = block.blockType.predefinedType()->iconName();
+        configuration.blockId = block.id;
+        configuration.blockMainIdea = block.mainIdea;
+        configuration.slidesCount = block.slides.size();
+        configuration.isCollapsible = !block.slides.isEmpty();
+        configuration.hasConnector = true;
+        return configuration;
+    }
+};
+
+QMimeData* payload(const QUuid& slideId)
+{
+    auto* data = new QMimeData;
+    data->setData(TransferType::slide(), SlideTransferable{slideId, QUuid(), 0}.encode());
+    return data;
+}
+
+} // namespace
+
+TEST_F(StoryBlockContainterViewTest, RowsFollowTheFlags)
+{
+    start({section({storyBlock("Idea", {textSlide("One")})})});
+    const struct {
+        const char* name;
+        qsizetype slides;
+        bool selected, jumpstart, collapsible, collapsed, dropTarget;
+        bool emptyRow, selectedRow, selectedJumpstart, thumbnails, ideaButton, chevron, placeholder;
+    } cases[] = {
+        {"empty block", 0, false, false, false, false, false, true, false, false, true, true, false, false},
+        {"empty selected block", 0, true, true, false, false, false, true, false, true, true, false, false, false},
+        {"selected with jumpstart", 1, true, true, true, false, false, false, true, true, true, false, true, false},
+        {"selected without jumpstart", 1, true, false, true, false, false, false, true, false, true, false, true, false},
+        {"not selected with slides", 2, false, true, true, false, false, false, false, true, true, true, true, false},
+        {"collapsed selected", 2, true, true, true, true, false, false, false, true, false, false, true, false},
+        {"collapsed flag without slides", 0, false, false, false, true, false, true, false, false, true, true, false, false},
+        {"drag over", 1, true, true, true, false, true, false, false, true, true, false, false, true},
+        {"drag over empty block", 0, false, false, false, false, true, false, false, false, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        StoryBlockContainterView::Configuration configuration = configurationOf(block(0, 0));
+        configuration.slidesCount = c.slides;
+        configuration.isSelectedBlock = c.selected;
+        configuration.showsSelectedBlockJumpstart = c.jumpstart;
+        configuration.isCollapsible = c.collapsible;
+        configuration.isCollapsed = c.collapsed;
+        StoryBlockContainterView* container = place(configuration);
+        std::unique_ptr<QMimeData> data(payload(QUuid::createUuid()));
+        if (c.dropTarget)
+            sendDrag(container, QEvent::DragEnter, data.get());
+        EXPECT_EQ(container->emptyBlockRow()->isVisibleTo(window.get()), c.emptyRow) << c.name;
+        EXPECT_EQ(container->selectedBlockRow()->isVisibleTo(window.get()), c.selectedRow) << c.name;
+        EXPECT_EQ(container->selectedRowJumpstartButton()->isVisibleTo(container->selectedBlockRow()), c.selectedJumpstart) << c.name;
+        EXPECT_EQ(container->thumbnails()->isVisibleTo(window.get()), c.thumbnails) << c.name;
+        EXPECT_EQ(container->ideaButton()->isVisibleTo(window.get()), c.ideaButton) << c.name;
+        EXPECT_EQ(container->chevronButton()->isVisibleTo(window.get()), c.chevron) << c.name;
+        EXPECT_EQ(container->dropPlaceholder()->isVisibleTo(container->body()), c.placeholder) << c.name;
+    }
+}
+
+TEST_F(StoryBlockContainterViewTest, HeaderTogglesCollapseAndTheConnectorFollowsItsFlag)
+{
+    start({section({storyBlock("Idea", {textSlide("One")})})});
+    StoryBlockContainterView::Configuration configuration = configurationOf(block(0, 0));
+    StoryBlockContainterView* container = place(configuration);
+    int toggles = 0;
+    container->setOnToggleCollapsed([&] { ++toggles; });
+    QTest::mouseClick(container->titleButton(), Qt::LeftButton, {}, QPoint(container->titleButton()->width() - 5, 8));
+    container->chevronButton()->click();
+    EXPECT_EQ(toggles, 2);
+    EXPECT_TRUE(container->connector()->isVisible());
+    EXPECT_EQ(container->connector()->size(), QSize(2, 14));
+    configuration.isCollapsed = true;
+    configuration.hasConnector = false;
+    container->setConfiguration(configuration);
+    QApplication::processEvents();
+    EXPECT_FALSE(container->connector()->isVisible());
+    EXPECT_FALSE(container->body()->isVisible());
+    EXPECT_LE(container->height(), 40); // the header alone
+}
+
+TEST_F(StoryBlockContainterViewTest, ADroppedSlideMovesToTheBlocksEnd)
+{
+    const Slide other = textSlide("Other");
+    const Slide own = textSlide("Own");
+    start({section({storyBlock("A", {own, textSlide("Second")}), storyBlock("B", {other, textSlide("Keep")})})});
+    StoryBlockContainterView* container = place(configurationOf(block(0, 0)));
+    for (const QUuid& moved : {other.id, own.id}) {
+        std::unique_ptr<QMimeData> data(payload(moved));
+        haptics.clear();
+        EXPECT_TRUE(sendDrag(container, QEvent::DragEnter, data.get()));
+        EXPECT_TRUE(container->isDropTarget());
+        EXPECT_TRUE(sendDrag(container, QEvent::Drop, data.get()));
+        EXPECT_FALSE(container->isDropTarget());
+        EXPECT_EQ(levelChanges(), 2);
+        EXPECT_EQ(slideIds(0, 0).last(), moved);
+    }
+    EXPECT_EQ(slideIds(0, 0).size(), 3);
+    EXPECT_EQ(slideIds(0, 1).size(), 1);
+    // A slide that no longer exists is refused.
+    std::unique_ptr<QMimeData> gone(payload(QUuid::createUuid()));
+    sendDrag(container, QEvent::DragEnter, gone.get());
+    EXPECT_FALSE(sendDrag(container, QEvent::Drop, gone.get()));
+}
+
+TEST_F(StoryBlockContainterViewTest, TheTemplatePopoverAddsToThisBlockAndTheIdeaPopoverShowsTheIdea)
+{
+    start({section({storyBlock("The whole point", {textSlide("One")}), storyBlock("", {})})});
+    StoryBlockContainterView* container = place(configurationOf(block(0, 0)));
+    container->emptyRowSlideButton()->click();
+    ASSERT_TRUE(container->showAddPopover());
+    auto* templates = qobject_cast<AddSlideView*>(container->addPopover()->content());
+    ASSERT_TRUE(templates);
+    container->addSlide(AddSlideView::pick(templates->templateSlides()[1]));
+    EXPECT_FALSE(container->showAddPopover());
+    ASSERT_EQ(block(0, 0).slides.size(), 2);
+    EXPECT_EQ(viewModel->selectedSlide().id, block(0, 0).slides[1].id);
+
+    container->ideaButton()->click();
+    ASSERT_TRUE(container->showIdeaPopover());
+    auto* idea = qobject_cast<StoryBlockMainIdeaView*>(container->ideaPopover()->content());
+    ASSERT_TRUE(idea);
+    EXPECT_EQ(idea->heading()->text(), "Main Idea");
+    EXPECT_EQ(idea->idea()->text(), "The whole point");
+    snapshot(container->ideaPopover(), QStringLiteral("panels-main-idea-popover"));
+    container->ideaButton()->click();
+    EXPECT_FALSE(container->showIdeaPopover());
+
+    StoryBlockMainIdeaView empty(QString{});
+    EXPECT_FALSE(empty.idea()->isVisibleTo(&empty));
+}

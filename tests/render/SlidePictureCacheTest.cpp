@@ -1,0 +1,103 @@
+#include "render/SlidePictureCache.h"
+
+#include "RenderTestSupport.h"
+#include "platform/AppPaths.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+Slide slideWith(QList<ContentBlock> blocks)
+{
+    Slide slide(QUuid::createUuid(), {});
+    slide.blocks = std::move(blocks);
+    return slide;
+}
+
+} // namespace
+
+// Pictures are drawn on workers: two at once give what the GUI thread draws, photo included.
+TEST(SlidePictureCacheTest, WorkersDrawWhatTheGuiThreadDraws)
+{
+    ScopedAppPaths paths;
+    QDir().mkpath(AppPaths::imagesFolder());
+    const QString photo = AppPaths::imagesFolder() + QStringLiteral("/photo.png");
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 90));
+    ASSERT_TRUE(picture.save(photo));
+    const Theme theme = probeTheme();
+    const Slide slide = slideWith({textBlock(BlockType::h1, QStringLiteral("Title")), imageBlock(photo, 500)});
+    const QSize size(384, 216);
+    const SlidePictureCache::Request request{slide, theme, size, 1.0, 10};
+    const QImage reference = SlidePictureCache::render(request);
+    QFuture<QImage> first = QtConcurrent::run([&] { return SlidePictureCache::render(request); });
+    QFuture<QImage> second = QtConcurrent::run([&] { return SlidePictureCache::render(request); });
+    EXPECT_EQ(first.result(), reference);
+    EXPECT_EQ(second.result(), reference);
+    int green = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            green += near(reference.pixelColor(x, y), QColor(30, 160, 90), 4) ? 1 : 0;
+    EXPECT_GT(green, 1000);
+    // Rounded: nothing drawn in the corner.
+    EXPECT_EQ(reference.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(reference.pixelColor(size.width() / 2, 1).alpha(), 255);
+}
+
+TEST(SlidePictureCacheTest, KeepsPicturesByContentWithinItsBudget)
+{
+    const Theme theme = probeTheme();
+    const QSize size(200, 100); // 80 000 bytes a picture
+    SlidePictureCache cache(250000);
+    QSignalSpy ready(&cache, &SlidePictureCache::pictureReady);
+    QList<Slide> slides;
+    for (int i = 0; i < 4; ++i)
+        slides.append(slideWith({textBlock(BlockType::h1, QString::number(i))}));
+    const auto requestOf = [&](const Slide& slide) { return SlidePictureCache::Request{slide, theme, size, 1.0, 0}; };
+    const auto keyOf = [&](const Slide& slide) { return SlidePictureCache::keyFor(requestOf(slide)); };
+    const auto ask = [&](const Slide& slide) { return cache.picture(keyOf(slide), requestOf(slide)); };
+
+    // A miss starts one drawing however often it is asked; the picture is then kept.
+    EXPECT_FALSE(ask(slides[0]));
+    EXPECT_FALSE(ask(slides[0]));
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_EQ(ready.size(), 1);
+    EXPECT_TRUE(ask(slides[0]));
+
+    // The key is the content: another id of the same slide shares it; size, ratio and scheme do not.
+    Slide copy = slides[0];
+    copy.id = QUuid::createUuid();
+    EXPECT_EQ(keyOf(copy), keyOf(slides[0]));
+    Slide alternative = slides[0];
+    alternative.usesAltScheme = true;
+    EXPECT_NE(keyOf(alternative), keyOf(slides[0]));
+    EXPECT_NE(SlidePictureCache::keyFor({slides[0], theme, size, 2.0, 0}), keyOf(slides[0]));
+    EXPECT_NE(SlidePictureCache::keyFor({slides[0], theme, QSize(100, 50), 1.0, 0}), keyOf(slides[0]));
+    EXPECT_NE(SlidePictureCache::keyFor({slides[0], theme, size, 1.0, 10}), keyOf(slides[0]));
+
+    // Three fit; the fourth pushes out the least recently used.
+    for (int i = 1; i < 3; ++i) {
+        ask(slides[i]);
+        ASSERT_TRUE(ready.wait(5000));
+    }
+    ask(slides[0]); // used again
+    ask(slides[3]);
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_LE(cache.usedBytes(), cache.budgetBytes());
+    EXPECT_TRUE(ask(slides[0]));
+    EXPECT_TRUE(ask(slides[3]));
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_FALSE(ask(slides[1]));
+    // A size without area is never drawn.
+    EXPECT_FALSE(cache.picture(QByteArray("empty"), {slides[0], theme, QSize(0, 10), 1.0, 0}));
+    cache.waitForDone();
+}
