@@ -123,9 +123,15 @@ int EnhancedTextField::heightForWidth(int width) const
     // as long as nothing it depends on changed.
     Measure key{textWidth, toPlainText(), font(), document()->documentMargin(), document()->defaultTextOption().alignment(),
                 document()->defaultTextOption().wrapMode()};
-    if (!m_measured || m_measured->first != key) {
-        // Measured on a plain copy, so the field's own layout is left alone; an empty field is
-        // one line high.
+    if (m_measured && m_measured->first == key)
+        return m_measured->second + frame + margins.top() + margins.bottom();
+    // At the width it is laid out at, the field's own document has the answer (typing lays
+    // it out anyway); at any other width a plain copy is measured, so the field's own layout
+    // is left alone. An empty field is one line high.
+    const QTextDocument& own = *document();
+    if (!key.text.isEmpty() && own.textWidth() == textWidth && own.defaultFont() == key.font) {
+        m_measured.emplace(std::move(key), int(std::ceil(own.size().height())));
+    } else {
         QTextDocument measured;
         measured.setDefaultFont(key.font);
         measured.setDocumentMargin(key.margin);
