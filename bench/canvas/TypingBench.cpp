@@ -24,6 +24,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 using namespace ovrin;
 
@@ -119,13 +120,14 @@ int main(int argc, char** argv)
 
     PresentationViewModel presentationViewModel(presentation(), nullptr);
     SlideViewModel slideViewModel;
-    test::CanvasHost host(presentationViewModel, slideViewModel);
-    host.showAt(kCanvas);
+    // Gone before the slides screen is measured: its views would follow every edit there too.
+    auto host = std::make_unique<test::CanvasHost>(presentationViewModel, slideViewModel);
+    host->showAt(kCanvas);
     const Slide slide = presentationViewModel.selectedSlide();
     const QUuid typed = slide.blocks[7].id(); // a paragraph in view
     slideViewModel.focusBlock(typed, &presentationViewModel);
     QTest::qWait(300);
-    TextContentBlockEditingView* editor = host.view(typed)->textEditor();
+    TextContentBlockEditingView* editor = host->view(typed)->textEditor();
     if (!editor) {
         std::printf("no editor on the focused block\n");
         return 1;
@@ -143,7 +145,7 @@ int main(int argc, char** argv)
 
     std::printf("%d keystrokes, %d-block slide, canvas %d x %d\n", kKeys, kBlocks, kCanvas.width(), kCanvas.height());
     // Each host starts from the same text, so both type into blocks of the same length.
-    const auto runs = [&](const char* host, QWidget* typedInto, QWidget* shown) {
+    const auto runs = [&](const char* hostName, QWidget* typedInto, QWidget* shown) {
         for (int run = 0; run < 3; ++run) {
             const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
             const Figures canvas = measure(typedInto, shown);
@@ -153,15 +155,15 @@ int main(int argc, char** argv)
             std::printf("%s run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
                         " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
                         " | snapshot off the path: %s\n",
-                        host, run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95,
+                        hostName, run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95,
                         plain.mean, plain.cpu, offPath ? "yes" : "NO");
             QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
         }
     };
-    runs("test host", field, host.canvas());
+    runs("test host", field, host->canvas());
+    host.reset();
 
     // The same block typed into on the slides-mode screen of an editor window.
-    host.canvas()->hide();
     presentationViewModel.selectedSlideBinding().set(slide);
     QApplication::processEvents();
     SheetManager sheets;

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ovrin {
 
@@ -67,6 +69,7 @@ public:
         m_font = VariableFont::editorFont(block.type);
         m_color = color;
         m_alignment = block.contentAlignment;
+        m_measured.reset();
         update();
     }
 
@@ -75,6 +78,7 @@ public:
         m_text.clear();
         m_alignment = block.contentAlignment;
         m_imageHeight = height;
+        m_measured.reset();
         m_radius = radius;
         // A picture is read again only when its path or its file changed (a crop rewrites
         // the file in place).
@@ -99,11 +103,16 @@ public:
         return std::nullopt;
     }
 
+    // Asked for every row whenever the list lays out again: the text is measured once for
+    // each width it is shown at.
     double heightAt(double width) const
     {
-        const double inner = width - m_padding.left() - m_padding.right();
-        const double content = m_image ? m_imageHeight : BlockDrawing::textHeight(m_text, m_font, inner);
-        return content + m_padding.top() + m_padding.bottom();
+        if (!m_measured || m_measured->first != width) {
+            const double inner = width - m_padding.left() - m_padding.right();
+            const double content = m_image ? m_imageHeight : BlockDrawing::textHeight(m_text, m_font, inner);
+            m_measured.emplace(width, content + m_padding.top() + m_padding.bottom());
+        }
+        return m_measured->second;
     }
 
 protected:
@@ -133,6 +142,7 @@ private:
     QDateTime m_modified;
     double m_imageHeight = 0;
     double m_radius = 0;
+    mutable std::optional<std::pair<double, double>> m_measured; // width, height
 };
 
 ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, CanvasLayout layout, bool focused,

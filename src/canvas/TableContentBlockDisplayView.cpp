@@ -44,6 +44,7 @@ void TableContentBlockDisplayView::setBlock(const TableBlock& block)
     if (grid == m_block)
         return;
     m_block = std::move(grid);
+    m_laidOut.reset();
     updateGeometry();
     update();
 }
@@ -51,6 +52,7 @@ void TableContentBlockDisplayView::setBlock(const TableBlock& block)
 void TableContentBlockDisplayView::setColors(const SlideLayout::TableColors& colors)
 {
     m_colors = colors;
+    m_laidOut.reset();
     update();
 }
 
@@ -60,6 +62,14 @@ QFont TableContentBlockDisplayView::cellFont(bool bold)
 }
 
 QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::cells(double width) const
+{
+    // Layouts and paints ask again and again for the same width.
+    if (!m_laidOut || m_laidOut->first != width)
+        m_laidOut.emplace(width, layOut(width));
+    return m_laidOut->second;
+}
+
+QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(double width) const
 {
     QList<Cell> cells;
     const qsizetype rowCount = m_block.rows.size();

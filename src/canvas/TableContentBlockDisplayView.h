@@ -7,6 +7,9 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
+#include <utility>
+
 namespace ovrin {
 
 // A table block drawn read-only on the canvas card at fixed sizes (14-point text, 8-point
@@ -49,8 +52,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QList<Cell> layOut(double width) const;
+
     TableBlock m_block; // normalised to its grid
     SlideLayout::TableColors m_colors;
+    mutable std::optional<std::pair<double, QList<Cell>>> m_laidOut; // width, cells
 };
 
 } // namespace ovrin

@@ -54,20 +54,33 @@ QRectF InspectorMainIdeaCard::panelRect() const { return QRectF(rect()).adjusted
 
 void InspectorMainIdeaCard::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The soft shadow (black at 0.06, radius 6, 2 down) painted in layers: the list scrolls
-    // under the card, and a graphics effect would render the card offscreen on every step.
-    const QRectF panel = panelRect();
-    painter.setPen(Qt::NoPen);
-    constexpr int layers = 6;
-    for (int i = layers; i >= 1; --i) {
-        const double spread = 6.0 * i / layers;
-        painter.setBrush(QColor(0, 0, 0, int(0.06 * 255 * 2 / layers)));
-        painter.drawPath(ContinuousCorners::roundedRect(panel.adjusted(-spread / 2, 2 - spread / 2, spread / 2, 2 + spread / 2),
-                                                        cornerRadius + spread / 2));
+    // The list scrolls under the card, so it is painted again on every scroll step: the
+    // layered shadow and the panel are drawn once per size and colour and then only placed.
+    const double ratio = devicePixelRatioF();
+    const QColor panelColour = NamedColors::detailBackground();
+    if (m_backdrop.deviceIndependentSize() != QSizeF(size()) || m_backdrop.devicePixelRatio() != ratio
+        || m_backdropColour != panelColour) {
+        m_backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        m_backdropColour = panelColour;
+        QPainter backdrop(&m_backdrop);
+        backdrop.setRenderHint(QPainter::Antialiasing);
+        // The soft shadow (black at 0.06, radius 6, 2 down) painted in layers: a graphics
+        // effect would render the card offscreen on every step.
+        const QRectF panel = panelRect();
+        backdrop.setPen(Qt::NoPen);
+        constexpr int layers = 6;
+        for (int i = layers; i >= 1; --i) {
+            const double spread = 6.0 * i / layers;
+            backdrop.setBrush(QColor(0, 0, 0, int(0.06 * 255 * 2 / layers)));
+            backdrop.drawPath(ContinuousCorners::roundedRect(panel.adjusted(-spread / 2, 2 - spread / 2, spread / 2, 2 + spread / 2),
+                                                             cornerRadius + spread / 2));
+        }
+        backdrop.fillPath(ContinuousCorners::roundedRect(panel, cornerRadius), panelColour);
     }
-    painter.fillPath(ContinuousCorners::roundedRect(panel, cornerRadius), NamedColors::detailBackground());
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_backdrop);
 }
 
 void InspectorMainIdeaCard::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -34,6 +36,9 @@ protected:
 
 private:
     QLabel* m_idea;
+    // The shadow and panel as last painted, with the panel colour they were painted in.
+    QPixmap m_backdrop;
+    QColor m_backdropColour;
 };
 
 } // namespace ovrin

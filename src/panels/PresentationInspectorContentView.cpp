@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/SoftScrollView.h"
 #include "ui/VanishEffect.h"
 
 #include <QKeyEvent>
@@ -36,13 +37,9 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("slidesSidebarList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SoftScrollView::applyLook(m_scroll, {.transparent = true});
     // The arrow keys are the sidebar's: the list must not take them, nor focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
-    m_scroll->viewport()->setAutoFillBackground(false);
     m_column = new QWidget;
     m_column->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_column);

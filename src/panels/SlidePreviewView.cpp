@@ -64,9 +64,19 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(QStringLiteral("Slide"));
-    connect(&SlidePictureCache::shared(), &SlidePictureCache::pictureReady, this, [this](const QByteArray& key) {
-        if (key == m_pictureKey)
-            update();
+}
+
+void SlidePreviewView::waitForPicture()
+{
+    // Only the thumbnails waiting for a picture listen: with hundreds of slides, every
+    // arrival reaching every thumbnail would cost the GUI thread on each scroll step.
+    if (m_pictureWait)
+        return;
+    m_pictureWait = connect(&SlidePictureCache::shared(), &SlidePictureCache::pictureReady, this, [this](const QByteArray& key) {
+        if (key != m_pictureKey)
+            return;
+        disconnect(m_pictureWait);
+        update();
     });
 }
 
@@ -129,10 +139,12 @@ void SlidePreviewView::paintEvent(QPaintEvent*)
                                              devicePixelRatioF(), cornerRadius};
     if (m_pictureKey.isEmpty())
         m_pictureKey = SlidePictureCache::keyFor(request);
-    if (const std::optional<QImage> image = SlidePictureCache::shared().picture(m_pictureKey, request))
+    if (const std::optional<QImage> image = SlidePictureCache::shared().picture(m_pictureKey, request)) {
         painter.drawImage(picture.topLeft(), *image);
-    else
+    } else {
+        waitForPicture();
         painter.fillPath(ContinuousCorners::roundedRect(picture, cornerRadius), backgroundColor());
+    }
     // The border lies inside the edge.
     const double border = m_isSelected ? 3 : 1;
     painter.setPen(QPen(m_isSelected ? NamedColors::accentColor() : NamedColors::controlHovered(), border));

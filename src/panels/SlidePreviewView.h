@@ -84,6 +84,8 @@ private:
     // Measures again and reports a changed height (or the first one once shown).
     void remeasure();
     void startDrag();
+    // Listens for the picture cache's arrivals until this thumbnail's picture is there.
+    void waitForPicture();
 
     PresentationViewModel& m_viewModel;
     Slide m_slide;
@@ -96,6 +98,7 @@ private:
     std::function<void(bool)> m_onOverflowChange;
     std::optional<double> m_reportedHeight;
     SlidePictureCache::Key m_pictureKey;
+    QMetaObject::Connection m_pictureWait;
     std::optional<QPoint> m_pressedAt;
     bool m_dragged = false;
 };

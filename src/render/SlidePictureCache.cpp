@@ -2,6 +2,7 @@
 
 #include "render/SlideRenderView.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QPainter>
@@ -29,7 +30,12 @@ SlidePictureCache::~SlidePictureCache()
 
 SlidePictureCache& SlidePictureCache::shared()
 {
-    return SharedInstance<SlidePictureCache>::get([] { return new SlidePictureCache; });
+    return SharedInstance<SlidePictureCache>::get([] {
+        static SlidePictureCache* const made = new SlidePictureCache;
+        // Drawings use the application's fonts: the workers finish before the application goes.
+        qAddPostRoutine([] { made->waitForDone(); });
+        return made;
+    });
 }
 
 SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)

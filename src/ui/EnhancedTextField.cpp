@@ -119,16 +119,28 @@ int EnhancedTextField::heightForWidth(int width) const
     const int frame = 2 * frameWidth();
     const QMargins margins = viewportMargins();
     const double textWidth = std::max(1, width - frame - margins.left() - margins.right());
-    // Measured on a plain copy, so the field's own layout is left alone; an empty field is
-    // one line high.
-    QTextDocument measured;
-    measured.setDefaultFont(font());
-    measured.setDocumentMargin(document()->documentMargin());
-    measured.setDefaultTextOption(document()->defaultTextOption());
-    const QString text = toPlainText();
-    measured.setPlainText(text.isEmpty() ? QStringLiteral(" ") : text);
-    measured.setTextWidth(textWidth);
-    return int(std::ceil(measured.size().height())) + frame + margins.top() + margins.bottom();
+    // Layouts ask every row again after any change in the list: the last answer is kept for
+    // as long as nothing it depends on changed.
+    Measure key{textWidth, toPlainText(), font(), document()->documentMargin(), document()->defaultTextOption().alignment(),
+                document()->defaultTextOption().wrapMode()};
+    if (m_measured && m_measured->first == key)
+        return m_measured->second + frame + margins.top() + margins.bottom();
+    // At the width it is laid out at, the field's own document has the answer (typing lays
+    // it out anyway); at any other width a plain copy is measured, so the field's own layout
+    // is left alone. An empty field is one line high.
+    const QTextDocument& own = *document();
+    if (!key.text.isEmpty() && own.textWidth() == textWidth && own.defaultFont() == key.font) {
+        m_measured.emplace(std::move(key), int(std::ceil(own.size().height())));
+    } else {
+        QTextDocument measured;
+        measured.setDefaultFont(key.font);
+        measured.setDocumentMargin(key.margin);
+        measured.setDefaultTextOption(document()->defaultTextOption());
+        measured.setPlainText(key.text.isEmpty() ? QStringLiteral(" ") : key.text);
+        measured.setTextWidth(textWidth);
+        m_measured.emplace(std::move(key), int(std::ceil(measured.size().height())));
+    }
+    return m_measured->second + frame + margins.top() + margins.bottom();
 }
 
 QSize EnhancedTextField::sizeHint() const

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace ovrin {
 
@@ -75,6 +76,17 @@ private:
     std::optional<QColor> m_placeholderColor;
     QString m_lastText;
     bool m_settingText = false;
+    // What the last height was measured from.
+    struct Measure {
+        double width;
+        QString text;
+        QFont font;
+        qreal margin;
+        Qt::Alignment alignment;
+        QTextOption::WrapMode wrap;
+        bool operator==(const Measure&) const = default;
+    };
+    mutable std::optional<std::pair<Measure, int>> m_measured;
 };
 
 } // namespace ovrin

@@ -136,6 +136,26 @@ TEST_F(ContentBlocks, SideFormKeepsAnInvisibleControlColumn)
     EXPECT_LT(focused.pixelColor(inside).red(), 250);
 }
 
+// Heights are kept between layouts: an edit of the text or of a table must measure again.
+TEST_F(ContentBlocks, RowsGrowWithTheirTextWhenEditedInPlace)
+{
+    start(threeBlocks(), Theme::defaultTheme());
+    host->showAt({1000, 800});
+    ContentBlockView* title = viewAt(0);
+    ContentBlockView* grid = viewAt(2);
+    const int titleHeight = title->contentRect().height(), gridHeight = grid->contentRect().height();
+    Slide edited = slide();
+    edited.blocks[0].textBlock()->content += QStringLiteral("\nand a second line\nand a third");
+    TableBlock* table = edited.blocks[2].tableBlock();
+    table->updateCell(3, 1, QStringLiteral("one\ntwo\nthree"));
+    presentationViewModel->selectedSlideBinding().set(edited);
+    QApplication::processEvents();
+    EXPECT_EQ(viewAt(0), title) << "the same views, updated in place";
+    EXPECT_GT(title->contentRect().height(), titleHeight);
+    EXPECT_GT(grid->contentRect().height(), gridHeight);
+    EXPECT_EQ(title->height(), title->heightForWidth(title->width()));
+}
+
 TEST_F(ContentBlocks, StackedFormShowsTheControlRowOnlyWhileFocused)
 {
     start(threeBlocks(), Theme::defaultTheme());

@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
+
 using namespace ovrin;
 using namespace ovrin::test;
 
@@ -105,6 +107,23 @@ TEST_F(TableDisplay, NoRowsOrNoColumnsDrawNothingWithoutFailing)
         view.resize(300, 10);
         EXPECT_FALSE(view.grab().isNull());
     }
+}
+
+// The cells are kept between layouts and paints: new content or colours lay them out again.
+TEST_F(TableDisplay, ANewBlockOrNewColoursLayTheCellsOutAgain)
+{
+    TableContentBlockDisplayView view(table(grid(3, 2)), colours());
+    const int before = view.heightForWidth(300);
+    TableBlock longer = table(grid(3, 2));
+    longer.updateCell(1, 0, QStringLiteral("one\ntwo\nthree"));
+    view.setBlock(longer);
+    EXPECT_GT(view.heightForWidth(300), before);
+    SlideLayout::TableColors recoloured = colours();
+    recoloured.primaryFill = QColor(1, 2, 3);
+    view.setColors(recoloured);
+    const QList<TableContentBlockDisplayView::Cell> cells = view.cells(300);
+    EXPECT_TRUE(std::any_of(cells.cbegin(), cells.cend(),
+                            [](const TableContentBlockDisplayView::Cell& cell) { return cell.fill == QColor(1, 2, 3); }));
 }
 
 TEST_F(TableDisplay, TextStaysFourteenPointsAtEverySize)

@@ -4,6 +4,7 @@
 #include "model/TransferType.h"
 #include "panels/SlidePreviewView.h"
 #include "render/SlideLayout.h"
+#include "render/SlidePictureCache.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -47,6 +48,23 @@ QMimeData* payload(const QUuid& slideId)
     data->setData(TransferType::slide(), SlideTransferable{slideId, QUuid(), 0}.encode());
     return data;
 }
+
+// Notes in a log the object name of each watched widget as it is painted.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QStringList& log) : m_log(log) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_log.append(watched->objectName());
+        return false;
+    }
+
+private:
+    QStringList& m_log;
+};
 
 } // namespace
 
@@ -115,6 +133,48 @@ TEST_F(SlidePreviewViewTest, ReportsOverflowOnFirstShowAndOnHeightChangesOnly)
     thumbnail->resize(300, 169);
     QApplication::processEvents();
     EXPECT_EQ(reports, (QList<bool>{false, true, true}));
+}
+
+TEST_F(SlidePreviewViewTest, RepaintsWhenItsOwnPictureArrivesOnly)
+{
+    SlidePictureCache cache;
+    ScopedShared<SlidePictureCache> installedCache(cache);
+    const Slide first = slideOf({TextBlock{QUuid::createUuid(), BlockType::h1, ContentAlignment::leading, "One", std::nullopt}});
+    const Slide second = slideOf({TextBlock{QUuid::createUuid(), BlockType::h1, ContentAlignment::leading, "Two", std::nullopt}});
+    start({section({storyBlock("Idea", {first, second})})});
+    window = std::make_unique<QWidget>();
+    window->resize(340, 400);
+    QStringList log;
+    PaintLog paintLog(log);
+    const auto thumbnailOf = [&](const Slide& slide, int top, const QString& name) {
+        auto* thumbnail = new SlidePreviewView(*viewModel, window.get());
+        thumbnail->setObjectName(name);
+        thumbnail->setSlide(slide, viewModel->presentation().theme, false, 0, block(0, 0));
+        thumbnail->setGeometry(0, top, 320, 180);
+        thumbnail->installEventFilter(&paintLog);
+        return thumbnail;
+    };
+    thumbnailOf(first, 0, QStringLiteral("first"));
+    SlidePreviewView* later = thumbnailOf(second, 200, QStringLiteral("later"));
+    later->hide();
+    QObject::connect(&cache, &SlidePictureCache::pictureReady, [&] { log.append(QStringLiteral("ready")); });
+    const auto paintedAfterArrival = [&](const QString& name) {
+        return log.contains(QStringLiteral("ready")) && log.lastIndexOf(name) > log.indexOf(QStringLiteral("ready"));
+    };
+
+    // Only the painted thumbnail asks; its picture's arrival paints it again.
+    window->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedAfterArrival(QStringLiteral("first")); }, 5000));
+    EXPECT_FALSE(log.contains(QStringLiteral("later")));
+    EXPECT_EQ(cache.count(), 1);
+
+    // Once it has its picture, another thumbnail's arrival leaves it alone.
+    log.clear();
+    later->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paintedAfterArrival(QStringLiteral("later")); }, 5000));
+    QApplication::processEvents();
+    EXPECT_LT(log.lastIndexOf(QStringLiteral("first")), log.indexOf(QStringLiteral("ready")));
+    EXPECT_EQ(cache.count(), 2);
 }
 
 TEST_F(SlidePreviewViewTest, DropsPutTheDraggedSlideRightBeforeTheTarget)

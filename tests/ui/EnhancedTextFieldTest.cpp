@@ -151,6 +151,36 @@ TEST_F(EnhancedTextFieldTest, TheHeightFollowsTheWrappedLinesAsTheWidthNarrows)
     test::snapshot(&window, QStringLiteral("enhanced-text-field-wrapped"));
 }
 
+// The height is kept between layouts: typing, a new font or alignment at the same width
+// must measure again.
+TEST_F(EnhancedTextFieldTest, TheHeightFollowsTypingAndTheFontAtOneWidth)
+{
+    const int oneLine = field->heightForWidth(200);
+    QTest::keyClicks(field, QStringLiteral("a story that opens with a pattern break"));
+    const int typed = field->heightForWidth(200);
+    EXPECT_GT(typed, oneLine);
+    field->setBlockType(BlockType::h1);
+    const int title = field->heightForWidth(200);
+    EXPECT_GT(title, typed);
+    field->setText(QString());
+    EXPECT_LT(field->heightForWidth(200), title);
+    EXPECT_GT(field->heightForWidth(200), oneLine) << "one line of the larger font";
+}
+
+// At its own width the field answers from its own document: the same height a copy measures.
+TEST_F(EnhancedTextFieldTest, TheLaidOutFieldMeasuresAsAFreshCopyDoes)
+{
+    field->setTextAlignment(ContentAlignment::center);
+    field->setText(QStringLiteral("A story opens with a pattern break\nthat makes the audience lean in and listen closely"));
+    QTest::keyClicks(field, QStringLiteral(" to the end"));
+    QApplication::processEvents();
+    EnhancedTextField copy(QString(), field->text(), BlockType::body, {});
+    copy.setTextAlignment(ContentAlignment::center);
+    for (const int width : {field->width(), 160})
+        EXPECT_EQ(field->heightForWidth(width), copy.heightForWidth(width)) << width;
+    EXPECT_GT(copy.heightForWidth(160), copy.heightForWidth(field->width()));
+}
+
 TEST_F(EnhancedTextFieldTest, FontsFollowTheBlockTypeAndTextColourNoneKeepsTheColour)
 {
     const struct {
