@@ -4,7 +4,6 @@
 #include "editor/PresentationViewModel.h"
 #include "model/Presentation.h"
 #include "platform/HapticFeedback.h"
-#include "render/SlidePictureCache.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "theme/Theme.h"
@@ -62,9 +61,6 @@ protected:
     {
         HapticFeedback::setRecorderForTesting({});
         window.reset();
-        // The shared cache is never destroyed: a thumbnail still being drawn would run on
-        // past the end of the program, into the application's teardown.
-        SlidePictureCache::shared().waitForDone();
         QApplication::processEvents();
         viewModel.reset();
     }
