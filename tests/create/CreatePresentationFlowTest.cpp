@@ -436,6 +436,9 @@ TEST_F(CreatePresentationFlowTest, AFailedSaveKeepsTheFlowAndTheNextDoneMakesANe
     ASSERT_TRUE(QTest::qWaitFor([&] { return tracked.size() == 1; }, 5000));
     const Presentation loaded = OvrnFileManager::loadPresentation(QUrl::fromLocalFile(*savePath));
     EXPECT_EQ(tracked[0].second, loaded.id.toString(QUuid::WithoutBraces).toUpper());
+    // Its editor window follows after a delay that outlives the flow: it must land here, not
+    // in the next test.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !windows.calls.isEmpty(); }, 10000));
 }
 
 TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineAndStillCloses)
