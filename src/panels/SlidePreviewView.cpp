@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovrin {
@@ -59,6 +60,10 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
 {
     setObjectName(QStringLiteral("slidePreview"));
     setAcceptDrops(true);
+    connect(&m_indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_indicatorReveal = value.toDouble();
+        update();
+    });
     // The height follows the width given: a fixed policy would pin it to the size hint.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -129,9 +134,14 @@ void SlidePreviewView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_isDropTarget) {
+        // The indicator's room opens at once; the indicator grows into it from 90 % as it fades in.
+        const double reveal = std::clamp(m_indicatorReveal, 0.0, 1.0);
+        const double scale = 0.9 + 0.1 * m_indicatorReveal;
+        QRectF indicator(0, 0, width() * scale, indicatorHeight * scale);
+        indicator.moveCenter(QPointF(width() / 2.0, indicatorHeight / 2.0));
         QColor fill = NamedColors::accentColor();
-        fill.setAlphaF(0.2f);
-        painter.fillPath(ContinuousCorners::roundedRect(QRectF(0, 0, width(), indicatorHeight), 12), fill);
+        fill.setAlphaF(float(0.2 * reveal));
+        painter.fillPath(ContinuousCorners::roundedRect(indicator, 12), fill);
     }
     const QRectF picture = pictureRect();
     // The picture comes rounded from the worker; the GUI thread only places it.
@@ -248,6 +258,14 @@ void SlidePreviewView::setDropTarget(bool target)
         return;
     HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
+    // Leaving takes the indicator's room away at once, so only its coming in is animated.
+    m_indicatorAnimation.stop();
+    m_indicatorReveal = 0;
+    if (target) {
+        m_indicatorAnimation.setStartValue(0.0);
+        m_indicatorAnimation.setEndValue(1.0);
+        m_indicatorAnimation.start();
+    }
     updateGeometry();
     update();
 }

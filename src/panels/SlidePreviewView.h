@@ -4,6 +4,7 @@
 #include "model/StoryBlock.h"
 #include "render/SlidePictureCache.h"
 #include "theme/Theme.h"
+#include "ui/Motion.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -49,6 +50,8 @@ public:
     qsizetype slideIndex() const { return m_slideIndex; }
     const StoryBlock& storyBlock() const { return m_storyBlock; }
     bool isDropTarget() const { return m_isDropTarget; }
+    // Brings the drop indicator in, from nothing to fully shown, once the thumbnail is targeted.
+    const QVariantAnimation& indicatorAnimation() const { return m_indicatorAnimation; }
     // The thumbnail proper, below the drop indicator while one shows.
     QRect pictureRect() const;
     // The colour the slide's background is drawn in, which a removed thumbnail dissolves in.
@@ -94,6 +97,8 @@ private:
     qsizetype m_slideIndex = 0;
     StoryBlock m_storyBlock;
     bool m_isDropTarget = false;
+    SpringAnimation m_indicatorAnimation{Spring{0.5, 0.7}};
+    double m_indicatorReveal = 0;
     std::function<void()> m_onTap;
     std::function<void(bool)> m_onOverflowChange;
     std::optional<double> m_reportedHeight;

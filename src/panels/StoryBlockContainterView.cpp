@@ -19,6 +19,7 @@
 #include "ui/KeyedWidgetList.h"
 #include "ui/LoadingSheet.h"
 #include "ui/Popover.h"
+#include "ui/WidgetEffect.h"
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ovrin {
 
@@ -177,15 +180,55 @@ StoryBlockContainterView::~StoryBlockContainterView()
 bool StoryBlockContainterView::showAddPopover() const { return m_addPopover && m_addPopover->isOpen(); }
 bool StoryBlockContainterView::showIdeaPopover() const { return m_ideaPopover && m_ideaPopover->isOpen(); }
 
-void StoryBlockContainterView::setConfiguration(const Configuration& configuration)
+namespace {
+
+// A change of selection moves the selected-block row and the idea button with this spring;
+// becoming a drop target shows the placeholder with the targeting one.
+constexpr Spring selectionSpring{0.3, 0.86};
+constexpr Spring dropTargetSpring{0.5, 0.7};
+
+// Fades in a part that has just been shown, with the spring of the change that showed it.
+void fadeIn(QWidget* widget, Spring spring)
 {
-    m_configuration = configuration;
-    applyConfiguration();
+    delete widget->findChild<SpringAnimation*>(QStringLiteral("appearance"), Qt::FindDirectChildrenOnly);
+    // An effect renders its widget off-screen, so one made here goes when the fade ends.
+    const bool ownEffect = widget->graphicsEffect() == nullptr;
+    QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
+    auto* animation = new SpringAnimation(spring, widget);
+    animation->setObjectName(QStringLiteral("appearance"));
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [effect](const QVariant& value) {
+        if (effect)
+            effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0));
+    });
+    QObject::connect(animation, &QAbstractAnimation::finished, widget, [widget, effect, ownEffect] {
+        if (!effect)
+            return;
+        effect->setOpacity(1.0);
+        if (ownEffect)
+            widget->setGraphicsEffect(nullptr);
+    });
+    effect->setOpacity(0.0);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void StoryBlockContainterView::applyConfiguration()
+} // namespace
+
+void StoryBlockContainterView::setConfiguration(const Configuration& configuration)
+{
+    const bool selectionChanged = configuration.isSelectedBlock != m_configuration.isSelectedBlock;
+    m_configuration = configuration;
+    applyConfiguration(selectionChanged ? std::optional(selectionSpring) : std::nullopt);
+}
+
+void StoryBlockContainterView::applyConfiguration(std::optional<Spring> spring)
 {
     const Configuration& c = m_configuration;
+    const QList<QWidget*> animated{m_ideaButton, m_selectedRow, m_placeholder, m_emptyRow, m_chevronButton};
+    QList<bool> wasHidden;
+    for (QWidget* part : animated)
+        wasHidden.append(part->isHidden());
     if (m_titleButton->text() != c.title)
         m_titleButton->setText(c.title);
     if (m_titleButton->property("iconName").toString() != c.iconName) {
@@ -205,6 +248,12 @@ void StoryBlockContainterView::applyConfiguration()
     m_placeholder->setVisible(m_isDropTarget);
     m_body->setVisible(!collapsed);
     m_connector->setVisible(c.hasConnector);
+    // Parts that go leave at once; parts that come fade in, once the container is on screen.
+    if (!spring || !isVisible())
+        return;
+    for (qsizetype i = 0; i < animated.size(); ++i)
+        if (wasHidden[i] && !animated[i]->isHidden())
+            fadeIn(animated[i], *spring);
 }
 
 void StoryBlockContainterView::paintEvent(QPaintEvent*)
@@ -261,7 +310,7 @@ void StoryBlockContainterView::setDropTarget(bool target)
         return;
     HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
-    applyConfiguration();
+    applyConfiguration(dropTargetSpring);
 }
 
 void StoryBlockContainterView::dragEnterEvent(QDragEnterEvent* event)

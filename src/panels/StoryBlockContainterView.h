@@ -3,6 +3,7 @@
 #include "model/Slide.h"
 
 #include "ui/LoadingSheet.h"
+#include "ui/Motion.h"
 #include "ui/Popover.h"
 
 #include <QPointer>
@@ -105,7 +106,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void applyConfiguration();
+    // Shows the configuration; parts it brings in fade in with the spring when one is given.
+    void applyConfiguration(std::optional<Spring> spring = std::nullopt);
     void setDropTarget(bool target);
     void showGenerationError();
     void closeLoadingSheet();

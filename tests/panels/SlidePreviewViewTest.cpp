@@ -282,3 +282,36 @@ TEST_F(SlidePreviewViewTest, ADragCarriesTheSlideItsBlockAndPosition)
     EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0); // rounded corner
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).alpha(), 255);
 }
+
+TEST_F(SlidePreviewViewTest, TheDropIndicatorComesInWithTheTargetingSpring)
+{
+    const Slide slide = textSlide("One");
+    start({section({storyBlock("A", {slide})})});
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    auto* thumbnail = new SlidePreviewView(*viewModel);
+    thumbnail->setSlide(slide, viewModel->presentation().theme, false, 0, block(0, 0));
+    layout->addWidget(thumbnail);
+    window->resize(340, 400);
+    window->show();
+    QApplication::processEvents();
+    const auto& animation = thumbnail->indicatorAnimation();
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
+
+    std::unique_ptr<QMimeData> data(payload(QUuid::createUuid()));
+    sendDrag(thumbnail, QEvent::DragEnter, data.get());
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Running);
+    EXPECT_EQ(animation.endValue().toDouble(), 1.0);
+    const Spring spring = static_cast<const SpringAnimation&>(animation).spring();
+    EXPECT_DOUBLE_EQ(spring.response, 0.5);
+    EXPECT_DOUBLE_EQ(spring.dampingFraction, 0.7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 10000));
+    EXPECT_TRUE(thumbnail->isDropTarget());
+
+    // Leaving takes the indicator away at once, even mid-way.
+    sendDrag(thumbnail, QEvent::DragLeave, nullptr);
+    sendDrag(thumbnail, QEvent::DragEnter, data.get());
+    sendDrag(thumbnail, QEvent::DragLeave, nullptr);
+    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
+    EXPECT_FALSE(thumbnail->isDropTarget());
+}

@@ -168,3 +168,58 @@ TEST_F(StoryBlockContainterViewTest, TheTemplatePopoverAddsToThisBlockAndTheIdea
     StoryBlockMainIdeaView empty(QString{});
     EXPECT_FALSE(empty.idea()->isVisibleTo(&empty));
 }
+
+namespace {
+
+const SpringAnimation* appearance(const QWidget* part)
+{
+    return part->findChild<SpringAnimation*>(QStringLiteral("appearance"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace
+
+TEST_F(StoryBlockContainterViewTest, PartsThatComeWithSelectionOrTargetingFadeInWithTheirSpring)
+{
+    start({section({storyBlock("Idea", {textSlide("One")})})});
+    StoryBlockContainterView::Configuration configuration = configurationOf(block(0, 0));
+    StoryBlockContainterView* container = place(configuration);
+    EXPECT_FALSE(appearance(container->ideaButton())) << "nothing moves when first shown";
+
+    // Collapsing alone is not animated.
+    configuration.isCollapsed = true;
+    container->setConfiguration(configuration);
+    configuration.isCollapsed = false;
+    container->setConfiguration(configuration);
+    EXPECT_FALSE(appearance(container->selectedBlockRow()));
+
+    configuration.isSelectedBlock = true;
+    container->setConfiguration(configuration);
+    const SpringAnimation* row = appearance(container->selectedBlockRow());
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->state(), QAbstractAnimation::Running);
+    EXPECT_DOUBLE_EQ(row->spring().response, 0.3);
+    EXPECT_DOUBLE_EQ(row->spring().dampingFraction, 0.86);
+    EXPECT_EQ(row->endValue().toDouble(), 1.0);
+    EXPECT_TRUE(container->selectedBlockRow()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !appearance(container->selectedBlockRow()); }, 10000));
+    EXPECT_FALSE(container->selectedBlockRow()->graphicsEffect()) << "the fade leaves no effect behind";
+
+    configuration.isSelectedBlock = false;
+    container->setConfiguration(configuration);
+    EXPECT_TRUE(appearance(container->ideaButton()));
+    EXPECT_FALSE(container->selectedBlockRow()->isVisible()) << "a part that goes leaves at once";
+
+    std::unique_ptr<QMimeData> data(payload(QUuid::createUuid()));
+    sendDrag(container, QEvent::DragEnter, data.get());
+    const SpringAnimation* placeholder = appearance(container->dropPlaceholder());
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->state(), QAbstractAnimation::Running);
+    EXPECT_DOUBLE_EQ(placeholder->spring().response, 0.5);
+    EXPECT_DOUBLE_EQ(placeholder->spring().dampingFraction, 0.7);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !appearance(container->dropPlaceholder()); }, 10000));
+    EXPECT_FALSE(container->dropPlaceholder()->graphicsEffect());
+    EXPECT_TRUE(container->dropPlaceholder()->isVisible());
+    sendDrag(container, QEvent::DragLeave, nullptr);
+    EXPECT_FALSE(container->dropPlaceholder()->isVisible());
+    EXPECT_TRUE(appearance(container->chevronButton()));
+}
