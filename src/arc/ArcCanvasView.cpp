@@ -13,6 +13,8 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
+#include "ui/Motion.h"
+#include "ui/WidgetEffect.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -27,6 +29,33 @@ namespace {
 constexpr double buttonBarHeight = 86;
 constexpr double editorHorizontalPadding = 20;
 constexpr double canvasTopPadding = 20;
+
+// The view that comes in when drafting opens or closes grows from 99 % as it fades in.
+constexpr Spring contentSpring{0.42, 0.9};
+constexpr double incomingContentScale = 0.99;
+constexpr double toolbarSeconds = 0.2;
+
+// Fades a view in along the animation, growing from the given scale, and drops the effect
+// once it is done: an effect renders its widget off-screen.
+QVariantAnimation* fadeIn(QWidget* widget, QVariantAnimation* animation, double fromScale)
+{
+    QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
+    animation->setParent(widget);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [effect, fromScale](const QVariant& value) {
+        if (!effect)
+            return;
+        const double fraction = value.toDouble();
+        effect->setOpacity(std::clamp(fraction, 0.0, 1.0));
+        effect->setScale(fromScale + fraction * (1 - fromScale));
+    });
+    QObject::connect(animation, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    effect->setOpacity(0.0);
+    effect->setScale(fromScale);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    return animation;
+}
 
 // Highest first; not the declaration order.
 const QList<PresentationPurpose> purposePriorityOrder = {
@@ -261,6 +290,23 @@ void ArcCanvasView::updateMode()
         m_draftingContent->deleteLater();
         m_draftingContent = nullptr;
     }
+    // The toolbar and the view that come in arrive animated; the ones that go leave at once.
+    const bool switched = drafting != m_showsDrafting;
+    m_showsDrafting = drafting;
+    if (!switched || !isVisible())
+        return;
+    for (QVariantAnimation* running : {m_toolbarAnimation.data(), m_contentAnimation.data()}) {
+        if (!running)
+            continue;
+        auto* widget = static_cast<QWidget*>(running->parent());
+        delete running;
+        widget->setGraphicsEffect(nullptr);
+    }
+    auto* toolbarAnimation = new QVariantAnimation;
+    Motion::easeInOut(*toolbarAnimation, toolbarSeconds);
+    m_toolbarAnimation = fadeIn(m_toolbarSlot, toolbarAnimation, 1.0);
+    m_contentAnimation = fadeIn(drafting ? static_cast<QWidget*>(m_draftingContent) : m_board,
+                                new SpringAnimation(contentSpring), incomingContentScale);
 }
 
 void ArcCanvasView::arcChanged()

@@ -13,8 +13,10 @@
 #include "slides/ToolbarButton.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/Motion.h"
 
 #include <QJsonArray>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -384,3 +386,33 @@ TEST_F(ArcCanvasDraftingTest, LateDraftIsOfferedAgainInsteadOfReplacingSections)
 }
 
 } // namespace
+
+TEST_F(ArcCanvasViewTest, TheToolbarAndTheViewThatComeInAreAnimatedAndLeaveNoEffect)
+{
+    auto canvas = makeCanvas();
+    EXPECT_FALSE(canvas->contentAnimation()) << "nothing moves before the canvas is shown";
+    canvas->show();
+    for (const bool open : {true, false}) {
+        if (open)
+            canvas->beginInlineDrafting();
+        else
+            canvas->cancelInlineDrafting();
+        ASSERT_EQ(canvas->showsInlineDrafting(), open);
+        QWidget* incoming = open ? static_cast<QWidget*>(canvas->draftingContent()) : canvas->board();
+        const auto* content = dynamic_cast<const SpringAnimation*>(canvas->contentAnimation());
+        ASSERT_TRUE(content);
+        EXPECT_EQ(content->state(), QAbstractAnimation::Running);
+        EXPECT_DOUBLE_EQ(content->spring().response, 0.42);
+        EXPECT_DOUBLE_EQ(content->spring().dampingFraction, 0.9);
+        EXPECT_EQ(content->parent(), incoming);
+        ASSERT_TRUE(canvas->toolbarAnimation());
+        EXPECT_EQ(canvas->toolbarAnimation()->duration(), 200);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->contentAnimation() && !canvas->toolbarAnimation(); }, 10000));
+        EXPECT_FALSE(incoming->graphicsEffect());
+    }
+    // Opening again while the board is still arriving drops the board's effect.
+    canvas->beginInlineDrafting();
+    canvas->cancelInlineDrafting();
+    canvas->beginInlineDrafting();
+    EXPECT_FALSE(canvas->board()->graphicsEffect());
+}
