@@ -13,14 +13,14 @@ namespace ovrin {
 
 namespace {
 
-struct RowSpec {
+struct ColorRowLook {
     ThemeEdits::ColorRow row;
     const char* label;
     const char* icon;
     QColor initial;
 };
 
-const RowSpec rows[] = {
+const ColorRowLook rows[] = {
     {ThemeEdits::ColorRow::background, "Background", "swatchpalette", Qt::white},
     {ThemeEdits::ColorRow::primary, "Primary", "1.circle.fill", Qt::black},
     {ThemeEdits::ColorRow::secondary, "Secondary", "2.circle.fill", Qt::black},
@@ -51,7 +51,7 @@ ColorControlsSection::ColorControlsSection(ThemeDetailViewModel& model, QWidget*
     cardLayout->setContentsMargins(0, 0, 0, 0);
     cardLayout->setSpacing(0);
     bool first = true;
-    for (const RowSpec& spec : rows) {
+    for (const ColorRowLook& look : rows) {
         if (!first)
             cardLayout->addWidget(SectionCard::divider(paddingSize, card));
         first = false;
@@ -59,16 +59,16 @@ ColorControlsSection::ColorControlsSection(ThemeDetailViewModel& model, QWidget*
         auto* rowLayout = new QHBoxLayout(row);
         const int padding = int(paddingSize);
         rowLayout->setContentsMargins(padding, padding, padding, padding);
-        rowLayout->addWidget(SectionCard::symbol(QString::fromLatin1(spec.icon), textSize, iconSize, row));
-        rowLayout->addWidget(SectionCard::text(QString::fromLatin1(spec.label), textSize, row));
+        rowLayout->addWidget(SectionCard::symbol(QString::fromLatin1(look.icon), textSize, iconSize, row));
+        rowLayout->addWidget(SectionCard::text(QString::fromLatin1(look.label), textSize, row));
         rowLayout->addStretch(1);
-        auto* well = new ColorWell(spec.initial, row);
+        auto* well = new ColorWell(look.initial, row);
         well->setObjectName(QStringLiteral("colorRowWell"));
-        well->setAccessibleName(QString::fromLatin1(spec.label));
+        well->setAccessibleName(QString::fromLatin1(look.label));
         rowLayout->addWidget(well);
         cardLayout->addWidget(row);
-        m_wells.insert(spec.row, well);
-        connect(well, &ColorWell::colorPicked, this, [this, r = spec.row](const QColor& color) { pick(r, color); });
+        m_wells.insert(look.row, well);
+        connect(well, &ColorWell::colorPicked, this, [this, r = look.row](const QColor& color) { pick(r, color); });
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -89,9 +89,9 @@ ColorControlsSection::ColorControlsSection(ThemeDetailViewModel& model, QWidget*
 void ColorControlsSection::loadColorsFromTheme()
 {
     // Shown only: a row that has no style to show keeps its colour.
-    for (const RowSpec& spec : rows) {
-        if (const auto value = ThemeEdits::colorRowValue(m_model.editableTheme(), spec.row, m_model.colorScheme()))
-            m_wells.value(spec.row)->setColor(value->color());
+    for (const ColorRowLook& look : rows) {
+        if (const auto value = ThemeEdits::colorRowValue(m_model.editableTheme(), look.row, m_model.colorScheme()))
+            m_wells.value(look.row)->setColor(value->color());
     }
 }
 
