@@ -71,33 +71,40 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::cells(do
 
 QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(double width) const
 {
-    QList<Cell> cells;
-    const qsizetype rowCount = m_block.rows.size();
-    const qint64 columnCount = m_block.columnCount;
-    if (rowCount == 0 || columnCount == 0)
-        return cells;
     const QFontMetricsF regular(cellFont(false));
     const QFontMetricsF bold(cellFont(true));
-    const double columnWidth = width / double(columnCount);
-    const double textWidth = std::max(columnWidth - 2 * cellPadding, 1.0);
     const int flags = textFlags(m_block.contentAlignment);
-    const bool alternates = m_colors.secondaryFill.has_value();
+    return layOutGrid(m_block, m_colors, width, m_block.columnCount, [&](int r, int c, bool isBold, double textWidth) {
+        const QFontMetricsF& metrics = isBold ? bold : regular;
+        return std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, shown(m_block.rows[r][c].content)).height());
+    });
+}
+
+QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOutGrid(const TableBlock& block,
+                                                                                   const SlideLayout::TableColors& colors,
+                                                                                   double width, qint64 columns,
+                                                                                   const TextHeight& textHeight)
+{
+    QList<Cell> cells;
+    const qsizetype rowCount = block.rows.size();
+    if (rowCount == 0 || columns <= 0)
+        return cells;
+    const double columnWidth = width / double(columns);
+    const double textWidth = std::max(columnWidth - 2 * cellPadding, 1.0);
+    const bool alternates = colors.secondaryFill.has_value();
     double top = 0;
     for (qsizetype r = 0; r < rowCount; ++r) {
         const qsizetype first = cells.size();
         double rowHeight = 0;
-        for (qint64 c = 0; c < columnCount; ++c) {
+        for (qint64 c = 0; c < columns; ++c) {
             Cell cell;
             cell.row = int(r);
             cell.column = int(c);
-            cell.role = SlideLayout::cellRole(m_block, r, c, alternates);
-            cell.bold = SlideLayout::isHeaderCell(m_block, r, c);
-            cell.fill = m_colors.fill(cell.role);
-            cell.text = m_colors.text(cell.role);
-            const QFontMetricsF& metrics = cell.bold ? bold : regular;
-            const double textHeight =
-                metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, shown(m_block.rows[r][c].content)).height();
-            rowHeight = std::max(rowHeight, std::ceil(textHeight) + 2 * cellPadding);
+            cell.role = SlideLayout::cellRole(block, r, c, alternates);
+            cell.bold = SlideLayout::isHeaderCell(block, r, c);
+            cell.fill = colors.fill(cell.role);
+            cell.text = colors.text(cell.role);
+            rowHeight = std::max(rowHeight, textHeight(int(r), int(c), cell.bold, textWidth) + 2 * cellPadding);
             cell.rect = QRectF(c * columnWidth, top, columnWidth, 0);
             cells.append(cell);
         }

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -39,6 +40,12 @@ public:
     // empty cells; no rows or no columns give no cells.
     QList<Cell> cells(double width) const;
     static QFont cellFont(bool bold);
+    // The grid of a table at a width, shared by the shown and the edited table: `columns`
+    // equal columns, each row as tall as its tallest cell text (given by `textHeight` for a
+    // cell at the text width) plus the padding.
+    using TextHeight = std::function<double(int row, int column, bool bold, double textWidth)>;
+    static QList<Cell> layOutGrid(const TableBlock& block, const SlideLayout::TableColors& colors, double width,
+                                  qint64 columns, const TextHeight& textHeight);
 
     static constexpr double textSize = 14;
     static constexpr double cellPadding = 8;

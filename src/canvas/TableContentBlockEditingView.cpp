@@ -268,34 +268,15 @@ void TableContentBlockEditingView::syncFields()
 
 QList<TableContentBlockEditingView::Cell> TableContentBlockEditingView::cells(double width) const
 {
+    const qint64 columns = std::min<qint64>(m_block.columnCount, TableBlock::maxColumns);
+    const QList<TableContentBlockDisplayView::Cell> grid = TableContentBlockDisplayView::layOutGrid(
+        m_block, m_colors, width, columns, [this](int r, int c, bool bold, double textWidth) {
+            return fieldHeight(cellText({r, c}), TableContentBlockDisplayView::cellFont(bold), textWidth);
+        });
     QList<Cell> cells;
-    const int rows = int(m_block.rows.size());
-    const int columns = int(std::min<qint64>(m_block.columnCount, TableBlock::maxColumns));
-    if (rows == 0 || columns == 0)
-        return cells;
-    const double columnWidth = width / columns;
-    const double textWidth = std::max(columnWidth - 2 * cellPadding, 1.0);
-    const bool alternates = m_colors.secondaryFill.has_value();
-    double top = 0;
-    for (int r = 0; r < rows; ++r) {
-        const qsizetype first = cells.size();
-        double rowHeight = 0;
-        for (int c = 0; c < columns; ++c) {
-            Cell cell;
-            cell.id = {r, c};
-            cell.role = SlideLayout::cellRole(m_block, r, c, alternates);
-            cell.bold = SlideLayout::isHeaderCell(m_block, r, c);
-            cell.fill = m_colors.fill(cell.role);
-            cell.text = m_colors.text(cell.role);
-            const QFont font = TableContentBlockDisplayView::cellFont(cell.bold);
-            rowHeight = std::max(rowHeight, fieldHeight(cellText(cell.id), font, textWidth) + 2 * cellPadding);
-            cell.rect = QRectF(c * columnWidth, top, columnWidth, 0);
-            cells.append(cell);
-        }
-        for (qsizetype i = first; i < cells.size(); ++i)
-            cells[i].rect.setHeight(rowHeight);
-        top += rowHeight;
-    }
+    cells.reserve(grid.size());
+    for (const TableContentBlockDisplayView::Cell& laid : grid)
+        cells.append({{laid.row, laid.column}, laid.role, laid.bold, laid.fill, laid.text, laid.rect});
     return cells;
 }
 
