@@ -1,4 +1,4 @@
-#include "app/EditorScreenRegistration.h"
+#include "main/EditorScreenRegistration.h"
 
 #include "app/EditorScreens.h"
 #include "arc/ArcCanvasView.h"

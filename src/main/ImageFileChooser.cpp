@@ -1,4 +1,4 @@
-#include "app/ImageFileChooser.h"
+#include "main/ImageFileChooser.h"
 
 #include <QFileDialog>
 

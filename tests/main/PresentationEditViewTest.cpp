@@ -1,8 +1,8 @@
 #include "app/PresentationEditView.h"
 
-#include "FakeWindowService.h"
+#include "../app/FakeWindowService.h"
 #include "app/CommandCoordinator.h"
-#include "app/EditorScreenRegistration.h"
+#include "main/EditorScreenRegistration.h"
 #include "app/EditorScreens.h"
 #include "backend/AnalyticsAPIService.h"
 #include "backend/AnalyticsManager.h"

@@ -1,4 +1,4 @@
-#include "app/LaunchScreenRegistration.h"
+#include "main/LaunchScreenRegistration.h"
 
 #include "app/LaunchScreens.h"
 #include "launcher/ContentView.h"
