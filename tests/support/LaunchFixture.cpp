@@ -1,6 +1,7 @@
 // Prepares a user of its own for starting the real application (run inside
 // private-session.sh): "sign-in" stores a signed-in account in the session's keyring and marks
-// the first-launch animation as seen; "presentation PATH" writes a sample presentation there.
+// the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend issued);
+// "presentation PATH" writes a sample presentation there.
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
@@ -17,12 +18,10 @@ using namespace ovrin;
 
 namespace {
 
-QCoro::Task<void> signIn()
+QCoro::Task<void> signIn(QString token, AuthenticatedUser user)
 {
-    const AuthenticatedUser user{QStringLiteral("launch-user"), QStringLiteral("speaker@example.com"),
-                                 QStringLiteral("Sample Speaker"), QDateTime::currentDateTimeUtc()};
     CredentialStore store(SecretServiceItemStore::shared(), EmptyItemStore::shared());
-    co_await store.saveCredentials(QStringLiteral("launch-fixture-token"), user);
+    co_await store.saveCredentials(token, user);
     store.cacheUserData(user);
     Defaults::shared().setBool(QStringLiteral("app.ovrin.hasSeenStartupAnimation"), true);
     Defaults::shared().sync();
@@ -65,14 +64,23 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QStringLiteral("sign-in")) {
-        QCoro::waitFor(signIn());
+    if (arguments.value(0) == QStringLiteral("sign-in") && (arguments.size() == 1 || arguments.size() == 5)) {
+        QString token = QStringLiteral("launch-fixture-token");
+        AuthenticatedUser user{QStringLiteral("launch-user"), QStringLiteral("speaker@example.com"),
+                               QStringLiteral("Sample Speaker"), QDateTime::currentDateTimeUtc()};
+        if (arguments.size() == 5) {
+            token = arguments.at(1);
+            user.id = arguments.at(2);
+            user.email = arguments.at(3);
+            user.name = arguments.at(4);
+        }
+        QCoro::waitFor(signIn(token, user));
         return 0;
     }
     if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() == 2) {
         OvrnFileManager::savePresentation(sample(), QUrl::fromLocalFile(arguments.at(1)));
         return 0;
     }
-    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in | presentation PATH\n");
+    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH\n");
     return 2;
 }
