@@ -92,7 +92,8 @@ QStringList Accessible::visibleTexts() const
     static const QStringList readable{QStringLiteral("label"), QStringLiteral("push button"),
                                       QStringLiteral("text"), QStringLiteral("frame"), QStringLiteral("dialog"),
                                       QStringLiteral("check box"), QStringLiteral("radio button"),
-                                      QStringLiteral("page tab"), QStringLiteral("heading")};
+                                      QStringLiteral("page tab"), QStringLiteral("heading"),
+                                      QStringLiteral("menu item"), QStringLiteral("list item")};
     QStringList texts;
     for (const Accessible* object : flatten())
         if (!object->name.trimmed().isEmpty() && readable.contains(object->role))

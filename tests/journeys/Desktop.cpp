@@ -16,8 +16,9 @@ void idle(int milliseconds)
     loop.exec();
 }
 
-Desktop::Desktop(const QString& workFolder, QSize screen)
+Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen)
     : m_work(workFolder)
+    , m_shots(shots)
     , m_screen(screen)
 {
     // Xvfb picks a free display number and writes it to the given descriptor.
@@ -146,9 +147,8 @@ QRect Desktop::windowGeometry(const QString& title) const
 
 QString Desktop::screenshot(const QString& name) const
 {
-    const QString folder = qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots"));
-    QDir().mkpath(folder);
-    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    QDir().mkpath(m_shots);
+    const QString path = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
     run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"), path});
     return path;
 }

@@ -19,7 +19,8 @@ void idle(int milliseconds);
 // keyboard and mouse of a person sitting at it (xdotool). Everything started here ends with it.
 class Desktop {
 public:
-    Desktop(const QString& workFolder, QSize screen);
+    // Screenshots go to `shots`.
+    Desktop(const QString& workFolder, const QString& shots, QSize screen);
     ~Desktop();
 
     QString error() const { return m_error; }
@@ -37,13 +38,14 @@ public:
     // A mapped window's frame on the screen, found by its exact title.
     QRect windowGeometry(const QString& title) const;
 
-    // Shoots the whole screen into the work folder; gives the picture's path.
+    // Shoots the whole screen; gives the picture's path.
     QString screenshot(const QString& name) const;
 
 private:
     QString run(const QStringList& arguments) const;
 
     QString m_work;
+    QString m_shots;
     QSize m_screen;
     QString m_error;
     std::vector<std::unique_ptr<QProcess>> m_processes;

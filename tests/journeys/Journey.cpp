@@ -14,6 +14,13 @@ namespace ovrin::journeys {
 
 namespace {
 
+// A top-level object is the window of that title (any when none is given); an edited
+// document's window adds "*" to its title.
+bool isWindow(const Accessible& top, const QString& title)
+{
+    return title.isEmpty() || top.name == title || top.name == title + QLatin1Char('*');
+}
+
 // Messages of the sound stack when the machine runs no sound server: the test machine has
 // none, a person's desktop has one.
 bool fromTheMissingSoundServer(const QString& line)
@@ -48,7 +55,11 @@ void Journey::SetUp()
     m_ovrin = QStringLiteral(OVRIN_PROGRAM);
     QDir().mkpath(documents());
 
-    m_desktop = std::make_unique<Desktop>(m_work, QSize(1600, 1000));
+    // Screenshots outlive the private session when a folder for them is given.
+    const QString shots = qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots")) + QLatin1Char('/')
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(shots).removeRecursively();
+    m_desktop = std::make_unique<Desktop>(m_work, shots, QSize(1600, 1000));
     ASSERT_TRUE(m_desktop->error().isEmpty()) << qPrintable(m_desktop->error());
 
     m_backend = std::make_unique<QProcess>();
@@ -141,21 +152,35 @@ void Journey::signInEarlier(const QString& email, const QString& name)
     };
     post(QStringLiteral("/auth/request-code"), {{QStringLiteral("email"), email}});
     const QJsonObject verified = QJsonDocument::fromJson(
-        post(QStringLiteral("/auth/verify"), {{QStringLiteral("email"), email}, {QStringLiteral("code"), accessCodeFor(email)}})
+        post(QStringLiteral("/auth/verify"),
+             {{QStringLiteral("email"), email},
+              {QStringLiteral("code"), accessCodeFor(email)},
+              {QStringLiteral("device_config"), QJsonObject{{QStringLiteral("platform"), QStringLiteral("linux")},
+                                                            {QStringLiteral("form_factor"), QStringLiteral("desktop")},
+                                                            {QStringLiteral("os_version"), QStringLiteral("12")},
+                                                            {QStringLiteral("app_version"), QStringLiteral("0.1.0")}}}})
             .toUtf8()).object();
     const QString token = verified.value(QStringLiteral("token")).toString();
     const QString id = verified.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString();
-    ASSERT_FALSE(token.isEmpty()) << "the backend stand-in issued no token";
+    if (token.isEmpty())
+        fail(QStringLiteral("the backend stand-in to issue a token"));
     int status = -1;
     readCommand({QStringLiteral(OVRIN_LAUNCH_FIXTURE), QStringLiteral("sign-in"), token, id, email, name}, &status);
-    ASSERT_EQ(status, 0) << "storing the sign-in failed";
+    if (status != 0)
+        fail(QStringLiteral("the sign-in stored in the keyring"));
 }
 
-void Journey::writeSamplePresentation(const QString& path)
+void Journey::writeSamplePresentation(const QString& path, const QString& title, Arc arc)
 {
     int status = -1;
-    readCommand({QStringLiteral(OVRIN_LAUNCH_FIXTURE), QStringLiteral("presentation"), path}, &status);
-    ASSERT_EQ(status, 0) << "writing the sample presentation failed";
+    QStringList command{QStringLiteral(OVRIN_LAUNCH_FIXTURE), QStringLiteral("presentation"), path, title};
+    if (arc == Arc::empty)
+        command.append(QStringLiteral("empty"));
+    else if (arc == Arc::blocks)
+        command.append(QStringLiteral("blocks"));
+    readCommand(command, &status);
+    if (status != 0)
+        fail(QStringLiteral("a sample presentation written at ") + path);
 }
 
 void Journey::launch(const QStringList& arguments)
@@ -233,60 +258,182 @@ Accessible Journey::screen()
     return m_atspi->application(QStringLiteral("Ovrin"));
 }
 
-Accessible Journey::waitFor(const std::function<bool(const Accessible&)>& test, const QString& what, int seconds)
+Accessible Journey::waitFor(const std::function<bool(const Accessible&)>& test, const QString& what,
+                            const QString& window, int seconds)
 {
     Accessible found;
     waitUntil(
         [&] {
             const Accessible tree = screen();
-            for (const Accessible* object : tree.flatten())
-                if (object->showing() && test(*object)) {
-                    found = *object;
-                    return true;
-                }
+            for (const Accessible& top : tree.children) {
+                if (!isWindow(top, window))
+                    continue;
+                for (const Accessible* object : top.flatten())
+                    if (object->showing() && test(*object)) {
+                        found = *object;
+                        return true;
+                    }
+            }
             return false;
         },
-        what, seconds);
+        window.isEmpty() ? what : QStringLiteral("%1 in the window \"%2\"").arg(what, window), seconds);
     return found;
 }
 
-Accessible Journey::waitFor(const QString& role, const QString& name, int seconds)
+namespace {
+
+auto named(const QString& role, const QString& name)
 {
-    return waitFor([&](const Accessible& object) { return (role.isEmpty() || object.role == role) && object.name == name; },
-                   QStringLiteral("%1 \"%2\"").arg(role.isEmpty() ? QStringLiteral("something") : role, name), seconds);
+    return [role, name](const Accessible& object) {
+        return (role.isEmpty() || object.role == role) && object.name == name;
+    };
 }
 
-bool Journey::isShowing(const QString& role, const QString& name)
+QString described(const QString& role, const QString& name)
+{
+    return QStringLiteral("%1 \"%2\"").arg(role.isEmpty() ? QStringLiteral("something") : role, name);
+}
+
+} // namespace
+
+Accessible Journey::waitFor(const QString& role, const QString& name, const QString& window, int seconds)
+{
+    return waitFor(named(role, name), described(role, name), window, seconds);
+}
+
+bool Journey::isShowing(const QString& role, const QString& name, const QString& window)
 {
     const Accessible tree = screen();
-    for (const Accessible* object : tree.flatten())
-        if (object->showing() && (role.isEmpty() || object->role == role) && object->name == name)
-            return true;
+    const auto test = named(role, name);
+    for (const Accessible& top : tree.children) {
+        if (!isWindow(top, window))
+            continue;
+        for (const Accessible* object : top.flatten())
+            if (object->showing() && test(*object))
+                return true;
+    }
     return false;
 }
 
-Accessible Journey::click(const QString& role, const QString& name)
+Accessible Journey::click(const QString& role, const QString& name, const QString& window)
 {
-    const Accessible target = waitFor(role, name);
+    const Accessible target = waitFor(role, name, window);
     m_desktop->click(target.centre());
     return target;
 }
 
+void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
+{
+    focusWindow(window);
+    // By keyboard: Alt alone takes the window's menu bar, the arrows walk it, Return opens a menu.
+    const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
+                                   QStringLiteral("a menu bar"), window);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < bar.children.size() && index < 0; ++i)
+        if (bar.children.at(i).name == menu)
+            index = i;
+    if (index < 0)
+        fail(QStringLiteral("a menu \"%1\" in the menu bar of \"%2\"").arg(menu, window));
+    m_desktop->key(QStringLiteral("alt"));
+    for (qsizetype i = 0; i < index; ++i)
+        m_desktop->key(QStringLiteral("Right"));
+    m_desktop->key(QStringLiteral("Return"));
+    for (const QString& step : item.split(QStringLiteral(" > "))) {
+        const Accessible entry = waitFor(
+            [&](const Accessible& object) {
+                return object.role == QStringLiteral("menu item") && object.name == step && !object.extents.isEmpty()
+                    && object.extents.top() > 0;
+            },
+            described(QStringLiteral("menu item"), step));
+        m_desktop->click(entry.centre());
+    }
+}
+
+void Journey::chooseOption(const QString& chip, int downs, const QString& window)
+{
+    click(QStringLiteral("push button"), chip, window);
+    // The list of options opens with the keyboard focus.
+    const QString list = chip + QStringLiteral(" options");
+    waitFor([&](const Accessible& object) { return object.name == list && object.has(AtSpi::stateFocused); },
+            QStringLiteral("the list \"%1\" open, with the keyboard focus").arg(list));
+    for (int i = 0; i < downs; ++i)
+        m_desktop->key(QStringLiteral("Down"));
+    m_desktop->key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), chip, window); },
+              QStringLiteral("the chip \"%1\" to show the option chosen").arg(chip));
+}
+
+void Journey::createPresentation(const QString& title, const QString& path)
+{
+    const QString wizard = QStringLiteral("New Presentation");
+    waitForWindow(wizard);
+    click(QStringLiteral("text"), QStringLiteral("Title"), wizard);
+    desktop().type(title);
+    // The window takes the title as it is typed.
+    waitForWindow(title);
+    chooseOption(QStringLiteral("talk length"), 2, title);
+    for (const QString& chip : {QStringLiteral("group size"), QStringLiteral("main role"), QStringLiteral("age group"),
+                                QStringLiteral("knowledge level"), QStringLiteral("motivation")})
+        chooseOption(chip, 1, title);
+    click(QStringLiteral("push button"), QStringLiteral("Next"), title);
+    click(QStringLiteral("push button"), QStringLiteral("Help them understand"), title);
+    click(QStringLiteral("push button"), QStringLiteral("Done"), title);
+
+    const QString dialog = QStringLiteral("Save As");
+    waitForWindow(dialog);
+    click(QStringLiteral("text"), QStringLiteral("File name:"), dialog);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(path);
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(dialog);
+    waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
+}
+
+void Journey::enterSlidesMode(const QString& window)
+{
+    click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed"));
+}
+
+void Journey::typeInto(const Accessible& block, const QString& window)
+{
+    m_desktop->click(block.centre());
+    const Accessible field = waitFor(
+        [&](const Accessible& object) {
+            return object.role == QStringLiteral("text") && object.extents.contains(block.centre());
+        },
+        QStringLiteral("the text field of the block \"%1\"").arg(block.name), window);
+    m_desktop->click(field.centre());
+    m_desktop->key(QStringLiteral("ctrl+End"));
+}
+
 void Journey::waitForWindow(const QString& title, int seconds)
 {
-    waitUntil([&] { return m_desktop->activeWindowTitle() == title; },
+    waitUntil(
+        [&] {
+            const QString active = m_desktop->activeWindowTitle();
+            return active == title || active == title + QLatin1Char('*');
+        },
               QStringLiteral("the window \"%1\" in front, with the keyboard focus").arg(title), seconds);
 }
 
 void Journey::waitForNoWindow(const QString& title, int seconds)
 {
-    waitUntil([&] { return !m_desktop->windowTitles().contains(title); },
+    waitUntil(
+        [&] {
+            const QStringList titles = m_desktop->windowTitles();
+            return !titles.contains(title) && !titles.contains(title + QLatin1Char('*'));
+        },
               QStringLiteral("the window \"%1\" gone").arg(title), seconds);
 }
 
 void Journey::focusWindow(const QString& title)
 {
-    const QRect frame = m_desktop->windowGeometry(title);
+    QRect frame = m_desktop->windowGeometry(title);
+    if (frame.isEmpty())
+        frame = m_desktop->windowGeometry(title + QLatin1Char('*'));
     if (frame.isEmpty())
         fail(QStringLiteral("a window \"%1\"").arg(title));
     if (m_desktop->activeWindowTitle() != title)
@@ -336,6 +483,15 @@ QString Journey::readCommand(const QStringList& arguments, int* status)
     if (status)
         *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace ovrin::journeys
+
+namespace ovrin::journeys {
+
+QString Journey::packageText(const QString& path)
+{
+    return readCommand({QStringLiteral("unzip"), QStringLiteral("-p"), path});
 }
 
 } // namespace ovrin::journeys

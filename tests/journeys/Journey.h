@@ -20,6 +20,12 @@ namespace ovrin::journeys {
 // clicks on what the accessibility tree shows. Every wait is for a condition; when one is not
 // met the test fails saying what the person saw instead.
 class Journey : public ::testing::Test {
+public:
+    // Runs a command to its end and gives its standard output.
+    static QString readCommand(const QStringList& arguments, int* status = nullptr);
+    // The text of every entry of a presentation package.
+    static QString packageText(const QString& path);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -37,8 +43,11 @@ protected:
     // first-launch animation seen.
     void signInEarlier(const QString& email = QStringLiteral("speaker@example.com"),
                        const QString& name = QStringLiteral("Sam Speaker"));
-    // A sample presentation ("Sample Talk", two story blocks with a slide each) at the path.
-    void writeSamplePresentation(const QString& path);
+    // A sample presentation at the path: two story blocks with a slide each, the blocks without
+    // slides, or no arc yet.
+    enum class Arc { sample, blocks, empty };
+    void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
+                                 Arc arc = Arc::sample);
 
     // --- the program
     // Starts `ovrin` with the arguments, as a person does from a terminal or a file manager.
@@ -59,14 +68,31 @@ protected:
     Desktop& desktop() { return *m_desktop; }
     // The program's showing accessibility tree (null when it shows nothing).
     Accessible screen();
-    // Waits for a showing object of the role ("" for any) with exactly that name.
-    Accessible waitFor(const QString& role, const QString& name, int seconds = 60);
+    // Waits for a showing object of the role ("" for any) with exactly that name, in the
+    // window of that title when one is given.
+    Accessible waitFor(const QString& role, const QString& name, const QString& window = {}, int seconds = 60);
     // Waits for a showing object for which the test holds.
-    Accessible waitFor(const std::function<bool(const Accessible&)>& test, const QString& what, int seconds = 60);
-    bool isShowing(const QString& role, const QString& name);
+    Accessible waitFor(const std::function<bool(const Accessible&)>& test, const QString& what,
+                       const QString& window = {}, int seconds = 60);
+    bool isShowing(const QString& role, const QString& name, const QString& window = {});
     // Waits for the object, then clicks its middle.
-    Accessible click(const QString& role, const QString& name);
-    // Waits for a mapped window with exactly that title and for it to have the keyboard focus.
+    Accessible click(const QString& role, const QString& name, const QString& window = {});
+    // Opens the menu of the window's menu bar and chooses the item ("Export > PDF" for a
+    // submenu's item).
+    void chooseMenuItem(const QString& window, const QString& menu, const QString& item);
+    // Opens a chip's list of options and takes the one `downs` rows below the first, by keyboard.
+    void chooseOption(const QString& chip, int downs, const QString& window);
+    // Puts the caret at the end of a text block shown on the slide canvas: the first click
+    // picks the block, the next lands in its text field.
+    void typeInto(const Accessible& block, const QString& window);
+    // Switches the editor window to slides mode; the first time, the tip that comes up is
+    // answered with "Start from Scratch".
+    void enterSlidesMode(const QString& window);
+    // Fills in the New Presentation window in front and saves the presentation through the
+    // save dialog at the path; gives the window's title while the wizard ran.
+    void createPresentation(const QString& title, const QString& path);
+    // Waits for a mapped window with that title (an edited one's ends in "*") and for it to
+    // have the keyboard focus.
     void waitForWindow(const QString& title, int seconds = 60);
     void waitForNoWindow(const QString& title, int seconds = 60);
     void focusWindow(const QString& title);
@@ -76,9 +102,6 @@ protected:
     [[noreturn]] void fail(const QString& expected);
     // What is on the screen now, for failure messages.
     QString whatIsSeen();
-
-    // --- files
-    static QString readCommand(const QStringList& arguments, int* status = nullptr);
 
 private:
     void endPrograms();
