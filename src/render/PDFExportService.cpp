@@ -4,13 +4,12 @@
 #include "platform/Log.h"
 #include "render/PDFObjects.h"
 #include "render/PDFPictures.h"
+#include "render/PDFTextWriter.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
 #include "render/SynthesizedBold.h"
 
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryFile>
 
 namespace ovrin {
@@ -30,7 +29,7 @@ std::unique_ptr<QTemporaryFile> pdfFile()
 
 struct Pass {
     std::unique_ptr<QTemporaryFile> file;
-    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<PDFTextWriter> writer;
     int pageCount = 0;
     // The slide that failed; the pass stopped there.
     std::optional<qsizetype> failed;
@@ -55,10 +54,7 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     if (!pass.file)
         return {};
     PDFPictures pictures(pages, theme);
-    pass.writer = std::make_unique<QPdfWriter>(pass.file.get());
-    // One unit is one point.
-    pass.writer->setResolution(72);
-    pass.writer->setPageLayout(QPageLayout(QPageSize(page.size(), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+    pass.writer = std::make_unique<PDFTextWriter>(pass.file.get());
     QPainter painter;
     for (qsizetype i = 0; i < pages.size(); ++i) {
         // A writer that takes no page is no fault of the slide's: no document at all.
@@ -80,23 +76,27 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     return pass;
 }
 
-// The file QPdfWriter wrote, with the second drawings of heavy text taken out of its pages;
-// the file as written when it is not laid out as QPdfWriter lays out its files.
+// The file QPdfWriter wrote, with the second drawings of heavy text taken out of its pages
+// and the text of every glyph given to its fonts; the file as written when it is not laid
+// out as QPdfWriter lays out its files.
 std::unique_ptr<QTemporaryFile> finished(Pass& pass)
 {
     std::optional<PDFObjects> objects = PDFObjects::read(*pass.file);
     if (!objects)
         return std::move(pass.file);
+    QList<QByteArray> contents;
     for (const int page : objects->pages()) {
         const std::optional<QByteArray> pageObject = objects->object(page);
         const std::optional<int> number = pageObject ? PDFObjects::reference(*pageObject, "Contents") : std::nullopt;
         const std::optional<QByteArray> data = number ? objects->streamData(*number) : std::nullopt;
         if (!data)
             return std::move(pass.file);
-        const QByteArray contents = withoutSynthesizedBold(*data);
-        if (contents.size() != data->size())
-            objects->replaceStream(*number, contents);
+        contents.append(withoutSynthesizedBold(*data));
+        if (contents.last().size() != data->size())
+            objects->replaceStream(*number, contents.last());
     }
+    // Without the glyphs' texts, a reader still gets what the fonts' own maps tell.
+    pass.writer->writeTextMaps(*objects, contents);
     std::unique_ptr<QTemporaryFile> file = pdfFile();
     if (!file || !objects->write(*file) || !file->flush())
         return std::move(pass.file);

@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
+#include "theme/VariableFont.h"
 
 #include "ExportTestSupport.h"
 #include "RenderTestSupport.h"
@@ -156,6 +157,18 @@ QStringList pageTexts(const QString& pdf, int pages)
 
 Slide titled(const QString& title) { return slideOf({textBlock(BlockType::h1, title)}); }
 
+// What a reader takes from a page, as copying or searching gets it: pdftotext's text with line
+// breaks and runs of white space read as one space, compared in composed form (a font that
+// draws an accented letter as a base and a mark gives it decomposed, which is the same text).
+QString readerText(const QString& pdf, int page)
+{
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                               QString::number(page), pdf, QStringLiteral("-")});
+    // A space that reads as a tab is not the slide's text, even where it looks the same.
+    EXPECT_FALSE(text.contains(u'\t')) << text.toStdString();
+    return text.simplified().normalized(QString::NormalizationForm_C);
+}
+
 class PDFExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(FontRegistry::shared().ensureRegistered()); }
@@ -189,6 +202,42 @@ TEST_F(PDFExport, ThreeSlidesInTwoStoryBlocksGiveThreePagesInArcOrder)
     // No title of its own.
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: *\\n")))) << info.toStdString();
     EXPECT_EQ(pageTexts(path, 3), (QStringList{"Alpha", "Bravo", "Charlie"}));
+}
+
+TEST_F(PDFExport, EveryPageReadsAsItsSlidesTextInEveryShippedFont)
+{
+    // Brackets and dashes beside capitals and figures (which fonts swap for raised ones),
+    // ligatures, accented letters (some from the fonts' Latin-extended files), two spaces.
+    const QStringList texts{
+        QStringLiteral("Plain (2025) body (Q3)"),
+        QStringLiteral("Costs [A] {B} 1-2 A\u2013B 10:30 \u201cQuoted\u201d"),
+        QStringLiteral("office affine flow fifty waffle"),
+        QStringLiteral("Zo\u00eb \u00de\u00f3rr \u0151 \u00df \u00c9t\u00e9"),
+        QStringLiteral("Two  spaces (H2O)"),
+    };
+    TableBlock cells(QUuid::createUuid(), ContentAlignment::leading, 1, true, false);
+    for (int row = 0; row < 3; ++row)
+        cells.updateCell(row, 0, texts[row * 2]);
+    const Slide slide = slideOf({textBlock(BlockType::h1, texts[0]), textBlock(BlockType::body, texts[1]),
+                                 textBlock(BlockType::quote, texts[2]), textBlock(BlockType::h3, texts[3]),
+                                 textBlock(BlockType::body, texts[4]), cells});
+    const QString expected = (texts + QStringList{texts[0], texts[2], texts[4]}).join(u' ').simplified();
+    for (const VariableFont family : VariableFont::allCases()) {
+        // Heavy headings, regular body, italic quotes and table headers.
+        Theme theme = Theme::defaultTheme();
+        theme.contentMargins = 40;
+        theme.elementSpacing = 4;
+        for (const BlockType type : {BlockType::h1, BlockType::h3, BlockType::body, BlockType::quote}) {
+            TextStyle& style = theme.textStyles[type];
+            style.fontFamily = family.displayName() + (type == BlockType::quote ? QStringLiteral("-Italic") : QString());
+            style.fontSize = 40;
+            style.fontWeight = type == BlockType::h1 ? FontWeight::bold : FontWeight::regular;
+        }
+        const std::optional<PDFExportService::Document> pdf =
+            PDFExportService::exportPDF(presentationOf({{{slide}}}, theme));
+        ASSERT_TRUE(pdf);
+        EXPECT_EQ(readerText(written(*pdf), 1).toStdString(), expected.toStdString()) << family.displayName().toStdString();
+    }
 }
 
 TEST_F(PDFExport, PicturesAreStoredOnceAtTheResolutionTheyAreDrawnAt)
