@@ -1,5 +1,7 @@
 #include "ui/WindowPlacement.h"
 
+#include "platform/MainScreen.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
@@ -31,13 +33,6 @@ bool isFramedWindow(const QWidget* widget)
 
 } // namespace
 
-QScreen* WindowPlacement::screenToOpenOn()
-{
-    if (const QWidget* active = QApplication::activeWindow(); active && active->screen())
-        return active->screen();
-    return QGuiApplication::primaryScreen();
-}
-
 QMargins WindowPlacement::frameMargins(const QWidget* window)
 {
     if (!isFramedWindow(window))
@@ -59,7 +54,7 @@ QMargins WindowPlacement::frameMargins(const QWidget* window)
 
 void WindowPlacement::fitAndCentre(QWidget* window, QSize wanted)
 {
-    QScreen* screen = screenToOpenOn();
+    QScreen* screen = MainScreen::get();
     if (!screen) {
         window->resize(wanted);
         return;

@@ -3,7 +3,6 @@
 #include <QMargins>
 #include <QSize>
 
-class QScreen;
 class QWidget;
 
 namespace ovrin {
@@ -14,12 +13,9 @@ namespace ovrin {
 // themselves over the window that opens them, popovers sit at their anchor.
 class WindowPlacement {
 public:
-    // The screen a new window opens on: the active window's, else the primary screen.
-    static QScreen* screenToOpenOn();
-
     // Before `window` is shown: gives it the size `wanted`, cut to the room the available area
-    // of screenToOpenOn() leaves inside the frame, and puts the frame in the middle of that
-    // area. A window of fixed size keeps a fixed size; a minimum that does not fit is lowered.
+    // of the main screen (MainScreen) leaves inside the frame, and puts the frame in the middle
+    // of that area. A window of fixed size keeps a fixed size; a minimum that does not fit is lowered.
     static void fitAndCentre(QWidget* window, QSize wanted);
 
     // As large as the screen allows: the size to ask fitAndCentre() for a window that fills it.
