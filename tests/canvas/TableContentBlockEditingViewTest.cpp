@@ -124,17 +124,23 @@ TEST_F(TableEditing, CellRolesAndColoursMatchTheDisplayView)
     }
 }
 
-TEST_F(TableEditing, ShortRowsAndMissingTables)
+TEST_F(TableEditing, TypingIntoACellAShortRowLacksKeepsTheText)
 {
     TableBlock block = table({{"a", "b"}, {"c", "d"}});
     block.rows[1].removeLast(); // a row shorter than the column count
     openTable(block);
     ASSERT_NE(cell(1, 1), nullptr);
     EXPECT_EQ(cell(1, 1)->toPlainText(), QString()) << "a missing cell reads as empty";
+    // Typing there keeps what was typed: the row grows to hold the cell.
     QSignalSpy writes(presentationViewModel.get(), &PresentationViewModel::presentationChanged);
-    QTest::keyClicks(cell(1, 1), QStringLiteral("x"));
-    EXPECT_EQ(writes.size(), 1);
-    EXPECT_EQ(slide().blocks[0].tableBlock()->rows[1].size(), 1) << "a write there changes nothing";
+    editor()->setFocusedCell(CellIdentifier{1, 1});
+    QTest::keyClicks(cell(1, 1), QStringLiteral("xy"));
+    settle();
+    EXPECT_EQ(writes.size(), 2);
+    EXPECT_EQ(stored(1, 1), QStringLiteral("xy"));
+    EXPECT_EQ(cell(1, 1)->toPlainText(), QStringLiteral("xy"));
+    EXPECT_EQ(slide().blocks[0].tableBlock()->rows[1].size(), 2);
+    EXPECT_EQ(stored(1, 0), QStringLiteral("c"));
 }
 
 TEST_F(TableEditing, Picture)
