@@ -64,7 +64,7 @@ TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(field->textCursor().position(), 2);
     EXPECT_EQ(editor()->focusedCell(), (CellIdentifier{1, 1}));
-    EXPECT_FALSE(presentationViewModel->undoManager().canUndo()) << "only the debounce records, later";
+    EXPECT_EQ(presentationViewModel->undoManager().undoStack().size(), 1) << "one step for the burst";
 }
 
 TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
@@ -72,12 +72,11 @@ TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
     openTable(table({{"x"}}));
     editor()->setFocusedCell(CellIdentifier{0, 0});
     QTest::keyClicks(cell(0, 0), QStringLiteral("yz"));
-    // The debounced snapshot: the state before the last key.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentationViewModel->undoManager().canUndo(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentationViewModel->undoManager().isInBurst(); }, 10000));
     QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(stored(0, 0), QStringLiteral("xy"));
-    EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("xy"));
+    EXPECT_EQ(stored(0, 0), QStringLiteral("x"));
+    EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("x"));
     QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     settle();
     EXPECT_EQ(stored(0, 0), QStringLiteral("xyz"));
