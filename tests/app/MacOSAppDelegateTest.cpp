@@ -136,9 +136,11 @@ TEST_F(MacOSAppDelegateTest, OpeningFilesGivesOneEditorWindowPerDocument)
     EXPECT_TRUE(out.lines().contains(tag + "Creating editor window for: Deck"));
     EXPECT_TRUE(out.lines().contains(tag + "Editor window created and displayed"));
 
-    // The same file again: the document already has its window.
+    // The same file again, also through a link to its folder: the document already has its window.
+    QTemporaryDir links;
+    ASSERT_TRUE(QFile::link(folder.path(), links.filePath(QStringLiteral("linked"))));
     CapturedOutput again;
-    await(app->openDocument(url));
+    await(app->openDocument(QUrl::fromLocalFile(links.filePath(QStringLiteral("linked/")) + url.fileName())));
     const QStringList lines = again.lines().filter(tag);
     EXPECT_EQ(lines, QStringList({tag + "Document loaded successfully", tag + "Window already exists, bringing to front"}));
     EXPECT_EQ(app->editorWindow(document->id()), window);

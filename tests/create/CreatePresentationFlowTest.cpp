@@ -487,33 +487,44 @@ TEST_F(CreatePresentationFlowTest, ClosingThePanelPrintsNothing)
     EXPECT_EQ(proposedNames.size(), 1);
 }
 
-TEST_F(CreatePresentationFlowTest, SavingOverAnOpenTalkIsRefused)
+TEST_F(CreatePresentationFlowTest, SavingOverAnOpenTalkIsRefusedHoweverItsPathIsSpelt)
 {
-    const QString path = folder.filePath(QStringLiteral("Open.ovrn"));
+    QDir(folder.path()).mkdir(QStringLiteral("real"));
+    const QString path = folder.filePath(QStringLiteral("real/Open.ovrn"));
     Presentation old;
     old.id = QUuid::createUuid();
     old.title = QStringLiteral("Old");
     OvrnFileManager::savePresentation(old, QUrl::fromLocalFile(path));
     const QByteArray before = bytesOf(path);
+    // The folder reached through a link too, as a Documents folder on another disk is.
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real")), folder.filePath(QStringLiteral("linked"))));
     await(documents.openDocument(QUrl::fromLocalFile(path)));
     showAndSettle();
-    savePath = folder.path() + QStringLiteral("/./Open.ovrn");
-    QString printed;
-    {
-        CapturedOutput output;
-        finish();
-        QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 5000);
-        printed = output.text();
+    const QStringList spellings{QStringLiteral("real/./Open.ovrn"), QStringLiteral("linked/Open.ovrn"),
+                                QStringLiteral("linked/../real/Open.ovrn")};
+    for (qsizetype i = 0; i < spellings.size(); ++i) {
+        SCOPED_TRACE(spellings[i].toStdString());
+        savePath = folder.path() + u'/' + spellings[i];
+        QString printed;
+        {
+            CapturedOutput output;
+            if (i == 0)
+                finish();
+            else
+                flow->handleNext();
+            (void)QTest::qWaitFor([&] { return prompter.asked.size() == i + 1; }, 5000);
+            printed = output.text();
+        }
+        ASSERT_EQ(prompter.asked.size(), i + 1);
+        const QString text = prompter.asked[i].informativeText;
+        EXPECT_TRUE(text.contains(QStringLiteral("Open.ovrn")));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: ") + text + QStringLiteral("\n")))
+            << printed.toStdString();
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
+        EXPECT_TRUE(tracked.isEmpty());
     }
-    ASSERT_EQ(prompter.asked.size(), 1);
-    const QString text = prompter.asked[0].informativeText;
-    EXPECT_TRUE(text.contains(QStringLiteral("Open.ovrn")));
-    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: ") + text + QStringLiteral("\n")))
-        << printed.toStdString();
-    EXPECT_EQ(bytesOf(path), before);
-    EXPECT_TRUE(host.isVisible());
-    EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
-    EXPECT_TRUE(tracked.isEmpty());
 }
 
 TEST(CreatePresentationFlowNames, TitlesBecomeSafeFileNames)
