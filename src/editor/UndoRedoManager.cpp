@@ -63,8 +63,9 @@ private:
 
 // Identifies the structure and visible content of a presentation. It leaves out the dates,
 // the brief beyond title, description and author, the theme beyond its two backgrounds and
-// two font families, a story block's description, rhetoric, category and kind, override
-// colours and table contents: presentations that differ only there are one undo state.
+// two font families, a story block's description, rhetoric, category and kind, and override
+// colours: presentations that differ only there are one undo state. The text typed into
+// table cells counts, as text typed anywhere else does, so typing in a table can be undone.
 quint64 structuralHash(const Presentation& p)
 {
     Hasher h;
@@ -101,6 +102,13 @@ quint64 structuralHash(const Presentation& p)
                         h.text(image->imagePath);
                         h.number(image->imageHeight);
                         h.number(image->cornerRadius);
+                    } else if (const TableBlock* table = content.tableBlock()) {
+                        h.word(quint64(table->rows.size()));
+                        for (const QList<TableCell>& row : table->rows) {
+                            h.word(quint64(row.size()));
+                            for (const TableCell& cell : row)
+                                h.text(cell.content);
+                        }
                     }
                 }
             }

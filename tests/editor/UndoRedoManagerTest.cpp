@@ -98,7 +98,6 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
         std::function<void(Presentation&)> apply;
         bool recorded;
     } cases[] = {
-        {"table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("x")); }, false},
         {"text override colour", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; }, false},
         {"slide override colour", [](Presentation& p) { test::slideAt(p, 0, 0, 1).overrideColor = RGBColor{0, 1, 0}; }, false},
         {"audience", [](Presentation& p) { p.audience.shortDescription = QStringLiteral("Engineers"); }, false},
@@ -108,6 +107,8 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
         {"negative zero height", [](Presentation& p) { firstImage(p).imageHeight = 0.0; }, false},
         {"title", [](Presentation& p) { p.title = QStringLiteral("Other"); }, true},
         {"text content", [](Presentation& p) { firstText(p).content = QStringLiteral("Changed"); }, true},
+        // Typing into a table is typing: it can be undone.
+        {"table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("x")); }, true},
         {"uses alt scheme", [](Presentation& p) { test::slideAt(p, 1, 0, 0).usesAltScheme = true; }, true},
         {"image height", [](Presentation& p) { firstImage(p).imageHeight = 301; }, true},
         {"main idea", [](Presentation& p) { p.arc.sections[1].blocks[0].mainIdea = QStringLiteral("m"); }, true},
