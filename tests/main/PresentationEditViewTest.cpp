@@ -439,8 +439,9 @@ TEST_P(ClosePromptTest, EachAnswerAsDecided)
     EXPECT_EQ(!doc->isDirty(), c.saved);
     EXPECT_EQ(doc->isClosed(), c.discarded);
     EXPECT_EQ(windows->calls.count(QStringLiteral("removeEditorWindow")), c.closes ? 1 : 0);
-    if (c.saveFails)
+    if (c.saveFails) {
         EXPECT_EQ(alertTitles().size(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
