@@ -19,6 +19,7 @@
 #include "ui/KeyedWidgetList.h"
 #include "ui/LoadingSheet.h"
 #include "ui/Popover.h"
+#include "ui/ShownAsIs.h"
 #include "ui/WidgetEffect.h"
 
 #include <QDragEnterEvent>
@@ -229,8 +230,8 @@ void StoryBlockContainterView::applyConfiguration(std::optional<Spring> spring)
     QList<bool> wasHidden;
     for (QWidget* part : animated)
         wasHidden.append(part->isHidden());
-    if (m_titleButton->text() != c.title)
-        m_titleButton->setText(c.title);
+    if (m_titleButton->text() != shownAsIs(c.title))
+        m_titleButton->setText(shownAsIs(c.title));
     if (m_titleButton->property("iconName").toString() != c.iconName) {
         m_titleButton->setProperty("iconName", c.iconName);
         m_titleButton->setIcon(Icons::symbol(c.iconName, NamedColors::simpleForeground(), Icons::Weight::bold));

@@ -16,6 +16,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ShownText.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -23,6 +24,7 @@
 
 #include "../editor/Fixtures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
@@ -691,6 +693,52 @@ TEST_F(PresentationEditViewTest, RevealSavesFirstThenShowsTheFile)
     await(unsaved.revealInFinder());
     EXPECT_EQ(output.lines().filter(QStringLiteral("Failed to save document: ")).size(), 1);
     EXPECT_TRUE(m_prompter->asked.isEmpty());
+}
+
+// Every text of the document (title, author, block names and main ideas, slide texts) is
+// shown as written wherever a label or a button of either mode or the information popover
+// shows it: never read as markup, its ampersand never taken for a mnemonic.
+TEST_F(PresentationEditViewTest, DocumentTextsLookingLikeMarkupAreShownAsWritten)
+{
+    registerEditorScreens();
+    const QString written = QStringLiteral("<b>Ada</b> & Co <!-- x");
+    Presentation p = deck();
+    p.title = p.author = p.description = written;
+    for (auto& section : p.arc.sections) {
+        for (auto& block : section.blocks) {
+            block.name = block.mainIdea = written;
+            for (Slide& slide : block.slides)
+                slide.blocks.prepend(textBlock(written, BlockType::h1));
+        }
+    }
+    PresentationEditView& view = open(document(p));
+    view.resize(1440, 900);
+    QStringList seen;
+    const auto sweep = [&](QWidget* root) {
+        QApplication::processEvents();
+        for (QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(QStringLiteral("Ada")))
+                seen << test::shownText(label);
+        }
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+            // What a button shows: "&&" is an ampersand, a lone "&" marks the mnemonic.
+            QString shown = button->text();
+            shown.replace(QStringLiteral("&&"), QChar(1)).remove(u'&').replace(QChar(1), u'&');
+            if (button->isVisible() && shown.contains(QStringLiteral("Ada")))
+                seen << shown;
+        }
+    };
+    sweep(&view);
+    view.togglePopover(PresentationEditView::PopoverItem::information);
+    sweep(view.popover(PresentationEditView::PopoverItem::information));
+    view.togglePopover(PresentationEditView::PopoverItem::information);
+    view.switchEditorMode();
+    sweep(&view);
+    // The arc's block boxes, the inspector's main idea, the information sheet, the slides
+    // sidebar's block titles: each shows the whole text.
+    EXPECT_GE(seen.size(), 4);
+    for (const QString& text : std::as_const(seen))
+        EXPECT_TRUE(text.contains(written)) << text.toStdString();
 }
 
 TEST_F(PresentationEditViewTest, WindowPictures)
