@@ -4,10 +4,12 @@
 #include "app/CommandCoordinator.h"
 #include "main/EditorScreenRegistration.h"
 #include "app/EditorScreens.h"
+#include "app/MacOSAppDelegate.h"
 #include "backend/AnalyticsAPIService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "editor/PresentationViewModel.h"
+#include "panels/ArcBlocksSidebarView.h"
 #include "panels/ArcRightInspectorContentView.h"
 #include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
@@ -16,6 +18,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ClippedTexts.h"
 #include "support/ShownText.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
@@ -739,6 +742,60 @@ TEST_F(PresentationEditViewTest, DocumentTextsLookingLikeMarkupAreShownAsWritten
     EXPECT_GE(seen.size(), 4);
     for (const QString& text : std::as_const(seen))
         EXPECT_TRUE(text.contains(written)) << text.toStdString();
+}
+
+// At the smallest window and at a common size, with long block names and main ideas, every
+// text of either mode is whole: the side columns yield to the canvas down to their least
+// width, the arc's boxes and the sidebars' cards wrap their names inside their column, the
+// library's cards and the main-idea card keep within the sidebar, the inspector's "Coming
+// Soon" within the inspector.
+TEST_F(PresentationEditViewTest, EveryTextIsWholeAtTheSmallestAndACommonWindowSize)
+{
+    registerEditorScreens();
+    const QString name = QStringLiteral("The unexpected consequence nobody in the council planned for");
+    const QString idea = QStringLiteral("Walls alone will not save the harbour: the town has to learn to live with water, "
+                                        "move what matters uphill, and let the marshes take the first blow of every storm "
+                                        "so the quays can stay open all year.");
+    Presentation p = deck();
+    p.title = name;
+    for (auto& section : p.arc.sections)
+        for (auto& block : section.blocks)
+            block.name = name, block.mainIdea = idea;
+    // Once the layouts and the arrivals they start have settled, however long that takes.
+    const auto whole = [](QWidget* window) {
+        (void)QTest::qWaitFor([window] { return clippedTexts(window).isEmpty(); }, 5000);
+        return textsWhole(window);
+    };
+    Presentation empty = deck();
+    empty.arc.sections.clear();
+    for (const QSize size : {QSize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        PresentationEditView& view = open(document(p));
+        view.resize(size);
+        QApplication::processEvents();
+        const int centre = view.findChild<QWidget*>(QStringLiteral("centreColumn"))->width();
+        EXPECT_GE(centre, MacOSAppDelegate::editorMinimumWidth - 285 - 275 - 2 * view.findChild<QSplitter*>()->handleWidth());
+        EXPECT_TRUE(whole(&view));
+        view.findChild<ArcRightInspectorContentView*>()->setSelectedInspectorView(1);
+        auto* sidebar = view.findChild<ArcBlocksSidebarView*>();
+        for (const StoryBlockCategory category : StoryBlockCategory::allCases()) {
+            sidebar->setSelectedStoryBlocksCategory(category);
+            QApplication::processEvents();
+            EXPECT_TRUE(whole(&view)) << category.text().toStdString();
+        }
+        view.switchEditorMode();
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(&view));
+        view.findChild<SlidesRightInspectorContentView*>()->setSelectedInspectorView(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(&view));
+        snapshot(&view, QStringLiteral("editor-window-long-texts-%1").arg(size.width()));
+
+        PresentationEditView& fresh = open(document(empty));
+        fresh.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(&fresh));
+    }
 }
 
 TEST_F(PresentationEditViewTest, WindowPictures)
