@@ -47,8 +47,9 @@ QSize LineLimitedLabel::sizeHint() const
 
 QSize LineLimitedLabel::minimumSizeHint() const
 {
-    const int width = QLabel::minimumSizeHint().width();
-    return {width, heightForWidth(width)};
+    // As a wrapped label's: one line high; the height for a width comes from heightForWidth.
+    const QMargins margins = textMargins();
+    return {QLabel::minimumSizeHint().width(), fontMetrics().lineSpacing() + margins.top() + margins.bottom()};
 }
 
 void LineLimitedLabel::paintEvent(QPaintEvent* event)
