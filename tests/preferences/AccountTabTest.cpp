@@ -52,7 +52,7 @@ protected:
 // A name or an address is shown as written, never read as markup.
 TEST_F(AccountTab, NamesThatLookLikeMarkupAreShownAsWritten)
 {
-    for (const QString name : {QStringLiteral("<b>Ada</b> & Co"), QStringLiteral("<!-- x")}) {
+    for (const QString& name : {QStringLiteral("<b>Ada</b> & Co"), QStringLiteral("<!-- x")}) {
         auto view = make(signedIn(user(QStringLiteral("<i>ada</i>@example.com"), name)));
         view->refresh();
         view->show();
