@@ -162,7 +162,6 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     ButtonStyles::apply(m_retry, ButtonStyles::Kind::borderedProminent, ButtonStyles::Size::large,
                         NamedColors::curtainRed());
     errorLayout->addWidget(m_retry, 0, Qt::AlignVCenter);
-    m_conversation->addWidget(m_errorRow);
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
 
@@ -204,6 +203,10 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     m_suggestionsContent = suggestions;
     empty->addWidget(m_suggestionsRow);
     layout->addWidget(m_empty, 1);
+
+    // The error row stands under the conversation or the empty state alike: a failure to send
+    // the first message (no slides yet) leaves the conversation hidden.
+    layout->addWidget(m_errorRow);
 
     // The input capsule.
     m_inputCapsule = new QWidget;
