@@ -1,6 +1,7 @@
 #include "backend/BackendTransport.h"
 
 #include "backend/BackendAddress.h"
+#include "backend/PreciseTimer.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -172,14 +173,15 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
     });
 
     QTimer deadline;
-    deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &handlers, [&timedOut, watched] {
         timedOut = true;
         if (watched)
             watched->abort();
     });
-    if (m_limits.total)
-        deadline.start(*m_limits.total);
+    if (m_limits.total) {
+        PreciseTimer::setUp(deadline, *m_limits.total);
+        deadline.start();
+    }
 
     co_await sent;
     deadline.stop();
