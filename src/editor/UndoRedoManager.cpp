@@ -113,7 +113,7 @@ quint64 structuralHash(const Presentation& p)
 
 UndoRedoManager::UndoRedoManager(EditorClock& clock, QObject* parent)
     : QObject(parent)
-    , m_snapshotDebouncer(clock.makeTimer())
+    , m_burst(clock.makeTimer())
 {
 }
 
@@ -121,6 +121,7 @@ UndoRedoManager::~UndoRedoManager() = default;
 
 void UndoRedoManager::saveSnapshot(const Presentation& presentation)
 {
+    endBurst();
     if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.last()) == structuralHash(presentation))
         return;
     push(m_undoStack, presentation);
@@ -128,20 +129,23 @@ void UndoRedoManager::saveSnapshot(const Presentation& presentation)
     Q_EMIT historyChanged();
 }
 
-void UndoRedoManager::scheduleSnapshot(const Presentation& presentation)
+void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
 {
-    // The timer dies with this manager, so capturing `this` can never outlive it.
-    m_snapshotDebouncer->start(debounceInterval, [this, presentation] { saveSnapshot(presentation); });
+    // Recorded as the burst begins, not when it ends: one Undo then goes back to where the
+    // burst began, and nothing that interrupts the burst can lose or reorder its step.
+    if (!isInBurst())
+        saveSnapshot(before);
+    m_burst->start(debounceInterval, [] {});
 }
 
-void UndoRedoManager::cancelPendingSnapshot()
+void UndoRedoManager::endBurst()
 {
-    m_snapshotDebouncer->stop();
+    m_burst->stop();
 }
 
-bool UndoRedoManager::hasPendingSnapshot() const
+bool UndoRedoManager::isInBurst() const
 {
-    return m_snapshotDebouncer->isActive();
+    return m_burst->isActive();
 }
 
 std::optional<Presentation> UndoRedoManager::popUndo()
@@ -168,6 +172,7 @@ void UndoRedoManager::pushRedo(const Presentation& presentation)
 
 void UndoRedoManager::clearHistory()
 {
+    endBurst();
     m_undoStack.clear();
     m_redoStack.clear();
     Q_EMIT historyChanged();
