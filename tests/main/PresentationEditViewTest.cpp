@@ -2,6 +2,7 @@
 
 #include "../app/FakeWindowService.h"
 #include "app/CommandCoordinator.h"
+#include "assistant/SlidesAgentInspectorContentView.h"
 #include "main/EditorScreenRegistration.h"
 #include "app/EditorScreens.h"
 #include "app/MacOSAppDelegate.h"
@@ -11,6 +12,8 @@
 #include "editor/PresentationViewModel.h"
 #include "panels/ArcBlocksSidebarView.h"
 #include "panels/ArcRightInspectorContentView.h"
+#include "panels/PresentationInspectorContentView.h"
+#include "panels/SlidePreviewView.h"
 #include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
 #include "platform/NotificationCenter.h"
@@ -23,6 +26,7 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "ui/InteractiveHoverModifier.h"
 #include "ui/Popover.h"
 
 #include "../editor/Fixtures.h"
@@ -34,8 +38,10 @@
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMutex>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -814,6 +820,34 @@ TEST_F(PresentationEditViewTest, EveryTextIsWholeAtTheSmallestAndACommonWindowSi
         fresh.resize(size);
         QApplication::processEvents();
         EXPECT_TRUE(whole(&fresh));
+    }
+}
+
+TEST_F(PresentationEditViewTest, ClickingAThumbnailRepaintsTheWindowWithOnePainterPerDevice)
+{
+    // The Director chat's Send button, hovered once and ready to send, carries an effect
+    // inside the one that fades it: a repaint of the panel (a thumbnail click brings one)
+    // must not start a second painter on the window (the shared test main fails on Qt's
+    // "QPainter::begin: A paint device can only be painted by one painter at a time").
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.resize(1400, 900);
+    view.switchEditorMode();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* chat = view.findChild<SlidesAgentInspectorContentView*>();
+    auto* sidebar = view.findChild<PresentationInspectorContentView*>();
+    ASSERT_TRUE(chat && sidebar);
+    QTest::mouseMove(chat->sendButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->sendHover()->currentScale() < 1.0; }, 10000));
+    QTest::keyClicks(chat->inputField(), QStringLiteral("Tighten this"));
+    ASSERT_TRUE(chat->sendButton()->isEnabled());
+    const QList<Slide> slides = view.viewModel().presentation().allSlides();
+    for (const Slide& slide : {slides[1], slides[2], slides[0]}) {
+        SlidePreviewView* thumbnail = sidebar->thumbnail(slide.id);
+        ASSERT_TRUE(thumbnail);
+        QTest::mouseClick(thumbnail, Qt::LeftButton, {}, thumbnail->pictureRect().center());
+        EXPECT_EQ(view.viewModel().selectedSlide().id, slide.id);
+        view.repaint();
     }
 }
 
