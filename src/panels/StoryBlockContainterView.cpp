@@ -19,6 +19,7 @@
 #include "ui/KeyedWidgetList.h"
 #include "ui/LoadingSheet.h"
 #include "ui/Popover.h"
+#include "ui/RoundedFill.h"
 #include "ui/WidgetEffect.h"
 
 #include <QDragEnterEvent>
@@ -34,24 +35,6 @@
 namespace ovrin {
 
 namespace {
-
-// A filled rounded shape: the drop placeholder and the connector.
-class Fill : public QWidget {
-public:
-    Fill(QColor colour, double radius, QWidget* parent = nullptr) : QWidget(parent), m_colour(colour), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(ContinuousCorners::roundedRect(rect(), m_radius), m_colour);
-    }
-
-private:
-    QColor m_colour;
-    double m_radius;
-};
 
 QToolButton* symbolButton(const QString& objectName, const QString& accessibleName, QWidget* parent)
 {
@@ -174,13 +157,13 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     body->addWidget(m_selectedRow);
     QColor accent = NamedColors::accentColor();
     accent.setAlphaF(0.2f);
-    m_placeholder = new Fill(accent, 12, m_body);
+    m_placeholder = new RoundedFill(accent, 12, m_body);
     m_placeholder->setObjectName(QStringLiteral("storyBlockDropPlaceholder"));
     m_placeholder->setFixedHeight(placeholderHeight);
     m_placeholder->hide();
     body->addWidget(m_placeholder);
 
-    m_connector = new Fill(QColor(Qt::gray), 0, this);
+    m_connector = new RoundedFill(QColor(Qt::gray), 0, this);
     m_connector->setObjectName(QStringLiteral("storyBlockConnector"));
     m_connector->setFixedSize(connectorWidth, connectorHeight);
     outer->addWidget(m_connector, 0, Qt::AlignHCenter);
