@@ -4,8 +4,7 @@
 #include "director/ContentMasterError.h"
 #include "director/ContentMasterService.h"
 #include "editor/PresentationViewModel.h"
-#include "model/SlideTransferable.h"
-#include "model/TransferType.h"
+#include "panels/SlideDropTarget.h"
 #include "panels/StoryBlockActionButton.h"
 #include "panels/StoryBlockMainIdeaView.h"
 #include "platform/ErrorBoundary.h"
@@ -22,10 +21,8 @@
 #include "ui/RoundedFill.h"
 #include "ui/WidgetEffect.h"
 
-#include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,8 +89,6 @@ private:
     QLabel* m_name;
 };
 
-bool carriesSlide(const QMimeData* data) { return data && data->hasFormat(TransferType::slide()); }
-
 } // namespace
 
 StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewModel, QWidget* parent)
@@ -101,7 +96,10 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("storyBlockContainer"));
-    setAcceptDrops(true);
+    // A slide dropped on the card moves to the block's end.
+    new SlideDropTarget(
+        this, [this](bool targeted) { setDropTarget(targeted); },
+        [this](const QUuid& slideId) { return m_viewModel.moveSlide(slideId, m_configuration.blockId, 0, true); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -326,42 +324,6 @@ void StoryBlockContainterView::setDropTarget(bool target)
     HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
     applyConfiguration(dropTargetSpring);
-}
-
-void StoryBlockContainterView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!carriesSlide(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTarget(true);
-}
-
-void StoryBlockContainterView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (carriesSlide(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void StoryBlockContainterView::dragLeaveEvent(QDragLeaveEvent*) { setDropTarget(false); }
-
-void StoryBlockContainterView::dropEvent(QDropEvent* event)
-{
-    setDropTarget(false);
-    bool moved = false;
-    if (carriesSlide(event->mimeData())) {
-        try {
-            const SlideTransferable payload = SlideTransferable::decode(event->mimeData()->data(TransferType::slide()));
-            moved = m_viewModel.moveSlide(payload.slideId, m_configuration.blockId, 0, true);
-        } catch (const std::exception&) {
-            moved = false;
-        }
-    }
-    if (moved)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 void StoryBlockContainterView::requestCanvasJumpstart()
