@@ -2,6 +2,7 @@
 
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
+#include "platform/HapticFeedback.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -22,6 +23,15 @@ SlideDropTarget::SlideDropTarget(QWidget* widget, std::function<void(bool)> setT
     m_widget->installEventFilter(this);
 }
 
+void SlideDropTarget::setTargeted(bool targeted)
+{
+    if (targeted == m_targeted)
+        return;
+    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
+    m_targeted = targeted;
+    m_setTargeted(targeted);
+}
+
 bool SlideDropTarget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_widget)
@@ -34,7 +44,7 @@ bool SlideDropTarget::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         enter->acceptProposedAction();
-        m_setTargeted(true);
+        setTargeted(true);
         return true;
     }
     case QEvent::DragMove: {
@@ -44,11 +54,11 @@ bool SlideDropTarget::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::DragLeave:
-        m_setTargeted(false);
+        setTargeted(false);
         return true;
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        m_setTargeted(false);
+        setTargeted(false);
         bool moved = false;
         if (carriesSlide(drop->mimeData())) {
             try {

@@ -4,7 +4,6 @@
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
 #include "panels/SlideDropTarget.h"
-#include "platform/HapticFeedback.h"
 #include "platform/NamedColors.h"
 #include "render/SlideLayout.h"
 #include "ui/ContinuousCorners.h"
@@ -255,9 +254,6 @@ void SlidePreviewView::startDrag()
 
 void SlidePreviewView::setDropTarget(bool target)
 {
-    if (target == m_isDropTarget)
-        return;
-    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
     // Leaving takes the indicator's room away at once, so only its coming in is animated.
     m_indicatorAnimation.stop();

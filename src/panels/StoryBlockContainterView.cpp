@@ -319,9 +319,6 @@ void StoryBlockContainterView::toggleIdeaPopover()
 
 void StoryBlockContainterView::setDropTarget(bool target)
 {
-    if (target == m_isDropTarget)
-        return;
-    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
     applyConfiguration(dropTargetSpring);
 }
