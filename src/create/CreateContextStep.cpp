@@ -3,19 +3,18 @@
 #include "create/CreateContextOptions.h"
 #include "create/CreateInlineSelectionChip.h"
 #include "create/CreateSentenceFlowLayout.h"
+#include "create/CreateStepFrame.h"
 #include "create/CreateValidationAttentionModifier.h"
 #include "create/CreateViewModel.h"
 #include "platform/NamedColors.h"
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
-#include "ui/SoftScrollView.h"
 #include "ui/WidgetEffect.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
-#include <QScrollArea>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
@@ -84,17 +83,9 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
                                      int attentionAttempt, double chipFontSize, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel)
 {
-    auto* scroll = new QScrollArea(this);
-    SoftScrollView::applyLook(scroll, {.transparent = true});
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(24, 24, 24, 24);
-    stack->setSpacing(18);
+    const CreateStepFrame frame(this, QMargins(24, 24, 24, 24), 18);
+    QWidget* content = frame.content;
+    QVBoxLayout* stack = frame.column;
 
     const QFont wordFont = SystemFont::font(chipFontSize, QFont::Medium);
     const auto word = [&](const QString& text, QWidget* parent) {
@@ -206,8 +197,7 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
                                     },
                                     third));
     stack->addWidget(third);
-    stack->addStretch(1);
-    scroll->setWidget(content);
+    frame.finish();
 
     second->hide();
     third->hide();
