@@ -7,6 +7,7 @@
 #include "create/CreateValidationAttentionModifier.h"
 #include "create/CreateViewModel.h"
 #include "platform/NamedColors.h"
+#include "platform/Text.h"
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
 #include "ui/WidgetEffect.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -43,16 +43,6 @@ QString blankName(CreateValidationTarget target)
         break;
     }
     return {};
-}
-
-// User-perceived characters.
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 // The display text of the first option storing the value; none for none or no match.
@@ -250,7 +240,7 @@ void CreateContextStep::refreshChips()
 
 bool CreateContextStep::shouldRevealAudienceSentence() const
 {
-    return m_viewModel->selectedDuration() && graphemeCount(m_viewModel->title().trimmed()) >= 3;
+    return m_viewModel->selectedDuration() && text::graphemeCount(m_viewModel->title().trimmed()) >= 3;
 }
 
 bool CreateContextStep::shouldRevealKnowledgeSentence() const
