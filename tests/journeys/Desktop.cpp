@@ -45,19 +45,31 @@ Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen)
     }
     qputenv("DISPLAY", QByteArray(":") + display.toLatin1());
 
-    auto manager = std::make_unique<QProcess>();
-    manager->setProgram(QStringLiteral("openbox"));
-    manager->setArguments({QStringLiteral("--sm-disable")});
-    manager->setStandardOutputFile(m_work + QStringLiteral("/openbox.log"));
-    manager->setStandardErrorFile(m_work + QStringLiteral("/openbox.log"));
-    manager->start();
-    m_processes.push_back(std::move(manager));
-    // The window manager has taken over once it names itself on the root window.
-    for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); idle(50))
+    // The window manager has taken over once it names itself on the root window. On a loaded
+    // machine it can take long, and one that ends before taking over is started again.
+    const QString managerLog = m_work + QStringLiteral("/openbox.log");
+    QProcess* manager = nullptr;
+    int starts = 0;
+    for (QDeadlineTimer deadline(90000); !deadline.hasExpired(); idle(50)) {
+        if (!manager || (manager->state() == QProcess::NotRunning && starts < 3)) {
+            auto started = std::make_unique<QProcess>();
+            started->setProgram(QStringLiteral("openbox"));
+            started->setArguments({QStringLiteral("--sm-disable")});
+            started->setStandardOutputFile(managerLog, QIODevice::Append);
+            started->setStandardErrorFile(managerLog, QIODevice::Append);
+            started->start();
+            manager = started.get();
+            m_processes.push_back(std::move(started));
+            ++starts;
+        }
         if (run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                 .contains(QStringLiteral("window id")))
             return;
-    m_error = QStringLiteral("the window manager did not start");
+    }
+    QFile log(managerLog);
+    m_error = QStringLiteral("the window manager did not start (%1 starts): %2")
+                  .arg(starts)
+                  .arg(log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QStringLiteral("no log"));
 }
 
 Desktop::~Desktop()
