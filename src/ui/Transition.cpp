@@ -1,0 +1,211 @@
+#include "ui/Transition.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QVariantAnimation>
+
+namespace ovrin {
+
+namespace {
+
+// What is left of a part that goes: a still picture of it, drawn through its own effect.
+class LeavingPicture : public QWidget {
+public:
+    LeavingPicture(QWidget* stage, const QImage& image) : QWidget(stage), m_image(image)
+    {
+        setObjectName(QStringLiteral("transitionPicture"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(rect(), m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+bool carriesForeignEffect(const QWidget* widget)
+{
+    return widget->graphicsEffect() && !qobject_cast<WidgetEffect*>(widget->graphicsEffect());
+}
+
+} // namespace
+
+Transition::Transition(QWidget* widget) : QObject(widget), m_widget(widget)
+{
+    setObjectName(QStringLiteral("transition"));
+}
+
+Presence Transition::faded()
+{
+    Presence presence;
+    presence.opacity = 0;
+    return presence;
+}
+
+Transition* Transition::of(const QWidget* widget)
+{
+    return widget ? widget->findChild<Transition*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+Transition* Transition::make(QWidget* widget)
+{
+    Transition* transition = of(widget);
+    return transition ? transition : new Transition(widget);
+}
+
+QWidget* Transition::leavingPicture(const QWidget* widget)
+{
+    const Transition* transition = of(widget);
+    return transition ? transition->m_picture.data() : nullptr;
+}
+
+bool Transition::isEntering(const QWidget* widget)
+{
+    const Transition* transition = of(widget);
+    return transition && transition->m_arrival;
+}
+
+QImage Transition::picture(QWidget* widget, double devicePixelRatio)
+{
+    QImage image((QSizeF(widget->size()) * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    // The widget's own effect would be drawn into the picture; the picture carries it instead.
+    QGraphicsEffect* effect = widget->graphicsEffect();
+    const bool enabled = effect && effect->isEnabled();
+    if (enabled)
+        effect->setEnabled(false);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (enabled)
+        effect->setEnabled(true);
+    return image;
+}
+
+Presence Transition::stopArrival()
+{
+    if (!m_arrival)
+        return Presence();
+    delete m_arrival.data();
+    const auto* effect = qobject_cast<const WidgetEffect*>(m_widget->graphicsEffect());
+    return effect ? effect->presence() : Presence();
+}
+
+void Transition::settle()
+{
+    auto* effect = qobject_cast<WidgetEffect*>(m_widget->graphicsEffect());
+    if (!effect)
+        return;
+    effect->setPresence(Presence());
+    // A graphics effect draws its widget off-screen: one that does nothing goes.
+    if (m_madeEffect && effect->isPlain()) {
+        m_widget->setGraphicsEffect(nullptr);
+        m_madeEffect = false;
+    }
+}
+
+void Transition::enter(QWidget* widget, const Presence& from, const Curve& curve)
+{
+    if (!widget)
+        return;
+    Transition* transition = make(widget);
+    Presence start = from;
+    if (transition->m_picture) {
+        // Back before it had gone: from where its picture has got to.
+        if (const auto* effect = qobject_cast<const WidgetEffect*>(transition->m_picture->graphicsEffect()))
+            start = effect->presence();
+        delete transition->m_picture.data();
+    } else if (transition->m_arrival) {
+        start = transition->stopArrival();
+    }
+    // A widget without a parent would open as a window; it shows once it has one.
+    if (widget->parentWidget())
+        widget->show();
+    if (carriesForeignEffect(widget))
+        return;
+    transition->m_madeEffect = transition->m_madeEffect || !widget->graphicsEffect();
+    QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
+    effect->setPresence(start);
+    QVariantAnimation* arrival = Motion::progress(curve, transition);
+    transition->m_arrival = arrival;
+    connect(arrival, &QVariantAnimation::valueChanged, transition, [effect, start](const QVariant& value) {
+        if (effect)
+            effect->setPresence(Presence::between(start, Presence(), value.toDouble()));
+    });
+    connect(arrival, &QAbstractAnimation::finished, transition, [transition] { transition->settle(); });
+    arrival->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Transition::leave(QWidget* widget, const Presence& to, const Curve& curve, QWidget* stage)
+{
+    if (!widget)
+        return;
+    Transition* transition = of(widget);
+    Presence start;
+    if (transition) {
+        start = transition->stopArrival();
+        delete transition->m_picture.data();
+        transition->settle();
+    }
+    QWidget* host = stage ? stage : widget->parentWidget();
+    const bool drawn = widget->isVisible() && !widget->size().isEmpty() && host && host->isAncestorOf(widget)
+                       && !carriesForeignEffect(widget);
+    if (!drawn) {
+        widget->hide();
+        return;
+    }
+    auto* picture = new LeavingPicture(host, Transition::picture(widget, widget->devicePixelRatioF()));
+    picture->setGeometry(QRect(widget->mapTo(host, QPoint()), widget->size()));
+    QPointer<WidgetEffect> effect = WidgetEffect::of(picture);
+    if (const auto* own = qobject_cast<const WidgetEffect*>(widget->graphicsEffect()))
+        effect->copyShadows(*own);
+    effect->setPresence(start);
+    if (host == widget->parentWidget())
+        picture->stackUnder(widget);
+    else
+        picture->raise();
+    picture->show();
+    widget->hide();
+    // Hiding hands the focus on only where another widget takes it; a part going keeps none.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == widget || widget->isAncestorOf(focus)))
+        focus->clearFocus();
+    transition = make(widget);
+    transition->m_picture = picture;
+
+    QVariantAnimation* departure = Motion::progress(curve, picture);
+    connect(departure, &QVariantAnimation::valueChanged, picture, [effect, start, to](const QVariant& value) {
+        if (effect)
+            effect->setPresence(Presence::between(start, to, value.toDouble()));
+    });
+    connect(departure, &QAbstractAnimation::finished, picture, &QObject::deleteLater);
+    departure->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void Transition::setShown(QWidget* widget, bool shown, const std::optional<Curve>& curve, QWidget* stage,
+                          const Presence& away)
+{
+    if (!widget || shown == !widget->isHidden())
+        return;
+    if (curve) {
+        if (shown)
+            enter(widget, away, *curve);
+        else
+            leave(widget, away, *curve, stage);
+        return;
+    }
+    if (Transition* transition = of(widget)) {
+        transition->stopArrival();
+        delete transition->m_picture.data();
+        transition->settle();
+    }
+    widget->setVisible(shown);
+}
+
+} // namespace ovrin
