@@ -21,8 +21,10 @@ ClipBox::ClipBox(QWidget* content, QWidget* parent) : QWidget(parent), m_content
 
 int ClipBox::contentHeight(int width) const
 {
-    const int height = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
-    return std::max(height, m_content->minimumSizeHint().height());
+    // As a layout would size it: its hint, never below its minimum nor above its maximum.
+    const int hint = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    const int least = std::max(m_content->minimumHeight(), m_content->minimumSizeHint().height());
+    return std::clamp(std::max(hint, least), 0, std::max(m_content->maximumHeight(), 0));
 }
 
 int ClipBox::targetHeight(int width) const { return isOpen() ? contentHeight(width) : 0; }

@@ -129,6 +129,10 @@ void Transition::enter(QWidget* widget, const Presence& from, const Curve& curve
         widget->show();
     if (carriesForeignEffect(widget))
         return;
+    if (start.isFull()) {
+        transition->settle();
+        return;
+    }
     transition->m_madeEffect = transition->m_madeEffect || !widget->graphicsEffect();
     QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
     effect->setPresence(start);

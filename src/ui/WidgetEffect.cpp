@@ -97,6 +97,15 @@ void WidgetEffect::copyShadows(const WidgetEffect& other)
     update();
 }
 
+bool WidgetEffect::carriesNestedEffect() const
+{
+    const auto* widget = qobject_cast<const QWidget*>(parent());
+    if (!widget)
+        return false;
+    const QList<QWidget*> children = widget->findChildren<QWidget*>();
+    return std::any_of(children.begin(), children.end(), [](const QWidget* child) { return child->graphicsEffect(); });
+}
+
 QPointF WidgetEffect::offsetFor(const QSizeF& size) const
 {
     return QPointF(m_cueOffset, 0) + m_presence.offset
@@ -122,7 +131,9 @@ QRectF WidgetEffect::boundingRectFor(const QRectF& rect) const
 
 void WidgetEffect::draw(QPainter* painter)
 {
-    if (isPlain()) {
+    // Drawing the source straight through fails for a child carrying an effect of its own (Qt
+    // then opens a second painter on the device); through a picture it does not.
+    if (isPlain() && !carriesNestedEffect()) {
         drawSource(painter);
         return;
     }

@@ -77,6 +77,7 @@ private:
         bool visible() const { return colour.isValid() && colour.alpha() > 0; }
     };
     void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
+    bool carriesNestedEffect() const;
     // The whole move of the drawing for a source of this size.
     QPointF offsetFor(const QSizeF& size) const;
 

@@ -6,6 +6,7 @@
 #include "ui/Transition.h"
 #include "ui/WidgetEffect.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
@@ -417,4 +418,51 @@ TEST_F(TransitionTest, ARoundedClipFollowsTheWidgetsSize)
     widget.resize(200, 100);
     EXPECT_TRUE(widget.mask().contains(QPoint(150, 50)));
     EXPECT_FALSE(widget.mask().contains(QPoint(198, 98)));
+}
+
+namespace {
+
+QStringList capturedWarnings;
+
+void captureWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        capturedWarnings.append(message);
+}
+
+} // namespace
+
+// Qt cannot paint a graphics effect straight through another one: a part whose children carry
+// effects of their own is drawn through a picture at every step, even at full presence.
+TEST_F(TransitionTest, APartWithEffectsInsideIsPaintedWithoutFaults)
+{
+    Host host;
+    auto* part = new QWidget(&host.widget);
+    part->setGeometry(20, 20, 160, 160);
+    QWidget* card = block(part);
+    card->move(20, 20);
+    auto* shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setBlurRadius(20);
+    card->setGraphicsEffect(shadow);
+    part->hide();
+    host.show();
+
+    capturedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    Transition::enter(part, Transition::faded(), Curve::of(Spring{0.3, 0.5}));
+    auto* arrival = part->findChild<QVariantAnimation*>();
+    ASSERT_NE(arrival, nullptr);
+    for (const double fraction : {0.1, 0.3, 0.6, 0.9}) {
+        holdAt(arrival, fraction);
+        host.widget.repaint();
+    }
+    // Where the spring passes full presence the effect draws nothing of its own.
+    qobject_cast<WidgetEffect*>(part->graphicsEffect())->setPresence(Presence());
+    host.widget.repaint();
+    arrival->resume();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Transition::isEntering(part); }, timeout));
+    Transition::leave(part, Transition::faded(), Curve::easeInOut(0.2));
+    host.widget.repaint();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(capturedWarnings.isEmpty()) << capturedWarnings.join(u'\n').toStdString();
 }
