@@ -81,6 +81,12 @@ void ClipBox::change(const std::optional<Curve>& curve, const std::function<void
 {
     const int before = isHidden() ? 0 : height();
     apply();
+    if (!curve && m_motion && isOnScreen()) {
+        // The motion under way goes on, to the new height.
+        updateGeometry();
+        placeContent();
+        return;
+    }
     delete m_motion.data();
     if (!curve || !isOnScreen()) {
         m_fraction = 1;

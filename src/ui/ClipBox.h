@@ -28,8 +28,9 @@ public:
     // nothing as the content fades in, or shrinks to nothing as a picture of it fades out.
     void setOpen(bool open, const std::optional<Curve>& curve = std::nullopt);
     // Runs a change of the content's parts; with a curve, and once on screen, the box's
-    // height moves from where it is to the content's new height. Parts that go in the change
-    // name this box as their stage, so their pictures are clipped with it.
+    // height moves from where it is to the content's new height (without one, a motion under
+    // way goes on to it). Parts that go in the change name this box as their stage, so their
+    // pictures are clipped with it.
     void change(const std::optional<Curve>& curve, const std::function<void()>& apply);
     bool isMoving() const { return m_motion; }
 
