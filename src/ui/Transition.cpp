@@ -115,18 +115,18 @@ void Transition::enter(QWidget* widget, const Presence& from, const Curve& curve
     if (!widget)
         return;
     Transition* transition = make(widget);
-    Presence start = from;
-    if (transition->m_picture) {
-        // Back before it had gone: from where its picture has got to.
-        if (const auto* effect = qobject_cast<const WidgetEffect*>(transition->m_picture->graphicsEffect()))
-            start = effect->presence();
-        delete transition->m_picture.data();
-    } else if (transition->m_arrival) {
-        start = transition->stopArrival();
-    }
-    // A widget without a parent would open as a window; it shows once it has one.
+    QPointer<QWidget> picture = transition->m_picture;
+    // A widget without a parent would open as a window; it shows once it has one. Showing it
+    // may start an arrival of its own, which this one then takes over.
     if (widget->parentWidget())
         widget->show();
+    Presence start = transition->m_arrival ? transition->stopArrival() : from;
+    if (picture) {
+        // Back before it had gone: from where its picture has got to.
+        if (const auto* effect = qobject_cast<const WidgetEffect*>(picture->graphicsEffect()))
+            start = effect->presence();
+        delete picture.data();
+    }
     if (carriesForeignEffect(widget))
         return;
     if (start.isFull()) {
