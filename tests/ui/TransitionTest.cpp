@@ -55,6 +55,14 @@ struct Host {
         widget.show();
         QCoreApplication::processEvents();
     }
+    // A column without margins or spacing filling the host.
+    QVBoxLayout* column()
+    {
+        auto* layout = new QVBoxLayout(&widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        return layout;
+    }
 };
 
 // Holds a running animation at a fraction of its duration, for a look at one frame.
@@ -292,9 +300,7 @@ TEST_F(TransitionTest, WhatCannotBeDrawnChangesAtOnce)
 TEST_F(TransitionTest, AClipBoxOpensAndClosesAroundItsContent)
 {
     Host host;
-    auto* layout = new QVBoxLayout(&host.widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = host.column();
     auto* label = new QLabel(QStringLiteral("A sentence long enough to wrap onto a few lines in a narrow box."), &host.widget);
     label->setWordWrap(true);
     auto* box = new ClipBox(label, &host.widget);
@@ -340,8 +346,7 @@ TEST_F(TransitionTest, AClipBoxOpensAndClosesAroundItsContent)
 TEST_F(TransitionTest, AClipBoxGlidesBetweenHeights)
 {
     Host host;
-    auto* layout = new QVBoxLayout(&host.widget);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* layout = host.column();
     auto* content = new QWidget(&host.widget);
     auto* parts = new QVBoxLayout(content);
     parts->setContentsMargins(0, 0, 0, 0);
