@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
+#include "ui/FileDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,8 +21,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
-
-#include <qcorosignal.h>
 
 namespace ovrin {
 
@@ -56,13 +55,10 @@ QCoro::Task<std::optional<QString>> MacOSAppDelegate::askDocumentPath(QWidget* p
     auto* dialog = new QFileDialog(parent, QString(), QString(), QStringLiteral("Ovrin Presentation (*.ovrn)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const std::optional<QStringList> chosen = co_await FileDialog::ask(dialog);
+    if (!chosen)
         co_return std::nullopt;
-    co_return dialog->selectedFiles().constFirst();
+    co_return chosen->constFirst();
 }
 
 void MacOSAppDelegate::setNewPresentationContent(NewPresentationContent factory)

@@ -21,9 +21,13 @@ bool isHeif(const QByteArray& bytes)
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
-std::optional<QImage> decodeHeif(const QByteArray& bytes)
+using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+
+// The primary picture of HEIF bytes, which the context reads without copying them.
+std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes)
 {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    HeifContext context(heif_context_alloc(), heif_context_free);
     if (!context)
         return std::nullopt;
     if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
@@ -32,7 +36,15 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes)
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif_image_handle_release);
+    return std::pair(std::move(context), HeifHandle(rawHandle, heif_image_handle_release));
+}
+
+std::optional<QImage> decodeHeif(const QByteArray& bytes)
+{
+    const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
+    if (!primary)
+        return std::nullopt;
+    const HeifHandle& handle = primary->second;
     heif_image* rawImage = nullptr;
     if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
@@ -50,32 +62,66 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes)
     return result;
 }
 
+bool turnsSideways(QImageIOHandler::Transformations transformation)
+{
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
 } // namespace
 
-std::optional<QImage> decode(const QByteArray& bytes)
+std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    if (isHeif(bytes))
-        return decodeHeif(bytes);
+    if (isHeif(bytes)) {
+        std::optional<QImage> image = decodeHeif(bytes);
+        if (image && size.isValid() && image->size() != size)
+            image = image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // The reader scales before it turns the picture upright.
+    if (size.isValid())
+        reader.setScaledSize(turnsSideways(reader.transformation()) ? size.transposed() : size);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
 }
 
-std::optional<QImage> decodeFile(const QString& path)
+std::optional<QImage> decodeFile(const QString& path, const QSize& size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decode(file.readAll());
+    return decode(file.readAll(), size);
+}
+
+std::optional<QSize> sizeOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (isHeif(file.peek(64))) {
+        const QByteArray bytes = file.readAll();
+        const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
+        if (!primary)
+            return std::nullopt;
+        // The size with the file's own turns applied, as libheif decodes it.
+        const QSize size(heif_image_handle_get_width(primary->second.get()), heif_image_handle_get_height(primary->second.get()));
+        return size.isEmpty() ? std::nullopt : std::optional(size);
+    }
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return turnsSideways(reader.transformation()) ? size.transposed() : size;
 }
 
 std::optional<ImageKind> kindOf(const QByteArray& bytes)

@@ -34,6 +34,7 @@ using namespace ovrin;
 namespace {
 
 using test::readAll;
+using test::writeAll;
 
 // A 400 x 300 picture: red top row, blue left column, green elsewhere.
 QImage marked(int width = 400, int height = 300)
@@ -317,9 +318,45 @@ TEST_F(ImageFiles, HeicPicturesAreReadThroughLibheif)
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(400, 300));
     EXPECT_TRUE(near(image->pixelColor(200, 3), Qt::red));
+    EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(400, 300));
+    const std::optional<QImage> smaller = ImageDecoder::decodeFile(path, QSize(100, 75));
+    ASSERT_TRUE(smaller.has_value());
+    EXPECT_EQ(smaller->size(), QSize(100, 75));
 
     const QUrl turned = test::await(service.rotateImage(path, 90));
     EXPECT_EQ(QImage(turned.toLocalFile()).size(), QSize(300, 400));
+}
+
+TEST_F(ImageFiles, PicturesAreMeasuredAndDecodedSmallerUpright)
+{
+    // The marked picture stored upright, and stored lying on its right side with a mark that
+    // turns it upright again (as cameras store pictures taken upright).
+    const struct {
+        const char* name;
+        const char* format;
+        QImageIOHandler::Transformations turn;
+    } cases[] = {{"upright.jpeg", "jpeg", QImageIOHandler::TransformationNone},
+                 {"upright.png", "png", QImageIOHandler::TransformationNone},
+                 {"turned.jpeg", "jpeg", QImageIOHandler::TransformationRotate90}};
+    for (const auto& c : cases) {
+        const QString path = ImagePickerService::tempImagesDirectory() + u'/' + QLatin1String(c.name);
+        QImageWriter writer(path, c.format);
+        writer.setTransformation(c.turn);
+        const QTransform lying = QTransform().rotate(-90);
+        ASSERT_TRUE(writer.write(c.turn == QImageIOHandler::TransformationNone ? marked(800, 600) : marked(800, 600).transformed(lying)))
+            << c.name;
+        EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(800, 600)) << c.name;
+        const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(200, 150));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), QSize(200, 150)) << c.name;
+        // Red along the top, blue down the left.
+        EXPECT_TRUE(near(image->pixelColor(100, 0), Qt::red)) << c.name;
+        EXPECT_TRUE(near(image->pixelColor(0, 100), Qt::blue)) << c.name;
+        EXPECT_TRUE(near(image->pixelColor(150, 100), Qt::green)) << c.name;
+    }
+    EXPECT_EQ(ImageDecoder::sizeOfFile(outside.filePath(QStringLiteral("none.png"))), std::nullopt);
+    writeAll(outside.filePath(QStringLiteral("words.png")), "no picture");
+    EXPECT_EQ(ImageDecoder::sizeOfFile(outside.filePath(QStringLiteral("words.png"))), std::nullopt);
 }
 
 TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)
