@@ -1,7 +1,8 @@
 // Typing latency on the slide canvas: from a key event in a focused text block of a 40-block
 // slide (the real view models and canvas) to the repainted canvas grabbed offscreen, beside
-// the same keystroke into a lone QTextEdit of the same size grabbed the same way. The undo
-// snapshot must stay off this path: a keystroke only restarts its debounce.
+// the same keystroke into a lone QTextEdit of the same size grabbed the same way. A burst of
+// keys is one undo step, recorded at its first key: every later key only restarts the
+// burst's debounce.
 #include "canvas/TextContentBlockEditingView.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
@@ -149,15 +150,15 @@ int main(int argc, char** argv)
         for (int run = 0; run < 3; ++run) {
             const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
             const Figures canvas = measure(typedInto, shown);
-            const bool offPath = presentationViewModel.undoManager().undoStack().size() == snapshots
-                              && presentationViewModel.undoManager().hasPendingSnapshot();
+            const bool oneStep = presentationViewModel.undoManager().undoStack().size() == snapshots + 1
+                              && presentationViewModel.undoManager().isInBurst();
             const Figures plain = measure(&lone, &lone);
             std::printf("%s run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
                         " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
-                        " | snapshot off the path: %s\n",
+                        " | one undo step for the burst: %s\n",
                         hostName, run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95,
-                        plain.mean, plain.cpu, offPath ? "yes" : "NO");
-            QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
+                        plain.mean, plain.cpu, oneStep ? "yes" : "NO");
+            QTest::qWait(600); // the burst ends between the runs
         }
     };
     runs("test host", field, host->canvas());

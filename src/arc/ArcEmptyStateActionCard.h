@@ -28,6 +28,8 @@ public:
     static constexpr double hoverSeconds = 0.16;
     // How far the look has moved towards the hovered one, 0 to 1.
     double hoverProgress() const;
+    // The most lines the description shows, the last one elided.
+    static constexpr int descriptionLines = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -32,6 +32,8 @@ struct TableBlock {
     void removeRow(qint64 index);
     void addColumn(qint64 index, bool append);
     void removeColumn(qint64 index);
+    // Writes a cell of the grid; a row too short to hold it is padded with empty cells up
+    // to it. A position outside both the grid and the row changes nothing.
     void updateCell(qint64 row, qint64 column, const QString& text);
     // The cell at a position; a position outside the table or past the end of a short row
     // reads as an empty cell, so drawing a table read from any JSON never runs off a row.
@@ -44,6 +46,16 @@ struct TableBlock {
 
     static constexpr qint64 maxColumns = 10000;
     static constexpr qint64 maxCells = 100000;
+
+    // The grid that is laid out, drawn and edited: its first maxShownRows rows and
+    // maxShownColumns columns. A column past the last shown one would be less than one
+    // character wide even on a full slide, and a row past the last shown one would lie far
+    // below the slide; such a table keeps those cells, unshown and unedited, so laying it out
+    // stays quick.
+    qint64 shownRowCount() const;
+    qint64 shownColumnCount() const;
+    static constexpr qint64 maxShownRows = 64;
+    static constexpr qint64 maxShownColumns = 64;
 
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);

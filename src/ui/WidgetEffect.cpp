@@ -97,15 +97,6 @@ void WidgetEffect::copyShadows(const WidgetEffect& other)
     update();
 }
 
-bool WidgetEffect::carriesNestedEffect() const
-{
-    const auto* widget = qobject_cast<const QWidget*>(parent());
-    if (!widget)
-        return false;
-    const QList<QWidget*> children = widget->findChildren<QWidget*>();
-    return std::any_of(children.begin(), children.end(), [](const QWidget* child) { return child->graphicsEffect(); });
-}
-
 QPointF WidgetEffect::offsetFor(const QSizeF& size) const
 {
     return QPointF(m_cueOffset, 0) + m_presence.offset
@@ -129,11 +120,25 @@ QRectF WidgetEffect::boundingRectFor(const QRectF& rect) const
     return bounds;
 }
 
+// Whether a widget below this effect's own carries an effect of its own.
+bool WidgetEffect::hasEffectsBelow() const
+{
+    const auto* widget = qobject_cast<const QWidget*>(parent());
+    if (!widget)
+        return true;
+    const QList<QWidget*> below = widget->findChildren<QWidget*>();
+    return std::any_of(below.cbegin(), below.cend(), [](const QWidget* child) {
+        return child->graphicsEffect() && child->graphicsEffect()->isEnabled();
+    });
+}
+
 void WidgetEffect::draw(QPainter* painter)
 {
-    // Drawing the source straight through fails for a child carrying an effect of its own (Qt
-    // then opens a second painter on the device); through a picture it does not.
-    if (isPlain() && !carriesNestedEffect()) {
+    // Drawn straight, the widget's children share this effect's painter; a child's own effect
+    // would start a second painter on the same device (Qt warns "A paint device can only be
+    // painted by one painter at a time" and draws nothing). Through a picture, each child's
+    // effect draws with the picture's one painter.
+    if (isPlain() && !hasEffectsBelow()) {
         drawSource(painter);
         return;
     }

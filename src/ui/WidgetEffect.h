@@ -22,14 +22,17 @@ struct Presence {
 };
 
 // The one graphics effect a widget carries (Qt allows one per widget), holding everything a
-// control draws past its edges: the hover scale, a soft shadow beneath it, a coloured glow
-// (a chip's hover glow), an attention cue (its own scale, a sideways offset and a coloured
-// shadow) and the presence of a widget coming or going (Transition). Scales multiply about
-// the widget's centre and offsets add; the widget and its children move and scale together,
-// so the same effect serves a line edit or a painted chip.
+// control draws past its edges: the hover scale, a fade, a soft shadow beneath it, a
+// coloured glow (a chip's hover glow), an attention cue (its own scale, a sideways offset and
+// a coloured shadow) and the presence of a widget coming or going (Transition). Scales
+// multiply about the widget's centre and offsets add; the widget and its children move and
+// scale together, so the same effect serves a line edit or a painted chip.
+// Fades use it rather than Qt's opacity effect: a widget under it may carry an effect of its
+// own, which Qt's opacity effect cannot take at full opacity, where it draws straight.
 class WidgetEffect : public QGraphicsEffect {
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE setScale)
+    Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
 
 public:
     explicit WidgetEffect(QObject* parent = nullptr);
@@ -40,7 +43,7 @@ public:
     // The hover scale.
     double scale() const { return m_scale; }
     void setScale(double scale);
-    // The widget drawn faded (a dragged row).
+    // The widget drawn faded (a dragged row, a part fading in).
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
 
@@ -77,7 +80,7 @@ private:
         bool visible() const { return colour.isValid() && colour.alpha() > 0; }
     };
     void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
-    bool carriesNestedEffect() const;
+    bool hasEffectsBelow() const;
     // The whole move of the drawing for a source of this size.
     QPointF offsetFor(const QSizeF& size) const;
 

@@ -129,12 +129,17 @@ QString Desktop::activeWindowTitle() const
     return run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
 }
 
-QRect Desktop::windowGeometry(const QString& title) const
+QString Desktop::windowId(const QString& title) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
-    const QString id = run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                            QStringLiteral("--name"), pattern})
-                           .section(QLatin1Char('\n'), 0, 0);
+    return run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                pattern})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+QRect Desktop::windowGeometry(const QString& title) const
+{
+    const QString id = windowId(title);
     if (id.isEmpty())
         return {};
     const QString info = run({QStringLiteral("xwininfo"), QStringLiteral("-id"), id});
@@ -143,6 +148,21 @@ QRect Desktop::windowGeometry(const QString& title) const
         return line.match(info).captured(1).toInt();
     };
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+QRect Desktop::windowFrame(const QString& title) const
+{
+    const QString id = windowId(title);
+    if (id.isEmpty())
+        return {};
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", set once the window is framed.
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (!extents.hasMatch())
+        return {};
+    return windowGeometry(title).adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(),
+                                          extents.captured(2).toInt(), extents.captured(4).toInt());
 }
 
 QString Desktop::screenshot(const QString& name) const

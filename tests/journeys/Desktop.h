@@ -35,14 +35,17 @@ public:
     // The titles of the windows mapped on the screen, and of the one with the keyboard focus.
     QStringList windowTitles() const;
     QString activeWindowTitle() const;
-    // A mapped window's frame on the screen, found by its exact title.
+    // A mapped window's client area on the screen, found by its exact title.
     QRect windowGeometry(const QString& title) const;
+    // The same window with the frame the window manager draws around it; empty while unframed.
+    QRect windowFrame(const QString& title) const;
 
     // Shoots the whole screen; gives the picture's path.
     QString screenshot(const QString& name) const;
 
 private:
     QString run(const QStringList& arguments) const;
+    QString windowId(const QString& title) const;
 
     QString m_work;
     QString m_shots;
