@@ -8,9 +8,9 @@
 #include "arc/StoryColors.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
-#include "ui/ClipBox.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Transition.h"
 
@@ -238,10 +238,11 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
     }
 
     if (shouldAnimateSectionInsertion) {
-        // In from the bottom edge as it fades in, on the reveal's spring.
+        // In from the bottom edge as it fades in, on the reveal's spring; drawn over the board,
+        // as the column ends at its bottom.
         Presence below = Transition::faded();
         below.sizeOffset = QPointF(0, 1);
-        Transition::enter(this, below, Curve::of(ArcSectionReveal::revealSpring));
+        Transition::enter(this, below, Curve::of(ArcSectionReveal::revealSpring), m_context.stage);
     }
     setDropTargetForBlock(false);
     refresh();

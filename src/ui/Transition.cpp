@@ -8,15 +8,21 @@ namespace ovrin {
 
 namespace {
 
-// What is left of a part that goes: a still picture of it, drawn through its own effect.
-class LeavingPicture : public QWidget {
+// What stands in for a part that comes or goes: a picture of it, drawn through its own effect.
+class Picture : public QWidget {
 public:
-    LeavingPicture(QWidget* stage, const QImage& image) : QWidget(stage), m_image(image)
+    Picture(QWidget* stage, const QImage& image) : QWidget(stage), m_image(image)
     {
         setObjectName(QStringLiteral("transitionPicture"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
+    }
+
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        update();
     }
 
 protected:
@@ -42,6 +48,9 @@ Transition::Transition(QWidget* widget) : QObject(widget), m_widget(widget)
     setObjectName(QStringLiteral("transition"));
 }
 
+// The arriving picture lies on the stage, which outlives the part.
+Transition::~Transition() { delete m_arrivingPicture.data(); }
+
 Presence Transition::faded()
 {
     Presence presence;
@@ -64,6 +73,12 @@ QWidget* Transition::leavingPicture(const QWidget* widget)
 {
     const Transition* transition = of(widget);
     return transition ? transition->m_picture.data() : nullptr;
+}
+
+QWidget* Transition::arrivingPicture(const QWidget* widget)
+{
+    const Transition* transition = of(widget);
+    return transition ? transition->m_arrivingPicture.data() : nullptr;
 }
 
 bool Transition::isEntering(const QWidget* widget)
@@ -93,12 +108,49 @@ Presence Transition::stopArrival()
     if (!m_arrival)
         return Presence();
     delete m_arrival.data();
-    const auto* effect = qobject_cast<const WidgetEffect*>(m_widget->graphicsEffect());
-    return effect ? effect->presence() : Presence();
+    const QWidget* drawn = m_arrivingPicture ? m_arrivingPicture.data() : m_widget;
+    const auto* effect = qobject_cast<const WidgetEffect*>(drawn->graphicsEffect());
+    const Presence reached = effect ? effect->presence() : Presence();
+    delete m_arrivingPicture.data();
+    return reached;
+}
+
+void Transition::arriveAt(const Presence& presence)
+{
+    auto* effect = qobject_cast<WidgetEffect*>(m_widget->graphicsEffect());
+    if (!effect)
+        return;
+    if (!m_stage || !m_stage->isAncestorOf(m_widget)) {
+        effect->setPresence(presence);
+        return;
+    }
+    Presence unseen;
+    unseen.opacity = 0;
+    effect->setPresence(unseen);
+    if (!m_widget->isVisible() || m_widget->size().isEmpty()) {
+        if (m_arrivingPicture)
+            m_arrivingPicture->hide();
+        return;
+    }
+    // Where the widget is laid out now, as it looks now.
+    const QImage image = picture(m_widget, m_widget->devicePixelRatioF());
+    auto* still = static_cast<Picture*>(m_arrivingPicture.data());
+    if (!still) {
+        still = new Picture(m_stage, image);
+        WidgetEffect::of(still)->copyShadows(*effect);
+        m_arrivingPicture = still;
+    } else {
+        still->setImage(image);
+    }
+    still->setGeometry(QRect(m_widget->mapTo(m_stage, QPoint()), m_widget->size()));
+    WidgetEffect::of(still)->setPresence(presence);
+    still->raise();
+    still->show();
 }
 
 void Transition::settle()
 {
+    delete m_arrivingPicture.data();
     auto* effect = qobject_cast<WidgetEffect*>(m_widget->graphicsEffect());
     if (!effect)
         return;
@@ -110,7 +162,7 @@ void Transition::settle()
     }
 }
 
-void Transition::enter(QWidget* widget, const Presence& from, const Curve& curve)
+void Transition::enter(QWidget* widget, const Presence& from, const Curve& curve, QWidget* stage)
 {
     if (!widget)
         return;
@@ -134,13 +186,13 @@ void Transition::enter(QWidget* widget, const Presence& from, const Curve& curve
         return;
     }
     transition->m_madeEffect = transition->m_madeEffect || !widget->graphicsEffect();
-    QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
-    effect->setPresence(start);
+    WidgetEffect::of(widget);
+    transition->m_stage = stage;
+    transition->arriveAt(start);
     QVariantAnimation* arrival = Motion::progress(curve, transition);
     transition->m_arrival = arrival;
-    connect(arrival, &QVariantAnimation::valueChanged, transition, [effect, start](const QVariant& value) {
-        if (effect)
-            effect->setPresence(Presence::between(start, Presence(), value.toDouble()));
+    connect(arrival, &QVariantAnimation::valueChanged, transition, [transition, start](const QVariant& value) {
+        transition->arriveAt(Presence::between(start, Presence(), value.toDouble()));
     });
     connect(arrival, &QAbstractAnimation::finished, transition, [transition] { transition->settle(); });
     arrival->start(QAbstractAnimation::DeleteWhenStopped);
@@ -164,7 +216,7 @@ void Transition::leave(QWidget* widget, const Presence& to, const Curve& curve, 
         widget->hide();
         return;
     }
-    auto* picture = new LeavingPicture(host, Transition::picture(widget, widget->devicePixelRatioF()));
+    auto* picture = new Picture(host, Transition::picture(widget, widget->devicePixelRatioF()));
     picture->setGeometry(QRect(widget->mapTo(host, QPoint()), widget->size()));
     QPointer<WidgetEffect> effect = WidgetEffect::of(picture);
     if (const auto* own = qobject_cast<const WidgetEffect*>(widget->graphicsEffect()))

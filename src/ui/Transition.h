@@ -20,6 +20,8 @@ namespace ovrin {
 // picture of it goes from where it was towards a given presence, letting every click through,
 // and deletes itself at the end. A change while a transition runs takes over from where it
 // has got to: a part coming back while its picture still goes starts from the picture.
+// Qt clips a widget's drawing to its parent; a part whose move reaches past its parent's
+// edges comes in over a larger ancestor, a stage, where a picture of it is drawn instead.
 //
 // A part carrying a graphics effect other than WidgetEffect comes and goes at once.
 class Transition : public QObject {
@@ -28,8 +30,11 @@ public:
     // The presence of a part that fades: the platform's default coming and going.
     static Presence faded();
 
-    // Shows `widget` and brings it in from `from` along the curve.
-    static void enter(QWidget* widget, const Presence& from, const Curve& curve);
+    // Shows `widget` and brings it in from `from` along the curve. Over `stage` (an ancestor,
+    // once the widget lies in it) the widget draws nothing as it comes: a picture of it, taken
+    // afresh at every step, comes in above everything there, while the widget in its place
+    // takes the clicks.
+    static void enter(QWidget* widget, const Presence& from, const Curve& curve, QWidget* stage = nullptr);
     // Hides `widget` and sends a picture of it towards `to` along the curve, over `stage` (an
     // ancestor; the widget's parent when none is given, the picture then taking the widget's
     // place among its siblings; over another ancestor it lies above everything there). A part
@@ -41,6 +46,8 @@ public:
 
     // The picture still going in the place of `widget`; null when none is.
     static QWidget* leavingPicture(const QWidget* widget);
+    // The picture coming in over a stage for `widget`; null when none is.
+    static QWidget* arrivingPicture(const QWidget* widget);
     // Whether `widget` is still on its way in.
     static bool isEntering(const QWidget* widget);
     // A picture of a widget and its children as they are drawn, leaving out the widget's own
@@ -49,16 +56,21 @@ public:
 
 private:
     explicit Transition(QWidget* widget);
+    ~Transition() override;
     static Transition* of(const QWidget* widget);
     static Transition* make(QWidget* widget);
     // Stops the arrival under way, if any, and gives the presence it had reached.
     Presence stopArrival();
     // The widget as laid out again: full presence, and no effect of ours left doing nothing.
     void settle();
+    // Draws the arrival at a presence: through the widget's effect, or over the stage.
+    void arriveAt(const Presence& presence);
 
     QWidget* m_widget;
     QPointer<QVariantAnimation> m_arrival;
     QPointer<QWidget> m_picture;
+    QPointer<QWidget> m_stage;
+    QPointer<QWidget> m_arrivingPicture;
     // The effect was made for the transition, so it goes when it draws nothing.
     bool m_madeEffect = false;
 };

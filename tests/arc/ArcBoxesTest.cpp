@@ -276,6 +276,7 @@ TEST_F(ArcBoxesTest, TargetedPartsOpenAndCloseOnTheirSpring)
     EXPECT_TRUE(stakes->highlight()->isVisible());
     EXPECT_TRUE(highlight->isMoving());
     EXPECT_EQ(highlight->heightForWidth(highlight->width()), 0);
+    saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-highlight-opening"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
     EXPECT_EQ(highlight->heightForWidth(highlight->width()),
               StorySectionBoxView::highlightHeight + StorySectionBoxView::connectorHeight);
@@ -291,6 +292,7 @@ TEST_F(ArcBoxesTest, TargetedPartsOpenAndCloseOnTheirSpring)
     EXPECT_TRUE(core->blockPlaceholder()->isVisible());
     EXPECT_TRUE(invitation->isHidden());
     EXPECT_TRUE(Transition::leavingPicture(invitation));
+    saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-block-placeholder-opening"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
     EXPECT_EQ(boxOf(core->emptyContent())->height(), StorySectionBoxView::highlightHeight);
     zones.dragLeft();
@@ -311,20 +313,31 @@ TEST_F(ArcBoxesTest, TargetedPartsOpenAndCloseOnTheirSpring)
     EXPECT_TRUE(board->findChildren<QWidget*>(QStringLiteral("transitionPicture")).isEmpty());
 }
 
-// During a reveal a section comes in from its bottom edge as it fades in, and keeps no effect.
+// During a reveal a section comes in from its bottom edge as it fades in, drawn over the
+// board's content so that the column's bottom edge does not cut it off, and keeps no effect.
 TEST_F(ArcBoxesTest, ASectionRevealedMovesInFromTheBottomEdge)
 {
     makeBoard();
     board->setSectionReveal(true, {});
     settle();
+    // The boxes shown before dissolve first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 10000));
     board->setSectionReveal(true, {arc().sections[0].id});
     StorySectionBoxView* first = box(0);
     ASSERT_TRUE(first);
     EXPECT_TRUE(Transition::isEntering(first));
+    // The list shows it once the event loop turns.
+    QCoreApplication::processEvents();
     const Presence early = presenceAt(first, 0.02);
     EXPECT_GT(early.sizeOffset.y(), 0.5);
     EXPECT_LT(early.opacity, 0.5);
+    QPointer<QWidget> picture = Transition::arrivingPicture(first);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->parentWidget(), board->scrollArea()->widget());
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-section-moving-in"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+    EXPECT_TRUE(picture.isNull());
     EXPECT_EQ(first->graphicsEffect(), nullptr);
     board->setSectionReveal(false, {});
     settle();

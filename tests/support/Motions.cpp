@@ -4,6 +4,8 @@
 #include "ui/ClipBox.h"
 #include "ui/Transition.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -33,10 +35,41 @@ Presence presenceAt(QWidget* widget, double fraction)
         return Presence();
     animation->pause();
     animation->setCurrentTime(int(animation->duration() * fraction));
-    const auto* effect = qobject_cast<const WidgetEffect*>(widget->graphicsEffect());
+    // Over a stage the arrival is drawn by a picture of the part.
+    const QWidget* drawn = Transition::arrivingPicture(widget) ? Transition::arrivingPicture(widget) : widget;
+    const auto* effect = qobject_cast<const WidgetEffect*>(drawn->graphicsEffect());
     const Presence presence = effect ? effect->presence() : Presence();
     animation->resume();
     return presence;
+}
+
+QImage frameAt(QWidget* root, double fraction)
+{
+    QList<QPointer<QVariantAnimation>> held;
+    for (QVariantAnimation* animation : root->findChildren<QVariantAnimation*>()) {
+        if (animation->state() != QAbstractAnimation::Running)
+            continue;
+        animation->pause();
+        held.append(animation);
+    }
+    // What waits to be shown or laid out is, before the motions move on; then heights that
+    // moved lay their boxes out again before the picture. Nested layouts settle a level a turn.
+    const auto layOut = [] {
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+    };
+    layOut();
+    for (const QPointer<QVariantAnimation>& animation : held) {
+        if (animation)
+            animation->setCurrentTime(int(animation->duration() * fraction));
+    }
+    layOut();
+    const QImage frame = root->grab().toImage();
+    for (const QPointer<QVariantAnimation>& animation : held) {
+        if (animation)
+            animation->resume();
+    }
+    return frame;
 }
 
 } // namespace ovrin::test

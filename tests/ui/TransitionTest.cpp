@@ -265,6 +265,49 @@ TEST_F(TransitionTest, ADeletedRowLeavesOnlyItsPictureOnTheStage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return picture.isNull(); }, timeout));
 }
 
+// A part moving in from past its parent's bottom edge comes in over a stage: the parent would
+// cut it off, the stage shows it whole while the part in its place draws nothing and takes the
+// clicks. A change midway takes over from the picture, and a part deleted on its way in takes
+// its picture with it.
+TEST_F(TransitionTest, APartComingOverAStageIsNotCutOffByItsParent)
+{
+    Host host;
+    auto* parent = new QWidget(&host.widget);
+    parent->setGeometry(0, 0, 200, 60);
+    QWidget* part = block(parent);
+    host.show();
+    Presence below;
+    below.sizeOffset = QPointF(0, 1);
+
+    Transition::enter(part, below, Curve::easeInOut(0.4), &host.widget);
+    QPointer<QWidget> picture = Transition::arrivingPicture(part);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->parentWidget(), &host.widget);
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    holdAt(part->findChild<QVariantAnimation*>(), 0.5);
+    const QImage halfway = host.widget.grab().toImage();
+    test::saveSnapshot(halfway, QStringLiteral("transition-entering-over-a-stage"));
+    // Halfway down its own height: half of it below the parent's edge, and drawn once.
+    EXPECT_EQ(firstRowOf(halfway, 50, blue), 30);
+    EXPECT_EQ(rowsOf(halfway, 50, blue), 60);
+
+    // Going midway: the picture going starts where the arriving one was.
+    const double reached = qobject_cast<WidgetEffect*>(picture->graphicsEffect())->presence().sizeOffset.y();
+    Transition::leave(part, Transition::faded(), Curve::easeInOut(0.4), &host.widget);
+    EXPECT_TRUE(picture.isNull());
+    QPointer<QWidget> leaving = Transition::leavingPicture(part);
+    ASSERT_TRUE(leaving);
+    EXPECT_NEAR(qobject_cast<WidgetEffect*>(leaving->graphicsEffect())->presence().sizeOffset.y(), reached, 0.01);
+
+    // Back again, then deleted on its way in.
+    Transition::enter(part, below, Curve::easeInOut(0.4), &host.widget);
+    picture = Transition::arrivingPicture(part);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(leaving.isNull());
+    delete part;
+    EXPECT_TRUE(picture.isNull());
+}
+
 // Parts that are not on screen, or carry an effect of another kind, change at once.
 TEST_F(TransitionTest, WhatCannotBeDrawnChangesAtOnce)
 {
