@@ -11,8 +11,8 @@ namespace ovrin {
 class SymbolTransition;
 
 // The "thinking" line of the Director chat: a symbol that changes once a second (the old one
-// replaced by the new one with an animation) beside a short text, both in the accent colour. The timer runs only while the indicator is shown;
-// an empty symbol list shows the text alone.
+// replaced by the new one with an animation) beside a short text, both in the accent colour.
+// The timer runs only while the indicator is shown; an empty symbol list shows the text alone.
 class ThinkingIndicatorView : public QWidget {
     Q_OBJECT
 public:

@@ -11,11 +11,9 @@
 #include "support/ClippedTexts.h"
 #include "support/Motions.h"
 #include "support/UiTest.h"
-#include "ui/TintedCaret.h"
-
-#include "ui/Transition.h"
-
 #include "ui/SymbolTransition.h"
+#include "ui/TintedCaret.h"
+#include "ui/Transition.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -310,6 +308,7 @@ TEST_F(ArcDraftingQuestionFlowTest, TheSymbolIsReplacedAndTheFlowFadesItselfIn)
     model.selectOption(0, model.currentQuestion()->id);
     EXPECT_EQ(row->symbol().symbol(), "checkmark.circle.fill");
     EXPECT_TRUE(row->symbol().isReplacing());
+    saveSnapshot(frameAt(row, 0.08), "arc-drafting-option-symbol-replacing");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !row->symbol().isReplacing(); }, 10000));
 
     QWidget host;
@@ -461,7 +460,9 @@ TEST_F(ArcDraftingTextEditorTest, ARestoredDraftReplacesTheTextAndHidesThePlaceh
                        "who stays in the old town.");
     EXPECT_EQ(text()->toPlainText(), model.draftText());
     EXPECT_EQ(editor->placeholderOpacity(), 0);
-    QTest::qWait(300); // the fade
+    const auto* fade = qobject_cast<const WidgetEffect*>(editor->placeholder()->graphicsEffect());
+    ASSERT_TRUE(fade);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade->opacity() == 0; }, 10000));
     text()->setFocus();
     QApplication::processEvents();
     const QImage written = editor->grab().toImage();

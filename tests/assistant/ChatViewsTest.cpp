@@ -364,6 +364,7 @@ TEST_F(ChatViewsTest, TheRevealBringsGroupsAndWordsInAndGroupsGoAsPictures)
     EXPECT_GT(arriving.offset.y(), 5);
     EXPECT_LT(arriving.scale, 0.99);
     EXPECT_LT(arriving.opacity, 0.5);
+    saveSnapshot(frameAt(&host, 0.1), QStringLiteral("chat-groups-rising"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&host); }, 10000));
     EXPECT_FALSE(first->graphicsEffect());
 
@@ -414,6 +415,7 @@ TEST_F(ChatViewsTest, ARowExpandsAndCollapsesAlongItsCurve)
     EXPECT_TRUE(Transition::leavingPicture(preview));
     EXPECT_TRUE(body->isMoving());
     EXPECT_EQ(body->heightForWidth(body->width()), expandedHeight);
+    saveSnapshot(frameAt(&row, 0.5), QStringLiteral("chat-row-collapsing"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&row); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_LT(body->height(), expandedHeight);

@@ -277,7 +277,7 @@ TEST_F(ChatPanelTest, BubblesNotUnderRevealShowEverythingAndTheRevealedOneFollow
     EXPECT_FALSE(firstBubble->isStreaming());
     EXPECT_EQ(firstBubble->shownText(), first.content);
     // The group faded in.
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(panel.get()); }, 10000));
     picture("director-chat-conversation");
 
     // A slow reveal of the next reply: the old bubble stays whole, the new one follows the counts.

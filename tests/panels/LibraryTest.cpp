@@ -11,6 +11,7 @@
 #include "panels/StoryBlocksCategoryRow.h"
 #include "panels/StoryBlocksCategoryView.h"
 #include "panels/StoryBlocksInspectorListView.h"
+#include "support/Motions.h"
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SingleLineTextField.h"
@@ -161,6 +162,7 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
     // The heart's symbol is replaced with an animation.
     EXPECT_EQ(card->heartTransition().symbol(), "heart.fill");
     EXPECT_TRUE(card->heartTransition().isReplacing());
+    saveSnapshot(frameAt(card, 0.08), QStringLiteral("panels-library-heart-replacing"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card->heartTransition().isReplacing(); }, 10000));
     EXPECT_EQ(blockCount(), before);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 12));

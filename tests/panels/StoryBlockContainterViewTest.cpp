@@ -227,6 +227,7 @@ TEST_F(StoryBlockContainterViewTest, PartsComeAndGoWithTheirSpring)
     ASSERT_TRUE(ideaPicture);
     EXPECT_TRUE(ideaPicture->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_LT(presenceAt(ideaPicture, 0.5).opacity, 1);
+    saveSnapshot(frameAt(container, 0.25), QStringLiteral("panels-container-selecting"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
     EXPECT_FALSE(container->selectedBlockRow()->graphicsEffect()) << "the fade leaves no effect behind";
     EXPECT_TRUE(ideaPicture.isNull());
@@ -237,6 +238,7 @@ TEST_F(StoryBlockContainterViewTest, PartsComeAndGoWithTheirSpring)
     EXPECT_TRUE(container->body()->isHidden());
     EXPECT_TRUE(bodyBox()->isMoving());
     EXPECT_TRUE(Transition::leavingPicture(container->body()));
+    saveSnapshot(frameAt(container, 0.25), QStringLiteral("panels-container-collapsing"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
     EXPECT_TRUE(bodyBox()->isHidden());
     configuration.isCollapsed = false;
