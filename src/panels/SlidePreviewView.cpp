@@ -3,7 +3,7 @@
 #include "editor/PresentationViewModel.h"
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
-#include "platform/HapticFeedback.h"
+#include "panels/SlideDropTarget.h"
 #include "platform/NamedColors.h"
 #include "render/SlideLayout.h"
 #include "ui/AnimatedValue.h"
@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,8 +31,6 @@ public:
 };
 
 constexpr double tableRowHeight = 62;
-
-bool carriesSlide(const QMimeData* data) { return data && data->hasFormat(TransferType::slide()); }
 
 } // namespace
 
@@ -60,7 +57,10 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
     , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("slidePreview"));
-    setAcceptDrops(true);
+    // A slide dropped here moves right before this one.
+    new SlideDropTarget(
+        this, [this](bool targeted) { setDropTarget(targeted); },
+        [this](const QUuid& slideId) { return m_viewModel.dropSlide(slideId, m_slide.id); });
     m_indicator = new AnimatedValue(0, [this](double) {
         updateGeometry();
         update();
@@ -261,56 +261,12 @@ void SlidePreviewView::startDrag()
 
 void SlidePreviewView::setDropTarget(bool target)
 {
-    if (target == m_isDropTarget)
-        return;
-    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
     // On screen the indicator comes and goes on the targeting spring, from wherever it is.
     if (isVisible())
         m_indicator->animateTo(target ? 1 : 0, Curve::of(targetingSpring));
     else
         m_indicator->setValue(target ? 1 : 0);
-}
-
-void SlidePreviewView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!carriesSlide(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTarget(true);
-}
-
-void SlidePreviewView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (carriesSlide(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void SlidePreviewView::dragLeaveEvent(QDragLeaveEvent*)
-{
-    setDropTarget(false);
-}
-
-void SlidePreviewView::dropEvent(QDropEvent* event)
-{
-    setDropTarget(false);
-    if (!carriesSlide(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    bool moved = false;
-    try {
-        const SlideTransferable payload = SlideTransferable::decode(event->mimeData()->data(TransferType::slide()));
-        moved = m_viewModel.dropSlide(payload.slideId, m_slide.id);
-    } catch (const std::exception&) {
-        moved = false;
-    }
-    if (moved)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 } // namespace ovrin
