@@ -292,7 +292,7 @@ void ArcCanvasContentView::updateSectionBox(QWidget* box, const DisplayedSection
 
 ArcBoardContext ArcCanvasContentView::boardContext() const
 {
-    return ArcBoardContext{m_presentationViewModel, m_sheetManager, m_arcViewModel, m_zones};
+    return ArcBoardContext{m_presentationViewModel, m_sheetManager, m_arcViewModel, m_zones, m_scroll->widget()};
 }
 
 void ArcCanvasContentView::refreshTutorialPrompt()

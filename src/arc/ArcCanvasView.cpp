@@ -14,9 +14,9 @@
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
 #include "ui/Motion.h"
+#include "ui/Transition.h"
 #include "ui/WidgetEffect.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -30,31 +30,43 @@ constexpr double buttonBarHeight = 86;
 constexpr double editorHorizontalPadding = 20;
 constexpr double canvasTopPadding = 20;
 
-// The view that comes in when drafting opens or closes grows from 99 % as it fades in.
+// When drafting opens or closes, the view that comes in rises from 10 points below, growing
+// from 99 % on a spring as it fades in; the one that goes fades out towards 101 % and 8 points
+// up. The toolbar that comes in slides down from the top edge as it fades in; the one that
+// goes fades out, shrinking to 98 %.
 constexpr Spring contentSpring{0.42, 0.9};
-constexpr double incomingContentScale = 0.99;
+constexpr double boardRemovalSeconds = 0.2;
+constexpr double overlayRemovalSeconds = 0.18;
 constexpr double toolbarSeconds = 0.2;
 
-// Fades a view in along the animation, growing from the given scale, and drops the effect
-// once it is done: an effect renders its widget off-screen.
-QVariantAnimation* fadeIn(QWidget* widget, QVariantAnimation* animation, double fromScale)
+Presence incomingContent()
 {
-    QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
-    animation->setParent(widget);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [effect, fromScale](const QVariant& value) {
-        if (!effect)
-            return;
-        const double fraction = value.toDouble();
-        effect->setOpacity(std::clamp(fraction, 0.0, 1.0));
-        effect->setScale(fromScale + fraction * (1 - fromScale));
-    });
-    QObject::connect(animation, &QAbstractAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
-    effect->setOpacity(0.0);
-    effect->setScale(fromScale);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-    return animation;
+    Presence presence = Transition::faded();
+    presence.scale = 0.99;
+    presence.offset = QPointF(0, 10);
+    return presence;
+}
+
+Presence outgoingContent()
+{
+    Presence presence = Transition::faded();
+    presence.scale = 1.01;
+    presence.offset = QPointF(0, -8);
+    return presence;
+}
+
+Presence incomingToolbar()
+{
+    Presence presence = Transition::faded();
+    presence.sizeOffset = QPointF(0, -1);
+    return presence;
+}
+
+Presence outgoingToolbar()
+{
+    Presence presence = Transition::faded();
+    presence.scale = 0.98;
+    return presence;
 }
 
 // Highest first; not the declaration order.
@@ -67,11 +79,7 @@ const QList<PresentationPurpose> purposePriorityOrder = {
 
 void castToolbarShadow(QWidget* toolbar)
 {
-    auto* shadow = new QGraphicsDropShadowEffect(toolbar);
-    shadow->setColor(QColor(0, 0, 0, int(0.12 * 255)));
-    shadow->setBlurRadius(ArcCanvasView::capsuleHeight / 2);
-    shadow->setOffset(0, 0);
-    toolbar->setGraphicsEffect(shadow);
+    WidgetEffect::of(toolbar)->setShadow(QColor(0, 0, 0, int(0.12 * 255)), ArcCanvasView::capsuleHeight / 2, QPointF());
 }
 
 } // namespace
@@ -272,41 +280,41 @@ void ArcCanvasView::setInlineDraftingActive(bool active)
 void ArcCanvasView::updateMode()
 {
     const bool drafting = showsInlineDrafting();
-    m_toolbar->setVisible(!drafting);
-    m_draftingToolbar->setVisible(drafting);
+    // Nothing moves before the canvas is on screen.
+    const bool animated = drafting != m_showsDrafting && isVisible();
+    m_showsDrafting = drafting;
     m_draftingToolbar->setDisabled(m_drafting->isSubmitting());
-    m_board->setVisible(!drafting);
     if (drafting && !m_draftingContent) {
         m_draftingContent = new ArcDraftingContentView(
             *m_drafting, placeholderPrompts(m_presentationViewModel.presentation().purpose), draftingActions(),
             configuration(), buttonBarHeight, editorHorizontalPadding, canvasTopPadding);
+        m_draftingContent->hide();
         static_cast<QGridLayout*>(m_contentSlot->layout())->addWidget(m_draftingContent, 0, 0);
         m_draftingContent->setCanvasLayout(m_canvas->canvasLayout());
         m_draftingContent->raise();
-        m_draftingContent->show();
-    } else if (!drafting && m_draftingContent) {
-        // It may be inside the click that closed it.
-        m_draftingContent->hide();
+    }
+    QWidget* toolbarIn = drafting ? static_cast<QWidget*>(m_draftingToolbar) : m_toolbar;
+    QWidget* toolbarOut = drafting ? static_cast<QWidget*>(m_toolbar) : m_draftingToolbar;
+    QWidget* contentIn = drafting ? static_cast<QWidget*>(m_draftingContent) : m_board;
+    QWidget* contentOut = drafting ? static_cast<QWidget*>(m_board) : m_draftingContent.data();
+    if (animated) {
+        Transition::leave(toolbarOut, outgoingToolbar(), Curve::easeInOut(toolbarSeconds));
+        Transition::enter(toolbarIn, incomingToolbar(), Curve::easeInOut(toolbarSeconds));
+        if (contentOut)
+            Transition::leave(contentOut, outgoingContent(),
+                              Curve::easeInOut(drafting ? boardRemovalSeconds : overlayRemovalSeconds));
+        Transition::enter(contentIn, incomingContent(), Curve::of(contentSpring));
+    } else {
+        Transition::setShown(toolbarOut, false, std::nullopt);
+        Transition::setShown(toolbarIn, true, std::nullopt);
+        Transition::setShown(contentOut, false, std::nullopt);
+        Transition::setShown(contentIn, true, std::nullopt);
+    }
+    if (!drafting && m_draftingContent) {
+        // It may be inside the click that closed it; its picture stays for the rest of the fade.
         m_draftingContent->deleteLater();
         m_draftingContent = nullptr;
     }
-    // The toolbar and the view that come in arrive animated; the ones that go leave at once.
-    const bool switched = drafting != m_showsDrafting;
-    m_showsDrafting = drafting;
-    if (!switched || !isVisible())
-        return;
-    for (QVariantAnimation* running : {m_toolbarAnimation.data(), m_contentAnimation.data()}) {
-        if (!running)
-            continue;
-        auto* widget = static_cast<QWidget*>(running->parent());
-        delete running;
-        widget->setGraphicsEffect(nullptr);
-    }
-    auto* toolbarAnimation = new QVariantAnimation;
-    Motion::easeInOut(*toolbarAnimation, toolbarSeconds);
-    m_toolbarAnimation = fadeIn(m_toolbarSlot, toolbarAnimation, 1.0);
-    m_contentAnimation = fadeIn(drafting ? static_cast<QWidget*>(m_draftingContent) : m_board,
-                                new SpringAnimation(contentSpring), incomingContentScale);
 }
 
 void ArcCanvasView::arcChanged()

@@ -9,7 +9,6 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QVariantAnimation>
 #include <QWidget>
 
 #include <qcorotask.h>
@@ -65,9 +64,6 @@ public:
     ArcCanvasContentView* board() const { return m_board; }
     // The overlay while inline drafting shows; null otherwise.
     ArcDraftingContentView* draftingContent() const { return m_draftingContent; }
-    // The running arrivals of the toolbar and of the content after drafting opens or closes.
-    const QVariantAnimation* toolbarAnimation() const { return m_toolbarAnimation; }
-    const QVariantAnimation* contentAnimation() const { return m_contentAnimation; }
 
     // Opens inline drafting; only while the arc is empty.
     void beginInlineDrafting();
@@ -113,8 +109,6 @@ private:
     ArcCanvasContentView* m_board;
     QPointer<ArcDraftingContentView> m_draftingContent;
     bool m_showsDrafting = false;
-    QPointer<QVariantAnimation> m_toolbarAnimation;
-    QPointer<QVariantAnimation> m_contentAnimation;
 };
 
 } // namespace ovrin

@@ -2,6 +2,7 @@
 
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "ui/AnimatedValue.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/LineLimitedLabel.h"
 
@@ -36,7 +37,7 @@ void paintLabel(QLabel* label, QColor colour)
 
 ArcEmptyStateActionCard::ArcEmptyStateActionCard(const QString& title, const QString& description, const QString& systemIcon,
                                                  const QColor& color, int width, QWidget* parent)
-    : QAbstractButton(parent), m_systemIcon(systemIcon), m_color(color)
+    : QAbstractButton(parent), m_systemIcon(systemIcon), m_color(color), m_hover(new AnimatedValue(0, [this](double) { restyle(); }, this))
 {
     setObjectName(QStringLiteral("arcEmptyStateCard"));
     setText(title);
@@ -79,15 +80,18 @@ void ArcEmptyStateActionCard::setHovered(bool hovered)
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    restyle();
+    m_hover->animateTo(hovered ? 1 : 0, Curve::easeInOut(hoverSeconds));
 }
+
+double ArcEmptyStateActionCard::hoverProgress() const { return m_hover->value(); }
 
 void ArcEmptyStateActionCard::restyle()
 {
-    const QColor foreground = m_hovered ? QColor(Qt::white) : NamedColors::simpleForeground();
+    const double hover = m_hover->value();
+    const QColor foreground = Motion::mix(NamedColors::simpleForeground(), Qt::white, hover);
     QColor secondary = foreground;
     secondary.setAlphaF(0.9);
-    m_icon->setPixmap(Icons::pixmap(m_systemIcon, 22, m_hovered ? QColor(Qt::white) : m_color));
+    m_icon->setPixmap(Icons::pixmap(m_systemIcon, 22, Motion::mix(m_color, Qt::white, hover)));
     paintLabel(m_title, foreground);
     paintLabel(m_description, secondary);
     update();
@@ -98,7 +102,7 @@ void ArcEmptyStateActionCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_hovered ? m_color : NamedColors::simpleBackground());
+    painter.setBrush(Motion::mix(NamedColors::simpleBackground(), m_color, m_hover->value()));
     painter.drawPath(ContinuousCorners::roundedRect(rect(), cornerRadius));
 }
 

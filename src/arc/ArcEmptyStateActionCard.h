@@ -7,6 +7,8 @@ class QLabel;
 
 namespace ovrin {
 
+class AnimatedValue;
+
 // One way to begin an empty arc: a symbol in the card's colour, a title and a description,
 // on a rounded card; under the pointer the card fills with its colour and the texts turn
 // white. `width` is the row's width; the card is 20 wider with its padding.
@@ -22,6 +24,10 @@ public:
     QColor color() const { return m_color; }
 
     static constexpr double cornerRadius = 20;
+    // Colours follow the pointer along an ease-in-out curve of this length.
+    static constexpr double hoverSeconds = 0.16;
+    // How far the look has moved towards the hovered one, 0 to 1.
+    double hoverProgress() const;
     // The most lines the description shows, the last one elided.
     static constexpr int descriptionLines = 4;
 
@@ -36,6 +42,8 @@ private:
     QString m_systemIcon;
     QColor m_color;
     bool m_hovered = false;
+    // 0 away from the pointer, 1 under it; the colours blend between.
+    AnimatedValue* m_hover;
     QLabel* m_icon;
     QLabel* m_title;
     QLabel* m_description;

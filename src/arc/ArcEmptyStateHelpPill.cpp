@@ -1,7 +1,9 @@
 #include "arc/ArcEmptyStateHelpPill.h"
 
+#include "arc/ArcEmptyStateActionCard.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "ui/AnimatedValue.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -12,7 +14,8 @@
 
 namespace ovrin {
 
-ArcEmptyStateHelpPill::ArcEmptyStateHelpPill(QWidget* parent) : QAbstractButton(parent)
+ArcEmptyStateHelpPill::ArcEmptyStateHelpPill(QWidget* parent)
+    : QAbstractButton(parent), m_hover(new AnimatedValue(0, [this](double) { restyle(); }, this))
 {
     setObjectName(QStringLiteral("arcEmptyStateHelpPill"));
     setText(tr("First time?"));
@@ -53,12 +56,14 @@ void ArcEmptyStateHelpPill::setHovered(bool hovered)
     if (m_hovered == hovered)
         return;
     m_hovered = hovered;
-    restyle();
+    m_hover->animateTo(hovered ? 1 : 0, Curve::easeInOut(ArcEmptyStateActionCard::hoverSeconds));
 }
+
+double ArcEmptyStateHelpPill::hoverProgress() const { return m_hover->value(); }
 
 void ArcEmptyStateHelpPill::restyle()
 {
-    const QColor foreground = m_hovered ? QColor(Qt::white) : NamedColors::accentGray();
+    const QColor foreground = Motion::mix(NamedColors::accentGray(), Qt::white, m_hover->value());
     m_icon->setPixmap(Icons::pixmap(QStringLiteral("questionmark.circle.fill"), 22, foreground));
     for (QLabel* label : {m_title, m_subtitle}) {
         QPalette palette = label->palette();
@@ -73,7 +78,7 @@ void ArcEmptyStateHelpPill::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_hovered ? NamedColors::accentGray() : NamedColors::simpleBackground());
+    painter.setBrush(Motion::mix(NamedColors::simpleBackground(), NamedColors::accentGray(), m_hover->value()));
     painter.drawPath(ContinuousCorners::capsule(rect()));
 }
 

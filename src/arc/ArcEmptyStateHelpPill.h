@@ -6,6 +6,8 @@ class QLabel;
 
 namespace ovrin {
 
+class AnimatedValue;
+
 // "First time?" / "Get a quick tour.": the capsule that opens the arc tutorial.
 class ArcEmptyStateHelpPill : public QAbstractButton {
     Q_OBJECT
@@ -14,6 +16,8 @@ public:
     explicit ArcEmptyStateHelpPill(QWidget* parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
+    // How far the look has moved towards the hovered one, 0 to 1, on the cards' curve.
+    double hoverProgress() const;
     void setHovered(bool hovered);
 
 protected:
@@ -25,6 +29,8 @@ private:
     void restyle();
 
     bool m_hovered = false;
+    // 0 away from the pointer, 1 under it; the colours blend between.
+    AnimatedValue* m_hover;
     QLabel* m_icon;
     QLabel* m_title;
     QLabel* m_subtitle;

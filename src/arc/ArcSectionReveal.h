@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorClock.h"
+#include "ui/Motion.h"
 
 #include <QList>
 #include <QObject>
@@ -24,6 +25,8 @@ public:
 
     static constexpr int stepMs = 80;
     static constexpr int endMs = 220;
+    // Each section arrives on this spring.
+    static constexpr Spring revealSpring{0.42, 0.82};
 
     bool isActive() const { return m_active; }
     const QSet<QUuid>& revealedSectionIDs() const { return m_revealed; }

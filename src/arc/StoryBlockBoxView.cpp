@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
+#include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
 #include "ui/TintedCaret.h"
@@ -178,7 +179,8 @@ StoryBlockBoxView::StoryBlockBoxView(const ArcBoardContext& context, const Story
     m_upper = new ArcPlaceholder(placeholderHeight);
     m_upper->hide();
     m_upper->setObjectName(QStringLiteral("upperPlaceholder"));
-    column->addWidget(m_upper);
+    m_upperBox = new ClipBox(m_upper, this);
+    column->addWidget(m_upperBox);
 
     m_card = new Card;
     m_card->setObjectName(QStringLiteral("storyBlockCard"));
@@ -223,7 +225,8 @@ StoryBlockBoxView::StoryBlockBoxView(const ArcBoardContext& context, const Story
     m_lower = new ArcPlaceholder(placeholderHeight);
     m_lower->hide();
     m_lower->setObjectName(QStringLiteral("lowerPlaceholder"));
-    column->addWidget(m_lower);
+    m_lowerBox = new ClipBox(m_lower, this);
+    column->addWidget(m_lowerBox);
 
     m_card->installEventFilter(this);
     m_header->installEventFilter(this);
@@ -280,8 +283,9 @@ void StoryBlockBoxView::setTargeted(bool targeted, DropPosition position)
     m_isDropTarget = targeted;
     if (targeted)
         m_dropPosition = position;
-    m_upper->setVisible(m_isDropTarget && m_dropPosition == DropPosition::above);
-    m_lower->setVisible(m_isDropTarget && m_dropPosition == DropPosition::below);
+    const Curve curve = Curve::of(ArcDropZones::targetingSpring);
+    m_upperBox->setOpen(m_isDropTarget && m_dropPosition == DropPosition::above, curve);
+    m_lowerBox->setOpen(m_isDropTarget && m_dropPosition == DropPosition::below, curve);
 }
 
 void StoryBlockBoxView::mainIdeaEdited()

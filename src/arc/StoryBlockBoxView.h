@@ -14,6 +14,8 @@ class QToolButton;
 
 namespace ovrin {
 
+class ClipBox;
+
 // One story block on the arc board, inside its section's box: the kind's symbol and name,
 // the main-idea field, a delete control (asking first when the block has slides). The card
 // drags as a one-block section; above and below it lie its block drop zones, shown as a
@@ -91,7 +93,9 @@ private:
     bool m_pressed = false;
 
     ArcPlaceholder* m_upper;
+    ClipBox* m_upperBox;
     ArcPlaceholder* m_lower;
+    ClipBox* m_lowerBox;
     QWidget* m_card;
     QWidget* m_header;
     QLabel* m_icon;

@@ -3,14 +3,16 @@
 #include "arc/ArcDragPayloads.h"
 #include "arc/ArcDropZones.h"
 #include "arc/ArcPlaceholder.h"
+#include "arc/ArcSectionReveal.h"
 #include "arc/StoryBlockBoxView.h"
 #include "arc/StoryColors.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
-#include "ui/WidgetEffect.h"
+#include "ui/Transition.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -19,7 +21,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QRandomGenerator>
 #include <QStackedLayout>
 #include <QToolButton>
@@ -145,7 +146,8 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
     m_highlight = new Connector(true);
     m_highlight->setObjectName(QStringLiteral("sectionHighlight"));
     m_highlight->hide();
-    stack->addWidget(m_highlight);
+    m_highlightBox = new ClipBox(m_highlight, this);
+    stack->addWidget(m_highlightBox);
 
     m_border = new Border;
     m_border->setObjectName(QStringLiteral("sectionBorder"));
@@ -209,7 +211,8 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
     m_blockPlaceholder = new ArcPlaceholder(highlightHeight);
     m_blockPlaceholder->setObjectName(QStringLiteral("blockPlaceholder"));
     contentLayers->addWidget(m_blockPlaceholder);
-    empty->addWidget(m_emptyContent);
+    m_emptyContentBox = new ClipBox(m_emptyContent, m_empty);
+    empty->addWidget(m_emptyContentBox);
     forms->addWidget(m_empty);
 
     m_bottomConnector = new Connector(false);
@@ -235,14 +238,11 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
     }
 
     if (shouldAnimateSectionInsertion) {
-        WidgetEffect* fade = WidgetEffect::of(this);
-        fade->setOpacity(0);
-        auto* animation = new QPropertyAnimation(fade, "opacity", this);
-        animation->setDuration(420);
-        animation->setEasingCurve(QEasingCurve::OutCubic);
-        animation->setEndValue(1.0);
-        connect(animation, &QAbstractAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
+        // In from the bottom edge as it fades in, on the reveal's spring; drawn over the board,
+        // as the column ends at its bottom.
+        Presence below = Transition::faded();
+        below.sizeOffset = QPointF(0, 1);
+        Transition::enter(this, below, Curve::of(ArcSectionReveal::revealSpring), m_context.stage);
     }
     setDropTargetForBlock(false);
     refresh();
@@ -267,13 +267,23 @@ void StorySectionBoxView::setZoneTargeted(int zone, bool targeted)
         m_targetedZones.insert(zone);
     else
         m_targetedZones.remove(zone);
-    m_highlight->setVisible(isDropTarget());
+    m_highlightBox->setOpen(isDropTarget(), Curve::of(ArcDropZones::targetingSpring));
 }
 
 void StorySectionBoxView::setDropTargetForBlock(bool targeted)
 {
+    const bool changed = targeted != m_isDropTargetForBlock;
     m_isDropTargetForBlock = targeted;
-    showOnly(targeted ? m_blockPlaceholder : m_emptyRow, targeted ? m_emptyRow : m_blockPlaceholder);
+    QWidget* shown = targeted ? static_cast<QWidget*>(m_blockPlaceholder) : m_emptyRow;
+    QWidget* hidden = targeted ? m_emptyRow : static_cast<QWidget*>(m_blockPlaceholder);
+    const std::optional<Curve> curve = changed ? std::optional(Curve::of(ArcDropZones::targetingSpring)) : std::nullopt;
+    m_emptyContentBox->change(curve, [&] {
+        // The page that goes leaves its picture before the stack hides it.
+        Transition::setShown(hidden, false, curve, m_emptyContentBox);
+        showOnly(shown, hidden);
+        if (curve)
+            Transition::enter(shown, Transition::faded(), *curve);
+    });
 }
 
 QColor StorySectionBoxView::sectionColor() const { return StoryColors::sectionColor(m_section.type); }

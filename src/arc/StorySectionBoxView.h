@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace ovrin {
 
+class ClipBox;
 class KeyedWidgetList;
 class StoryBlockBoxView;
 
@@ -91,6 +92,7 @@ private:
     bool m_pressedOnSuggestion = false;
 
     QWidget* m_highlight;
+    ClipBox* m_highlightBox;
     Border* m_border;
     QWidget* m_filled;
     QLabel* m_headerTitle;
@@ -98,6 +100,7 @@ private:
     KeyedWidgetList* m_blocks;
     QWidget* m_empty;
     QWidget* m_emptyContent;
+    ClipBox* m_emptyContentBox;
     QWidget* m_suggestionArea;
     QLabel* m_emptyTitle;
     QLabel* m_emptyInvitation;

@@ -145,6 +145,7 @@ ActionDetailView::ActionDetailView(QWidget* parent)
     setObjectName(QStringLiteral("ActionDetailView"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
+    ContinuousCorners::clip(this, cornerRadius);
     rebuild();
 }
 

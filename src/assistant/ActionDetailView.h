@@ -46,6 +46,9 @@ public:
 
     explicit ActionDetailView(QWidget* parent = nullptr);
 
+    // The preview is clipped to a rounded rectangle of this radius.
+    static constexpr double cornerRadius = 20;
+
     // Redraws only when what the preview shows changed.
     void setAction(const AgentAction& action, const Presentation& presentation);
     const Preview& shownPreview() const { return m_preview; }

@@ -5,7 +5,9 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/AgentButtonStyle.h"
+#include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/Transition.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -110,7 +112,15 @@ AgentActionView::AgentActionView(QWidget* parent)
     header->addWidget(m_chevron, 0, Qt::AlignVCenter);
     stack->addWidget(m_header);
 
-    m_expandedBody = new QWidget(this);
+    // The preview and the status line take turns in one box whose height glides between them.
+    auto* turns = new QWidget(this);
+    auto* turnsLayout = new QVBoxLayout(turns);
+    turnsLayout->setContentsMargins(0, 0, 0, 0);
+    turnsLayout->setSpacing(0);
+    m_body = new ClipBox(turns, this);
+    stack->addWidget(m_body);
+
+    m_expandedBody = new QWidget(turns);
     auto* body = new QVBoxLayout(m_expandedBody);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(2);
@@ -121,15 +131,15 @@ AgentActionView::AgentActionView(QWidget* parent)
     body->addWidget(m_buttons);
     connect(m_approve, &QPushButton::clicked, this, &AgentActionView::approveRequested);
     connect(m_reject, &QPushButton::clicked, this, &AgentActionView::rejectRequested);
-    stack->addWidget(m_expandedBody);
+    turnsLayout->addWidget(m_expandedBody);
 
-    m_statusLine = new QLabel(this);
+    m_statusLine = new QLabel(turns);
     m_statusLine->setObjectName(QStringLiteral("statusLine"));
     m_statusLine->setTextFormat(Qt::RichText);
     m_statusLine->setFont(SystemFont::font(14));
     m_statusLine->setWordWrap(true);
     m_statusLine->setContentsMargins(8, 0, 8, 8);
-    stack->addWidget(m_statusLine);
+    turnsLayout->addWidget(m_statusLine);
 }
 
 QString AgentActionView::kindLabel(const AgentAction& action)
@@ -177,6 +187,8 @@ QColor AgentActionView::tint(const std::optional<ActionResult>& result)
 void AgentActionView::setAction(const AgentAction& action, const std::optional<ActionResult>& result,
                                 const Presentation& presentation, bool isSingularAction)
 {
+    const bool wasExpanded = m_isExpanded;
+    const bool firstShown = !m_hasBeenShown;
     if (!m_hasBeenShown) {
         m_hasBeenShown = true;
         m_isExpanded = !result.has_value();
@@ -192,7 +204,7 @@ void AgentActionView::setAction(const AgentAction& action, const std::optional<A
     const std::optional<QString> slide = slideNumberText(action, presentation);
     m_slideLabel->setText(slide.value_or(QString()));
     m_slideLabel->setVisible(slide.has_value());
-    refresh();
+    refresh(!firstShown && wasExpanded != m_isExpanded);
 }
 
 void AgentActionView::setExpanded(bool expanded)
@@ -200,11 +212,11 @@ void AgentActionView::setExpanded(bool expanded)
     if (m_isExpanded == expanded)
         return;
     m_isExpanded = expanded;
-    refresh();
+    refresh(true);
     Q_EMIT expandedChanged(expanded);
 }
 
-void AgentActionView::refresh()
+void AgentActionView::refresh(bool expansionChanged)
 {
     const QColor tint = AgentActionView::tint(m_result);
     setTextColor(m_kindLabel, tint);
@@ -212,9 +224,15 @@ void AgentActionView::refresh()
                                                     : QStringLiteral("chevron.down.circle.fill"),
                                        14, NamedColors::simpleForeground(), Icons::weightFor(QFont::Medium)));
     m_chevron->setAccessibleName(m_isExpanded ? QStringLiteral("Collapse") : QStringLiteral("Expand"));
-    m_expandedBody->setVisible(m_isExpanded);
-    m_buttons->setVisible(!m_result && m_isSingularAction);
-    m_statusLine->setVisible(!m_isExpanded);
+    // A change of expansion moves the body on an ease-in-out curve: the part that goes fades
+    // as a picture while the other fades in and the height glides between them.
+    const std::optional<Curve> curve =
+        expansionChanged && isVisible() ? std::optional(Curve::easeInOut(expansionSeconds)) : std::nullopt;
+    m_body->change(curve, [&] {
+        Transition::setShown(m_expandedBody, m_isExpanded, curve, m_body);
+        Transition::setShown(m_statusLine, !m_isExpanded, curve, m_body);
+        m_buttons->setVisible(!m_result && m_isSingularAction);
+    });
     const Status shown = status(m_result);
     m_statusLine->setText(QStringLiteral("<span style=\"font-weight:500; color:%1\">%2 </span><span style=\"color:%3\">%4</span>")
                               .arg(shown.symbolColor.name(), Icons::inlineHtml(shown.symbol, 14, shown.symbolColor),

@@ -14,6 +14,7 @@ class QPushButton;
 namespace ovrin {
 
 class ActionDetailView;
+class ClipBox;
 
 // One action of a Director group: a header naming the kind of change and, for text-block
 // edits, the slide; below it the preview while expanded, else a one-line status. A pending
@@ -23,6 +24,8 @@ class AgentActionView : public QWidget {
     Q_OBJECT
 public:
     explicit AgentActionView(QWidget* parent = nullptr);
+
+    static constexpr double expansionSeconds = 0.2;
 
     // The row starts expanded when the first result it is given is none.
     void setAction(const AgentAction& action, const std::optional<ActionResult>& result,
@@ -57,7 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refresh();
+    void refresh(bool expansionChanged = false);
 
     std::optional<AgentAction> m_action;
     std::optional<ActionResult> m_result;
@@ -69,6 +72,7 @@ private:
     QLabel* m_kindLabel;
     QLabel* m_slideLabel;
     QLabel* m_chevron;
+    ClipBox* m_body;
     QWidget* m_expandedBody;
     ActionDetailView* m_detail;
     QWidget* m_buttons;

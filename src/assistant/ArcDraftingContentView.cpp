@@ -10,8 +10,9 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "ui/AnimatedValue.h"
 #include "ui/ButtonStyles.h"
-#include "ui/WidgetEffect.h"
+#include "ui/Transition.h"
 
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 
 namespace ovrin {
@@ -200,13 +200,10 @@ ArcDraftingContentView::ArcDraftingContentView(ArcDraftingViewModel& viewModel,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_card);
 
-    m_coverFade = new QVariantAnimation(this);
-    m_coverFade->setDuration(fadeMs);
-    m_coverFade->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_coverFade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_cover->opacity = value.toDouble();
+    m_coverFade = new AnimatedValue(0, [this](double value) {
+        m_cover->opacity = value;
         m_cover->update();
-    });
+    }, this);
 
     const auto refresh = [this] { scheduleRefresh(); };
     connect(&m_viewModel, &ArcDraftingViewModel::isShowingLoadingOverlayChanged, this, refresh);
@@ -320,40 +317,21 @@ QWidget* ArcDraftingContentView::makeScreen(OverlayPhase phase)
     return nullptr;
 }
 
-// The old screen fades out and goes; the new one fades in over it, in the same place.
+// The old screen goes, its picture fading out; the new one fades in over it, in the same place.
 void ArcDraftingContentView::showScreen(QWidget* screen)
 {
-    const auto fade = [this](QWidget* widget, double from, double to, bool remove) {
-        WidgetEffect* effect = WidgetEffect::of(widget);
-        effect->setOpacity(from);
-        auto* animation = new QVariantAnimation(widget);
-        animation->setDuration(fadeMs);
-        animation->setEasingCurve(QEasingCurve::InOutQuad);
-        animation->setStartValue(from);
-        animation->setEndValue(to);
-        connect(animation, &QVariantAnimation::valueChanged, effect,
-                [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
-        connect(animation, &QVariantAnimation::finished, widget, [widget, remove] {
-            if (remove) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            else
-                widget->setGraphicsEffect(nullptr);
-        });
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    };
+    const Curve fade = Curve::easeInOut(fadeMs / 1000.0);
     if (QWidget* old = m_screen.data()) {
-        old->setAttribute(Qt::WA_TransparentForMouseEvents);
-        fade(old, 1, 0, true);
+        Transition::leave(old, Transition::faded(), fade);
+        old->deleteLater();
     }
     m_screen = screen;
     if (!screen)
         return;
+    screen->hide();
     static_cast<QGridLayout*>(m_screenLayer->layout())->addWidget(screen, 0, 0);
-    screen->show();
     screen->raise();
-    fade(screen, 0, 1, false);
+    Transition::enter(screen, Transition::faded(), fade);
 }
 
 void ArcDraftingContentView::grabWritingSurface()
@@ -382,10 +360,7 @@ void ArcDraftingContentView::grabWritingSurface()
 
 void ArcDraftingContentView::fadeCover(double to)
 {
-    m_coverFade->stop();
-    m_coverFade->setStartValue(m_cover->opacity);
-    m_coverFade->setEndValue(to);
-    m_coverFade->start();
+    m_coverFade->animateTo(to, Curve::easeInOut(fadeMs / 1000.0));
 }
 
 void ArcDraftingContentView::run(const std::function<void()>& action, const char* name)

@@ -14,10 +14,10 @@
 
 class QPushButton;
 class QStackedLayout;
-class QVariantAnimation;
 
 namespace ovrin {
 
+class AnimatedValue;
 class ArcDraftingTextEditor;
 class AutoLayoutCanvasCard;
 
@@ -95,7 +95,7 @@ private:
     QWidget* m_screenLayer;
     QPointer<QWidget> m_screen;
     QPixmap m_blurred;
-    QVariantAnimation* m_coverFade;
+    AnimatedValue* m_coverFade;
     bool m_refreshScheduled = false;
     QString m_shownLoadingTitle;
 };

@@ -11,6 +11,7 @@
 #include "ui/ButtonStyles.h"
 #include "ui/CappedWidthBox.h"
 #include "ui/TintedCaret.h"
+#include "ui/Transition.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -352,6 +353,10 @@ void ArcDraftingQuestionFlowView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_shownOnce) {
         m_shownOnce = true;
+        // Inside a host the flow fades in by itself, whoever shows it; a host fading it too
+        // takes over the same fade rather than adding a second.
+        if (!isWindow() && !Transition::isEntering(this))
+            Transition::enter(this, Transition::faded(), Curve::easeInOut(fadeSeconds));
         restoreKeyboardNavigationFocus();
     }
 }

@@ -29,6 +29,8 @@ public:
     static constexpr int maxWidth = 620;
     static constexpr int cardMaxWidth = 560;
     static constexpr int progressWidth = 140;
+    // The flow's own fade when it is first shown: the overlay's screen fade.
+    static constexpr double fadeSeconds = 0.22;
     static inline const QString customResponsePlaceholder = QStringLiteral("Something else, write here...");
 
     ArcDraftingQuestionFlowView(ArcDraftingViewModel& viewModel, std::function<void()> onSubmit,

@@ -4,6 +4,7 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/SymbolTransition.h"
 #include "ui/TextLines.h"
 
 #include <QPainter>
@@ -20,11 +21,15 @@ QColor withOpacity(QColor colour, double opacity)
     return colour;
 }
 
+const QString checked = QStringLiteral("checkmark.circle.fill");
+const QString unchecked = QStringLiteral("circle");
+
 } // namespace
 
 ArcDraftingQuestionOptionRow::ArcDraftingQuestionOptionRow(const QString& title, bool isSelected, QWidget* parent)
-    : QAbstractButton(parent), m_isSelected(isSelected)
+    : QAbstractButton(parent), m_isSelected(isSelected), m_symbol(new SymbolTransition(this))
 {
+    m_symbol->setSymbol(isSelected ? checked : unchecked);
     setText(title);
     setAccessibleName(title);
     setFont(SystemFont::font(titleSize));
@@ -42,6 +47,7 @@ void ArcDraftingQuestionOptionRow::setSelected(bool selected)
     if (selected == m_isSelected)
         return;
     m_isSelected = selected;
+    m_symbol->setSymbol(selected ? checked : unchecked);
     update();
 }
 
@@ -92,11 +98,11 @@ void ArcDraftingQuestionOptionRow::paintEvent(QPaintEvent*)
     paintBox(painter, rect(), m_isSelected);
 
     const int symbol = Icons::iconSize(symbolSize);
-    const QColor symbolColour = m_isSelected ? red : withOpacity(NamedColors::simpleForeground(), 0.5);
-    const QPixmap image =
-        Icons::pixmap(m_isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), symbolSize,
-                      symbolColour, Icons::weightFor(QFont::Medium), devicePixelRatioF());
-    painter.drawPixmap(QRect(horizontalPadding, (height() - symbol) / 2, symbol, symbol), image);
+    m_symbol->paint(painter, QRectF(horizontalPadding, (height() - symbol) / 2, symbol, symbol).center(),
+                    [&](const QString& name) {
+                        const QColor colour = name == checked ? red : withOpacity(NamedColors::simpleForeground(), 0.5);
+                        return Icons::pixmap(name, symbolSize, colour, Icons::weightFor(QFont::Medium), devicePixelRatioF());
+                    });
 
     painter.setPen(NamedColors::simpleForeground());
     painter.setFont(font());

@@ -6,9 +6,12 @@ class QPainter;
 
 namespace ovrin {
 
+class SymbolTransition;
+
 // One suggested answer of a drafting question: a painted row with a circle (a filled check
-// when selected) and the answer's text wrapped to its full height. The whole row takes the
-// click; its look follows `isSelected` alone, never the pointer.
+// when selected, the symbols replacing each other as it changes) and the answer's text
+// wrapped to its full height. The whole row takes the click; its look follows `isSelected`
+// alone, never the pointer.
 class ArcDraftingQuestionOptionRow : public QAbstractButton {
     Q_OBJECT
 public:
@@ -24,6 +27,7 @@ public:
 
     QString title() const { return text(); }
     bool isSelected() const { return m_isSelected; }
+    const SymbolTransition& symbol() const { return *m_symbol; }
     void setSelected(bool selected);
 
     // The rounded box behind a row, and behind the question card and the written answer too:
@@ -44,6 +48,7 @@ private:
     QStringList titleLines(int width) const;
 
     bool m_isSelected;
+    SymbolTransition* m_symbol;
 };
 
 } // namespace ovrin

@@ -8,7 +8,7 @@
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
-#include "ui/WidgetEffect.h"
+#include "ui/Transition.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -37,6 +37,16 @@ protected:
         QLabel::paintEvent(event);
     }
 };
+
+// A group the reveal brings in rises from 10 points below, growing from 95 % as it fades
+// in, on the reveal's group spring; a group that goes fades out.
+Presence groupArrival()
+{
+    Presence presence = Transition::faded();
+    presence.scale = 0.95;
+    presence.offset = QPointF(0, 10);
+    return presence;
+}
 
 } // namespace
 
@@ -72,6 +82,7 @@ MessageBubbleView::MessageBubbleView(QWidget* parent)
     m_textRow->addWidget(m_reply);
     stack->addLayout(m_textRow);
     m_groups = new KeyedWidgetList(8, this);
+    m_groups->setRemovalHook([this](QWidget* group, const QUuid&) { setGroupShown(group, false, Curve::of(StreamingController::groupSpring)); });
     stack->addWidget(m_groups);
     setTextSize(defaultTextSize);
     applyRole();
@@ -139,37 +150,34 @@ void MessageBubbleView::setVisibleWordCount(int count)
     if (m_visibleWordCount == count)
         return;
     m_visibleWordCount = count;
+    // The words a reveal adds fade in with the reveal's own curve.
     if (isRevealing())
-        refreshText();
+        refreshText(Curve::easeOut(StreamingController::wordFadeSeconds));
 }
 
 void MessageBubbleView::setVisibleActionGroupCount(int count)
 {
     if (m_visibleActionGroupCount == count)
         return;
-    const int before = m_visibleActionGroupCount;
     m_visibleActionGroupCount = count;
-    refreshGroupVisibility();
-    if (!isRevealing())
-        return;
-    // A group the reveal brings in fades in on the reveal's spring.
-    const QList<QUuid>& ids = m_groups->ids();
-    for (qsizetype i = std::max(before, 0); i < std::min<qsizetype>(count, ids.size()); ++i)
-        fadeIn(m_groups->widget(ids[i]));
+    // Groups come and go on the reveal's group spring while a reveal counts them.
+    refreshGroupVisibility(isRevealing() ? std::optional(Curve::of(StreamingController::groupSpring)) : std::nullopt);
 }
 
-void MessageBubbleView::fadeIn(QWidget* group)
+void MessageBubbleView::setGroupShown(QWidget* group, bool shown, const std::optional<Curve>& curve)
 {
-    WidgetEffect* effect = WidgetEffect::of(group);
-    effect->setOpacity(0);
-    auto* animation = new SpringAnimation(Spring{0.3, 0.8}, group);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QVariantAnimation::valueChanged, effect,
-            [effect](const QVariant& value) { effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0)); });
-    // Drawing through the effect costs a pass per frame: it goes once the group is in.
-    connect(animation, &QVariantAnimation::finished, group, [group] { group->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    if (!curve || !isVisible()) {
+        Transition::setShown(group, shown, std::nullopt);
+        return;
+    }
+    if (shown == !group->isHidden())
+        return;
+    // The bubble shrinks as a group goes: its picture lies on what holds the bubble.
+    QWidget* stage = parentWidget() ? parentWidget() : this;
+    if (shown)
+        Transition::enter(group, groupArrival(), *curve);
+    else
+        Transition::leave(group, Transition::faded(), *curve, stage);
 }
 
 void MessageBubbleView::setTextSize(double size)
@@ -194,21 +202,21 @@ bool MessageBubbleView::isRevealing() const
     return m_isStreaming && m_message.role == ChatMessage::Role::assistant;
 }
 
-void MessageBubbleView::refreshText()
+void MessageBubbleView::refreshText(const std::optional<Curve>& fadeIn)
 {
     const QString text = isRevealing() ? StreamingController::revealedText(m_words, m_visibleWordCount)
                                        : m_message.content;
     if (m_message.role == ChatMessage::Role::user)
         m_text->setText(text);
     else
-        m_reply->setText(text);
+        m_reply->setText(text, fadeIn);
 }
 
-void MessageBubbleView::refreshGroupVisibility()
+void MessageBubbleView::refreshGroupVisibility(const std::optional<Curve>& curve)
 {
     const QList<QUuid>& ids = m_groups->ids();
     for (qsizetype i = 0; i < ids.size(); ++i)
-        m_groups->widget(ids[i])->setVisible(!isRevealing() || i < m_visibleActionGroupCount);
+        setGroupShown(m_groups->widget(ids[i]), !isRevealing() || i < m_visibleActionGroupCount, curve);
     m_groups->setVisible(!ids.isEmpty());
 }
 

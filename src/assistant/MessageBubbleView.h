@@ -2,9 +2,12 @@
 
 #include "director/ChatMessage.h"
 #include "model/Presentation.h"
+#include "ui/Motion.h"
 
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -50,11 +53,10 @@ protected:
 
 private:
     bool isRevealing() const;
-    void refreshText();
-    void refreshGroups();
-    void refreshGroupVisibility();
+    void refreshText(const std::optional<Curve>& fadeIn = std::nullopt);
+    void refreshGroupVisibility(const std::optional<Curve>& curve = std::nullopt);
+    void setGroupShown(QWidget* group, bool shown, const std::optional<Curve>& curve);
     void applyRole();
-    void fadeIn(QWidget* group);
 
     ChatMessage m_message;
     QStringList m_words;

@@ -1,9 +1,12 @@
 #include "assistant/RevealTextView.h"
 
+#include "ui/AnimatedValue.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovrin {
@@ -11,6 +14,11 @@ namespace ovrin {
 RevealTextView::RevealTextView(QWidget* parent)
     : QWidget(parent)
     , m_color(palette().color(QPalette::WindowText))
+    , m_fade(new AnimatedValue(1, [this](double) {
+        if (!m_fade->isMoving() && m_fade->value() >= 1)
+            m_fadeFrom = -1;
+        update();
+    }, this))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -18,8 +26,20 @@ RevealTextView::RevealTextView(QWidget* parent)
     m_paragraphs.push_back(Paragraph{});
 }
 
-void RevealTextView::setText(const QString& text)
+double RevealTextView::fadeProgress() const { return m_fadeFrom < 0 ? 1.0 : std::clamp(m_fade->value(), 0.0, 1.0); }
+
+void RevealTextView::setText(const QString& text, const std::optional<Curve>& fadeIn)
 {
+    const qsizetype before = m_text.size();
+    const bool grows = text.size() > before && text.startsWith(m_text);
+    if (fadeIn && grows && isVisible()) {
+        // The words added last time are fully in by now; these take their place.
+        m_fadeFrom = before;
+        m_fade->setValue(0);
+        m_fade->animateTo(1, *fadeIn);
+    } else if (m_fadeFrom >= 0) {
+        m_fade->setValue(1);
+    }
     if (text == m_text)
         return;
     // Painted, not a label: a screen reader reads the text by this name.
@@ -125,6 +145,7 @@ void RevealTextView::paintEvent(QPaintEvent* event)
     painter.setPen(m_color);
     const QRect clip = event->rect();
     qreal top = m_margin;
+    qsizetype start = 0;
     for (Paragraph& paragraph : m_paragraphs) {
         if (top > clip.bottom())
             break;
@@ -132,10 +153,43 @@ void RevealTextView::paintEvent(QPaintEvent* event)
         if (top + height >= clip.top()) {
             if (!paragraph.layout || paragraph.layoutWidth != textWidth)
                 layOut(paragraph, textWidth);
-            paragraph.layout->draw(&painter, QPointF(m_margin, top));
+            const QPointF origin(m_margin, top);
+            const QRegion fading = fadingRegion(paragraph, start, origin);
+            if (fading.isEmpty()) {
+                paragraph.layout->draw(&painter, origin);
+            } else {
+                // The words fading in are drawn apart, at the fade's opacity.
+                painter.save();
+                painter.setClipRegion(QRegion(rect()).subtracted(fading));
+                paragraph.layout->draw(&painter, origin);
+                painter.setClipRegion(fading);
+                painter.setOpacity(fadeProgress());
+                paragraph.layout->draw(&painter, origin);
+                painter.restore();
+            }
         }
         top += height;
+        start += paragraph.text.size() + 1;
     }
+}
+
+QRegion RevealTextView::fadingRegion(const Paragraph& paragraph, qsizetype start, QPointF origin) const
+{
+    if (m_fadeFrom < 0 || fadeProgress() >= 1 || !paragraph.layout)
+        return QRegion();
+    const qsizetype from = m_fadeFrom - start;
+    if (from > paragraph.text.size())
+        return QRegion();
+    QRegion region;
+    for (int i = 0; i < paragraph.layout->lineCount(); ++i) {
+        const QTextLine line = paragraph.layout->lineAt(i);
+        if (line.textStart() + line.textLength() <= from)
+            continue;
+        const qreal left = from > line.textStart() ? line.cursorToX(int(from)) : line.x();
+        const qreal right = std::max(line.x() + line.naturalTextWidth(), left) + 2;
+        region += QRectF(origin.x() + left, origin.y() + line.y(), right - left, line.height()).toAlignedRect();
+    }
+    return region;
 }
 
 void RevealTextView::changeEvent(QEvent* event)

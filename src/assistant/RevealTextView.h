@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Motion.h"
+
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -7,9 +9,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ovrin {
+
+class AnimatedValue;
 
 // Plain text that grows at its end, as a Director reply does while it is revealed. The text is
 // laid out a paragraph at a time and kept: text added at the end lays out only the last
@@ -21,7 +26,11 @@ public:
     explicit RevealTextView(QWidget* parent = nullptr);
 
     const QString& text() const { return m_text; }
-    void setText(const QString& text);
+    // With a curve, text added at the end fades in along it while the view is on screen; a
+    // change without one shows at once, ending any fade.
+    void setText(const QString& text, const std::optional<Curve>& fadeIn = std::nullopt);
+    // How far the text last added has faded in, 0 to 1; 1 when nothing fades.
+    double fadeProgress() const;
     void setMargin(int margin);
     void setTextColor(const QColor& colour);
 
@@ -48,11 +57,17 @@ private:
     qreal layOut(Paragraph& paragraph, int textWidth) const;
     qreal heightAt(Paragraph& paragraph, int textWidth) const;
     void relayoutAll();
+    // Where the text fading in lies in a paragraph laid out at `origin`, starting at `start`
+    // in the whole text.
+    QRegion fadingRegion(const Paragraph& paragraph, qsizetype start, QPointF origin) const;
 
     QString m_text;
     int m_margin = 0;
     QColor m_color;
     mutable std::vector<Paragraph> m_paragraphs;
+    // Where the text fading in starts; -1 while nothing fades.
+    qsizetype m_fadeFrom = -1;
+    AnimatedValue* m_fade;
 };
 
 } // namespace ovrin

@@ -18,7 +18,7 @@
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SoftScrollView.h"
-#include "ui/WidgetEffect.h"
+#include "ui/Transition.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -31,7 +31,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace ovrin {
 
@@ -415,23 +414,19 @@ void SlidesAgentInspectorContentView::refreshIndicator()
     const bool shown = m_chat.isProcessing() && controller.isLoading();
     if (shown == (m_indicator != nullptr))
         return;
+    // It comes and goes with a fade; the one that goes leaves its picture on the scroll area's
+    // view, which keeps its size while the conversation closes up.
+    const Curve fade = Curve::easeInOut(indicatorFadeSeconds);
     if (!shown) {
+        Transition::leave(m_indicator, Transition::faded(), fade, m_scroll->viewport());
         delete m_indicator;
         m_indicator = nullptr;
         return;
     }
     m_indicator = new ThinkingIndicatorView(controller.loadingText(), 15, thinkingSymbols);
+    m_indicator->hide();
     m_conversation->insertWidget(m_conversation->indexOf(m_messages) + 1, m_indicator);
-    // Fades in; the fade's effect goes once it is done.
-    WidgetEffect* effect = WidgetEffect::of(m_indicator);
-    effect->setOpacity(0);
-    auto* fade = new QVariantAnimation(m_indicator);
-    fade->setDuration(200);
-    fade->setStartValue(0.0);
-    fade->setEndValue(1.0);
-    connect(fade, &QVariantAnimation::valueChanged, effect, [effect](const QVariant& value) { effect->setOpacity(value.toDouble()); });
-    connect(fade, &QVariantAnimation::finished, m_indicator, [indicator = m_indicator] { indicator->setGraphicsEffect(nullptr); });
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    Transition::enter(m_indicator, Transition::faded(), fade);
 }
 
 // A failed request: "Failed to get response" with "Retry", its text under it. Any other

@@ -37,6 +37,8 @@ public:
     static constexpr int maxShownMessages = 50;
     static constexpr int chromeMinimumHeight = 200;
     static constexpr int messageSpacing = 12;
+    // The thinking indicator comes and goes with a fade of this length.
+    static constexpr double indicatorFadeSeconds = 0.2;
     static constexpr double enabledSendOpacity = 1.0;
     static constexpr double disabledSendOpacity = 0.7;
     static inline const QStringList thinkingSymbols{QStringLiteral("circle.fill"), QStringLiteral("seal.fill"),

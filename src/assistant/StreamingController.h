@@ -1,6 +1,7 @@
 #pragma once
 
 #include "director/ChatMessage.h"
+#include "ui/Motion.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +30,10 @@ public:
                                  QObject* parent = nullptr);
 
     static constexpr int wordsPerChunk = 4;
+    // How the views animate the reveal's steps: the words a tick adds ease out over this
+    // long, a group comes on this spring.
+    static constexpr double wordFadeSeconds = 0.15;
+    static constexpr Spring groupSpring{0.3, 0.8};
     static const QStringList& loadingMessages();
     static QString contextFetchingMessage();
 

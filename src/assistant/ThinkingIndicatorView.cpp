@@ -4,11 +4,35 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/SymbolTransition.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 
 namespace ovrin {
+
+// The indicator's symbol, drawn through its replace animation.
+class ThinkingIndicatorView::Symbol : public QWidget {
+public:
+    explicit Symbol(QWidget* parent) : QWidget(parent), transition(new SymbolTransition(this))
+    {
+        setObjectName(QStringLiteral("thinkingSymbol"));
+        const int edge = Icons::iconSize(symbolSize);
+        setFixedSize(edge, edge);
+    }
+
+    SymbolTransition* transition;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        transition->paint(painter, QRectF(rect()).center(), [this](const QString& name) {
+            return Icons::pixmap(name, symbolSize, NamedColors::accentColor(), Icons::Weight::regular, devicePixelRatioF());
+        });
+    }
+};
 
 ThinkingIndicatorView::ThinkingIndicatorView(const QString& text, double textSize, const QStringList& symbols,
                                              QWidget* parent)
@@ -18,8 +42,7 @@ ThinkingIndicatorView::ThinkingIndicatorView(const QString& text, double textSiz
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
-    m_symbol = new QLabel;
-    m_symbol->setObjectName(QStringLiteral("thinkingSymbol"));
+    m_symbol = new Symbol(this);
     m_label = new QLabel(text);
     m_label->setObjectName(QStringLiteral("thinkingText"));
     m_label->setFont(SystemFont::font(textSize, QFont::Medium));
@@ -71,11 +94,13 @@ void ThinkingIndicatorView::advance()
     showSymbol();
 }
 
+const SymbolTransition& ThinkingIndicatorView::symbolTransition() const { return *m_symbol->transition; }
+
 void ThinkingIndicatorView::showSymbol()
 {
     m_symbol->setVisible(!m_symbols.isEmpty());
-    if (!m_symbols.isEmpty())
-        m_symbol->setPixmap(Icons::pixmap(currentSymbol(), symbolSize, NamedColors::accentColor()));
+    // On screen the old symbol is replaced by the new one with the replace animation.
+    m_symbol->transition->setSymbol(currentSymbol());
 }
 
 } // namespace ovrin

@@ -8,9 +8,11 @@ class QLabel;
 
 namespace ovrin {
 
-// The "thinking" line of the Director chat: a symbol that changes once a second beside a
-// short text, both in the accent colour. The timer runs only while the indicator is shown;
-// an empty symbol list shows the text alone.
+class SymbolTransition;
+
+// The "thinking" line of the Director chat: a symbol that changes once a second (the old one
+// replaced by the new one with an animation) beside a short text, both in the accent colour.
+// The timer runs only while the indicator is shown; an empty symbol list shows the text alone.
 class ThinkingIndicatorView : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     int currentSymbolIndex() const { return m_currentSymbolIndex; }
     // The symbol shown; empty when there is none.
     QString currentSymbol() const;
+    const SymbolTransition& symbolTransition() const;
     QTimer& timer() { return m_timer; }
 
 protected:
@@ -39,7 +42,8 @@ private:
     QStringList m_symbols;
     int m_currentSymbolIndex = 0;
     QTimer m_timer;
-    QLabel* m_symbol;
+    class Symbol;
+    Symbol* m_symbol;
     QLabel* m_label;
 };
 

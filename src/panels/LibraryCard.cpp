@@ -7,6 +7,7 @@
 #include "platform/Icons.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
+#include "ui/SymbolTransition.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -21,11 +22,19 @@ LibraryCard::LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel
     , m_favorites(favorites)
     , m_storyBlock(std::move(storyBlock))
     , m_viewModel(viewModel)
+    , m_heartTransition(new SymbolTransition(this))
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_storyBlock.name);
-    connect(&m_favorites, &FavoritesManager::changed, this, qOverload<>(&QWidget::update));
+    m_heartTransition->setSymbol(heartSymbol());
+    // A change of the favourites replaces the heart's symbol, animated once the card is on screen.
+    connect(&m_favorites, &FavoritesManager::changed, this, [this] {
+        m_heartTransition->setSymbol(heartSymbol());
+        update();
+    });
 }
+
+QString LibraryCard::heartSymbol() const { return isFavorite() ? QStringLiteral("heart.fill") : QStringLiteral("heart"); }
 
 StoryBlock LibraryCard::libraryBlock(PredefinedBlockType kind)
 {
@@ -129,14 +138,13 @@ void LibraryCard::paintHeart(QPainter& painter, double symbolSize) const
     painter.setPen(Qt::NoPen);
     painter.setBrush(ring);
     painter.drawEllipse(disc);
-    const bool favourite = isFavorite();
-    QColor colour = categoryColor();
-    if (!favourite)
-        colour.setAlphaF(0.6f);
-    const int edge = Icons::iconSize(symbolSize);
-    const QPixmap heart = Icons::pixmap(favourite ? QStringLiteral("heart.fill") : QStringLiteral("heart"), symbolSize, colour,
-                                        Icons::Weight::bold, devicePixelRatioF());
-    painter.drawPixmap(QPointF(disc.center().x() - edge / 2.0, disc.center().y() - edge / 2.0), heart);
+    m_heartTransition->paint(painter, disc.center(), [&](const QString& symbol) {
+        // Filled in full colour for a favourite, outlined at 0.6 otherwise.
+        QColor colour = categoryColor();
+        if (symbol != QStringLiteral("heart.fill"))
+            colour.setAlphaF(0.6f);
+        return Icons::pixmap(symbol, symbolSize, colour, Icons::Weight::bold, devicePixelRatioF());
+    });
 }
 
 void LibraryCard::paintIconDisc(QPainter& painter, const QRectF& disc, double symbolSize) const

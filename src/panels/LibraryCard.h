@@ -11,6 +11,7 @@ namespace ovrin {
 
 class FavoritesManager;
 class PresentationViewModel;
+class SymbolTransition;
 
 // What every card of the story-block library does, whatever it looks like: it shows a fresh
 // block of its kind, a tap adds a block of the kind to the arc, a press moved past the drag
@@ -29,6 +30,10 @@ public:
     QColor categoryColor() const;
     // Where the heart is; a click there is the heart's alone.
     virtual QRect heartRect() const = 0;
+    // "heart.fill" for a favourite, "heart" otherwise.
+    QString heartSymbol() const;
+    // The heart's symbol, replaced with an animation when the favourites change.
+    const SymbolTransition& heartTransition() const { return *m_heartTransition; }
 
     // The three gestures, also for tests: a tap, a heart click, a drag.
     void tap();
@@ -47,7 +52,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     // The heart: filled in full colour for a favourite, outlined at 0.6 otherwise, on a disc
-    // of the category colour at 0.3.
+    // of the category colour at 0.3; a change of symbol is a replace animation.
     void paintHeart(QPainter& painter, double symbolSize) const;
     void paintIconDisc(QPainter& painter, const QRectF& disc, double symbolSize) const;
     QPixmap dragPicture() const;
@@ -60,6 +65,7 @@ private:
     std::optional<QPoint> m_pressedAt;
     bool m_pressedOnHeart = false;
     bool m_dragged = false;
+    SymbolTransition* m_heartTransition;
 };
 
 } // namespace ovrin

@@ -10,6 +10,7 @@
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SoftScrollView.h"
 #include "ui/VanishEffect.h"
@@ -40,6 +41,8 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
     SoftScrollView::applyLook(m_scroll, {.transparent = true});
     // The arrow keys are the sidebar's: the list must not take them, nor focus.
     m_scroll->setFocusPolicy(Qt::NoFocus);
+    // What scrolls under the card stays within the sidebar's rounded corners.
+    ContinuousCorners::clip(m_scroll, listCornerRadius);
     m_column = new QWidget;
     m_column->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(m_column);

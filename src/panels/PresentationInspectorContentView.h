@@ -72,6 +72,7 @@ public:
     static constexpr auto emptyMainIdeaText = "No main idea yet for this block.";
     static constexpr int listTopGap = 12;
     static constexpr int listBottomPadding = 20;
+    static constexpr double listCornerRadius = 16;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

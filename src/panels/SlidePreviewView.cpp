@@ -6,6 +6,7 @@
 #include "panels/SlideDropTarget.h"
 #include "platform/NamedColors.h"
 #include "render/SlideLayout.h"
+#include "ui/AnimatedValue.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
 
@@ -60,10 +61,10 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
     new SlideDropTarget(
         this, [this](bool targeted) { setDropTarget(targeted); },
         [this](const QUuid& slideId) { return m_viewModel.dropSlide(slideId, m_slide.id); });
-    connect(&m_indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        m_indicatorReveal = value.toDouble();
+    m_indicator = new AnimatedValue(0, [this](double) {
+        updateGeometry();
         update();
-    });
+    }, this);
     // The height follows the width given: a fixed policy would pin it to the size hint.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -107,8 +108,14 @@ void SlidePreviewView::setSlide(const Slide& slide, const Theme& theme, bool isS
 
 QRect SlidePreviewView::pictureRect() const
 {
-    const int top = m_isDropTarget ? indicatorHeight + spacing : 0;
-    return QRect(0, top, width(), int(std::lround(width() * 9.0 / 16.0)));
+    return QRect(0, indicatorRoom(), width(), int(std::lround(width() * 9.0 / 16.0)));
+}
+
+double SlidePreviewView::indicatorReveal() const { return m_indicator->value(); }
+
+int SlidePreviewView::indicatorRoom() const
+{
+    return int(std::lround(std::max(m_indicator->value(), 0.0) * (indicatorHeight + spacing)));
 }
 
 QColor SlidePreviewView::backgroundColor() const
@@ -120,7 +127,7 @@ QColor SlidePreviewView::backgroundColor() const
 
 int SlidePreviewView::heightForWidth(int width) const
 {
-    return (m_isDropTarget ? indicatorHeight + spacing : 0) + int(std::lround(width * 9.0 / 16.0));
+    return indicatorRoom() + int(std::lround(width * 9.0 / 16.0));
 }
 
 QSize SlidePreviewView::sizeHint() const
@@ -133,10 +140,10 @@ void SlidePreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isDropTarget) {
-        // The indicator's room opens at once; the indicator grows into it from 90 % as it fades in.
-        const double reveal = std::clamp(m_indicatorReveal, 0.0, 1.0);
-        const double scale = 0.9 + 0.1 * m_indicatorReveal;
+    if (m_indicator->value() > 0) {
+        // The indicator's room opens as it grows from 90 % and fades in, and closes as it goes.
+        const double reveal = std::clamp(m_indicator->value(), 0.0, 1.0);
+        const double scale = 0.9 + 0.1 * m_indicator->value();
         QRectF indicator(0, 0, width() * scale, indicatorHeight * scale);
         indicator.moveCenter(QPointF(width() / 2.0, indicatorHeight / 2.0));
         QColor fill = NamedColors::accentColor();
@@ -255,16 +262,11 @@ void SlidePreviewView::startDrag()
 void SlidePreviewView::setDropTarget(bool target)
 {
     m_isDropTarget = target;
-    // Leaving takes the indicator's room away at once, so only its coming in is animated.
-    m_indicatorAnimation.stop();
-    m_indicatorReveal = 0;
-    if (target) {
-        m_indicatorAnimation.setStartValue(0.0);
-        m_indicatorAnimation.setEndValue(1.0);
-        m_indicatorAnimation.start();
-    }
-    updateGeometry();
-    update();
+    // On screen the indicator comes and goes on the targeting spring, from wherever it is.
+    if (isVisible())
+        m_indicator->animateTo(target ? 1 : 0, Curve::of(targetingSpring));
+    else
+        m_indicator->setValue(target ? 1 : 0);
 }
 
 } // namespace ovrin

@@ -15,6 +15,7 @@
 
 namespace ovrin {
 
+class AnimatedValue;
 class PresentationViewModel;
 
 // One slide thumbnail of the slides sidebar: the slide drawn with the theme at 16:9, framed
@@ -50,8 +51,9 @@ public:
     qsizetype slideIndex() const { return m_slideIndex; }
     const StoryBlock& storyBlock() const { return m_storyBlock; }
     bool isDropTarget() const { return m_isDropTarget; }
-    // Brings the drop indicator in, from nothing to fully shown, once the thumbnail is targeted.
-    const QVariantAnimation& indicatorAnimation() const { return m_indicatorAnimation; }
+    // How far the drop indicator is in: 0 gone, 1 fully shown (a spring may pass 1).
+    double indicatorReveal() const;
+    static constexpr Spring targetingSpring{0.5, 0.7};
     // The thumbnail proper, below the drop indicator while one shows.
     QRect pictureRect() const;
     // The colour the slide's background is drawn in, which a removed thumbnail dissolves in.
@@ -79,6 +81,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The height the indicator takes above the picture now.
+    int indicatorRoom() const;
     void setDropTarget(bool target);
     // Measures again and reports a changed height (or the first one once shown).
     void remeasure();
@@ -93,8 +97,7 @@ private:
     qsizetype m_slideIndex = 0;
     StoryBlock m_storyBlock;
     bool m_isDropTarget = false;
-    SpringAnimation m_indicatorAnimation{Spring{0.5, 0.7}};
-    double m_indicatorReveal = 0;
+    AnimatedValue* m_indicator;
     std::function<void()> m_onTap;
     std::function<void(bool)> m_onOverflowChange;
     std::optional<double> m_reportedHeight;

@@ -14,12 +14,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
+#include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/LoadingSheet.h"
 #include "ui/Popover.h"
 #include "ui/RoundedFill.h"
-#include "ui/WidgetEffect.h"
+#include "ui/Transition.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,7 +131,9 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(6, 0, 6, 6);
     body->setSpacing(6);
-    card->addWidget(m_body);
+    // Collapsing shrinks the body away under the header rather than cutting it off.
+    m_bodyBox = new ClipBox(m_body, m_card);
+    card->addWidget(m_bodyBox);
 
     const auto actionRow = [this](StoryBlockActionButton*& slide, StoryBlockActionButton*& jumpstart, const QString& name) {
         auto* row = new QWidget(m_body);
@@ -152,7 +155,11 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     m_thumbnails->setObjectName(QStringLiteral("storyBlockThumbnails"));
     body->addWidget(m_thumbnails);
     m_selectedRow = actionRow(m_selectedSlide, m_selectedJumpstart, QStringLiteral("storyBlockSelectedRow"));
-    body->addWidget(m_selectedRow);
+    // The bottom compression transition: the row is clipped to its own bounds, and comes and
+    // goes by its height growing from, or shrinking to, its top edge as it fades.
+    m_selectedRowCompression = new ClipBox(m_selectedRow, m_body);
+    m_selectedRowCompression->setObjectName(QStringLiteral("bottomCompressionTransition"));
+    body->addWidget(m_selectedRowCompression);
     QColor accent = NamedColors::accentColor();
     accent.setAlphaF(0.2f);
     m_placeholder = new RoundedFill(accent, 12, m_body);
@@ -195,53 +202,28 @@ bool StoryBlockContainterView::showIdeaPopover() const { return m_ideaPopover &&
 
 namespace {
 
-// A change of selection moves the selected-block row and the idea button with this spring;
-// becoming a drop target shows the placeholder with the targeting one.
+// A change of selection brings the selected-block row and the idea button with this spring,
+// and so does collapsing; becoming a drop target shows the placeholder with the targeting one.
 constexpr Spring selectionSpring{0.3, 0.86};
 constexpr Spring dropTargetSpring{0.5, 0.7};
-
-// Fades in a part that has just been shown, with the spring of the change that showed it.
-void fadeIn(QWidget* widget, Spring spring)
-{
-    delete widget->findChild<SpringAnimation*>(QStringLiteral("appearance"), Qt::FindDirectChildrenOnly);
-    // An effect renders its widget off-screen, so one made here goes when the fade ends.
-    const bool ownEffect = widget->graphicsEffect() == nullptr;
-    QPointer<WidgetEffect> effect = WidgetEffect::of(widget);
-    auto* animation = new SpringAnimation(spring, widget);
-    animation->setObjectName(QStringLiteral("appearance"));
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, widget, [effect](const QVariant& value) {
-        if (effect)
-            effect->setOpacity(std::clamp(value.toDouble(), 0.0, 1.0));
-    });
-    QObject::connect(animation, &QAbstractAnimation::finished, widget, [widget, effect, ownEffect] {
-        if (!effect)
-            return;
-        effect->setOpacity(1.0);
-        if (ownEffect)
-            widget->setGraphicsEffect(nullptr);
-    });
-    effect->setOpacity(0.0);
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
-}
 
 } // namespace
 
 void StoryBlockContainterView::setConfiguration(const Configuration& configuration)
 {
-    const bool selectionChanged = configuration.isSelectedBlock != m_configuration.isSelectedBlock;
+    const auto collapsed = [](const Configuration& c) { return c.isCollapsible && c.isCollapsed; };
+    const bool changed = configuration.isSelectedBlock != m_configuration.isSelectedBlock
+                         || collapsed(configuration) != collapsed(m_configuration);
     m_configuration = configuration;
-    applyConfiguration(selectionChanged ? std::optional(selectionSpring) : std::nullopt);
+    applyConfiguration(changed ? std::optional(selectionSpring) : std::nullopt);
 }
 
 void StoryBlockContainterView::applyConfiguration(std::optional<Spring> spring)
 {
     const Configuration& c = m_configuration;
-    const QList<QWidget*> animated{m_ideaButton, m_selectedRow, m_placeholder, m_emptyRow, m_chevronButton};
-    QList<bool> wasHidden;
-    for (QWidget* part : animated)
-        wasHidden.append(part->isHidden());
+    // Parts come and go with the change's spring once the container is on screen; those that
+    // go fade as pictures in their place, taking no clicks.
+    const std::optional<Curve> curve = spring && isVisible() ? std::optional(Curve::of(*spring)) : std::nullopt;
     auto* title = static_cast<TitleButton*>(m_titleButton);
     if (title->title() != c.title)
         title->setTitle(c.title);
@@ -249,24 +231,28 @@ void StoryBlockContainterView::applyConfiguration(std::optional<Spring> spring)
         title->setProperty("iconName", c.iconName);
         title->setSymbol(Icons::symbol(c.iconName, NamedColors::simpleForeground(), Icons::Weight::bold));
     }
-    m_ideaButton->setVisible(!c.isSelectedBlock);
     const bool collapsed = c.isCollapsible && c.isCollapsed;
-    m_chevronButton->setVisible(c.isCollapsible && !m_isDropTarget);
+    // The header row stays where it is, so its parts leave their pictures on the card.
+    Transition::setShown(m_ideaButton, !c.isSelectedBlock, curve, m_card);
+    Transition::setShown(m_chevronButton, c.isCollapsible && !m_isDropTarget, curve, m_card);
     m_chevronButton->setIcon(Icons::symbol(collapsed ? QStringLiteral("chevron.right") : QStringLiteral("chevron.down"),
                                            QColor(Qt::gray), Icons::Weight::bold));
-    m_emptyRow->setVisible(c.slidesCount == 0 && !m_isDropTarget);
-    m_thumbnails->setVisible(!collapsed);
-    m_selectedRow->setVisible(c.slidesCount >= 1 && c.isSelectedBlock && !c.isCollapsed && !m_isDropTarget);
     m_selectedJumpstart->setVisible(c.showsSelectedBlockJumpstart);
-    m_placeholder->setVisible(m_isDropTarget);
-    m_body->setVisible(!collapsed);
     m_connector->setVisible(c.hasConnector);
-    // Parts that go leave at once; parts that come fade in, once the container is on screen.
-    if (!spring || !isVisible())
-        return;
-    for (qsizetype i = 0; i < animated.size(); ++i)
-        if (wasHidden[i] && !animated[i]->isHidden())
-            fadeIn(animated[i], *spring);
+
+    // A body that closes goes as the picture it had; one that opens comes with its parts set.
+    if (collapsed)
+        m_bodyBox->setOpen(false, curve);
+    const std::optional<Curve> partsCurve = m_body->isVisible() ? curve : std::nullopt;
+    m_bodyBox->change(partsCurve, [&] {
+        Transition::setShown(m_emptyRow, c.slidesCount == 0 && !m_isDropTarget, partsCurve, m_bodyBox);
+        m_thumbnails->setVisible(!collapsed);
+        m_selectedRowCompression->setOpen(c.slidesCount >= 1 && c.isSelectedBlock && !c.isCollapsed && !m_isDropTarget,
+                                          partsCurve);
+        Transition::setShown(m_placeholder, m_isDropTarget, partsCurve, m_bodyBox);
+    });
+    if (!collapsed)
+        m_bodyBox->setOpen(true, curve);
 }
 
 void StoryBlockContainterView::paintEvent(QPaintEvent*)

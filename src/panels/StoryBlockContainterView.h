@@ -20,6 +20,7 @@ class QAbstractButton;
 
 namespace ovrin {
 
+class ClipBox;
 class KeyedWidgetList;
 class PresentationViewModel;
 class StoryBlockActionButton;
@@ -118,11 +119,13 @@ private:
     QAbstractButton* m_ideaButton;
     QAbstractButton* m_chevronButton;
     QWidget* m_body;
+    ClipBox* m_bodyBox;
     QWidget* m_emptyRow;
     StoryBlockActionButton* m_emptySlide;
     StoryBlockActionButton* m_emptyJumpstart;
     KeyedWidgetList* m_thumbnails;
     QWidget* m_selectedRow;
+    ClipBox* m_selectedRowCompression;
     StoryBlockActionButton* m_selectedSlide;
     StoryBlockActionButton* m_selectedJumpstart;
     QWidget* m_placeholder;

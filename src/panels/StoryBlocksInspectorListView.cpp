@@ -48,16 +48,12 @@ QColor faded(QColor colour, double opacity)
 // dashed gray border drawn inside it.
 class FavouritesBox : public QWidget {
 public:
-    explicit FavouritesBox(QWidget* parent) : QWidget(parent) {}
+    explicit FavouritesBox(QWidget* parent) : QWidget(parent)
+    {
+        ContinuousCorners::clip(this, StoryBlocksInspectorListView::favouritesCornerRadius);
+    }
 
 protected:
-    void resizeEvent(QResizeEvent*) override
-    {
-        // The clip of the content: a mask of the rounded shape.
-        setMask(QRegion(ContinuousCorners::roundedRect(rect(), StoryBlocksInspectorListView::favouritesCornerRadius)
-                            .toFillPolygon()
-                            .toPolygon()));
-    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

@@ -2,6 +2,9 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
+
+class QWidget;
 
 namespace ovrin {
 
@@ -13,6 +16,11 @@ public:
     static QPainterPath roundedRect(const QRectF& rect, double radius);
     // A capsule: fully rounded ends along the longer side.
     static QPainterPath capsule(const QRectF& rect);
+    // The pixels of a rounded rectangle, for a widget's mask.
+    static QRegion mask(const QRect& rect, double radius);
+    // Clips a widget and its children to its rounded rectangle, following its size: a mask,
+    // so nothing is drawn off-screen for it (a mask's edge is not smoothed).
+    static void clip(QWidget* widget, double radius);
 };
 
 } // namespace ovrin

@@ -49,4 +49,36 @@ void Motion::easeInOut(QVariantAnimation& animation, double seconds)
     animation.setDuration(int(std::lround(seconds * 1000)));
 }
 
+QVariantAnimation* Motion::progress(const Curve& curve, QObject* parent)
+{
+    QVariantAnimation* animation = nullptr;
+    switch (curve.kind) {
+    case Curve::Kind::spring:
+        animation = new SpringAnimation(curve.spring, parent);
+        break;
+    case Curve::Kind::easeInOut:
+        animation = new QVariantAnimation(parent);
+        easeInOut(*animation, curve.seconds);
+        break;
+    case Curve::Kind::easeOut:
+        animation = new QVariantAnimation(parent);
+        animation->setEasingCurve(QEasingCurve::OutQuad);
+        animation->setDuration(int(std::lround(curve.seconds * 1000)));
+        break;
+    }
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    return animation;
+}
+
+QColor Motion::mix(const QColor& from, const QColor& to, double fraction)
+{
+    const double t = std::clamp(fraction, 0.0, 1.0);
+    const QColor a = from.toRgb();
+    const QColor b = to.toRgb();
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
+                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
 } // namespace ovrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QVariantAnimation>
 
 namespace ovrin {
@@ -9,6 +10,18 @@ namespace ovrin {
 struct Spring {
     double response = 0.5;
     double dampingFraction = 0.825;
+};
+
+// How one change moves: on a spring, or along an eased curve over a duration.
+struct Curve {
+    enum class Kind { spring, easeInOut, easeOut };
+    Kind kind = Kind::spring;
+    Spring spring;
+    double seconds = 0;
+
+    static Curve of(Spring spring) { return {Kind::spring, spring, 0}; }
+    static Curve easeInOut(double seconds) { return {Kind::easeInOut, {}, seconds}; }
+    static Curve easeOut(double seconds) { return {Kind::easeOut, {}, seconds}; }
 };
 
 // Animates a value like a spring: it may overshoot its end value when the damping fraction
@@ -34,6 +47,11 @@ class Motion {
 public:
     // Sets an ease-in-out curve of the given duration on an animation.
     static void easeInOut(QVariantAnimation& animation, double seconds);
+    // An animation of a number from 0 to 1 along the curve (a spring may pass 1 on the way);
+    // not started.
+    static QVariantAnimation* progress(const Curve& curve, QObject* parent);
+    // The colour a part of the way from one colour to another, alpha included.
+    static QColor mix(const QColor& from, const QColor& to, double fraction);
 };
 
 } // namespace ovrin

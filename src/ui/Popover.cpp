@@ -161,7 +161,7 @@ void Popover::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (m_shadowMargin == 0)
-        setMask(QRegion(ContinuousCorners::roundedRect(QRectF(rect()), cornerRadius).toFillPolygon().toPolygon()));
+        setMask(ContinuousCorners::mask(rect(), cornerRadius));
 }
 
 void Popover::paintEvent(QPaintEvent*)

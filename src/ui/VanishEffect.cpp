@@ -1,5 +1,7 @@
 #include "ui/VanishEffect.h"
 
+#include "ui/Transition.h"
+
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QVariantAnimation>
@@ -23,10 +25,7 @@ VanishEffect* VanishEffect::start(QWidget* widget, const QColor& particleColour)
     if (!parent || widget->width() <= 0 || widget->height() <= 0)
         return nullptr;
     // A picture of the size the widget has in logical pixels, whatever the device ratio.
-    QImage picture(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-    auto* effect = new VanishEffect(parent, picture, particleColour);
+    auto* effect = new VanishEffect(parent, Transition::picture(widget, 1.0), particleColour);
     effect->setGeometry(widget->geometry());
     effect->show();
     effect->raise();

@@ -14,6 +14,19 @@ QT_END_NAMESPACE
 
 namespace ovrin {
 
+bool Presence::isFull() const { return *this == Presence(); }
+
+Presence Presence::between(const Presence& from, const Presence& to, double fraction)
+{
+    const auto along = [fraction](double a, double b) { return a + (b - a) * fraction; };
+    Presence presence;
+    presence.opacity = std::clamp(along(from.opacity, to.opacity), 0.0, 1.0);
+    presence.scale = std::max(along(from.scale, to.scale), 0.0);
+    presence.offset = from.offset + (to.offset - from.offset) * fraction;
+    presence.sizeOffset = from.sizeOffset + (to.sizeOffset - from.sizeOffset) * fraction;
+    return presence;
+}
+
 WidgetEffect::WidgetEffect(QObject* parent) : QGraphicsEffect(parent) {}
 
 WidgetEffect* WidgetEffect::of(QWidget* widget)
@@ -60,13 +73,43 @@ void WidgetEffect::setCue(double scale, double horizontalOffset, const QColor& s
     update();
 }
 
+void WidgetEffect::setPresence(const Presence& presence)
+{
+    if (presence == m_presence)
+        return;
+    m_presence = presence;
+    updateBoundingRect();
+    update();
+}
+
+bool WidgetEffect::isPlain() const
+{
+    return qFuzzyCompare(m_scale, 1.0) && qFuzzyCompare(m_opacity, 1.0) && qFuzzyCompare(m_cueScale, 1.0)
+           && qFuzzyIsNull(m_cueOffset) && !m_shadow.visible() && !m_glow.visible() && !m_cueShadow.visible()
+           && m_presence.isFull();
+}
+
+void WidgetEffect::copyShadows(const WidgetEffect& other)
+{
+    m_shadow = other.m_shadow;
+    m_glow = other.m_glow;
+    updateBoundingRect();
+    update();
+}
+
+QPointF WidgetEffect::offsetFor(const QSizeF& size) const
+{
+    return QPointF(m_cueOffset, 0) + m_presence.offset
+           + QPointF(m_presence.sizeOffset.x() * size.width(), m_presence.sizeOffset.y() * size.height());
+}
+
 QRectF WidgetEffect::boundingRectFor(const QRectF& rect) const
 {
-    // Room for the largest scale in use, the cue's offset and the shadows around it.
-    const double grow = std::max(m_scale, 1.0) * std::max(m_cueScale, 1.0);
+    // Room for the largest scale in use, the offsets and the shadows around it.
+    const double grow = std::max(m_scale, 1.0) * std::max(m_cueScale, 1.0) * std::max(m_presence.scale, 1.0);
     QRectF scaled(0, 0, rect.width() * grow, rect.height() * grow);
     scaled.moveCenter(rect.center());
-    scaled = scaled.united(scaled.translated(m_cueOffset, 0));
+    scaled = scaled.united(scaled.translated(offsetFor(rect.size())));
     QRectF bounds = scaled;
     for (const Shadow* shadow : {&m_shadow, &m_glow, &m_cueShadow}) {
         if (shadow->visible()) {
@@ -91,17 +134,17 @@ bool WidgetEffect::hasEffectsBelow() const
 
 void WidgetEffect::draw(QPainter* painter)
 {
-    const double scale = m_scale * m_cueScale;
-    const bool shadowed = m_shadow.visible() || m_glow.visible() || m_cueShadow.visible();
     // Drawn straight, the widget's children share this effect's painter; a child's own effect
     // would start a second painter on the same device (Qt warns "A paint device can only be
     // painted by one painter at a time" and draws nothing). Through a picture, each child's
     // effect draws with the picture's one painter.
-    if (qFuzzyCompare(scale, 1.0) && qFuzzyIsNull(m_cueOffset) && !shadowed && qFuzzyCompare(m_opacity, 1.0)
-        && !hasEffectsBelow()) {
+    if (isPlain() && !hasEffectsBelow()) {
         drawSource(painter);
         return;
     }
+    if (qFuzzyIsNull(m_opacity * m_presence.opacity))
+        return;
+    const double scale = m_scale * m_cueScale * m_presence.scale;
     QPoint offset;
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
     if (source.isNull())
@@ -113,13 +156,15 @@ void WidgetEffect::draw(QPainter* painter)
     const QSizeF logical = QSizeF(source.size()) / ratio;
     const QRectF at(offset, logical);
     QRectF target(0, 0, logical.width() * scale, logical.height() * scale);
-    target.moveCenter(at.center() + QPointF(m_cueOffset, 0));
+    target.moveCenter(at.center() + offsetFor(logical));
+    const double opacity = painter->opacity();
+    // The shadows come and go with the widget.
+    painter->setOpacity(opacity * m_presence.opacity);
     for (const Shadow* shadow : {&m_shadow, &m_glow, &m_cueShadow}) {
         if (shadow->visible())
             drawShadow(painter, source, target, *shadow);
     }
-    const double opacity = painter->opacity();
-    painter->setOpacity(opacity * m_opacity);
+    painter->setOpacity(opacity * m_opacity * m_presence.opacity);
     painter->drawPixmap(target, source, QRectF(source.rect()));
     painter->setOpacity(opacity);
     painter->setWorldTransform(saved);

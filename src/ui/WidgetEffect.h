@@ -6,11 +6,27 @@
 
 namespace ovrin {
 
+// How far in a widget that comes or goes is drawn: its opacity, a scale about its centre and
+// a move, in points plus in multiples of its own size ((0, 1) is one height down: in from
+// the bottom edge). The default is the widget as laid out.
+struct Presence {
+    double opacity = 1;
+    double scale = 1;
+    QPointF offset;
+    QPointF sizeOffset;
+
+    bool isFull() const;
+    // The presence a fraction of the way from one to another (a spring may pass 1).
+    static Presence between(const Presence& from, const Presence& to, double fraction);
+    friend bool operator==(const Presence&, const Presence&) = default;
+};
+
 // The one graphics effect a widget carries (Qt allows one per widget), holding everything a
 // control draws past its edges: the hover scale, a fade, a soft shadow beneath it, a
-// coloured glow (a chip's hover glow) and an attention cue (its own scale, a sideways offset
-// and a coloured shadow). The scales multiply about the widget's centre; the widget and its
-// children move and scale together, so the same effect serves a line edit or a painted chip.
+// coloured glow (a chip's hover glow), an attention cue (its own scale, a sideways offset and
+// a coloured shadow) and the presence of a widget coming or going (Transition). Scales
+// multiply about the widget's centre and offsets add; the widget and its children move and
+// scale together, so the same effect serves a line edit or a painted chip.
 // Fades use it rather than Qt's opacity effect: a widget under it may carry an effect of its
 // own, which Qt's opacity effect cannot take at full opacity, where it draws straight.
 class WidgetEffect : public QGraphicsEffect {
@@ -44,6 +60,13 @@ public:
     QColor cueShadowColour() const { return m_cueShadow.colour; }
     QColor glowColour() const { return m_glow.colour; }
 
+    const Presence& presence() const { return m_presence; }
+    void setPresence(const Presence& presence);
+    // Draws nothing of its own: the widget would look the same without the effect.
+    bool isPlain() const;
+    // Takes the shadow and glow of another effect (a picture standing in for its widget).
+    void copyShadows(const WidgetEffect& other);
+
     QRectF boundingRectFor(const QRectF& rect) const override;
 
 protected:
@@ -58,6 +81,8 @@ private:
     };
     void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
     bool hasEffectsBelow() const;
+    // The whole move of the drawing for a source of this size.
+    QPointF offsetFor(const QSizeF& size) const;
 
     double m_scale = 1.0;
     double m_opacity = 1.0;
@@ -66,6 +91,7 @@ private:
     double m_cueScale = 1.0;
     double m_cueOffset = 0;
     Shadow m_cueShadow;
+    Presence m_presence;
 };
 
 } // namespace ovrin

@@ -3,14 +3,20 @@
 #include "arc/ArcCanvasContentView.h"
 #include "arc/ArcCanvasView.h"
 #include "arc/ArcDragPayloads.h"
+#include "arc/ArcEmptyStateActionCard.h"
+#include "arc/ArcEmptyStateHelpPill.h"
+#include "arc/ArcEmptyStateView.h"
 #include "arc/StoryBlockBoxView.h"
 #include "arc/StoryColors.h"
 #include "arc/StorySectionBoxView.h"
 #include "platform/NamedColors.h"
 #include "support/CapturedOutput.h"
+#include "support/Motions.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Snapshot.h"
+#include "ui/ClipBox.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/Transition.h"
 #include "ui/VanishEffect.h"
 
 #include <QLabel>
@@ -251,6 +257,110 @@ TEST_F(ArcBoxesTest, HoverOpensHighlightAndConnectorWithHapticsInAndOut)
     EXPECT_FALSE(box(3)->bottomConnector()->isVisibleTo(box(3)));
     EXPECT_TRUE(box(0)->bottomConnector()->isVisibleTo(box(0)));
     EXPECT_FALSE(box(0)->dragPicture().isNull());
+}
+
+// Targeting opens the highlight, the empty section's placeholder and a block's placeholder on
+// the targeting spring: what comes shows at once and its box grows; what goes is hidden at
+// once, its picture shrinking away inside the box. Nothing is left behind.
+TEST_F(ArcBoxesTest, TargetedPartsOpenAndCloseOnTheirSpring)
+{
+    makeBoard();
+    ArcDropZones& zones = board->dropZones();
+    std::unique_ptr<QMimeData> data(ArcDragPayloads::mimeData(ArcDragPayloads::libraryCard(PredefinedBlockType::allCases()[0])));
+    const auto boxOf = [](QWidget* part) { return qobject_cast<ClipBox*>(part->parentWidget()); };
+
+    StorySectionBoxView* stakes = box(1);
+    ClipBox* highlight = boxOf(stakes->highlight());
+    ASSERT_TRUE(highlight);
+    zones.dragMoved(centre(stakes->header()), data.get());
+    EXPECT_TRUE(stakes->highlight()->isVisible());
+    EXPECT_TRUE(highlight->isMoving());
+    EXPECT_EQ(highlight->heightForWidth(highlight->width()), 0);
+    saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-highlight-opening"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+    EXPECT_EQ(highlight->heightForWidth(highlight->width()),
+              StorySectionBoxView::highlightHeight + StorySectionBoxView::connectorHeight);
+    zones.dragMoved(QPoint(3, 3), data.get());
+    EXPECT_TRUE(stakes->highlight()->isHidden());
+    EXPECT_TRUE(Transition::leavingPicture(stakes->highlight()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+    EXPECT_TRUE(highlight->isHidden());
+
+    StorySectionBoxView* core = box(2);
+    QWidget* invitation = core->suggestionArea()->parentWidget();
+    zones.dragMoved(centre(core->emptyContent()), data.get());
+    EXPECT_TRUE(core->blockPlaceholder()->isVisible());
+    EXPECT_TRUE(invitation->isHidden());
+    EXPECT_TRUE(Transition::leavingPicture(invitation));
+    saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-block-placeholder-opening"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+    EXPECT_EQ(boxOf(core->emptyContent())->height(), StorySectionBoxView::highlightHeight);
+    zones.dragLeft();
+    EXPECT_TRUE(invitation->isVisible());
+    EXPECT_TRUE(core->blockPlaceholder()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+
+    StoryBlockBoxView* second = box(0)->blockBox(1);
+    zones.dragMoved(centre(second->header()), data.get());
+    zones.dragMoved(centre(second->mainIdeaField()), data.get());
+    EXPECT_TRUE(second->lowerPlaceholder()->isVisible());
+    EXPECT_TRUE(second->upperPlaceholder()->isHidden());
+    EXPECT_TRUE(boxOf(second->upperPlaceholder())->isMoving());
+    zones.dragLeft();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+    EXPECT_TRUE(boxOf(second->upperPlaceholder())->isHidden());
+    EXPECT_TRUE(boxOf(second->lowerPlaceholder())->isHidden());
+    EXPECT_TRUE(board->findChildren<QWidget*>(QStringLiteral("transitionPicture")).isEmpty());
+}
+
+// During a reveal a section comes in from its bottom edge as it fades in, drawn over the
+// board's content so that the column's bottom edge does not cut it off, and keeps no effect.
+TEST_F(ArcBoxesTest, ASectionRevealedMovesInFromTheBottomEdge)
+{
+    makeBoard();
+    board->setSectionReveal(true, {});
+    settle();
+    // The boxes shown before dissolve first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return board->findChildren<VanishEffect*>().isEmpty(); }, 10000));
+    board->setSectionReveal(true, {arc().sections[0].id});
+    StorySectionBoxView* first = box(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(Transition::isEntering(first));
+    // The list shows it once the event loop turns.
+    QCoreApplication::processEvents();
+    const Presence early = presenceAt(first, 0.02);
+    EXPECT_GT(early.sizeOffset.y(), 0.5);
+    EXPECT_LT(early.opacity, 0.5);
+    QPointer<QWidget> picture = Transition::arrivingPicture(first);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->parentWidget(), board->scrollArea()->widget());
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-section-moving-in"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
+    EXPECT_TRUE(picture.isNull());
+    EXPECT_EQ(first->graphicsEffect(), nullptr);
+    board->setSectionReveal(false, {});
+    settle();
+    EXPECT_FALSE(Transition::isEntering(box(1)));
+}
+
+// The empty state's cards and help pill blend into their hovered colours over 0.16 s and back.
+TEST_F(ArcBoxesTest, HoverColoursBlendOnTheirEase)
+{
+    Arc empty;
+    model->arcBinding().set(empty);
+    makeBoard();
+    ArcEmptyStateActionCard* card = board->emptyState()->writeIdeasCard();
+    ArcEmptyStateHelpPill* pill = board->emptyState()->helpPill();
+    card->setHovered(true);
+    pill->setHovered(true);
+    EXPECT_DOUBLE_EQ(card->hoverProgress(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->hoverProgress() == 1 && pill->hoverProgress() == 1; }, 10000));
+    EXPECT_TRUE(near(card->grab().toImage().pixelColor(card->width() / 2, 3), card->color(), 30));
+    card->setHovered(false);
+    pill->setHovered(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card->hoverProgress() == 0 && pill->hoverProgress() == 0; }, 10000));
+    EXPECT_TRUE(near(card->grab().toImage().pixelColor(card->width() / 2, 3), NamedColors::simpleBackground(), 30));
 }
 
 TEST_F(ArcBoxesTest, SectionPayloadIsTheWholeSection)

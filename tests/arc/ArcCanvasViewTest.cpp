@@ -11,11 +11,16 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "slides/ToolbarButton.h"
+#include "support/Motions.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
+#include "ui/Transition.h"
+#include "ui/WidgetEffect.h"
 
 #include <QJsonArray>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -393,32 +398,77 @@ TEST_F(ArcCanvasDraftingTest, LateDraftIsOfferedAgainInsteadOfReplacingSections)
 
 } // namespace
 
-TEST_F(ArcCanvasViewTest, TheToolbarAndTheViewThatComeInAreAnimatedAndLeaveNoEffect)
+
+// Opening and closing drafting: the leaving toolbar and view go at once, their pictures fading
+// (the view towards 101 % and up, the toolbar shrinking) and taking no clicks; the incoming view
+// rises from below, growing, and the incoming toolbar slides down from the top edge. Nothing
+// is left behind, and nothing moves before the canvas is shown.
+TEST_F(ArcCanvasViewTest, DraftingOpensAndClosesWithBothHalvesOfTheTransition)
 {
     auto canvas = makeCanvas();
-    EXPECT_FALSE(canvas->contentAnimation()) << "nothing moves before the canvas is shown";
+    canvas->beginInlineDrafting();
+    canvas->cancelInlineDrafting();
+    EXPECT_FALSE(Transition::isEntering(canvas->board())) << "nothing moves before the canvas is shown";
+    canvas->resize(900, 700);
     canvas->show();
+    QCoreApplication::processEvents();
     for (const bool open : {true, false}) {
+        QWidget* outgoing = open ? static_cast<QWidget*>(canvas->board()) : canvas->draftingContent();
+        QWidget* outgoingToolbar = open ? static_cast<QWidget*>(canvas->toolbar()) : canvas->draftingToolbar();
         if (open)
             canvas->beginInlineDrafting();
         else
             canvas->cancelInlineDrafting();
         ASSERT_EQ(canvas->showsInlineDrafting(), open);
         QWidget* incoming = open ? static_cast<QWidget*>(canvas->draftingContent()) : canvas->board();
-        const auto* content = dynamic_cast<const SpringAnimation*>(canvas->contentAnimation());
-        ASSERT_TRUE(content);
-        EXPECT_EQ(content->state(), QAbstractAnimation::Running);
-        EXPECT_DOUBLE_EQ(content->spring().response, 0.42);
-        EXPECT_DOUBLE_EQ(content->spring().dampingFraction, 0.9);
-        EXPECT_EQ(content->parent(), incoming);
-        ASSERT_TRUE(canvas->toolbarAnimation());
-        EXPECT_EQ(canvas->toolbarAnimation()->duration(), 200);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->contentAnimation() && !canvas->toolbarAnimation(); }, 10000));
+        QWidget* incomingToolbar = open ? static_cast<QWidget*>(canvas->draftingToolbar()) : canvas->toolbar();
+        EXPECT_TRUE(incoming->isVisible());
+        EXPECT_TRUE(incomingToolbar->isVisible());
+        EXPECT_TRUE(outgoingToolbar->isHidden());
+        QPointer<QWidget> picture = Transition::leavingPicture(outgoingToolbar);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // The overlay that goes is deleted once the current event is over.
+        EXPECT_TRUE(outgoing->isHidden());
+        const QList<QPointer<QWidget>> pictures{picture, Transition::leavingPicture(outgoing)};
+        ASSERT_TRUE(pictures.last());
+
+        const Presence arriving = presenceAt(incoming, 0.1);
+        EXPECT_GT(arriving.offset.y(), 0);
+        EXPECT_LT(arriving.scale, 1);
+        const Presence going = presenceAt(pictures.last(), 0.5);
+        EXPECT_LT(going.offset.y(), 0);
+        EXPECT_GT(going.scale, 1);
+        EXPECT_LT(presenceAt(incomingToolbar, 0.5).sizeOffset.y(), 0);
+        EXPECT_LT(presenceAt(picture, 0.5).scale, 1);
+        if (open) {
+            test::saveSnapshot(canvas->grab().toImage(), QStringLiteral("arc-canvas-opening-drafting"));
+        }
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(canvas.get()); }, 10000));
+        for (const QPointer<QWidget>& gone : pictures)
+            EXPECT_TRUE(gone.isNull());
         EXPECT_FALSE(incoming->graphicsEffect());
+        // The toolbar keeps its shadow, and only that.
+        const auto* toolbarEffect = qobject_cast<const WidgetEffect*>(incomingToolbar->graphicsEffect());
+        ASSERT_TRUE(toolbarEffect);
+        EXPECT_TRUE(toolbarEffect->presence().isFull());
     }
-    // Opening again while the board is still arriving drops the board's effect.
+    EXPECT_FALSE(canvas->draftingContent());
+
+    // Coming back while its picture still goes, the board takes over from the picture; opening
+    // again while it is still arriving sends a new picture from where it had got to.
     canvas->beginInlineDrafting();
+    QPointer<QWidget> boardPicture = Transition::leavingPicture(canvas->board());
+    ASSERT_TRUE(boardPicture);
+    const Presence half = presenceAt(boardPicture, 0.5);
+    boardPicture->findChild<QVariantAnimation*>()->pause();
     canvas->cancelInlineDrafting();
+    EXPECT_TRUE(boardPicture.isNull());
+    EXPECT_TRUE(Transition::isEntering(canvas->board()));
+    EXPECT_NEAR(qobject_cast<WidgetEffect*>(canvas->board()->graphicsEffect())->presence().opacity, half.opacity, 0.05);
     canvas->beginInlineDrafting();
+    EXPECT_TRUE(canvas->board()->isHidden());
     EXPECT_FALSE(canvas->board()->graphicsEffect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(canvas.get()); }, 10000));
 }

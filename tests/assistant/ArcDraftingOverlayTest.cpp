@@ -43,7 +43,8 @@ void showActive(QWidget& widget, QSize size = QSize(900, 680))
 // Lets the 0.22 s fades end, however long a loaded machine takes to run them.
 void settleFades(QWidget& root)
 {
-    QTest::qWait(ArcDraftingContentView::fadeMs);
+    // The phase is taken once the current events are over; its fades start then.
+    QCoreApplication::processEvents();
     const bool ended = QTest::qWaitFor([&root] {
         const QList<QVariantAnimation*> animations = root.findChildren<QVariantAnimation*>();
         return std::none_of(animations.begin(), animations.end(), [](const QVariantAnimation* animation) {

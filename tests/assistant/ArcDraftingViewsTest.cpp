@@ -9,8 +9,11 @@
 #include "platform/Json.h"
 #include "platform/NamedColors.h"
 #include "support/ClippedTexts.h"
+#include "support/Motions.h"
 #include "support/UiTest.h"
+#include "ui/SymbolTransition.h"
 #include "ui/TintedCaret.h"
+#include "ui/Transition.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -293,6 +297,43 @@ TEST_F(ArcDraftingQuestionFlowTest, AnOptionClickEmptiesTheFieldAndTakesTheFocus
     EXPECT_EQ(view->customResponseField()->text(), "");
 }
 
+// The option's symbol is replaced with an animation when the choice changes on screen, and the
+// flow fades itself in when a host shows it, once, whether or not the host fades it too.
+TEST_F(ArcDraftingQuestionFlowTest, TheSymbolIsReplacedAndTheFlowFadesItselfIn)
+{
+    makeThree();
+    build();
+    ArcDraftingQuestionOptionRow* row = view->optionRows()[0];
+    EXPECT_EQ(row->symbol().symbol(), "circle");
+    model.selectOption(0, model.currentQuestion()->id);
+    EXPECT_EQ(row->symbol().symbol(), "checkmark.circle.fill");
+    EXPECT_TRUE(row->symbol().isReplacing());
+    saveSnapshot(frameAt(row, 0.08), "arc-drafting-option-symbol-replacing");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->symbol().isReplacing(); }, 10000));
+
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* flow = new ArcDraftingQuestionFlowView(model, [] {});
+    flow->hide();
+    layout->addWidget(flow);
+    host.resize(700, 600);
+    host.show();
+    Transition::enter(flow, Transition::faded(), Curve::easeInOut(0.22));
+    EXPECT_TRUE(flow->isVisible());
+    EXPECT_TRUE(Transition::isEntering(flow));
+    EXPECT_EQ(flow->findChildren<QVariantAnimation*>(QString(), Qt::FindChildrenRecursively).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&host); }, 10000));
+    EXPECT_EQ(flow->graphicsEffect(), nullptr);
+
+    // Shown by a host that does not fade it, it fades by itself.
+    auto* plain = new ArcDraftingQuestionFlowView(model, [] {});
+    plain->hide();
+    layout->addWidget(plain);
+    plain->show();
+    EXPECT_TRUE(Transition::isEntering(plain));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&host); }, 10000));
+}
+
 TEST_F(ArcDraftingQuestionFlowTest, WithoutQuestionsTheBodySaysSoAndTheButtonsStay)
 {
     build();
@@ -419,7 +460,9 @@ TEST_F(ArcDraftingTextEditorTest, ARestoredDraftReplacesTheTextAndHidesThePlaceh
                        "who stays in the old town.");
     EXPECT_EQ(text()->toPlainText(), model.draftText());
     EXPECT_EQ(editor->placeholderOpacity(), 0);
-    QTest::qWait(300); // the fade
+    const auto* fade = qobject_cast<const WidgetEffect*>(editor->placeholder()->graphicsEffect());
+    ASSERT_TRUE(fade);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fade->opacity() == 0; }, 10000));
     text()->setFocus();
     QApplication::processEvents();
     const QImage written = editor->grab().toImage();

@@ -2,16 +2,23 @@
 
 #include "assistant/ActionGroupView.h"
 #include "assistant/AgentActionView.h"
+#include "assistant/ActionDetailView.h"
 #include "assistant/MessageBubbleView.h"
+#include "assistant/RevealTextView.h"
 #include "assistant/StreamingController.h"
 #include "platform/NamedColors.h"
+#include "support/Motions.h"
 #include "support/ShownText.h"
 #include "support/UiTest.h"
+#include "ui/ClipBox.h"
+#include "ui/Transition.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -325,17 +332,102 @@ TEST_F(ChatViewsTest, Snapshots)
     chatSnapshot(&three, "ActionGroupView-three-pending");
 }
 
-TEST_F(ChatViewsTest, AGroupTheRevealBringsInFadesInAndEndsPlain)
+// During a reveal a group rises from 10 points below, growing from 95 % as it fades in, and a
+// group that goes fades out as a picture; the words a tick adds fade in and a skip ends the
+// fade at once. Nothing is left behind.
+TEST_F(ChatViewsTest, TheRevealBringsGroupsAndWordsInAndGroupsGoAsPictures)
 {
-    const ChatMessage message = chatMessage(ChatMessage::Role::assistant, "Two words", {actionGroup({update()})});
-    MessageBubbleView bubble;
-    bubble.setMessage(message, talk.presentation);
-    bubble.setStreaming(true);
-    bubble.setVisibleWordCount(2);
-    bubble.show();
-    bubble.setVisibleActionGroupCount(1);
-    ActionGroupView* group = bubble.groupView(message.actionGroups[0].id);
-    ASSERT_NE(group->graphicsEffect(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return group->graphicsEffect() == nullptr; }, 10000));
-    EXPECT_TRUE(group->isVisibleTo(&bubble));
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    ChatMessage message = chatMessage(ChatMessage::Role::assistant, "One two three four five six",
+                                      {actionGroup({update()}), actionGroup({create()})});
+    auto* bubble = new MessageBubbleView;
+    layout->addWidget(bubble);
+    bubble->setMessage(message, talk.presentation);
+    bubble->setStreaming(true);
+    bubble->setVisibleWordCount(2);
+    host.resize(360, 600);
+    host.show();
+    auto* reply = bubble->findChild<RevealTextView*>("replyText");
+    ASSERT_TRUE(reply);
+
+    bubble->setVisibleWordCount(6);
+    EXPECT_LT(reply->fadeProgress(), 1);
+    EXPECT_EQ(bubble->shownText(), "One two three four five six");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reply->fadeProgress() == 1; }, 10000));
+
+    bubble->setVisibleActionGroupCount(2);
+    ActionGroupView* first = bubble->groupView(message.actionGroups[0].id);
+    ActionGroupView* second = bubble->groupView(message.actionGroups[1].id);
+    EXPECT_TRUE(first->isVisible());
+    const Presence arriving = presenceAt(first, 0.02);
+    EXPECT_GT(arriving.offset.y(), 5);
+    EXPECT_LT(arriving.scale, 0.99);
+    EXPECT_LT(arriving.opacity, 0.5);
+    saveSnapshot(frameAt(&host, 0.1), QStringLiteral("chat-groups-rising"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&host); }, 10000));
+    EXPECT_FALSE(first->graphicsEffect());
+
+    // A count that drops hides the group at once; its picture fades and goes.
+    bubble->setVisibleActionGroupCount(1);
+    EXPECT_TRUE(second->isHidden());
+    QPointer<QWidget> picture = Transition::leavingPicture(second);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_DOUBLE_EQ(presenceAt(picture, 1).opacity, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture.isNull(); }, 10000));
+
+    // A group taken out of the message goes the same way.
+    message.actionGroups.removeFirst();
+    bubble->setMessage(message, talk.presentation);
+    EXPECT_EQ(host.findChildren<QWidget*>(QStringLiteral("transitionPicture")).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&host); }, 10000));
+
+    // A skip shows the rest at once.
+    message.content = "One two three four five six seven eight nine ten";
+    bubble->setMessage(message, talk.presentation);
+    bubble->setVisibleWordCount(10);
+    EXPECT_LT(reply->fadeProgress(), 1);
+    bubble->setStreaming(false);
+    EXPECT_EQ(reply->fadeProgress(), 1);
+}
+
+// A click on a row's header swaps its preview and status line: the one that goes fades as a
+// picture, the other fades in, and the height glides between them over 0.2 s.
+TEST_F(ChatViewsTest, ARowExpandsAndCollapsesAlongItsCurve)
+{
+    AgentActionView row;
+    row.setAction(update(), std::nullopt, talk.presentation, true);
+    row.resize(340, 300);
+    row.show();
+    QCoreApplication::processEvents();
+    auto* detail = row.findChild<ActionDetailView*>();
+    ASSERT_TRUE(detail);
+    QWidget* preview = detail->parentWidget();
+    auto* status = row.findChild<QLabel*>("statusLine");
+    auto* body = qobject_cast<ClipBox*>(preview->parentWidget()->parentWidget());
+    ASSERT_TRUE(body);
+    const int expandedHeight = body->height();
+
+    QTest::mouseClick(row.findChild<QWidget*>("actionHeader"), Qt::LeftButton);
+    EXPECT_TRUE(preview->isHidden());
+    EXPECT_TRUE(status->isVisible());
+    EXPECT_TRUE(Transition::leavingPicture(preview));
+    EXPECT_TRUE(body->isMoving());
+    EXPECT_EQ(body->heightForWidth(body->width()), expandedHeight);
+    saveSnapshot(frameAt(&row, 0.5), QStringLiteral("chat-row-collapsing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&row); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_LT(body->height(), expandedHeight);
+
+    QTest::mouseClick(row.findChild<QWidget*>("actionHeader"), Qt::LeftButton);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(status->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&row); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(body->height(), expandedHeight);
+
+    // The preview is clipped to its rounded corners.
+    EXPECT_FALSE(detail->mask().contains(QPoint(1, 1)));
+    EXPECT_TRUE(detail->mask().contains(detail->rect().center()));
 }

@@ -11,10 +11,13 @@
 #include "director/DirectorPersonality.h"
 #include "document/PresentationDocument.h"
 #include "platform/NamedColors.h"
+#include "support/Motions.h"
 #include "support/Snapshot.h"
 #include "support/UiTest.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/SymbolTransition.h"
+#include "ui/Transition.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -136,6 +139,9 @@ TEST(ThinkingIndicator, CyclesItsSymbolsWhileShownOnly)
     for (int i = 0; i < 5; ++i) {
         tick(indicator.timer());
         seen.append(indicator.currentSymbol());
+        // On screen each change is the replace animation.
+        EXPECT_TRUE(indicator.symbolTransition().isReplacing());
+        EXPECT_EQ(indicator.symbolTransition().symbol(), indicator.currentSymbol());
     }
     EXPECT_EQ(seen, (QStringList{"seal.fill", "triangle.fill", "oval.fill", "square.fill", "circle.fill"}));
     indicator.hide();
@@ -145,7 +151,7 @@ TEST(ThinkingIndicator, CyclesItsSymbolsWhileShownOnly)
     bare.show();
     tick(bare.timer());
     EXPECT_EQ(bare.currentSymbol(), "");
-    EXPECT_TRUE(bare.findChild<QLabel*>("thinkingSymbol")->isHidden());
+    EXPECT_TRUE(bare.findChild<QWidget*>("thinkingSymbol")->isHidden());
 }
 
 TEST_F(ChatPanelTest, InputSettingsAndSuggestionsNeedMoreThan200)
@@ -271,7 +277,7 @@ TEST_F(ChatPanelTest, BubblesNotUnderRevealShowEverythingAndTheRevealedOneFollow
     EXPECT_FALSE(firstBubble->isStreaming());
     EXPECT_EQ(firstBubble->shownText(), first.content);
     // The group faded in.
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(panel.get()); }, 10000));
     picture("director-chat-conversation");
 
     // A slow reveal of the next reply: the old bubble stays whole, the new one follows the counts.
@@ -307,10 +313,13 @@ TEST_F(ChatPanelTest, TheIndicatorShowsOnlyWhileARequestWaits)
     EXPECT_TRUE(chat->isProcessing());
     EXPECT_EQ(panel->thinkingIndicator()->text(), chat->streamingController().loadingText());
     EXPECT_TRUE(panel->thinkingIndicator()->timer().isActive());
-    QTest::qWait(250);
+    // It fades in, and fades out as a picture once the reply is there; nothing stays behind.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !panel->thinkingIndicator() || !Transition::isEntering(panel->thinkingIndicator()); }, 10000));
     picture("director-chat-thinking");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
     EXPECT_EQ(panel->thinkingIndicator(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(panel.get()); }, 10000));
 }
 
 TEST_F(ChatPanelTest, ASendThatFailsBeforeTheFirstMessageShowsItsError)

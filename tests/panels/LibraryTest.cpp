@@ -11,9 +11,11 @@
 #include "panels/StoryBlocksCategoryRow.h"
 #include "panels/StoryBlocksCategoryView.h"
 #include "panels/StoryBlocksInspectorListView.h"
+#include "support/Motions.h"
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SingleLineTextField.h"
+#include "ui/SymbolTransition.h"
 
 #include <QDrag>
 #include <QLabel>
@@ -153,9 +155,15 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
     EXPECT_EQ(card->descriptionLabel()->text(), kind("First Truth").summary());
 
     const qsizetype before = blockCount();
+    EXPECT_EQ(card->heartTransition().symbol(), "heart");
     QTest::mouseClick(card, Qt::LeftButton, {}, card->heartRect().center());
     EXPECT_TRUE(card->isFavorite());
     EXPECT_EQ(favorites.favoriteBlockTypes(), QStringList{"First Truth"});
+    // The heart's symbol is replaced with an animation.
+    EXPECT_EQ(card->heartTransition().symbol(), "heart.fill");
+    EXPECT_TRUE(card->heartTransition().isReplacing());
+    saveSnapshot(frameAt(card, 0.08), QStringLiteral("panels-library-heart-replacing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card->heartTransition().isReplacing(); }, 10000));
     EXPECT_EQ(blockCount(), before);
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 12));
     EXPECT_EQ(blockCount(), before + 1);

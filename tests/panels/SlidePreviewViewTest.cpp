@@ -3,6 +3,7 @@
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
 #include "panels/SlidePreviewView.h"
+#include "support/Motions.h"
 #include "render/SlideLayout.h"
 #include "render/SlidePictureCache.h"
 
@@ -250,8 +251,9 @@ TEST_F(SlidePreviewViewTest, HoverShowsTheIndicatorAboveThePictureAndTapsSelectO
     EXPECT_EQ(levelChanges(), 0);
     sendDrag(thumbnail, QEvent::DragEnter, data.get());
     sendDrag(thumbnail, QEvent::DragMove, data.get());
-    QApplication::processEvents();
     EXPECT_EQ(levelChanges(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
+    QApplication::processEvents();
     EXPECT_EQ(thumbnail->height(), plain + SlidePreviewView::indicatorHeight + SlidePreviewView::spacing);
     EXPECT_EQ(thumbnail->pictureRect().top(), SlidePreviewView::indicatorHeight + SlidePreviewView::spacing);
     snapshot(window.get(), QStringLiteral("panels-thumbnail-drop-target"));
@@ -259,8 +261,9 @@ TEST_F(SlidePreviewViewTest, HoverShowsTheIndicatorAboveThePictureAndTapsSelectO
     QTest::mouseClick(thumbnail, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(taps, 0);
     sendDrag(thumbnail, QEvent::DragLeave, nullptr);
-    QApplication::processEvents();
     EXPECT_EQ(levelChanges(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
+    QApplication::processEvents();
     EXPECT_EQ(thumbnail->height(), plain);
     QTest::mouseClick(thumbnail, Qt::LeftButton, {}, thumbnail->pictureRect().center());
     EXPECT_EQ(taps, 1);
@@ -283,7 +286,9 @@ TEST_F(SlidePreviewViewTest, ADragCarriesTheSlideItsBlockAndPosition)
     EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() / 2).alpha(), 255);
 }
 
-TEST_F(SlidePreviewViewTest, TheDropIndicatorComesInWithTheTargetingSpring)
+// The indicator comes in on the targeting spring, growing from 90 % as its room opens, and
+// goes the same way; a change midway turns back from where it is.
+TEST_F(SlidePreviewViewTest, TheDropIndicatorComesAndGoesWithTheTargetingSpring)
 {
     const Slide slide = textSlide("One");
     start({section({storyBlock("A", {slide})})});
@@ -295,23 +300,18 @@ TEST_F(SlidePreviewViewTest, TheDropIndicatorComesInWithTheTargetingSpring)
     window->resize(340, 400);
     window->show();
     QApplication::processEvents();
-    const auto& animation = thumbnail->indicatorAnimation();
-    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
+    EXPECT_DOUBLE_EQ(thumbnail->indicatorReveal(), 0);
 
     std::unique_ptr<QMimeData> data(payload(QUuid::createUuid()));
     sendDrag(thumbnail, QEvent::DragEnter, data.get());
-    EXPECT_EQ(animation.state(), QAbstractAnimation::Running);
-    EXPECT_EQ(animation.endValue().toDouble(), 1.0);
-    const Spring spring = static_cast<const SpringAnimation&>(animation).spring();
-    EXPECT_DOUBLE_EQ(spring.response, 0.5);
-    EXPECT_DOUBLE_EQ(spring.dampingFraction, 0.7);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 10000));
     EXPECT_TRUE(thumbnail->isDropTarget());
-
-    // Leaving takes the indicator away at once, even mid-way.
+    EXPECT_LT(thumbnail->indicatorReveal(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumbnail->indicatorReveal() > 0.3; }, 10000));
+    const double midway = thumbnail->indicatorReveal();
     sendDrag(thumbnail, QEvent::DragLeave, nullptr);
-    sendDrag(thumbnail, QEvent::DragEnter, data.get());
-    sendDrag(thumbnail, QEvent::DragLeave, nullptr);
-    EXPECT_EQ(animation.state(), QAbstractAnimation::Stopped);
     EXPECT_FALSE(thumbnail->isDropTarget());
+    EXPECT_NEAR(thumbnail->indicatorReveal(), midway, 1e-9) << "it turns back from where it is";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
+    EXPECT_DOUBLE_EQ(thumbnail->indicatorReveal(), 0);
+    EXPECT_EQ(thumbnail->pictureRect().top(), 0);
 }

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "render/SlideLayout.h"
+#include "support/Motions.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/VanishEffect.h"
 
@@ -84,8 +85,13 @@ TEST_F(SlidesSidebarTest, ContainersFollowTheArcWithTheSelectedBlockAndItsMainId
     EXPECT_FALSE(c->configuration().isCollapsible);
     EXPECT_EQ(a->thumbnails()->ids(), slideIds(0, 0));
     EXPECT_TRUE(sidebar->thumbnail(block(0, 0).slides[0].id)->isSelected());
-    // The list starts 12 below the card.
+    // The list starts 12 below the card, and what scrolls in it is clipped to corners of 16.
     EXPECT_EQ(sidebar->list()->widget()->layout()->contentsMargins().top(), sidebar->card()->panelRect().height() + 12);
+    const QRect list = sidebar->list()->rect();
+    EXPECT_FALSE(sidebar->list()->mask().contains(list.topLeft() + QPoint(2, 2)));
+    EXPECT_FALSE(sidebar->list()->mask().contains(list.bottomRight() - QPoint(2, 2)));
+    EXPECT_TRUE(sidebar->list()->mask().contains(list.topLeft() + QPoint(16, 2)));
+    EXPECT_TRUE(sidebar->list()->mask().contains(list.center()));
 
     // A tap on B's thumbnail selects it; the card follows, the list does not scroll.
     SlidePreviewView* b1 = sidebar->thumbnail(block(1, 0).slides[0].id);
@@ -109,7 +115,7 @@ TEST_F(SlidesSidebarTest, ContainersFollowTheArcWithTheSelectedBlockAndItsMainId
     EXPECT_TRUE(a->configuration().isCollapsed);
     sidebar->toggleCollapsed(block(1, 1).id);
     EXPECT_FALSE(sidebar->collapsedBlockIds().contains(block(1, 1).id));
-    QTest::qWait(20); // the layouts settle level by level
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
     snapshot(window.get(), QStringLiteral("panels-sidebar-collapsed-and-selected"));
     sidebar->toggleCollapsed(block(0, 0).id);
     EXPECT_FALSE(a->configuration().isCollapsed);
@@ -118,8 +124,8 @@ TEST_F(SlidesSidebarTest, ContainersFollowTheArcWithTheSelectedBlockAndItsMainId
     auto data = std::make_unique<QMimeData>();
     data->setData(TransferType::slide(), SlideTransferable{block(0, 0).slides[0].id, block(0, 0).id, 0}.encode());
     sendDrag(c, QEvent::DragEnter, data.get());
-    QTest::qWait(20);
     EXPECT_TRUE(c->dropPlaceholder()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
     snapshot(window.get(), QStringLiteral("panels-sidebar-slide-dragged-over-container"));
     sendDrag(c, QEvent::DragLeave, nullptr);
 }

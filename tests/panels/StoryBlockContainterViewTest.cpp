@@ -8,11 +8,15 @@
 #include "panels/InspectorMainIdeaCard.h"
 #include "panels/StoryBlockMainIdeaView.h"
 #include "support/ClippedTexts.h"
+#include "support/Motions.h"
+#include "ui/ClipBox.h"
 #include "ui/LineLimitedLabel.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/Transition.h"
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -198,57 +202,72 @@ TEST_F(StoryBlockContainterViewTest, ALongMainIdeaShowsItsLinesUpToTheLimitWithA
     }
 }
 
-namespace {
-
-const SpringAnimation* appearance(const QWidget* part)
-{
-    return part->findChild<SpringAnimation*>(QStringLiteral("appearance"), Qt::FindDirectChildrenOnly);
-}
-
-} // namespace
-
-TEST_F(StoryBlockContainterViewTest, PartsThatComeWithSelectionOrTargetingFadeInWithTheirSpring)
+// Parts that come with selection, targeting or collapsing show at once and fade in on the
+// change's spring; parts that go are hidden at once and fade out as pictures; the selected
+// row comes and goes by its height (the bottom compression) and a collapsing body shrinks
+// away under the header. Nothing moves before the container is shown, and nothing is left
+// behind.
+TEST_F(StoryBlockContainterViewTest, PartsComeAndGoWithTheirSpring)
 {
     start({section({storyBlock("Idea", {textSlide("One")})})});
     StoryBlockContainterView::Configuration configuration = configurationOf(block(0, 0));
+    configuration.isCollapsible = true;
     StoryBlockContainterView* container = place(configuration);
-    EXPECT_FALSE(appearance(container->ideaButton())) << "nothing moves when first shown";
-
-    // Collapsing alone is not animated.
-    configuration.isCollapsed = true;
-    container->setConfiguration(configuration);
-    configuration.isCollapsed = false;
-    container->setConfiguration(configuration);
-    EXPECT_FALSE(appearance(container->selectedBlockRow()));
+    EXPECT_TRUE(motionsSettled(container)) << "nothing moves when first shown";
+    const auto compression = [&] { return qobject_cast<ClipBox*>(container->selectedBlockRow()->parentWidget()); };
+    const auto bodyBox = [&] { return qobject_cast<ClipBox*>(container->body()->parentWidget()); };
 
     configuration.isSelectedBlock = true;
     container->setConfiguration(configuration);
-    const SpringAnimation* row = appearance(container->selectedBlockRow());
-    ASSERT_TRUE(row);
-    EXPECT_EQ(row->state(), QAbstractAnimation::Running);
-    EXPECT_DOUBLE_EQ(row->spring().response, 0.3);
-    EXPECT_DOUBLE_EQ(row->spring().dampingFraction, 0.86);
-    EXPECT_EQ(row->endValue().toDouble(), 1.0);
     EXPECT_TRUE(container->selectedBlockRow()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !appearance(container->selectedBlockRow()); }, 10000));
+    EXPECT_TRUE(Transition::isEntering(container->selectedBlockRow()));
+    EXPECT_TRUE(compression()->isMoving());
+    EXPECT_TRUE(container->ideaButton()->isHidden());
+    QPointer<QWidget> ideaPicture = Transition::leavingPicture(container->ideaButton());
+    ASSERT_TRUE(ideaPicture);
+    EXPECT_TRUE(ideaPicture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_LT(presenceAt(ideaPicture, 0.5).opacity, 1);
+    saveSnapshot(frameAt(container, 0.25), QStringLiteral("panels-container-selecting"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
     EXPECT_FALSE(container->selectedBlockRow()->graphicsEffect()) << "the fade leaves no effect behind";
+    EXPECT_TRUE(ideaPicture.isNull());
 
+    // Collapsing: the body goes as a picture inside its shrinking box.
+    configuration.isCollapsed = true;
+    container->setConfiguration(configuration);
+    EXPECT_TRUE(container->body()->isHidden());
+    EXPECT_TRUE(bodyBox()->isMoving());
+    EXPECT_TRUE(Transition::leavingPicture(container->body()));
+    saveSnapshot(frameAt(container, 0.25), QStringLiteral("panels-container-collapsing"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
+    EXPECT_TRUE(bodyBox()->isHidden());
+    configuration.isCollapsed = false;
+    container->setConfiguration(configuration);
+    EXPECT_TRUE(container->body()->isVisible());
+    EXPECT_TRUE(container->selectedBlockRow()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
+    EXPECT_EQ(bodyBox()->height(), container->body()->height());
+
+    // Deselected: the row goes by its height, as a picture inside its own box.
     configuration.isSelectedBlock = false;
     container->setConfiguration(configuration);
-    EXPECT_TRUE(appearance(container->ideaButton()));
-    EXPECT_FALSE(container->selectedBlockRow()->isVisible()) << "a part that goes leaves at once";
+    EXPECT_TRUE(container->selectedBlockRow()->isHidden());
+    QPointer<QWidget> rowPicture = Transition::leavingPicture(container->selectedBlockRow());
+    ASSERT_TRUE(rowPicture);
+    EXPECT_EQ(rowPicture->parentWidget(), compression());
+    EXPECT_TRUE(Transition::isEntering(container->ideaButton()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
+    EXPECT_TRUE(compression()->isHidden());
 
+    // Targeting: the placeholder comes, the chevron goes, and back.
     std::unique_ptr<QMimeData> data(payload(QUuid::createUuid()));
     sendDrag(container, QEvent::DragEnter, data.get());
-    const SpringAnimation* placeholder = appearance(container->dropPlaceholder());
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->state(), QAbstractAnimation::Running);
-    EXPECT_DOUBLE_EQ(placeholder->spring().response, 0.5);
-    EXPECT_DOUBLE_EQ(placeholder->spring().dampingFraction, 0.7);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !appearance(container->dropPlaceholder()); }, 10000));
-    EXPECT_FALSE(container->dropPlaceholder()->graphicsEffect());
     EXPECT_TRUE(container->dropPlaceholder()->isVisible());
+    EXPECT_TRUE(Transition::isEntering(container->dropPlaceholder()));
+    EXPECT_TRUE(Transition::leavingPicture(container->chevronButton()));
     sendDrag(container, QEvent::DragLeave, nullptr);
-    EXPECT_FALSE(container->dropPlaceholder()->isVisible());
-    EXPECT_TRUE(appearance(container->chevronButton()));
+    EXPECT_TRUE(container->dropPlaceholder()->isHidden());
+    EXPECT_TRUE(container->chevronButton()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
+    EXPECT_TRUE(container->findChildren<QWidget*>(QStringLiteral("transitionPicture")).isEmpty());
 }
