@@ -1,5 +1,7 @@
 #include "document/ImageDecoder.h"
 
+#include "platform/OnDemandLibrary.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -12,36 +14,64 @@ namespace ovrin::ImageDecoder {
 
 namespace {
 
+// libheif is opened on first use: linked, it and its codecs would be loaded at every start.
+struct LibHeif {
+    OnDemandLibrary library{OVRIN_LIBHEIF_SONAME};
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_check_filetype);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_alloc);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_free);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_memory_without_copy);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_handle);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_release);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_decode_image);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_release);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_plane_readonly);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_width);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_height);
+};
+
+// None when the library cannot be opened: HEIF pictures then do not decode.
+const LibHeif* libheif()
+{
+    static const LibHeif loaded;
+    return loaded.library.isComplete() ? &loaded : nullptr;
+}
+
 bool isHeif(const QByteArray& bytes)
 {
-    if (bytes.size() < 12)
+    // A HEIF file starts with its file-type box; anything else is no HEIF, told without libheif.
+    if (bytes.size() < 12 || bytes.mid(4, 4) != "ftyp")
+        return false;
+    const LibHeif* heif = libheif();
+    if (!heif)
         return false;
     const heif_filetype_result kind =
-        heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()), int(qMin<qsizetype>(bytes.size(), 64)));
+        heif->heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()), int(qMin<qsizetype>(bytes.size(), 64)));
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
 std::optional<QImage> decodeHeif(const QByteArray& bytes)
 {
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
+    const LibHeif* heif = libheif();
+    std::unique_ptr<heif_context, decltype(heif->heif_context_free)> context(heif->heif_context_alloc(), heif->heif_context_free);
     if (!context)
         return std::nullopt;
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
+    if (heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
         != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+    if (heif->heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(rawHandle, heif_image_handle_release);
+    std::unique_ptr<heif_image_handle, decltype(heif->heif_image_handle_release)> handle(rawHandle, heif->heif_image_handle_release);
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+    if (heif->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    std::unique_ptr<heif_image, decltype(heif->heif_image_release)> image(rawImage, heif->heif_image_release);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const uint8_t* pixels = heif->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif->heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif->heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
     QImage result = QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
