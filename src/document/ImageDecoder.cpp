@@ -8,6 +8,8 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace ovrin::ImageDecoder {
@@ -106,6 +108,40 @@ std::optional<QImage> decodeFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return decode(file.readAll());
+}
+
+std::optional<QImage> decodeFile(const QString& path, const QSize& covering)
+{
+    if (covering.isEmpty())
+        return decodeFile(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The smallest size in the picture's proportions that covers `covering`; `raw` is the
+    // picture as stored, before its orientation is applied.
+    const auto coveringSize = [&covering](QSize raw, bool turned) -> std::optional<QSize> {
+        const QSize wanted = turned ? covering.transposed() : covering;
+        const double scale = std::max(double(wanted.width()) / raw.width(), double(wanted.height()) / raw.height());
+        if (raw.isEmpty() || scale >= 1)
+            return std::nullopt;
+        return QSize(std::max(1, int(std::ceil(raw.width() * scale))), std::max(1, int(std::ceil(raw.height() * scale))));
+    };
+    if (isHeif(file.peek(64))) {
+        std::optional<QImage> image = decode(file.readAll());
+        if (const std::optional<QSize> size = image ? coveringSize(image->size(), false) : std::nullopt)
+            *image = image->scaled(*size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (const std::optional<QSize> size = coveringSize(reader.size(), turned))
+        reader.setScaledSize(*size);
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return image;
 }
 
 std::optional<ImageKind> kindOf(const QByteArray& bytes)

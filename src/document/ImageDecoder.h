@@ -17,6 +17,10 @@ namespace ImageDecoder {
 std::optional<QImage> decode(const QByteArray& bytes);
 // Gives nothing when the file cannot be read or holds no image.
 std::optional<QImage> decodeFile(const QString& path);
+// The same no larger than needed to cover `covering` (in the picture's proportions, never
+// above its own size): a JPEG by its decoder's own scaling, a fraction of a whole decode's
+// work; other kinds decoded whole and shrunk. An empty `covering` decodes whole.
+std::optional<QImage> decodeFile(const QString& path, const QSize& covering);
 
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.

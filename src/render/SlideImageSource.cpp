@@ -23,7 +23,7 @@ SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath) co
     if (imagePath.startsWith(u'/')) {
         if (!ImagePickerService::isInImagesFolder(imagePath))
             return {Kind::placeholder, {}};
-        std::optional<QImage> image = ImageDecoder::decodeFile(imagePath);
+        std::optional<QImage> image = decodeFile(imagePath);
         if (!image)
             return {};
         return {Kind::image, std::move(*image)};
@@ -35,5 +35,7 @@ SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath) co
 }
 
 void SlideImageSource::setNamedImages(NamedImages lookup) { namedImages() = std::move(lookup); }
+
+std::optional<QImage> SlideImageSource::decodeFile(const QString& path) const { return ImageDecoder::decodeFile(path); }
 
 } // namespace ovrin

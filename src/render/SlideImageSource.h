@@ -33,6 +33,10 @@ public:
     // The application's named images, set once at start-up; until then no name resolves.
     using NamedImages = std::function<std::optional<QImage>(const QString& name)>;
     static void setNamedImages(NamedImages lookup);
+
+protected:
+    // Decodes a file of the image folder; by default whole. None when it does not decode.
+    virtual std::optional<QImage> decodeFile(const QString& path) const;
 };
 
 } // namespace ovrin

@@ -1,9 +1,13 @@
 #include "render/SlidePictureCache.h"
 
+#include "document/ImageDecoder.h"
 #include "render/SlideRenderView.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPointer>
@@ -12,6 +16,44 @@
 #include <algorithm>
 
 namespace ovrin {
+
+namespace {
+
+// The pictures of image blocks as the thumbnails' workers read them: no larger than covers the
+// slide's pixels (a thumbnail never shows more of them), and shared between the drawings of
+// the slides that show the same file, so a photo shown on many slides is decoded once.
+class ThumbnailImages : public SlideImageSource {
+public:
+    explicit ThumbnailImages(const QSize& slidePixels) : m_covering(slidePixels) {}
+
+protected:
+    std::optional<QImage> decodeFile(const QString& path) const override
+    {
+        const QFileInfo file(path);
+        const QString key = path + u'|' + QString::number(file.size()) + u'|'
+                            + QString::number(file.lastModified().toMSecsSinceEpoch()) + u'|'
+                            + QString::number(m_covering.width()) + u'x' + QString::number(m_covering.height());
+        {
+            QMutexLocker lock(&decodedMutex);
+            if (const QImage* kept = decoded.object(key))
+                return *kept;
+        }
+        std::optional<QImage> image = ImageDecoder::decodeFile(path, m_covering);
+        if (image) {
+            QMutexLocker lock(&decodedMutex);
+            decoded.insert(key, new QImage(*image), qMax<qsizetype>(1, image->sizeInBytes()));
+        }
+        return image;
+    }
+
+private:
+    QSize m_covering;
+    // A few megabytes of recent pictures, for all the workers.
+    static inline QMutex decodedMutex;
+    static inline QCache<QString, QImage> decoded{16 * 1024 * 1024};
+};
+
+} // namespace
 
 SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
     : QObject(parent)
@@ -40,12 +82,19 @@ SlidePictureCache& SlidePictureCache::shared()
 
 SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
 {
+    // Every slide of a presentation has the same theme: its record is hashed once, for the last
+    // theme seen on this thread, rather than for every thumbnail.
+    thread_local std::optional<std::pair<Theme, QByteArray>> lastTheme;
+    if (!lastTheme || !(lastTheme->first == request.theme)) {
+        lastTheme.emplace(request.theme, QCryptographicHash::hash(QJsonDocument(request.theme.toJson()).toJson(QJsonDocument::Compact),
+                                                                  QCryptographicHash::Sha1));
+    }
     QCryptographicHash hash(QCryptographicHash::Sha1);
     // The id takes no part: a pasted copy of a slide shares its picture.
     QJsonObject slideRecord = request.slide.toJson();
     slideRecord.remove(QStringLiteral("id"));
     hash.addData(QJsonDocument(slideRecord).toJson(QJsonDocument::Compact));
-    hash.addData(QJsonDocument(request.theme.toJson()).toJson(QJsonDocument::Compact));
+    hash.addData(lastTheme->second);
     Key key = hash.result();
     key += QByteArray::number(request.pixelSize.width()) + 'x' + QByteArray::number(request.pixelSize.height()) + '@'
            + QByteArray::number(request.devicePixelRatio, 'g', 6) + 'r' + QByteArray::number(request.cornerRadius, 'g', 6);
@@ -89,7 +138,7 @@ QImage SlidePictureCache::render(const Request& request)
         QPainter painter(&slide);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        SlideRenderView::paint(painter, frame, request.slide, request.theme);
+        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(request.pixelSize));
     }
     if (request.cornerRadius <= 0)
         return slide;

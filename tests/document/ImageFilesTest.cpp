@@ -322,6 +322,49 @@ TEST_F(ImageFiles, HeicPicturesAreReadThroughLibheif)
     EXPECT_EQ(QImage(turned.toLocalFile()).size(), QSize(300, 400));
 }
 
+TEST_F(ImageFiles, ADecodeToCoverASizeIsNoLargerThanItNeedsBe)
+{
+    // 1600 x 1200, red top rows; the same picture stored on its side with an orientation
+    // that turns it upright, and as PNG and HEIC, which have no scaled decoding of their own.
+    QImage picture = marked(1600, 1200);
+    QPainter(&picture).fillRect(0, 0, 1600, 40, Qt::red);
+    const QString jpeg = saved(picture, outside.filePath(QStringLiteral("photo.jpg")), "jpeg");
+    QImageWriter turnedWriter(outside.filePath(QStringLiteral("turned.jpg")), "jpeg");
+    turnedWriter.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(turnedWriter.write(picture.transformed(QTransform().rotate(-90))));
+    const QString png = saved(picture, outside.filePath(QStringLiteral("photo.png")));
+    const QString heic = writeHeic(picture, outside.filePath(QStringLiteral("photo.heic")));
+    const struct {
+        QString path;
+        QSize covering;
+        QSize expected;
+    } cases[] = {
+        {jpeg, QSize(400, 300), QSize(400, 300)},
+        // Covered both ways: the narrower side decides.
+        {jpeg, QSize(400, 100), QSize(400, 300)},
+        {jpeg, QSize(100, 300), QSize(400, 300)},
+        {jpeg, QSize(333, 1), QSize(333, 250)},
+        // Never above its own size; an empty size asks for the whole picture.
+        {jpeg, QSize(3200, 100), QSize(1600, 1200)},
+        {jpeg, QSize(), QSize(1600, 1200)},
+        {outside.filePath(QStringLiteral("turned.jpg")), QSize(400, 300), QSize(400, 300)},
+        {png, QSize(200, 150), QSize(200, 150)},
+        {heic, QSize(200, 150), QSize(200, 150)},
+    };
+    for (const auto& c : cases) {
+        if (c.path.isEmpty())
+            continue; // no HEIC encoder here
+        SCOPED_TRACE(c.path.toStdString() + " covering " + std::to_string(c.covering.width()) + "x"
+                     + std::to_string(c.covering.height()));
+        const std::optional<QImage> image = ImageDecoder::decodeFile(c.path, c.covering);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), c.expected);
+        EXPECT_TRUE(near(image->pixelColor(image->width() / 2, 1), Qt::red));
+        EXPECT_TRUE(near(image->pixelColor(image->width() / 2, image->height() / 2), Qt::green));
+    }
+    EXPECT_FALSE(ImageDecoder::decodeFile(outside.filePath(QStringLiteral("missing.jpg")), QSize(10, 10)));
+}
+
 TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)
 {
     QImage picture(24, 16, QImage::Format_RGB32);
