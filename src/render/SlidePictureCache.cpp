@@ -20,37 +20,40 @@ namespace ovrin {
 namespace {
 
 // The pictures of image blocks as the thumbnails' workers read them: no larger than covers the
-// slide's pixels (a thumbnail never shows more of them), and shared between the drawings of
-// the slides that show the same file, so a photo shown on many slides is decoded once.
+// slide's pixels (a thumbnail never shows more of them), and shared through `decoded` (when
+// given) between the drawings of the slides that show the same file.
 class ThumbnailImages : public SlideImageSource {
 public:
-    explicit ThumbnailImages(const QSize& slidePixels) : m_covering(slidePixels) {}
+    ThumbnailImages(const QSize& slidePixels, SlidePictureCache::DecodedPictures* decoded)
+        : m_covering(slidePixels), m_decoded(decoded)
+    {
+    }
 
 protected:
     std::optional<QImage> decodeFile(const QString& path) const override
     {
+        if (!m_decoded)
+            return ImageDecoder::decodeFile(path, m_covering);
         const QFileInfo file(path);
         const QString key = path + u'|' + QString::number(file.size()) + u'|'
                             + QString::number(file.lastModified().toMSecsSinceEpoch()) + u'|'
                             + QString::number(m_covering.width()) + u'x' + QString::number(m_covering.height());
         {
-            QMutexLocker lock(&decodedMutex);
-            if (const QImage* kept = decoded.object(key))
+            QMutexLocker lock(&m_decoded->mutex);
+            if (const QImage* kept = m_decoded->pictures.object(key))
                 return *kept;
         }
         std::optional<QImage> image = ImageDecoder::decodeFile(path, m_covering);
         if (image) {
-            QMutexLocker lock(&decodedMutex);
-            decoded.insert(key, new QImage(*image), qMax<qsizetype>(1, image->sizeInBytes()));
+            QMutexLocker lock(&m_decoded->mutex);
+            m_decoded->pictures.insert(key, new QImage(*image), qMax<qsizetype>(1, image->sizeInBytes()));
         }
         return image;
     }
 
 private:
     QSize m_covering;
-    // A few megabytes of recent pictures, for all the workers.
-    static inline QMutex decodedMutex;
-    static inline QCache<QString, QImage> decoded{16 * 1024 * 1024};
+    SlidePictureCache::DecodedPictures* m_decoded;
 };
 
 } // namespace
@@ -109,8 +112,9 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
         return std::nullopt;
     m_drawing.insert(key);
     QPointer<SlidePictureCache> self(this);
-    m_pool.start([self, key, request] {
-        QImage image = render(request);
+    // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
+    m_pool.start([self, key, request, decoded = &m_decoded] {
+        QImage image = render(request, decoded);
         QMetaObject::invokeMethod(
             self.data(),
             [self, key, image = std::move(image)]() mutable {
@@ -128,7 +132,9 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
     return std::nullopt;
 }
 
-QImage SlidePictureCache::render(const Request& request)
+QImage SlidePictureCache::render(const Request& request) { return render(request, nullptr); }
+
+QImage SlidePictureCache::render(const Request& request, DecodedPictures* decoded)
 {
     const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
     QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
@@ -138,7 +144,7 @@ QImage SlidePictureCache::render(const Request& request)
         QPainter painter(&slide);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(request.pixelSize));
+        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(request.pixelSize, decoded));
     }
     if (request.cornerRadius <= 0)
         return slide;
