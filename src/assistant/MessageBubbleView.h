@@ -4,6 +4,7 @@
 #include "model/Presentation.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -38,7 +39,7 @@ public:
     bool isStreaming() const { return m_isStreaming; }
     // The text drawn now.
     QString shownText() const;
-    ActionGroupView* groupView(const QUuid& groupId) const;
+    ActionGroupView* groupView(const QUuid& groupId);
 
 Q_SIGNALS:
     void approveRequested(const ActionGroup& group);
@@ -47,6 +48,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool isRevealing() const;
@@ -55,6 +57,20 @@ private:
     void refreshGroupVisibility();
     void applyRole();
     void fadeIn(QWidget* group);
+    // Fills a group's view; `ahead`: out of sight before the reveal reaches it, drawn once.
+    void fillGroup(ActionGroupView* view, const ActionGroup& group, const Presentation& presentation, bool ahead);
+    void fillNextGroup();
+    // Fills the groups not filled in yet among the first `count`.
+    void fillGroupsNow(qsizetype count);
+
+    // Groups made but not filled in yet, in order: each is filled on a turn of its own.
+    struct UnfilledGroup {
+        QUuid id;
+        ActionGroup group;
+        Presentation presentation;
+    };
+    QList<UnfilledGroup> m_unfilledGroups;
+    QTimer m_fillTimer;
 
     ChatMessage m_message;
     QStringList m_words;
