@@ -2,8 +2,8 @@
 // slide (the real view models and canvas) to the repainted canvas, beside the same keystroke
 // into a lone QTextEdit of the same size, and the ratio (target: at most 2). Measured twice:
 // with the repaint of what changed, as the window gets it, and with a grab of the whole
-// widget after it (painting all of it). The undo snapshot must stay off this path: a
-// keystroke only restarts its debounce.
+// widget after it (painting all of it). A burst of keys is one undo step, recorded at its
+// first key: every later key only restarts the burst's debounce.
 #include "canvas/TextContentBlockEditingView.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
@@ -153,19 +153,19 @@ int main(int argc, char** argv)
                 const QString start = typedInto->toPlainText();
                 const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
                 const Figures canvas = measure(typedInto, grabbed ? shown : nullptr);
-                const bool offPath = presentationViewModel.undoManager().undoStack().size() == snapshots
-                                  && presentationViewModel.undoManager().hasPendingSnapshot();
+                const bool oneStep = presentationViewModel.undoManager().undoStack().size() == snapshots + 1
+                                  && presentationViewModel.undoManager().isInBurst();
                 lone.setPlainText(start);
                 lone.moveCursor(QTextCursor::End);
                 QApplication::processEvents();
                 const Figures plain = measure(&lone, grabbed ? &lone : nullptr);
                 std::printf("%s run %d, %s: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
                             " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
-                            " | ratio of the medians %.2f, of the CPU %.2f (target at most 2) | snapshot off the path: %s\n",
+                            " | ratio of the medians %.2f, of the CPU %.2f (target at most 2) | one undo step for the burst: %s\n",
                             hostName, run + 1, grabbed ? "repaint and grab of the whole" : "repaint of the changes",
                             canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95, plain.mean, plain.cpu,
-                            canvas.median / plain.median, canvas.cpu / plain.cpu, offPath ? "yes" : "NO");
-                QTest::qWait(600); // the debounced snapshot of the burst runs between the runs
+                            canvas.median / plain.median, canvas.cpu / plain.cpu, oneStep ? "yes" : "NO");
+                QTest::qWait(600); // the burst ends between the runs
             }
         }
     };

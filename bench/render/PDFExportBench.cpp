@@ -1,83 +1,186 @@
-// Exporting a 200-slide presentation to PDF (text on every slide, a table on every fifth, one of
-// ten photos of about 2 MB on every fourth), printed beside the time it takes to render the same
-// slides into 1920 x 1080 QImages and beside its parts: decoding the ten photos, and encoding them
-// once each as the PDF engine does (JPEG at quality 94), and taking the second drawings of heavy
-// text out of the finished file.
-// Targets: export within 2x the rendering time, the file at most twice the photos' bytes plus
-// 50 KB a page; aim for the whole export under 1.5 s on 8 cores.
-#include "document/ImageDecoder.h"
+// Exporting photo-heavy presentations to PDF, each measurement in a fresh process of its own
+// (as a user opens a presentation and exports it): wall time, processor time, peak memory of
+// the whole process and the file's size, printed beside rendering the same slides into
+// 1920 x 1080 QImages.
+//
+// The presentations: 200 slides, text on every slide and a table on every fifth;
+//  - "50 photos": one of 50 distinct 3000 x 2000 JPEG photos (about 2 MiB each) on every fourth slide;
+//  - "200 photos": a distinct photo of the same kind on every slide.
+// Targets for the first (a mainstream office suite needs 21 s, 1177 MiB and writes 13.9 MiB
+// here): wall time at most 2.1 s, peak memory at most 235 MiB, the file at most 21 MiB. The
+// second must peak within 20 % of the first: memory does not grow with the number of photos.
+//
+// Usage: ovrin_pdf_export_bench [runs [folder]]: the median of `runs` processes (3 by default);
+// the photos are made in `folder` and kept there for later runs (a temporary folder by default).
 #include "document/ImagePickerService.h"
 #include "platform/AppPaths.h"
 #include "render/PDFExportService.h"
 #include "render/SlideRenderView.h"
-#include "render/SynthesizedBold.h"
+#include "support/ProcessMemory.h"
 #include "theme/FontRegistry.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
+#include <numeric>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace ovrin;
+using ovrin::test::ProcessMemory;
 
 namespace {
 
 constexpr int kSlides = 200;
-constexpr int kPhotos = 10;
+const QSize kPhotoSize(3000, 2000);
 
-// A photograph-like picture: smooth light with fine grain, saved as JPEG at quality 92.
+// A photograph-like picture: soft light and shapes at several scales with fine grain, which
+// JPEG cannot squeeze much; saved at quality 90 it takes about 2 MiB.
 QByteArray photoBytes(quint32 seed)
 {
-    QImage photo(2800, 1900, QImage::Format_RGB32);
-    QRandomGenerator grain(seed);
+    QImage photo(kPhotoSize, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    photo.fill(QColor::fromHsv(int(random.bounded(360)), 120, 180));
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int i = 0; i < 400; ++i) {
+            const double size = 20 + random.bounded(600.0);
+            painter.setBrush(QColor::fromHsv(int(random.bounded(360)), int(random.bounded(255)),
+                                             int(random.bounded(255)), 60 + int(random.bounded(150))));
+            painter.drawEllipse(QRectF(random.bounded(double(kPhotoSize.width())), random.bounded(double(kPhotoSize.height())),
+                                       size, size * (0.3 + random.bounded(1.4))));
+        }
+    }
     for (int y = 0; y < photo.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
         for (int x = 0; x < photo.width(); ++x) {
-            const int n = int(grain.bounded(40)) - 20;
-            line[x] = qRgb(std::clamp(int(seed * 20) % 120 + x * 120 / photo.width() + n, 0, 255),
-                           std::clamp(90 + y * 120 / photo.height() + n, 0, 255),
-                           std::clamp(200 - x * 80 / photo.width() + n, 0, 255));
+            const int n = int(random.bounded(36)) - 18;
+            line[x] = qRgb(std::clamp(qRed(line[x]) + n, 0, 255), std::clamp(qGreen(line[x]) + n, 0, 255),
+                           std::clamp(qBlue(line[x]) + n, 0, 255));
         }
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "jpeg", 92);
+    photo.save(&buffer, "jpeg", 90);
     return bytes;
 }
 
-Presentation presentation(const QStringList& photos)
+// 200 slides with a photo on every `every`-th, the photos taken in turn.
+Presentation presentation(const QStringList& photos, int every)
 {
     Presentation p;
     p.id = QUuid::createUuid();
     p.title = QStringLiteral("Benchmark");
     for (int s = 0; s < 6; ++s)
         p.arc.sections.append(StorySection{QUuid::createUuid(), StorySectionType::allCases()[s], {}});
+    int photo = 0;
     for (int i = 0; i < kSlides; ++i) {
         if (i % 10 == 0)
             p.arc.sections[(i / 10) % 6].blocks.append(
                 StoryBlock::fromPredefined(PredefinedBlockType::allCases()[i / 10], QStringLiteral("Idea")));
         QList<ContentBlock> blocks{
-            TextBlock{QUuid::createUuid(), BlockType::h1, ContentAlignment::leading, QStringLiteral("Slide %1").arg(i + 1),
-                      std::nullopt},
+            TextBlock{QUuid::createUuid(), BlockType::h1, ContentAlignment::leading,
+                      QStringLiteral("Slide %1 (Q%2)").arg(i + 1).arg(i % 4 + 1), std::nullopt},
             TextBlock{QUuid::createUuid(), BlockType::body, ContentAlignment::leading,
-                      QStringLiteral("Some words on this slide. ").repeated(8), std::nullopt}};
-        if (i % 5 == 0)
-            blocks.append(TableBlock(QUuid::createUuid(), ContentAlignment::center, 4, true, false));
-        if (i % 4 == 0)
-            blocks.append(ImageBlock{QUuid::createUuid(), ContentAlignment::center, photos[(i / 4) % kPhotos], 420, 8});
+                      QStringLiteral("Some words on this slide, with figures (2025) and offices. ").repeated(6), std::nullopt}};
+        if (i % 5 == 0) {
+            TableBlock table(QUuid::createUuid(), ContentAlignment::center, 4, true, false);
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    table.updateCell(r, c, QStringLiteral("Cell %1.%2").arg(r + 1).arg(c + 1));
+            blocks.append(table);
+        }
+        if (i % every == 0)
+            blocks.append(ImageBlock{QUuid::createUuid(), ContentAlignment::center, photos[photo++ % photos.size()], 420, 8});
         p.arc.sections[(i / 10) % 6].blocks.last().slides.append(Slide(QUuid::createUuid(), blocks));
     }
     return p;
 }
 
-double msSince(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+constexpr double MiB = 1024.0 * 1024.0;
+
+// One measurement in this process: "export" or "render" of the presentation with `count`
+// photos found in the image folder under `base`. Prints "wall cpu peak size" (s, s, MiB, MiB).
+int measure(const QString& base, const QString& work, int count)
+{
+    AppPaths::setBaseForTesting(base);
+    QStringList photos = QDir(AppPaths::imagesFolder()).entryList({QStringLiteral("*.jpeg")}, QDir::Files, QDir::Name);
+    photos = photos.mid(0, count);
+    for (QString& photo : photos)
+        photo = AppPaths::imagesFolder() + u'/' + photo;
+    const Presentation p = presentation(photos, count == 50 ? 4 : 1);
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer timer;
+    timer.start();
+    qint64 size = 0;
+    if (work == QLatin1String("export")) {
+        const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(p);
+        if (!pdf)
+            return 1;
+        size = pdf->size();
+    } else {
+        QImage image(1920, 1080, QImage::Format_RGB32);
+        for (const Slide& slide : p.allSlides()) {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            SlideRenderView::paint(painter, QRectF(0, 0, 1920, 1080), slide, p.theme);
+        }
+    }
+    std::printf("%.3f %.3f %.1f %.2f\n", timer.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore,
+                ProcessMemory::peak() / MiB, size / MiB);
+    return 0;
+}
+
+struct Figures {
+    double wall = 0, cpu = 0, peak = 0, size = 0;
+};
+
+Figures median(QList<Figures> runs)
+{
+    const auto at = [&runs](double Figures::*field) {
+        QList<double> values;
+        for (const Figures& f : runs)
+            values << f.*field;
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return {at(&Figures::wall), at(&Figures::cpu), at(&Figures::peak), at(&Figures::size)};
+}
+
+std::optional<Figures> run(const QString& base, const QString& work, int count)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--measure"), base, work, QString::number(count)});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() != 4)
+        return std::nullopt;
+    return Figures{f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+}
 
 } // namespace
 
@@ -87,61 +190,55 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     FontRegistry::shared().ensureRegistered();
     QGuiApplication app(argc, argv);
-    QTemporaryDir base;
-    AppPaths::setBaseForTesting(base.filePath(QStringLiteral("app")));
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == QLatin1String("--measure"))
+        return measure(args[2], args[3], args[4].toInt());
 
-    QStringList photos;
-    qint64 photoBytesTotal = 0;
-    for (int i = 0; i < kPhotos; ++i) {
-        const QByteArray bytes = photoBytes(quint32(i + 1));
-        photoBytesTotal += bytes.size();
-        photos << ImagePickerService::saveImageDataToTemp(bytes, ImageKind::jpeg).toLocalFile();
-    }
-    const Presentation p = presentation(photos);
-    const QList<Slide> slides = p.allSlides();
-    std::printf("%d slides, %d photos of %.2f MB on average\n", kSlides, kPhotos, photoBytesTotal / 1e6 / kPhotos);
+    const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 3;
+    QTemporaryDir temporary;
+    const QString base = args.size() > 2 ? QDir(args[2]).absolutePath() : temporary.filePath(QStringLiteral("app"));
+    AppPaths::setBaseForTesting(base);
+    QList<int> seeds(200);
+    std::iota(seeds.begin(), seeds.end(), 1);
+    const QString folder = AppPaths::imagesFolder();
+    const QList<qint64> sizes = QtConcurrent::blockingMapped(seeds, [&folder](int seed) {
+        QFile file(folder + QStringLiteral("/photo-%1.jpeg").arg(seed, 3, 10, QLatin1Char('0')));
+        if (file.exists())
+            return file.size();
+        const QByteArray bytes = photoBytes(quint32(seed));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return qint64(0);
+        return qint64(bytes.size());
+    });
+    std::printf("photos of %d x %d, %.2f MiB on average; medians of %d processes each\n", kPhotoSize.width(),
+                kPhotoSize.height(), std::accumulate(sizes.begin(), sizes.end(), 0.0) / sizes.size() / MiB, runs);
 
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const QList<QImage> decoded = QtConcurrent::blockingMapped(photos, [](const QString& path) {
-            return ImageDecoder::decodeFile(path).value_or(QImage());
-        });
-        const double decodeMs = msSince(timer);
-
-        timer.restart();
-        for (const QImage& image : decoded) {
-            QBuffer buffer;
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "jpeg");
-            writer.setQuality(94);
-            writer.write(image);
+    std::optional<double> firstPeak;
+    for (const int count : {50, 200}) {
+        QList<Figures> exports, renders;
+        for (int i = 0; i < runs; ++i) {
+            const std::optional<Figures> e = run(base, QStringLiteral("export"), count);
+            const std::optional<Figures> r = run(base, QStringLiteral("render"), count);
+            if (!e || !r) {
+                std::printf("a measuring process failed\n");
+                return 1;
+            }
+            exports << *e;
+            renders << *r;
         }
-        const double encodeMs = msSince(timer);
-
-        timer.restart();
-        QImage image(1920, 1080, QImage::Format_RGB32);
-        for (const Slide& slide : slides) {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            SlideRenderView::paint(painter, QRectF(0, 0, 1920, 1080), slide, p.theme);
+        const Figures e = median(exports);
+        const Figures r = median(renders);
+        std::printf("%3d photos: export %.2f s wall, %.2f s CPU, peak %.0f MiB, file %.1f MiB | rendering into "
+                    "QImages %.2f s wall, %.2f s CPU, peak %.0f MiB\n",
+                    count, e.wall, e.cpu, e.peak, e.size, r.wall, r.cpu, r.peak);
+        if (!firstPeak) {
+            firstPeak = e.peak;
+            std::printf("    targets: wall <= 2.1 s %s, peak <= 235 MiB %s, file <= 21 MiB %s\n",
+                        e.wall <= 2.1 ? "met" : "MISSED", e.peak <= 235 ? "met" : "MISSED", e.size <= 21 ? "met" : "MISSED");
+        } else {
+            std::printf("    peak against 50 photos: %.2f (target at most 1.20) %s\n", e.peak / *firstPeak,
+                        e.peak <= 1.2 * *firstPeak ? "met" : "MISSED");
         }
-        const double renderMs = msSince(timer);
-
-        timer.restart();
-        const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(p);
-        const double exportMs = msSince(timer);
-        if (!pdf)
-            return 1;
-        timer.restart();
-        withoutSynthesizedBold(pdf->data);
-        const double rewriteMs = msSince(timer);
-        const double sizeLimit = 2.0 * photoBytesTotal + 50.0 * 1024 * pdf->pageCount;
-        std::printf("run %d: export %.0f ms (%.2f ms a page, %d pages), rendering into QImages %.0f ms "
-                    "(ratio %.2f, target 2); file %.2f MB (limit %.2f MB); decoding the photos in parallel %.0f ms, "
-                    "encoding them once %.0f ms, taking the second drawings of heavy text out of a finished file %.0f ms\n",
-                    run + 1, exportMs, exportMs / pdf->pageCount, pdf->pageCount, renderMs, exportMs / renderMs,
-                    pdf->data.size() / 1e6, sizeLimit / 1e6, decodeMs, encodeMs, rewriteMs);
     }
     return 0;
 }

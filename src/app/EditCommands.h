@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QKeyCombination>
+
+#include <array>
+
 namespace ovrin {
 
 // Cut, copy, paste and select all of a widget that is not one of Qt's text widgets (a slide
@@ -8,6 +12,21 @@ namespace ovrin {
 class EditCommands {
 public:
     enum class Operation { cut, copy, paste, selectAll };
+
+    // An Edit menu item for one operation: object name, title, shortcut.
+    struct MenuItem {
+        const char* name;
+        const char* title;
+        QKeyCombination key;
+        Operation operation;
+    };
+    // The items of every Edit menu, in menu order.
+    static constexpr std::array<MenuItem, 4> menuItems{{
+        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, Operation::cut},
+        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, Operation::copy},
+        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, Operation::paste},
+        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, Operation::selectAll},
+    }};
 
     virtual ~EditCommands() = default;
 

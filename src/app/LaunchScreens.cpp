@@ -2,10 +2,9 @@
 
 #include "app/EditorScreens.h"
 #include "app/StartupAnimationController.h"
+#include "ui/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,8 +36,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(contentProvider());
         window->setFixedSize(800, 600);
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            window->move(screen->availableGeometry().center() - window->rect().center());
+        WindowPlacement::fitAndCentre(window, window->size());
         window->show();
         m_centerWindow = window;
         QTimer::singleShot(0, this, std::move(completion));

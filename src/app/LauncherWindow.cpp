@@ -3,10 +3,9 @@
 #include "app/CommandCoordinator.h"
 #include "app/LaunchScreens.h"
 #include "platform/Defaults.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace ovrin {
 
@@ -33,10 +32,8 @@ void LauncherWindow::bringToFront()
     if (!m_frameRestored) {
         m_frameRestored = true;
         const auto frame = Defaults::shared().dataValue(frameKey);
-        if (!frame || !restoreGeometry(*frame)) {
-            if (QScreen* screen = QGuiApplication::primaryScreen())
-                move(screen->availableGeometry().center() - rect().center());
-        }
+        if (!frame || !restoreGeometry(*frame))
+            WindowPlacement::fitAndCentre(this, size());
     }
     show();
     raise();

@@ -13,15 +13,14 @@
 #include "platform/Log.h"
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
+#include "ui/FileDialog.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
-
-#include <qcorosignal.h>
 
 namespace ovrin {
 
@@ -56,13 +55,10 @@ QCoro::Task<std::optional<QString>> MacOSAppDelegate::askDocumentPath(QWidget* p
     auto* dialog = new QFileDialog(parent, QString(), QString(), QStringLiteral("Ovrin Presentation (*.ovrn)"));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const std::optional<QStringList> chosen = co_await FileDialog::ask(dialog);
+    if (!chosen)
         co_return std::nullopt;
-    co_return dialog->selectedFiles().constFirst();
+    co_return chosen->constFirst();
 }
 
 void MacOSAppDelegate::setNewPresentationContent(NewPresentationContent factory)
@@ -149,13 +145,9 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
     giveMenus(window, Menus::bar);
     window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
     const QString frameKey = editorFrameKey(id);
-    QScreen* screen = PresentationScreenChoice::mainScreen();
-    if (screen)
-        window->resize(screen->availableGeometry().size());
-    if (const auto frame = Defaults::shared().dataValue(frameKey))
-        window->restoreGeometry(*frame);
-    else if (screen)
-        window->move(screen->availableGeometry().center() - window->rect().center());
+    const auto frame = Defaults::shared().dataValue(frameKey);
+    if (!frame || !window->restoreGeometry(*frame))
+        WindowPlacement::fitAndCentre(window, WindowPlacement::wholeScreen);
     QPointer<MacOSAppDelegate> self(this);
     QPointer<QWidget> guarded(window);
     new WindowCloseDelegate(window, [self, guarded, id, frameKey] {
@@ -187,7 +179,11 @@ void MacOSAppDelegate::showNewPresentationWindow()
         newPresentationContent ? newPresentationContent() : placeholder(QStringLiteral("New Presentation"));
     QWidget* window = makeWindow(content, Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("New Presentation"));
-    window->setFixedSize(500, 450);
+    // As large as the wizard asks, so that its steps show whole, and never smaller than the least.
+    window->setMinimumSize(newPresentationMinimumSize);
+    const QSize size = window->sizeHint().expandedTo(newPresentationMinimumSize);
+    window->setFixedSize(size);
+    WindowPlacement::fitAndCentre(window, size);
     QPointer<MacOSAppDelegate> self(this);
     new WindowCloseDelegate(window, [self] {
         if (self)
@@ -264,6 +260,7 @@ void MacOSAppDelegate::showOnboardingWindow()
     }
     logLine(tag + QStringLiteral("Creating onboarding window"));
     QWidget* window = makeOnboardingWindow(makeOnboardingContent());
+    WindowPlacement::fitAndCentre(window, window->size());
     adoptOnboardingWindow(window);
     bringToFront(window);
     logLine(tag + QStringLiteral("Onboarding window created and displayed"));
@@ -313,6 +310,7 @@ void MacOSAppDelegate::showHelpWindow(int topic)
     QWidget* window = makeWindow(helpTopic(topic), Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Ovrin Help"));
     window->setFixedSize(500, 500);
+    WindowPlacement::fitAndCentre(window, window->size());
     QPointer<MacOSAppDelegate> self(this);
     new WindowCloseDelegate(window, [self] {
         if (self)
@@ -423,7 +421,12 @@ void MacOSAppDelegate::setContent(QWidget* window, QWidget* content)
             old->deleteLater();
         delete item;
     }
+    // Moving the content into the window clears the focus its builder gave the field the user
+    // types in first; it goes back there.
+    const QPointer<QWidget> focus = content->focusWidget();
     layout->addWidget(content);
+    if (focus)
+        focus->setFocus();
 }
 
 void MacOSAppDelegate::bringToFront(QWidget* window)

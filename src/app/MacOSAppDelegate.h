@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QStringList>
 #include <QUrl>
 #include <QUuid>
@@ -59,6 +60,7 @@ public:
 
     static constexpr int editorMinimumWidth = 950;
     static constexpr int editorMinimumHeight = 700;
+    static constexpr QSize newPresentationMinimumSize{500, 450};
 
     // Quitting, opening handed-over files and relaunching.
     // The three answers to a quit request: quit now, keep running, or quit once the saves

@@ -28,18 +28,7 @@ MinimalMenu::MinimalMenu(QObject* parent) : QObject(parent)
 
     auto* editMenu = new QMenu(QStringLiteral("Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
-    const struct {
-        const char* name;
-        const char* title;
-        QKeyCombination key;
-        EditCommands::Operation operation;
-    } items[] = {
-        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, EditCommands::Operation::cut},
-        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, EditCommands::Operation::copy},
-        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditCommands::Operation::paste},
-        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditCommands::Operation::selectAll},
-    };
-    for (const auto& item : items) {
+    for (const EditCommands::MenuItem& item : EditCommands::menuItems) {
         if (item.operation == EditCommands::Operation::selectAll)
             editMenu->addSeparator();
         QAction* action = editMenu->addAction(QString::fromLatin1(item.title));

@@ -5,9 +5,7 @@
 #include "app/MacOSAppDelegate.h"
 #include "app/MenuController.h"
 #include "app/SettingsWindow.h"
-
-#include <QGuiApplication>
-#include <QScreen>
+#include "ui/WindowPlacement.h"
 
 namespace ovrin {
 
@@ -47,11 +45,9 @@ void OvrinApp::openSettings()
 {
     if (!m_settingsWindow) {
         m_settingsWindow = new SettingsWindow(m_updater);
-        m_settingsWindow->resize(640, 480);
         // A settings window shows no menu bar of its own, but the menus' shortcuts work there.
         MenuController::shared().addActionsTo(m_settingsWindow);
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            m_settingsWindow->move(screen->availableGeometry().center() - m_settingsWindow->rect().center());
+        WindowPlacement::fitAndCentre(m_settingsWindow, QSize(640, 480));
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

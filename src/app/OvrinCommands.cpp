@@ -142,19 +142,8 @@ void OvrinCommands::buildEditMenu()
                      QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(m_redo, &QAction::triggered, &m_coordinator, &CommandCoordinator::redo);
     menu->addSeparator();
-    const struct {
-        const char* name;
-        const char* title;
-        QKeyCombination key;
-        EditCommands::Operation operation;
-    } items[] = {
-        {"cutItem", "Cut", Qt::CTRL | Qt::Key_X, EditCommands::Operation::cut},
-        {"copyItem", "Copy", Qt::CTRL | Qt::Key_C, EditCommands::Operation::copy},
-        {"pasteItem", "Paste", Qt::CTRL | Qt::Key_V, EditCommands::Operation::paste},
-        {"selectAllItem", "Select All", Qt::CTRL | Qt::Key_A, EditCommands::Operation::selectAll},
-    };
     QAction* paste = nullptr;
-    for (const auto& item : items) {
+    for (const EditCommands::MenuItem& item : EditCommands::menuItems) {
         QAction* action = addItem(menu, QString::fromLatin1(item.name), QString::fromLatin1(item.title), {}, QKeySequence(item.key));
         connect(action, &QAction::triggered, this, [operation = item.operation] { EditCommands::sendToFocusWidget(operation); });
         if (item.operation == EditCommands::Operation::paste)

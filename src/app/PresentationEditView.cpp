@@ -589,6 +589,8 @@ void PresentationEditView::switchEditorMode()
 {
     if (m_isInlineArcDraftingActive)
         return;
+    // What is typed in the other mode is an undo step of its own, however soon it comes.
+    m_viewModel->undoManager().endBurst();
     if (m_editorMode == EditorMode::slides) {
         m_editorMode = EditorMode::arc;
     } else if (m_viewModel->ensureDefaultSlide()) {
@@ -665,7 +667,7 @@ QCoro::Task<> PresentationEditView::startPresentation(qsizetype startIndex)
         setPreparing(false);
         co_return;
     }
-    m_viewModel->undoManager().cancelPendingSnapshot();
+    m_viewModel->undoManager().endBurst();
     document->setPresentation(m_viewModel->presentation());
     if (document->fileURL()) {
         QString failure;

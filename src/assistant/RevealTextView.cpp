@@ -22,6 +22,8 @@ void RevealTextView::setText(const QString& text)
 {
     if (text == m_text)
         return;
+    // Painted, not a label: a screen reader reads the text by this name.
+    setAccessibleName(text);
     if (text.startsWith(m_text)) {
         // Only the last paragraph and the ones the addition starts change.
         const QStringList added = text.mid(m_text.size()).split(u'\n');

@@ -51,6 +51,10 @@ void SlidesPolisherViewModel::setPresentationViewModel(PresentationViewModel* pr
     if (m_presentationViewModel == presentationViewModel)
         return;
     m_presentationViewModel = presentationViewModel;
+    // The conversation edits through an editor made for one view model: a new one gets its own.
+    delete m_editor.data();
+    m_editor = makeEditor(presentationViewModel);
+    m_conversation.setEditor(m_editor.data());
     Q_EMIT presentationViewModelChanged();
 }
 

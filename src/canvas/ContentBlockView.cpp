@@ -66,6 +66,8 @@ public:
     {
         m_image.reset();
         m_text = block.content;
+        // Painted, not a label: a screen reader reads the block by this name.
+        setAccessibleName(m_text);
         m_font = VariableFont::editorFont(block.type);
         m_color = color;
         m_alignment = block.contentAlignment;
@@ -76,6 +78,7 @@ public:
     void showImage(const ImageBlock& block, double height, double radius)
     {
         m_text.clear();
+        setAccessibleName(tr("Image"));
         m_alignment = block.contentAlignment;
         m_imageHeight = height;
         m_measured.reset();

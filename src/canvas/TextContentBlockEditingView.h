@@ -18,7 +18,7 @@ class SlideViewModel;
 // and 8 down, with the canvas's typing rules (TextEditingRules). Every user edit goes
 // through SlideViewModel on a copy of the slide written back through the binding. Text that
 // arrives because the block changed elsewhere (undo, redo) is shown, never written back, so
-// it schedules no snapshot and keeps the redo history. A block added or removed by a key
+// it records no undo step and keeps the redo history. A block added or removed by a key
 // press changes the slide on the next turn of the event loop, after the key's handler.
 class TextContentBlockEditingView : public QWidget {
     Q_OBJECT

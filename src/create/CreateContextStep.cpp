@@ -23,6 +23,29 @@ namespace ovrin {
 
 namespace {
 
+// The blanks' names for screen readers, while they show only their symbol.
+QString blankName(CreateValidationTarget target)
+{
+    switch (target) {
+    case CreateValidationTarget::duration:
+        return QStringLiteral("talk length");
+    case CreateValidationTarget::groupSize:
+        return QStringLiteral("group size");
+    case CreateValidationTarget::mainRole:
+        return QStringLiteral("main role");
+    case CreateValidationTarget::ageGroup:
+        return QStringLiteral("age group");
+    case CreateValidationTarget::knowledgeLevel:
+        return QStringLiteral("knowledge level");
+    case CreateValidationTarget::motivation:
+        return QStringLiteral("motivation");
+    case CreateValidationTarget::title:
+    case CreateValidationTarget::purpose:
+        break;
+    }
+    return {};
+}
+
 // User-perceived characters.
 int graphemeCount(const QString& text)
 {
@@ -91,6 +114,7 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
         auto* created = new CreateInlineSelectionChip(symbol, std::nullopt, std::nullopt, options,
                                                       red ? redGradient : yellowGradient, tint, tint, 0, tint,
                                                       std::move(select), parent);
+        created->setBlankName(blankName(target));
         m_chips.append({target, created});
         return created;
     };
@@ -122,6 +146,7 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
     m_titleField->setFrame(false);
     m_titleField->setFont(wordFont);
     m_titleField->setPlaceholderText(tr("your title..."));
+    m_titleField->setAccessibleName(QStringLiteral("Title"));
     m_titleField->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     QPalette titlePalette = m_titleField->palette();

@@ -50,7 +50,7 @@ CreateInlineSelectionChip::CreateInlineSelectionChip(QString placeholderSystemIm
     , m_attention(CreateValidationAttentionModifier::apply(this, attentionTrigger, attentionColor))
 {
     setObjectName(QStringLiteral("inlineSelectionChip"));
-    setAccessibleName(m_selectedText.value_or(m_placeholderSystemImage));
+    updateAccessibleName();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -63,9 +63,20 @@ CreateInlineSelectionChip::CreateInlineSelectionChip(QString placeholderSystemIm
 void CreateInlineSelectionChip::setSelectedText(const std::optional<QString>& text)
 {
     m_selectedText = text;
-    setAccessibleName(m_selectedText.value_or(m_placeholderSystemImage));
+    updateAccessibleName();
     updateGeometry();
     update();
+}
+
+void CreateInlineSelectionChip::setBlankName(const QString& name)
+{
+    m_blankName = name;
+    updateAccessibleName();
+}
+
+void CreateInlineSelectionChip::updateAccessibleName()
+{
+    setAccessibleName(m_selectedText.value_or(m_blankName.isEmpty() ? m_placeholderSystemImage : m_blankName));
 }
 
 void CreateInlineSelectionChip::setSelectedStoredValue(const std::optional<QString>& value) { m_selectedStoredValue = value; }
@@ -149,6 +160,7 @@ void CreateInlineSelectionChip::setPopoverPresented(bool presented)
                                                             m_selectOption(option);
                                                         closeAfterSelection();
                                                     });
+        content->setAccessibleName(accessibleName() + QStringLiteral(" options"));
         content->installEventFilter(this);
         popover->setContent(content);
         // Closed by anything but us (a click outside, Escape): the system's dismissal.

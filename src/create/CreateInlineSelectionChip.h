@@ -38,6 +38,8 @@ public:
     const QString& placeholderSystemImage() const { return m_placeholderSystemImage; }
     const std::optional<QString>& selectedText() const { return m_selectedText; }
     void setSelectedText(const std::optional<QString>& text);
+    // What a screen reader calls the blank while nothing is chosen ("talk length").
+    void setBlankName(const QString& name);
     const std::optional<QString>& selectedStoredValue() const { return m_selectedStoredValue; }
     void setSelectedStoredValue(const std::optional<QString>& value);
     const QList<CreateInlineChipOption>& options() const { return m_options; }
@@ -86,11 +88,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateAccessibleName();
     void setPopoverPresented(bool presented);
     void updateLook();
     QPainterPath capsule() const;
 
     QString m_placeholderSystemImage;
+    QString m_blankName;
     std::optional<QString> m_selectedText;
     std::optional<QString> m_selectedStoredValue;
     QList<CreateInlineChipOption> m_options;

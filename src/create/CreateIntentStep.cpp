@@ -57,6 +57,7 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
     outer->addWidget(scroll);
 
     auto* content = new QWidget;
+    m_content = content;
     content->setAutoFillBackground(false);
     auto* stack = new QVBoxLayout(content);
     stack->setContentsMargins(0, 24, 0, 24);
@@ -85,6 +86,11 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
 
     updateRows();
     connect(m_viewModel, &CreateViewModel::selectedPurposesChanged, this, &CreateIntentStep::updateRows);
+}
+
+QSize CreateIntentStep::sizeHint() const
+{
+    return m_content->sizeHint();
 }
 
 void CreateIntentStep::togglePurpose(const QString& purpose)

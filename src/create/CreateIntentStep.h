@@ -32,6 +32,8 @@ public:
     void togglePurpose(const QString& purpose);
     void setAttention(std::optional<CreateValidationTarget> target, int attempt);
     const QList<CreateIntentOptionRow*>& rows() const { return m_rows; }
+    // The whole list, heading and goals, unscrolled.
+    QSize sizeHint() const override;
 
     static constexpr int maximumPurposes = 2;
 
@@ -41,6 +43,7 @@ private:
     CreateViewModel* m_viewModel;
     std::optional<CreateValidationTarget> m_attentionTarget;
     int m_attentionAttempt;
+    QWidget* m_content;
     QList<CreateIntentOptionRow*> m_rows;
 };
 

@@ -75,6 +75,7 @@ CreatePresentationFlow::CreatePresentationFlow(QWidget* parent)
     layout->addWidget(m_stepHolder, 1);
 
     auto* bar = new QHBoxLayout;
+    m_bar = bar;
     bar->setContentsMargins(16, 8, 16, 16);
     bar->setSpacing(10);
     m_backButton = new QPushButton(this);
@@ -110,7 +111,6 @@ CreatePresentationFlow::CreatePresentationFlow(QWidget* parent)
     buildStep();
     updateButtons();
     updateTitle();
-    resize(640, 560);
 }
 
 CreatePresentationFlow::~CreatePresentationFlow() = default;
@@ -124,11 +124,11 @@ void CreatePresentationFlow::buildStep()
         m_stepWidget->deleteLater();
     }
     if (m_viewModel->currentStep() == CreateStep::context) {
-        auto* step = new CreateContextStep(m_viewModel, m_validationTarget, m_validationAttempt, 18, m_stepHolder);
+        auto* step = new CreateContextStep(m_viewModel, m_validationTarget, m_validationAttempt, stepFontSize, m_stepHolder);
         connect(step, &CreateContextStep::submitted, this, &CreatePresentationFlow::handleNext);
         m_stepWidget = step;
     } else {
-        m_stepWidget = new CreateIntentStep(m_viewModel, m_validationTarget, m_validationAttempt, 18, m_stepHolder);
+        m_stepWidget = new CreateIntentStep(m_viewModel, m_validationTarget, m_validationAttempt, stepFontSize, m_stepHolder);
     }
     m_stepHolder->layout()->addWidget(m_stepWidget);
     m_stepWidget->show();
@@ -137,6 +137,17 @@ void CreatePresentationFlow::buildStep()
         context->titleField()->setFocus();
     else
         m_stepWidget->setFocus();
+}
+
+QSize CreatePresentationFlow::sizeHint() const
+{
+    // The goals' list is the taller step; it is measured once, on a list of its own.
+    if (!m_stepsSize) {
+        const CreateIntentStep goals(m_viewModel, std::nullopt, 0, stepFontSize);
+        m_stepsSize = goals.sizeHint();
+    }
+    const QSize steps = m_stepsSize->expandedTo(m_stepWidget->sizeHint());
+    return QSize(std::max(preferredWidth, steps.width()), steps.height() + m_bar->sizeHint().height());
 }
 
 void CreatePresentationFlow::updateButtons()

@@ -56,7 +56,14 @@ public:
     // UTF-8 with ".ovrn".
     static QString defaultFileName(const QString& title);
 
+    // One size for both steps, so that the window keeps it from the first to the second: wide
+    // enough for the sentence to read in few lines, tall enough for the longer step to show
+    // whole above the bar.
+    QSize sizeHint() const override;
+
     static constexpr int editorWindowDelayMs = 100;
+    static constexpr int preferredWidth = 640;
+    static constexpr double stepFontSize = 18;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,6 +86,8 @@ private:
     TrackEvent m_trackEvent;
     QWidget* m_stepHolder;
     QWidget* m_stepWidget = nullptr;
+    QLayout* m_bar;
+    mutable std::optional<QSize> m_stepsSize;
     QPushButton* m_backButton;
     QPushButton* m_forwardButton;
 };

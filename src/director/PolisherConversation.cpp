@@ -169,6 +169,11 @@ PolisherConversation::PolisherConversation(PolisherEditor* editor, SlidesPolishe
     m_session.createdAt = QDateTime::currentDateTimeUtc();
 }
 
+void PolisherConversation::setEditor(PolisherEditor* editor)
+{
+    m_editor = editor;
+}
+
 template <typename Change>
 void PolisherConversation::changeSession(Change change)
 {

@@ -40,6 +40,10 @@ class PolisherConversation : public QObject {
 public:
     PolisherConversation(PolisherEditor* editor, SlidesPolisherService service, QObject* parent = nullptr);
 
+    // The editor the next turns read and change; a turn under way with the old one ends as if
+    // its editor had gone.
+    void setEditor(PolisherEditor* editor);
+
     const AgentChatSession& session() const { return m_session; }
     bool isTurnRunning() const { return m_turnRunning; }
 

@@ -49,9 +49,9 @@ void DocumentCoordinator::setCloseAnalyticsSessions(std::function<void()> close)
 
 DocumentCoordinator::Document DocumentCoordinator::findDocument(const QUrl& url) const
 {
-    const QUrl wanted = FileAccess::standardized(url);
+    const QString wanted = FileAccess::fileIdentity(url);
     for (const Document& document : m_openDocuments) {
-        if (document->fileURL() && FileAccess::standardized(*document->fileURL()) == wanted)
+        if (document->fileURL() && FileAccess::fileIdentity(*document->fileURL()) == wanted)
             return document;
     }
     return nullptr;
@@ -73,7 +73,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
         noteRecentDocument(*open->fileURL());
         co_return open;
     }
-    const QUrl key = FileAccess::standardized(url);
+    const QString key = FileAccess::fileIdentity(url);
     if (const std::shared_ptr<PendingLoad> pending = m_pendingLoads.value(key)) {
         // The file is being read already: its document, not a second reading.
         QFuture<void> finished = pending->finished;

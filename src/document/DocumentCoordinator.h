@@ -33,7 +33,7 @@ public:
 
     const QList<Document>& openDocuments() const { return m_openDocuments; }
 
-    // The open document with the same file, or the file loaded and registered. While a
+    // The open document of the same file, or the file loaded and registered. While a
     // load of that file is under way, its document (or its failure) once it ends.
     QCoro::Task<Document> openDocument(QUrl url);
     // Registers a document made in memory rather than read from a file (a new one has no file yet).
@@ -52,7 +52,7 @@ public:
     void observeAppTermination();
     // What happens when the application is about to terminate.
     void applicationWillTerminate();
-    // The open document whose file is `url` once both are standardized; none when none is.
+    // The open document of the file `url` names, however either path spells it; none when none is.
     Document findDocument(const QUrl& url) const;
 
 Q_SIGNALS:
@@ -65,8 +65,8 @@ private:
 
     PresentationDocument::Collaborators m_collaborators;
     QList<Document> m_openDocuments;
-    // Loads under way, by standardized file URL.
-    QHash<QUrl, std::shared_ptr<PendingLoad>> m_pendingLoads;
+    // Loads under way, by the identity of their file.
+    QHash<QString, std::shared_ptr<PendingLoad>> m_pendingLoads;
 };
 
 } // namespace ovrin

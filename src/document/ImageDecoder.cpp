@@ -8,8 +8,6 @@
 
 #include <libheif/heif.h>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace ovrin::ImageDecoder {
@@ -30,6 +28,8 @@ struct LibHeif {
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_plane_readonly);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_width);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_height);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_width);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_height);
 };
 
 // None when the library cannot be opened: HEIF pictures then do not decode.
@@ -52,10 +52,14 @@ bool isHeif(const QByteArray& bytes)
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
-std::optional<QImage> decodeHeif(const QByteArray& bytes)
+using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
+using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
+
+// The primary picture of HEIF bytes, which the context reads without copying them.
+std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes)
 {
     const LibHeif* heif = libheif();
-    std::unique_ptr<heif_context, decltype(heif->heif_context_free)> context(heif->heif_context_alloc(), heif->heif_context_free);
+    HeifContext context(heif->heif_context_alloc(), heif->heif_context_free);
     if (!context)
         return std::nullopt;
     if (heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
@@ -64,12 +68,21 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes)
     heif_image_handle* rawHandle = nullptr;
     if (heif->heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image_handle, decltype(heif->heif_image_handle_release)> handle(rawHandle, heif->heif_image_handle_release);
+    return std::pair(std::move(context), HeifHandle(rawHandle, heif->heif_image_handle_release));
+}
+
+std::optional<QImage> decodeHeif(const QByteArray& bytes)
+{
+    const LibHeif* heif = libheif();
+    const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
+    if (!primary)
+        return std::nullopt;
+    const HeifHandle& handle = primary->second;
     heif_image* rawImage = nullptr;
     if (heif->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image, decltype(heif->heif_image_release)> image(rawImage, heif->heif_image_release);
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif->heif_image_release);
     int stride = 0;
     const uint8_t* pixels = heif->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     const int width = heif->heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -82,66 +95,68 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes)
     return result;
 }
 
+bool turnsSideways(QImageIOHandler::Transformations transformation)
+{
+    return transformation.testFlag(QImageIOHandler::TransformationRotate90);
+}
+
 } // namespace
 
-std::optional<QImage> decode(const QByteArray& bytes)
+std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
 {
     if (bytes.isEmpty())
         return std::nullopt;
-    if (isHeif(bytes))
-        return decodeHeif(bytes);
+    if (isHeif(bytes)) {
+        std::optional<QImage> image = decodeHeif(bytes);
+        if (image && size.isValid() && image->size() != size)
+            image = image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // The reader scales before it turns the picture upright.
+    if (size.isValid())
+        reader.setScaledSize(turnsSideways(reader.transformation()) ? size.transposed() : size);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
     return image;
 }
 
-std::optional<QImage> decodeFile(const QString& path)
+std::optional<QImage> decodeFile(const QString& path, const QSize& size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decode(file.readAll());
+    return decode(file.readAll(), size);
 }
 
-std::optional<QImage> decodeFile(const QString& path, const QSize& covering)
+std::optional<QSize> sizeOfFile(const QString& path)
 {
-    if (covering.isEmpty())
-        return decodeFile(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // The smallest size in the picture's proportions that covers `covering`; `raw` is the
-    // picture as stored, before its orientation is applied.
-    const auto coveringSize = [&covering](QSize raw, bool turned) -> std::optional<QSize> {
-        const QSize wanted = turned ? covering.transposed() : covering;
-        const double scale = std::max(double(wanted.width()) / raw.width(), double(wanted.height()) / raw.height());
-        if (raw.isEmpty() || scale >= 1)
-            return std::nullopt;
-        return QSize(std::max(1, int(std::ceil(raw.width() * scale))), std::max(1, int(std::ceil(raw.height() * scale))));
-    };
     if (isHeif(file.peek(64))) {
-        std::optional<QImage> image = decode(file.readAll());
-        if (const std::optional<QSize> size = image ? coveringSize(image->size(), false) : std::nullopt)
-            *image = image->scaled(*size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image;
+        const QByteArray bytes = file.readAll();
+        const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
+        if (!primary)
+            return std::nullopt;
+        // The size with the file's own turns applied, as libheif decodes it.
+        const LibHeif* heif = libheif();
+        const QSize size(heif->heif_image_handle_get_width(primary->second.get()),
+                         heif->heif_image_handle_get_height(primary->second.get()));
+        return size.isEmpty() ? std::nullopt : std::optional(size);
     }
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-    if (const std::optional<QSize> size = coveringSize(reader.size(), turned))
-        reader.setScaledSize(*size);
-    QImage image = reader.read();
-    if (image.isNull())
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
         return std::nullopt;
-    return image;
+    return turnsSideways(reader.transformation()) ? size.transposed() : size;
 }
 
 std::optional<ImageKind> kindOf(const QByteArray& bytes)

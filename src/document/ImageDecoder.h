@@ -14,13 +14,16 @@ namespace ovrin {
 // formats (PNG, JPEG, GIF, BMP, TIFF, WebP) through Qt's image readers.
 namespace ImageDecoder {
 
-std::optional<QImage> decode(const QByteArray& bytes);
+// The picture upright (turned by its orientation mark). With a size, decoded at that size
+// (upright) instead of its own: a JPEG through the decoder's own scaling, so a large photo
+// never lies in memory whole.
+std::optional<QImage> decode(const QByteArray& bytes, const QSize& size = QSize());
 // Gives nothing when the file cannot be read or holds no image.
-std::optional<QImage> decodeFile(const QString& path);
-// The same no larger than needed to cover `covering` (in the picture's proportions, never
-// above its own size): a JPEG by its decoder's own scaling, a fraction of a whole decode's
-// work; other kinds decoded whole and shrunk. An empty `covering` decodes whole.
-std::optional<QImage> decodeFile(const QString& path, const QSize& covering);
+std::optional<QImage> decodeFile(const QString& path, const QSize& size = QSize());
+
+// The size of the upright picture, read from the file's header without decoding it (a HEIC
+// file is read whole); nothing when the file cannot be read or holds no image.
+std::optional<QSize> sizeOfFile(const QString& path);
 
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.

@@ -129,7 +129,9 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
         if (!QFileInfo::exists(resolved->toLocalFile()))
             continue;
         RecentFile file = entry;
-        file.url = *resolved;
+        // The spelling the file was reached by, while it still names the bookmarked file.
+        if (!FileAccess::sameFile(entry.url, *resolved))
+            file.url = *resolved;
         // Ids stay unique within the list even when the stored ones are not.
         if (file.id.isNull() || taken.contains(file.id))
             file.id = idForFile(file.url);
@@ -149,14 +151,15 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
 {
     QList<RecentFile> files = loadRecentFiles();
     QUuid id;
+    const auto isThisFile = [&](const RecentFile& file) { return FileAccess::sameFile(file.url, url); };
     for (const RecentFile& file : files) {
-        if (file.url == url && id.isNull())
+        if (isThisFile(file) && id.isNull())
             id = file.id;
     }
-    files.removeIf([&](const RecentFile& file) { return file.url == url; });
+    files.removeIf(isThisFile);
     if (id.isNull())
         id = idForFile(url);
-    // Another entry may hold that id (the same file under another spelling of its URL).
+    // Another entry may hold that id (stored lists are not trusted to keep ids unique).
     if (std::any_of(files.cbegin(), files.cend(), [&](const RecentFile& file) { return file.id == id; }))
         id = QUuid::createUuid();
 
@@ -180,7 +183,7 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
 void RecentFilesManager::removeRecentFile(const QUrl& url)
 {
     QList<RecentFile> files = loadRecentFiles();
-    files.removeIf([&](const RecentFile& file) { return file.url == url; });
+    files.removeIf([&](const RecentFile& file) { return FileAccess::sameFile(file.url, url); });
     store(files);
 }
 

@@ -38,11 +38,13 @@ public:
     const QList<RecentFile>& recentFiles() const { return m_recentFiles; }
 
     // The stored list, with entries whose bookmark or file is gone left out, newest first.
-    // An entry keeps its stored id; one without a usable id gets the id of its file.
+    // An entry keeps its stored URL while that still names the bookmarked file, else it
+    // takes the bookmark's; it keeps its stored id, one without a usable id gets the id of its file.
     QList<RecentFile> loadRecentFiles() const;
-    // Replaces any entry of the same URL, keeping that entry's id.
+    // Replaces any entry of the same file, however its URL spells it, keeping that entry's id.
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
                        const std::optional<QByteArray>& thumbnail = std::nullopt);
+    // Removes the entry of the file, however its URL spells it.
     void removeRecentFile(const QUrl& url);
 
     // The id of an entry for `url` that has none of its own: the same for every spelling

@@ -114,7 +114,7 @@ void PresentationViewModel::redo()
 void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager::*pop)(),
                                     void (UndoRedoManager::*push)(const Presentation&), const QString& line)
 {
-    m_undoManager.cancelPendingSnapshot();
+    m_undoManager.endBurst();
     // Pushed before it is known whether anything can be restored.
     (m_undoManager.*push)(m_presentation);
     std::optional<Presentation> restored = (m_undoManager.*pop)();
@@ -134,7 +134,6 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
 
 void PresentationViewModel::saveUndoSnapshot()
 {
-    m_undoManager.cancelPendingSnapshot();
     m_undoManager.saveSnapshot(m_presentation);
 }
 
@@ -161,7 +160,7 @@ void PresentationViewModel::selectSlide(const QUuid& slideId)
 
 bool PresentationViewModel::selectPreviousSlide()
 {
-    m_undoManager.cancelPendingSnapshot();
+    m_undoManager.endBurst();
     if (m_selectedSlideIndex <= 0)
         return false;
     setSelectedSlideIndex(m_selectedSlideIndex - 1);
@@ -170,7 +169,7 @@ bool PresentationViewModel::selectPreviousSlide()
 
 bool PresentationViewModel::selectNextSlide()
 {
-    m_undoManager.cancelPendingSnapshot();
+    m_undoManager.endBurst();
     if (m_selectedSlideIndex >= allSlides().size() - 1)
         return false;
     setSelectedSlideIndex(m_selectedSlideIndex + 1);
@@ -408,7 +407,7 @@ Binding<Slide> PresentationViewModel::selectedSlideBinding()
                 return;
             const Presentation old = self->m_presentation;
             self->updateSlide(slide);
-            self->m_undoManager.scheduleSnapshot(old);
+            self->m_undoManager.saveBurstSnapshot(old);
             self->syncDocument();
         });
 }
@@ -431,7 +430,7 @@ Binding<Arc> PresentationViewModel::arcBinding()
             self->m_presentation.arc = arc;
             self->m_presentation.modifiedAt = self->m_clock.now();
             Q_EMIT self->presentationChanged();
-            self->m_undoManager.scheduleSnapshot(old);
+            self->m_undoManager.saveBurstSnapshot(old);
             self->syncDocument();
         });
 }

@@ -59,7 +59,7 @@ public:
     void attachDocument(PresentationDocument& document);
     void undo();
     void redo();
-    // Records the current presentation at once, dropping a pending debounced snapshot.
+    // Records the current presentation at once; the burst under way ends.
     void saveUndoSnapshot();
 
     // The slides of every story block of every section, in flat order.
@@ -69,7 +69,7 @@ public:
     Slide selectedSlide() const;
     // Selects the first slide with this id; an unknown id changes nothing.
     void selectSlide(const QUuid& slideId);
-    // Both drop a pending debounced snapshot and report whether the selection moved.
+    // Both end the burst under way and report whether the selection moved.
     bool selectPreviousSlide();
     bool selectNextSlide();
 
@@ -78,7 +78,7 @@ public:
     void updateSlide(const Slide& slide);
 
     // Structural slide edits. Each that changes something records a snapshot of the
-    // presentation as it was first (a pending debounced one still lands later), stamps
+    // presentation as it was first (which ends the burst under way), stamps
     // modifiedAt, syncs the document and prints its line; a refusal prints its line and
     // changes nothing. Ids in lines are upper-case UUID text.
     void updateTheme(const Theme& theme);
@@ -108,10 +108,11 @@ public:
     // The first slide with this id and where it lies, found in one walk.
     std::optional<std::pair<Slide, SlideLocation>> locateSlide(const QUuid& slideId) const;
 
-    // Write-backs of the slide editor and the arc board: each write schedules a debounced
-    // snapshot of the presentation as it was before it and synchronises the document. A
-    // write of the arc also stamps modifiedAt; a write of the slide does not. Writing an arc
-    // of the same stored content changes nothing at all.
+    // Write-backs of the slide editor and the arc board: continuous edits, so a burst of
+    // writes (typing) is one undo step holding the presentation from before its first
+    // write; each write synchronises the document. A write of the arc also stamps
+    // modifiedAt; a write of the slide does not. Writing an arc of the same stored content
+    // changes nothing at all.
     Binding<Slide> selectedSlideBinding();
     Binding<Arc> arcBinding();
 

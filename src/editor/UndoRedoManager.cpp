@@ -63,8 +63,9 @@ private:
 
 // Identifies the structure and visible content of a presentation. It leaves out the dates,
 // the brief beyond title, description and author, the theme beyond its two backgrounds and
-// two font families, a story block's description, rhetoric, category and kind, override
-// colours and table contents: presentations that differ only there are one undo state.
+// two font families, a story block's description, rhetoric, category and kind, and override
+// colours: presentations that differ only there are one undo state. The text typed into
+// table cells counts, as text typed anywhere else does, so typing in a table can be undone.
 quint64 structuralHash(const Presentation& p)
 {
     Hasher h;
@@ -101,6 +102,13 @@ quint64 structuralHash(const Presentation& p)
                         h.text(image->imagePath);
                         h.number(image->imageHeight);
                         h.number(image->cornerRadius);
+                    } else if (const TableBlock* table = content.tableBlock()) {
+                        h.word(quint64(table->rows.size()));
+                        for (const QList<TableCell>& row : table->rows) {
+                            h.word(quint64(row.size()));
+                            for (const TableCell& cell : row)
+                                h.text(cell.content);
+                        }
                     }
                 }
             }
@@ -113,7 +121,7 @@ quint64 structuralHash(const Presentation& p)
 
 UndoRedoManager::UndoRedoManager(EditorClock& clock, QObject* parent)
     : QObject(parent)
-    , m_snapshotDebouncer(clock.makeTimer())
+    , m_burst(clock.makeTimer())
 {
 }
 
@@ -121,6 +129,7 @@ UndoRedoManager::~UndoRedoManager() = default;
 
 void UndoRedoManager::saveSnapshot(const Presentation& presentation)
 {
+    endBurst();
     if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.last()) == structuralHash(presentation))
         return;
     push(m_undoStack, presentation);
@@ -128,20 +137,23 @@ void UndoRedoManager::saveSnapshot(const Presentation& presentation)
     Q_EMIT historyChanged();
 }
 
-void UndoRedoManager::scheduleSnapshot(const Presentation& presentation)
+void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
 {
-    // The timer dies with this manager, so capturing `this` can never outlive it.
-    m_snapshotDebouncer->start(debounceInterval, [this, presentation] { saveSnapshot(presentation); });
+    // Recorded as the burst begins, not when it ends: one Undo then goes back to where the
+    // burst began, and nothing that interrupts the burst can lose or reorder its step.
+    if (!isInBurst())
+        saveSnapshot(before);
+    m_burst->start(debounceInterval, [] {});
 }
 
-void UndoRedoManager::cancelPendingSnapshot()
+void UndoRedoManager::endBurst()
 {
-    m_snapshotDebouncer->stop();
+    m_burst->stop();
 }
 
-bool UndoRedoManager::hasPendingSnapshot() const
+bool UndoRedoManager::isInBurst() const
 {
-    return m_snapshotDebouncer->isActive();
+    return m_burst->isActive();
 }
 
 std::optional<Presentation> UndoRedoManager::popUndo()
@@ -168,6 +180,7 @@ void UndoRedoManager::pushRedo(const Presentation& presentation)
 
 void UndoRedoManager::clearHistory()
 {
+    endBurst();
     m_undoStack.clear();
     m_redoStack.clear();
     Q_EMIT historyChanged();

@@ -1,5 +1,8 @@
 #include "main/ImageFileChooser.h"
 
+#include "ui/FileDialog.h"
+
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace ovrin {
@@ -13,12 +16,11 @@ void chooseImageFile(QWidget* parent, std::function<void(const QUrl& chosen)> ch
     // WebP is not offered here, though dropped WebP data is accepted.
     dialog->setNameFilter(QStringLiteral("Images (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG *.heic *.HEIC *.gif *.GIF "
                                          "*.bmp *.BMP *.tif *.TIF *.tiff *.TIFF)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, chosen = std::move(chosen)](int result) {
-        const QList<QUrl> urls = dialog->selectedUrls();
-        chosen(result == QDialog::Accepted && !urls.isEmpty() ? urls.first() : QUrl());
-    });
-    dialog->open();
+    // Not the dialog as the context: it is gone by the time the answer arrives.
+    QCoro::connect(FileDialog::ask(dialog), QCoreApplication::instance(),
+                   [chosen = std::move(chosen)](const std::optional<QStringList>& paths) {
+                       chosen(paths ? QUrl::fromLocalFile(paths->constFirst()) : QUrl());
+                   });
 }
 
 } // namespace ovrin

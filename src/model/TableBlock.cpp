@@ -127,8 +127,13 @@ void TableBlock::updateCell(qint64 row, qint64 column, const QString& text)
     if (row < 0 || row >= rows.size())
         return;
     QList<TableCell>& cells = rows[qsizetype(row)];
-    if (column < 0 || column >= cells.size())
+    // A row read short still shows every column of the grid: a cell written there is
+    // made, with the empty cells before it.
+    const qint64 columns = std::max<qint64>(cells.size(), std::clamp<qint64>(columnCount, 0, maxColumns));
+    if (column < 0 || column >= columns)
         return;
+    if (column >= cells.size())
+        cells.resize(qsizetype(column) + 1);
     cells[qsizetype(column)].content = text;
 }
 

@@ -32,6 +32,8 @@ struct TableBlock {
     void removeRow(qint64 index);
     void addColumn(qint64 index, bool append);
     void removeColumn(qint64 index);
+    // Writes a cell of the grid; a row too short to hold it is padded with empty cells up
+    // to it. A position outside both the grid and the row changes nothing.
     void updateCell(qint64 row, qint64 column, const QString& text);
     // The cell at a position; a position outside the table or past the end of a short row
     // reads as an empty cell, so drawing a table read from any JSON never runs off a row.

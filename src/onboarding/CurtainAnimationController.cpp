@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/NamedImages.h"
 #include "platform/Resources.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowTranslucency.h"
 
 #include <QFileInfo>
@@ -183,7 +184,11 @@ void CurtainAnimationController::ensureCenterWindow()
     auto* host = new FillingHost;
     m_host = host;
     m_centerWindow = m_env.makeCenterWindow(host);
-    if (m_screen)
+    // Over the whole screen the overlay's curtains open on the window's place at its centre;
+    // a window that holds the curtains itself opens as any other window does.
+    if (m_inWindow)
+        WindowPlacement::fitAndCentre(m_centerWindow, m_centerWindow->size());
+    else if (m_screen)
         m_centerWindow->setGeometry(StartupAnimationGeometry::centerWindow(m_screen->geometry()));
 }
 

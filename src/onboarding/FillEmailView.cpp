@@ -1,10 +1,9 @@
 #include "onboarding/FillEmailView.h"
 
-#include "onboarding/OnboardingAlertPresenter.h"
+#include "onboarding/OnboardingFieldStep.h"
 #include "onboarding/OnboardingLabels.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/StageView.h"
-#include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/MakerLinks.h"
 #include "platform/NamedColors.h"
@@ -115,25 +114,10 @@ FillEmailView::FillEmailView(OnboardingViewModel* viewModel, double bodyFontSize
     column->addWidget(note);
     column->addSpacing(4);
 
-    StageView::Setup setup;
-    setup.buttonIcon = QStringLiteral("arrow.right");
-    setup.buttonColor = red;
-    setup.buttonAction = [viewModel] {
-        ErrorBoundary::spawn(viewModel, QStringLiteral("Request code"), [viewModel] { return viewModel->requestCode(); });
-    };
-    m_stage = new StageView(std::move(setup), content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_stage);
-
-    connect(m_field, &SingleLineTextField::textChanged, viewModel, &OnboardingViewModel::setEmail);
-    connect(viewModel, &OnboardingViewModel::emailChanged, this, [this] {
-        if (m_field->text() != m_viewModel->email())
-            m_field->setText(m_viewModel->email());
-        refresh();
-    });
-    connect(viewModel, &OnboardingViewModel::isLoadingChanged, this, &FillEmailView::refresh);
-    presentOnboardingAlerts(this, viewModel, false);
+    const OnboardingFieldStep step{&OnboardingViewModel::email, &OnboardingViewModel::setEmail,
+                                   &OnboardingViewModel::emailChanged, QStringLiteral("Request code"),
+                                   &OnboardingViewModel::requestCode};
+    m_stage = step.mount(this, content, m_field, viewModel, [this] { refresh(); });
     refresh();
 }
 

@@ -1,10 +1,9 @@
 #include "onboarding/FillNameView.h"
 
-#include "onboarding/OnboardingAlertPresenter.h"
+#include "onboarding/OnboardingFieldStep.h"
 #include "onboarding/OnboardingLabels.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/StageView.h"
-#include "platform/ErrorBoundary.h"
 #include "platform/NamedColors.h"
 #include "ui/SingleLineTextField.h"
 
@@ -30,25 +29,10 @@ FillNameView::FillNameView(OnboardingViewModel* viewModel, double bodyFontSize, 
     column->addWidget(m_field);
     column->addSpacing(12);
 
-    StageView::Setup setup;
-    setup.buttonIcon = QStringLiteral("arrow.right");
-    setup.buttonColor = red;
-    setup.buttonAction = [viewModel] {
-        ErrorBoundary::spawn(viewModel, QStringLiteral("Complete profile"), [viewModel] { return viewModel->submitName(); });
-    };
-    m_stage = new StageView(std::move(setup), content);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_stage);
-
-    connect(m_field, &SingleLineTextField::textChanged, viewModel, &OnboardingViewModel::setUserName);
-    connect(viewModel, &OnboardingViewModel::userNameChanged, this, [this] {
-        if (m_field->text() != m_viewModel->userName())
-            m_field->setText(m_viewModel->userName());
-        refresh();
-    });
-    connect(viewModel, &OnboardingViewModel::isLoadingChanged, this, &FillNameView::refresh);
-    presentOnboardingAlerts(this, viewModel, false);
+    const OnboardingFieldStep step{&OnboardingViewModel::userName, &OnboardingViewModel::setUserName,
+                                   &OnboardingViewModel::userNameChanged, QStringLiteral("Complete profile"),
+                                   &OnboardingViewModel::submitName};
+    m_stage = step.mount(this, content, m_field, viewModel, [this] { refresh(); });
     refresh();
 }
 

@@ -1,7 +1,10 @@
 #include "platform/FileAccess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace ovrin {
 
@@ -55,6 +58,31 @@ QUrl standardized(const QUrl& url)
     if (!url.isLocalFile())
         return url.adjusted(QUrl::NormalizePathSegments);
     return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+}
+
+QString fileIdentity(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return standardized(url).toString(QUrl::FullyEncoded);
+    const QString path = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        return QStringLiteral("inode:%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
+    // Not there (yet): the path as the nearest folder that exists resolves it.
+    QString existing = path;
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QStringLiteral("/")) {
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        rest = existing.mid(slash) + rest;
+        existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
+    }
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+}
+
+bool sameFile(const QUrl& a, const QUrl& b)
+{
+    return fileIdentity(a) == fileIdentity(b);
 }
 
 } // namespace FileAccess

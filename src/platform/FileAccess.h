@@ -24,8 +24,16 @@ std::optional<QByteArray> createBookmark(const QUrl& url, QString* error = nullp
 // do not hold an absolute path.
 std::optional<QUrl> resolveBookmark(const QByteArray& bookmark, QString* error = nullptr);
 
-// A file URL with "." and ".." segments resolved, for comparing locations.
+// A file URL with "." and ".." segments resolved. A tidier spelling, not an identity:
+// whether two URLs name one file is for sameFile to say.
 QUrl standardized(const QUrl& url);
+
+// What a file is, whatever path reaches it (a symbolic link to its folder, a hard link, a
+// bind mount): an existing file's device and inode; for a file still to be written, the
+// canonical path of its nearest existing folder followed by the rest of the path. Only
+// for comparing; two URLs name the same file exactly when their identities are equal.
+QString fileIdentity(const QUrl& url);
+bool sameFile(const QUrl& a, const QUrl& b);
 
 } // namespace FileAccess
 

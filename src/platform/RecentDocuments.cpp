@@ -17,10 +17,10 @@ void noteNewRecentDocumentURL(const QUrl& url)
 {
     if (!url.isLocalFile())
         return;
-    const QString text = FileAccess::standardized(url).toString();
     QStringList list = Defaults::shared().stringListValue(key()).value_or(QStringList{});
-    list.removeAll(text);
-    list.prepend(text);
+    // One entry per file, under the spelling it was last reached by.
+    list.removeIf([&](const QString& text) { return FileAccess::sameFile(QUrl(text), url); });
+    list.prepend(FileAccess::standardized(url).toString());
     while (list.size() > maximumCount)
         list.removeLast();
     Defaults::shared().setStringList(key(), list);

@@ -1,59 +1,36 @@
 #include "render/PDFExportService.h"
 
+#include "platform/AppPaths.h"
 #include "platform/Log.h"
+#include "render/PDFObjects.h"
+#include "render/PDFPictures.h"
+#include "render/PDFTextWriter.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
 #include "render/SynthesizedBold.h"
 
-#include <QBuffer>
-#include <QHash>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QTemporaryFile>
 
 namespace ovrin {
 
 namespace {
 
-// The pictures of one export, decoded in parallel before any page is drawn and kept until the
-// export ends. Every drawing of a picture gets the same QImage, which the PDF engine stores
-// (and encodes) once however many pages show it.
-class ExportImages : public SlideImageSource {
-public:
-    explicit ExportImages(const QList<Slide>& slides)
-    {
-        QStringList paths;
-        for (const Slide& slide : slides) {
-            for (const ContentBlock& block : slide.blocks) {
-                if (const ImageBlock* image = block.imageBlock(); image && !paths.contains(image->imagePath))
-                    paths.append(image->imagePath);
-            }
-        }
-        const QList<Picture> pictures = QtConcurrent::blockingMapped(paths, [](const QString& path) {
-            Picture picture = SlideImageSource().picture(path);
-            // The engine wants 32-bit RGB; converting here spares the painting thread.
-            if (picture.kind == Picture::Kind::image && !picture.image.hasAlphaChannel()
-                && !picture.image.isGrayscale() && picture.image.format() != QImage::Format_RGB32)
-                picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
-            return picture;
-        });
-        for (qsizetype i = 0; i < paths.size(); ++i)
-            m_pictures.insert(paths[i], pictures[i]);
-    }
+constexpr qint64 copyPiece = qint64(1) << 20;
 
-    Picture picture(const QString& imagePath) const override
-    {
-        const auto found = m_pictures.constFind(imagePath);
-        return found != m_pictures.constEnd() ? *found : SlideImageSource::picture(imagePath);
-    }
-
-private:
-    QHash<QString, Picture> m_pictures;
-};
+// A file for the bytes of a PDF, in the private folder.
+std::unique_ptr<QTemporaryFile> pdfFile()
+{
+    auto file = std::make_unique<QTemporaryFile>(AppPaths::privateFolder() + QStringLiteral("/export-XXXXXX.pdf"));
+    if (!file->open())
+        return nullptr;
+    return file;
+}
 
 struct Pass {
-    PDFExportService::Document document;
+    std::unique_ptr<QTemporaryFile> file;
+    std::unique_ptr<PDFTextWriter> writer;
+    int pageCount = 0;
     // The slide that failed; the pass stopped there.
     std::optional<qsizetype> failed;
 };
@@ -61,61 +38,117 @@ struct Pass {
 // One pass over the slides not yet known to fail. A slide that throws ends the pass: what it
 // drew so far is on its page, so the PDF is made again without it.
 Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Theme& theme,
-                const SlideImageSource& images, const PDFExportService::SlideDrawer& draw)
+                const PDFExportService::SlideDrawer& draw)
 {
     const QRectF page(0, 0, SlideLayout::referenceWidth, SlideLayout::referenceHeight);
-    Pass pass;
-    {
-        QBuffer buffer(&pass.document.data);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        // One unit is one point.
-        writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(page.size(), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
-        QPainter painter;
-        for (qsizetype i = 0; i < slides.size(); ++i) {
-            if (skipped[i])
-                continue;
-            // A writer that takes no page is no fault of the slide's: no document at all.
-            if (pass.document.pageCount == 0 ? !painter.begin(&writer) : !writer.newPage())
-                return {};
-            painter.fillRect(page, Qt::white);
-            try {
-                draw(painter, page, slides[i], theme, images);
-            } catch (...) {
-                pass.failed = i;
-                break;
-            }
-            ++pass.document.pageCount;
+    QList<Slide> pages;
+    QList<qsizetype> numbers;
+    for (qsizetype i = 0; i < slides.size(); ++i) {
+        if (!skipped[i]) {
+            pages.append(slides[i]);
+            numbers.append(i);
         }
-    } // The painter ends here and the writer finishes the file.
+    }
+    Pass pass;
+    pass.file = pdfFile();
+    if (!pass.file)
+        return {};
+    PDFPictures pictures(pages, theme);
+    pass.writer = std::make_unique<PDFTextWriter>(pass.file.get());
+    QPainter painter;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        // A writer that takes no page is no fault of the slide's: no document at all.
+        if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage())
+            return {};
+        pictures.startPage(i);
+        painter.fillRect(page, Qt::white);
+        try {
+            draw(painter, page, pages[i], theme, pictures);
+        } catch (...) {
+            pass.failed = numbers[i];
+            break;
+        }
+        ++pass.pageCount;
+    }
+    // The writer finishes the file here.
+    if (painter.isActive())
+        painter.end();
     return pass;
 }
 
+// The file QPdfWriter wrote, with the second drawings of heavy text taken out of its pages
+// and the text of every glyph given to its fonts; the file as written when it is not laid
+// out as QPdfWriter lays out its files.
+std::unique_ptr<QTemporaryFile> finished(Pass& pass)
+{
+    std::optional<PDFObjects> objects = PDFObjects::read(*pass.file);
+    if (!objects)
+        return std::move(pass.file);
+    QList<QByteArray> contents;
+    for (const int page : objects->pages()) {
+        const std::optional<QByteArray> pageObject = objects->object(page);
+        const std::optional<int> number = pageObject ? PDFObjects::reference(*pageObject, "Contents") : std::nullopt;
+        const std::optional<QByteArray> data = number ? objects->streamData(*number) : std::nullopt;
+        if (!data)
+            return std::move(pass.file);
+        contents.append(withoutSynthesizedBold(*data));
+        if (contents.last().size() != data->size())
+            objects->replaceStream(*number, contents.last());
+    }
+    // Without the glyphs' texts, a reader still gets what the fonts' own maps tell.
+    pass.writer->writeTextMaps(*objects, contents);
+    std::unique_ptr<QTemporaryFile> file = pdfFile();
+    if (!file || !objects->write(*file) || !file->flush())
+        return std::move(pass.file);
+    return file;
+}
+
 } // namespace
+
+qint64 PDFExportService::Document::size() const { return file ? file->size() : 0; }
+
+QByteArray PDFExportService::Document::data() const
+{
+    if (!file || !file->seek(0))
+        return {};
+    return file->readAll();
+}
+
+bool PDFExportService::Document::writeTo(QIODevice& device) const
+{
+    if (!file || !file->seek(0))
+        return false;
+    for (qint64 done = 0; done < file->size();) {
+        const QByteArray piece = file->read(copyPiece);
+        if (piece.isEmpty() || device.write(piece) != piece.size())
+            return false;
+        done += piece.size();
+    }
+    return true;
+}
 
 std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Presentation& presentation,
                                                                       const SlideDrawer& draw)
 {
     try {
         const QList<Slide> slides = presentation.allSlides();
-        const ExportImages images(slides);
         const SlideDrawer drawer = draw ? draw : SlideDrawer(&SlideRenderView::paint);
         QList<bool> skipped(slides.size(), false);
         for (;;) {
-            Pass pass = writePages(slides, skipped, presentation.theme, images, drawer);
+            Pass pass = writePages(slides, skipped, presentation.theme, drawer);
             if (pass.failed) {
                 logLine(QStringLiteral("[PDFExportService] Failed to render slide %1").arg(*pass.failed + 1));
                 skipped[*pass.failed] = true;
                 continue;
             }
-            if (pass.document.pageCount == 0)
+            if (pass.pageCount == 0)
                 return std::nullopt;
-            pass.document.data = withoutSynthesizedBold(pass.document.data);
-            return std::move(pass.document);
+            const int pageCount = pass.pageCount;
+            return Document{finished(pass), pageCount};
         }
     } catch (...) {
-        // Out of memory while decoding or writing: no document rather than a failure.
+        // No private folder, or out of memory while decoding or writing: no document rather
+        // than a failure.
         return std::nullopt;
     }
 }

@@ -8,22 +8,32 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QIODevice;
 class QPainter;
 
 namespace ovrin {
 
 // Turns a presentation into a PDF of one 1920 x 1080 point page per slide, in arc order. The
-// pages are drawn as vectors by the slide renderer: text stays text in the theme's fonts and
-// each picture is stored once at its own resolution. Touches no GUI-thread object, so it can
-// run on a worker thread.
+// pages are drawn as vectors by the slide renderer: text stays text in the theme's fonts, and
+// each picture is stored once, at the resolution it is drawn at (PDFPictures). Touches no
+// GUI-thread object, so it can run on a worker thread.
 class PDFExportService {
 public:
-    // A finished PDF in memory.
+    // A finished PDF. Its bytes wait in a file of the private folder that has no name (where
+    // the system allows) and goes with the last copy of the document, so a PDF of many
+    // pictures takes no memory while the user chooses where to save it.
     struct Document {
-        QByteArray data;
+        std::shared_ptr<QIODevice> file;
         int pageCount = 0;
+
+        qint64 size() const;
+        // The whole PDF in memory.
+        QByteArray data() const;
+        // Copies the PDF to `device`; false when it cannot be read or written whole.
+        bool writeTo(QIODevice& device) const;
     };
 
     // Draws one slide into a rectangle of the page; throws when it cannot.

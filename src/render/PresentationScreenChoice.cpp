@@ -1,8 +1,9 @@
 #include "render/PresentationScreenChoice.h"
 
-#include <QApplication>
+#include "platform/MainScreen.h"
+
+#include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 namespace ovrin {
 
@@ -41,16 +42,9 @@ PresentationScreenChoice PresentationScreenChoice::choose(const QList<QScreen*>&
     return {mainScreen, false};
 }
 
-QScreen* PresentationScreenChoice::mainScreen()
-{
-    if (const QWidget* active = QApplication::activeWindow())
-        return active->screen();
-    return QGuiApplication::primaryScreen();
-}
-
 PresentationScreenChoice PresentationScreenChoice::choose()
 {
-    return choose(QGuiApplication::screens(), mainScreen());
+    return choose(QGuiApplication::screens(), MainScreen::get());
 }
 
 } // namespace ovrin

@@ -27,11 +27,8 @@ struct PresentationScreenChoice {
 
     // The choice among the application's screens; null without screens.
     static PresentationScreenChoice choose(const QList<QScreen*>& screens, QScreen* mainScreen);
-    // The choice among the screens there are now, with mainScreen().
+    // The choice among the screens there are now, with the main screen (MainScreen).
     static PresentationScreenChoice choose();
-
-    // The screen of the active window, else the primary screen; null without screens.
-    static QScreen* mainScreen();
 };
 
 } // namespace ovrin

@@ -3,6 +3,8 @@
 #include "document/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 
+#include <cmath>
+
 namespace ovrin {
 
 namespace {
@@ -13,29 +15,64 @@ SlideImageSource::NamedImages& namedImages()
     return lookup;
 }
 
+std::optional<QImage> namedImage(const QString& name)
+{
+    std::optional<QImage> named = namedImages() ? namedImages()(name) : std::nullopt;
+    if (!named || named->isNull())
+        return std::nullopt;
+    return named;
+}
+
+// The size to decode at: what is asked for, never larger than the picture's own.
+QSize decodingSize(const QSize& own, const SlideImageSource::DecodedSize& decodedSize)
+{
+    if (!decodedSize)
+        return own;
+    const QSize asked = decodedSize(own);
+    return asked.isValid() && !asked.isEmpty() ? asked.boundedTo(own) : own;
+}
+
 } // namespace
 
-SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath) const
+SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath) const { return load(imagePath, {}); }
+
+SlideImageSource::Picture SlideImageSource::load(const QString& imagePath, const DecodedSize& decodedSize)
 {
     using Kind = Picture::Kind;
     if (imagePath.isEmpty())
         return {};
     if (imagePath.startsWith(u'/')) {
         if (!ImagePickerService::isInImagesFolder(imagePath))
-            return {Kind::placeholder, {}};
-        std::optional<QImage> image = decodeFile(imagePath);
+            return {Kind::placeholder, {}, {}};
+        const std::optional<QSize> own = decodedSize ? ImageDecoder::sizeOfFile(imagePath) : std::nullopt;
+        std::optional<QImage> image = ImageDecoder::decodeFile(imagePath, own ? decodingSize(*own, decodedSize) : QSize());
         if (!image)
             return {};
-        return {Kind::image, std::move(*image)};
+        // A header that told another shape than the picture has is not believed.
+        const bool sameShape = own && std::abs(double(own->width()) / own->height()
+                                               - double(image->width()) / image->height()) < 0.01;
+        return {Kind::image, std::move(*image), sameShape ? *own : QSize()};
     }
-    std::optional<QImage> named = namedImages() ? namedImages()(imagePath) : std::nullopt;
-    if (!named || named->isNull())
-        return {Kind::placeholder, {}};
-    return {Kind::image, std::move(*named)};
+    std::optional<QImage> named = namedImage(imagePath);
+    if (!named)
+        return {Kind::placeholder, {}, {}};
+    const QSize own = named->size();
+    const QSize size = decodingSize(own, decodedSize);
+    if (size != own)
+        named = named->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {Kind::image, std::move(*named), own};
+}
+
+std::optional<QSize> SlideImageSource::ownSize(const QString& imagePath)
+{
+    if (imagePath.isEmpty())
+        return std::nullopt;
+    if (imagePath.startsWith(u'/'))
+        return ImagePickerService::isInImagesFolder(imagePath) ? ImageDecoder::sizeOfFile(imagePath) : std::nullopt;
+    const std::optional<QImage> named = namedImage(imagePath);
+    return named ? std::optional(named->size()) : std::nullopt;
 }
 
 void SlideImageSource::setNamedImages(NamedImages lookup) { namedImages() = std::move(lookup); }
-
-std::optional<QImage> SlideImageSource::decodeFile(const QString& path) const { return ImageDecoder::decodeFile(path); }
 
 } // namespace ovrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,11 @@ public:
         enum class Kind { none, placeholder, image };
         Kind kind = Kind::none;
         QImage image;
+        // The picture's own size, which places it in its box; the image may have been
+        // decoded smaller. Empty: the image's size.
+        QSize size;
+
+        QSize placedSize() const { return size.isEmpty() ? image.size() : size; }
     };
 
     virtual ~SlideImageSource() = default;
@@ -30,13 +36,17 @@ public:
     // placeholder.
     virtual Picture picture(const QString& imagePath) const;
 
+    // The same picture with its image at no more than `decodedSize(its own size)` (never
+    // larger than its own); safe on any thread.
+    using DecodedSize = std::function<QSize(const QSize& ownSize)>;
+    static Picture load(const QString& imagePath, const DecodedSize& decodedSize);
+    // The own size of the picture a path shows, read without decoding a file where its
+    // format allows; nothing when the path shows no picture.
+    static std::optional<QSize> ownSize(const QString& imagePath);
+
     // The application's named images, set once at start-up; until then no name resolves.
     using NamedImages = std::function<std::optional<QImage>(const QString& name)>;
     static void setNamedImages(NamedImages lookup);
-
-protected:
-    // Decodes a file of the image folder; by default whole. None when it does not decode.
-    virtual std::optional<QImage> decodeFile(const QString& path) const;
 };
 
 } // namespace ovrin

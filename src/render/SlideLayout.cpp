@@ -86,15 +86,14 @@ public:
     SlideLayout::Block image(const ImageBlock& block, int index) const
     {
         using Kind = SlideImageSource::Picture::Kind;
-        const double height = std::max(block.imageHeight, 0.0);
-        const QRectF box(0, 0, m_width, height);
+        const QRectF box = SlideLayout::imageBox(block, m_width);
         SlideLayout::Image image;
         image.picture = m_images.picture(block.imagePath);
-        image.cornerRadius = SlideLayout::imageCornerRadius(block.cornerRadius, height);
+        image.cornerRadius = SlideLayout::imageCornerRadius(block.cornerRadius, box.height());
         if (image.picture.kind == Kind::placeholder)
             image.drawn = box;
         else if (image.picture.kind == Kind::image && !image.picture.image.isNull())
-            image.drawn = SlideLayout::fitted(QSizeF(image.picture.image.size()), box, block.contentAlignment);
+            image.drawn = SlideLayout::fitted(QSizeF(image.picture.placedSize()), box, block.contentAlignment);
         return {index, BlockType::image, box, image};
     }
 
@@ -258,6 +257,13 @@ SlideLayout::Cell::Role SlideLayout::cellRole(const TableBlock& table, qint64 ro
     return secondaryRow && hasSecondaryFill ? Cell::Role::secondary : Cell::Role::primary;
 }
 
+double SlideLayout::columnWidth(const Theme& theme) { return std::max(referenceWidth - 2 * theme.contentMargins, 0.0); }
+
+QRectF SlideLayout::imageBox(const ImageBlock& block, double width)
+{
+    return QRectF(0, 0, width, std::max(block.imageHeight, 0.0));
+}
+
 QRectF SlideLayout::fitted(const QSizeF& size, const QRectF& box, ContentAlignment alignment)
 {
     const QSizeF scaled = size.scaled(box.size(), Qt::KeepAspectRatio);
@@ -277,8 +283,7 @@ SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, c
     background = backgroundColor(slide, theme);
 
     const double margin = theme.contentMargins;
-    contentArea = QRectF(margin, margin, std::max(referenceWidth - 2 * margin, 0.0),
-                         std::max(referenceHeight - 2 * margin, 0.0));
+    contentArea = QRectF(margin, margin, columnWidth(theme), std::max(referenceHeight - 2 * margin, 0.0));
     gap = theme.elementSpacing;
 
     const Builder builder(theme, alternative, scale, images, contentArea.width());

@@ -101,6 +101,10 @@ public:
     // Header and highlighted cells are emphasised; body rows alternate primary and secondary
     // (the first body row primary) only when the scheme has a secondary fill.
     static Cell::Role cellRole(const TableBlock& table, qint64 row, qint64 column, bool hasSecondaryFill);
+    // The width of the block column: the slide less the theme's margins on both sides.
+    static double columnWidth(const Theme& theme);
+    // The box an image block takes in a column of `width`, at the column's top left.
+    static QRectF imageBox(const ImageBlock& block, double width);
     // A picture of `size` scaled to fit `box` whole, vertically centred and placed across by
     // the alignment.
     static QRectF fitted(const QSizeF& size, const QRectF& box, ContentAlignment alignment);

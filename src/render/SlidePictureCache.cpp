@@ -1,6 +1,5 @@
 #include "render/SlidePictureCache.h"
 
-#include "document/ImageDecoder.h"
 #include "render/SlideRenderView.h"
 
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -29,26 +29,29 @@ public:
     {
     }
 
-protected:
-    std::optional<QImage> decodeFile(const QString& path) const override
+    Picture picture(const QString& imagePath) const override
     {
+        // The smallest size in the picture's own proportions that covers the slide.
+        const QSize covering = m_covering;
+        const DecodedSize decodedSize = [covering](const QSize& own) {
+            const double scale = std::max(double(covering.width()) / own.width(), double(covering.height()) / own.height());
+            return QSize(std::max(1, int(std::ceil(own.width() * scale))), std::max(1, int(std::ceil(own.height() * scale))));
+        };
         if (!m_decoded)
-            return ImageDecoder::decodeFile(path, m_covering);
-        const QFileInfo file(path);
-        const QString key = path + u'|' + QString::number(file.size()) + u'|'
+            return load(imagePath, decodedSize);
+        const QFileInfo file(imagePath);
+        const QString key = imagePath + u'|' + QString::number(file.size()) + u'|'
                             + QString::number(file.lastModified().toMSecsSinceEpoch()) + u'|'
-                            + QString::number(m_covering.width()) + u'x' + QString::number(m_covering.height());
+                            + QString::number(covering.width()) + u'x' + QString::number(covering.height());
         {
             QMutexLocker lock(&m_decoded->mutex);
-            if (const QImage* kept = m_decoded->pictures.object(key))
+            if (const Picture* kept = m_decoded->pictures.object(key))
                 return *kept;
         }
-        std::optional<QImage> image = ImageDecoder::decodeFile(path, m_covering);
-        if (image) {
-            QMutexLocker lock(&m_decoded->mutex);
-            m_decoded->pictures.insert(key, new QImage(*image), qMax<qsizetype>(1, image->sizeInBytes()));
-        }
-        return image;
+        Picture picture = load(imagePath, decodedSize);
+        QMutexLocker lock(&m_decoded->mutex);
+        m_decoded->pictures.insert(key, new Picture(picture), qMax<qsizetype>(1, picture.image.sizeInBytes()));
+        return picture;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "model/Slide.h"
 #include "platform/SharedInstance.h"
+#include "render/SlideImageSource.h"
 #include "theme/Theme.h"
 
 #include <QByteArray>
@@ -65,7 +66,7 @@ public:
     // slide, shared between the drawings of slides that show the same file; a few megabytes.
     struct DecodedPictures {
         QMutex mutex;
-        QCache<QString, QImage> pictures{16 * 1024 * 1024};
+        QCache<QString, SlideImageSource::Picture> pictures{16 * 1024 * 1024};
     };
 
 Q_SIGNALS:

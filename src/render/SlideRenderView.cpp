@@ -1,5 +1,6 @@
 #include "render/SlideRenderView.h"
 
+#include "render/PDFTextWriter.h"
 #include "render/SlideLayout.h"
 
 #include <QPaintEngine>
@@ -17,7 +18,10 @@ void drawText(QPainter& painter, const SlideLayout::Text& text)
     if (!text.layout)
         return;
     painter.setPen(text.color);
-    text.layout->draw(&painter, text.origin);
+    if (PDFTextWriter* pdf = PDFTextWriter::of(painter))
+        pdf->drawText(painter, *text.layout, text.origin);
+    else
+        text.layout->draw(&painter, text.origin);
 }
 
 // The picture at the size it takes on the device, shrunk with a proper filter (the painter's

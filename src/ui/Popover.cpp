@@ -117,6 +117,12 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
     if (!m_open || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    // The panel keeps to its anchor when the window moves or the anchor shifts inside it.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && m_anchor
+        && (widget == m_anchor || widget->isAncestorOf(m_anchor))) {
+        place();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         // Each press reaches the filter once per widget it is delivered to; the first decides.
         if (belongsToPopover(widget))

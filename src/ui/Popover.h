@@ -8,12 +8,12 @@
 namespace ovrin {
 
 // The application's one popover: a frameless window anchored to its button, a rounded panel
-// without an arrow. It closes on a click outside it (a click on its anchor closes it and is
-// consumed, so the anchor does not open it again), on Escape, by close(), when its anchor's
-// window hides or closes and when the application becomes inactive. Windows opened from it
-// (the colour dialog) keep it open. Open and closed are reported through one callback, which
-// the window's sheet manager hooks into. Not a Qt::Popup: a popup closes as soon as a dialog
-// opens from it.
+// without an arrow, which keeps to the button when its window moves or the button shifts. It
+// closes on a click outside it (a click on its anchor closes it and is consumed, so the anchor
+// does not open it again), on Escape, by close(), when its anchor's window hides or closes and
+// when the application becomes inactive. Windows opened from it (the colour dialog) keep it
+// open. Open and closed are reported through one callback, which the window's sheet manager
+// hooks into. Not a Qt::Popup: a popup closes as soon as a dialog opens from it.
 class Popover : public QWidget {
     Q_OBJECT
 

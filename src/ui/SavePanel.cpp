@@ -1,9 +1,8 @@
 #include "ui/SavePanel.h"
 
-#include <QFileDialog>
-#include <QPointer>
+#include "ui/FileDialog.h"
 
-#include <qcorosignal.h>
+#include <QFileDialog>
 
 namespace ovrin {
 
@@ -14,13 +13,10 @@ QCoro::Task<std::optional<QString>> SavePanel::ask(QWidget* parent, QString fold
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setDefaultSuffix(suffix);
     dialog->selectFile(fileName);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<QFileDialog> guard(dialog);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QDialog::finished);
-    if (!guard || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+    const std::optional<QStringList> chosen = co_await FileDialog::ask(dialog);
+    if (!chosen)
         co_return std::nullopt;
-    QString path = dialog->selectedFiles().constFirst();
+    QString path = chosen->constFirst();
     // The filter alone does not add the suffix to a name typed with another one.
     const QString dotted = QLatin1Char('.') + suffix;
     if (!path.endsWith(dotted, Qt::CaseInsensitive))

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,6 +169,11 @@ TEST_F(AppLaunchTest, TheStoredStateChoosesThePathAndWhatFollowsLaunching)
             EXPECT_TRUE(launcher->isVisible());
             EXPECT_EQ(launcher->size(), QSize(900, 600));
             EXPECT_EQ(launcher->minimumSize(), QSize(800, 500));
+            // Inside the screen, in its middle.
+            const QRect area = launcher->screen()->availableGeometry();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(launcher));
+            EXPECT_TRUE(area.contains(launcher->frameGeometry()));
+            EXPECT_LE((launcher->frameGeometry().center() - area.center()).manhattanLength(), 40);
             EXPECT_EQ(menuTitles(launcher).first(), QStringLiteral("Ovrin"));
             EXPECT_GT(menuTitles(launcher).size(), 2);
         } else {

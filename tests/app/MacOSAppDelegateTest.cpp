@@ -21,12 +21,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -50,6 +55,14 @@ QStringList ours(CapturedOutput& out)
         if (line.startsWith(tag) || line.startsWith(QStringLiteral("[PresentationWindowDelegate] ")))
             lines << line;
     return lines;
+}
+
+// What a window manager's frame may take before the first window shows how large it is.
+constexpr int frameAllowance = 40;
+
+std::string describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()).toStdString();
 }
 
 QString labelText(QWidget* window)
@@ -123,9 +136,11 @@ TEST_F(MacOSAppDelegateTest, OpeningFilesGivesOneEditorWindowPerDocument)
     EXPECT_TRUE(out.lines().contains(tag + "Creating editor window for: Deck"));
     EXPECT_TRUE(out.lines().contains(tag + "Editor window created and displayed"));
 
-    // The same file again: the document already has its window.
+    // The same file again, also through a link to its folder: the document already has its window.
+    QTemporaryDir links;
+    ASSERT_TRUE(QFile::link(folder.path(), links.filePath(QStringLiteral("linked"))));
     CapturedOutput again;
-    await(app->openDocument(url));
+    await(app->openDocument(QUrl::fromLocalFile(links.filePath(QStringLiteral("linked/")) + url.fileName())));
     const QStringList lines = again.lines().filter(tag);
     EXPECT_EQ(lines, QStringList({tag + "Document loaded successfully", tag + "Window already exists, bringing to front"}));
     EXPECT_EQ(app->editorWindow(document->id()), window);
@@ -161,10 +176,13 @@ TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
     EXPECT_EQ(app->editorWindow(document->id()), first);
     EXPECT_EQ(out.lines().filter(tag + "Creating editor window").size(), 1);
     ASSERT_TRUE(first);
-    EXPECT_EQ(first->minimumSize(), QSize(950, 700));
-    // Sized to the main screen's available area (the primary one here), within the minimum.
+    // As large as the main screen's available area (the primary one here) allows, frame
+    // included; the minimum gives way only where the screen leaves less room.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(first->size(), available.size());
+    EXPECT_TRUE(available.contains(first->frameGeometry())) << describe(first->frameGeometry());
+    EXPECT_GE(first->width(), available.width() - frameAllowance);
+    EXPECT_GE(first->height(), available.height() - frameAllowance);
+    EXPECT_EQ(first->minimumSize(), QSize(950, 700).boundedTo(first->size()));
     EXPECT_FALSE(Defaults::shared().dataValue(key));
 
     first->setGeometry(40, 50, 1000, 710);
@@ -361,6 +379,45 @@ TEST_F(MacOSAppDelegateTest, NewPresentationIsOneFixedWindow)
     EXPECT_EQ(app->newPresentationWindow(), nullptr);
     app->showNewPresentationWindow();
     EXPECT_NE(app->newPresentationWindow(), nullptr);
+}
+
+TEST_F(MacOSAppDelegateTest, EveryWindowOpensInsideTheScreenCentredOnIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto document = openedDocument(savedFile());
+    const QList<std::pair<const char*, std::function<QWidget*()>>> windows{
+        {"editor", [&] { app->openEditorWindow(document); return app->editorWindow(document->id()); }},
+        {"new presentation", [&] { app->showNewPresentationWindow(); return app->newPresentationWindow(); }},
+        {"help", [&] { app->showHelpWindow(0); return app->helpWindow(); }},
+        {"onboarding", [&] { app->showOnboardingWindow(); return app->onboardingWindow(); }},
+    };
+    for (const auto& [name, open] : windows) {
+        SCOPED_TRACE(name);
+        QWidget* window = open();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(available.contains(frame)) << describe(frame);
+        EXPECT_LE((frame.center() - available.center()).manhattanLength(), frameAllowance) << describe(frame);
+    }
+}
+
+TEST_F(MacOSAppDelegateTest, TheFocusItsContentWasBuiltWithSurvivesTheMoveIntoTheWindow)
+{
+    QPointer<QLineEdit> field;
+    MacOSAppDelegate::setNewPresentationContent([&field] {
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->addWidget(new QPushButton(QStringLiteral("Before")));
+        field = new QLineEdit;
+        layout->addWidget(field);
+        field->setFocus();
+        return content;
+    });
+    app->showNewPresentationWindow();
+    MacOSAppDelegate::setNewPresentationContent({});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->newPresentationWindow()));
+    EXPECT_EQ(QApplication::focusWidget(), field.data());
 }
 
 TEST_F(MacOSAppDelegateTest, OnboardingIgnoresTheUsersClose)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desktop entry and the file type, installed for a user of the test's own: the entry is
 # valid, a ".ovrn" file has Ovrin's type, and that type opens with Ovrin's entry, which runs
-# the built binary by its absolute path.
+# the built binary by its absolute path. The AppStream metadata that software centres list is
+# valid and names that entry and that type.
 # Usage: desktop-integration.sh SOURCE_DIR BINARY
 set -euo pipefail
 source_dir="$1"
@@ -15,6 +16,10 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 desktop-file-validate "$source_dir/resources/linux/ovrin.desktop" || fail "the shipped entry is not valid"
+metainfo="$source_dir/resources/linux/ovrin.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" >/dev/null || { appstreamcli validate --no-net "$metainfo"; fail "the AppStream metadata is not valid"; }
+grep -q '<launchable type="desktop-id">ovrin.desktop</launchable>' "$metainfo" || fail "the metadata launches another entry"
+grep -q '<mediatype>application/x-ovrin-presentation</mediatype>' "$metainfo" || fail "the metadata names another file type"
 "$source_dir/scripts/install-desktop" "$binary" >/dev/null
 
 entry="$XDG_DATA_HOME/applications/ovrin.desktop"

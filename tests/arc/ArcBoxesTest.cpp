@@ -308,6 +308,25 @@ TEST_F(ArcBoxesTest, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
     EXPECT_EQ(box(0)->blockBox(0)->mainIdeaField()->toPlainText(), "Every winter the sea wins.!");
 }
 
+TEST_F(ArcBoxesTest, UndoAfterABurstOfTypingGivesTheEmptyMainIdeaBack)
+{
+    Presentation empty = model->presentation();
+    empty.arc.sections[0].blocks[1].mainIdea.clear();
+    model->setPresentation(empty);
+    makeBoard();
+    QTest::keyClicks(box(0)->blockBox(1)->mainIdeaField(), "abc");
+    clock.advance(600ms);
+    ASSERT_EQ(model->undoManager().undoStack().size(), 1) << "one step for the burst";
+    model->undo();
+    settle();
+    EXPECT_EQ(arc().sections[0].blocks[1].mainIdea, QString());
+    EXPECT_EQ(box(0)->blockBox(1)->mainIdeaField()->toPlainText(), QString());
+    EXPECT_FALSE(model->undoManager().canUndo());
+    model->redo();
+    settle();
+    EXPECT_EQ(box(0)->blockBox(1)->mainIdeaField()->toPlainText(), "abc");
+}
+
 TEST_F(ArcBoxesTest, EnteringArcModeAddsNoUndoStep)
 {
     const qsizetype depth = model->undoManager().undoStack().size();

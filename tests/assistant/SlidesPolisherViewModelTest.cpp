@@ -119,6 +119,26 @@ TEST_F(SlidesPolisherViewModelTest, SendsTheTextAsTypedOnlyWhenItHoldsMoreThanWh
     EXPECT_EQ(chat->errorMessage(), std::nullopt);
 }
 
+// The editor window makes its chat before its view model exists and links the two later;
+// a message sent then, and an approval, reach that view model. Linking another moves both.
+TEST_F(SlidesPolisherViewModelTest, AViewModelLinkedLaterIsTheOneTheChatReadsAndChanges)
+{
+    chat = std::make_unique<SlidesPolisherViewModel>(nullptr, service(), new StreamingController(5ms, 5ms, 50ms, 5ms));
+    chat->setPresentationViewModel(editorModel.get());
+    const ChatMessage& reply = replyWith({group({updateFirstOfFour("Sharper")})});
+    ASSERT_EQ(polisherRequests().size(), 1);
+    chat->approveActionGroup(reply.id, reply.actionGroups[0].id);
+    EXPECT_EQ(editorModel->presentation().allSlides()[0].blocks[0].textBlock()->content, "Sharper");
+
+    PresentationViewModel other(talk.presentation, nullptr);
+    chat->setPresentationViewModel(&other);
+    const ChatMessage& second = replyWith({group({updateFirstOfFour("Other")})});
+    EXPECT_EQ(polisherRequests().size(), 2);
+    chat->approveActionGroup(second.id, second.actionGroups[0].id);
+    EXPECT_EQ(other.presentation().allSlides()[0].blocks[0].textBlock()->content, "Other");
+    EXPECT_EQ(editorModel->presentation().allSlides()[0].blocks[0].textBlock()->content, "Sharper");
+}
+
 TEST_F(SlidesPolisherViewModelTest, ASelectionPastTheSlidesFindsNoStoryBlockAndKeepsTheInput)
 {
     editorModel->setSelectedSlideIndex(3);

@@ -473,7 +473,20 @@ TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
     printed += QString::fromUtf8(program.readAllStandardOutput());
     EXPECT_FALSE(printed.contains(verified.token));
 
-    for (const QString& bad : {QString("0"), QString("70000"), QString("http")}) {
+    // Port 0 takes a free one and names it.
+    QProcess anyPort;
+    anyPort.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", "0", "--quiet"});
+    static const QRegularExpression listening(R"(\[LocalBackend\] Listening on http://127\.0\.0\.1:([1-9]\d*)\n)");
+    QString announced;
+    for (int wait = 0; wait < 10 && !listening.match(announced).hasMatch(); ++wait) {
+        anyPort.waitForReadyRead(1000);
+        announced += QString::fromUtf8(anyPort.readAllStandardOutput());
+    }
+    EXPECT_TRUE(listening.match(announced).hasMatch()) << announced.toStdString();
+    anyPort.terminate();
+    ASSERT_TRUE(anyPort.waitForFinished(10000));
+
+    for (const QString& bad : {QString("-1"), QString("70000"), QString("http")}) {
         QProcess refused;
         refused.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", bad});
         ASSERT_TRUE(refused.waitForFinished(10000));

@@ -64,7 +64,7 @@ TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(field->textCursor().position(), 2);
     EXPECT_EQ(editor()->focusedCell(), (CellIdentifier{1, 1}));
-    EXPECT_FALSE(presentationViewModel->undoManager().canUndo()) << "only the debounce records, later";
+    EXPECT_EQ(presentationViewModel->undoManager().undoStack().size(), 1) << "one step for the burst";
 }
 
 TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
@@ -72,12 +72,11 @@ TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
     openTable(table({{"x"}}));
     editor()->setFocusedCell(CellIdentifier{0, 0});
     QTest::keyClicks(cell(0, 0), QStringLiteral("yz"));
-    // The debounced snapshot: the state before the last key.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentationViewModel->undoManager().canUndo(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentationViewModel->undoManager().isInBurst(); }, 10000));
     QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(stored(0, 0), QStringLiteral("xy"));
-    EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("xy"));
+    EXPECT_EQ(stored(0, 0), QStringLiteral("x"));
+    EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("x"));
     QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     settle();
     EXPECT_EQ(stored(0, 0), QStringLiteral("xyz"));
@@ -124,17 +123,23 @@ TEST_F(TableEditing, CellRolesAndColoursMatchTheDisplayView)
     }
 }
 
-TEST_F(TableEditing, ShortRowsAndMissingTables)
+TEST_F(TableEditing, TypingIntoACellAShortRowLacksKeepsTheText)
 {
     TableBlock block = table({{"a", "b"}, {"c", "d"}});
     block.rows[1].removeLast(); // a row shorter than the column count
     openTable(block);
     ASSERT_NE(cell(1, 1), nullptr);
     EXPECT_EQ(cell(1, 1)->toPlainText(), QString()) << "a missing cell reads as empty";
+    // Typing there keeps what was typed: the row grows to hold the cell.
     QSignalSpy writes(presentationViewModel.get(), &PresentationViewModel::presentationChanged);
-    QTest::keyClicks(cell(1, 1), QStringLiteral("x"));
-    EXPECT_EQ(writes.size(), 1);
-    EXPECT_EQ(slide().blocks[0].tableBlock()->rows[1].size(), 1) << "a write there changes nothing";
+    editor()->setFocusedCell(CellIdentifier{1, 1});
+    QTest::keyClicks(cell(1, 1), QStringLiteral("xy"));
+    settle();
+    EXPECT_EQ(writes.size(), 2);
+    EXPECT_EQ(stored(1, 1), QStringLiteral("xy"));
+    EXPECT_EQ(cell(1, 1)->toPlainText(), QStringLiteral("xy"));
+    EXPECT_EQ(slide().blocks[0].tableBlock()->rows[1].size(), 2);
+    EXPECT_EQ(stored(1, 0), QStringLiteral("c"));
 }
 
 TEST_F(TableEditing, Picture)

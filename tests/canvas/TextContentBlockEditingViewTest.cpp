@@ -185,24 +185,24 @@ TEST_F(TextEditing, BackspaceInAnEmptyBlockRemovesIt)
     }
 }
 
-TEST_F(TextEditing, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
+TEST_F(TextEditing, UndoAfterABurstOfKeysGoesBackToWhereItBeganAndRedoBringsItBack)
 {
     open({textBlock(BlockType::body, QString())});
     focus(0);
     field(0)->setFocus();
     settle();
     QTest::keyClicks(field(0), QStringLiteral("abc"));
-    // The debounced snapshot: the state before the last key.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presentationViewModel->undoManager().canUndo(); }, 10000));
+    // The burst ends once the keys pause.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentationViewModel->undoManager().isInBurst(); }, 10000));
 
     QTest::keyClick(field(0), Qt::Key_Z, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(text(0).content, QStringLiteral("ab"));
+    EXPECT_EQ(text(0).content, QString());
     ASSERT_NE(field(0), nullptr);
-    EXPECT_EQ(field(0)->text(), QStringLiteral("ab"));
+    EXPECT_EQ(field(0)->text(), QString());
     EXPECT_FALSE(field(0)->hasFocus());
     EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), std::nullopt);
-    EXPECT_FALSE(presentationViewModel->undoManager().hasPendingSnapshot()) << "the shown text was not written";
+    EXPECT_FALSE(presentationViewModel->undoManager().isInBurst()) << "the shown text was not written";
     ASSERT_TRUE(presentationViewModel->undoManager().canRedo());
 
     field(0)->setFocus();
@@ -212,24 +212,29 @@ TEST_F(TextEditing, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
     EXPECT_EQ(field(0)->text(), QStringLiteral("abc"));
 }
 
-TEST_F(TextEditing, ABurstOfKeysRecordsOneSnapshotAfterItsLastKey)
+TEST_F(TextEditing, ABurstOfKeysIsOneStepRecordedAtItsFirstKey)
 {
     // The editor's own clock: a slow machine cannot stretch the gaps between keys past the debounce.
     manualClock.emplace();
-    open({textBlock(BlockType::body, QString())});
+    open({textBlock(BlockType::body, QStringLiteral("x"))});
     focus(0);
     const qsizetype before = presentationViewModel->undoManager().undoStack().size();
     for (const QChar letter : QStringLiteral("abcd")) {
         QTest::keyClicks(field(0), QString(letter));
         settle();
         manualClock->advance(150ms);
-        EXPECT_EQ(presentationViewModel->undoManager().undoStack().size(), before) << "nothing during the burst";
+        EXPECT_EQ(presentationViewModel->undoManager().undoStack().size(), before + 1) << "one step for the burst";
     }
-    manualClock->advance(UndoRedoManager::debounceInterval - 150ms);
-    ASSERT_EQ(presentationViewModel->undoManager().undoStack().size(), before + 1);
     const Presentation recorded = presentationViewModel->undoManager().undoStack().last();
-    const Slide& slideThen = recorded.arc.sections[0].blocks[0].slides[0];
-    EXPECT_EQ(slideThen.blocks[0].textBlock()->content, QStringLiteral("abc"));
+    EXPECT_EQ(recorded.arc.sections[0].blocks[0].slides[0].blocks[0].textBlock()->content, QStringLiteral("x"));
+    manualClock->advance(UndoRedoManager::debounceInterval);
+    EXPECT_FALSE(presentationViewModel->undoManager().isInBurst());
+    QTest::keyClicks(field(0), QStringLiteral("e"));
+    settle();
+    ASSERT_EQ(presentationViewModel->undoManager().undoStack().size(), before + 2) << "after a pause, a step of its own";
+    EXPECT_EQ(presentationViewModel->undoManager().undoStack().last().arc.sections[0].blocks[0].slides[0].blocks[0]
+                  .textBlock()->content,
+              QStringLiteral("xabcd"));
 }
 
 TEST_F(TextEditing, UndoNotificationTakesTheKeyboardFromEveryEditor)

@@ -13,6 +13,9 @@
 #include "platform/AppPaths.h"
 #include "platform/SharedInstance.h"
 #include "create/CreateValidationAttentionModifier.h"
+#include "app/MacOSAppDelegate.h"
+#include "create/CreateInlineChipPopover.h"
+#include "ui/Popover.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
@@ -24,6 +27,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -482,33 +487,44 @@ TEST_F(CreatePresentationFlowTest, ClosingThePanelPrintsNothing)
     EXPECT_EQ(proposedNames.size(), 1);
 }
 
-TEST_F(CreatePresentationFlowTest, SavingOverAnOpenTalkIsRefused)
+TEST_F(CreatePresentationFlowTest, SavingOverAnOpenTalkIsRefusedHoweverItsPathIsSpelt)
 {
-    const QString path = folder.filePath(QStringLiteral("Open.ovrn"));
+    QDir(folder.path()).mkdir(QStringLiteral("real"));
+    const QString path = folder.filePath(QStringLiteral("real/Open.ovrn"));
     Presentation old;
     old.id = QUuid::createUuid();
     old.title = QStringLiteral("Old");
     OvrnFileManager::savePresentation(old, QUrl::fromLocalFile(path));
     const QByteArray before = bytesOf(path);
+    // The folder reached through a link too, as a Documents folder on another disk is.
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real")), folder.filePath(QStringLiteral("linked"))));
     await(documents.openDocument(QUrl::fromLocalFile(path)));
     showAndSettle();
-    savePath = folder.path() + QStringLiteral("/./Open.ovrn");
-    QString printed;
-    {
-        CapturedOutput output;
-        finish();
-        QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 5000);
-        printed = output.text();
+    const QStringList spellings{QStringLiteral("real/./Open.ovrn"), QStringLiteral("linked/Open.ovrn"),
+                                QStringLiteral("linked/../real/Open.ovrn")};
+    for (qsizetype i = 0; i < spellings.size(); ++i) {
+        SCOPED_TRACE(spellings[i].toStdString());
+        savePath = folder.path() + u'/' + spellings[i];
+        QString printed;
+        {
+            CapturedOutput output;
+            if (i == 0)
+                finish();
+            else
+                flow->handleNext();
+            (void)QTest::qWaitFor([&] { return prompter.asked.size() == i + 1; }, 5000);
+            printed = output.text();
+        }
+        ASSERT_EQ(prompter.asked.size(), i + 1);
+        const QString text = prompter.asked[i].informativeText;
+        EXPECT_TRUE(text.contains(QStringLiteral("Open.ovrn")));
+        EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: ") + text + QStringLiteral("\n")))
+            << printed.toStdString();
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
+        EXPECT_TRUE(tracked.isEmpty());
     }
-    ASSERT_EQ(prompter.asked.size(), 1);
-    const QString text = prompter.asked[0].informativeText;
-    EXPECT_TRUE(text.contains(QStringLiteral("Open.ovrn")));
-    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: ") + text + QStringLiteral("\n")))
-        << printed.toStdString();
-    EXPECT_EQ(bytesOf(path), before);
-    EXPECT_TRUE(host.isVisible());
-    EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
-    EXPECT_TRUE(tracked.isEmpty());
 }
 
 TEST(CreatePresentationFlowNames, TitlesBecomeSafeFileNames)
@@ -615,6 +631,91 @@ TEST_F(CreatePresentationFlowTest, AFolderThatCannotBeWrittenFailsTheSave)
     EXPECT_TRUE(host.isVisible());
     EXPECT_TRUE(QDir(locked).isEmpty());
     EXPECT_TRUE(tracked.isEmpty());
+}
+
+} // namespace ovrin::test
+
+// ---- The New Presentation window, as the application opens it ----
+
+namespace ovrin::test {
+
+namespace {
+
+class NewPresentationWindowTest : public UiTest {
+protected:
+    NewPresentationWindowTest()
+    {
+        CreatePrefillManager::shared().clear();
+        MacOSAppDelegate::setNewPresentationContent([] { return new CreatePresentationFlow; });
+        // The launcher, from which the window is asked for.
+        opener.resize(900, 600);
+        opener.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&opener));
+    }
+    ~NewPresentationWindowTest() override { MacOSAppDelegate::setNewPresentationContent({}); }
+
+    // Where a widget lies in its window.
+    static QRect inWindow(const QWidget* widget)
+    {
+        return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+    }
+
+    QWidget opener;
+    MacOSAppDelegate delegate;
+};
+
+} // namespace
+
+TEST_F(NewPresentationWindowTest, OpensCentredAtItsContentsSizeWithTheTitleFieldFocused)
+{
+    delegate.showNewPresentationWindow();
+    QWidget* window = delegate.newPresentationWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    auto* flow = window->findChild<CreatePresentationFlow*>();
+    ASSERT_TRUE(flow);
+
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->frameGeometry()));
+    EXPECT_LE((window->frameGeometry().center() - area.center()).manhattanLength(), 2);
+    EXPECT_GE(window->width(), MacOSAppDelegate::newPresentationMinimumSize.width());
+    EXPECT_GE(window->height(), MacOSAppDelegate::newPresentationMinimumSize.height());
+
+    // What the user types first goes into the title; a space types a space.
+    auto* context = qobject_cast<CreateContextStep*>(flow->stepWidget());
+    ASSERT_TRUE(context);
+    ASSERT_EQ(QApplication::focusWidget(), context->titleField());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("My talk"));
+    EXPECT_EQ(flow->viewModel()->title(), QStringLiteral("My talk"));
+    EXPECT_TRUE(window->isVisible());
+
+    // A chip's popover opens at its chip.
+    CreateInlineSelectionChip* chip = context->chip(CreateValidationTarget::duration);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, chip->rect().center());
+    ASSERT_TRUE(chip->popoverContent());
+    QWidget* popover = chip->popoverContent()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    const QRect chipRect(chip->mapToGlobal(QPoint(0, 0)), chip->size());
+    const int margin = static_cast<Popover*>(popover)->shadowMargin();
+    const QRect panel = popover->geometry().adjusted(margin, margin, -margin, -margin);
+    EXPECT_EQ(panel.top(), chipRect.bottom() + 1 + Popover::gap);
+    EXPECT_NEAR(panel.center().x(), chipRect.center().x(), 1);
+    QTest::keyClick(popover, Qt::Key_Escape);
+
+    // At the window's size every goal of the second step shows whole, above the bar.
+    answerContext(*flow->viewModel());
+    flow->handleNext();
+    auto* intent = qobject_cast<CreateIntentStep*>(flow->stepWidget());
+    ASSERT_TRUE(intent);
+    ASSERT_TRUE(QTest::qWaitFor([intent] { return intent->isVisible() && intent->rows().constLast()->height() > 0; }, 5000));
+    QApplication::processEvents();
+    const QRect visible = inWindow(intent->findChild<QScrollArea*>()->viewport());
+    const int barTop = inWindow(flow->backButton()).top();
+    for (const CreateIntentOptionRow* row : intent->rows()) {
+        EXPECT_TRUE(visible.contains(inWindow(row))) << row->option().title.toStdString();
+        EXPECT_LT(inWindow(row).bottom(), barTop) << row->option().title.toStdString();
+    }
+    snapshot(window, QStringLiteral("new-presentation-window-goals"));
 }
 
 } // namespace ovrin::test

@@ -34,6 +34,7 @@ using namespace ovrin;
 namespace {
 
 using test::readAll;
+using test::writeAll;
 
 // A 400 x 300 picture: red top row, blue left column, green elsewhere.
 QImage marked(int width = 400, int height = 300)
@@ -317,52 +318,45 @@ TEST_F(ImageFiles, HeicPicturesAreReadThroughLibheif)
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(400, 300));
     EXPECT_TRUE(near(image->pixelColor(200, 3), Qt::red));
+    EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(400, 300));
+    const std::optional<QImage> smaller = ImageDecoder::decodeFile(path, QSize(100, 75));
+    ASSERT_TRUE(smaller.has_value());
+    EXPECT_EQ(smaller->size(), QSize(100, 75));
 
     const QUrl turned = test::await(service.rotateImage(path, 90));
     EXPECT_EQ(QImage(turned.toLocalFile()).size(), QSize(300, 400));
 }
 
-TEST_F(ImageFiles, ADecodeToCoverASizeIsNoLargerThanItNeedsBe)
+TEST_F(ImageFiles, PicturesAreMeasuredAndDecodedSmallerUpright)
 {
-    // 1600 x 1200, red top rows; the same picture stored on its side with an orientation
-    // that turns it upright, and as PNG and HEIC, which have no scaled decoding of their own.
-    QImage picture = marked(1600, 1200);
-    QPainter(&picture).fillRect(0, 0, 1600, 40, Qt::red);
-    const QString jpeg = saved(picture, outside.filePath(QStringLiteral("photo.jpg")), "jpeg");
-    QImageWriter turnedWriter(outside.filePath(QStringLiteral("turned.jpg")), "jpeg");
-    turnedWriter.setTransformation(QImageIOHandler::TransformationRotate90);
-    ASSERT_TRUE(turnedWriter.write(picture.transformed(QTransform().rotate(-90))));
-    const QString png = saved(picture, outside.filePath(QStringLiteral("photo.png")));
-    const QString heic = writeHeic(picture, outside.filePath(QStringLiteral("photo.heic")));
+    // The marked picture stored upright, and stored lying on its right side with a mark that
+    // turns it upright again (as cameras store pictures taken upright).
     const struct {
-        QString path;
-        QSize covering;
-        QSize expected;
-    } cases[] = {
-        {jpeg, QSize(400, 300), QSize(400, 300)},
-        // Covered both ways: the narrower side decides.
-        {jpeg, QSize(400, 100), QSize(400, 300)},
-        {jpeg, QSize(100, 300), QSize(400, 300)},
-        {jpeg, QSize(333, 1), QSize(333, 250)},
-        // Never above its own size; an empty size asks for the whole picture.
-        {jpeg, QSize(3200, 100), QSize(1600, 1200)},
-        {jpeg, QSize(), QSize(1600, 1200)},
-        {outside.filePath(QStringLiteral("turned.jpg")), QSize(400, 300), QSize(400, 300)},
-        {png, QSize(200, 150), QSize(200, 150)},
-        {heic, QSize(200, 150), QSize(200, 150)},
-    };
+        const char* name;
+        const char* format;
+        QImageIOHandler::Transformations turn;
+    } cases[] = {{"upright.jpeg", "jpeg", QImageIOHandler::TransformationNone},
+                 {"upright.png", "png", QImageIOHandler::TransformationNone},
+                 {"turned.jpeg", "jpeg", QImageIOHandler::TransformationRotate90}};
     for (const auto& c : cases) {
-        if (c.path.isEmpty())
-            continue; // no HEIC encoder here
-        SCOPED_TRACE(c.path.toStdString() + " covering " + std::to_string(c.covering.width()) + "x"
-                     + std::to_string(c.covering.height()));
-        const std::optional<QImage> image = ImageDecoder::decodeFile(c.path, c.covering);
-        ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->size(), c.expected);
-        EXPECT_TRUE(near(image->pixelColor(image->width() / 2, 1), Qt::red));
-        EXPECT_TRUE(near(image->pixelColor(image->width() / 2, image->height() / 2), Qt::green));
+        const QString path = ImagePickerService::tempImagesDirectory() + u'/' + QLatin1String(c.name);
+        QImageWriter writer(path, c.format);
+        writer.setTransformation(c.turn);
+        const QTransform lying = QTransform().rotate(-90);
+        ASSERT_TRUE(writer.write(c.turn == QImageIOHandler::TransformationNone ? marked(800, 600) : marked(800, 600).transformed(lying)))
+            << c.name;
+        EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(800, 600)) << c.name;
+        const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(200, 150));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), QSize(200, 150)) << c.name;
+        // Red along the top, blue down the left.
+        EXPECT_TRUE(near(image->pixelColor(100, 0), Qt::red)) << c.name;
+        EXPECT_TRUE(near(image->pixelColor(0, 100), Qt::blue)) << c.name;
+        EXPECT_TRUE(near(image->pixelColor(150, 100), Qt::green)) << c.name;
     }
-    EXPECT_FALSE(ImageDecoder::decodeFile(outside.filePath(QStringLiteral("missing.jpg")), QSize(10, 10)));
+    EXPECT_EQ(ImageDecoder::sizeOfFile(outside.filePath(QStringLiteral("none.png"))), std::nullopt);
+    writeAll(outside.filePath(QStringLiteral("words.png")), "no picture");
+    EXPECT_EQ(ImageDecoder::sizeOfFile(outside.filePath(QStringLiteral("words.png"))), std::nullopt);
 }
 
 TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)

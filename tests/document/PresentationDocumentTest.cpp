@@ -22,9 +22,12 @@
 
 #include <qcorotask.h>
 
+#include <atomic>
 #include <limits>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace ovrin;
 
@@ -245,18 +248,42 @@ TEST_F(DocumentTest, CoordinatorGivesTheOpenDocumentForAnySpellingOfItsPath)
 {
     QDir(folder.path()).mkdir(QStringLiteral("b"));
     const QUrl url = packageAt(QStringLiteral("b/t.ovrn"), QStringLiteral("Talk"));
-    DocumentCoordinator coordinator;
+    // A folder reached through a link (a Documents folder on another disk) and a hard link.
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("b")), folder.filePath(QStringLiteral("linked"))));
+    ASSERT_EQ(::link(QFile::encodeName(url.toLocalFile()).constData(),
+                     QFile::encodeName(folder.filePath(QStringLiteral("hard.ovrn"))).constData()),
+              0);
+    std::atomic<int> reads = 0;
+    RecentFilesManager recents;
+    DocumentCoordinator coordinator({nullptr, &recents, [&](const Presentation&) -> std::optional<QByteArray> {
+                                         ++reads;
+                                         return std::nullopt;
+                                     }});
     auto first = test::await(coordinator.openDocument(url));
     first->setDirty(true);
 
-    // The second open must not read the file again: remove it.
-    QFile::remove(url.toLocalFile());
-    const QUrl roundabout = QUrl::fromLocalFile(folder.path() + QStringLiteral("/b/../b/./t.ovrn"));
-    auto second = test::await(coordinator.openDocument(roundabout));
-    EXPECT_EQ(second, first);
-    EXPECT_EQ(test::await(coordinator.openExternalDocument(roundabout)), first);
+    for (const QString& spelling : {QStringLiteral("b/../b/./t.ovrn"), QStringLiteral("linked/t.ovrn"),
+                                    QStringLiteral("linked/../linked/t.ovrn"), QStringLiteral("hard.ovrn")}) {
+        SCOPED_TRACE(spelling.toStdString());
+        const QUrl other = QUrl::fromLocalFile(folder.path() + u'/' + spelling);
+        EXPECT_EQ(coordinator.findDocument(other), first);
+        EXPECT_EQ(test::await(coordinator.openDocument(other)), first);
+        EXPECT_EQ(test::await(coordinator.openExternalDocument(other)), first);
+    }
+    EXPECT_EQ(reads, 1) << "the file was read again";
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
-    EXPECT_TRUE(second->isDirty());
+    EXPECT_TRUE(first->isDirty());
+    // The document keeps the spelling it was opened by; the recent files hold it once.
+    EXPECT_EQ(first->fileURL(), url);
+    EXPECT_EQ(recents.recentFiles().size(), 1);
+
+    // Opened through the link first, it is found by its plain path too.
+    const QUrl second = packageAt(QStringLiteral("b/second.ovrn"), QStringLiteral("Second"));
+    const QUrl secondLinked = QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/second.ovrn")));
+    auto opened = test::await(coordinator.openDocument(secondLinked));
+    EXPECT_EQ(opened->fileURL(), secondLinked);
+    EXPECT_EQ(coordinator.findDocument(second), opened);
+    EXPECT_EQ(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/third.ovrn")))), nullptr);
 }
 
 TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
@@ -441,11 +468,13 @@ TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
     Gate gate;
     QDir(folder.path()).mkdir(QStringLiteral("b"));
     const QUrl url = packageAt(QStringLiteral("b/t.ovrn"), QStringLiteral("Talk"));
+    // The second request reaches the same file through a link to its folder.
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("b")), folder.filePath(QStringLiteral("linked"))));
     DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
     QCoro::Task<DocumentCoordinator::Document> first = coordinator.openDocument(url);
     gate.entered.acquire();
     QCoro::Task<DocumentCoordinator::Document> second =
-        coordinator.openDocument(QUrl::fromLocalFile(folder.path() + QStringLiteral("/b/./t.ovrn")));
+        coordinator.openDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/t.ovrn"))));
 
     gate.through.release(2);
     auto a = test::await(std::move(first));

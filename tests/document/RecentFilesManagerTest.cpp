@@ -5,7 +5,9 @@
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -60,6 +62,37 @@ TEST_F(RecentFilesTest, NewestFirstOneEntryPerFileAtMostTen)
     EXPECT_EQ(loaded.last().title, QStringLiteral("0"));
     for (const auto& entry : loaded)
         EXPECT_NE(entry.url, a);
+}
+
+TEST_F(RecentFilesTest, OneEntryPerFileUnderTheSpellingItWasReachedBy)
+{
+    RecentFilesManager manager;
+    QDir(folder.path()).mkdir(QStringLiteral("real"));
+    const QUrl real = file(QStringLiteral("real/talk.ovrn"));
+    const QUrl other = file(QStringLiteral("other.ovrn"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real")), folder.filePath(QStringLiteral("linked"))));
+    const QUrl linked = QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/talk.ovrn")));
+
+    manager.addRecentFile(real, QStringLiteral("Talk"), at(100));
+    const QUuid id = manager.recentFiles().first().id;
+    manager.addRecentFile(other, QStringLiteral("Other"), at(200));
+    manager.addRecentFile(linked, QStringLiteral("Talk again"), at(300));
+    const auto loaded = manager.loadRecentFiles();
+    ASSERT_EQ(loaded.size(), 2);
+    EXPECT_EQ(loaded[0].title, QStringLiteral("Talk again"));
+    EXPECT_EQ(loaded[0].url, linked);
+    EXPECT_EQ(loaded[0].id, id);
+
+    // A link that now leads elsewhere: the entry follows its bookmark to the file it was.
+    ASSERT_TRUE(QFile::remove(linked.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).toLocalFile()));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("linked")));
+    file(QStringLiteral("linked/talk.ovrn"));
+    EXPECT_EQ(manager.loadRecentFiles().first().url.toLocalFile(), QFileInfo(real.toLocalFile()).canonicalFilePath());
+
+    // Removed through another spelling of its path.
+    manager.removeRecentFile(QUrl::fromLocalFile(folder.path() + QStringLiteral("/real/../real/talk.ovrn")));
+    ASSERT_EQ(manager.recentFiles().size(), 1);
+    EXPECT_EQ(manager.recentFiles().first().title, QStringLiteral("Other"));
 }
 
 TEST_F(RecentFilesTest, StoredForm)

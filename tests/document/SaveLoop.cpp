@@ -1,6 +1,7 @@
 // Saves two presentations in turns to one destination until it is killed, so that a test
 // can kill it at any moment of a save. Arguments: the base of the private folder, the
-// destination. Writes "saving" to standard error when the first save starts.
+// destination. Writes "saving" to standard error when the first save starts and "saved"
+// after each save.
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "platform/AppPaths.h"
@@ -39,6 +40,9 @@ int main(int argc, char** argv)
 
     std::fputs("saving\n", stderr);
     std::fflush(stderr);
-    for (int i = 0;; ++i)
+    for (int i = 0;; ++i) {
         OvrnFileManager::savePresentation(presentations[i % 2], destination);
+        std::fputs("saved\n", stderr);
+        std::fflush(stderr);
+    }
 }

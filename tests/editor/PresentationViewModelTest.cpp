@@ -141,6 +141,7 @@ TEST_F(ViewModelTest, WithTheDocumentReleasedSyncStillRecordsWhatItSaw)
     EXPECT_EQ(model->document(), nullptr);
     typeIntoSelected(QStringLiteral("Seen"));
     EXPECT_TRUE(sameStoredContent(model->lastSynchronised(), model->presentation()));
+    clock.advance(1s);
 
     // A later change back to the first content is a change again.
     typeIntoSelected(QStringLiteral("Title"));
@@ -231,7 +232,7 @@ TEST_F(ViewModelTest, UndoRestoringTheSameStateStillCopiesMarksAndPosts)
     EXPECT_EQ(posted, 1);
 }
 
-TEST_F(ViewModelTest, UndoShortlyAfterABindingChangeDropsThePendingSnapshot)
+TEST_F(ViewModelTest, UndoInTheMiddleOfABurstGoesBackToWhereTheBurstBegan)
 {
     typeIntoSelected(QStringLiteral("One"));
     clock.advance(600ms);
@@ -240,32 +241,72 @@ TEST_F(ViewModelTest, UndoShortlyAfterABindingChangeDropsThePendingSnapshot)
     typeIntoSelected(QStringLiteral("Two"));
     clock.advance(200ms);
     model->undo();
-    EXPECT_EQ(selectedText(), QStringLiteral("Title"));
+    EXPECT_EQ(selectedText(), QStringLiteral("One"));
     clock.advance(5s);
+    model->redo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Two"));
+    model->undo();
+    model->undo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Title"));
     EXPECT_FALSE(model->undoManager().canUndo());
-    ASSERT_EQ(model->undoManager().redoStack().size(), 1);
-    EXPECT_EQ(textOf(model->undoManager().redoStack().last().arc.sections[0].blocks[0].slides[0]),
-              QStringLiteral("Two"));
 }
 
-TEST_F(ViewModelTest, TypingBurstIsRecordedOnceAsTheStateBeforeItsLastLetter)
+TEST_F(ViewModelTest, ATypingBurstIsOneUndoStepBackToWhereItBegan)
 {
-    Presentation empty = start;
-    textOf(test::slideAt(empty, 0, 0, 0)).content.clear();
-    model->setPresentation(empty);
-    for (const QString& text : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
-        typeIntoSelected(text);
-        clock.advance(100ms);
+    for (const auto burst : {std::chrono::milliseconds(0), 100ms, 450ms}) {
+        SCOPED_TRACE(burst.count());
+        Presentation empty = start;
+        textOf(test::slideAt(empty, 0, 0, 0)).content.clear();
+        PresentationViewModel fresh(empty, nullptr, clock);
+        const auto type = [&](const QString& text) {
+            Slide slide = fresh.selectedSlide();
+            textOf(slide).content = text;
+            fresh.selectedSlideBinding().set(slide);
+        };
+        for (const QString& text : {QStringLiteral("a"), QStringLiteral("ab"), QStringLiteral("abc")}) {
+            type(text);
+            clock.advance(burst);
+        }
+        clock.advance(1s);
+        ASSERT_EQ(fresh.undoManager().undoStack().size(), 1) << "one step for the burst";
+
+        fresh.undo();
+        EXPECT_EQ(textOf(fresh.selectedSlide()), QString());
+        EXPECT_FALSE(fresh.undoManager().canUndo());
+        fresh.redo();
+        EXPECT_EQ(textOf(fresh.selectedSlide()), QStringLiteral("abc"));
+        fresh.undo();
+        EXPECT_EQ(textOf(fresh.selectedSlide()), QString());
     }
-    clock.advance(399ms);
-    EXPECT_FALSE(model->undoManager().canUndo());
-    clock.advance(1ms);
-    ASSERT_EQ(model->undoManager().undoStack().size(), 1);
-    EXPECT_EQ(textOf(model->undoManager().undoStack().last().arc.sections[0].blocks[0].slides[0]),
-              QStringLiteral("ab"));
 }
 
-TEST_F(ViewModelTest, SelectedSlideBindingReplacesSchedulesAndSyncsWithoutStamping)
+TEST_F(ViewModelTest, ABurstInterruptedByAnotherEditStillEndsInItsOwnStep)
+{
+    typeIntoSelected(QStringLiteral("T"));
+    typeIntoSelected(QStringLiteral("Ty"));
+    clock.advance(100ms);
+    model->addSlideAfterSelected();
+    clock.advance(100ms);
+    model->setSelectedSlideIndex(0);
+    typeIntoSelected(QStringLiteral("Typ"));
+    clock.advance(1s);
+
+    const QStringList texts{QStringLiteral("Ty"), QStringLiteral("Ty"), QStringLiteral("Title")};
+    const QList<qsizetype> slides{4, 3, 3};
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        model->undo();
+        EXPECT_EQ(textOf(model->presentation().arc.sections[0].blocks[0].slides[0]), texts[i]);
+        EXPECT_EQ(model->allSlides().size(), slides[i]);
+    }
+    EXPECT_FALSE(model->undoManager().canUndo());
+    for (int i = 0; i < 3; ++i)
+        model->redo();
+    EXPECT_EQ(textOf(model->presentation().arc.sections[0].blocks[0].slides[0]), QStringLiteral("Typ"));
+    EXPECT_EQ(model->allSlides().size(), 4);
+}
+
+TEST_F(ViewModelTest, SelectedSlideBindingReplacesRecordsAndSyncsWithoutStamping)
 {
     test::CapturedOutput output;
     model->setSelectedSlideIndex(1);
@@ -280,13 +321,12 @@ TEST_F(ViewModelTest, SelectedSlideBindingReplacesSchedulesAndSyncsWithoutStampi
     EXPECT_EQ(model->presentation().modifiedAt, start.modifiedAt);
     EXPECT_TRUE(document->isDirty());
     EXPECT_TRUE(sameStoredContent(document->presentation(), model->presentation()));
-    EXPECT_TRUE(model->undoManager().hasPendingSnapshot());
-    clock.advance(500ms);
+    EXPECT_TRUE(model->undoManager().isInBurst());
     ASSERT_EQ(model->undoManager().undoStack().size(), 1);
     EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack().last(), start));
 }
 
-TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothingButSchedules)
+TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothingButCountsAsAnEdit)
 {
     QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
     test::CapturedOutput output;
@@ -294,10 +334,10 @@ TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothingButSch
     EXPECT_EQ(presentationSpy.count(), 0);
     EXPECT_TRUE(output.lines().isEmpty());
     EXPECT_FALSE(document->isDirty());
-    EXPECT_TRUE(model->undoManager().hasPendingSnapshot());
+    EXPECT_TRUE(model->undoManager().isInBurst());
 }
 
-TEST_F(ViewModelTest, ArcBindingStampsSchedulesAndSyncs)
+TEST_F(ViewModelTest, ArcBindingStampsRecordsAndSyncs)
 {
     clock.advance(10s);
     QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
@@ -319,35 +359,39 @@ TEST_F(ViewModelTest, ArcBindingStampsSchedulesAndSyncs)
 
 TEST_F(ViewModelTest, ArcWriteOfTheSameContentChangesNothing)
 {
-    // Redo offered and a snapshot pending: an equal write keeps both.
+    // Writes of the same content: a shared copy and a walked copy.
+    const auto writeSame = [&] {
+        Arc copy = model->arcBinding().get();
+        model->arcBinding().set(copy);
+        copy.sections.detach();
+        copy.sections[0].blocks.detach();
+        model->arcBinding().set(copy);
+    };
+
+    // Redo offered: an equal write keeps it.
     Arc edited = model->arcBinding().get();
     edited.sections.removeLast();
     model->arcBinding().set(edited);
     clock.advance(500ms);
     model->undo();
     ASSERT_TRUE(model->undoManager().canRedo());
-    typeIntoSelected(QStringLiteral("Pending"));
-    clock.advance(400ms);
-    ASSERT_TRUE(model->undoManager().hasPendingSnapshot());
     document->setDirty(false);
     const QDateTime stamped = model->presentation().modifiedAt;
     QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
-
-    // A shared copy and a walked copy: both the same content.
-    Arc copy = model->arcBinding().get();
-    model->arcBinding().set(copy);
-    copy.sections.detach();
-    copy.sections[0].blocks.detach();
-    model->arcBinding().set(copy);
-
+    writeSame();
     EXPECT_EQ(presentationSpy.count(), 0);
     EXPECT_EQ(model->presentation().modifiedAt, stamped);
     EXPECT_FALSE(document->isDirty());
     EXPECT_TRUE(model->undoManager().canRedo());
-    // The pending snapshot lands when it was due, not restarted.
-    EXPECT_TRUE(model->undoManager().hasPendingSnapshot());
+    EXPECT_FALSE(model->undoManager().isInBurst()) << "no burst begun";
+
+    // A burst under way ends when it was due, not later.
+    typeIntoSelected(QStringLiteral("Typing"));
+    clock.advance(400ms);
+    writeSame();
+    EXPECT_TRUE(model->undoManager().isInBurst());
     clock.advance(150ms);
-    EXPECT_FALSE(model->undoManager().hasPendingSnapshot());
+    EXPECT_FALSE(model->undoManager().isInBurst());
 }
 
 TEST_F(ViewModelTest, ViewModelReleasedWithASnapshotPendingLeavesNothingBehind)
@@ -411,15 +455,15 @@ TEST_F(ViewModelTest, SelectSlideAndPreviousNextAtBothEnds)
     // 2, 1, 0, 1: no signal for the refusals or the unknown id.
     EXPECT_EQ(indexSpy.count(), 4);
 
-    // Moving on drops an edit's pending snapshot.
+    // Moving on ends the burst: an edit on the next slide is a step of its own, however soon.
     typeIntoSelected(QStringLiteral("Quick"));
     EXPECT_TRUE(model->selectNextSlide());
-    clock.advance(1s);
-    EXPECT_FALSE(model->undoManager().canUndo());
     typeIntoSelected(QStringLiteral("Again"));
     EXPECT_FALSE(model->selectNextSlide());
-    clock.advance(1s);
-    EXPECT_FALSE(model->undoManager().canUndo());
+    EXPECT_FALSE(model->undoManager().isInBurst());
+    ASSERT_EQ(model->undoManager().undoStack().size(), 2);
+    EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack().first(), start));
+    EXPECT_EQ(textOf(model->undoManager().undoStack().last().arc.sections[0].blocks[0].slides[1]), QStringLiteral("Quick"));
 }
 
 TEST_F(ViewModelTest, FieldsAnnounceOnlyRealChangesButPresentationEveryAssignment)
@@ -474,9 +518,9 @@ TEST_F(ViewModelTest, AttachDocumentTakesItsPresentationWithAFreshHistory)
     EXPECT_FALSE(other.isDirty());
     EXPECT_TRUE(model->selectedSlideHasOverflow());
     EXPECT_EQ(model->lastInteractedBlockId(), block);
-    // The typing's pending snapshot is not cancelled: it lands in the new history.
+    // The other document's typing leaves nothing in this history.
     clock.advance(1s);
-    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
+    EXPECT_FALSE(model->undoManager().canUndo());
     model->syncDocument();
     EXPECT_FALSE(other.isDirty());
 }

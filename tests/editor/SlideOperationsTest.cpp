@@ -419,18 +419,17 @@ TEST_F(SlideOperationsTest, EnsureDefaultSlide)
     }
 }
 
-TEST_F(SlideOperationsTest, AStructuralEditLeavesAPendingTypingSnapshotToLandOnTop)
+TEST_F(SlideOperationsTest, AStructuralEditInTheMiddleOfATypingBurstIsTheStepAfterIt)
 {
     Slide slide = model->selectedSlide();
     slide.blocks[0].textBlock()->content = QStringLiteral("typed");
     model->selectedSlideBinding().set(slide);
     const Presentation typed = model->presentation();
     ASSERT_TRUE(model->addSlide(blockId(1, 0)));
-    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
     clock.advance(500ms);
     ASSERT_EQ(model->undoManager().undoStack().size(), 2);
-    EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack()[0], typed));
-    EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack()[1], start));
+    EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack()[0], start));
+    EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack()[1], typed));
 }
 
 TEST_F(SlideOperationsTest, LocateSlideGivesTheSlideAndWhereItLies)

@@ -287,7 +287,7 @@ TEST_F(SlideViewModelTest, FocusingAnotherBlockRecordsOneSnapshot)
     const Presentation afterEdit = presentation.presentation();
     model.focusBlock(text, &presentation);
     EXPECT_EQ(snapshots(), 2);
-    EXPECT_FALSE(presentation.undoManager().hasPendingSnapshot());
+    EXPECT_FALSE(presentation.undoManager().isInBurst());
     EXPECT_EQ(presentation.undoManager().undoStack().last().allSlides().first(), afterEdit.allSlides().first());
     EXPECT_EQ(presentation.focusedContentBlockId(), text);
 }

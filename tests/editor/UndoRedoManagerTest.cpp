@@ -98,7 +98,6 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
         std::function<void(Presentation&)> apply;
         bool recorded;
     } cases[] = {
-        {"table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("x")); }, false},
         {"text override colour", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; }, false},
         {"slide override colour", [](Presentation& p) { test::slideAt(p, 0, 0, 1).overrideColor = RGBColor{0, 1, 0}; }, false},
         {"audience", [](Presentation& p) { p.audience.shortDescription = QStringLiteral("Engineers"); }, false},
@@ -108,6 +107,8 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
         {"negative zero height", [](Presentation& p) { firstImage(p).imageHeight = 0.0; }, false},
         {"title", [](Presentation& p) { p.title = QStringLiteral("Other"); }, true},
         {"text content", [](Presentation& p) { firstText(p).content = QStringLiteral("Changed"); }, true},
+        // Typing into a table is typing: it can be undone.
+        {"table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("x")); }, true},
         {"uses alt scheme", [](Presentation& p) { test::slideAt(p, 1, 0, 0).usesAltScheme = true; }, true},
         {"image height", [](Presentation& p) { firstImage(p).imageHeight = 301; }, true},
         {"main idea", [](Presentation& p) { p.arc.sections[1].blocks[0].mainIdea = QStringLiteral("m"); }, true},
@@ -133,67 +134,74 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
     }
 }
 
-TEST_F(UndoRedoManagerTest, DebouncedSnapshotRecordsOnlyTheLastOfABurst)
-{
-    manager.scheduleSnapshot(titled(QStringLiteral("A")));
-    clock.advance(200ms);
-    manager.scheduleSnapshot(titled(QStringLiteral("B")));
-    clock.advance(499ms);
-    EXPECT_FALSE(manager.canUndo());
-    EXPECT_TRUE(manager.hasPendingSnapshot());
-    clock.advance(1ms);
-    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("B")});
-    EXPECT_FALSE(manager.hasPendingSnapshot());
-    clock.advance(5s);
-    EXPECT_EQ(manager.undoStack().size(), 1);
-}
-
-TEST_F(UndoRedoManagerTest, CancelledSnapshotRecordsNothing)
-{
-    manager.scheduleSnapshot(titled(QStringLiteral("A")));
-    clock.advance(300ms);
-    manager.cancelPendingSnapshot();
-    clock.advance(5s);
-    EXPECT_FALSE(manager.canUndo());
-    // Cancelling with nothing pending is harmless.
-    manager.cancelPendingSnapshot();
-}
-
-TEST_F(UndoRedoManagerTest, ClearHistoryLeavesAPendingSnapshotToLand)
+TEST_F(UndoRedoManagerTest, ABurstIsOneStepHoldingTheStateFromBeforeItsFirstEdit)
 {
     manager.saveSnapshot(titled(QStringLiteral("older")));
     manager.pushRedo(titled(QStringLiteral("redo")));
-    manager.scheduleSnapshot(titled(QStringLiteral("A")));
-    clock.advance(100ms);
-    manager.clearHistory();
-    EXPECT_FALSE(manager.canUndo());
+    // Recorded as the burst begins, ending the redo history like any recording.
+    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
+    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A")}));
     EXPECT_FALSE(manager.canRedo());
-    clock.advance(400ms);
-    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("A")});
+    clock.advance(200ms);
+    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    clock.advance(499ms);
+    EXPECT_TRUE(manager.isInBurst()) << "each edit restarts the burst's interval";
+    clock.advance(1ms);
+    EXPECT_FALSE(manager.isInBurst());
+    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A")}));
+
+    // Once the interval has passed without an edit, the next edit begins a step of its own.
+    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
+    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A"), QStringLiteral("C")}));
 }
 
-TEST_F(UndoRedoManagerTest, ManagerReleasedWhilePendingRecordsNothing)
+TEST_F(UndoRedoManagerTest, AnythingElseRecordedOrEndedInTheMiddleOfABurstEndsIt)
+{
+    const struct {
+        const char* interruption;
+        std::function<void(UndoRedoManager&)> apply;
+        QStringList stack;
+    } cases[] = {
+        {"endBurst", [](UndoRedoManager& m) { m.endBurst(); }, {QStringLiteral("A"), QStringLiteral("C")}},
+        {"another edit", [](UndoRedoManager& m) { m.saveSnapshot(titled(QStringLiteral("B"))); },
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
+        {"clearHistory", [](UndoRedoManager& m) { m.clearHistory(); }, {QStringLiteral("C")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interruption);
+        UndoRedoManager fresh(clock);
+        fresh.saveBurstSnapshot(titled(QStringLiteral("A")));
+        clock.advance(100ms);
+        c.apply(fresh);
+        EXPECT_FALSE(fresh.isInBurst());
+        clock.advance(100ms);
+        fresh.saveBurstSnapshot(titled(QStringLiteral("C")));
+        clock.advance(5s);
+        EXPECT_EQ(titles(fresh.undoStack()), c.stack);
+    }
+    // Ending with no burst under way is harmless.
+    manager.endBurst();
+    EXPECT_FALSE(manager.canUndo());
+}
+
+TEST_F(UndoRedoManagerTest, ManagerReleasedInTheMiddleOfABurstLeavesNothingBehind)
 {
     auto released = std::make_unique<UndoRedoManager>(clock);
-    released->scheduleSnapshot(titled(QStringLiteral("A")));
+    released->saveBurstSnapshot(titled(QStringLiteral("A")));
     released.reset();
     clock.advance(5s);
     SUCCEED();
 }
 
-// The application's own timer, once: the burst rule and a release while pending.
-TEST(UndoRedoManagerRealTimerTest, DebounceRunsOnTheEventLoop)
+// The application's own timer, once: a burst ends on the event loop.
+TEST(UndoRedoManagerRealTimerTest, ABurstEndsOnTheEventLoop)
 {
     UndoRedoManager manager;
-    manager.scheduleSnapshot(titled(QStringLiteral("A")));
-    manager.scheduleSnapshot(titled(QStringLiteral("B")));
-    EXPECT_FALSE(manager.canUndo());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.canUndo(); }, 5000));
-    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("B")});
-
-    auto released = std::make_unique<UndoRedoManager>();
-    released->scheduleSnapshot(titled(QStringLiteral("C")));
-    released.reset();
-    QTest::qWait(700);
-    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("B")});
+    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
+    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("A")});
+    EXPECT_TRUE(manager.isInBurst());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.isInBurst(); }, 5000));
+    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
+    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 }

@@ -579,6 +579,24 @@ TEST_F(PresentationEditViewTest, ModeSwitchRules)
     EXPECT_TRUE(markedDuringAlert);
     EXPECT_FALSE(empty.sheetManager().isPresenting());
 
+    // A burst of typing ends with its mode: what is typed next in the other mode, however
+    // soon, is an undo step of its own.
+    PresentationEditView& typing = open(document(deck()));
+    PresentationViewModel& model = typing.viewModel();
+    Arc arc = model.arcBinding().get();
+    arc.sections[0].blocks[0].mainIdea = QStringLiteral("Typed in the arc");
+    model.arcBinding().set(arc);
+    typing.switchEditorMode();
+    ASSERT_EQ(typing.editorMode(), EditorMode::slides);
+    Slide slide = model.selectedSlideBinding().get();
+    slide.blocks[0].textBlock()->content = QStringLiteral("Typed on the slide");
+    model.selectedSlideBinding().set(slide);
+    model.undo();
+    EXPECT_EQ(model.presentation().arc.sections[0].blocks[0].mainIdea, QStringLiteral("Typed in the arc"));
+    EXPECT_EQ(model.selectedSlide().blocks[0].textBlock()->content, QStringLiteral("Title"));
+    model.undo();
+    EXPECT_NE(model.presentation().arc.sections[0].blocks[0].mainIdea, QStringLiteral("Typed in the arc"));
+
     // While drafting nothing happens.
     PresentationEditView& drafting = open(document(deck()));
     drafting.setInlineArcDraftingActive(true);

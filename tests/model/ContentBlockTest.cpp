@@ -150,12 +150,13 @@ TEST(TableBlock, ColumnOperations)
     EXPECT_EQ(removed.highlightedColumns, (QSet<qint64>{0, 1}));
 }
 
-TEST(TableBlock, CellsOutsideTheRowReadEmptyAndIgnoreWrites)
+TEST(TableBlock, CellsOutsideTheGridReadEmptyAndIgnoreWrites)
 {
     TableBlock table = labelledTable();
     table.rows[1].removeLast();
+    table.rows[2].append(TableCell{QStringLiteral("extra")});
     const TableBlock before = table;
-    for (const auto& [row, column] : {std::pair{0, 5}, {-1, 0}, {3, 0}, {0, -1}, {1, 2}}) {
+    for (const auto& [row, column] : {std::pair{0, 5}, {-1, 0}, {3, 0}, {0, -1}, {1, 3}, {2, 4}}) {
         table.updateCell(row, column, QStringLiteral("x"));
         EXPECT_EQ(table.cell(row, column).content, QString()) << row << "," << column;
     }
@@ -164,6 +165,23 @@ TEST(TableBlock, CellsOutsideTheRowReadEmptyAndIgnoreWrites)
     EXPECT_EQ(table.rows[1][1].content, QStringLiteral("x"));
     EXPECT_EQ(table.cell(1, 1).content, QStringLiteral("x"));
     EXPECT_EQ(table.cell(2, 2).content, QStringLiteral("2,2"));
+    // A row's own cells past the column count stay writable.
+    table.updateCell(2, 3, QStringLiteral("more"));
+    EXPECT_EQ(table.cell(2, 3).content, QStringLiteral("more"));
+}
+
+TEST(TableBlock, AWriteIntoACellAShortRowLacksPadsTheRow)
+{
+    TableBlock table = labelledTable();
+    table.rows[1].removeLast();
+    table.updateCell(1, 2, QStringLiteral("x"));
+    EXPECT_EQ(rowTexts(table.rows[1]), (QStringList{"1,0", "1,1", "x"}));
+
+    table.rows[2].clear();
+    table.updateCell(2, 1, QStringLiteral("y"));
+    EXPECT_EQ(rowTexts(table.rows[2]), (QStringList{"", "y"}));
+    EXPECT_EQ(table.rows.size(), 3);
+    EXPECT_EQ(table.columnCount, 3);
 }
 
 TEST(TableBlock, NormalizedGivesAFullGridWithinTheLimits)

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace ovrin;
 
 namespace {
@@ -50,6 +52,46 @@ TEST(FileAccess, AccessAndStandardizedLocations)
               QUrl::fromLocalFile(QStringLiteral("/a/b/t.ovrn")));
 }
 
+TEST(FileAccess, AFileIsTheSameHoweverItsPathIsSpelt)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("real"));
+    const QUrl talk = touch(dir, QStringLiteral("real/talk.ovrn"));
+    touch(dir, QStringLiteral("real/other.ovrn"));
+    // A folder reached through a link, as a Documents folder on another disk is.
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("linked"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real/talk.ovrn")), dir.filePath(QStringLiteral("alias.ovrn"))));
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath(QStringLiteral("real/talk.ovrn"))).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("hard.ovrn"))).constData()),
+              0);
+    const auto at = [&](const QString& path) { return QUrl::fromLocalFile(dir.path() + u'/' + path); };
+
+    const struct {
+        const char* spelling;
+        QUrl a;
+        QUrl b;
+        bool same;
+    } cases[] = {
+        {"the same path", talk, talk, true},
+        {"dots", talk, at(QStringLiteral("real/../real/./talk.ovrn")), true},
+        {"a linked folder", talk, at(QStringLiteral("linked/talk.ovrn")), true},
+        {"a linked file", talk, at(QStringLiteral("alias.ovrn")), true},
+        {"a hard link", talk, at(QStringLiteral("hard.ovrn")), true},
+        {"another file", at(QStringLiteral("linked/other.ovrn")), talk, false},
+        {"a file still to be written", at(QStringLiteral("real/new.ovrn")), at(QStringLiteral("linked/new.ovrn")), true},
+        {"in a folder still to be made", at(QStringLiteral("real/sub/new.ovrn")),
+         at(QStringLiteral("linked/x/../sub/new.ovrn")), true},
+        {"two files still to be written", at(QStringLiteral("real/new.ovrn")), at(QStringLiteral("linked/newer.ovrn")), false},
+        {"a web address", QUrl(QStringLiteral("https://example.com/a/../t.ovrn")),
+         QUrl(QStringLiteral("https://example.com/t.ovrn")), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        EXPECT_EQ(FileAccess::sameFile(c.a, c.b), c.same);
+        EXPECT_EQ(FileAccess::sameFile(c.b, c.a), c.same);
+    }
+}
+
 TEST(RecentDocuments, NewestFirstWithoutRepeatsAtMostTen)
 {
     test::ScopedDefaults defaults;
@@ -65,4 +107,20 @@ TEST(RecentDocuments, NewestFirstWithoutRepeatsAtMostTen)
     EXPECT_EQ(urls.count(QUrl::fromLocalFile(QStringLiteral("/talks/5.ovrn"))), 1);
     RecentDocuments::clearRecentDocuments();
     EXPECT_TRUE(RecentDocuments::recentDocumentURLs().isEmpty());
+}
+
+TEST(RecentDocuments, OneEntryPerFileUnderItsLatestSpelling)
+{
+    test::ScopedDefaults defaults;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("real"));
+    const QUrl talk = touch(dir, QStringLiteral("real/talk.ovrn"));
+    const QUrl other = touch(dir, QStringLiteral("real/other.ovrn"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real")), dir.filePath(QStringLiteral("linked"))));
+    const QUrl linked = QUrl::fromLocalFile(dir.filePath(QStringLiteral("linked/talk.ovrn")));
+
+    RecentDocuments::noteNewRecentDocumentURL(talk);
+    RecentDocuments::noteNewRecentDocumentURL(other);
+    RecentDocuments::noteNewRecentDocumentURL(linked);
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{linked, other}));
 }

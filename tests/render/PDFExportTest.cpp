@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
+#include "theme/VariableFont.h"
 
 #include "ExportTestSupport.h"
 #include "RenderTestSupport.h"
@@ -16,8 +17,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
+#include <QImageWriter>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -30,8 +31,10 @@ using namespace ovrin::test;
 
 namespace {
 
-// A photograph-like picture with structure at every scale, saved in the image folder.
-QString savedPicture(const QString& name, QSize size, QColor tint)
+// A photograph-like picture with structure at every scale, saved in the image folder in the
+// format its name tells, with a mark that turns it when given one.
+QString savedPicture(const QString& name, QSize size, QColor tint,
+                     QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
 {
     QImage picture(size, QImage::Format_RGB32);
     for (int y = 0; y < size.height(); ++y) {
@@ -44,7 +47,9 @@ QString savedPicture(const QString& name, QSize size, QColor tint)
     painter.drawEllipse(QRectF(size.width() * 0.2, size.height() * 0.2, size.width() * 0.3, size.height() * 0.3));
     painter.end();
     const QString path = ImagePickerService::tempImagesDirectory() + u'/' + name;
-    EXPECT_TRUE(picture.save(path, "png"));
+    QImageWriter writer(path);
+    writer.setTransformation(turn);
+    EXPECT_TRUE(writer.write(picture)) << writer.errorString().toStdString();
     return path;
 }
 
@@ -152,6 +157,18 @@ QStringList pageTexts(const QString& pdf, int pages)
 
 Slide titled(const QString& title) { return slideOf({textBlock(BlockType::h1, title)}); }
 
+// What a reader takes from a page, as copying or searching gets it: pdftotext's text with line
+// breaks and runs of white space read as one space, compared in composed form (a font that
+// draws an accented letter as a base and a mark gives it decomposed, which is the same text).
+QString readerText(const QString& pdf, int page)
+{
+    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                               QString::number(page), pdf, QStringLiteral("-")});
+    // A space that reads as a tab is not the slide's text, even where it looks the same.
+    EXPECT_FALSE(text.contains(u'\t')) << text.toStdString();
+    return text.simplified().normalized(QString::NormalizationForm_C);
+}
+
 class PDFExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(FontRegistry::shared().ensureRegistered()); }
@@ -187,28 +204,82 @@ TEST_F(PDFExport, ThreeSlidesInTwoStoryBlocksGiveThreePagesInArcOrder)
     EXPECT_EQ(pageTexts(path, 3), (QStringList{"Alpha", "Bravo", "Charlie"}));
 }
 
-TEST_F(PDFExport, PicturesAreStoredOnceAtTheirOwnSize)
+TEST_F(PDFExport, EveryPageReadsAsItsSlidesTextInEveryShippedFont)
 {
-    const QString big = savedPicture(QStringLiteral("big.png"), {1600, 900}, QColor(200, 40, 40));
+    // Brackets and dashes beside capitals and figures (which fonts swap for raised ones),
+    // ligatures, accented letters (some from the fonts' Latin-extended files), two spaces.
+    const QStringList texts{
+        QStringLiteral("Plain (2025) body (Q3)"),
+        QStringLiteral("Costs [A] {B} 1-2 A\u2013B 10:30 \u201cQuoted\u201d"),
+        QStringLiteral("office affine flow fifty waffle"),
+        QStringLiteral("Zo\u00eb \u00de\u00f3rr \u0151 \u00df \u00c9t\u00e9"),
+        QStringLiteral("Two  spaces (H2O)"),
+    };
+    TableBlock cells(QUuid::createUuid(), ContentAlignment::leading, 1, true, false);
+    for (int row = 0; row < 3; ++row)
+        cells.updateCell(row, 0, texts[row * 2]);
+    const Slide slide = slideOf({textBlock(BlockType::h1, texts[0]), textBlock(BlockType::body, texts[1]),
+                                 textBlock(BlockType::quote, texts[2]), textBlock(BlockType::h3, texts[3]),
+                                 textBlock(BlockType::body, texts[4]), cells});
+    const QString expected = (texts + QStringList{texts[0], texts[2], texts[4]}).join(u' ').simplified();
+    for (const VariableFont family : VariableFont::allCases()) {
+        // Heavy headings, regular body, italic quotes and table headers.
+        Theme theme = Theme::defaultTheme();
+        theme.contentMargins = 40;
+        theme.elementSpacing = 4;
+        for (const BlockType type : {BlockType::h1, BlockType::h3, BlockType::body, BlockType::quote}) {
+            TextStyle& style = theme.textStyles[type];
+            style.fontFamily = family.displayName() + (type == BlockType::quote ? QStringLiteral("-Italic") : QString());
+            style.fontSize = 40;
+            style.fontWeight = type == BlockType::h1 ? FontWeight::bold : FontWeight::regular;
+        }
+        const std::optional<PDFExportService::Document> pdf =
+            PDFExportService::exportPDF(presentationOf({{{slide}}}, theme));
+        ASSERT_TRUE(pdf);
+        EXPECT_EQ(readerText(written(*pdf), 1).toStdString(), expected.toStdString()) << family.displayName().toStdString();
+    }
+}
+
+TEST_F(PDFExport, PicturesAreStoredOnceAtTheResolutionTheyAreDrawnAt)
+{
+    // 300 dots per inch of the drawn size with the 1920-point page shown 13.33 inches wide:
+    // 300 / 144 pixels a point, which pdfimages reads as 150 pixels an inch of the page's own
+    // points; never more than the picture's own pixels.
+    const QString photo = savedPicture(QStringLiteral("photo.jpeg"), {3000, 2000}, QColor(200, 40, 40));
     const QString small = savedPicture(QStringLiteral("small.png"), {300, 500}, QColor(40, 40, 200));
-    const Presentation p = presentationOf({{{slideOf({imageBlock(big, 300, 12)}), slideOf({imageBlock(small, 700)}),
-                                             slideOf({imageBlock(big, 800), imageBlock(small, 100)})}}});
+    const QString wide = savedPicture(QStringLiteral("wide.png"), {4000, 1000}, QColor(40, 200, 40));
+    // Stored lying on its side with a mark that turns it upright: 1000 x 2000 as shown.
+    const QString turned = savedPicture(QStringLiteral("turned.jpeg"), {2000, 1000}, QColor(200, 200, 40),
+                                        QImageIOHandler::TransformationRotate90);
+    Theme theme = Theme::defaultTheme();
+    theme.contentMargins = 110; // a column of 1700 points
+    const Presentation p = presentationOf({{{slideOf({imageBlock(photo, 420, 12), imageBlock(small, 700)}),
+                                             slideOf({imageBlock(turned, 480), imageBlock(wide, 300)}),
+                                             slideOf({imageBlock(photo, 200)})}}},
+                                          theme);
     const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(p);
     ASSERT_TRUE(pdf);
     const QStringList rows = poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), written(*pdf)})
                                  .split(u'\n', Qt::SkipEmptyParts)
                                  .mid(2);
-    // page num type width height color comp bpc enc interp object ID ...
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
     QMap<QString, QString> sizeOfObject;
     QStringList placements;
     for (const QString& row : rows) {
         const QStringList f = row.simplified().split(u' ');
-        ASSERT_GE(f.size(), 12) << row.toStdString();
+        ASSERT_GE(f.size(), 14) << row.toStdString();
         placements << f[0] + u':' + f[3] + u'x' + f[4];
         sizeOfObject.insert(f[10], f[3] + u'x' + f[4]);
+        // All but the small picture, which is drawn larger than its own size.
+        if (placements.last() != QLatin1String("1:300x500")) {
+            EXPECT_GE(f[12].toInt(), 150) << row.toStdString();
+        }
     }
-    EXPECT_EQ(placements, (QStringList{"1:1600x900", "2:300x500", "3:1600x900", "3:300x500"}));
-    EXPECT_EQ(sizeOfObject.size(), 2) << rows.join(u'\n').toStdString();
+    // The photo: 630 x 420 points drawn, 1312.5 x 875 pixels wanted; the small picture: its
+    // own; the turned one upright, 240 x 480 points; the wide one 1200 x 300 points. The photo
+    // drawn smaller again on page 3 is the same picture.
+    EXPECT_EQ(placements, (QStringList{"1:1313x875", "1:300x500", "2:500x1000", "2:2500x625", "3:1313x875"}));
+    EXPECT_EQ(sizeOfObject.size(), 4) << rows.join(u'\n').toStdString();
 }
 
 TEST_F(PDFExport, PagesLookLikeTheRenderedSlides)
@@ -361,25 +432,16 @@ TEST_F(PDFExport, NoFileIsLeftInATemporaryFolder)
 
 TEST_F(PDFExport, OnlyTheSecondDrawingsOfHeavyTextAreTakenOut)
 {
-    // Regular text gives a PDF without second drawings, which is left byte for byte.
-    Theme regular = Theme::defaultTheme();
-    for (TextStyle& style : regular.textStyles)
-        style.fontWeight = FontWeight::regular;
-    QByteArray plain;
-    {
-        QBuffer buffer(&plain);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        QPainter painter(&writer);
-        SlideRenderView::paint(painter, QRectF(0, 0, 1920, 1080), titled(QStringLiteral("Plain")), regular);
-    }
-    const QByteArray truncated = plain.left(plain.size() / 2);
-    for (const QByteArray& pdf : {plain, truncated, QByteArray("not a pdf"), QByteArray()})
-        EXPECT_EQ(withoutSynthesizedBold(pdf), pdf);
+    // A page's text as QPdfWriter writes it, with and without the second drawing of a run.
+    const QByteArray once = "BT\n/F7 42 Tf 1 0 0 -1 0 0 Tm\n110 -150 Td <0001> Tj\n";
+    const QByteArray second = "/Span << /ActualText <> >> BDC\n0.5 0 Td <0001> Tj\n";
+    EXPECT_EQ(withoutSynthesizedBold(once + second + "EMC\nET\n" + once + "ET\n"), once + "ET\n" + once + "ET\n");
+    // Contents without second drawings, or with one that does not end, are left byte for byte.
+    for (const QByteArray& contents : {once + "ET\n", once + second + "ET\n", QByteArray()})
+        EXPECT_EQ(withoutSynthesizedBold(contents), contents);
 
     // A bold heading is drawn once, and its text is found once.
     const auto pdf = PDFExportService::exportPDF(presentationOf({{{titled(QStringLiteral("Heavy"))}}}));
     ASSERT_TRUE(pdf);
-    EXPECT_FALSE(pdf->data.contains("/Span << /ActualText <> >> BDC"));
     EXPECT_EQ(pageTexts(written(*pdf), 1), QStringList{"Heavy"});
 }

@@ -1,4 +1,5 @@
 #include "document/PresentationDocument.h"
+#include "platform/MainScreen.h"
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
 #include "support/CapturedOutput.h"
@@ -83,7 +84,7 @@ protected:
 TEST_F(PresenterWindowTest, ChoosesAmongTheApplicationsScreens)
 {
     EXPECT_EQ(QGuiApplication::primaryScreen(), builtIn);
-    EXPECT_EQ(PresentationScreenChoice::mainScreen(), builtIn) << "no active window: the primary screen";
+    EXPECT_EQ(MainScreen::get(), builtIn) << "no active window: the primary screen";
 
     const PresentationScreenChoice fromBuiltIn = PresentationScreenChoice::choose();
     EXPECT_EQ(fromBuiltIn.screen, external);
@@ -111,7 +112,7 @@ TEST_F(PresenterWindowTest, MainScreenIsTheActiveWindowsScreen)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     ASSERT_EQ(editor.screen(), external);
 
-    EXPECT_EQ(PresentationScreenChoice::mainScreen(), external);
+    EXPECT_EQ(MainScreen::get(), external);
     EXPECT_EQ(PresentationScreenChoice::choose().screen, builtIn);
 }
 

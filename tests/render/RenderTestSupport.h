@@ -78,8 +78,8 @@ public:
         if (path.isEmpty())
             return {};
         if (images.contains(path))
-            return {Picture::Kind::image, images.value(path)};
-        return {Picture::Kind::placeholder, {}};
+            return {Picture::Kind::image, images.value(path), {}};
+        return {Picture::Kind::placeholder, {}, {}};
     }
 };
 

@@ -221,7 +221,7 @@ TEST_F(Render, PicturesComeThroughTheGivenSource)
             asked << path;
             QImage red(400, 4000, QImage::Format_RGB32);
             red.fill(Qt::red);
-            return {Picture::Kind::image, red};
+            return {Picture::Kind::image, red, {}};
         }
     };
     const Counting images;

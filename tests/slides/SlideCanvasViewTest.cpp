@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -518,21 +519,27 @@ TEST_F(SlideCanvasViewTest, TipIsSkippedWhenTheScreenIsGoneAndOffersTheJumpstart
 TEST_F(SlideCanvasViewTest, TipOnceAfterASecond)
 {
     int made = 0;
+    // When the tip came, counted from before the canvas opened: never before its delay,
+    // however long opening takes on a loaded machine.
+    QElapsedTimer clock;
+    qint64 madeAfter = -1;
     TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey,
                       [&](QWidget* parent, std::function<void()>, double size) {
                           ++made;
+                          madeAfter = clock.elapsed();
                           EXPECT_EQ(size, 15);
                           return new QDialog(parent);
                       });
+    clock.start();
     open({textBlock(BlockType::h1, "A")});
-    EXPECT_EQ(made, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return made == 1; }, SlideCanvasView::tipDelayMs + 10000));
-    EXPECT_EQ(made, 1);
+    EXPECT_GE(madeAfter, SlideCanvasView::tipDelayMs);
     EXPECT_TRUE(sheets.isPresenting());
     EXPECT_TRUE(Defaults::shared().boolValue(SlideCanvasView::shownSlidesTutorialKey));
-    // Shown again (a later visit): no second tip.
+    // Shown again (a later visit): no second tip, even once the delay has passed.
+    clock.restart();
     open({textBlock(BlockType::h1, "A")});
-    QTest::qWait(SlideCanvasView::tipDelayMs + 200);
+    QTest::qWaitFor([&] { return clock.elapsed() > SlideCanvasView::tipDelayMs + 200; }, SlideCanvasView::tipDelayMs + 10000);
     EXPECT_EQ(made, 1);
     TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, {});
 }

@@ -1,6 +1,8 @@
 // Prepares a user of its own for starting the real application (run inside
 // private-session.sh): "sign-in" stores a signed-in account in the session's keyring and marks
-// the first-launch animation as seen; "presentation PATH" writes a sample presentation there.
+// the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend issued);
+// "presentation PATH [TITLE [empty|blocks]]" writes a sample presentation there ("empty": no arc
+// yet; "blocks": its story blocks have no slides yet).
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
@@ -17,12 +19,10 @@ using namespace ovrin;
 
 namespace {
 
-QCoro::Task<void> signIn()
+QCoro::Task<void> signIn(QString token, AuthenticatedUser user)
 {
-    const AuthenticatedUser user{QStringLiteral("launch-user"), QStringLiteral("speaker@example.com"),
-                                 QStringLiteral("Sample Speaker"), QDateTime::currentDateTimeUtc()};
     CredentialStore store(SecretServiceItemStore::shared(), EmptyItemStore::shared());
-    co_await store.saveCredentials(QStringLiteral("launch-fixture-token"), user);
+    co_await store.saveCredentials(token, user);
     store.cacheUserData(user);
     Defaults::shared().setBool(QStringLiteral("app.ovrin.hasSeenStartupAnimation"), true);
     Defaults::shared().sync();
@@ -33,11 +33,13 @@ TextBlock text(const QString& content, BlockType type)
     return TextBlock{QUuid::createUuid(), type, ContentAlignment::leading, content, std::nullopt};
 }
 
-Presentation sample()
+enum class Content { sample, empty, blocks };
+
+Presentation sample(const QString& title, Content content)
 {
     Presentation p;
     p.id = QUuid::createUuid();
-    p.title = QStringLiteral("Sample Talk");
+    p.title = title;
     p.author = QStringLiteral("Sample Speaker");
     p.createdAt = p.modifiedAt = QDateTime::currentDateTimeUtc();
     const struct {
@@ -49,11 +51,14 @@ Presentation sample()
         {StorySectionType::hook, 0, "Why stories stick", "Open with the question everyone has."},
         {StorySectionType::close, 10, "What to do Monday", "Three steps to take away."},
     };
+    if (content == Content::empty)
+        return p;
     for (const auto& part : parts) {
         StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::allCases()[part.block], QString::fromUtf8(part.title));
         block.id = QUuid::createUuid();
-        block.slides = {Slide(QUuid::createUuid(), {text(QString::fromUtf8(part.title), BlockType::h1),
-                                                    text(QString::fromUtf8(part.body), BlockType::body)})};
+        if (content == Content::sample)
+            block.slides = {Slide(QUuid::createUuid(), {text(QString::fromUtf8(part.title), BlockType::h1),
+                                                        text(QString::fromUtf8(part.body), BlockType::body)})};
         p.arc.sections.append(StorySection{QUuid::createUuid(), part.type, {block}});
     }
     return p;
@@ -65,14 +70,29 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QStringLiteral("sign-in")) {
-        QCoro::waitFor(signIn());
+    if (arguments.value(0) == QStringLiteral("sign-in") && (arguments.size() == 1 || arguments.size() == 5)) {
+        QString token = QStringLiteral("launch-fixture-token");
+        AuthenticatedUser user{QStringLiteral("launch-user"), QStringLiteral("speaker@example.com"),
+                               QStringLiteral("Sample Speaker"), QDateTime::currentDateTimeUtc()};
+        if (arguments.size() == 5) {
+            token = arguments.at(1);
+            user.id = arguments.at(2);
+            user.email = arguments.at(3);
+            user.name = arguments.at(4);
+        }
+        QCoro::waitFor(signIn(token, user));
         return 0;
     }
-    if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() == 2) {
-        OvrnFileManager::savePresentation(sample(), QUrl::fromLocalFile(arguments.at(1)));
+    const QString kind = arguments.value(3);
+    if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() >= 2 && arguments.size() <= 4
+        && (kind.isEmpty() || kind == QStringLiteral("empty") || kind == QStringLiteral("blocks"))) {
+        const QString title = arguments.value(2, QStringLiteral("Sample Talk"));
+        const Content content = kind == QStringLiteral("empty")    ? Content::empty
+                              : kind == QStringLiteral("blocks") ? Content::blocks
+                                                                 : Content::sample;
+        OvrnFileManager::savePresentation(sample(title, content), QUrl::fromLocalFile(arguments.at(1)));
         return 0;
     }
-    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in | presentation PATH\n");
+    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks]]\n");
     return 2;
 }

@@ -80,6 +80,32 @@ TEST_F(PopoverTest, OpensBesideItsAnchorInsideTheScreen)
     EXPECT_LT(moved.bottom(), anchor->mapToGlobal(QPoint(0, 0)).y());
 }
 
+TEST_F(PopoverTest, KeepsToItsAnchorWhenTheWindowMovesOrTheAnchorShifts)
+{
+    popover->open();
+    // The panel's top edge and centre, and where they belong: below the anchor, centred on it.
+    const auto placed = [this] {
+        const int margin = popover->shadowMargin();
+        const QRect panel = popover->geometry().adjusted(margin, margin, -margin, -margin);
+        return QPoint(panel.center().x(), panel.top());
+    };
+    const auto wanted = [this] {
+        const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        return QPoint(anchorRect.center().x(), anchorRect.bottom() + 1 + Popover::gap);
+    };
+    ASSERT_LE((placed() - wanted()).manhattanLength(), 1);
+    const QPoint before = placed();
+
+    window.move(window.pos() + QPoint(40, 30));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return placed() != before; }, 5000)) << "the popover stayed behind its window";
+    EXPECT_LE((placed() - wanted()).manhattanLength(), 1);
+
+    anchor->move(anchor->pos() + QPoint(-100, 50));
+    QApplication::processEvents();
+    EXPECT_LE((placed() - wanted()).manhattanLength(), 1);
+    EXPECT_TRUE(popover->isOpen());
+}
+
 TEST_F(PopoverTest, ClosesOnAClickOutsideAndOnEscapeWithOneReportEach)
 {
     popover->open();

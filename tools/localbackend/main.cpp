@@ -22,7 +22,7 @@ int main(int argc, char* argv[])
         description += QStringLiteral("\n  %1: %2").arg(word, meaning);
     parser.setApplicationDescription(description);
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to listen on (default 8787)."),
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to listen on (default 8787; 0 takes a free one, named on the \"Listening on\" line)."),
                                         QStringLiteral("N"), QStringLiteral("8787"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
     parser.addOption(portOption);
@@ -31,8 +31,8 @@ int main(int argc, char* argv[])
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
-    if (!ok || port == 0 || port > 65535) {
-        std::fprintf(stderr, "ovrin-localbackend: --port needs a number from 1 to 65535\n");
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "ovrin-localbackend: --port needs a number from 0 to 65535\n");
         return 2;
     }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMargins>
+#include <QSize>
+
+class QWidget;
+
+namespace ovrin {
+
+// Where the application's windows open: on the screen the user works on, never larger than
+// its available area once the window manager's frame is added, and centred on it. Every
+// top-level window but the full-screen presenter opens through here; dialogs centre
+// themselves over the window that opens them, popovers sit at their anchor.
+class WindowPlacement {
+public:
+    // Before `window` is shown: gives it the size `wanted`, cut to the room the available area
+    // of the main screen (MainScreen) leaves inside the frame, and puts the frame in the middle
+    // of that area. A window of fixed size keeps a fixed size; a minimum that does not fit is lowered.
+    static void fitAndCentre(QWidget* window, QSize wanted);
+
+    // As large as the screen allows: the size to ask fitAndCentre() for a window that fills it.
+    static constexpr QSize wholeScreen{16777215, 16777215};
+
+    // The frame the window manager draws around `window`: read from this or another shown
+    // window of the application; before any has been shown, a title bar as the style draws one.
+    static QMargins frameMargins(const QWidget* window);
+};
+
+} // namespace ovrin

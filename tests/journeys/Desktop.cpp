@@ -1,0 +1,176 @@
+#include "Desktop.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace ovrin::journeys {
+
+void idle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen)
+    : m_work(workFolder)
+    , m_shots(shots)
+    , m_screen(screen)
+{
+    // Xvfb picks a free display number and writes it to the given descriptor.
+    auto server = std::make_unique<QProcess>();
+    const QString displayFile = m_work + QStringLiteral("/display");
+    server->setProgram(QStringLiteral("/bin/sh"));
+    server->setArguments({QStringLiteral("-c"),
+                          QStringLiteral("exec Xvfb -displayfd 3 -screen 0 %1x%2x24 -nolisten tcp 3>\"$0\"")
+                              .arg(screen.width()).arg(screen.height()),
+                          displayFile});
+    server->setStandardOutputFile(QProcess::nullDevice());
+    server->setStandardErrorFile(QProcess::nullDevice());
+    server->start();
+    m_processes.push_back(std::move(server));
+    QString display;
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && display.isEmpty(); idle(50)) {
+        QFile file(displayFile);
+        if (file.open(QIODevice::ReadOnly))
+            display = QString::fromLatin1(file.readLine()).trimmed();
+    }
+    if (display.isEmpty()) {
+        m_error = QStringLiteral("Xvfb did not start");
+        return;
+    }
+    qputenv("DISPLAY", QByteArray(":") + display.toLatin1());
+
+    auto manager = std::make_unique<QProcess>();
+    manager->setProgram(QStringLiteral("openbox"));
+    manager->setArguments({QStringLiteral("--sm-disable")});
+    manager->setStandardOutputFile(m_work + QStringLiteral("/openbox.log"));
+    manager->setStandardErrorFile(m_work + QStringLiteral("/openbox.log"));
+    manager->start();
+    m_processes.push_back(std::move(manager));
+    // The window manager has taken over once it names itself on the root window.
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); idle(50))
+        if (run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains(QStringLiteral("window id")))
+            return;
+    m_error = QStringLiteral("the window manager did not start");
+}
+
+Desktop::~Desktop()
+{
+    for (auto it = m_processes.rbegin(); it != m_processes.rend(); ++it) {
+        (*it)->terminate();
+        if (!(*it)->waitForFinished(5000))
+            (*it)->kill();
+        (*it)->waitForFinished(5000);
+    }
+}
+
+QString Desktop::run(const QStringList& arguments) const
+{
+    QProcess process;
+    process.setProgram(arguments.constFirst());
+    process.setArguments(arguments.mid(1));
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void Desktop::key(const QString& keys)
+{
+    run({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
+}
+
+void Desktop::type(const QString& text)
+{
+    run({QStringLiteral("xdotool"), QStringLiteral("type"), QStringLiteral("--clearmodifiers"),
+         QStringLiteral("--delay"), QStringLiteral("12"), QStringLiteral("--"), text});
+}
+
+void Desktop::moveMouse(QPoint to)
+{
+    run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
+}
+
+void Desktop::click(QPoint at)
+{
+    moveMouse(at);
+    run({QStringLiteral("xdotool"), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void Desktop::doubleClick(QPoint at)
+{
+    moveMouse(at);
+    run({QStringLiteral("xdotool"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+         QStringLiteral("1")});
+}
+
+QStringList Desktop::windowTitles() const
+{
+    QStringList titles;
+    const QStringList ids = run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral(".")})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString title = run({QStringLiteral("xdotool"), QStringLiteral("getwindowname"), id}).trimmed();
+        if (!title.isEmpty() && !titles.contains(title))
+            titles.append(title);
+    }
+    return titles;
+}
+
+QString Desktop::activeWindowTitle() const
+{
+    return run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
+}
+
+QString Desktop::windowId(const QString& title) const
+{
+    const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');
+    return run({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                pattern})
+        .section(QLatin1Char('\n'), 0, 0);
+}
+
+QRect Desktop::windowGeometry(const QString& title) const
+{
+    const QString id = windowId(title);
+    if (id.isEmpty())
+        return {};
+    const QString info = run({QStringLiteral("xwininfo"), QStringLiteral("-id"), id});
+    auto number = [&info](const char* label) {
+        const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return line.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+QRect Desktop::windowFrame(const QString& title) const
+{
+    const QString id = windowId(title);
+    if (id.isEmpty())
+        return {};
+    // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", set once the window is framed.
+    const QRegularExpressionMatch extents =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (!extents.hasMatch())
+        return {};
+    return windowGeometry(title).adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(),
+                                          extents.captured(2).toInt(), extents.captured(4).toInt());
+}
+
+QString Desktop::screenshot(const QString& name) const
+{
+    QDir().mkpath(m_shots);
+    const QString path = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
+    run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"), path});
+    return path;
+}
+
+} // namespace ovrin::journeys

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace ovrin::journeys {
+
+// Lets the given time pass while this process goes on with its own events: the programs it
+// started are reaped as they end, as a desktop's launcher does.
+void idle(int milliseconds);
+
+// A screen of its own: an X server (Xvfb) with a small window manager (openbox), and the
+// keyboard and mouse of a person sitting at it (xdotool). Everything started here ends with it.
+class Desktop {
+public:
+    // Screenshots go to `shots`.
+    Desktop(const QString& workFolder, const QString& shots, QSize screen);
+    ~Desktop();
+
+    QString error() const { return m_error; }
+    QSize screenSize() const { return m_screen; }
+
+    void key(const QString& keys);
+    void type(const QString& text);
+    void click(QPoint at);
+    void doubleClick(QPoint at);
+    void moveMouse(QPoint to);
+
+    // The titles of the windows mapped on the screen, and of the one with the keyboard focus.
+    QStringList windowTitles() const;
+    QString activeWindowTitle() const;
+    // A mapped window's client area on the screen, found by its exact title.
+    QRect windowGeometry(const QString& title) const;
+    // The same window with the frame the window manager draws around it; empty while unframed.
+    QRect windowFrame(const QString& title) const;
+
+    // Shoots the whole screen; gives the picture's path.
+    QString screenshot(const QString& name) const;
+
+private:
+    QString run(const QStringList& arguments) const;
+    QString windowId(const QString& title) const;
+
+    QString m_work;
+    QString m_shots;
+    QSize m_screen;
+    QString m_error;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+} // namespace ovrin::journeys

@@ -1,0 +1,36 @@
+#include "Journey.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace ovrin::journeys {
+
+// A user exports the presentation through File > Export > PDF and the save dialog: one page
+// a slide, with the slides' words in the text a PDF reader extracts.
+TEST_F(Journey, ExportAPdfThroughTheSaveDialog)
+{
+    signInEarlier();
+    const QString path = documents() + QStringLiteral("/Export Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Export Talk"));
+    launch({path});
+    const QString window = QStringLiteral("Export Talk");
+    waitForWindow(window);
+
+    chooseMenuItem(window, QStringLiteral("File"), QStringLiteral("Export > PDF"));
+    const QString pdf = documents() + QStringLiteral("/Export Talk.pdf");
+    click(QStringLiteral("text"), QStringLiteral("File name:"));
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(pdf);
+    desktop().key(QStringLiteral("Return"));
+    waitForLog(QStringLiteral("[PresentationEditView] PDF exported to: ") + pdf);
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+
+    const QString info = readCommand({QStringLiteral("pdfinfo"), pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << qPrintable(info);
+    const QString text = readCommand({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
+    for (const QString& words : {QStringLiteral("Why stories stick"), QStringLiteral("Open with the question everyone has."),
+                                 QStringLiteral("What to do Monday"), QStringLiteral("Three steps to take away.")})
+        EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(text);
+}
+
+} // namespace ovrin::journeys

@@ -1,0 +1,497 @@
+#include "Journey.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace ovrin::journeys {
+
+namespace {
+
+// A top-level object is the window of that title (any when none is given); an edited
+// document's window adds "*" to its title.
+bool isWindow(const Accessible& top, const QString& title)
+{
+    return title.isEmpty() || top.name == title || top.name == title + QLatin1Char('*');
+}
+
+// Messages of the sound stack when the machine runs no sound server: the test machine has
+// none, a person's desktop has one.
+bool fromTheMissingSoundServer(const QString& line)
+{
+    return line.startsWith(QStringLiteral("PulseAudioService: pa_context_connect() failed"))
+        || line.contains(QStringLiteral("\"Failed to connect: Connection refused\""));
+}
+
+QList<qint64> processesOf(const QString& program, const QString& session)
+{
+    QList<qint64> found;
+    const QString wanted = QFileInfo(program).canonicalFilePath();
+    const QByteArray mark = "OVRIN_PRIVATE_SESSION=" + session.toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != wanted)
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(mark))
+            found.append(pid);
+    }
+    return found;
+}
+
+} // namespace
+
+void Journey::SetUp()
+{
+    m_work = qEnvironmentVariable("OVRIN_PRIVATE_SESSION");
+    ASSERT_FALSE(m_work.isEmpty()) << "journeys run inside tests/support/private-session.sh";
+    m_ovrin = QStringLiteral(OVRIN_PROGRAM);
+    QDir().mkpath(documents());
+
+    // Screenshots outlive the private session when a folder for them is given.
+    const QString shots = qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots")) + QLatin1Char('/')
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    QDir(shots).removeRecursively();
+    m_desktop = std::make_unique<Desktop>(m_work, shots, QSize(1600, 1000));
+    ASSERT_TRUE(m_desktop->error().isEmpty()) << qPrintable(m_desktop->error());
+
+    m_backend = std::make_unique<QProcess>();
+    m_backend->setProgram(QStringLiteral(OVRIN_LOCALBACKEND));
+    m_backend->setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+    m_backend->setStandardOutputFile(m_work + QStringLiteral("/backend.log"));
+    m_backend->setStandardErrorFile(m_work + QStringLiteral("/backend.err"));
+    m_backend->start();
+    const QRegularExpression listening(QStringLiteral("\\[LocalBackend\\] Listening on (\\S+)"));
+    for (QDeadlineTimer deadline(30000); m_backendURL.isEmpty() && !deadline.hasExpired(); idle(50))
+        for (const QString& line : lines(m_work + QStringLiteral("/backend.log")))
+            if (const QRegularExpressionMatch match = listening.match(line); match.hasMatch())
+                m_backendURL = match.captured(1);
+    ASSERT_FALSE(m_backendURL.isEmpty()) << "the backend stand-in did not start";
+
+    // The accessibility bus runs before the program starts, as on a desktop with assistive
+    // technologies; Qt then joins it.
+    m_atspi = std::make_unique<AtSpi>();
+    ASSERT_TRUE(m_atspi->isConnected()) << "no accessibility bus";
+
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    qputenv("OVRIN_BACKEND_URL", m_backendURL.toUtf8());
+}
+
+void Journey::TearDown()
+{
+    if (HasFailure() && m_desktop && m_desktop->error().isEmpty())
+        std::printf("The screen at the end: %s\n", qPrintable(m_desktop->screenshot(QStringLiteral("at-the-end"))));
+    endPrograms();
+    for (const QString& line : warnings())
+        if (!fromTheMissingSoundServer(line))
+            ADD_FAILURE() << "Ovrin printed a warning: " << qPrintable(line);
+    if (m_backend) {
+        m_backend->terminate();
+        if (!m_backend->waitForFinished(5000))
+            m_backend->kill();
+        m_backend->waitForFinished(5000);
+    }
+    m_atspi.reset();
+    m_desktop.reset();
+}
+
+QString Journey::documents() const
+{
+    return m_work + QStringLiteral("/home/Documents");
+}
+
+QStringList Journey::lines(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList Journey::backendRequests() const
+{
+    QStringList requests;
+    const QRegularExpression request(QStringLiteral("^\\[LocalBackend\\] ([A-Z]+ /\\S* \\d+)$"));
+    for (const QString& line : lines(m_work + QStringLiteral("/backend.log")))
+        if (const QRegularExpressionMatch match = request.match(line); match.hasMatch())
+            requests.append(match.captured(1));
+    return requests;
+}
+
+QString Journey::accessCodeFor(const QString& email)
+{
+    const QString prefix = QStringLiteral("[LocalBackend] Access code for %1: ").arg(email);
+    QString code;
+    waitUntil(
+        [&] {
+            for (const QString& line : lines(m_work + QStringLiteral("/backend.log")))
+                if (line.startsWith(prefix))
+                    code = line.mid(prefix.size()).trimmed();
+            return !code.isEmpty();
+        },
+        QStringLiteral("an access code sent to %1").arg(email));
+    return code;
+}
+
+void Journey::signInEarlier(const QString& email, const QString& name)
+{
+    auto post = [this](const QString& path, const QJsonObject& body) {
+        return readCommand({QStringLiteral("curl"), QStringLiteral("-sS"), QStringLiteral("-X"), QStringLiteral("POST"),
+                            QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                            QStringLiteral("--data-binary"),
+                            QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)),
+                            m_backendURL + path});
+    };
+    post(QStringLiteral("/auth/request-code"), {{QStringLiteral("email"), email}});
+    const QJsonObject verified = QJsonDocument::fromJson(
+        post(QStringLiteral("/auth/verify"),
+             {{QStringLiteral("email"), email},
+              {QStringLiteral("code"), accessCodeFor(email)},
+              {QStringLiteral("device_config"), QJsonObject{{QStringLiteral("platform"), QStringLiteral("linux")},
+                                                            {QStringLiteral("form_factor"), QStringLiteral("desktop")},
+                                                            {QStringLiteral("os_version"), QStringLiteral("12")},
+                                                            {QStringLiteral("app_version"), QStringLiteral("0.1.0")}}}})
+            .toUtf8()).object();
+    const QString token = verified.value(QStringLiteral("token")).toString();
+    const QString id = verified.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString();
+    if (token.isEmpty())
+        fail(QStringLiteral("the backend stand-in to issue a token"));
+    int status = -1;
+    readCommand({QStringLiteral(OVRIN_LAUNCH_FIXTURE), QStringLiteral("sign-in"), token, id, email, name}, &status);
+    if (status != 0)
+        fail(QStringLiteral("the sign-in stored in the keyring"));
+}
+
+void Journey::writeSamplePresentation(const QString& path, const QString& title, Arc arc)
+{
+    int status = -1;
+    QStringList command{QStringLiteral(OVRIN_LAUNCH_FIXTURE), QStringLiteral("presentation"), path, title};
+    if (arc == Arc::empty)
+        command.append(QStringLiteral("empty"));
+    else if (arc == Arc::blocks)
+        command.append(QStringLiteral("blocks"));
+    readCommand(command, &status);
+    if (status != 0)
+        fail(QStringLiteral("a sample presentation written at ") + path);
+}
+
+void Journey::launch(const QStringList& arguments)
+{
+    auto program = std::make_unique<QProcess>();
+    program->setProgram(m_ovrin);
+    program->setArguments(arguments);
+    program->setWorkingDirectory(documents());
+    program->setStandardOutputFile(m_work + QStringLiteral("/ovrin.log"), QIODevice::Append);
+    program->setStandardErrorFile(m_work + QStringLiteral("/ovrin.err"), QIODevice::Append);
+    program->start();
+    if (!program->waitForStarted(30000))
+        fail(QStringLiteral("Ovrin to start"));
+    m_programs.push_back(std::move(program));
+}
+
+int Journey::launchAndWait(const QStringList& arguments)
+{
+    launch(arguments);
+    QProcess& program = *m_programs.back();
+    waitUntil([&program] { return program.state() == QProcess::NotRunning || program.waitForFinished(100); },
+              QStringLiteral("the second `ovrin` to end"));
+    return program.exitCode();
+}
+
+QStringList Journey::log() const
+{
+    return lines(m_work + QStringLiteral("/ovrin.log"));
+}
+
+QStringList Journey::warnings() const
+{
+    return lines(m_work + QStringLiteral("/ovrin.err"));
+}
+
+int Journey::logCount(const QString& text) const
+{
+    int count = 0;
+    for (const QString& line : log())
+        count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+void Journey::waitForLog(const QString& text, int count, int seconds)
+{
+    waitUntil([&] { return logCount(text) >= count; },
+              QStringLiteral("%1 log line(s) with \"%2\"").arg(count).arg(text), seconds);
+}
+
+bool Journey::programRunning() const
+{
+    return !processesOf(m_ovrin, m_work).isEmpty();
+}
+
+void Journey::waitUntilProgramEnds(int seconds)
+{
+    waitUntil([this] { return !programRunning(); }, QStringLiteral("Ovrin to quit"), seconds);
+}
+
+void Journey::endPrograms()
+{
+    for (qint64 pid : processesOf(m_ovrin, m_work))
+        ::kill(pid_t(pid), SIGTERM);
+    for (QDeadlineTimer deadline(10000); programRunning() && !deadline.hasExpired();)
+        idle(50);
+    for (qint64 pid : processesOf(m_ovrin, m_work))
+        ::kill(pid_t(pid), SIGKILL);
+    for (auto& program : m_programs)
+        program->waitForFinished(5000);
+    m_programs.clear();
+}
+
+Accessible Journey::screen()
+{
+    return m_atspi->application(QStringLiteral("Ovrin"));
+}
+
+Accessible Journey::waitFor(const std::function<bool(const Accessible&)>& test, const QString& what,
+                            const QString& window, int seconds)
+{
+    Accessible found;
+    waitUntil(
+        [&] {
+            const Accessible tree = screen();
+            for (const Accessible& top : tree.children) {
+                if (!isWindow(top, window))
+                    continue;
+                for (const Accessible* object : top.flatten())
+                    if (object->showing() && test(*object)) {
+                        found = *object;
+                        return true;
+                    }
+            }
+            return false;
+        },
+        window.isEmpty() ? what : QStringLiteral("%1 in the window \"%2\"").arg(what, window), seconds);
+    return found;
+}
+
+namespace {
+
+auto named(const QString& role, const QString& name)
+{
+    return [role, name](const Accessible& object) {
+        return (role.isEmpty() || object.role == role) && object.name == name;
+    };
+}
+
+QString described(const QString& role, const QString& name)
+{
+    return QStringLiteral("%1 \"%2\"").arg(role.isEmpty() ? QStringLiteral("something") : role, name);
+}
+
+} // namespace
+
+Accessible Journey::waitFor(const QString& role, const QString& name, const QString& window, int seconds)
+{
+    return waitFor(named(role, name), described(role, name), window, seconds);
+}
+
+bool Journey::isShowing(const QString& role, const QString& name, const QString& window)
+{
+    const Accessible tree = screen();
+    const auto test = named(role, name);
+    for (const Accessible& top : tree.children) {
+        if (!isWindow(top, window))
+            continue;
+        for (const Accessible* object : top.flatten())
+            if (object->showing() && test(*object))
+                return true;
+    }
+    return false;
+}
+
+Accessible Journey::click(const QString& role, const QString& name, const QString& window)
+{
+    const Accessible target = waitFor(role, name, window);
+    m_desktop->click(target.centre());
+    return target;
+}
+
+void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
+{
+    focusWindow(window);
+    // By keyboard: Alt alone takes the window's menu bar, the arrows walk it, Return opens a menu.
+    const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
+                                   QStringLiteral("a menu bar"), window);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < bar.children.size() && index < 0; ++i)
+        if (bar.children.at(i).name == menu)
+            index = i;
+    if (index < 0)
+        fail(QStringLiteral("a menu \"%1\" in the menu bar of \"%2\"").arg(menu, window));
+    m_desktop->key(QStringLiteral("alt"));
+    for (qsizetype i = 0; i < index; ++i)
+        m_desktop->key(QStringLiteral("Right"));
+    m_desktop->key(QStringLiteral("Return"));
+    for (const QString& step : item.split(QStringLiteral(" > "))) {
+        const Accessible entry = waitFor(
+            [&](const Accessible& object) {
+                return object.role == QStringLiteral("menu item") && object.name == step && !object.extents.isEmpty()
+                    && object.extents.top() > 0;
+            },
+            described(QStringLiteral("menu item"), step));
+        m_desktop->click(entry.centre());
+    }
+}
+
+void Journey::chooseOption(const QString& chip, int downs, const QString& window)
+{
+    click(QStringLiteral("push button"), chip, window);
+    // The list of options opens with the keyboard focus.
+    const QString list = chip + QStringLiteral(" options");
+    waitFor([&](const Accessible& object) { return object.name == list && object.has(AtSpi::stateFocused); },
+            QStringLiteral("the list \"%1\" open, with the keyboard focus").arg(list));
+    for (int i = 0; i < downs; ++i)
+        m_desktop->key(QStringLiteral("Down"));
+    m_desktop->key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), chip, window); },
+              QStringLiteral("the chip \"%1\" to show the option chosen").arg(chip));
+}
+
+void Journey::createPresentation(const QString& title, const QString& path)
+{
+    const QString wizard = QStringLiteral("New Presentation");
+    waitForWindow(wizard);
+    click(QStringLiteral("text"), QStringLiteral("Title"), wizard);
+    desktop().type(title);
+    // The window takes the title as it is typed.
+    waitForWindow(title);
+    chooseOption(QStringLiteral("talk length"), 2, title);
+    for (const QString& chip : {QStringLiteral("group size"), QStringLiteral("main role"), QStringLiteral("age group"),
+                                QStringLiteral("knowledge level"), QStringLiteral("motivation")})
+        chooseOption(chip, 1, title);
+    click(QStringLiteral("push button"), QStringLiteral("Next"), title);
+    click(QStringLiteral("push button"), QStringLiteral("Help them understand"), title);
+    click(QStringLiteral("push button"), QStringLiteral("Done"), title);
+
+    const QString dialog = QStringLiteral("Save As");
+    waitForWindow(dialog);
+    click(QStringLiteral("text"), QStringLiteral("File name:"), dialog);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(path);
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(dialog);
+    waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
+}
+
+void Journey::enterSlidesMode(const QString& window)
+{
+    click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed"));
+}
+
+void Journey::typeInto(const Accessible& block, const QString& window)
+{
+    m_desktop->click(block.centre());
+    const Accessible field = waitFor(
+        [&](const Accessible& object) {
+            return object.role == QStringLiteral("text") && object.extents.contains(block.centre());
+        },
+        QStringLiteral("the text field of the block \"%1\"").arg(block.name), window);
+    m_desktop->click(field.centre());
+    m_desktop->key(QStringLiteral("ctrl+End"));
+}
+
+void Journey::waitForWindow(const QString& title, int seconds)
+{
+    waitUntil(
+        [&] {
+            const QString active = m_desktop->activeWindowTitle();
+            return active == title || active == title + QLatin1Char('*');
+        },
+              QStringLiteral("the window \"%1\" in front, with the keyboard focus").arg(title), seconds);
+}
+
+void Journey::waitForNoWindow(const QString& title, int seconds)
+{
+    waitUntil(
+        [&] {
+            const QStringList titles = m_desktop->windowTitles();
+            return !titles.contains(title) && !titles.contains(title + QLatin1Char('*'));
+        },
+              QStringLiteral("the window \"%1\" gone").arg(title), seconds);
+}
+
+void Journey::focusWindow(const QString& title)
+{
+    QRect frame = m_desktop->windowGeometry(title);
+    if (frame.isEmpty())
+        frame = m_desktop->windowGeometry(title + QLatin1Char('*'));
+    if (frame.isEmpty())
+        fail(QStringLiteral("a window \"%1\"").arg(title));
+    if (m_desktop->activeWindowTitle() != title)
+        m_desktop->click(QPoint(frame.center().x(), frame.top() + 8));
+    waitForWindow(title);
+}
+
+void Journey::waitUntil(const std::function<bool()>& test, const QString& expected, int seconds)
+{
+    // Generous: a loaded machine may take many times longer than an idle one.
+    for (QDeadlineTimer deadline{std::chrono::seconds(seconds)}; !deadline.hasExpired(); idle(100))
+        if (test())
+            return;
+    if (!test())
+        fail(expected);
+}
+
+QString Journey::whatIsSeen()
+{
+    QString seen;
+    seen += QStringLiteral("\n  windows: ") + m_desktop->windowTitles().join(QStringLiteral(" | "));
+    seen += QStringLiteral("\n  in front: ") + m_desktop->activeWindowTitle();
+    const QStringList texts = screen().visibleTexts();
+    seen += QStringLiteral("\n  on the screen: ") + texts.mid(0, 60).join(QStringLiteral("; "));
+    seen += QStringLiteral("\n  screenshot: ") + m_desktop->screenshot(QStringLiteral("seen-%1").arg(++m_shots));
+    const QStringList logged = log();
+    seen += QStringLiteral("\n  Ovrin's last log lines:\n    ") + logged.mid(qMax(0, int(logged.size()) - 15)).join(QStringLiteral("\n    "));
+    const QStringList warned = warnings();
+    if (!warned.isEmpty())
+        seen += QStringLiteral("\n  Ovrin's warnings:\n    ") + warned.mid(qMax(0, int(warned.size()) - 10)).join(QStringLiteral("\n    "));
+    return seen;
+}
+
+void Journey::fail(const QString& expected)
+{
+    throw std::runtime_error(
+        QStringLiteral("The user expected %1, but saw:%2").arg(expected, whatIsSeen()).toStdString());
+}
+
+QString Journey::readCommand(const QStringList& arguments, int* status)
+{
+    QProcess process;
+    process.setProgram(arguments.constFirst());
+    process.setArguments(arguments.mid(1));
+    process.start();
+    process.waitForFinished(120000);
+    if (status)
+        *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace ovrin::journeys
+
+namespace ovrin::journeys {
+
+QString Journey::packageText(const QString& path)
+{
+    return readCommand({QStringLiteral("unzip"), QStringLiteral("-p"), path});
+}
+
+} // namespace ovrin::journeys

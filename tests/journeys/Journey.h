@@ -1,0 +1,120 @@
+#pragma once
+
+#include "AtSpi.h"
+#include "Desktop.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ovrin::journeys {
+
+// A person at a desktop of their own with Ovrin: a fresh home, a private D-Bus session and
+// keyring (the test runs inside private-session.sh), an X server with a window manager, the
+// backend stand-in on a free loopback port, and the real `ovrin` binary, driven by keys and
+// clicks on what the accessibility tree shows. Every wait is for a condition; when one is not
+// met the test fails saying what the person saw instead.
+class Journey : public ::testing::Test {
+public:
+    // Runs a command to its end and gives its standard output.
+    static QString readCommand(const QStringList& arguments, int* status = nullptr);
+    // The text of every entry of a presentation package.
+    static QString packageText(const QString& path);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    QString work() const { return m_work; }
+    QString documents() const;
+
+    // --- the backend stand-in
+    QString backendURL() const { return m_backendURL; }
+    // Its request lines ("POST /polisher 200"), oldest first.
+    QStringList backendRequests() const;
+    // The access code it issued last for the address; waits for it.
+    QString accessCodeFor(const QString& email);
+    // A user signed in earlier: a token the stand-in issued, stored in the keyring, and the
+    // first-launch animation seen.
+    void signInEarlier(const QString& email = QStringLiteral("speaker@example.com"),
+                       const QString& name = QStringLiteral("Sam Speaker"));
+    // A sample presentation at the path: two story blocks with a slide each, the blocks without
+    // slides, or no arc yet.
+    enum class Arc { sample, blocks, empty };
+    void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
+                                 Arc arc = Arc::sample);
+
+    // --- the program
+    // Starts `ovrin` with the arguments, as a person does from a terminal or a file manager.
+    void launch(const QStringList& arguments = {});
+    // Starts another `ovrin` and waits for it to end; gives its exit status.
+    int launchAndWait(const QStringList& arguments);
+    // Its standard output (the program's own log lines) and standard error (Qt's warnings).
+    QStringList log() const;
+    QStringList warnings() const;
+    // Waits until the log holds at least `count` lines containing the text.
+    void waitForLog(const QString& text, int count = 1, int seconds = 60);
+    int logCount(const QString& text) const;
+    // Whether some `ovrin` of this desktop is running.
+    bool programRunning() const;
+    void waitUntilProgramEnds(int seconds = 60);
+
+    // --- the screen
+    Desktop& desktop() { return *m_desktop; }
+    // The program's showing accessibility tree (null when it shows nothing).
+    Accessible screen();
+    // Waits for a showing object of the role ("" for any) with exactly that name, in the
+    // window of that title when one is given.
+    Accessible waitFor(const QString& role, const QString& name, const QString& window = {}, int seconds = 60);
+    // Waits for a showing object for which the test holds.
+    Accessible waitFor(const std::function<bool(const Accessible&)>& test, const QString& what,
+                       const QString& window = {}, int seconds = 60);
+    bool isShowing(const QString& role, const QString& name, const QString& window = {});
+    // Waits for the object, then clicks its middle.
+    Accessible click(const QString& role, const QString& name, const QString& window = {});
+    // Opens the menu of the window's menu bar and chooses the item ("Export > PDF" for a
+    // submenu's item).
+    void chooseMenuItem(const QString& window, const QString& menu, const QString& item);
+    // Opens a chip's list of options and takes the one `downs` rows below the first, by keyboard.
+    void chooseOption(const QString& chip, int downs, const QString& window);
+    // Puts the caret at the end of a text block shown on the slide canvas: the first click
+    // picks the block, the next lands in its text field.
+    void typeInto(const Accessible& block, const QString& window);
+    // Switches the editor window to slides mode; the first time, the tip that comes up is
+    // answered with "Start from Scratch".
+    void enterSlidesMode(const QString& window);
+    // Fills in the New Presentation window in front and saves the presentation through the
+    // save dialog at the path; gives the window's title while the wizard ran.
+    void createPresentation(const QString& title, const QString& path);
+    // Waits for a mapped window with that title (an edited one's ends in "*") and for it to
+    // have the keyboard focus.
+    void waitForWindow(const QString& title, int seconds = 60);
+    void waitForNoWindow(const QString& title, int seconds = 60);
+    void focusWindow(const QString& title);
+
+    // Waits until the test holds; else fails with what the person expected and what they saw.
+    void waitUntil(const std::function<bool()>& test, const QString& expected, int seconds = 60);
+    [[noreturn]] void fail(const QString& expected);
+    // What is on the screen now, for failure messages.
+    QString whatIsSeen();
+
+private:
+    void endPrograms();
+    QStringList lines(const QString& path) const;
+
+    QString m_work;
+    QString m_ovrin;
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<AtSpi> m_atspi;
+    std::unique_ptr<QProcess> m_backend;
+    QString m_backendURL;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+    int m_shots = 0;
+};
+
+} // namespace ovrin::journeys

@@ -1,0 +1,33 @@
+#include "Journey.h"
+
+namespace ovrin::journeys {
+
+// A user presents: the slides fill the screen, the arrow keys move between them and Escape
+// ends the presentation.
+TEST_F(Journey, PresentFullScreenWithArrowKeysAndEscape)
+{
+    signInEarlier();
+    const QString path = documents() + QStringLiteral("/Stage Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Stage Talk"));
+    launch({path});
+    const QString window = QStringLiteral("Stage Talk");
+    waitForWindow(window);
+
+    chooseMenuItem(window, QStringLiteral("Play"), QStringLiteral("Present"));
+    const QString stage = QStringLiteral("Stage Talk - Presenting");
+    waitForWindow(stage);
+    waitForLog(QStringLiteral("[PresentationWindowDelegate] windowDidEnterFullScreen"));
+    waitUntil([&] { return desktop().windowGeometry(stage) == QRect(QPoint(0, 0), desktop().screenSize()); },
+              QStringLiteral("the presentation filling the whole screen"));
+
+    desktop().key(QStringLiteral("Right"));
+    waitForLog(QStringLiteral("[PresentationWindowViewModel] Advanced to slide 2/2"));
+    desktop().key(QStringLiteral("Left"));
+    waitForLog(QStringLiteral("slide 1/2"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForLog(QStringLiteral("[PresentationWindowView] Presentation ended"));
+    waitForNoWindow(stage);
+    waitForWindow(window);
+}
+
+} // namespace ovrin::journeys

@@ -1,0 +1,65 @@
+#include "Journey.h"
+
+namespace ovrin::journeys {
+
+// In slides mode a user has the Director jumpstart a story block's slides, sees them in the
+// sidebar and on the canvas, types into a text block and saves: the words reach the file.
+TEST_F(Journey, JumpstartSlidesAndTypeIntoThem)
+{
+    signInEarlier();
+    const QString path = documents() + QStringLiteral("/Slides Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Slides Talk"), Arc::blocks);
+    launch({path});
+    const QString window = QStringLiteral("Slides Talk");
+    waitForWindow(window);
+    enterSlidesMode(window);
+
+    click(QStringLiteral("push button"), QStringLiteral("Jumpstart"), window);
+    waitUntil([&] { return backendRequests().contains(QStringLiteral("POST /contentmaster 200")); },
+              QStringLiteral("the Director asked for the block's slides"));
+    // The new slides show in the sidebar and the first of them on the canvas.
+    waitFor([](const Accessible& object) { return object.name == QStringLiteral("Slide") && object.role == QStringLiteral("filler"); },
+            QStringLiteral("a slide thumbnail in the sidebar"), window);
+    // The jumpstarted slide opens on the canvas under the story block's title.
+    const Accessible block = waitFor(QStringLiteral("filler"), QStringLiteral("What to do Monday"), window);
+    typeInto(block, window);
+    desktop().type(QStringLiteral(" Typed by hand."));
+    waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
+              QStringLiteral("the window marked as edited"));
+
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(path).contains(QStringLiteral("Typed by hand.")); },
+              QStringLiteral("the typed words saved in %1").arg(path));
+}
+
+// A user asks the Director for changes in the slides inspector's chat: the reply comes with
+// an action group; Approve All changes the slide, Undo takes the change back.
+TEST_F(Journey, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)
+{
+    signInEarlier();
+    const QString path = documents() + QStringLiteral("/Chat Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Chat Talk"));
+    launch({path});
+    const QString window = QStringLiteral("Chat Talk");
+    waitForWindow(window);
+    enterSlidesMode(window);
+
+    click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
+    desktop().type(QStringLiteral("Please tighten this slide"));
+    click(QStringLiteral("push button"), QStringLiteral("Send"), window);
+
+    waitFor(QStringLiteral("label"), QStringLiteral("Please tighten this slide"), window);
+    waitFor(QString(), QStringLiteral("Here is what I would change on this slide."), window);
+    const QString added = QStringLiteral("Pause after this slide and look at the room.");
+    click(QStringLiteral("push button"), QStringLiteral("Approve All"), window);
+    // The canvas shows the added text block.
+    waitFor(QStringLiteral("filler"), added, window);
+    EXPECT_TRUE(backendRequests().contains(QStringLiteral("POST /polisher 200")));
+
+    click(QStringLiteral("push button"), QStringLiteral("Undo"), window);
+    waitUntil([&] { return !isShowing(QStringLiteral("filler"), added, window); },
+              QStringLiteral("Undo to take the Director's change back"));
+    waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window);
+}
+
+} // namespace ovrin::journeys

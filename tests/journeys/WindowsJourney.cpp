@@ -1,0 +1,55 @@
+#include "Journey.h"
+
+namespace ovrin::journeys {
+
+// A signed-in user starts Ovrin with a presentation on a 1600 x 1000 screen and asks for a new
+// one: every window opens inside the screen, frame and all, the launcher and the New
+// Presentation window in its middle; the keys typed next write the talk's title, and a chip's
+// list of options opens at its chip.
+TEST_F(Journey, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTypes)
+{
+    signInEarlier();
+    const QString path = documents() + QStringLiteral("/Sample Talk.ovrn");
+    writeSamplePresentation(path);
+    launch({path});
+    const QString editor = QStringLiteral("Sample Talk");
+    waitForWindow(editor);
+
+    const QRect screenArea(QPoint(0, 0), desktop().screenSize());
+    // Waits until the window manager has framed the window, then judges where the frame is.
+    const auto expectPlaced = [&](const QString& title, bool centred) {
+        QRect frame;
+        waitUntil([&] { return !(frame = desktop().windowFrame(title)).isEmpty(); },
+                  QStringLiteral("the window \"%1\" framed on the screen").arg(title));
+        const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+        EXPECT_TRUE(screenArea.contains(frame)) << qPrintable(QStringLiteral("the window \"%1\" hangs off the screen: %2").arg(title, where));
+        if (centred) {
+            EXPECT_LE((frame.center() - screenArea.center()).manhattanLength(), 30)
+                << qPrintable(QStringLiteral("the window \"%1\" is away from the screen's middle: %2").arg(title, where));
+        }
+    };
+    expectPlaced(editor, false);
+    expectPlaced(QStringLiteral("Ovrin"), true);
+
+    focusWindow(editor);
+    desktop().key(QStringLiteral("ctrl+n"));
+    const QString wizard = QStringLiteral("New Presentation");
+    waitForWindow(wizard);
+    expectPlaced(wizard, true);
+    // No click first: the title field has the keyboard, and the space in the title is typed,
+    // not a press of Cancel. The window takes the title as it is typed.
+    desktop().type(QStringLiteral("My talk"));
+    waitForWindow(QStringLiteral("My talk"));
+
+    const Accessible chip = click(QStringLiteral("push button"), QStringLiteral("talk length"), QStringLiteral("My talk"));
+    const Accessible list = waitFor(
+        [](const Accessible& object) { return object.name == QStringLiteral("talk length options"); },
+        QStringLiteral("the list of talk lengths open"));
+    EXPECT_LE(std::abs(list.extents.top() - chip.extents.bottom()), 30)
+        << "the list opened away from its chip, at " << list.extents.top() << " below a chip ending at " << chip.extents.bottom();
+    EXPECT_LE(std::abs(list.extents.center().x() - chip.extents.center().x()), 2)
+        << "the list is not centred under its chip";
+    desktop().key(QStringLiteral("Escape"));
+}
+
+} // namespace ovrin::journeys

@@ -1,0 +1,82 @@
+#include "ui/WindowPlacement.h"
+
+#include "support/UiTest.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ovrin;
+
+namespace {
+
+// Shows a window as the application shows its windows and waits until it is on screen.
+void showPlaced(QWidget& window)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
+QString describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+class WindowPlacementTest : public test::UiTest {};
+
+} // namespace
+
+TEST_F(WindowPlacementTest, FirstWindowFitsBeforeItsFrameIsKnown)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    WindowPlacement::fitAndCentre(&window, WindowPlacement::wholeScreen);
+    showPlaced(window);
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << describe(window.frameGeometry()).toStdString();
+}
+
+TEST_F(WindowPlacementTest, WindowsFitTheAvailableAreaWithTheirFrameAndAreCentred)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // A window already on screen tells the frame the window manager draws.
+    QWidget opener;
+    opener.resize(200, 100);
+    showPlaced(opener);
+    const QMargins frame = WindowPlacement::frameMargins(&opener);
+    const QSize room = area.size().shrunkBy(frame);
+
+    struct Case {
+        const char* name;
+        QSize wanted;
+        QSize minimum;
+        bool fixed;
+        QSize expected;
+    };
+    const QList<Case> cases{
+        {"small", {400, 300}, {}, false, {400, 300}},
+        {"taller than the screen", {500, area.height() + 300}, {}, false, {500, room.height()}},
+        {"the whole screen", WindowPlacement::wholeScreen, {}, false, room},
+        {"fixed, larger than the screen", {area.width() + 100, 300}, {}, true, {room.width(), 300}},
+        {"minimum larger than the screen", {600, 400}, {300, area.height() + 50}, false, {600, room.height()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = std::make_unique<QWidget>();
+        if (c.fixed)
+            window->setFixedSize(c.wanted);
+        else if (c.minimum.isValid())
+            window->setMinimumSize(c.minimum);
+        WindowPlacement::fitAndCentre(window.get(), c.wanted);
+        showPlaced(*window);
+        const QRect outer = window->frameGeometry();
+        EXPECT_EQ(window->size(), c.expected);
+        EXPECT_TRUE(area.contains(outer)) << describe(outer).toStdString() << " in " << describe(area).toStdString();
+        EXPECT_LE((outer.center() - area.center()).manhattanLength(), 2) << describe(outer).toStdString();
+        EXPECT_EQ(window->minimumSize() == window->maximumSize(), c.fixed);
+        EXPECT_LE(window->minimumHeight(), room.height());
+    }
+}
