@@ -9,6 +9,7 @@
 #include "platform/Icons.h"
 #include "platform/RecentDocuments.h"
 #include "platform/Updater.h"
+#include "ui/ShownAsIs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,12 +24,6 @@ namespace ovrin {
 namespace {
 
 constexpr int feedbackTab = 3;
-
-// A title shown as it stands: an ampersand is no mnemonic.
-QString verbatim(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 // The window service's operation, when there is a service.
 void askService(void (WindowService::*operation)())
@@ -284,7 +279,7 @@ void OvrinCommands::rebuildRecentMenu()
     for (const QUrl& url : urls) {
         const QFileInfo file(url.toLocalFile());
         const QIcon icon(icons.icon(file).pixmap(16, 16));
-        QAction* item = m_recentMenu->addAction(icon, verbatim(file.completeBaseName()));
+        QAction* item = m_recentMenu->addAction(icon, shownAsIs(file.completeBaseName()));
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url] { m_coordinator.openRecent(url); });
     }

@@ -2,6 +2,7 @@
 
 #include "app/CommandCoordinator.h"
 #include "app/EditorScreens.h"
+#include "app/MacOSAppDelegate.h"
 #include "app/WindowService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
@@ -171,6 +172,10 @@ void PresentationEditView::buildColumns()
     m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
     m_centreColumn = column(0, 0);
     m_centreColumn->setObjectName(QStringLiteral("centreColumn"));
+    // A narrow window takes room from the side columns, down to their minimum, before the
+    // canvas gets narrower than what the smallest window leaves it.
+    m_centreColumn->setMinimumWidth(MacOSAppDelegate::editorMinimumWidth - sidebarMinimum - inspectorMinimum
+                                    - 2 * m_splitter->handleWidth());
     m_inspectorColumn = column(inspectorMinimum, inspectorMaximum);
     m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
     m_splitter->addWidget(m_sidebarColumn);

@@ -3,6 +3,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/LineLimitedLabel.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -52,13 +53,19 @@ ArcEmptyStateActionCard::ArcEmptyStateActionCard(const QString& title, const QSt
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     m_title = textLabel(title, 16, QFont::DemiBold);
-    m_description = textLabel(description, 14, QFont::Normal);
-    m_description->setWordWrap(true);
-    m_description->setMaximumHeight(4 * m_description->fontMetrics().lineSpacing());
+    m_description = new LineLimitedLabel(descriptionLines);
+    m_description->setText(description);
+    QFont descriptionFont = m_description->font();
+    descriptionFont.setPixelSize(14);
+    m_description->setFont(descriptionFont);
     texts->addWidget(m_title);
     texts->addWidget(m_description);
     row->addLayout(texts, 1);
     setFixedWidth(width + 20);
+    // A button is of fixed height by default: the card grows with its wrapped lines instead.
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, int(0.1 * 255)));
     shadow->setBlurRadius(20);

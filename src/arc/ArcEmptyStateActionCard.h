@@ -22,6 +22,8 @@ public:
     QColor color() const { return m_color; }
 
     static constexpr double cornerRadius = 20;
+    // The most lines the description shows, the last one elided.
+    static constexpr int descriptionLines = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -8,6 +8,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
+#include "ui/CappedWidthBox.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QBoxLayout>
@@ -79,11 +80,9 @@ ArcEmptyStateView::ArcEmptyStateView(const ArcBoardContext& context, double avai
     m_heading->setAlignment(Qt::AlignCenter);
     m_heading->setWordWrap(true);
     m_heading->setContentsMargins(0, 36, 0, 0);
-    m_heading->setMaximumWidth(maxContentWidth - 48);
-    m_heading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // One line where it fits; wrapped lines only in a narrower frame.
-    m_heading->setMinimumWidth(std::min(maxContentWidth - 48, m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + 4));
-    column->addWidget(m_heading, 0, Qt::AlignHCenter);
+    column->addWidget(new CappedWidthBox(
+        std::min(maxContentWidth - 48, m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + 4), m_heading));
     m_cardRow = new QWidget;
     m_cardRow->setObjectName(QStringLiteral("arcEmptyStateCards"));
     column->addSpacing(24);
@@ -186,10 +185,21 @@ void ArcEmptyStateView::layOutCards()
     m_cardLayout = compact ? static_cast<QBoxLayout*>(new QVBoxLayout(m_cardRow)) : new QHBoxLayout(m_cardRow);
     m_cardLayout->setContentsMargins(0, 0, 0, 0);
     m_cardLayout->setSpacing(compact ? 14 : 16);
-    for (ArcEmptyStateActionCard* card : m_cards) {
-        card->setFixedWidth(cardWidth(m_availableWidth) + 20);
+    for (ArcEmptyStateActionCard* card : m_cards)
         m_cardLayout->addWidget(card, 0, compact ? Qt::AlignHCenter : Qt::AlignVCenter);
-    }
+    fitCards();
+}
+
+void ArcEmptyStateView::fitCards()
+{
+    const int wanted = cardWidth(m_availableWidth) + 20;
+    const QMargins margins = m_content->layout()->contentsMargins();
+    // The content fills the view.
+    const int room = width() - margins.left() - margins.right();
+    const int perCard = isCompact(m_availableWidth) ? room : (room - 2 * m_cardLayout->spacing()) / 3;
+    const int width = room > 0 ? std::min(wanted, perCard) : wanted;
+    for (ArcEmptyStateActionCard* card : m_cards)
+        card->setFixedWidth(width);
 }
 
 QSize ArcEmptyStateView::sizeHint() const { return m_content->sizeHint(); }
@@ -290,6 +300,7 @@ QCoro::Task<> ArcEmptyStateView::showComingSoonAlert()
 void ArcEmptyStateView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitCards();
     m_content->setGeometry(rect());
     m_overlay->setGeometry(rect());
     m_overlay->setOrigin(frameOrigin());

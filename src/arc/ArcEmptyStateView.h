@@ -78,6 +78,9 @@ protected:
 
 private:
     void layOutCards();
+    // Each card's width: the width for the available width of the canvas, but never more than
+    // the view's own room holds (the board's panel is narrower than the canvas).
+    void fitCards();
     void measureFrames();
     void syncOverlay();
     QCoro::Task<> showComingSoonAlert();

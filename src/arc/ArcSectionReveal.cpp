@@ -30,7 +30,9 @@ void ArcSectionReveal::start(const QList<QUuid>& ids)
         m_active = true;
         Q_EMIT changed();
     }
-    step();
+    // The first section comes from the event loop, so the board that was just given the
+    // drafted arc is first drawn with no section at all.
+    m_timer->start(std::chrono::milliseconds(0), [this] { step(); });
 }
 
 void ArcSectionReveal::step()

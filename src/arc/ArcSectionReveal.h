@@ -11,8 +11,9 @@
 
 namespace ovrin {
 
-// The staged reveal of drafted sections: the first at once, each next one 80 ms later, and
-// 220 ms after the last the reveal ends and every section shows. One reveal at a time; a
+// The staged reveal of drafted sections: none at the start, the first once the event loop
+// turns, each next one 80 ms later, and 220 ms after the last the reveal ends and every
+// section shows. One reveal at a time; a
 // new start or a reset cancels the running one, and a cancelled reveal changes nothing more.
 // Runs on the clock's timers (a manual clock in tests). Main thread only.
 class ArcSectionReveal : public QObject {
@@ -30,7 +31,7 @@ public:
 
     // Cancels a running reveal and starts with no section shown.
     void prepare();
-    // Reveals these ids one by one; with none, resets at once.
+    // Reveals these ids one by one from the next turn of the event loop; with none, resets at once.
     void start(const QList<QUuid>& ids);
     // Cancels and shows every section.
     void reset();

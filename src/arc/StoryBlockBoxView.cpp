@@ -138,6 +138,8 @@ QWidget* StoryBlockBoxView::makeHeader(const StoryBlock& block, bool keepClearOf
     font.setPixelSize(textSize);
     font.setWeight(QFont::DemiBold);
     name->setFont(font);
+    // A long name wraps inside a narrow board rather than widening the box past it.
+    name->setWordWrap(true);
     row->addWidget(name);
     row->addStretch(1);
     if (keepClearOfDelete)

@@ -10,10 +10,10 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/WidgetEffect.h"
 
 #include <QApplication>
 #include <QDrag>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -235,9 +235,8 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
     }
 
     if (shouldAnimateSectionInsertion) {
-        auto* fade = new QGraphicsOpacityEffect(this);
+        WidgetEffect* fade = WidgetEffect::of(this);
         fade->setOpacity(0);
-        setGraphicsEffect(fade);
         auto* animation = new QPropertyAnimation(fade, "opacity", this);
         animation->setDuration(420);
         animation->setEasingCurve(QEasingCurve::OutCubic);

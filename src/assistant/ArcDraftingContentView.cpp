@@ -11,8 +11,8 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "ui/ButtonStyles.h"
+#include "ui/WidgetEffect.h"
 
-#include <QGraphicsOpacityEffect>
 
 #include <algorithm>
 #include <QGridLayout>
@@ -324,9 +324,8 @@ QWidget* ArcDraftingContentView::makeScreen(OverlayPhase phase)
 void ArcDraftingContentView::showScreen(QWidget* screen)
 {
     const auto fade = [this](QWidget* widget, double from, double to, bool remove) {
-        auto* effect = new QGraphicsOpacityEffect(widget);
+        WidgetEffect* effect = WidgetEffect::of(widget);
         effect->setOpacity(from);
-        widget->setGraphicsEffect(effect);
         auto* animation = new QVariantAnimation(widget);
         animation->setDuration(fadeMs);
         animation->setEasingCurve(QEasingCurve::InOutQuad);

@@ -89,7 +89,7 @@ ArcDraftingFlowReviewView::ArcDraftingFlowReviewView(const QString& confirmedFlo
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack->addLayout(texts, 1);
 
-    stack->addLayout(ArcDraftingReviewParts::buttonRow(QStringLiteral("Add something"), QStringLiteral("addSomething"),
+    stack->addWidget(ArcDraftingReviewParts::buttonRow(QStringLiteral("Add something"), QStringLiteral("addSomething"),
                                                        [this] { addSomething(); }, std::move(onLooksRight), this,
                                                        &m_addSomething, &m_looksRight));
     m_looksRight->setEnabled(!m_isSubmitting);

@@ -4,6 +4,7 @@
 #include "assistant/ArcDraftingReviewParts.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/CappedWidthBox.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -30,16 +31,17 @@ ArcDraftingGistReviewView::ArcDraftingGistReviewView(const QString& gist, std::f
     m_gist->setFont(SystemFont::font(16));
     m_gist->setWordWrap(true);
     m_gist->setAlignment(Qt::AlignHCenter);
-    m_gist->setMaximumWidth(textMaxWidth);
     QPalette palette = m_gist->palette();
     palette.setColor(QPalette::WindowText, NamedColors::simpleForeground());
     m_gist->setPalette(palette);
-    texts->addWidget(m_gist);
+    // Capped by the box, not by a maximum width: a layout measures a wrapped label's height at
+    // the full width it offers, so a label narrower than that would lose its last lines.
+    texts->addWidget(new CappedWidthBox(textMaxWidth, m_gist));
     stack->addLayout(texts);
 
     QPushButton* notQuite = nullptr;
     QPushButton* looksRight = nullptr;
-    stack->addLayout(ArcDraftingReviewParts::buttonRow(QStringLiteral("Not quite"), QStringLiteral("notQuite"),
+    stack->addWidget(ArcDraftingReviewParts::buttonRow(QStringLiteral("Not quite"), QStringLiteral("notQuite"),
                                                        std::move(onNotQuite), std::move(onLooksRight), this, &notQuite,
                                                        &looksRight));
 

@@ -7,8 +7,8 @@
 #include "ui/AppStyle.h"
 #include "ui/CappedWidthBox.h"
 #include "ui/Motion.h"
+#include "ui/WidgetEffect.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -45,12 +45,11 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     titleLabel->setObjectName(QStringLiteral("loadingTitle"));
     m_subtitleLabel = centredLabel(currentSubtitle(), SystemFont::font(16), NamedColors::secondaryLabel());
     m_subtitleLabel->setObjectName(QStringLiteral("loadingSubtitle"));
-    m_subtitleOpacity = new QGraphicsOpacityEffect(m_subtitleLabel);
+    m_subtitleOpacity = WidgetEffect::of(m_subtitleLabel);
     m_subtitleOpacity->setOpacity(1);
     // Active only while the subtitle fades: the view itself fades in and out inside an
     // opacity effect of its own, and Qt draws nested effects out of place.
     m_subtitleOpacity->setEnabled(false);
-    m_subtitleLabel->setGraphicsEffect(m_subtitleOpacity);
     m_subtitleFade = new QVariantAnimation(this);
     Motion::easeInOut(*m_subtitleFade, 0.3);
     m_subtitleFade->setStartValue(0.0);

@@ -4,12 +4,13 @@
 #include <QTimer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QProgressBar;
 class QVariantAnimation;
 
 namespace ovrin {
+
+class WidgetEffect;
 
 // What drafting shows while a request is under way: the stage's title, a subtitle that moves
 // through its variants every 8 s while shown (only with two or more), and a busy bar, on the
@@ -46,7 +47,7 @@ private:
     int m_currentSubtitleIndex = 0;
     QTimer m_timer;
     QLabel* m_subtitleLabel;
-    QGraphicsOpacityEffect* m_subtitleOpacity;
+    WidgetEffect* m_subtitleOpacity;
     QVariantAnimation* m_subtitleFade;
 };
 

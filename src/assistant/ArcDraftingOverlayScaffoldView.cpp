@@ -2,8 +2,10 @@
 
 #include "ui/CappedWidthBox.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/SoftScrollView.h"
 
 #include <QPainter>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -14,12 +16,31 @@ ArcDraftingOverlayScaffoldView::ArcDraftingOverlayScaffoldView(int maxWidth, QWi
 {
     setObjectName(QStringLiteral("arcDraftingScaffold"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* column = new QWidget;
+    // As wide as the card, never wider: only the height scrolls.
+    column->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    columnLayout->addSpacerItem(new QSpacerItem(0, minimumSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    auto* box = new CappedWidthBox(maxWidth, content);
+    // A card narrower than the content's least width squeezes it (a button row) rather than
+    // cutting it, and measures its wrapped texts at the width they really get.
+    QSizePolicy policy = box->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    box->setSizePolicy(policy);
+    columnLayout->addWidget(box);
+    columnLayout->addSpacerItem(new QSpacerItem(0, minimumSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    // Content taller than the card scrolls; its texts are never squeezed below their height.
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("arcDraftingScaffoldScroll"));
+    SoftScrollView::applyLook(scroll, {.verticalBar = true, .transparent = true});
+    scroll->setWidget(column);
+    column->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(horizontalPadding, verticalPadding, horizontalPadding, verticalPadding);
     layout->setSpacing(0);
-    layout->addSpacerItem(new QSpacerItem(0, minimumSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
-    layout->addWidget(new CappedWidthBox(maxWidth, content));
-    layout->addSpacerItem(new QSpacerItem(0, minimumSpace, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    layout->addWidget(scroll);
 }
 
 void ArcDraftingOverlayScaffoldView::paintEvent(QPaintEvent*)

@@ -6,7 +6,7 @@ namespace ovrin {
 
 // The dimmed, rounded card that frames every drafting screen but the writing editor: it fills
 // what it is offered and centres its content, at most `maxWidth` wide, between flexible
-// spaces of at least `minimumSpace`.
+// spaces of at least `minimumSpace`, and scrolls what is taller than the card.
 class ArcDraftingOverlayScaffoldView : public QWidget {
     Q_OBJECT
 public:

@@ -4,8 +4,11 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/TextLines.h"
 
 #include <QPainter>
+
+#include <limits>
 
 namespace ovrin {
 
@@ -27,7 +30,9 @@ ArcDraftingQuestionOptionRow::ArcDraftingQuestionOptionRow(const QString& title,
     setFont(SystemFont::font(titleSize));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As high as the answer's lines at the width given: a fixed policy would hold the row to
+    // the height of its hint's width.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
 }
@@ -60,12 +65,16 @@ void ArcDraftingQuestionOptionRow::paintBox(QPainter& painter, const QRectF& bou
     painter.restore();
 }
 
-int ArcDraftingQuestionOptionRow::heightForWidth(int width) const
+QStringList ArcDraftingQuestionOptionRow::titleLines(int width) const
 {
     const QRect text = titleRect(QRect(0, 0, width, 10000));
-    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, std::max(text.width(), 1), 10000),
-                                                    Qt::TextWordWrap | Qt::AlignLeft, this->text());
-    return std::max(minimumHeight, needed.height() + 2 * verticalPadding);
+    return TextLines::wrapped(this->text(), font(), std::max(text.width(), 1), std::numeric_limits<int>::max());
+}
+
+int ArcDraftingQuestionOptionRow::heightForWidth(int width) const
+{
+    const int lines = int(std::max<qsizetype>(1, titleLines(width).size()));
+    return std::max(minimumHeight, lines * fontMetrics().lineSpacing() + 2 * verticalPadding);
 }
 
 QSize ArcDraftingQuestionOptionRow::sizeHint() const { return QSize(420, heightForWidth(420)); }
@@ -92,9 +101,13 @@ void ArcDraftingQuestionOptionRow::paintEvent(QPaintEvent*)
     painter.setPen(NamedColors::simpleForeground());
     painter.setFont(font());
     const QRect text = titleRect(rect());
-    const QRect needed = fontMetrics().boundingRect(text, Qt::TextWordWrap | Qt::AlignLeft, this->text());
-    const QRect centred(text.left(), rect().center().y() - needed.height() / 2 + 1, text.width(), needed.height());
-    painter.drawText(centred, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, this->text());
+    const QStringList lines = titleLines(width());
+    const int lineSpacing = fontMetrics().lineSpacing();
+    int y = rect().center().y() - int(lines.size()) * lineSpacing / 2 + 1;
+    for (const QString& line : lines) {
+        painter.drawText(QRect(text.left(), y, text.width(), lineSpacing), Qt::AlignLeft | Qt::AlignTop, line);
+        y += lineSpacing;
+    }
 }
 
 } // namespace ovrin

@@ -40,6 +40,8 @@ protected:
 
 private:
     QRect titleRect(const QRect& bounds) const;
+    // The answer's lines at a width of the row, wrapped at word boundaries or, for a word too long, anywhere.
+    QStringList titleLines(int width) const;
 
     bool m_isSelected;
 };

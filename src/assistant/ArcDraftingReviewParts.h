@@ -4,7 +4,6 @@
 
 #include <functional>
 
-class QBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -16,8 +15,9 @@ namespace ArcDraftingReviewParts {
 
 QLabel* title(const QString& text);
 // The secondary button at the leading edge and "Looks right" at the trailing edge, each
-// running its action; the new buttons come back through the pointers.
-QBoxLayout* buttonRow(const QString& secondaryTitle, const QString& secondaryName, std::function<void()> onSecondary,
+// running its action; on a card too narrow for both side by side they stand one above the
+// other, as wide as the card. The new buttons come back through the pointers.
+QWidget* buttonRow(const QString& secondaryTitle, const QString& secondaryName, std::function<void()> onSecondary,
                       std::function<void()> onLooksRight, QWidget* owner, QPushButton** secondary,
                       QPushButton** primary);
 

@@ -6,9 +6,9 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/Motion.h"
+#include "ui/WidgetEffect.h"
 
 #include <QEasingCurve>
-#include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -78,8 +78,7 @@ ArcDraftingTextEditor::ArcDraftingTextEditor(ArcDraftingViewModel& viewModel, co
     stack->addLayout(prompts);
     stack->addWidget(placeholderLabel(QStringLiteral("Write your raw thoughts. I\u2019ll help you shape it."),
                                       SystemFont::font(16)));
-    m_placeholderOpacity = new QGraphicsOpacityEffect(m_placeholder);
-    m_placeholder->setGraphicsEffect(m_placeholderOpacity);
+    m_placeholderOpacity = WidgetEffect::of(m_placeholder);
     m_placeholderFade = new QVariantAnimation(this);
     m_placeholderFade->setDuration(int(placeholderFadeDuration * 1000));
     m_placeholderFade->setEasingCurve(QEasingCurve::OutCubic);

@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 class QVariantAnimation;
 
@@ -12,6 +11,7 @@ namespace ovrin {
 
 class ArcDraftingTextView;
 class ArcDraftingViewModel;
+class WidgetEffect;
 
 // The writing surface of inline drafting: the view model's `draftText` in a drafting text
 // view, with a placeholder over it while the text is empty ("Start your story", a guiding
@@ -65,7 +65,7 @@ private:
 
     ArcDraftingTextView* m_textView;
     QWidget* m_placeholder;
-    QGraphicsOpacityEffect* m_placeholderOpacity;
+    WidgetEffect* m_placeholderOpacity;
     QVariantAnimation* m_placeholderFade;
     QLabel* m_promptLabels[2];
     QVariantAnimation* m_promptFade;

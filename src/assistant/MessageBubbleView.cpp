@@ -8,9 +8,9 @@
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
+#include "ui/WidgetEffect.h"
 
 #include <QEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -215,9 +215,8 @@ void MessageBubbleView::setVisibleActionGroupCount(int count)
 
 void MessageBubbleView::fadeIn(QWidget* group)
 {
-    auto* effect = new QGraphicsOpacityEffect(group);
+    WidgetEffect* effect = WidgetEffect::of(group);
     effect->setOpacity(0);
-    group->setGraphicsEffect(effect);
     auto* animation = new SpringAnimation(Spring{0.3, 0.8}, group);
     animation->setStartValue(0.0);
     animation->setEndValue(1.0);

@@ -18,9 +18,9 @@
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SoftScrollView.h"
+#include "ui/WidgetEffect.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,7 +162,6 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     ButtonStyles::apply(m_retry, ButtonStyles::Kind::borderedProminent, ButtonStyles::Size::large,
                         NamedColors::curtainRed());
     errorLayout->addWidget(m_retry, 0, Qt::AlignVCenter);
-    m_conversation->addWidget(m_errorRow);
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
 
@@ -205,6 +204,10 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     empty->addWidget(m_suggestionsRow);
     layout->addWidget(m_empty, 1);
 
+    // The error row stands under the conversation or the empty state alike: a failure to send
+    // the first message (no slides yet) leaves the conversation hidden.
+    layout->addWidget(m_errorRow);
+
     // The input capsule.
     m_inputCapsule = new QWidget;
     m_inputCapsule->setObjectName(QStringLiteral("inputCapsule"));
@@ -225,7 +228,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     m_input->setPalette(inputPalette);
     m_input->setText(m_chat.userInput());
     capsuleLayout->addWidget(m_input, 1);
-    // The button sits on a holder that fades it, with room for its hover growth.
+    // The button sits on a holder with room for its hover growth.
     auto* sendHolder = new QWidget;
     auto* sendHolderLayout = new QHBoxLayout(sendHolder);
     sendHolderLayout->setContentsMargins(2, 2, 2, 2);
@@ -238,8 +241,8 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     sendPalette.setColor(QPalette::ButtonText, NamedColors::simpleBackground());
     m_send->setPalette(sendPalette);
     sendHolderLayout->addWidget(m_send);
-    m_sendOpacity = new QGraphicsOpacityEffect(sendHolder);
-    sendHolder->setGraphicsEffect(m_sendOpacity);
+    // The fade and the hover growth share the button's one effect.
+    m_sendEffect = WidgetEffect::of(m_send);
     m_sendHover = InteractiveHoverModifier::apply(m_send, 1.02);
     capsuleLayout->addWidget(sendHolder, 0, Qt::AlignVCenter);
     capsuleBox->addWidget(capsule);
@@ -307,7 +310,7 @@ QList<QWidget*> SlidesAgentInspectorContentView::suggestionCards() const
     return cards;
 }
 
-double SlidesAgentInspectorContentView::sendButtonOpacity() const { return m_sendOpacity->opacity(); }
+double SlidesAgentInspectorContentView::sendButtonOpacity() const { return m_sendEffect->opacity(); }
 
 MessageBubbleView* SlidesAgentInspectorContentView::bubble(const QUuid& messageId) const
 {
@@ -420,9 +423,8 @@ void SlidesAgentInspectorContentView::refreshIndicator()
     m_indicator = new ThinkingIndicatorView(controller.loadingText(), 15, thinkingSymbols);
     m_conversation->insertWidget(m_conversation->indexOf(m_messages) + 1, m_indicator);
     // Fades in; the fade's effect goes once it is done.
-    auto* effect = new QGraphicsOpacityEffect(m_indicator);
+    WidgetEffect* effect = WidgetEffect::of(m_indicator);
     effect->setOpacity(0);
-    m_indicator->setGraphicsEffect(effect);
     auto* fade = new QVariantAnimation(m_indicator);
     fade->setDuration(200);
     fade->setStartValue(0.0);
@@ -454,7 +456,7 @@ void SlidesAgentInspectorContentView::refreshSendButton()
 {
     const bool canSend = m_chat.canSend();
     m_send->setEnabled(canSend);
-    m_sendOpacity->setOpacity(canSend ? enabledSendOpacity : disabledSendOpacity);
+    m_sendEffect->setOpacity(canSend ? enabledSendOpacity : disabledSendOpacity);
     // A disabled button shrinks a little under the pointer.
     m_sendHover->setScale(canSend ? 1.02 : 0.97);
 }

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -24,6 +23,7 @@ class MessageBubbleView;
 class PresentationViewModel;
 class SlidesPolisherViewModel;
 class ThinkingIndicatorView;
+class WidgetEffect;
 
 // The slides-mode Director tab: the chat of the window's polisher as bubbles kept by message
 // id (only the last 50), the thinking indicator while a request waits, the error row, the
@@ -111,7 +111,7 @@ private:
     QWidget* m_inputCapsule;
     QLineEdit* m_input;
     QPushButton* m_send;
-    QGraphicsOpacityEffect* m_sendOpacity;
+    WidgetEffect* m_sendEffect;
     InteractiveHoverModifier* m_sendHover;
     DirectorSettingsLine* m_settingsLine;
 };

@@ -3,6 +3,7 @@
 #include "backend/APIClient.h"
 #include "backend/APIError.h"
 #include "backend/AuthManager.h"
+#include "backend/PreciseTimer.h"
 #include "backend/ResumeOn.h"
 #include "platform/SharedInstance.h"
 
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QThread>
 
-#include <QCoro/QCoroTimer>
 
 #include <atomic>
 #include <chrono>
@@ -115,7 +115,7 @@ AnalyticsManager::TokenProvider AnalyticsManager::mainThreadTokenProvider(std::f
 
 QCoro::Task<void> AnalyticsManager::timerSleep(quint64 nanoseconds)
 {
-    co_await QCoro::sleepFor(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::nanoseconds(nanoseconds)));
+    co_await PreciseTimer::sleep(std::chrono::nanoseconds(nanoseconds));
 }
 
 QObject* AnalyticsManager::gui() const

@@ -91,7 +91,7 @@ public:
     // The token of a signed-in state read on the GUI thread; none for a profile still to be
     // completed and when signed out.
     static TokenProvider mainThreadTokenProvider(std::function<AuthState()> readState);
-    // A timer on the calling thread.
+    // A precise timer on the calling thread: a retry never comes before its pause is over.
     static QCoro::Task<void> timerSleep(quint64 nanoseconds);
 
     // `document` is the identity of the open document (not the presentation's id); the

@@ -1,6 +1,7 @@
 #include "backend/BackendTransport.h"
 
 #include "backend/BackendAddress.h"
+#include "backend/PreciseTimer.h"
 
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -115,6 +116,10 @@ QNetworkRequest BackendTransport::prepare(const QString& baseURL, const QString&
 QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByteArray method,
                                                    std::optional<QByteArray> body)
 {
+    // Qt's own transfer time-out runs on a coarse timer, which may end a transfer up to 5 %
+    // early: the idle limit runs here on a precise one instead.
+    const std::chrono::milliseconds idleLimit(request.transferTimeout());
+    request.setTransferTimeout(0);
     QNetworkReply* sent = nullptr;
     if (isSentOnce(method)) {
         // Streamed from a device Qt cannot rewind, so it cannot send the request again; a
@@ -171,18 +176,31 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
         received.resize(had + qMax<qint64>(read, 0));
     });
 
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &handlers, [&timedOut, watched] {
+    // The whole request's deadline, and the idle limit that starts again whenever bytes move.
+    const auto timeOut = [&timedOut, watched] {
         timedOut = true;
         if (watched)
             watched->abort();
-    });
-    if (m_limits.total)
-        deadline.start(*m_limits.total);
+    };
+    QTimer deadline;
+    QObject::connect(&deadline, &QTimer::timeout, &handlers, timeOut);
+    if (m_limits.total) {
+        PreciseTimer::setUp(deadline, *m_limits.total);
+        deadline.start();
+    }
+    QTimer idle;
+    QObject::connect(&idle, &QTimer::timeout, &handlers, timeOut);
+    if (idleLimit.count() > 0) {
+        PreciseTimer::setUp(idle, idleLimit);
+        idle.start();
+        const auto moved = [&idle] { idle.start(); };
+        QObject::connect(sent, &QNetworkReply::uploadProgress, &handlers, moved);
+        QObject::connect(sent, &QNetworkReply::downloadProgress, &handlers, moved);
+    }
 
     co_await sent;
     deadline.stop();
+    idle.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!tooLarge) {

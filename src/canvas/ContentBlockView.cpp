@@ -13,10 +13,10 @@
 #include "theme/VariableFont.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
+#include "ui/WidgetEffect.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -171,8 +171,7 @@ ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, Can
     m_controls->setObjectName(QStringLiteral("contentBlockControls"));
     m_controlButton = new ContentBlockControlButton(m_block.id(), m_slide, m_viewModel, m_presentationViewModel,
                                                     m_controls);
-    m_controlsOpacity = new QGraphicsOpacityEffect(m_controls);
-    m_controls->setGraphicsEffect(m_controlsOpacity);
+    m_controlsOpacity = WidgetEffect::of(m_controls);
 
     Motion::easeInOut(m_focusAnimation, focusSeconds);
     connect(&m_focusAnimation, &QVariantAnimation::valueChanged, this,

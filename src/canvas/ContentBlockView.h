@@ -16,7 +16,6 @@
 
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class QPainter;
 
 namespace ovrin {
@@ -30,6 +29,7 @@ class SlideViewModel;
 class TableContentBlockDisplayView;
 class TableContentBlockEditingView;
 class TextContentBlockEditingView;
+class WidgetEffect;
 
 // One content block on the slide canvas card: its content in the display form, the focus
 // tint and its controls, beside the block in a column on a wide canvas and in a row below
@@ -142,7 +142,7 @@ private:
     TextContentBlockEditingView* m_textEditor = nullptr;
     TableContentBlockEditingView* m_tableEditor = nullptr;
     QWidget* m_controls = nullptr;
-    QGraphicsOpacityEffect* m_controlsOpacity = nullptr;
+    WidgetEffect* m_controlsOpacity = nullptr;
     ContentBlockControlButton* m_controlButton = nullptr;
     ImageContentBlockHandle* m_imageHandle = nullptr;
     ContentBlockDropTarget* m_drops = nullptr;

@@ -74,7 +74,7 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(d
     const QFontMetricsF regular(cellFont(false));
     const QFontMetricsF bold(cellFont(true));
     const int flags = textFlags(m_block.contentAlignment);
-    return layOutGrid(m_block, m_colors, width, m_block.columnCount, [&](int r, int c, bool isBold, double textWidth) {
+    return layOutGrid(m_block, m_colors, width, [&](int r, int c, bool isBold, double textWidth) {
         const QFontMetricsF& metrics = isBold ? bold : regular;
         return std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, shown(m_block.rows[r][c].content)).height());
     });
@@ -82,18 +82,20 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(d
 
 QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOutGrid(const TableBlock& block,
                                                                                    const SlideLayout::TableColors& colors,
-                                                                                   double width, qint64 columns,
+                                                                                   double width,
                                                                                    const TextHeight& textHeight)
 {
     QList<Cell> cells;
-    const qsizetype rowCount = block.rows.size();
+    const qint64 rowCount = block.shownRowCount();
+    const qint64 columns = block.shownColumnCount();
     if (rowCount == 0 || columns <= 0)
         return cells;
+    cells.reserve(qsizetype(rowCount * columns));
     const double columnWidth = width / double(columns);
     const double textWidth = std::max(columnWidth - 2 * cellPadding, 1.0);
     const bool alternates = colors.secondaryFill.has_value();
     double top = 0;
-    for (qsizetype r = 0; r < rowCount; ++r) {
+    for (qint64 r = 0; r < rowCount; ++r) {
         const qsizetype first = cells.size();
         double rowHeight = 0;
         for (qint64 c = 0; c < columns; ++c) {

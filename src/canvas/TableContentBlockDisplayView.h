@@ -15,7 +15,8 @@ namespace ovrin {
 
 // A table block drawn read-only on the canvas card at fixed sizes (14-point text, 8-point
 // cell padding, 1-point borders), whatever the size of the canvas. The cells share the
-// width equally; a row is as tall as its tallest cell, an empty cell one line.
+// width equally; a row is as tall as its tallest cell, an empty cell one line. Only the
+// table's shown grid is drawn (TableBlock::shownRowCount, shownColumnCount).
 class TableContentBlockDisplayView : public QWidget {
     Q_OBJECT
 
@@ -40,12 +41,12 @@ public:
     // empty cells; no rows or no columns give no cells.
     QList<Cell> cells(double width) const;
     static QFont cellFont(bool bold);
-    // The grid of a table at a width, shared by the shown and the edited table: `columns`
+    // The grid of a table's shown cells at a width, shared by the shown and the edited table:
     // equal columns, each row as tall as its tallest cell text (given by `textHeight` for a
     // cell at the text width) plus the padding.
     using TextHeight = std::function<double(int row, int column, bool bold, double textWidth)>;
     static QList<Cell> layOutGrid(const TableBlock& block, const SlideLayout::TableColors& colors, double width,
-                                  qint64 columns, const TextHeight& textHeight);
+                                  const TextHeight& textHeight);
 
     static constexpr double textSize = 14;
     static constexpr double cellPadding = 8;

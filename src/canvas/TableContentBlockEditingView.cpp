@@ -2,7 +2,9 @@
 
 #include "canvas/TableContentBlockDisplayView.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QTextDocument>
@@ -33,26 +35,8 @@ bool isUndoOrRedo(const QKeyEvent* key)
     return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
 }
 
-// Height of a text wrapped at a width in a field's font, clamped to 1 to 3 lines.
-double fieldHeight(const QString& text, const QFont& font, double width)
-{
-    auto measure = [&](const QString& content) {
-        QTextDocument document;
-        document.setDefaultFont(font);
-        document.setDocumentMargin(0);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        document.setDefaultTextOption(option);
-        document.setPlainText(content);
-        document.setTextWidth(std::max(width, 1.0));
-        return std::ceil(document.size().height());
-    };
-    const double one = measure(QStringLiteral(" "));
-    if (text.isEmpty())
-        return one;
-    QStringList three(TableContentBlockEditingView::maximumLines, QStringLiteral(" "));
-    return std::clamp(measure(text), one, measure(three.join(u'\n')));
-}
+// The field's wrapping, shared by the measure and the drawing of cells without the field.
+constexpr QTextOption::WrapMode wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
 
 } // namespace
 
@@ -73,7 +57,7 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QTextEdit::WidgetWidth);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setWordWrapMode(wrapMode);
         document()->setDocumentMargin(0);
         QPalette clear = palette();
         clear.setColor(QPalette::Base, Qt::transparent);
@@ -159,12 +143,31 @@ TableContentBlockEditingView::TableContentBlockEditingView(Binding<Slide> slide,
     , m_block(std::move(block))
     , m_viewModel(viewModel)
     , m_colors(std::move(colors))
+    , m_field(new TableCellField(this))
 {
     setObjectName(QStringLiteral("tableContentBlockEditingView"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    syncFields();
+
+    m_field->setObjectName(QStringLiteral("tableCellField"));
+    m_field->hide();
+    m_field->onEdit = [this](const QString& text) {
+        if (!m_fieldCell)
+            return;
+        writeCell(*m_fieldCell, text);
+        reportHeight();
+    };
+    m_field->onReturn = [this] {
+        if (m_fieldCell)
+            moveDown(*m_fieldCell);
+    };
+    m_field->onTab = [this] {
+        if (m_fieldCell)
+            moveRight(*m_fieldCell);
+    };
+    m_field->onFocusIn = [this] { m_focusedCell = m_fieldCell; };
+    sync();
 }
 
 TableContentBlockEditingView::~TableContentBlockEditingView() = default;
@@ -172,13 +175,13 @@ TableContentBlockEditingView::~TableContentBlockEditingView() = default;
 void TableContentBlockEditingView::setBlock(const TableBlock& block)
 {
     m_block = block;
-    syncFields();
+    sync();
 }
 
 void TableContentBlockEditingView::setColors(const SlideLayout::TableColors& colors)
 {
     m_colors = colors;
-    syncFields();
+    sync();
 }
 
 QString TableContentBlockEditingView::cellText(CellIdentifier cell) const
@@ -186,29 +189,36 @@ QString TableContentBlockEditingView::cellText(CellIdentifier cell) const
     return m_block.cell(cell.row, cell.column).content;
 }
 
-QTextEdit* TableContentBlockEditingView::field(CellIdentifier cell) const { return m_fields.value(cell); }
+QTextEdit* TableContentBlockEditingView::field(CellIdentifier cell) const
+{
+    return m_fieldCell == cell ? m_field : nullptr;
+}
 
 void TableContentBlockEditingView::setFocusedCell(std::optional<CellIdentifier> cell)
 {
-    m_focusedCell = cell;
-    if (cell) {
-        if (TableCellField* field = m_fields.value(*cell))
-            field->setFocus(Qt::TabFocusReason);
-    } else if (QWidget* focused = focusWidget(); focused && isAncestorOf(focused)) {
-        focused->clearFocus();
+    if (!cell) {
+        m_focusedCell.reset();
+        if (QWidget* focused = focusWidget(); focused && isAncestorOf(focused))
+            focused->clearFocus();
+        return;
     }
+    if (!laidOutCell(*cell))
+        return;
+    m_focusedCell = cell;
+    moveField(*cell);
+    m_field->setFocus(Qt::TabFocusReason);
 }
 
 void TableContentBlockEditingView::moveDown(CellIdentifier from)
 {
-    const int rows = int(m_block.rows.size());
+    const int rows = int(m_block.shownRowCount());
     setFocusedCell(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, from.column});
 }
 
 void TableContentBlockEditingView::moveRight(CellIdentifier from)
 {
-    const int rows = int(m_block.rows.size());
-    if (from.column + 1 < m_block.columnCount)
+    const int rows = int(m_block.shownRowCount());
+    if (from.column + 1 < m_block.shownColumnCount())
         setFocusedCell(CellIdentifier{from.row, from.column + 1});
     else
         setFocusedCell(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, 0});
@@ -228,55 +238,108 @@ void TableContentBlockEditingView::writeCell(CellIdentifier cell, const QString&
     m_slide.set(slide);
 }
 
-void TableContentBlockEditingView::syncFields()
+void TableContentBlockEditingView::sync()
 {
-    const int rows = int(m_block.rows.size());
-    const int columns = int(std::min<qint64>(m_block.columnCount, TableBlock::maxColumns));
-    const bool alternates = m_colors.secondaryFill.has_value();
-    QHash<CellIdentifier, TableCellField*> kept;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c) {
-            const CellIdentifier id{r, c};
-            TableCellField* field = m_fields.take(id);
-            if (!field) {
-                field = new TableCellField(this);
-                field->setObjectName(QStringLiteral("tableCell-%1-%2").arg(r).arg(c));
-                field->setAccessibleName(tr("Cell %1, %2").arg(r + 1).arg(c + 1));
-                field->onEdit = [this, id](const QString& text) {
-                    writeCell(id, text);
-                    reportHeight();
-                };
-                field->onReturn = [this, id] { moveDown(id); };
-                field->onTab = [this, id] { moveRight(id); };
-                field->onFocusIn = [this, id] { m_focusedCell = id; };
-                field->show();
-            }
-            const SlideLayout::Cell::Role role = SlideLayout::cellRole(m_block, r, c, alternates);
-            field->style(TableContentBlockDisplayView::cellFont(SlideLayout::isHeaderCell(m_block, r, c)),
-                         m_colors.text(role), m_block.contentAlignment);
-            field->showText(cellText(id));
-            kept.insert(id, field);
-        }
-    }
-    for (TableCellField* gone : std::as_const(m_fields))
-        gone->deleteLater();
-    m_fields = kept;
-    placeFields();
+    m_laidOut.reset();
+    placeField();
     update();
     reportHeight();
 }
 
+// The field moves to a cell with the cell's text and look, its caret at the end.
+void TableContentBlockEditingView::moveField(CellIdentifier cell)
+{
+    if (m_fieldCell != cell) {
+        m_fieldCell = cell;
+        m_field->setAccessibleName(tr("Cell %1, %2").arg(cell.row + 1).arg(cell.column + 1));
+        m_field->showText(cellText(cell));
+        m_field->moveCursor(QTextCursor::End);
+        update();
+    }
+    placeField();
+}
+
+// The field follows its cell's text, look and place; it goes when its cell leaves the grid.
+void TableContentBlockEditingView::placeField()
+{
+    const std::optional<Cell> cell = m_fieldCell ? laidOutCell(*m_fieldCell) : std::nullopt;
+    if (!cell) {
+        m_fieldCell.reset();
+        m_field->hide();
+        return;
+    }
+    m_field->style(TableContentBlockDisplayView::cellFont(cell->bold), cell->text, m_block.contentAlignment);
+    m_field->showText(cellText(cell->id));
+    m_field->setGeometry(cell->textRect.toAlignedRect());
+    m_field->show();
+}
+
+std::optional<TableContentBlockEditingView::Cell> TableContentBlockEditingView::laidOutCell(CellIdentifier cell) const
+{
+    const qint64 columns = m_block.shownColumnCount();
+    if (cell.row < 0 || cell.row >= m_block.shownRowCount() || cell.column < 0 || cell.column >= columns)
+        return std::nullopt;
+    return cells(width()).value(qsizetype(cell.row * columns + cell.column));
+}
+
+std::optional<CellIdentifier> TableContentBlockEditingView::cellAt(QPointF point) const
+{
+    for (const Cell& cell : cells(width())) {
+        if (cell.rect.contains(point))
+            return cell.id;
+    }
+    return std::nullopt;
+}
+
+double TableContentBlockEditingView::measuredHeight(const QString& text, bool bold, double width) const
+{
+    const MeasuredText key{text, bold, width};
+    if (const auto known = m_heights.constFind(key); known != m_heights.constEnd())
+        return *known;
+    // Typing measures a new text with every key; old ones are dropped now and then.
+    if (m_heights.size() > 4 * TableBlock::maxShownRows * TableBlock::maxShownColumns)
+        m_heights.clear();
+    QTextDocument document;
+    document.setDefaultFont(TableContentBlockDisplayView::cellFont(bold));
+    document.setDocumentMargin(0);
+    QTextOption option;
+    option.setWrapMode(wrapMode);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    document.setTextWidth(std::max(width, 1.0));
+    const double height = std::ceil(document.size().height());
+    m_heights.insert(key, height);
+    return height;
+}
+
+// The height of a field showing a text at a width: 1 to 3 lines.
+double TableContentBlockEditingView::fieldHeight(const QString& text, bool bold, double width) const
+{
+    const double one = measuredHeight(QStringLiteral(" "), bold, width);
+    if (text.isEmpty())
+        return one;
+    static const QString three = QStringList(maximumLines, QStringLiteral(" ")).join(u'\n');
+    return std::clamp(measuredHeight(text, bold, width), one, measuredHeight(three, bold, width));
+}
+
 QList<TableContentBlockEditingView::Cell> TableContentBlockEditingView::cells(double width) const
 {
-    const qint64 columns = std::min<qint64>(m_block.columnCount, TableBlock::maxColumns);
+    // Layouts, paints and clicks ask again and again for the same width.
+    if (m_laidOut && m_laidOut->first == width)
+        return m_laidOut->second;
     const QList<TableContentBlockDisplayView::Cell> grid = TableContentBlockDisplayView::layOutGrid(
-        m_block, m_colors, width, columns, [this](int r, int c, bool bold, double textWidth) {
-            return fieldHeight(cellText({r, c}), TableContentBlockDisplayView::cellFont(bold), textWidth);
+        m_block, m_colors, width, [this](int r, int c, bool bold, double textWidth) {
+            return fieldHeight(cellText({r, c}), bold, textWidth);
         });
     QList<Cell> cells;
     cells.reserve(grid.size());
-    for (const TableContentBlockDisplayView::Cell& laid : grid)
-        cells.append({{laid.row, laid.column}, laid.role, laid.bold, laid.fill, laid.text, laid.rect});
+    for (const TableContentBlockDisplayView::Cell& laid : grid) {
+        const QRectF inner = laid.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
+        const double height = fieldHeight(cellText({laid.row, laid.column}), laid.bold, inner.width());
+        const QRectF text(inner.left(), inner.center().y() - height / 2, inner.width(), height);
+        cells.append({{laid.row, laid.column}, laid.role, laid.bold, laid.fill, laid.text, laid.rect, text});
+    }
+    m_laidOut.emplace(width, cells);
     return cells;
 }
 
@@ -292,24 +355,11 @@ QSize TableContentBlockEditingView::sizeHint() const
     return {width, heightForWidth(width)};
 }
 
-void TableContentBlockEditingView::placeFields()
-{
-    for (const Cell& cell : cells(width())) {
-        TableCellField* field = m_fields.value(cell.id);
-        if (!field)
-            continue;
-        const QRectF inner = cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
-        const double height = fieldHeight(field->toPlainText(), field->font(), inner.width());
-        const QRectF placed(inner.left(), inner.center().y() - height / 2, inner.width(), height);
-        field->setGeometry(placed.toAlignedRect());
-    }
-}
-
-void TableContentBlockEditingView::resizeEvent(QResizeEvent*) { placeFields(); }
+void TableContentBlockEditingView::resizeEvent(QResizeEvent*) { placeField(); }
 
 void TableContentBlockEditingView::reportHeight()
 {
-    placeFields();
+    placeField();
     update();
     const int height = heightForWidth(width());
     if (height == m_lastHeight)
@@ -318,17 +368,92 @@ void TableContentBlockEditingView::reportHeight()
     Q_EMIT contentHeightChanged();
 }
 
-void TableContentBlockEditingView::paintEvent(QPaintEvent*)
+// A press in a cell brings the field there and lands in it, so the caret goes where the
+// click was and a drag selects, as in a field of its own.
+void TableContentBlockEditingView::mousePressEvent(QMouseEvent* event)
+{
+    const std::optional<CellIdentifier> cell = cellAt(event->position());
+    if (!cell || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    setFocusedCell(cell);
+    m_forwardingPress = true;
+    forwardToField(event);
+}
+
+void TableContentBlockEditingView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_forwardingPress)
+        forwardToField(event);
+    else
+        QWidget::mouseMoveEvent(event);
+}
+
+void TableContentBlockEditingView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_forwardingPress) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_forwardingPress = false;
+    forwardToField(event);
+}
+
+void TableContentBlockEditingView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (cellAt(event->position()) && m_fieldCell == cellAt(event->position())) {
+        m_forwardingPress = true;
+        forwardToField(event);
+        return;
+    }
+    mousePressEvent(event);
+}
+
+void TableContentBlockEditingView::forwardToField(QMouseEvent* event)
+{
+    QWidget* target = m_field->viewport();
+    QMouseEvent mapped(event->type(), target->mapFrom(this, event->position()), event->scenePosition(),
+                       event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+    QApplication::sendEvent(target, &mapped);
+    event->accept();
+}
+
+void TableContentBlockEditingView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QList<Cell> laid = cells(width());
-    for (const Cell& cell : laid)
-        painter.fillRect(cell.rect, cell.fill);
+    const QRectF dirty(event->rect());
+    for (const Cell& cell : laid) {
+        if (cell.rect.intersects(dirty))
+            painter.fillRect(cell.rect, cell.fill);
+    }
+    // Every cell but the field's shows its text as the field would: from the top, wrapped,
+    // at most three lines.
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QTextOption option;
+    option.setWrapMode(wrapMode);
+    option.setAlignment(horizontal(m_block.contentAlignment));
+    for (const Cell& cell : laid) {
+        if ((m_fieldCell == cell.id && m_field->isVisible()) || !cell.rect.intersects(dirty))
+            continue;
+        const QString text = cellText(cell.id);
+        if (text.isEmpty())
+            continue;
+        painter.save();
+        painter.setClipRect(cell.textRect, Qt::IntersectClip);
+        painter.setFont(TableContentBlockDisplayView::cellFont(cell.bold));
+        painter.setPen(cell.text);
+        painter.drawText(QRectF(cell.textRect.topLeft(), QSizeF(cell.textRect.width(), 1e6)), text, option);
+        painter.restore();
+    }
     QPen pen(m_colors.border, TableContentBlockDisplayView::borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    for (const Cell& cell : laid)
-        painter.drawRect(cell.rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    for (const Cell& cell : laid) {
+        if (cell.rect.intersects(dirty))
+            painter.drawRect(cell.rect.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
 }
 
 } // namespace ovrin

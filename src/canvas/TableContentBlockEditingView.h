@@ -17,12 +17,15 @@ namespace ovrin {
 class SlideViewModel;
 class TableCellField;
 
-// A focused table on the canvas: the display view's grid, colours and fixed sizes, with a
-// plain-text field in every cell (1 to 3 lines high). Return moves down a row and Tab right
-// a cell, both wrapping around so the keyboard stays in the table. Each user edit of a
-// cell writes the slide once through the binding; text that arrives because the table
-// changed elsewhere is shown, never written back. Fields are kept by (row, column) across
-// those writes, so the focused cell and its caret stay.
+// A focused table on the canvas: the display view's grid (its shown cells), colours and
+// fixed sizes, each cell 1 to 3 lines high and edited in place. One plain-text field does
+// the editing: it stands in the cell that has the keyboard (a click, Return or Tab puts it
+// there) and every other cell is drawn as that field would show it, so however large the
+// table, one field is built and a keystroke measures only its own cell again. Return moves
+// down a row and Tab right a cell, both wrapping around within the shown grid so the
+// keyboard stays in the table. Each user edit of a cell writes the slide once through the
+// binding; text that arrives because the table changed elsewhere is shown, never written
+// back, and the field keeps its cell and caret across those writes.
 class TableContentBlockEditingView : public QWidget {
     Q_OBJECT
 
@@ -38,7 +41,10 @@ public:
 
     // The cell whose field holds the keyboard; none until the user clicks one.
     std::optional<CellIdentifier> focusedCell() const { return m_focusedCell; }
+    // Puts the field in a cell of the shown grid and gives it the keyboard; a cell outside
+    // the grid changes nothing. None takes the keyboard away from the table.
     void setFocusedCell(std::optional<CellIdentifier> cell);
+    // The field while it stands in this cell, else null.
     QTextEdit* field(CellIdentifier cell) const;
     // The text of a cell in the table; empty outside it or past the end of a short row.
     QString cellText(CellIdentifier cell) const;
@@ -50,8 +56,11 @@ public:
         QColor fill;
         QColor text;
         QRectF rect;
+        // Where the cell's text (and the field, in its cell) stands: inside the padding,
+        // centred vertically, 1 to 3 lines high.
+        QRectF textRect;
     };
-    // The cells laid out at a width, row by row; a row as tall as its tallest field.
+    // The shown cells laid out at a width, row by row; a row as tall as its tallest text.
     QList<Cell> cells(double width) const;
 
     static constexpr int minimumLines = 1;
@@ -67,21 +76,44 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void syncFields();
-    void placeFields();
+    struct MeasuredText {
+        QString text;
+        bool bold = false;
+        double width = 0;
+        friend bool operator==(const MeasuredText&, const MeasuredText&) = default;
+        friend size_t qHash(const MeasuredText& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.bold, key.width); }
+    };
+
+    void sync();
+    void placeField();
+    void moveField(CellIdentifier cell);
+    std::optional<Cell> laidOutCell(CellIdentifier cell) const;
+    std::optional<CellIdentifier> cellAt(QPointF point) const;
+    void forwardToField(QMouseEvent* event);
     void writeCell(CellIdentifier cell, const QString& text);
     void moveDown(CellIdentifier from);
     void moveRight(CellIdentifier from);
     void reportHeight();
+    double fieldHeight(const QString& text, bool bold, double width) const;
+    double measuredHeight(const QString& text, bool bold, double width) const;
 
     Binding<Slide> m_slide;
     TableBlock m_block;
     SlideViewModel& m_viewModel; // held for the caller; the table calls none of its edits
     SlideLayout::TableColors m_colors;
     std::optional<CellIdentifier> m_focusedCell;
-    QHash<CellIdentifier, TableCellField*> m_fields;
+    TableCellField* m_field;
+    // The cell the field stands in; none until a cell is first focused.
+    std::optional<CellIdentifier> m_fieldCell;
+    bool m_forwardingPress = false;
+    mutable std::optional<std::pair<double, QList<Cell>>> m_laidOut; // width, cells
+    mutable QHash<MeasuredText, double> m_heights;
     int m_lastHeight = -1;
 };
 

@@ -9,8 +9,8 @@
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
 #include "ui/SoftScrollView.h"
+#include "ui/WidgetEffect.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -283,9 +283,8 @@ void CreateContextStep::updateRevealedSentences()
 
 void CreateContextStep::reveal(QWidget* part)
 {
-    auto* fade = new QGraphicsOpacityEffect(part);
+    WidgetEffect* fade = WidgetEffect::of(part);
     fade->setOpacity(0);
-    part->setGraphicsEffect(fade);
     part->show();
     auto* animation = new QPropertyAnimation(fade, "opacity", part);
     animation->setDuration(revealDurationMs);

@@ -42,7 +42,9 @@ CreateIntentOptionRow::CreateIntentOptionRow(CreateIntentOption option, bool isS
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // As high as the texts' lines at the width given: a fixed policy would hold the row to the
+    // height of its hint's width.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setEnabled(!isDisabled);

@@ -4,9 +4,9 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/TextLines.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 namespace ovrin {
 
@@ -24,31 +24,6 @@ PresentationGridItem::PresentationGridItem(const QString& title, const std::opti
 
 QSize PresentationGridItem::sizeHint() const { return QSize(160, pictureHeight + spacing + captionHeight); }
 
-QStringList PresentationGridItem::titleLines(const QString& text, const QFont& font, double width, int maxLines)
-{
-    QStringList lines;
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (lines.size() == maxLines - 1) {
-            // The last line shown takes the rest of the text, elided.
-            const QString rest = text.mid(line.textStart()).simplified();
-            lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
-}
-
 void PresentationGridItem::drawCaption(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
                                        const QColor& colour)
 {
@@ -57,7 +32,7 @@ void PresentationGridItem::drawCaption(QPainter& painter, const QRectF& box, con
     painter.setPen(colour);
     const QFontMetricsF metrics(font);
     double y = box.top();
-    for (const QString& line : titleLines(text, font, box.width())) {
+    for (const QString& line : TextLines::wrapped(text, font, box.width(), titleLines)) {
         painter.drawText(QRectF(box.left(), y, box.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop, line);
         y += metrics.lineSpacing();
     }

@@ -24,12 +24,12 @@ public:
 
     QSize sizeHint() const override;
 
-    // The lines a title shows in a width: at most `maxLines`, the last one elided.
-    static QStringList titleLines(const QString& text, const QFont& font, double width, int maxLines = 2);
     // The caption below a cell's picture, centred in its box 32 points high.
     static void drawCaption(QPainter& painter, const QRectF& box, const QString& text, const QFont& font,
                             const QColor& colour);
 
+    // The most lines a title shows, the last one elided.
+    static constexpr int titleLines = 2;
     static constexpr int pictureHeight = 90;
     static constexpr int captionHeight = 32;
     static constexpr int spacing = 8;

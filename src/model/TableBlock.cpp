@@ -147,6 +147,10 @@ TableCell TableBlock::cell(qint64 row, qint64 column) const
     return cells[qsizetype(column)];
 }
 
+qint64 TableBlock::shownRowCount() const { return std::min<qint64>(rows.size(), maxShownRows); }
+
+qint64 TableBlock::shownColumnCount() const { return std::clamp<qint64>(columnCount, 0, maxShownColumns); }
+
 TableBlock TableBlock::normalized() const
 {
     TableBlock table = *this;

@@ -47,6 +47,16 @@ struct TableBlock {
     static constexpr qint64 maxColumns = 10000;
     static constexpr qint64 maxCells = 100000;
 
+    // The grid that is laid out, drawn and edited: its first maxShownRows rows and
+    // maxShownColumns columns. A column past the last shown one would be less than one
+    // character wide even on a full slide, and a row past the last shown one would lie far
+    // below the slide; such a table keeps those cells, unshown and unedited, so laying it out
+    // stays quick.
+    qint64 shownRowCount() const;
+    qint64 shownColumnCount() const;
+    static constexpr qint64 maxShownRows = 64;
+    static constexpr qint64 maxShownColumns = 64;
+
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);
 

@@ -79,17 +79,15 @@ FillEmailView::FillEmailView(OnboardingViewModel* viewModel, double bodyFontSize
     , m_viewModel(viewModel)
 {
     const QColor red = NamedColors::curtainRed();
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(OnboardingLabels::heading(QStringLiteral("Your "), QStringLiteral("backstage pass"), red));
-    column->addSpacing(4);
-    column->addWidget(OnboardingLabels::body(QStringLiteral("Enter your email to begin."), bodyFontSize));
-    column->addSpacing(2);
-    m_field = new SingleLineTextField(viewModel->email(), QStringLiteral("Email"), QStringLiteral("envelope.fill"));
-    m_field->setObjectName(QStringLiteral("emailField"));
-    column->addWidget(m_field);
+    const OnboardingFieldStep step{QStringLiteral("Your "), QStringLiteral("backstage pass"),
+                                   QStringLiteral("Enter your email to begin."), QStringLiteral("Email"),
+                                   QStringLiteral("envelope.fill"), QStringLiteral("emailField"),
+                                   &OnboardingViewModel::email, &OnboardingViewModel::setEmail,
+                                   &OnboardingViewModel::emailChanged, QStringLiteral("Request code"),
+                                   &OnboardingViewModel::requestCode};
+    const OnboardingFieldStep::Content content = step.makeContent(viewModel, bodyFontSize);
+    m_field = content.field;
+    QVBoxLayout* column = content.column;
     column->addSpacing(4);
 
     auto* note = new OutlinedRow;
@@ -114,10 +112,7 @@ FillEmailView::FillEmailView(OnboardingViewModel* viewModel, double bodyFontSize
     column->addWidget(note);
     column->addSpacing(4);
 
-    const OnboardingFieldStep step{&OnboardingViewModel::email, &OnboardingViewModel::setEmail,
-                                   &OnboardingViewModel::emailChanged, QStringLiteral("Request code"),
-                                   &OnboardingViewModel::requestCode};
-    m_stage = step.mount(this, content, m_field, viewModel, [this] { refresh(); });
+    m_stage = step.mount(this, content, viewModel, [this] { refresh(); });
     refresh();
 }
 

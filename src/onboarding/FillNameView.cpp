@@ -15,24 +15,16 @@ namespace ovrin {
 FillNameView::FillNameView(OnboardingViewModel* viewModel, double bodyFontSize, QWidget* parent) : QWidget(parent)
     , m_viewModel(viewModel)
 {
-    const QColor red = NamedColors::curtainRed();
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    column->addWidget(OnboardingLabels::heading(QStringLiteral("One more "), QStringLiteral("thing"), red));
-    column->addSpacing(4);
-    column->addWidget(OnboardingLabels::body(QStringLiteral("How should we call you?"), bodyFontSize));
-    column->addSpacing(2);
-    m_field = new SingleLineTextField(viewModel->userName(), QStringLiteral("Name"), QStringLiteral("person.fill"));
-    m_field->setObjectName(QStringLiteral("nameField"));
-    column->addWidget(m_field);
-    column->addSpacing(12);
-
-    const OnboardingFieldStep step{&OnboardingViewModel::userName, &OnboardingViewModel::setUserName,
+    const OnboardingFieldStep step{QStringLiteral("One more "), QStringLiteral("thing"),
+                                   QStringLiteral("How should we call you?"), QStringLiteral("Name"),
+                                   QStringLiteral("person.fill"), QStringLiteral("nameField"),
+                                   &OnboardingViewModel::userName, &OnboardingViewModel::setUserName,
                                    &OnboardingViewModel::userNameChanged, QStringLiteral("Complete profile"),
                                    &OnboardingViewModel::submitName};
-    m_stage = step.mount(this, content, m_field, viewModel, [this] { refresh(); });
+    const OnboardingFieldStep::Content content = step.makeContent(viewModel, bodyFontSize);
+    m_field = content.field;
+    content.column->addSpacing(12);
+    m_stage = step.mount(this, content, viewModel, [this] { refresh(); });
     refresh();
 }
 

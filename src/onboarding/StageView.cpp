@@ -5,6 +5,7 @@
 #include "platform/NamedColors.h"
 #include "theme/Color.h"
 #include "ui/ButtonStyles.h"
+#include "ui/ShownAsIs.h"
 #include "ui/TrapezoidShape.h"
 
 #include <QEvent>
@@ -46,12 +47,6 @@ protected:
         painter.fillPath(path, NamedColors::simpleBackground());
     }
 };
-
-// A title shown verbatim: "&" is a character, not a mnemonic ("Save & remind me").
-QString shownAsIs(QString text)
-{
-    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 QPushButton* stageButton(const QString& icon, const QString& text, std::optional<QColor> tint, bool prominent)
 {

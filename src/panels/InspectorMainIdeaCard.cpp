@@ -2,6 +2,7 @@
 
 #include "platform/NamedColors.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/LineLimitedLabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -13,7 +14,7 @@ namespace ovrin {
 
 InspectorMainIdeaCard::InspectorMainIdeaCard(QWidget* parent)
     : QWidget(parent)
-    , m_idea(new QLabel(this))
+    , m_idea(new LineLimitedLabel(maximumLines, this))
 {
     setObjectName(QStringLiteral("inspectorMainIdeaCard"));
     auto* layout = new QVBoxLayout(this);
@@ -30,10 +31,7 @@ InspectorMainIdeaCard::InspectorMainIdeaCard(QWidget* parent)
     m_idea->setPalette(palette);
     layout->addWidget(heading);
     m_idea->setObjectName(QStringLiteral("inspectorMainIdeaText"));
-    m_idea->setTextFormat(Qt::PlainText);
-    m_idea->setWordWrap(true);
     m_idea->setAlignment(Qt::AlignLeading | Qt::AlignTop);
-    m_idea->setMaximumHeight(QFontMetrics(m_idea->font()).lineSpacing() * maximumLines);
     layout->addWidget(m_idea);
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -62,15 +62,18 @@ StoryBlockCardView::StoryBlockCardView(StoryBlock storyBlock, PresentationViewMo
     column->setSpacing(2);
     m_name = new QLabel(this->storyBlock().name, this);
     m_name->setFont(fontOf(this, 16, QFont::DemiBold));
+    m_name->setWordWrap(true);
     column->addWidget(m_name);
     m_rhetoric = new QLabel(this);
     m_rhetoric->setObjectName(QStringLiteral("rhetoricLine"));
     m_rhetoric->setFont(fontOf(this, 13, QFont::Medium));
     QStringList parts;
+    // Each symbol stays with its word; a narrow sidebar breaks the row between the items.
     for (const RhetoricItem& item : rhetoricItems(this->storyBlock().rhetoric))
-        parts.append(Icons::inlineHtml(item.symbol, 13, QColor(Qt::gray)) + QStringLiteral(" ") + item.word);
+        parts.append(Icons::inlineHtml(item.symbol, 13, QColor(Qt::gray)) + QStringLiteral("&nbsp;") + item.word);
     m_rhetoric->setTextFormat(Qt::RichText);
-    m_rhetoric->setText(QStringLiteral("<span style=\"color:gray\">%1</span>").arg(parts.join(QStringLiteral("&nbsp;&nbsp;"))));
+    m_rhetoric->setWordWrap(true);
+    m_rhetoric->setText(QStringLiteral("<span style=\"color:gray\">%1</span>").arg(parts.join(QStringLiteral("&nbsp; "))));
     column->addWidget(m_rhetoric);
     header->addLayout(column);
     header->addStretch(1);

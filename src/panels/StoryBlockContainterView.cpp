@@ -23,9 +23,9 @@
 
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -65,6 +65,50 @@ QToolButton* symbolButton(const QString& objectName, const QString& accessibleNa
     return button;
 }
 
+// The header's title: the block's symbol and name on a plain button whose whole row takes
+// clicks. A long name wraps onto further lines in a narrow sidebar rather than widening the card.
+class TitleButton : public QAbstractButton {
+public:
+    explicit TitleButton(QWidget* parent) : QAbstractButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(4);
+        m_symbol = new QLabel(this);
+        m_symbol->setFixedSize(symbolSize, symbolSize);
+        row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+        m_name = new QLabel(this);
+        m_name->setWordWrap(true);
+        QFont font = m_name->font();
+        font.setPixelSize(15);
+        font.setWeight(QFont::Medium);
+        m_name->setFont(font);
+        QPalette palette = m_name->palette();
+        palette.setColor(QPalette::WindowText, NamedColors::simpleForeground());
+        m_name->setPalette(palette);
+        row->addWidget(m_name, 1, Qt::AlignVCenter);
+        for (QLabel* part : {m_symbol, m_name})
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QString title() const { return m_name->text(); }
+    void setTitle(const QString& title)
+    {
+        m_name->setText(title);
+        setAccessibleName(title);
+    }
+    void setSymbol(const QIcon& symbol) { m_symbol->setPixmap(symbol.pixmap(m_symbol->size(), devicePixelRatioF())); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    static constexpr int symbolSize = 20;
+    QLabel* m_symbol;
+    QLabel* m_name;
+};
+
 bool carriesSlide(const QMimeData* data) { return data && data->hasFormat(TransferType::slide()); }
 
 } // namespace
@@ -88,21 +132,9 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     auto* header = new QHBoxLayout;
     header->setContentsMargins(6, 6, 6, 6);
     header->setSpacing(4);
-    auto* title = new QPushButton(m_card);
+    auto* title = new TitleButton(m_card);
     title->setObjectName(QStringLiteral("storyBlockTitle"));
-    title->setFlat(true);
     title->setCursor(Qt::PointingHandCursor);
-    title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The whole row of the label takes clicks; the text sits at its leading edge.
-    title->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; padding: 0; }"));
-    QFont titleFont = title->font();
-    titleFont.setPixelSize(15);
-    titleFont.setWeight(QFont::Medium);
-    title->setFont(titleFont);
-    title->setIconSize(QSize(20, 20));
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::ButtonText, NamedColors::simpleForeground());
-    title->setPalette(palette);
     m_titleButton = title;
     header->addWidget(title, 1);
     m_ideaButton = symbolButton(QStringLiteral("storyBlockMainIdeaButton"), QStringLiteral("Main Idea"), m_card);
@@ -229,13 +261,13 @@ void StoryBlockContainterView::applyConfiguration(std::optional<Spring> spring)
     QList<bool> wasHidden;
     for (QWidget* part : animated)
         wasHidden.append(part->isHidden());
-    if (m_titleButton->text() != c.title)
-        m_titleButton->setText(c.title);
-    if (m_titleButton->property("iconName").toString() != c.iconName) {
-        m_titleButton->setProperty("iconName", c.iconName);
-        m_titleButton->setIcon(Icons::symbol(c.iconName, NamedColors::simpleForeground(), Icons::Weight::bold));
+    auto* title = static_cast<TitleButton*>(m_titleButton);
+    if (title->title() != c.title)
+        title->setTitle(c.title);
+    if (title->property("iconName").toString() != c.iconName) {
+        title->setProperty("iconName", c.iconName);
+        title->setSymbol(Icons::symbol(c.iconName, NamedColors::simpleForeground(), Icons::Weight::bold));
     }
-    m_titleButton->setAccessibleName(c.title);
     m_ideaButton->setVisible(!c.isSelectedBlock);
     const bool collapsed = c.isCollapsible && c.isCollapsed;
     m_chevronButton->setVisible(c.isCollapsible && !m_isDropTarget);

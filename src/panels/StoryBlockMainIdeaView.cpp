@@ -1,6 +1,7 @@
 #include "panels/StoryBlockMainIdeaView.h"
 
 #include "platform/NamedColors.h"
+#include "ui/LineLimitedLabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -11,7 +12,7 @@ namespace ovrin {
 StoryBlockMainIdeaView::StoryBlockMainIdeaView(const QString& mainIdea, QWidget* parent)
     : QWidget(parent)
     , m_heading(new QLabel(QStringLiteral("Main Idea"), this))
-    , m_idea(new QLabel(this))
+    , m_idea(new LineLimitedLabel(maximumLines, this))
 {
     setObjectName(QStringLiteral("storyBlockMainIdea"));
     setMaximumWidth(maximumWidth);
@@ -27,12 +28,8 @@ StoryBlockMainIdeaView::StoryBlockMainIdeaView(const QString& mainIdea, QWidget*
     m_heading->setPalette(palette);
     layout->addWidget(m_heading);
 
-    m_idea->setTextFormat(Qt::PlainText);
-    m_idea->setWordWrap(true);
     m_idea->setText(mainIdea);
-    m_idea->setMaximumHeight(QFontMetrics(m_idea->font()).lineSpacing() * maximumLines);
     m_idea->setVisible(!mainIdea.isEmpty());
-    m_idea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     layout->addWidget(m_idea);
     layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 }

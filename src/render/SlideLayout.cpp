@@ -103,8 +103,8 @@ public:
         const TableBlock grid = block.normalized();
         const SlideLayout::TableColors colors = SlideLayout::tableColors(m_theme.tableStyle, m_alternative);
         Table table;
-        table.rowCount = grid.columnCount > 0 ? int(grid.rows.size()) : 0;
-        table.columnCount = table.rowCount > 0 ? int(grid.columnCount) : 0;
+        table.rowCount = grid.columnCount > 0 ? int(grid.shownRowCount()) : 0;
+        table.columnCount = table.rowCount > 0 ? int(grid.shownColumnCount()) : 0;
         table.border = colors.border;
         if (table.rowCount == 0)
             return {index, BlockType::table, QRectF(0, 0, m_width, 0), table};

@@ -3,11 +3,14 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/TextLines.h"
 #include "ui/ThemeMiniature.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
+
+#include <limits>
 
 namespace ovrin {
 
@@ -30,20 +33,14 @@ QFont ThemePickerCard::nameFont() const { return SystemFont::font(SystemFont::St
 
 QList<std::pair<QString, QRectF>> ThemePickerCard::nameLines() const
 {
-    QTextLayout layout(m_themeName, nameFont());
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
+    const QFont font = nameFont();
+    const double height = QFontMetricsF(font).height();
     QList<std::pair<QString, QRectF>> lines;
     double y = previewRect().bottom() + outlineRoom + nameSpacing;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(previewWidth);
-        const QString text = m_themeName.mid(line.textStart(), line.textLength()).trimmed();
-        lines.append({text, QRectF(previewRect().left(), y, previewWidth, line.height())});
-        y += line.height();
+    for (const QString& text : TextLines::wrapped(m_themeName, font, previewWidth, std::numeric_limits<int>::max())) {
+        lines.append({text, QRectF(previewRect().left(), y, previewWidth, height)});
+        y += height;
     }
-    layout.endLayout();
     return lines;
 }
 

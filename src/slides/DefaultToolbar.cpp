@@ -15,8 +15,8 @@
 #include "slides/ToolbarSection.h"
 
 #include "ui/Motion.h"
+#include "ui/WidgetEffect.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -66,8 +66,7 @@ DefaultToolbar::DefaultToolbar(const ToolbarEnvironment& environment, std::funct
     items->setSpacing(ToolbarSection::spacing);
     for (QWidget* item : m_insertItems)
         items->addWidget(item, 0, Qt::AlignVCenter);
-    m_insertFade = new QGraphicsOpacityEffect(m_insertRow);
-    m_insertRow->setGraphicsEffect(m_insertFade);
+    m_insertFade = WidgetEffect::of(m_insertRow);
     m_insertAnimation = new SpringAnimation(Spring{0.5, 1.0}, this);
     connect(m_insertAnimation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setOpening(value.toDouble()); });

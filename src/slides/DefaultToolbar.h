@@ -4,7 +4,6 @@
 
 #include <QList>
 
-class QGraphicsOpacityEffect;
 
 #include <functional>
 
@@ -16,6 +15,7 @@ class ToolbarColorButton;
 class ToolbarDeleteButton;
 class ToolbarInsertButton;
 class TableInsertButton;
+class WidgetEffect;
 
 // The slide's own toolbar while no block is focused: the editor mode switch, the insert
 // row (collapsed behind its toggle), the arrangement of the slide's blocks, the slide's
@@ -57,7 +57,7 @@ private:
     bool m_insertToggled = false;
     double m_opening = 0;
     QWidget* m_insertRow;
-    QGraphicsOpacityEffect* m_insertFade;
+    WidgetEffect* m_insertFade;
     SpringAnimation* m_insertAnimation;
     ToolbarButton* m_arc;
     ToolbarButton* m_slides;

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +124,13 @@ double Color::luminance(const QColor& color)
         return 0.5;
     const QColor rgb = rgbComponents(color);
     return 0.2126 * linearised(rgb.redF()) + 0.7152 * linearised(rgb.greenF()) + 0.0722 * linearised(rgb.blueF());
+}
+
+double Color::contrastRatio(const QColor& a, const QColor& b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 QColor Color::rgbComponents(const QColor& color)

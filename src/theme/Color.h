@@ -17,6 +17,8 @@ public:
 
     // Relative luminance (WCAG); 0.5 for a colour that cannot be taken apart.
     static double luminance(const QColor& color);
+    // The WCAG contrast ratio of two colours, from 1 (alike) to 21 (black on white).
+    static double contrastRatio(const QColor& a, const QColor& b);
     // The colour with RGB components: an extended colour as it is (its components may lie
     // outside 0 to 1), any other colour model converted to sRGB.
     static QColor rgbComponents(const QColor& color);

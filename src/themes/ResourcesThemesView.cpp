@@ -13,6 +13,7 @@
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/SoftScrollView.h"
+#include "ui/TextLines.h"
 #include "ui/ThemeMiniature.h"
 
 #include <QAbstractButton>
@@ -22,8 +23,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
-#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace ovrin {
 
@@ -36,18 +38,7 @@ constexpr int labelSpacing = 8;
 // A caption under a tile, wrapped within the tile's width.
 QStringList wrappedLines(const QString& text, const QFont& font)
 {
-    QTextLayout layout(text, font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QStringList lines;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(tileWidth);
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    return TextLines::wrapped(text, font, tileWidth, std::numeric_limits<int>::max());
 }
 
 // A tile: a 100 x 120 face and a caption under it; a plain button.

@@ -335,9 +335,11 @@ QString sizeText(double size)
 SizeFieldStep sizeFieldStep(const QString& text, SizeFieldEvent event, double currentSize)
 {
     if (event == SizeFieldEvent::committed) {
+        // An unreadable text falls back to the current size, which a stored theme may hold
+        // far outside the field's range: both are clamped before they become the field's int.
         const std::optional<qint64> typed = readInteger(text);
-        const qint64 size = typed ? std::clamp<qint64>(*typed, minimumFontSize, maximumFontSize)
-                                  : sizeText(currentSize).toLongLong();
+        const qint64 size = std::clamp<qint64>(typed ? *typed : sizeText(currentSize).toLongLong(), minimumFontSize,
+                                               maximumFontSize);
         return {QString::number(size), int(size)};
     }
     // Only numeric characters stay; writing the rest back changes the text again, and the

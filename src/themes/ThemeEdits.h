@@ -86,6 +86,7 @@ QList<FontWeight> weightsFor(const QString& family);
 QString weightName(FontWeight weight);
 
 // The size field: what a change of its text or its commit (Return, losing the focus) gives.
+// A commit always shows and applies the same size, from minimumFontSize to maximumFontSize.
 struct SizeFieldStep {
     QString text;
     std::optional<int> size;

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -98,6 +99,11 @@ AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"
 void AppStyle::polish(QWidget* widget)
 {
     QProxyStyle::polish(widget);
+    // Text is shown as written: a user's "<b>Ada</b> & Co" or "<!--" is not markup. This covers
+    // every label, Qt's own too (tool tips, message boxes); a label that mixes markup with
+    // inserted text asks for Qt::RichText itself and escapes what it inserts.
+    if (auto* label = qobject_cast<QLabel*>(widget); label && label->textFormat() == Qt::AutoText)
+        label->setTextFormat(Qt::PlainText);
     if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget)
         || qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);

@@ -6,7 +6,8 @@ namespace ovrin {
 
 // The application's one style, over Fusion: a light, modern look for every standard control
 // (rounded fields with an accent focus ring, thin scroll bars, rounded menus) and the
-// button styles of ButtonStyles. Screens never draw standard controls themselves.
+// button styles of ButtonStyles. Screens never draw standard controls themselves. Labels show
+// their text as plain text unless they ask for rich text.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 

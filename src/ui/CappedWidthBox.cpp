@@ -30,8 +30,11 @@ QSize CappedWidthBox::sizeHint() const
 
 QSize CappedWidthBox::minimumSizeHint() const
 {
-    const int width = std::min(m_maxWidth, std::max(m_content->minimumSizeHint().width(), 0));
-    return QSize(width, contentHeight(width));
+    // The height for a width comes from heightForWidth. The least height is the content's own,
+    // not its height at its least width: a box given more width than that (in a scroll area,
+    // say) is not held to the height of its narrowest form.
+    const QSize least = m_content->minimumSizeHint();
+    return QSize(std::min(m_maxWidth, std::max(least.width(), 0)), std::max(least.height(), 0));
 }
 
 int CappedWidthBox::heightForWidth(int width) const { return contentHeight(std::min(width, m_maxWidth)); }

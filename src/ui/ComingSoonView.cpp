@@ -3,6 +3,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/CappedWidthBox.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,19 +37,15 @@ ComingSoonView::ComingSoonView(double titleFontSize, double generalFontSize, QWi
     message->setPalette(grayText);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
-    // As wide as its text allows, up to 320: the lines wrap there.
-    // The layout centres the label at its own width and does not ask a wrapped label for its
-    // height there, so both are fixed here.
-    const int width = std::min(320, message->fontMetrics().horizontalAdvance(message->text()));
-    message->setFixedWidth(width);
-    message->setMinimumHeight(message->heightForWidth(width));
+    // As wide as its text allows, up to 320, and no wider than the view: the lines wrap there.
+    auto* messageBox = new CappedWidthBox(std::min(320, message->fontMetrics().horizontalAdvance(message->text())), message);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(2);
     layout->addStretch(1);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     layout->addWidget(title, 0, Qt::AlignHCenter);
-    layout->addWidget(message, 0, Qt::AlignHCenter);
+    layout->addWidget(messageBox);
     layout->addStretch(1);
 }
 

@@ -40,11 +40,21 @@ OTPField::OTPField(const QString& code, QWidget* parent)
     connect(paste, &QAction::triggered, this, &OTPField::pasteFromClipboard);
 }
 
+namespace {
+
+// The number of UTF-16 units of the code point at i: 2 for a surrogate pair, else 1.
+qsizetype codePointWidth(const QString& text, qsizetype i)
+{
+    return text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+}
+
+} // namespace
+
 QStringList OTPField::characters(const QString& code)
 {
     QStringList result;
     for (qsizetype i = 0; i < code.size();) {
-        const qsizetype width = code.at(i).isHighSurrogate() && i + 1 < code.size() && code.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const qsizetype width = codePointWidth(code, i);
         result.append(code.mid(i, width));
         i += width;
     }
@@ -53,15 +63,17 @@ QStringList OTPField::characters(const QString& code)
 
 QString OTPField::filtered(const QString& text)
 {
+    // A pasted text may be megabytes long: reading stops at the sixth number.
     QString result;
     int kept = 0;
-    for (const QString& character : characters(text)) {
-        if (kept == length)
-            break;
-        if (QChar::isNumber(character.toUcs4().value(0))) {
-            result += character;
+    for (qsizetype i = 0; kept < length && i < text.size();) {
+        const qsizetype width = codePointWidth(text, i);
+        const char32_t character = width == 2 ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
+        if (QChar::isNumber(character)) {
+            result += text.mid(i, width);
             ++kept;
         }
+        i += width;
     }
     return result;
 }

@@ -5,10 +5,12 @@
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
+#include "ui/TextLines.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -98,6 +100,24 @@ void paintLanyard(QPainter& painter, const OvrinBadgeCard::Metrics& m, const QCo
     painter.fillPath(ContinuousCorners::capsule(strap), gradient);
 }
 
+// The height of lines of text in a font, the last without its line gap.
+double linesHeight(qsizetype lines, const QFontMetricsF& metrics)
+{
+    return lines > 0 ? double(lines - 1) * metrics.lineSpacing() + metrics.height() : 0;
+}
+
+void drawLines(QPainter& painter, const QStringList& lines, const QFont& font, const QColor& colour, QPointF topLeft,
+               double width)
+{
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(colour);
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(topLeft, QSizeF(width, metrics.height())), Qt::AlignLeft | Qt::AlignTop, line);
+        topLeft.ry() += metrics.lineSpacing();
+    }
+}
+
 void paintBody(QPainter& painter, const OvrinBadgeCard::Metrics& m, const BadgeConfiguration& configuration)
 {
     const double w = m.width, H = m.height, inset = m.inset;
@@ -113,18 +133,23 @@ void paintBody(QPainter& painter, const OvrinBadgeCard::Metrics& m, const BadgeC
     const double textWidth = w - 2 * inset;
     const QFont nameFont = badgeFont(m.nameSize, QFont::Bold);
     const QFont subtitleFont = badgeFont(m.subtitleSize, QFont::Medium);
-    const int wrap = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop;
-    const QRectF nameBounds = QFontMetricsF(nameFont).boundingRect(QRectF(0, 0, textWidth, upper.height()), wrap, configuration.name);
-    const QRectF subtitleBounds =
-        QFontMetricsF(subtitleFont).boundingRect(QRectF(0, 0, textWidth, upper.height()), wrap, configuration.subtitle);
-    const double subtitleTop = upper.bottom() - inset - subtitleBounds.height();
-    const double nameTop = subtitleTop - 0.018 * w - nameBounds.height();
-    painter.setFont(nameFont);
-    painter.setPen(Qt::black);
-    painter.drawText(QRectF(inset, nameTop, textWidth, nameBounds.height()), wrap, configuration.name);
-    painter.setFont(subtitleFont);
-    painter.setPen(configuration.subtitleColor);
-    painter.drawText(QRectF(inset, subtitleTop, textWidth, subtitleBounds.height()), wrap, configuration.subtitle);
+    // The texts stand on the half's bottom edge and never rise into the slot: a long name or
+    // title shows the lines that fit, the last one elided.
+    const double textTop = m.cutout.pillRect(frame).bottom() + 0.018 * w;
+    const QFontMetricsF subtitleMetrics(subtitleFont);
+    const QFontMetricsF nameMetrics(nameFont);
+    const auto fitting = [](double room, const QFontMetricsF& metrics) {
+        return std::max(1, int(std::floor((room - metrics.height()) / metrics.lineSpacing())) + 1);
+    };
+    const double textBottom = upper.bottom() - inset;
+    const QStringList subtitleLines = TextLines::wrapped(configuration.subtitle, subtitleFont, textWidth,
+                                                         fitting(textBottom - textTop, subtitleMetrics));
+    const double subtitleTop = textBottom - linesHeight(subtitleLines.size(), subtitleMetrics);
+    const QStringList nameLines = TextLines::wrapped(configuration.name, nameFont, textWidth,
+                                                     fitting(subtitleTop - 0.018 * w - textTop, nameMetrics));
+    const double nameTop = subtitleTop - 0.018 * w - linesHeight(nameLines.size(), nameMetrics);
+    drawLines(painter, nameLines, nameFont, Qt::black, QPointF(inset, nameTop), textWidth);
+    drawLines(painter, subtitleLines, subtitleFont, configuration.subtitleColor, QPointF(inset, subtitleTop), textWidth);
 
     // Lower half: the gradient, the activation lines and the logo.
     const QRectF lower(0, upper.bottom(), w, 0.55 * H);

@@ -5,6 +5,7 @@
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/ShownAsIs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -186,7 +187,7 @@ void SelectorView::refreshTitle()
     // Cut at the end when it is longer than the button.
     const QString title = menuTitle();
     const int room = menuWidth - MenuButton::textInset - MenuButton::chevronRoom - 4;
-    m_button->setText(m_button->fontMetrics().elidedText(title, Qt::ElideRight, room).replace(u'&', QStringLiteral("&&")));
+    m_button->setText(shownAsIs(m_button->fontMetrics().elidedText(title, Qt::ElideRight, room)));
     m_button->setToolTip(title);
 }
 
@@ -202,8 +203,7 @@ void SelectorView::rebuildMenu()
             m_menu->addAction(twoLines);
             action = twoLines;
         } else {
-            // An ampersand in the text is shown, not taken as a shortcut mark.
-            action = m_menu->addAction(QString(option.text).replace(u'&', QStringLiteral("&&")));
+            action = m_menu->addAction(shownAsIs(option.text));
         }
         action->setObjectName(QStringLiteral("selectorOption"));
         action->setData(option.id);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 // Qt's own blur, exported by Qt Widgets for its drop-shadow effect.
@@ -76,11 +77,28 @@ QRectF WidgetEffect::boundingRectFor(const QRectF& rect) const
     return bounds;
 }
 
+// Whether a widget below this effect's own carries an effect of its own.
+bool WidgetEffect::hasEffectsBelow() const
+{
+    const auto* widget = qobject_cast<const QWidget*>(parent());
+    if (!widget)
+        return true;
+    const QList<QWidget*> below = widget->findChildren<QWidget*>();
+    return std::any_of(below.cbegin(), below.cend(), [](const QWidget* child) {
+        return child->graphicsEffect() && child->graphicsEffect()->isEnabled();
+    });
+}
+
 void WidgetEffect::draw(QPainter* painter)
 {
     const double scale = m_scale * m_cueScale;
     const bool shadowed = m_shadow.visible() || m_glow.visible() || m_cueShadow.visible();
-    if (qFuzzyCompare(scale, 1.0) && qFuzzyIsNull(m_cueOffset) && !shadowed && qFuzzyCompare(m_opacity, 1.0)) {
+    // Drawn straight, the widget's children share this effect's painter; a child's own effect
+    // would start a second painter on the same device (Qt warns "A paint device can only be
+    // painted by one painter at a time" and draws nothing). Through a picture, each child's
+    // effect draws with the picture's one painter.
+    if (qFuzzyCompare(scale, 1.0) && qFuzzyIsNull(m_cueOffset) && !shadowed && qFuzzyCompare(m_opacity, 1.0)
+        && !hasEffectsBelow()) {
         drawSource(painter);
         return;
     }

@@ -7,13 +7,16 @@
 namespace ovrin {
 
 // The one graphics effect a widget carries (Qt allows one per widget), holding everything a
-// control draws past its edges: the hover scale, a soft shadow beneath it, a coloured glow
-// (a chip's hover glow) and an attention cue (its own scale, a sideways offset and a
-// coloured shadow). The scales multiply about the widget's centre; the widget and its
+// control draws past its edges: the hover scale, a fade, a soft shadow beneath it, a
+// coloured glow (a chip's hover glow) and an attention cue (its own scale, a sideways offset
+// and a coloured shadow). The scales multiply about the widget's centre; the widget and its
 // children move and scale together, so the same effect serves a line edit or a painted chip.
+// Fades use it rather than Qt's opacity effect: a widget under it may carry an effect of its
+// own, which Qt's opacity effect cannot take at full opacity, where it draws straight.
 class WidgetEffect : public QGraphicsEffect {
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE setScale)
+    Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
 
 public:
     explicit WidgetEffect(QObject* parent = nullptr);
@@ -24,7 +27,7 @@ public:
     // The hover scale.
     double scale() const { return m_scale; }
     void setScale(double scale);
-    // The widget drawn faded (a dragged row).
+    // The widget drawn faded (a dragged row, a part fading in).
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity);
 
@@ -54,6 +57,7 @@ private:
         bool visible() const { return colour.isValid() && colour.alpha() > 0; }
     };
     void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
+    bool hasEffectsBelow() const;
 
     double m_scale = 1.0;
     double m_opacity = 1.0;

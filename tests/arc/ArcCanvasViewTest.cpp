@@ -265,6 +265,10 @@ TEST_F(ArcCanvasViewTest, DraftedSectionsAppearEightyMillisecondsApart)
     EXPECT_EQ(arc().sections, sections);
 
     const auto shown = [&] { return canvas->board()->sectionList()->ids().size(); };
+    // The board that takes the drafted arc shows no section until the event loop turns.
+    EXPECT_TRUE(canvas->sectionReveal().isActive());
+    EXPECT_TRUE(canvas->sectionReveal().revealedSectionIDs().isEmpty());
+    EXPECT_EQ(shown(), 0);
     const struct {
         std::chrono::milliseconds at;
         qsizetype revealed;
@@ -292,6 +296,8 @@ TEST_F(ArcCanvasViewTest, NewResultRestartsTheRevealAndAnEmptyOneEndsIt)
 
     const QList<StorySection> again = drafted(3);
     canvas->applyDraftedArc(again);
+    EXPECT_TRUE(canvas->sectionReveal().revealedSectionIDs().isEmpty());
+    clock.advance(0ms);
     EXPECT_EQ(canvas->sectionReveal().revealedSectionIDs(), QSet<QUuid>{again[0].id});
     clock.advance(80ms);
     EXPECT_EQ(canvas->sectionReveal().revealedSectionIDs().size(), 2);

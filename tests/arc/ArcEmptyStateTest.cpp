@@ -7,6 +7,7 @@
 #include "arc/ArcEmptyStateHintController.h"
 #include "arc/ArcEmptyStateHintOverlay.h"
 #include "arc/ArcEmptyStateView.h"
+#include "support/ClippedTexts.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Snapshot.h"
 
@@ -137,6 +138,9 @@ protected:
 TEST_F(ArcEmptyStateTest, CardsAndPillLaidOutByWidth)
 {
     makeView(880);
+    // As wide as the canvas offers, less the board's padding.
+    view->resize(860, 600);
+    QCoreApplication::processEvents();
     EXPECT_EQ(view->heading()->text(), "Start your presentation.");
     EXPECT_EQ(view->useMaterialsCard()->text(), "Use materials");
     EXPECT_EQ(view->writeIdeasCard()->text(), "Write ideas");
@@ -148,6 +152,16 @@ TEST_F(ArcEmptyStateTest, CardsAndPillLaidOutByWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->useMaterialsCard()->width(), 264);
     EXPECT_LT(view->useMaterialsCard()->y(), view->buildManuallyCard()->y());
+    // The board's panel is narrower than the canvas: the cards keep inside the view, their
+    // texts whole.
+    for (const int width : {860, 300, 240}) {
+        view->resize(width, 600);
+        view->setAvailableWidth(width + 20);
+        QCoreApplication::processEvents();
+        for (QWidget* card : {view->useMaterialsCard(), view->writeIdeasCard(), view->buildManuallyCard()})
+            EXPECT_TRUE(view->rect().contains(QRect(card->mapTo(view.get(), QPoint()), card->size()))) << width;
+        EXPECT_TRUE(textsWhole(view.get())) << width;
+    }
     view->setShowsTutorialPrompt(false);
     EXPECT_FALSE(view->helpPill()->isVisible());
 }

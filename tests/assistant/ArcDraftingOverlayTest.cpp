@@ -7,6 +7,7 @@
 #include "assistant/ArcDraftingTextEditor.h"
 #include "assistant/ArcDraftingTextView.h"
 #include "assistant/FlowReviewTextEditor.h"
+#include "support/ClippedTexts.h"
 #include "support/Snapshot.h"
 #include "support/UiTest.h"
 
@@ -15,10 +16,13 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <optional>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -381,6 +385,66 @@ TEST_F(FlowReviewTest, LooksRightWaitsWhileSubmittingAndAddSomethingNever)
     EXPECT_EQ(looksRight, 1);
     EXPECT_EQ(gist.findChild<QLabel*>("gistText")->text(), "Walls alone will not save the harbour.");
     saveSnapshot(gist.grab().toImage(), "gist-review");
+}
+
+// The gist review on a card of any size: the title and every line of the gist are whole (the
+// title's last line with its descent, the gist as high as its lines at its own width, centred
+// under the title), the buttons never cut; a card too short for all of it scrolls to them.
+TEST_F(FlowReviewTest, TheGistReviewShowsTheWholeTitleAndGistOnAnyCard)
+{
+    const QString sentence = QStringLiteral("Walls alone will not save the harbour: the town has to learn to live with "
+                                            "water, move what matters uphill, and let the marshes take the first blow of "
+                                            "every storm so the quays can stay open all year.");
+    const QString gist = sentence + u' ' + sentence
+                         + QStringLiteral(" Why harbour walls alone will never save a town that floods every single winter");
+    const struct {
+        QSize size;
+        std::optional<bool> scrolls;
+    } cards[] = {{{1200, 800}, false}, {{900, 600}, std::nullopt}, {{340, 570}, std::nullopt}, {{340, 300}, true}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.size.width());
+        ArcDraftingGistReviewView review(gist, {}, {});
+        showActive(review, card.size);
+        auto* title = review.findChild<QLabel*>("reviewTitle");
+        auto* text = review.findChild<QLabel*>("gistText");
+        EXPECT_TRUE(textsWhole(&review));
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        const int lines = title->heightForWidth(title->width()) / title->fontMetrics().lineSpacing();
+        EXPECT_GE(title->contentsRect().height(), (lines - 1) * title->fontMetrics().lineSpacing() + title->fontMetrics().height());
+        EXPECT_NEAR(text->mapTo(&review, text->rect().center()).x(), title->mapTo(&review, title->rect().center()).x(), 1);
+        // Scrolled to its end, the card shows the buttons whole.
+        auto* scroll = review.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        if (card.scrolls) {
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, *card.scrolls);
+        }
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        for (const char* name : {"notQuite", "looksRight"}) {
+            auto* button = review.findChild<QPushButton*>(name);
+            EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(button->mapTo(scroll->viewport(), QPoint()), button->size())))
+                << name;
+        }
+        saveSnapshot(review.grab().toImage(), QStringLiteral("gist-review-%1x%2").arg(card.size.width()).arg(card.size.height()));
+    }
+}
+
+// Too narrow for both buttons side by side (the card of the smallest editor window): they
+// stand one above the other, as wide as the card, their titles whole.
+TEST_F(FlowReviewTest, TheButtonsStandOneAboveTheOtherOnANarrowCard)
+{
+    make(QStringLiteral("Open with a surprise, then show what is at stake."));
+    QPushButton* addSomething = review->addSomethingButton();
+    QPushButton* looksRight = review->looksRightButton();
+    for (const QSize size : {QSize(900, 680), QSize(340, 570)}) {
+        review->resize(size);
+        QApplication::processEvents();
+        const bool sideBySide = size.width() > 400;
+        EXPECT_EQ(addSomething->y() == looksRight->y(), sideBySide) << size.width();
+        EXPECT_EQ(addSomething->width() == looksRight->width(), !sideBySide) << size.width();
+        EXPECT_TRUE(textsWhole(review.get())) << size.width();
+    }
+    EXPECT_GT(looksRight->y(), addSomething->y());
 }
 
 TEST_F(FlowReviewTest, StyledPasteArrivesPlain)

@@ -8,6 +8,7 @@
 #include "assistant/ArcDraftingTextView.h"
 #include "platform/Json.h"
 #include "platform/NamedColors.h"
+#include "support/ClippedTexts.h"
 #include "support/UiTest.h"
 #include "ui/TintedCaret.h"
 
@@ -446,3 +447,30 @@ TEST_F(ArcDraftingTextEditorTest, ClicksReachTheTextThroughThePlaceholder)
 }
 
 } // namespace
+
+// On a narrow card (the smallest editor window) as on a wide one, every answer row is as
+// high as its lines, a word too long for the row breaking inside it, and the question's texts
+// are whole.
+TEST_F(ArcDraftingQuestionFlowTest, AnswersKeepAllTheirLinesOnANarrowCard)
+{
+    const QString longWord = QStringLiteral("Supercalifragilisticexpialidociouslylongwordwithoutanyspaces");
+    draftQuestions({question("What should the audience do after the talk, and which committee should they write to first?",
+                             {"Try it this week",
+                              "Sign up for the pilot before the end of the quarter and bring one colleague who has not "
+                              "heard the talk yet",
+                              longWord})});
+    build();
+    for (const QSize size : {QSize(900, 680), QSize(340, 570)}) {
+        view->resize(size);
+        QApplication::processEvents();
+        const QList<ArcDraftingQuestionOptionRow*> rows = view->findChildren<ArcDraftingQuestionOptionRow*>();
+        ASSERT_EQ(rows.size(), 3);
+        for (ArcDraftingQuestionOptionRow* row : rows)
+            EXPECT_GE(row->height(), row->heightForWidth(row->width())) << size.width() << " " << row->text().toStdString();
+        EXPECT_TRUE(textsWhole(view.get())) << size.width();
+    }
+    // The long word takes more than the one line of a short answer.
+    const QList<ArcDraftingQuestionOptionRow*> rows = view->findChildren<ArcDraftingQuestionOptionRow*>();
+    EXPECT_GT(rows.last()->height(), rows.first()->height());
+    snapshot(view.get(), "arc-drafting-questions-narrow");
+}

@@ -5,6 +5,7 @@
 #include "assistant/MessageBubbleView.h"
 #include "assistant/StreamingController.h"
 #include "platform/NamedColors.h"
+#include "support/ShownText.h"
 #include "support/UiTest.h"
 
 #include <QLabel>
@@ -170,6 +171,15 @@ TEST_F(ChatViewsTest, AClickSkipsOnlyWhileAReplyIsRevealed)
     userBubble.setMessage(user, talk.presentation);
     EXPECT_EQ(userBubble.groupView(user.actionGroups[0].id), nullptr); // users never show groups
     EXPECT_EQ(userBubble.findChild<QWidget*>("messageText")->font().pixelSize(), 15);
+}
+
+TEST_F(ChatViewsTest, AMessageLookingLikeMarkupIsShownAsWritten)
+{
+    const QString written = QStringLiteral("<b>Ada</b> & Co <!-- x");
+    MessageBubbleView bubble;
+    bubble.setMessage(chatMessage(ChatMessage::Role::user, written), talk.presentation);
+    bubble.show();
+    EXPECT_EQ(shownText(bubble.findChild<QLabel*>("messageText")), written);
 }
 
 TEST_F(ChatViewsTest, GroupButtonsAndBorderFollowSizeAndResult)

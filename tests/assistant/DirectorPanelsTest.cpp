@@ -313,6 +313,30 @@ TEST_F(ChatPanelTest, TheIndicatorShowsOnlyWhileARequestWaits)
     EXPECT_EQ(panel->thinkingIndicator(), nullptr);
 }
 
+TEST_F(ChatPanelTest, ASendThatFailsBeforeTheFirstMessageShowsItsError)
+{
+    // A talk without slides: Send finds no story block to polish, and the chat stays empty.
+    Presentation bare = talk.presentation;
+    for (StorySection& section : bare.arc.sections) {
+        for (StoryBlock& block : section.blocks)
+            block.slides.clear();
+    }
+    editorModel->setPresentation(bare);
+    ASSERT_TRUE(panel->emptyState()->isVisible());
+    QTest::keyClicks(panel->inputField(), QStringLiteral("Tighten this"));
+    panel->sendButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->errorMessage().has_value(); }, 5000));
+    EXPECT_TRUE(chat->session().messages.isEmpty());
+    EXPECT_TRUE(panel->emptyState()->isVisible());
+    EXPECT_TRUE(panel->errorRow()->isVisible());
+    EXPECT_TRUE(panel->errorDetail()->isVisible());
+    EXPECT_EQ(panel->errorDetail()->text(), "Could not determine current story block");
+    const QRect shown(panel->errorRow()->mapTo(panel.get(), QPoint()), panel->errorRow()->size());
+    EXPECT_TRUE(panel->rect().contains(shown));
+    EXPECT_LE(shown.bottom(), panel->inputCapsule()->geometry().top());
+    picture("director-chat-error-without-messages");
+}
+
 TEST_F(ChatPanelTest, TheErrorRowByState)
 {
     EXPECT_TRUE(panel->errorRow()->isHidden());

@@ -6,6 +6,7 @@
 #include "support/ProcessMemory.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <iostream>
@@ -220,6 +221,52 @@ TEST_F(BackendTest, TheWholeRequestIsBoundedInTime)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), APIError::Kind::networkError);
     EXPECT_EQ(error->message(), "Network error: The request timed out.");
+}
+
+TEST_F(BackendTest, NeitherTimeLimitEndsARequestEarly)
+{
+    // Many limits at once, idle and whole, against replies that never come in time: a coarse
+    // timer ends some of them up to 5 % early, whatever the phase they start in.
+    LocalBackend::ScriptedReply late{200, "{}", 5s, QStringLiteral("/stats"), {}, true};
+    backend.scriptReply(late);
+    struct Timed {
+        std::chrono::milliseconds limit;
+        bool idle;
+        std::unique_ptr<APIClient> client;
+        qint64 elapsed = -1;
+        std::optional<APIError> error;
+    };
+    std::vector<Timed> requests;
+    for (int ms = 203; ms < 420; ms += 31) {
+        for (const bool idle : {true, false}) {
+            APIClient::Timeouts limits;
+            limits.inactivity = idle ? std::chrono::milliseconds(ms) : 60s;
+            limits.total = idle ? std::nullopt : std::optional(std::chrono::milliseconds(ms));
+            requests.push_back({std::chrono::milliseconds(ms), idle, std::make_unique<APIClient>(backend.baseURL(), limits)});
+        }
+    }
+    const auto timed = [](Timed& request) -> QCoro::Task<void> {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            auto sent = request.client->request<EmptyResponse>("GET", "/stats", std::nullopt);
+            co_await std::move(sent);
+        } catch (const APIError& error) {
+            request.error = error;
+        }
+        request.elapsed = clock.nsecsElapsed();
+    };
+    std::vector<QCoro::Task<void>> waits;
+    for (Timed& request : requests)
+        waits.push_back(timed(request));
+    for (QCoro::Task<void>& wait : waits)
+        test::await(std::move(wait));
+    for (const Timed& request : requests) {
+        SCOPED_TRACE(testing::Message() << (request.idle ? "idle " : "whole ") << request.limit.count() << " ms");
+        ASSERT_TRUE(request.error);
+        EXPECT_EQ(request.error->message(), "Network error: The request timed out.");
+        EXPECT_GE(request.elapsed, std::chrono::nanoseconds(request.limit).count());
+    }
 }
 
 TEST_F(BackendTest, RedirectsStayWithinTheOrigin)

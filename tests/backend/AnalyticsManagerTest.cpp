@@ -508,3 +508,26 @@ TEST(AnalyticsManagerDelivery, AReportWhoseConnectionsAllDropIsSentThreeTimes)
     EXPECT_EQ(await(manager.sendTrackRequest(report)), std::nullopt);
     EXPECT_EQ(server.requests(), AnalyticsManager::maxAttempts);
 }
+
+TEST(AnalyticsManagerDelivery, ARetrysPauseNeverEndsBeforeTheTimeAsked)
+{
+    // The tracker's own pauses, and times with parts of a millisecond, all at once: a coarse
+    // timer ends some of them up to 5 % early, whatever the phase they start in.
+    std::vector<quint64> asked{250'000'000, 500'000'000};
+    for (quint64 ms = 101; ms < 400; ms += 23)
+        asked.push_back(ms * 1'000'000 + 400'000);
+    std::vector<qint64> took(asked.size(), -1);
+    const auto timed = [](quint64 nanoseconds, qint64* elapsed) -> QCoro::Task<void> {
+        QElapsedTimer clock;
+        clock.start();
+        co_await AnalyticsManager::timerSleep(nanoseconds);
+        *elapsed = clock.nsecsElapsed();
+    };
+    std::vector<QCoro::Task<void>> waits;
+    for (size_t i = 0; i < asked.size(); ++i)
+        waits.push_back(timed(asked[i], &took[i]));
+    for (QCoro::Task<void>& wait : waits)
+        await(std::move(wait));
+    for (size_t i = 0; i < asked.size(); ++i)
+        EXPECT_GE(took[i], qint64(asked[i])) << "asked " << asked[i] << " ns";
+}

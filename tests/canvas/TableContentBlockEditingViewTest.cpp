@@ -1,8 +1,10 @@
 #include "canvas/TableContentBlockDisplayView.h"
+#include "document/OvrnFileManager.h"
 
 #include "EditingFixtures.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -12,7 +14,16 @@ namespace {
 class TableEditing : public EditingCanvasTest {
 protected:
     TableContentBlockEditingView* editor() const { return viewAt(0)->tableEditor(); }
+    // The field while it stands in that cell.
     QTextEdit* cell(int row, int column) const { return editor()->field({row, column}); }
+    // A click in a cell, as the user makes it.
+    void click(int row, int column) const
+    {
+        for (const TableContentBlockEditingView::Cell& laid : editor()->cells(editor()->width())) {
+            if (laid.id == CellIdentifier{row, column})
+                QTest::mouseClick(editor(), Qt::LeftButton, {}, laid.textRect.center().toPoint());
+        }
+    }
     QString stored(int row, int column) const { return slide().blocks[0].tableBlock()->cell(row, column).content; }
 
     void openTable(TableBlock block)
@@ -37,8 +48,9 @@ TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
     };
     for (const auto& m : moves) {
         SCOPED_TRACE(testing::Message() << m.from.row << "," << m.from.column << " key " << m.key);
-        QTest::mouseClick(cell(m.from.row, m.from.column)->viewport(), Qt::LeftButton);
+        click(m.from.row, m.from.column);
         ASSERT_EQ(editor()->focusedCell(), m.from) << "a click stores the cell";
+        ASSERT_TRUE(cell(m.from.row, m.from.column)->hasFocus());
         QTest::keyClick(cell(m.from.row, m.from.column), m.key);
         EXPECT_EQ(editor()->focusedCell(), m.to);
         EXPECT_TRUE(cell(m.to.row, m.to.column)->hasFocus());
@@ -50,8 +62,9 @@ TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
 TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)
 {
     openTable(table({{"Header 1", "Header 2"}, {"", ""}}));
-    QTextEdit* field = cell(1, 1);
     editor()->setFocusedCell(CellIdentifier{1, 1});
+    QTextEdit* field = cell(1, 1);
+    ASSERT_NE(field, nullptr);
     ASSERT_TRUE(field->hasFocus());
     QSignalSpy writes(presentationViewModel.get(), &PresentationViewModel::presentationChanged);
     for (const QString& key : {QStringLiteral("4"), QStringLiteral("2")}) {
@@ -86,12 +99,20 @@ TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
 TEST_F(TableEditing, FieldsAreOneToThreeLinesHigh)
 {
     openTable(table({{"", "one", "a\nb\nc\nd\ne"}}, false));
-    const int line = cell(0, 0)->height();
+    const QList<TableContentBlockEditingView::Cell> laid = editor()->cells(editor()->width());
+    ASSERT_EQ(laid.size(), 3);
+    const double line = laid[0].textRect.height();
     EXPECT_GT(line, 10);
-    EXPECT_EQ(cell(0, 0)->toPlainText(), QString()) << "an empty cell is an empty field";
-    EXPECT_EQ(cell(0, 1)->height(), line);
-    EXPECT_GE(cell(0, 2)->height(), 3 * line - 3);
-    EXPECT_LE(cell(0, 2)->height(), 3 * line + 3);
+    EXPECT_EQ(laid[1].textRect.height(), line);
+    EXPECT_GE(laid[2].textRect.height(), 3 * line - 3);
+    EXPECT_LE(laid[2].textRect.height(), 3 * line + 3);
+    // The field takes its cell's place and text; an empty cell is an empty field.
+    for (int column = 0; column < 3; ++column) {
+        editor()->setFocusedCell(CellIdentifier{0, column});
+        EXPECT_EQ(cell(0, column)->geometry(), laid[column].textRect.toAlignedRect());
+        EXPECT_EQ(cell(0, column)->toPlainText(), editor()->cellText({0, column}));
+    }
+    EXPECT_EQ(editor()->cellText({0, 0}), QString());
 
     const TableContentBlockDisplayView display(*slide().blocks[0].tableBlock(), editor()->colors());
     EXPECT_GT(display.heightForWidth(editor()->width()), editor()->heightForWidth(editor()->width()))
@@ -116,7 +137,9 @@ TEST_F(TableEditing, CellRolesAndColoursMatchTheDisplayView)
             EXPECT_EQ(edited[i].bold, shown[i].bold);
             EXPECT_EQ(edited[i].fill, shown[i].fill);
             EXPECT_EQ(edited[i].text, shown[i].text);
+            editor()->setFocusedCell(edited[i].id);
             const QTextEdit* field = editor()->field(edited[i].id);
+            ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->palette().color(QPalette::Text), shown[i].text);
             EXPECT_EQ(field->font().bold(), shown[i].bold);
         }
@@ -128,6 +151,7 @@ TEST_F(TableEditing, TypingIntoACellAShortRowLacksKeepsTheText)
     TableBlock block = table({{"a", "b"}, {"c", "d"}});
     block.rows[1].removeLast(); // a row shorter than the column count
     openTable(block);
+    editor()->setFocusedCell(CellIdentifier{1, 1});
     ASSERT_NE(cell(1, 1), nullptr);
     EXPECT_EQ(cell(1, 1)->toPlainText(), QString()) << "a missing cell reads as empty";
     // Typing there keeps what was typed: the row grows to hold the cell.
@@ -140,6 +164,49 @@ TEST_F(TableEditing, TypingIntoACellAShortRowLacksKeepsTheText)
     EXPECT_EQ(cell(1, 1)->toPlainText(), QStringLiteral("xy"));
     EXPECT_EQ(slide().blocks[0].tableBlock()->rows[1].size(), 2);
     EXPECT_EQ(stored(1, 0), QStringLiteral("c"));
+}
+
+TEST_F(TableEditing, AHugeTableIsEditedThroughOneFieldAndSavesEveryCell)
+{
+    // A package may hold a table of 10 rows of 10,000 columns (the reader's cap).
+    TableBlock huge;
+    huge.id = QUuid::createUuid();
+    huge.columnCount = TableBlock::maxColumns;
+    for (int r = 0; r < 10; ++r) {
+        QList<TableCell> row(TableBlock::maxColumns);
+        for (qsizetype c = 0; c < row.size(); ++c)
+            row[c].content = QStringLiteral("%1.%2").arg(r).arg(c);
+        huge.rows.append(row);
+    }
+    huge.hasHeaderRow = true;
+    start({huge});
+    const QTemporaryDir folder;
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Wide.ovrn")));
+    OvrnFileManager::savePresentation(presentationViewModel->presentation(), file);
+    const auto opened = [&file] {
+        return *OvrnFileManager::loadPresentation(file).allSlides().first().blocks.first().tableBlock();
+    };
+    ASSERT_EQ(opened(), huge);
+
+    // Shown and edited on the canvas: the first 64 columns, through one field.
+    openTable(opened());
+    const qsizetype shown = 10 * TableBlock::maxShownColumns;
+    EXPECT_EQ(viewAt(0)->tableView()->cells(editor()->width()).size(), shown);
+    EXPECT_EQ(editor()->cells(editor()->width()).size(), shown);
+    EXPECT_EQ(editor()->findChildren<QTextEdit*>().size(), 1);
+    click(2, 5);
+    QTest::keyClick(cell(2, 5), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(cell(2, 5), QStringLiteral("!"));
+    editor()->setFocusedCell(CellIdentifier{3, int(TableBlock::maxShownColumns) - 1});
+    QTest::keyClick(cell(3, int(TableBlock::maxShownColumns) - 1), Qt::Key_Tab);
+    EXPECT_EQ(editor()->focusedCell(), (CellIdentifier{4, 0})) << "Tab wraps within the shown columns";
+    EXPECT_EQ(editor()->findChildren<QTextEdit*>().size(), 1);
+
+    // Saved and opened again: every cell is there, the edited one changed.
+    OvrnFileManager::savePresentation(presentationViewModel->presentation(), file);
+    TableBlock expected = huge;
+    expected.rows[2][5].content = QStringLiteral("2.5!");
+    EXPECT_TRUE(opened() == expected);
 }
 
 TEST_F(TableEditing, Picture)

@@ -426,7 +426,7 @@ TEST_F(CreatePresentationFlowTest, AFailedSaveKeepsTheFlowAndTheNextDoneMakesANe
     {
         CapturedOutput output;
         finish();
-        QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 20000));
         printed = output.text();
     }
     EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: The file \"Talk.ovrn\" couldn't be saved")))
@@ -461,7 +461,7 @@ TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineAndStillCloses)
     {
         CapturedOutput output;
         finish();
-        QTest::qWaitFor([&] { return !host.isVisible(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !host.isVisible(); }, 20000));
         printed = output.text();
     }
     EXPECT_FALSE(host.isVisible());
@@ -623,7 +623,7 @@ TEST_F(CreatePresentationFlowTest, AFolderThatCannotBeWrittenFailsTheSave)
     {
         CapturedOutput output;
         finish();
-        QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 20000));
         printed = output.text();
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -2,6 +2,9 @@
 
 #include "director/ContentMasterService.h"
 #include "director/DirectorPersonality.h"
+#include "render/SlideLayout.h"
+#include "theme/Color.h"
+#include "theme/PredefinedThemes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -257,6 +260,44 @@ TEST_F(ContentMasterServiceTest, GeneratesTheSlidesOfAStoryBlockFromTheStandIn)
     const ContentMasterRequest expected =
         ContentMasterRequest::make(talk.second(), talk.presentation, talk.first(), talk.empty());
     EXPECT_EQ(request.body, json::pretty(expected.toJson()));
+}
+
+TEST_F(ContentMasterServiceTest, TheStandInsSlidesReadOnTheirBackgrounds)
+{
+    // Every built-in theme, and themes whose own colours would not read on their backgrounds.
+    QList<QPair<QString, Theme>> themes;
+    for (const PredefinedThemes& predefined : PredefinedThemes::allCases())
+        themes.append({predefined.rawValue(), predefined.theme()});
+    Theme murky = Theme::defaultTheme();
+    for (TextStyle& style : murky.textStyles) {
+        style.textColor = RGBColor{0.5, 0.5, 0.5};
+        style.altTextColor = RGBColor{0.5, 0.5, 0.5};
+    }
+    murky.backgroundColor = RGBColor{0.45, 0.45, 0.45};
+    murky.altBackgroundColor = RGBColor{0.55, 0.55, 0.55};
+    themes.append({QStringLiteral("murky"), murky});
+    Theme inverted = Theme::defaultTheme();
+    std::swap(inverted.backgroundColor, inverted.altBackgroundColor);
+    themes.append({QStringLiteral("inverted"), inverted});
+
+    const ContentMasterService client = service();
+    for (const auto& [name, theme] : themes) {
+        talk.presentation.theme = theme;
+        const QList<Slide> slides = await(generate(client));
+        ASSERT_FALSE(slides.isEmpty());
+        for (qsizetype s = 0; s < slides.size(); ++s) {
+            const QColor background = SlideLayout::backgroundColor(slides[s], theme);
+            for (const ContentBlock& block : slides[s].blocks) {
+                const TextBlock* text = block.textBlock();
+                if (!text || text->type == BlockType::presenterNotes)
+                    continue;
+                const QColor colour = SlideLayout::textColor(*text, theme, slides[s].usesAltScheme);
+                EXPECT_GE(Color::contrastRatio(colour, background), 4.5)
+                    << name.toStdString() << " slide " << s << " " << text->type.text().toStdString() << " "
+                    << colour.name().toStdString() << " on " << background.name().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ContentMasterServiceTest, FailuresBecomeTheirErrors)

@@ -293,14 +293,4 @@ TEST_F(PresentationsViewTest, ADocumentToOpenIsClearedAndNothingOpens)
     EXPECT_TRUE(windows.opened.isEmpty());
 }
 
-TEST_F(PresentationsViewTest, LongTitlesAreCutAfterTwoLines)
-{
-    const QFont font = PresentationGridItem(QString(), std::nullopt).font();
-    const QString title = QStringLiteral("A very long presentation title that goes on and on well past two lines of a card");
-    const QStringList lines = PresentationGridItem::titleLines(title, font, 150);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
-    EXPECT_EQ(PresentationGridItem::titleLines(QStringLiteral("Short"), font, 150), QStringList({QStringLiteral("Short")}));
-}
-
 } // namespace ovrin::test

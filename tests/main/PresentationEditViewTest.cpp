@@ -2,13 +2,18 @@
 
 #include "../app/FakeWindowService.h"
 #include "app/CommandCoordinator.h"
+#include "assistant/SlidesAgentInspectorContentView.h"
 #include "main/EditorScreenRegistration.h"
 #include "app/EditorScreens.h"
+#include "app/MacOSAppDelegate.h"
 #include "backend/AnalyticsAPIService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "editor/PresentationViewModel.h"
+#include "panels/ArcBlocksSidebarView.h"
 #include "panels/ArcRightInspectorContentView.h"
+#include "panels/PresentationInspectorContentView.h"
+#include "panels/SlidePreviewView.h"
 #include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
 #include "platform/NotificationCenter.h"
@@ -16,21 +21,27 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
+#include "support/ClippedTexts.h"
+#include "support/ShownText.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "ui/InteractiveHoverModifier.h"
 #include "ui/Popover.h"
 
 #include "../editor/Fixtures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMutex>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -439,8 +450,9 @@ TEST_P(ClosePromptTest, EachAnswerAsDecided)
     EXPECT_EQ(!doc->isDirty(), c.saved);
     EXPECT_EQ(doc->isClosed(), c.discarded);
     EXPECT_EQ(windows->calls.count(QStringLiteral("removeEditorWindow")), c.closes ? 1 : 0);
-    if (c.saveFails)
+    if (c.saveFails) {
         EXPECT_EQ(alertTitles().size(), 2);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
@@ -709,6 +721,134 @@ TEST_F(PresentationEditViewTest, RevealSavesFirstThenShowsTheFile)
     await(unsaved.revealInFinder());
     EXPECT_EQ(output.lines().filter(QStringLiteral("Failed to save document: ")).size(), 1);
     EXPECT_TRUE(m_prompter->asked.isEmpty());
+}
+
+// Every text of the document (title, author, block names and main ideas, slide texts) is
+// shown as written wherever a label or a button of either mode or the information popover
+// shows it: never read as markup, its ampersand never taken for a mnemonic.
+TEST_F(PresentationEditViewTest, DocumentTextsLookingLikeMarkupAreShownAsWritten)
+{
+    registerEditorScreens();
+    const QString written = QStringLiteral("<b>Ada</b> & Co <!-- x");
+    Presentation p = deck();
+    p.title = p.author = p.description = written;
+    for (auto& section : p.arc.sections) {
+        for (auto& block : section.blocks) {
+            block.name = block.mainIdea = written;
+            for (Slide& slide : block.slides)
+                slide.blocks.prepend(textBlock(written, BlockType::h1));
+        }
+    }
+    PresentationEditView& view = open(document(p));
+    view.resize(1440, 900);
+    QStringList seen;
+    const auto sweep = [&](QWidget* root) {
+        QApplication::processEvents();
+        for (QLabel* label : root->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(QStringLiteral("Ada")))
+                seen << test::shownText(label);
+        }
+        for (QAbstractButton* button : root->findChildren<QAbstractButton*>()) {
+            // What a button shows: "&&" is an ampersand, a lone "&" marks the mnemonic.
+            QString shown = button->text();
+            shown.replace(QStringLiteral("&&"), QChar(1)).remove(u'&').replace(QChar(1), u'&');
+            if (button->isVisible() && shown.contains(QStringLiteral("Ada")))
+                seen << shown;
+        }
+    };
+    sweep(&view);
+    view.togglePopover(PresentationEditView::PopoverItem::information);
+    sweep(view.popover(PresentationEditView::PopoverItem::information));
+    view.togglePopover(PresentationEditView::PopoverItem::information);
+    view.switchEditorMode();
+    sweep(&view);
+    // The arc's block boxes, the inspector's main idea, the information sheet, the slides
+    // sidebar's block titles: each shows the whole text.
+    EXPECT_GE(seen.size(), 4);
+    for (const QString& text : std::as_const(seen))
+        EXPECT_TRUE(text.contains(written)) << text.toStdString();
+}
+
+// At the smallest window and at a common size, with long block names and main ideas, every
+// text of either mode is whole: the side columns yield to the canvas down to their least
+// width, the arc's boxes and the sidebars' cards wrap their names inside their column, the
+// library's cards and the main-idea card keep within the sidebar, the inspector's "Coming
+// Soon" within the inspector.
+TEST_F(PresentationEditViewTest, EveryTextIsWholeAtTheSmallestAndACommonWindowSize)
+{
+    registerEditorScreens();
+    const QString name = QStringLiteral("The unexpected consequence nobody in the council planned for");
+    const QString idea = QStringLiteral("Walls alone will not save the harbour: the town has to learn to live with water, "
+                                        "move what matters uphill, and let the marshes take the first blow of every storm "
+                                        "so the quays can stay open all year.");
+    Presentation p = deck();
+    p.title = name;
+    for (auto& section : p.arc.sections)
+        for (auto& block : section.blocks)
+            block.name = name, block.mainIdea = idea;
+    // Once the layouts and the arrivals they start have settled, however long that takes.
+    const auto whole = [](QWidget* window) {
+        (void)QTest::qWaitFor([window] { return clippedTexts(window).isEmpty(); }, 5000);
+        return textsWhole(window);
+    };
+    Presentation empty = deck();
+    empty.arc.sections.clear();
+    for (const QSize size : {QSize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        PresentationEditView& view = open(document(p));
+        view.resize(size);
+        QApplication::processEvents();
+        const int centre = view.findChild<QWidget*>(QStringLiteral("centreColumn"))->width();
+        EXPECT_GE(centre, MacOSAppDelegate::editorMinimumWidth - 285 - 275 - 2 * view.findChild<QSplitter*>()->handleWidth());
+        EXPECT_TRUE(whole(&view));
+        view.findChild<ArcRightInspectorContentView*>()->setSelectedInspectorView(1);
+        auto* sidebar = view.findChild<ArcBlocksSidebarView*>();
+        for (const StoryBlockCategory category : StoryBlockCategory::allCases()) {
+            sidebar->setSelectedStoryBlocksCategory(category);
+            QApplication::processEvents();
+            EXPECT_TRUE(whole(&view)) << category.text().toStdString();
+        }
+        view.switchEditorMode();
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(&view));
+        view.findChild<SlidesRightInspectorContentView*>()->setSelectedInspectorView(1);
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(&view));
+        snapshot(&view, QStringLiteral("editor-window-long-texts-%1").arg(size.width()));
+
+        PresentationEditView& fresh = open(document(empty));
+        fresh.resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(whole(&fresh));
+    }
+}
+
+TEST_F(PresentationEditViewTest, ClickingAThumbnailRepaintsTheWindowWithOnePainterPerDevice)
+{
+    // The Director chat's Send button, hovered once and ready to send, carries an effect
+    // inside the one that fades it: a repaint of the panel (a thumbnail click brings one)
+    // must not start a second painter on the window (the shared test main fails on Qt's
+    // "QPainter::begin: A paint device can only be painted by one painter at a time").
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.resize(1400, 900);
+    view.switchEditorMode();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto* chat = view.findChild<SlidesAgentInspectorContentView*>();
+    auto* sidebar = view.findChild<PresentationInspectorContentView*>();
+    ASSERT_TRUE(chat && sidebar);
+    QTest::mouseMove(chat->sendButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->sendHover()->currentScale() < 1.0; }, 10000));
+    QTest::keyClicks(chat->inputField(), QStringLiteral("Tighten this"));
+    ASSERT_TRUE(chat->sendButton()->isEnabled());
+    const QList<Slide> slides = view.viewModel().presentation().allSlides();
+    for (const Slide& slide : {slides[1], slides[2], slides[0]}) {
+        SlidePreviewView* thumbnail = sidebar->thumbnail(slide.id);
+        ASSERT_TRUE(thumbnail);
+        QTest::mouseClick(thumbnail, Qt::LeftButton, {}, thumbnail->pictureRect().center());
+        EXPECT_EQ(view.viewModel().selectedSlide().id, slide.id);
+        view.repaint();
+    }
 }
 
 TEST_F(PresentationEditViewTest, WindowPictures)

@@ -271,7 +271,8 @@ TEST_F(TipSheetsAndTopicsTest, PicturesOfTheSheetsAndThePicker)
 {
     setTopic(QStringLiteral("Product launch keynote"));
     const auto settle = [](BulletPointsView* list) {
-        QTest::qWaitFor([&] { return list->rowCount() == 0 || list->row(list->rowCount() - 1)->revealFraction() == 1; }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list->rowCount() == 0 || list->row(list->rowCount() - 1)->revealFraction() == 1; }, 10000));
     };
     ArcOnboardingTipView arc(ArcOnboardingTipView::defaultKey, {});
     arc.resize(540, 560);

@@ -5,7 +5,10 @@
 #include "model/TransferType.h"
 #include "panels/StoryBlockActionButton.h"
 #include "panels/StoryBlockContainterView.h"
+#include "panels/InspectorMainIdeaCard.h"
 #include "panels/StoryBlockMainIdeaView.h"
+#include "support/ClippedTexts.h"
+#include "ui/LineLimitedLabel.h"
 #include "ui/KeyedWidgetList.h"
 
 #include <QAbstractButton>
@@ -167,6 +170,32 @@ TEST_F(StoryBlockContainterViewTest, TheTemplatePopoverAddsToThisBlockAndTheIdea
 
     StoryBlockMainIdeaView empty(QString{});
     EXPECT_FALSE(empty.idea()->isVisibleTo(&empty));
+}
+
+// A main idea longer than its lines: the popover shows ten, the sidebar's card five, the last
+// ending in an ellipsis, each as high as the lines it shows.
+TEST_F(StoryBlockContainterViewTest, ALongMainIdeaShowsItsLinesUpToTheLimitWithAnEllipsis)
+{
+    const QString idea = QStringLiteral("Walls alone will not save the harbour: the town has to learn to live with water. ").repeated(8);
+    StoryBlockMainIdeaView popover(idea);
+    InspectorMainIdeaCard card;
+    card.setMainIdea(idea);
+    const struct {
+        QWidget* view;
+        LineLimitedLabel* text;
+        int lines;
+    } shown[] = {{&popover, qobject_cast<LineLimitedLabel*>(popover.idea()), StoryBlockMainIdeaView::maximumLines},
+                 {&card, qobject_cast<LineLimitedLabel*>(card.idea()), InspectorMainIdeaCard::maximumLines}};
+    for (const auto& [view, text, lines] : shown) {
+        ASSERT_NE(text, nullptr);
+        view->resize(300, view->heightForWidth(300));
+        view->show();
+        QApplication::processEvents();
+        EXPECT_EQ(text->shownLines().size(), lines);
+        EXPECT_TRUE(text->shownLines().last().endsWith(QChar(0x2026)));
+        EXPECT_EQ(text->text(), idea);
+        EXPECT_TRUE(textsWhole(view));
+    }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "../app/FakeWindowService.h"
 #include "PreferencesFixture.h"
+#include "support/ShownText.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -47,6 +48,18 @@ protected:
     }
     QRandomGenerator random{42};
 };
+
+// A name or an address is shown as written, never read as markup.
+TEST_F(AccountTab, NamesThatLookLikeMarkupAreShownAsWritten)
+{
+    for (const QString& name : {QStringLiteral("<b>Ada</b> & Co"), QStringLiteral("<!-- x")}) {
+        auto view = make(signedIn(user(QStringLiteral("<i>ada</i>@example.com"), name)));
+        view->refresh();
+        view->show();
+        EXPECT_EQ(shownText(view->authorshipValue()).remove(QChar(0x200B)), name);
+        EXPECT_EQ(shownText(view->accountValue()).remove(QChar(0x200B)), "<i>ada</i>@example.com");
+    }
+}
 
 TEST_F(AccountTab, ValuesWithAndWithoutAUser)
 {

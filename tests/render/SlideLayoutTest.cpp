@@ -350,4 +350,17 @@ TEST_F(Layout, HostileTablesStayInsideTheirGrid)
             EXPECT_DOUBLE_EQ(l.blocks[2].rect.top() - l.blocks[0].rect.bottom(), 2 * theme.elementSpacing);
         }
     }
+
+    // The largest tables a package may hold lay out only their shown grid.
+    for (const auto& [rows, columns] : {std::pair{qint64(10), TableBlock::maxColumns}, std::pair{TableBlock::maxCells, qint64(1)}}) {
+        TableBlock huge(QUuid::createUuid(), ContentAlignment::leading, columns, true, false);
+        while (huge.rows.size() < rows)
+            huge.addRow(0, true);
+        const SlideLayout l = layout(slideOf({huge}));
+        const SlideLayout::Table& laid = tableOf(l);
+        EXPECT_EQ(laid.rowCount, std::min(rows, TableBlock::maxShownRows));
+        EXPECT_EQ(laid.columnCount, std::min(columns, TableBlock::maxShownColumns));
+        EXPECT_EQ(laid.cells.size(), laid.rowCount * laid.columnCount);
+        EXPECT_NEAR(laid.cells.last().rect.right(), l.contentArea.right(), 1e-6);
+    }
 }

@@ -539,7 +539,7 @@ TEST_F(SlideCanvasViewTest, TipOnceAfterASecond)
     // Shown again (a later visit): no second tip, even once the delay has passed.
     clock.restart();
     open({textBlock(BlockType::h1, "A")});
-    QTest::qWaitFor([&] { return clock.elapsed() > SlideCanvasView::tipDelayMs + 200; }, SlideCanvasView::tipDelayMs + 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() > SlideCanvasView::tipDelayMs + 200; }, SlideCanvasView::tipDelayMs + 10000));
     EXPECT_EQ(made, 1);
     TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, {});
 }

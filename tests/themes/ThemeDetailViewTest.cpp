@@ -343,6 +343,25 @@ TEST_F(ThemeEditorTest, TypographyFormsAndCards)
     EXPECT_EQ(editor->model().editableTheme().textStyles.value(BlockType::quote).fontWeight, FontWeight::regular);
 }
 
+TEST_F(ThemeEditorTest, ACommittedSizeFieldAppliesWhatItShowsWhateverTheStoredSize)
+{
+    // A stored theme may hold any size; a commit that falls back to it stays in the field's range.
+    for (const double storedSize : {1e10, 4294967296.0 + 42, -1e10, 3.0, 42.7}) {
+        SCOPED_TRACE(storedSize);
+        Theme theme = unusual();
+        theme.textStyles[BlockType::body].fontSize = storedSize;
+        auto editor = customEditor(stored("Sized", theme));
+        editor->model().setTypographyMode(TypographyMode::granular);
+        QLineEdit* size = editor->typographySection()->card(BlockType::body)->sizeField();
+        size->clear();
+        QTest::keyClick(size, Qt::Key_Return);
+        const double applied = editor->model().editableTheme().textStyles.value(BlockType::body).fontSize;
+        EXPECT_EQ(size->text(), QString::number(applied));
+        EXPECT_GE(applied, ThemeEdits::minimumFontSize);
+        EXPECT_LE(applied, ThemeEdits::maximumFontSize);
+    }
+}
+
 TEST_F(ThemeEditorTest, TheFontListChecksOnlyAnExactDisplayName)
 {
     const auto checked = [](const QString& current) {

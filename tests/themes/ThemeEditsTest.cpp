@@ -248,6 +248,10 @@ TEST(TypographyEdits, TheSizeFieldStep)
         {u"12345678901234567890", E::committed, 42.7, u"42", 42},
         {u"\u0661\u0662", E::committed, 30, u"30", 30},
         {u"64", E::committed, 42, u"64", 64},
+        // A stored size outside the field's range falls back clamped: shown and applied alike.
+        {u"", E::committed, 1e10, u"200", 200},
+        {u"", E::committed, -1e10, u"5", 5},
+        {u"", E::committed, 3, u"5", 5},
     };
     for (const Case& c : cases) {
         const SizeFieldStep step = sizeFieldStep(QString::fromUtf16(c.text), c.event, c.current);

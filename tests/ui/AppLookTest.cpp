@@ -2,6 +2,9 @@
 
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "platform/Prompter.h"
+#include "support/Await.h"
+#include "support/ShownText.h"
 #include "support/UiTest.h"
 #include "ui/ButtonStyles.h"
 
@@ -29,6 +32,8 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +84,18 @@ int countNear(const QImage& image, const QColor& colour, int tolerance = 16)
             count += test::near(image.pixelColor(x, y), colour, tolerance);
     return count;
 }
+
+// The visible top-level widget of a type, if any.
+template <class Widget>
+Widget* shown(const QString& name = QString())
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<Widget*>(widget); found && found->isVisible() && (name.isEmpty() || found->objectName() == name))
+            return found;
+    return nullptr;
+}
+
+QLabel* shownToolTip() { return shown<QLabel>(QStringLiteral("qtooltip_label")); }
 
 } // namespace
 
@@ -300,4 +317,42 @@ TEST_F(AppLookTest, GalleryOfStandardControlsAndButtonKinds)
     QApplication::processEvents();
     test::snapshot(&menu, QStringLiteral("gallery-menu"));
     menu.close();
+}
+
+// Text from a user, a document or the backend is never taken as markup, wherever a label shows
+// it: a plain label, a tool tip, an alert's text and informative text.
+TEST_F(AppLookTest, LabelsToolTipsAndAlertsShowTextAsWritten)
+{
+    const QString texts[] = {QStringLiteral("<b>Ada</b> & Co"), QStringLiteral("<!-- x"),
+                             QStringLiteral("&lt;not an entity&gt;"), QStringLiteral("Plain words")};
+    for (const QString& text : texts) {
+        QLabel label(text);
+        label.show();
+        EXPECT_EQ(test::shownText(&label), text);
+        // Painted as the same text given as plain text: nothing bold, nothing hidden.
+        QLabel plain(text);
+        plain.setTextFormat(Qt::PlainText);
+        plain.show();
+        EXPECT_EQ(label.grab().toImage(), plain.grab().toImage()) << text.toStdString();
+
+        QToolTip::showText(QPoint(40, 40), text);
+        QLabel* tip = shownToolTip();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(test::shownText(tip), text);
+        QToolTip::hideText();
+    }
+
+    Prompter prompter;
+    Alert alert;
+    alert.message = texts[0];
+    alert.informativeText = texts[1];
+    auto asked = prompter.ask(alert);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (box = shown<QMessageBox>()); }, 10000));
+    QStringList seen;
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"})
+        seen << test::shownText(box->findChild<QLabel*>(QLatin1String(name)));
+    box->buttons().first()->click();
+    test::await(std::move(asked));
+    EXPECT_EQ(seen, (QStringList{texts[0], texts[1]}));
 }

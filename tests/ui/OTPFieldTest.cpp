@@ -1,4 +1,5 @@
 #include "support/CapturedOutput.h"
+#include "support/ProcessMemory.h"
 #include "support/UiTest.h"
 #include "ui/OTPField.h"
 
@@ -124,6 +125,23 @@ TEST_F(OTPFieldTest, MenuPasteTakesTheClipboardsNumbers)
     clipboard->setText(QStringLiteral("9 8 7"));
     QTest::keyClick(field->lineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(field->code(), QStringLiteral("987"));
+}
+
+TEST_F(OTPFieldTest, MenuPasteOfAHugeClipboardReadsNoFurtherThanTheSixthDigit)
+{
+    // The code, then megabytes more of whatever was copied with it.
+    QString text = QStringLiteral("Your code: 12 34 56\n");
+    text += QString(8 * 1024 * 1024, u'x');
+    QGuiApplication::clipboard()->setText(text);
+    QAction* paste = field->contextMenu()->findChild<QAction*>(QStringLiteral("otpFieldPaste"));
+    ASSERT_NE(paste, nullptr);
+    const qint64 before = test::ProcessMemory::resident();
+    ASSERT_TRUE(test::ProcessMemory::resetPeak());
+    paste->trigger();
+    const qint64 grown = test::ProcessMemory::peak() - before;
+    EXPECT_EQ(field->code(), QStringLiteral("123456"));
+    // Less than one more copy of the clipboard's text: nothing past the code is taken apart.
+    EXPECT_LT(grown, text.size() * qsizetype(sizeof(QChar)));
 }
 
 TEST_F(OTPFieldTest, BoxesFillByLengthAndFocusAndArrowsAreConsumed)

@@ -197,3 +197,35 @@ TEST_F(OvrinBadgeCardTest, TheSlotIsARealHole)
     EXPECT_EQ(alphaAt(QPointF(frame.center().x(), frame.top() + m.height * 0.3)), 255); // the card itself
     EXPECT_GE(opaqueIn(image, -1, int(frame.top() + 200)), 299);
 }
+
+// A name longer than the white half holds shows the lines that fit there, the last elided:
+// nothing of it rises beside the slot or over the card's top edge.
+TEST_F(OvrinBadgeCardTest, ALongNameStaysOnTheWhiteHalfBelowTheSlot)
+{
+    BadgeConfiguration long_ = configuration(300);
+    long_.name = QStringLiteral("Ada Augusta King, Countess of Lovelace and Honorary Member of the Analytical Society");
+    QWidget host;
+    OvrinBadgeCard card(long_, &host);
+    card.resize(card.sizeHint());
+    host.resize(card.size());
+    host.show();
+    QApplication::processEvents();
+    const QImage image = rendered(card);
+    test::saveSnapshot(image, QStringLiteral("badge-long-name"));
+    const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
+    const QRectF frame = card.cardFrame();
+    const double bodyTop = frame.top() + 0.05 * m.clipHeight;
+    const QRectF slot = m.cutout.pillRect(QRectF(0, 0, m.width, m.height)).translated(frame.left(), bodyTop);
+    // From the card's top edge to the slot's bottom, left of the slot: white card, no ink.
+    int ink = 0;
+    for (int y = int(bodyTop) + 2; y < int(slot.bottom()); ++y)
+        for (int x = int(frame.left() + m.inset); x < int(slot.left()) - 2; ++x)
+            ink += QColor(image.pixel(x, y)).lightness() < 160 && qAlpha(image.pixel(x, y)) == 255;
+    EXPECT_EQ(ink, 0);
+    // Some of the name is drawn: ink on the white half below the slot.
+    int below = 0;
+    for (int y = int(slot.bottom()) + 2; y < int(bodyTop + 0.45 * m.height); ++y)
+        for (int x = int(frame.left() + m.inset); x < int(frame.right() - m.inset); ++x)
+            below += QColor(image.pixel(x, y)).lightness() < 100;
+    EXPECT_GT(below, 200);
+}

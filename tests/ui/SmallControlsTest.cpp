@@ -126,9 +126,18 @@ TEST_F(SmallControlsTest, ComingSoonShowsItsTextsAtTheirSizes)
     EXPECT_EQ(message->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
     EXPECT_GT(message->height(), message->fontMetrics().height() * 1.5); // it wraps
     // Centred vertically between the two spacers.
-    const int top = icon->geometry().top(), bottom = message->geometry().bottom();
+    const int top = icon->geometry().top(), bottom = message->mapTo(&view, QPoint(0, message->height() - 1)).y();
     EXPECT_NEAR(top, view.height() - 1 - bottom, 3);
     test::snapshot(&view, QStringLiteral("coming-soon"));
+
+    // Narrower than 320 (an inspector at its least width): the message wraps inside the view
+    // and shows all its lines.
+    view.resize(240, 500);
+    QApplication::processEvents();
+    const QRect shown(message->mapTo(&view, QPoint()), message->size());
+    EXPECT_TRUE(view.rect().contains(shown));
+    EXPECT_LE(message->width(), 240);
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
 }
 
 TEST_F(SmallControlsTest, HoverScalesOnEnterAndBackOnLeave)

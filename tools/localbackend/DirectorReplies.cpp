@@ -1,6 +1,7 @@
 #include "localbackend/DirectorReplies.h"
 
 #include "platform/Json.h"
+#include "theme/Color.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -177,6 +178,99 @@ QJsonObject textBlock(const QString& type, const QString& content,
     };
 }
 
+// The colours of the presentation's theme as the request carries them, resolved as the
+// renderer resolves a slide's: an unreadable or missing text colour is black on the standard
+// scheme and white on the alternative one.
+class ThemeColours {
+public:
+    explicit ThemeColours(const QJsonObject& theme)
+        : m_background(parse(json::optionalString(theme, QStringLiteral("background"))))
+        , m_altBackground(parse(json::optionalString(theme, QStringLiteral("altBackground"))))
+        , m_styles(json::optionalObject(theme, QStringLiteral("styles")).value_or(QJsonObject()))
+    {
+    }
+
+    QColor background(bool alternative) const { return alternative ? m_altBackground : m_background; }
+
+    QColor text(const QString& type, bool alternative) const
+    {
+        const QJsonObject style = m_styles.value(type).toObject();
+        const QColor colour = parse(style.value(alternative ? QStringLiteral("altColor") : QStringLiteral("color")).toString());
+        if (colour.isValid())
+            return colour;
+        return alternative ? QColor(Qt::white) : QColor(Qt::black);
+    }
+
+    // A colour text as the service writes it, with or without "#"; invalid when unreadable.
+    static QColor parse(const std::optional<QString>& text)
+    {
+        if (!text)
+            return QColor();
+        const QString hex = text->startsWith(u'#') ? text->mid(1) : *text;
+        static const QRegularExpression sixDigits(QStringLiteral("^[0-9A-Fa-f]{6}$"));
+        return sixDigits.match(hex).hasMatch() ? QColor(QStringLiteral("#") + hex) : QColor();
+    }
+
+private:
+    QColor m_background;
+    QColor m_altBackground;
+    QJsonObject m_styles;
+};
+
+// Text a reader can read on its background (WCAG AA for normal text).
+constexpr double readableContrast = 4.5;
+
+// The first of the colour texts that reads against the other colour (a background, or the
+// text a background is chosen for), else the one that reads best.
+QString readableOn(const QColor& other, const QStringList& candidates)
+{
+    QString best = candidates.first();
+    double bestRatio = 0;
+    for (const QString& candidate : candidates) {
+        const double ratio = Color::contrastRatio(ThemeColours::parse(candidate), other);
+        if (ratio >= readableContrast)
+            return candidate;
+        if (ratio > bestRatio) {
+            best = candidate;
+            bestRatio = ratio;
+        }
+    }
+    return best;
+}
+
+// A dark and a light text colour, then black and white, one of which reads on any background.
+const QStringList& textColours()
+{
+    static const QStringList colours{QStringLiteral("#1A2B3C"), QStringLiteral("#F4F1EA"), QStringLiteral("#000000"),
+                                     QStringLiteral("#FFFFFF")};
+    return colours;
+}
+
+// Every text the slide shows keeps readable on the slide's background: a block whose colour
+// (its own or the theme's) would not read takes a dark or a light colour of its own, as a
+// careful designer would.
+QJsonObject keptReadable(QJsonObject slide, const ThemeColours& theme)
+{
+    const bool alternative = slide.value(QStringLiteral("usesAltScheme")).toBool(false);
+    const QColor own = ThemeColours::parse(json::optionalString(slide, QStringLiteral("overrideBackgroundColor")));
+    const QColor background = own.isValid() ? own : theme.background(alternative);
+    QJsonArray blocks = slide.value(QStringLiteral("blocks")).toArray();
+    for (QJsonValueRef value : blocks) {
+        QJsonObject block = value.toObject();
+        const QString type = block.value(QStringLiteral("type")).toString();
+        if (type == u"presenterNotes")
+            continue;
+        const QColor set = ThemeColours::parse(json::optionalString(block, QStringLiteral("overrideColor")));
+        const QColor colour = set.isValid() ? set : theme.text(type, alternative);
+        if (Color::contrastRatio(colour, background) >= readableContrast)
+            continue;
+        block.insert(QStringLiteral("overrideColor"), readableOn(background, textColours()));
+        value = block;
+    }
+    slide.insert(QStringLiteral("blocks"), blocks);
+    return slide;
+}
+
 // A heading made of the first words of a text.
 QString headline(const QString& text)
 {
@@ -210,21 +304,27 @@ QJsonObject contentMasterReply(const QJsonObject& request)
     const QString type = json::requiredString(block, QStringLiteral("type"));
     const QString role = json::requiredString(block, QStringLiteral("narrativeRole"));
     const QString mainIdea = json::requiredString(block, QStringLiteral("mainIdea"));
-    json::requiredObject(request, QStringLiteral("theme"));
+    const ThemeColours theme(json::requiredObject(request, QStringLiteral("theme")));
     json::requiredObject(request, QStringLiteral("settings"));
 
     const QString idea = mainIdea.trimmed().isEmpty() ? type : mainIdea;
     // Between them the three slides use every text style, alignment and arrangement, colours
-    // written with and without "#", and the alternative scheme on, off and unsaid.
+    // written with and without "#", and the alternative scheme on, off and unsaid. The colours
+    // are chosen for the theme, so every text reads on its slide.
     QJsonObject heading = textBlock(QStringLiteral("h1"), headline(idea));
-    heading.insert(QStringLiteral("overrideColor"), QStringLiteral("#1A2B3C"));
+    heading.insert(QStringLiteral("overrideColor"), readableOn(theme.background(false), textColours()));
     QJsonArray firstBlocks{heading};
     if (!role.trimmed().isEmpty())
         firstBlocks.append(textBlock(QStringLiteral("body"), role.simplified(), QStringLiteral("center")));
     firstBlocks.append(textBlock(QStringLiteral("presenterNotes"),
                                  QStringLiteral("Open the %1 beat: say it in one breath, then pause.").arg(type)));
+    // The second slide stands on a background of its own that the alternative scheme's
+    // heading reads on, its quote in a colour written without "#".
+    const QString secondBackground =
+        readableOn(theme.text(QStringLiteral("h2"), true), {QStringLiteral("#F4F1EA"), QStringLiteral("#1B1F2A")});
     QJsonObject quote = textBlock(QStringLiteral("quote"), shortened(idea, 160), QStringLiteral("trailing"));
-    quote.insert(QStringLiteral("overrideColor"), QStringLiteral("3C2B1A"));
+    quote.insert(QStringLiteral("overrideColor"),
+                 readableOn(ThemeColours::parse(secondBackground), {QStringLiteral("3C2B1A"), QStringLiteral("EDE6D6")}));
     const QJsonArray secondBlocks{
         textBlock(QStringLiteral("h2"), QStringLiteral("Why it matters")),
         quote,
@@ -233,7 +333,7 @@ QJsonObject contentMasterReply(const QJsonObject& request)
         textBlock(QStringLiteral("h3"), QStringLiteral("What to remember"), QStringLiteral("center")),
         textBlock(QStringLiteral("body"), QStringLiteral("One line the audience can repeat tomorrow.")),
     };
-    const QJsonArray slides{
+    QJsonArray slides{
         QJsonObject{{QStringLiteral("id"), freshId()},
                     {QStringLiteral("contentArrangement"), QStringLiteral("center")},
                     {QStringLiteral("usesAltScheme"), false},
@@ -241,12 +341,14 @@ QJsonObject contentMasterReply(const QJsonObject& request)
         QJsonObject{{QStringLiteral("id"), freshId()},
                     {QStringLiteral("contentArrangement"), QStringLiteral("top")},
                     {QStringLiteral("usesAltScheme"), true},
-                    {QStringLiteral("overrideBackgroundColor"), QStringLiteral("#F4F1EA")},
+                    {QStringLiteral("overrideBackgroundColor"), secondBackground},
                     {QStringLiteral("blocks"), secondBlocks}},
         QJsonObject{{QStringLiteral("id"), freshId()},
                     {QStringLiteral("contentArrangement"), QStringLiteral("bottom")},
                     {QStringLiteral("blocks"), thirdBlocks}},
     };
+    for (QJsonValueRef slide : slides)
+        slide = keptReadable(slide.toObject(), theme);
     return QJsonObject{{QStringLiteral("storyBlockId"), id}, {QStringLiteral("slides"), slides}};
 }
 
