@@ -100,8 +100,9 @@ TEST(StreamingControllerTest, RevealsFourWordsATickThenOneGroupATickThenFinishes
             expectedGroups.append(i);
         // A reset to 0 at the start shows when an earlier count had to be cleared; here it never was.
         EXPECT_EQ(counts(groupSteps), expectedGroups);
-        if (c.groups > 0)
+        if (c.groups > 0) {
             EXPECT_EQ(wordsWhenFirstGroup, c.words);
+        }
         EXPECT_FALSE(controller.hasRunningTimer());
         EXPECT_EQ(controller.visibleWordCount(), c.words);
         EXPECT_EQ(controller.visibleActionGroupCount(), c.groups);

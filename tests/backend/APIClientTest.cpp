@@ -242,7 +242,7 @@ TEST_F(BackendTest, NeitherTimeLimitEndsARequestEarly)
             APIClient::Timeouts limits;
             limits.inactivity = idle ? std::chrono::milliseconds(ms) : 60s;
             limits.total = idle ? std::nullopt : std::optional(std::chrono::milliseconds(ms));
-            requests.push_back({std::chrono::milliseconds(ms), idle, std::make_unique<APIClient>(backend.baseURL(), limits)});
+            requests.push_back({std::chrono::milliseconds(ms), idle, std::make_unique<APIClient>(backend.baseURL(), limits), -1, std::nullopt});
         }
     }
     const auto timed = [](Timed& request) -> QCoro::Task<void> {

@@ -171,7 +171,7 @@ TEST_F(ContentBlocks, StackedFormShowsTheControlRowOnlyWhileFocused)
 
     slideViewModel->focusBlock(body->contentBlock().id(), presentationViewModel.get());
     // The row opens with an animation: wait for its end, however long a loaded machine takes.
-    QTest::qWaitFor([&] { return body->controlsAcceptClicks() && body->height() == unfocusedHeight + 4 + 1 + 4 + 38; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->controlsAcceptClicks() && body->height() == unfocusedHeight + 4 + 1 + 4 + 38; }, 5000));
     EXPECT_TRUE(body->controlsAcceptClicks());
     EXPECT_EQ(body->height(), unfocusedHeight + 4 + 1 + 4 + 38) << "space, divider, space and the control row";
     EXPECT_EQ(body->controlsRect().left(), 8);
@@ -179,7 +179,7 @@ TEST_F(ContentBlocks, StackedFormShowsTheControlRowOnlyWhileFocused)
     snapshot(host->canvas(), QStringLiteral("canvas-stacked-focused"));
 
     slideViewModel->focusBlock(viewAt(0)->contentBlock().id(), presentationViewModel.get());
-    QTest::qWaitFor([&] { return body->height() == unfocusedHeight; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->height() == unfocusedHeight; }, 5000));
     EXPECT_EQ(body->height(), unfocusedHeight);
 }
 

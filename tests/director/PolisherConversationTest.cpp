@@ -149,8 +149,9 @@ TEST_F(PolisherConversationTest, ContextAnswersFollowTheRequestedIndices)
         ASSERT_EQ(slides.size(), c.indices.size());
         for (int i = 0; i < c.indices.size(); ++i)
             EXPECT_EQ(slides[i]["index"], c.indices[i]);
-        if (c.indices.isEmpty())
+        if (c.indices.isEmpty()) {
             EXPECT_EQ(answer, empty);
+        }
     }
     EXPECT_EQ(slidesOf(slide0)[0].toObject()["blocks"].toArray().size(), 4);
 
@@ -312,7 +313,7 @@ TEST_F(PolisherConversationTest, AddedSlidesKeepOnlyTextBlocksOfKnownLabels)
             dto({{"type", "addSlide"}, {"storyBlockId", id(talk.first().id)}, {"insertAfterSlideId", "new"},
                  {"slide", QJsonObject{{"blocks", blocks}, {"contentArrangement", "center"}}}}));
         EXPECT_TRUE(payloadOf<AddSlide>(action));
-        return payloadOf<AddSlide>(action) ? *payloadOf<AddSlide>(action) : AddSlide{};
+        return payloadOf<AddSlide>(action) ? *payloadOf<AddSlide>(action) : AddSlide();
     };
     const AddSlide mixed = added({blockJson("h2", "center", "Kept"), blockJson("Heading", "leading", "unknown type"),
                                   blockJson("body", "middle", "unknown alignment"), blockJson("image", "leading", "i"),

@@ -105,8 +105,9 @@ TEST_F(SlidesPolisherServiceTest, StatusesAndBodiesBecomeTheirErrors)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind(), c.kind);
         EXPECT_TRUE(error->message().startsWith(c.text)) << error->message().toStdString();
-        if (c.kind == PolisherError::Kind::decodingError)
+        if (c.kind == PolisherError::Kind::decodingError) {
             EXPECT_GT(error->message().size(), c.text.size());
+        }
     }
 }
 

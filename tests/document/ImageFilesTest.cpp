@@ -377,8 +377,9 @@ TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)
         EXPECT_EQ(ImageDecoder::kindOfFile(path), c.kind) << c.format;
     }
     const QString heic = writeHeic(marked(), ImagePickerService::tempImagesDirectory() + QStringLiteral("/kind.heic"));
-    if (!heic.isEmpty())
+    if (!heic.isEmpty()) {
         EXPECT_EQ(ImageDecoder::kindOfFile(heic), ImageKind::heic);
+    }
 
     // A picture in a format that cannot be dropped, words, nothing, and no file at all.
     QByteArray xpm;

@@ -1112,7 +1112,7 @@ TEST_F(Package, OfTwoEntriesOfOneNameTheLaterWinsAndBothAreChecked)
     EXPECT_THROW(OvrnFileManager::loadPresentation(inconsistent), ZipError);
     // The earlier entry claims an absurd size: refused before anything is written.
     const QUrl huge = twoEntries(earlier, withTitle(QStringLiteral("Later")), [&](QByteArray& bytes) {
-        for (const QByteArray signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+        for (const QByteArray& signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
             const qsizetype record = bytes.indexOf(signature);
             const int sizeAt = signature[2] == 3 ? 22 : 24;
             for (int i = 0; i < 4; ++i)

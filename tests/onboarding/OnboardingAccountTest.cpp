@@ -107,7 +107,7 @@ TEST_F(OnboardingAccountTest, ANewAccountFromWelcomeToCompletion)
     ASSERT_TRUE(badge);
     EXPECT_TRUE(manager->authState().bearerToken().has_value());
     // The status fetched at showing says no reminder: on to the upcoming talk.
-    QTest::qWaitFor([&] { return reminders->statusResponse().has_value(); }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reminders->statusResponse().has_value(); }, 10000));
     badge->continueButton()->click();
     auto* upcoming = stepView<UpcomingPresentationView>(flow, Step::upcoming);
     ASSERT_TRUE(upcoming);

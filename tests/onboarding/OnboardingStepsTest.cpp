@@ -493,12 +493,13 @@ TEST_F(OnboardingStepsTest, PicturesOfEveryStep)
             model->showAlert(QStringLiteral("Code Expired"),
                              QStringLiteral("Your verification code has expired. Please request a new code."), true);
             QMessageBox* box = nullptr;
-            QTest::qWaitFor([&] {
-                for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
                     if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
                         box = b;
+                }
                 return box != nullptr;
-            }, 10000);
+            }, 10000));
             ASSERT_NE(box, nullptr);
             test::snapshot(box, QStringLiteral("onboarding-step-4-alert"));
             box->buttons().constFirst()->click();

@@ -76,7 +76,7 @@ protected:
 
     void waitUntilDone()
     {
-        QTest::qWaitFor([this] { return !container || !container->isShowingContentMasterLoading(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !container || !container->isShowingContentMasterLoading(); }, 5000));
         QApplication::processEvents();
     }
 
@@ -145,7 +145,7 @@ TEST_F(JumpstartTest, FailuresShowTheirTextAfterTheSheetClosesAndChangeNothing)
         bool sheetClosedBeforeAlert = false;
         prompter.asked.clear();
         container->startBlockGeneration();
-        QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 5000));
         sheetClosedBeforeAlert = !container->isShowingContentMasterLoading();
         ASSERT_EQ(prompter.asked.size(), 1) << c.name;
         EXPECT_TRUE(sheetClosedBeforeAlert) << c.name;

@@ -175,8 +175,9 @@ TEST_F(PreferenceTabs, EditorAndDirectorPictures)
     editor.show();
     QApplication::processEvents();
     for (QLabel* label : editor.findChildren<QLabel*>()) {
-        if (label->wordWrap())
+        if (label->wordWrap()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width()) - 1) << label->text().toStdString();
+        }
     }
 }
 

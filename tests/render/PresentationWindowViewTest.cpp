@@ -128,9 +128,9 @@ struct InputCase {
     bool atEnd;
     bool blank;
     bool closed;
-    QList<int> passedOn;
+    QList<int> passedOn = {};
     // Printed in this order, among the presenter state's lines.
-    QStringList lines;
+    QStringList lines = {};
 };
 
 void PrintTo(const InputCase& c, std::ostream* os)
@@ -376,8 +376,9 @@ TEST_F(PresenterViewTest, ScreensAtFullSize)
     screen.resize(1920, 1080);
     auto save = [](const QImage& image, const char* name) {
         const QString folder = qEnvironmentVariable("OVRIN_RENDER_GALLERY_DIR");
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(image.save(QDir(folder).filePath(QLatin1String(name))));
+        }
     };
 
     const QImage slide = screen.grab().toImage();

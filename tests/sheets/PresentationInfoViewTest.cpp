@@ -140,8 +140,9 @@ TEST_F(PresentationInfoViewTest, ReadingPagesShowEveryRowAsStored)
         // Nothing of the title, the description or the free audience texts anywhere.
         for (const QLabel* label : view.findChildren<QLabel*>())
             for (const QString& hidden : {p.title, p.audience.shortDescription, p.audience.opinionOnTopic, p.audience.goalOrPain})
-                if (!hidden.isEmpty())
+                if (!hidden.isEmpty()) {
                     EXPECT_FALSE(label->text().contains(hidden)) << label->text().toStdString();
+                }
     }
 }
 

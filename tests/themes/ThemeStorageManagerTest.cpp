@@ -212,7 +212,7 @@ TEST_F(ThemeStorageTest, GarbageIsCopiedAsideBeforeItIsReplaced)
     EXPECT_EQ(defaults.store().dataValue(ThemeStorageManager::unreadableKey), QByteArray("not json at all"));
 
     // A later damaged value goes beside the first copy, never over it.
-    for (const QByteArray garbage : {QByteArray(R"({"an":"object"})"), QByteArray("\xff\xfe")}) {
+    for (const QByteArray& garbage : {QByteArray(R"({"an":"object"})"), QByteArray("\xff\xfe")}) {
         defaults.store().setData(ThemeStorageManager::key, garbage);
         store.deleteTheme(QUuid::createUuid());
         EXPECT_EQ(stored(), QByteArray("[]"));
