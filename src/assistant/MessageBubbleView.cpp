@@ -246,6 +246,17 @@ ActionGroupView* MessageBubbleView::groupView(const QUuid& groupId)
     return static_cast<ActionGroupView*>(m_groups->widget(groupId));
 }
 
+QSize MessageBubbleView::sizeHint() const
+{
+    if (!isVisible() || width() <= 0)
+        return QWidget::sizeHint();
+    // A scroll area asks for the preferred size whenever a part of the bubble changes, and the
+    // layout would give the height at the widest part's preferred width, a width the reply is
+    // never shown at: laying out a long reply again for it takes most of a frame, as a group
+    // appears. The height is the one at the bubble's own width, whose layout is kept.
+    return QSize(layout()->sizeHint().width(), heightForWidth(width()));
+}
+
 void MessageBubbleView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -41,6 +41,8 @@ public:
     QString shownText() const;
     ActionGroupView* groupView(const QUuid& groupId);
 
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void approveRequested(const ActionGroup& group);
     void rejectRequested(const ActionGroup& group);
