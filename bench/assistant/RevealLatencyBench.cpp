@@ -220,6 +220,11 @@ int throughBubble(QApplication& app, RevealProbe& probe)
     QObject::connect(area.verticalScrollBar(), &QScrollBar::rangeChanged, &area,
                      [&area](int, int max) { area.verticalScrollBar()->setValue(max); });
     area.show();
+    // Shown and painted once before the reveal starts: the window's first drawing is no part of it.
+    for (int i = 0; i < 4; ++i) {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
 
     StreamingController controller(20ms);
     bubble->setMessage(message, t.presentation);
