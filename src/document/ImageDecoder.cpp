@@ -1,5 +1,6 @@
 #include "document/ImageDecoder.h"
 
+#include "platform/Log.h"
 #include "platform/OnDemandLibrary.h"
 
 #include <QBuffer>
@@ -32,11 +33,18 @@ struct LibHeif {
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_height);
 };
 
-// None when the library cannot be opened: HEIF pictures then do not decode.
+// None when the library cannot be opened: HEIF pictures then do not decode, which is said
+// once, with the reason.
 const LibHeif* libheif()
 {
-    static const LibHeif loaded;
-    return loaded.library.isComplete() ? &loaded : nullptr;
+    static const LibHeif* const usable = []() -> const LibHeif* {
+        static const LibHeif loaded;
+        if (loaded.library.isComplete())
+            return &loaded;
+        logLine(QStringLiteral("HEIC pictures cannot be read: %1").arg(loaded.library.errorString()));
+        return nullptr;
+    }();
+    return usable;
 }
 
 bool isHeif(const QByteArray& bytes)

@@ -21,13 +21,15 @@ public:
     }
     // Whether the library and every function asked for were found.
     bool isComplete() const { return m_complete; }
-    QString errorString() const { return m_library.errorString(); }
+    // Why it is incomplete: the library that could not be opened, or the first missing function.
+    QString errorString() const { return m_error; }
 
 private:
     QFunctionPointer resolve(const char* name);
 
     QLibrary m_library;
     bool m_complete = false;
+    QString m_error;
 };
 
 } // namespace ovrin
