@@ -241,6 +241,8 @@ void SlideCanvasContentView::applyDragging()
 {
     // Runs on every write of the slide, each keystroke among them: a look-up per row.
     const std::optional<QUuid> dragging = m_viewModel.draggingBlockId();
+    // A row gone while dimmed is forgotten: one made later under its id starts undimmed.
+    m_dimmedRows.removeIf([this](const QUuid& id) { return !m_rows->widget(id); });
     for (const QUuid& id : m_rows->ids()) {
         const bool dragged = dragging == id;
         if (m_dimmedRows.contains(id) != dragged)
