@@ -102,6 +102,10 @@ void WidgetEffect::draw(QPainter* painter)
         drawSource(painter);
         return;
     }
+    // Faded out all the way with no shadow, nothing shows: the widget is not drawn at all (a
+    // fade starts there, and drawing the widget for it costs a pass of its own).
+    if (qFuzzyIsNull(m_opacity) && !shadowed)
+        return;
     QPoint offset;
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::NoPad);
     if (source.isNull())
