@@ -12,17 +12,15 @@
 #include "platform/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
-#include "platform/Prompter.h"
-#include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
+#include "ui/RoundedFill.h"
 #include "ui/SoftScrollView.h"
 #include "ui/VanishEffect.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -75,27 +73,6 @@ QDialog* placeholderTip(QWidget* parent)
 
 } // namespace
 
-// The grey rounded panel the board's main area lies on.
-class ArcCanvasContentView::Panel : public QWidget {
-public:
-    Panel()
-    {
-        setObjectName(QStringLiteral("arcBoardPanel"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QColor fill = NamedColors::gray();
-        fill.setAlphaF(0.2);
-        painter.setBrush(fill);
-        painter.drawPath(ContinuousCorners::roundedRect(rect(), panelRadius));
-    }
-};
-
 ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationViewModel, SheetManager& sheetManager,
                                            const ArcViewModel& arcViewModel, const CanvasConfiguration& config,
                                            QWidget* parent)
@@ -125,7 +102,11 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     m_panelHolder = new QWidget;
     auto* holder = new QHBoxLayout(m_panelHolder);
     holder->setContentsMargins(panelPadding, 0, panelPadding, 0);
-    m_panel = new Panel;
+    // The grey rounded panel the board's main area lies on.
+    QColor panelFill = NamedColors::gray();
+    panelFill.setAlphaF(0.2);
+    m_panel = new RoundedFill(panelFill, panelRadius);
+    m_panel->setObjectName(QStringLiteral("arcBoardPanel"));
     holder->addWidget(m_panel);
     stack->addWidget(m_panelHolder);
     m_bottomGap = new QWidget;
@@ -351,10 +332,7 @@ QCoro::Task<> ArcCanvasContentView::showIdeaDumpUnavailableAlert()
 {
     const QPointer<ArcCanvasContentView> self(this);
     const QPointer<SheetManager> sheets(&m_sheetManager);
-    Alert alert;
-    alert.message = tr("Coming next update");
-    alert.buttons = {tr("OK")};
-    auto asking = Prompter::shared().ask(alert);
+    auto asking = ArcEmptyStateView::askComingNextUpdate();
     co_await std::move(asking);
     if (self)
         self->m_isShowingIdeaDumpUnavailableAlert = false;

@@ -95,8 +95,6 @@ Q_SIGNALS:
     void showsTutorialPromptChanged(bool shows);
 
 private:
-    class Panel;
-
     void scheduleRefresh();
     void refreshTutorialPrompt();
     ArcBoardContext boardContext() const;

@@ -9,12 +9,11 @@
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
 #include "ui/CappedWidthBox.h"
-#include "ui/ContinuousCorners.h"
+#include "ui/RoundedFill.h"
 
 #include <QBoxLayout>
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>
-#include <QPainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -22,21 +21,6 @@
 namespace ovrin {
 
 namespace {
-
-// The grey band shown while a story block hovers over the empty arc.
-class DropPlaceholder : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        QColor fill = NamedColors::gray();
-        fill.setAlphaF(0.1);
-        painter.setBrush(fill);
-        painter.drawPath(ContinuousCorners::roundedRect(QRectF(0, 0, width(), 100), 32));
-    }
-};
 
 bool isZero(const QRectF& frame) { return frame.x() == 0 && frame.y() == 0 && frame.width() == 0 && frame.height() == 0; }
 
@@ -122,8 +106,10 @@ ArcEmptyStateView::ArcEmptyStateView(const ArcBoardContext& context, double avai
     connect(m_cards[2], &QAbstractButton::clicked, this, [this] { m_hint->showBuildHint(); });
     layOutCards();
 
-    m_dropPlaceholder = new DropPlaceholder;
-    m_dropPlaceholder->setParent(this);
+    // The grey band shown while a story block hovers over the empty arc.
+    QColor band = NamedColors::gray();
+    band.setAlphaF(0.1);
+    m_dropPlaceholder = new RoundedFill(band, 32, this);
     m_dropPlaceholder->setObjectName(QStringLiteral("arcEmptyStateDropPlaceholder"));
     auto* placeholderShadow = new QGraphicsDropShadowEffect(m_dropPlaceholder);
     placeholderShadow->setColor(QColor(0, 0, 0, int(0.08 * 255)));
@@ -288,13 +274,19 @@ QCoro::Task<> ArcEmptyStateView::showComingSoonAlert()
     // This alert leaves the window's sheet mark alone.
     const QPointer<ArcEmptyStateView> self(this);
     m_isShowingComingSoonAlert = true;
+    auto asking = askComingNextUpdate();
+    co_await std::move(asking);
+    if (self)
+        self->m_isShowingComingSoonAlert = false;
+}
+
+QCoro::Task<> ArcEmptyStateView::askComingNextUpdate()
+{
     Alert alert;
     alert.message = tr("Coming next update");
     alert.buttons = {tr("OK")};
     auto asking = Prompter::shared().ask(alert);
     co_await std::move(asking);
-    if (self)
-        self->m_isShowingComingSoonAlert = false;
 }
 
 void ArcEmptyStateView::resizeEvent(QResizeEvent* event)

@@ -3,20 +3,19 @@
 #include "create/CreateContextOptions.h"
 #include "create/CreateInlineSelectionChip.h"
 #include "create/CreateSentenceFlowLayout.h"
+#include "create/CreateStepFrame.h"
 #include "create/CreateValidationAttentionModifier.h"
 #include "create/CreateViewModel.h"
 #include "platform/NamedColors.h"
+#include "platform/Text.h"
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
-#include "ui/SoftScrollView.h"
 #include "ui/WidgetEffect.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPropertyAnimation>
-#include <QScrollArea>
-#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -44,16 +43,6 @@ QString blankName(CreateValidationTarget target)
         break;
     }
     return {};
-}
-
-// User-perceived characters.
-int graphemeCount(const QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 // The display text of the first option storing the value; none for none or no match.
@@ -84,17 +73,9 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
                                      int attentionAttempt, double chipFontSize, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel)
 {
-    auto* scroll = new QScrollArea(this);
-    SoftScrollView::applyLook(scroll, {.transparent = true});
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(24, 24, 24, 24);
-    stack->setSpacing(18);
+    const CreateStepFrame frame(this, QMargins(24, 24, 24, 24), 18);
+    QWidget* content = frame.content;
+    QVBoxLayout* stack = frame.column;
 
     const QFont wordFont = SystemFont::font(chipFontSize, QFont::Medium);
     const auto word = [&](const QString& text, QWidget* parent) {
@@ -206,8 +187,7 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
                                     },
                                     third));
     stack->addWidget(third);
-    stack->addStretch(1);
-    scroll->setWidget(content);
+    frame.finish();
 
     second->hide();
     third->hide();
@@ -260,7 +240,7 @@ void CreateContextStep::refreshChips()
 
 bool CreateContextStep::shouldRevealAudienceSentence() const
 {
-    return m_viewModel->selectedDuration() && graphemeCount(m_viewModel->title().trimmed()) >= 3;
+    return m_viewModel->selectedDuration() && text::graphemeCount(m_viewModel->title().trimmed()) >= 3;
 }
 
 bool CreateContextStep::shouldRevealKnowledgeSentence() const

@@ -1,13 +1,12 @@
 #include "create/CreateIntentStep.h"
 
 #include "create/CreateIntentOptionRow.h"
+#include "create/CreateStepFrame.h"
 #include "create/CreateViewModel.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
-#include "ui/SoftScrollView.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -50,18 +49,10 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
     : QWidget(parent), m_viewModel(viewModel), m_attentionTarget(attentionTarget), m_attentionAttempt(attentionAttempt)
 {
     setFocusPolicy(Qt::StrongFocus);
-    auto* scroll = new QScrollArea(this);
-    SoftScrollView::applyLook(scroll, {.transparent = true});
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
-    auto* content = new QWidget;
+    const CreateStepFrame frame(this, QMargins(0, 24, 0, 24), 16);
+    QWidget* content = frame.content;
     m_content = content;
-    content->setAutoFillBackground(false);
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(0, 24, 0, 24);
-    stack->setSpacing(16);
+    QVBoxLayout* stack = frame.column;
 
     auto* heading = new QLabel(QStringLiteral("After this talk, I want to"), content);
     heading->setFont(SystemFont::font(bodyTextFontSize, QFont::Medium));
@@ -81,8 +72,7 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
         m_rows.append(row);
     }
     stack->addLayout(rows);
-    stack->addStretch(1);
-    scroll->setWidget(content);
+    frame.finish();
 
     updateRows();
     connect(m_viewModel, &CreateViewModel::selectedPurposesChanged, this, &CreateIntentStep::updateRows);

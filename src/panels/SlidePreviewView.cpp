@@ -3,7 +3,7 @@
 #include "editor/PresentationViewModel.h"
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
-#include "platform/HapticFeedback.h"
+#include "panels/SlideDropTarget.h"
 #include "platform/NamedColors.h"
 #include "render/SlideLayout.h"
 #include "ui/ContinuousCorners.h"
@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDrag>
-#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,8 +30,6 @@ public:
 };
 
 constexpr double tableRowHeight = 62;
-
-bool carriesSlide(const QMimeData* data) { return data && data->hasFormat(TransferType::slide()); }
 
 } // namespace
 
@@ -59,7 +56,10 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
     , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("slidePreview"));
-    setAcceptDrops(true);
+    // A slide dropped here moves right before this one.
+    new SlideDropTarget(
+        this, [this](bool targeted) { setDropTarget(targeted); },
+        [this](const QUuid& slideId) { return m_viewModel.dropSlide(slideId, m_slide.id); });
     connect(&m_indicatorAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_indicatorReveal = value.toDouble();
         update();
@@ -254,9 +254,6 @@ void SlidePreviewView::startDrag()
 
 void SlidePreviewView::setDropTarget(bool target)
 {
-    if (target == m_isDropTarget)
-        return;
-    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
     // Leaving takes the indicator's room away at once, so only its coming in is animated.
     m_indicatorAnimation.stop();
@@ -268,47 +265,6 @@ void SlidePreviewView::setDropTarget(bool target)
     }
     updateGeometry();
     update();
-}
-
-void SlidePreviewView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!carriesSlide(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTarget(true);
-}
-
-void SlidePreviewView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (carriesSlide(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void SlidePreviewView::dragLeaveEvent(QDragLeaveEvent*)
-{
-    setDropTarget(false);
-}
-
-void SlidePreviewView::dropEvent(QDropEvent* event)
-{
-    setDropTarget(false);
-    if (!carriesSlide(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    bool moved = false;
-    try {
-        const SlideTransferable payload = SlideTransferable::decode(event->mimeData()->data(TransferType::slide()));
-        moved = m_viewModel.dropSlide(payload.slideId, m_slide.id);
-    } catch (const std::exception&) {
-        moved = false;
-    }
-    if (moved)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 } // namespace ovrin

@@ -4,8 +4,7 @@
 #include "director/ContentMasterError.h"
 #include "director/ContentMasterService.h"
 #include "editor/PresentationViewModel.h"
-#include "model/SlideTransferable.h"
-#include "model/TransferType.h"
+#include "panels/SlideDropTarget.h"
 #include "panels/StoryBlockActionButton.h"
 #include "panels/StoryBlockMainIdeaView.h"
 #include "platform/ErrorBoundary.h"
@@ -19,12 +18,11 @@
 #include "ui/KeyedWidgetList.h"
 #include "ui/LoadingSheet.h"
 #include "ui/Popover.h"
+#include "ui/RoundedFill.h"
 #include "ui/WidgetEffect.h"
 
-#include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,24 +32,6 @@
 namespace ovrin {
 
 namespace {
-
-// A filled rounded shape: the drop placeholder and the connector.
-class Fill : public QWidget {
-public:
-    Fill(QColor colour, double radius, QWidget* parent = nullptr) : QWidget(parent), m_colour(colour), m_radius(radius) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(ContinuousCorners::roundedRect(rect(), m_radius), m_colour);
-    }
-
-private:
-    QColor m_colour;
-    double m_radius;
-};
 
 QToolButton* symbolButton(const QString& objectName, const QString& accessibleName, QWidget* parent)
 {
@@ -109,8 +89,6 @@ private:
     QLabel* m_name;
 };
 
-bool carriesSlide(const QMimeData* data) { return data && data->hasFormat(TransferType::slide()); }
-
 } // namespace
 
 StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewModel, QWidget* parent)
@@ -118,7 +96,10 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     , m_viewModel(viewModel)
 {
     setObjectName(QStringLiteral("storyBlockContainer"));
-    setAcceptDrops(true);
+    // A slide dropped on the card moves to the block's end.
+    new SlideDropTarget(
+        this, [this](bool targeted) { setDropTarget(targeted); },
+        [this](const QUuid& slideId) { return m_viewModel.moveSlide(slideId, m_configuration.blockId, 0, true); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
@@ -174,13 +155,13 @@ StoryBlockContainterView::StoryBlockContainterView(PresentationViewModel& viewMo
     body->addWidget(m_selectedRow);
     QColor accent = NamedColors::accentColor();
     accent.setAlphaF(0.2f);
-    m_placeholder = new Fill(accent, 12, m_body);
+    m_placeholder = new RoundedFill(accent, 12, m_body);
     m_placeholder->setObjectName(QStringLiteral("storyBlockDropPlaceholder"));
     m_placeholder->setFixedHeight(placeholderHeight);
     m_placeholder->hide();
     body->addWidget(m_placeholder);
 
-    m_connector = new Fill(QColor(Qt::gray), 0, this);
+    m_connector = new RoundedFill(QColor(Qt::gray), 0, this);
     m_connector->setObjectName(QStringLiteral("storyBlockConnector"));
     m_connector->setFixedSize(connectorWidth, connectorHeight);
     outer->addWidget(m_connector, 0, Qt::AlignHCenter);
@@ -338,47 +319,8 @@ void StoryBlockContainterView::toggleIdeaPopover()
 
 void StoryBlockContainterView::setDropTarget(bool target)
 {
-    if (target == m_isDropTarget)
-        return;
-    HapticFeedback::perform(HapticFeedback::Pattern::levelChange);
     m_isDropTarget = target;
     applyConfiguration(dropTargetSpring);
-}
-
-void StoryBlockContainterView::dragEnterEvent(QDragEnterEvent* event)
-{
-    if (!carriesSlide(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    setDropTarget(true);
-}
-
-void StoryBlockContainterView::dragMoveEvent(QDragMoveEvent* event)
-{
-    if (carriesSlide(event->mimeData()))
-        event->acceptProposedAction();
-}
-
-void StoryBlockContainterView::dragLeaveEvent(QDragLeaveEvent*) { setDropTarget(false); }
-
-void StoryBlockContainterView::dropEvent(QDropEvent* event)
-{
-    setDropTarget(false);
-    bool moved = false;
-    if (carriesSlide(event->mimeData())) {
-        try {
-            const SlideTransferable payload = SlideTransferable::decode(event->mimeData()->data(TransferType::slide()));
-            moved = m_viewModel.moveSlide(payload.slideId, m_configuration.blockId, 0, true);
-        } catch (const std::exception&) {
-            moved = false;
-        }
-    }
-    if (moved)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 void StoryBlockContainterView::requestCanvasJumpstart()

@@ -87,8 +87,12 @@ void Journey::SetUp()
 
 void Journey::TearDown()
 {
-    if (HasFailure() && m_desktop && m_desktop->error().isEmpty())
-        std::printf("The screen at the end: %s\n", qPrintable(m_desktop->screenshot(QStringLiteral("at-the-end"))));
+    // The last screen is kept either way: a passing journey's is the road as a person saw it.
+    if (m_desktop && m_desktop->error().isEmpty()) {
+        const QString shot = m_desktop->screenshot(QStringLiteral("at-the-end"));
+        if (HasFailure())
+            std::printf("The screen at the end: %s\n", qPrintable(shot));
+    }
     endPrograms();
     for (const QString& line : warnings())
         if (!fromTheMissingSoundServer(line))
