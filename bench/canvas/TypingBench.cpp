@@ -1,8 +1,9 @@
 // Typing latency on the slide canvas: from a key event in a focused text block of a 40-block
-// slide (the real view models and canvas) to the repainted canvas grabbed offscreen, beside
-// the same keystroke into a lone QTextEdit of the same size grabbed the same way. A burst of
-// keys is one undo step, recorded at its first key: every later key only restarts the
-// burst's debounce.
+// slide (the real view models and canvas) to the repainted canvas, beside the same keystroke
+// into a lone QTextEdit of the same size, and the ratio (target: at most 2). Measured twice:
+// with the repaint of what changed, as the window gets it, and with a grab of the whole
+// widget after it (painting all of it). A burst of keys is one undo step, recorded at its
+// first key: every later key only restarts the burst's debounce.
 #include "canvas/TextContentBlockEditingView.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
@@ -84,7 +85,8 @@ double threadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-// One keystroke into `target`, the pending layout and paint, and a grab of `shown`.
+// One keystroke into `target` and the pending layout and repaint of what it changed, as the
+// window gets it; with `shown`, also a grab of all of it, which paints it whole.
 Figures measure(QWidget* target, QWidget* shown)
 {
     QList<double> times;
@@ -94,10 +96,9 @@ Figures measure(QWidget* target, QWidget* shown)
         timer.start();
         QTest::keyClick(target, i % 20 == 19 ? Qt::Key_Space : Qt::Key_A);
         QApplication::processEvents();
-        const QPixmap grabbed = shown->grab();
-        times.append(timer.nsecsElapsed() / 1e6);
-        if (grabbed.isNull())
+        if (shown && shown->grab().isNull())
             std::printf("grab failed\n");
+        times.append(timer.nsecsElapsed() / 1e6);
     }
     std::sort(times.begin(), times.end());
     double sum = 0;
@@ -138,27 +139,34 @@ int main(int argc, char** argv)
     QApplication::processEvents();
 
     QTextEdit lone;
-    lone.setPlainText(slide.blocks[7].textBlock()->content);
     lone.resize(kCanvas);
     lone.show();
     lone.moveCursor(QTextCursor::End);
     QApplication::processEvents();
 
     std::printf("%d keystrokes, %d-block slide, canvas %d x %d\n", kKeys, kBlocks, kCanvas.width(), kCanvas.height());
-    // Each host starts from the same text, so both type into blocks of the same length.
-    const auto runs = [&](const char* hostName, QWidget* typedInto, QWidget* shown) {
+    // The lone field starts each measurement from the text the block had at the start of its
+    // own, so both type into texts of the same length.
+    const auto runs = [&](const char* hostName, QTextEdit* typedInto, QWidget* shown) {
         for (int run = 0; run < 3; ++run) {
-            const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
-            const Figures canvas = measure(typedInto, shown);
-            const bool oneStep = presentationViewModel.undoManager().undoStack().size() == snapshots + 1
-                              && presentationViewModel.undoManager().isInBurst();
-            const Figures plain = measure(&lone, &lone);
-            std::printf("%s run %d: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms (target < 8 ms)"
-                        " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
-                        " | one undo step for the burst: %s\n",
-                        hostName, run + 1, canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95,
-                        plain.mean, plain.cpu, oneStep ? "yes" : "NO");
-            QTest::qWait(600); // the burst ends between the runs
+            for (const bool grabbed : {true, false}) {
+                const QString start = typedInto->toPlainText();
+                const qsizetype snapshots = presentationViewModel.undoManager().undoStack().size();
+                const Figures canvas = measure(typedInto, grabbed ? shown : nullptr);
+                const bool oneStep = presentationViewModel.undoManager().undoStack().size() == snapshots + 1
+                                  && presentationViewModel.undoManager().isInBurst();
+                lone.setPlainText(start);
+                lone.moveCursor(QTextCursor::End);
+                QApplication::processEvents();
+                const Figures plain = measure(&lone, grabbed ? &lone : nullptr);
+                std::printf("%s run %d, %s: canvas median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
+                            " | lone QTextEdit median %.2f ms, p95 %.2f ms, mean %.2f ms, main-thread CPU %.2f ms"
+                            " | ratio of the medians %.2f, of the CPU %.2f (target at most 2) | one undo step for the burst: %s\n",
+                            hostName, run + 1, grabbed ? "repaint and grab of the whole" : "repaint of the changes",
+                            canvas.median, canvas.p95, canvas.mean, canvas.cpu, plain.median, plain.p95, plain.mean, plain.cpu,
+                            canvas.median / plain.median, canvas.cpu / plain.cpu, oneStep ? "yes" : "NO");
+                QTest::qWait(600); // the burst ends between the runs
+            }
         }
     };
     runs("test host", field, host->canvas());

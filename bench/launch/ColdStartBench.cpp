@@ -1,9 +1,12 @@
 // Cold start of the built application, offscreen: from process start to the launcher window
 // shown (signed in through a credential in a private keyring), and to the editor window shown
 // for a sample presentation named on the command line; beside a minimal Qt Widgets program
-// measured the same way. Each is the median of 10 starts, read from the line each program
-// prints once its window is shown. Every start gets a configuration copy and a cache folder
-// (the private folder) of its own. Runs itself inside private-session.sh.
+// measured the same way, and the ratio of each to it (target: at most 3). Each is the median
+// of 10 starts, read from the line each program prints once its window is shown; the programs
+// start in turn, so a machine's changing load meets them alike. Every start gets a copy of
+// the configuration; each program keeps its cache folder from one start to the next, as a
+// user's does, and its first start (an empty cache) is printed apart. Runs itself inside
+// private-session.sh.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,14 +33,14 @@ int run(const QString& program, const QStringList& arguments)
 
 // Milliseconds from the start until `marker` is printed; none when it never is.
 std::optional<double> timeToLine(const QString& program, const QStringList& arguments, const QByteArray& marker,
-                                 const QString& configuration)
+                                 const QString& configuration, const QString& cache)
 {
     QTemporaryDir own;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     const QString config = own.filePath(QStringLiteral("config"));
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), configuration, config});
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), own.filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess process;
@@ -88,35 +91,44 @@ int main(int argc, char* argv[])
     }
     const QString configuration = qEnvironmentVariable("XDG_CONFIG_HOME");
 
-    const struct {
+    struct Case {
         const char* name;
         QString program;
         QStringList arguments;
         QByteArray marker;
-    } cases[] = {
-        {"minimal Qt Widgets window", QStringLiteral(OVRIN_MINIMAL_WINDOW), {}, "window shown"},
-        {"ovrin, launcher window", QStringLiteral(OVRIN_BINARY), {}, "[CommandCoordinator] Registered launcher window"},
-        {"ovrin, editor window for a file", QStringLiteral(OVRIN_BINARY), {sample},
-         "[MacOSAppDelegate] Editor window created and displayed"},
+        QTemporaryDir cache;
+        std::optional<double> first;
+        std::vector<double> times;
     };
+    Case cases[] = {
+        {"minimal Qt Widgets window", QStringLiteral(OVRIN_MINIMAL_WINDOW), {}, "window shown", {}, {}, {}},
+        {"ovrin, launcher window", QStringLiteral(OVRIN_BINARY), {}, "[CommandCoordinator] Registered launcher window", {}, {}, {}},
+        {"ovrin, editor window for a file", QStringLiteral(OVRIN_BINARY), {sample},
+         "[MacOSAppDelegate] Editor window created and displayed", {}, {}, {}},
+    };
+    for (Case& c : cases)
+        c.first = timeToLine(c.program, c.arguments, c.marker, configuration, c.cache.path());
+    for (int i = 0; i < kStarts; ++i) {
+        for (Case& c : cases) {
+            if (const auto time = timeToLine(c.program, c.arguments, c.marker, configuration, c.cache.path()))
+                c.times.push_back(*time);
+        }
+    }
     std::printf("cold start, offscreen, median of %d starts (min .. max), milliseconds\n", kStarts);
     bool allShown = true;
-    for (const auto& c : cases) {
-        std::vector<double> times;
-        for (int i = 0; i < kStarts; ++i) {
-            if (const auto time = timeToLine(c.program, c.arguments, c.marker, configuration))
-                times.push_back(*time);
-        }
-        if (times.size() != size_t(kStarts)) {
-            std::printf("%-34s shown in only %zu of %d starts\n", c.name, times.size(), kStarts);
+    for (const Case& c : cases) {
+        if (c.times.size() != size_t(kStarts) || !c.first) {
+            std::printf("%-34s shown in only %zu of %d starts\n", c.name, c.times.size() + (c.first ? 1 : 0), kStarts + 1);
             allShown = false;
             continue;
         }
-        std::printf("%-34s %7.1f  (%.1f .. %.1f)  each:", c.name, median(times),
-                    *std::min_element(times.begin(), times.end()), *std::max_element(times.begin(), times.end()));
-        for (double time : times)
+        std::printf("%-34s %7.1f  (%.1f .. %.1f)  ratio %.2f  first start %.1f  each:", c.name, median(c.times),
+                    *std::min_element(c.times.begin(), c.times.end()), *std::max_element(c.times.begin(), c.times.end()),
+                    median(c.times) / median(cases[0].times), *c.first);
+        for (double time : c.times)
             std::printf(" %.0f", time);
         std::printf("\n");
     }
+    std::printf("ratio: median against the minimal window's median (target: at most 3)\n");
     return allShown ? 0 : 1;
 }

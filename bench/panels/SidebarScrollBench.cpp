@@ -4,7 +4,12 @@
 // gap between its firings is printed beside the 16 ms frame budget (target: below it). The
 // picture cache's size at the end is printed beside the bytes of the pictures in view and of
 // all the pictures (target: within its fixed budget, the same for 50 slides and for 500).
-// The time from making the sidebar to its first shown frame is printed too.
+// The time from making the sidebar to its first shown frame is printed too. The yardstick,
+// scrolled the same way in turn with it, three rounds each: a plain scroll area of the same
+// size and column height painting bands, whose longest stall is what the machine's load alone
+// makes; the medians of the longest stalls are printed with their ratio, and of the longest
+// the GUI thread worked between two probes (its own share of a stall; in a virtual machine
+// this also counts the moments the host took the processor away, which hit the yardstick too).
 #include "editor/PresentationViewModel.h"
 #include "panels/PresentationInspectorContentView.h"
 #include "panels/SlidePreviewView.h"
@@ -17,13 +22,18 @@
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <ctime>
 #include <memory>
 
@@ -98,7 +108,83 @@ struct Figures {
     double inViewMB = 0;
     double allMB = 0;
     double budgetMB = 0;
+    QSize viewport;
+    int columnHeight = 0;
 };
+
+// Scrolls `bar` top to bottom at kStepsPerSecond with the 1 ms probe running; fills in the
+// stall figures.
+void scrollThrough(QScrollBar* bar, Figures& figures)
+{
+    QElapsedTimer probeClock;
+    qint64 lastProbe = 0;
+    double lastCpu = threadCpuMs();
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = probeClock.nsecsElapsed();
+        const double gap = (now - lastProbe) / 1e6;
+        lastProbe = now;
+        const double cpu = threadCpuMs();
+        figures.longestBusyMs = std::max(figures.longestBusyMs, cpu - lastCpu);
+        if (cpu - lastCpu > 8 && qEnvironmentVariableIsSet("OVRIN_BENCH_TRACE"))
+            std::printf("  busy %.1f ms at %.0f ms, scrolled to %d\n", cpu - lastCpu, now / 1e6, bar->value());
+        lastCpu = cpu;
+        figures.longestStallMs = std::max(figures.longestStallMs, gap);
+        if (gap > kFrameMs) {
+            ++figures.stallsOverBudget;
+            if (qEnvironmentVariableIsSet("OVRIN_BENCH_TRACE"))
+                std::printf("  stall %.1f ms at %.0f ms, scrolled to %d of %d\n", gap, now / 1e6, bar->value(), bar->maximum());
+        }
+    });
+    // The event loop waits between events as the application's does, rather than spinning.
+    QEventLoop loop;
+    QTimer step;
+    step.setTimerType(Qt::PreciseTimer);
+    step.setInterval(1000 / kStepsPerSecond);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        if (bar->value() >= bar->maximum()) {
+            loop.quit();
+            return;
+        }
+        bar->setValue(bar->value() + kStepPixels);
+    });
+    probeClock.start();
+    lastCpu = threadCpuMs();
+    probe.start();
+    step.start();
+    loop.exec();
+}
+
+// A column `height` high of bands 120 high in two greys: painting it costs next to nothing.
+class Bands : public QWidget {
+public:
+    explicit Bands(int height) { setFixedHeight(height); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        const QRect area = event->rect();
+        for (int top = area.top() / 120 * 120; top < area.bottom(); top += 120)
+            painter.fillRect(QRect(0, top, width(), 120), (top / 120) % 2 ? QColor(235, 235, 235) : QColor(245, 245, 245));
+    }
+};
+
+// The yardstick: a plain scroll area as large as the sidebar's, over a column as high.
+Figures runPlain(const QSize& size, int columnHeight)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    area.setWidget(new Bands(columnHeight));
+    area.resize(size);
+    area.show();
+    QApplication::processEvents();
+    Figures figures;
+    scrollThrough(area.verticalScrollBar(), figures);
+    return figures;
+}
 
 Figures run(int slides, const QStringList& photos)
 {
@@ -122,47 +208,7 @@ Figures run(int slides, const QStringList& photos)
     figures.firstShowMs = clock.nsecsElapsed() / 1e6;
 
     QScrollBar* bar = host->sidebar()->list()->verticalScrollBar();
-    QElapsedTimer probeClock;
-    qint64 lastProbe = 0;
-    double lastCpu = threadCpuMs();
-    QTimer probe;
-    probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = probeClock.nsecsElapsed();
-        const double gap = (now - lastProbe) / 1e6;
-        lastProbe = now;
-        const double cpu = threadCpuMs();
-        figures.longestBusyMs = std::max(figures.longestBusyMs, cpu - lastCpu);
-        if (cpu - lastCpu > 8 && qEnvironmentVariableIsSet("OVRIN_BENCH_TRACE"))
-            std::printf("  busy %.1f ms at %.0f ms, scrolled to %d\n", cpu - lastCpu, now / 1e6, bar->value());
-        lastCpu = cpu;
-        figures.longestStallMs = std::max(figures.longestStallMs, gap);
-        if (gap > kFrameMs) {
-            ++figures.stallsOverBudget;
-            if (qEnvironmentVariableIsSet("OVRIN_BENCH_TRACE"))
-                std::printf("  stall %.1f ms at %.0f ms, scrolled to %d of %d\n", gap, now / 1e6, bar->value(), bar->maximum());
-        }
-    });
-    QTimer step;
-    step.setTimerType(Qt::PreciseTimer);
-    step.setInterval(1000 / kStepsPerSecond);
-    bool done = false;
-    QObject::connect(&step, &QTimer::timeout, [&] {
-        if (bar->value() >= bar->maximum()) {
-            done = true;
-            return;
-        }
-        bar->setValue(bar->value() + kStepPixels);
-    });
-    probeClock.start();
-    lastCpu = threadCpuMs();
-    probe.start();
-    step.start();
-    while (!done)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    probe.stop();
-    step.stop();
+    scrollThrough(bar, figures);
     cache.waitForDone();
     QApplication::processEvents();
 
@@ -182,6 +228,8 @@ Figures run(int slides, const QStringList& photos)
     figures.inViewMB = inView * pictureMB;
     figures.allMB = thumbnails.size() * pictureMB;
     figures.budgetMB = cache.budgetBytes() / 1048576.0;
+    figures.viewport = viewport->size();
+    figures.columnHeight = host->sidebar()->list()->widget()->height();
     return figures;
 }
 
@@ -200,14 +248,34 @@ int main(int argc, char** argv)
         photos.append(savePhoto(AppPaths::imagesFolder(), quint32(i + 1)));
     std::printf("photos: %d of about %.1f MB each\n", kPhotos, QFileInfo(photos.first()).size() / 1048576.0);
 
+    // Rounds in turn, so a machine's changing load meets both alike; the medians are compared.
+    constexpr int kRounds = 3;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
     for (int slides : {50, 500}) {
-        const Figures f = run(slides, photos);
-        std::printf("%d slides: first shown in %.0f ms; scrolled top to bottom at %d steps/s: longest GUI-thread stall "
-                    "%.1f ms (frame budget %.0f ms), %d stalls over budget; longest GUI-thread work between probes %.1f ms\n",
-                    slides, f.firstShowMs, kStepsPerSecond, f.longestStallMs, kFrameMs, f.stallsOverBudget, f.longestBusyMs);
-        std::printf("%d slides: picture cache %.1f MB at the end (budget %.0f MB); pictures in view %.1f MB, all %d pictures "
-                    "%.1f MB\n",
-                    slides, f.cacheMB, f.budgetMB, f.inViewMB, slides, f.allMB);
+        std::vector<double> stalls, plainStalls, busiest;
+        for (int round = 0; round < kRounds; ++round) {
+            const Figures f = run(slides, photos);
+            const Figures plain = runPlain(f.viewport, f.columnHeight);
+            stalls.push_back(f.longestStallMs);
+            plainStalls.push_back(plain.longestStallMs);
+            busiest.push_back(f.longestBusyMs);
+            std::printf("%d slides, round %d: first shown in %.0f ms; scrolled top to bottom at %d steps/s: longest GUI-thread "
+                        "stall %.1f ms (frame budget %.0f ms), %d over budget; longest GUI-thread work between probes %.1f ms"
+                        " | plain scroll area: longest stall %.1f ms, %d over budget\n",
+                        slides, round + 1, f.firstShowMs, kStepsPerSecond, f.longestStallMs, kFrameMs, f.stallsOverBudget,
+                        f.longestBusyMs, plain.longestStallMs, plain.stallsOverBudget);
+            if (round == 0) {
+                std::printf("%d slides: picture cache %.1f MB at the end (budget %.0f MB); pictures in view %.1f MB, all %d "
+                            "pictures %.1f MB\n",
+                            slides, f.cacheMB, f.budgetMB, f.inViewMB, slides, f.allMB);
+            }
+        }
+        std::printf("%d slides: median longest stall %.1f ms against %.1f ms for the plain scroll area, ratio %.2f; "
+                    "median longest GUI-thread work between probes %.1f ms (frame budget %.0f ms)\n",
+                    slides, median(stalls), median(plainStalls), median(stalls) / median(plainStalls), median(busiest), kFrameMs);
     }
     return 0;
 }

@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QAbstractButton>
+#include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -86,6 +88,9 @@ MessageBubbleView::MessageBubbleView(QWidget* parent)
     stack->addWidget(m_groups);
     setTextSize(defaultTextSize);
     applyRole();
+    m_fillTimer.setSingleShot(true);
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, &MessageBubbleView::fillNextGroup);
 }
 
 void MessageBubbleView::setMessage(const ChatMessage& message, const Presentation& presentation)
@@ -105,6 +110,7 @@ void MessageBubbleView::setMessage(const ChatMessage& message, const Presentatio
     QList<QUuid> ids;
     for (const ActionGroup& group : groups)
         ids.append(group.id);
+    m_unfilledGroups.clear();
     m_groups->update(
         ids,
         [&](const QUuid& id) -> QWidget* {
@@ -128,11 +134,60 @@ void MessageBubbleView::setMessage(const ChatMessage& message, const Presentatio
             return view;
         },
         [&](QWidget* widget, const QUuid& id) {
-            static_cast<ActionGroupView*>(widget)->setGroup(groups[ids.indexOf(id)], presentation);
-            // Styled now, while hidden, so that showing a group during a reveal stays within a frame.
-            widget->ensurePolished();
+            const ActionGroup& group = groups[ids.indexOf(id)];
+            // A group out of sight (the bubble not shown yet, or the reveal not there yet) is
+            // filled in later, one per turn of the event loop, so that the turn a reply arrives
+            // in is not held up by all its groups at once; a group is filled before it shows.
+            if (!isVisible() || (isRevealing() && ids.indexOf(id) >= m_visibleActionGroupCount))
+                m_unfilledGroups.append({id, group, presentation});
+            else
+                fillGroup(static_cast<ActionGroupView*>(widget), group, presentation, false);
         });
     refreshGroupVisibility();
+    if (!m_unfilledGroups.isEmpty())
+        m_fillTimer.start();
+}
+
+void MessageBubbleView::fillGroup(ActionGroupView* view, const ActionGroup& group, const Presentation& presentation,
+                                  bool ahead)
+{
+    view->setGroup(group, presentation);
+    // Styled now, while hidden, so that showing a group during a reveal stays within a frame.
+    view->ensurePolished();
+    if (!ahead)
+        return;
+    // Its texts drawn once out of sight in their fonts: loading a font and its glyphs, what a
+    // first drawing costs most, is paid here rather than in the frame that shows the group.
+    QImage scratch(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const QLabel* label : view->findChildren<QLabel*>()) {
+        painter.setFont(label->font());
+        painter.drawText(scratch.rect(), Qt::TextWordWrap, label->text());
+    }
+    for (const QAbstractButton* button : view->findChildren<QAbstractButton*>()) {
+        painter.setFont(button->font());
+        painter.drawText(scratch.rect(), 0, button->text());
+    }
+}
+
+void MessageBubbleView::fillNextGroup()
+{
+    if (m_unfilledGroups.isEmpty())
+        return;
+    const UnfilledGroup next = m_unfilledGroups.takeFirst();
+    if (auto* view = static_cast<ActionGroupView*>(m_groups->widget(next.group.id)))
+        fillGroup(view, next.group, next.presentation, true);
+    if (!m_unfilledGroups.isEmpty())
+        m_fillTimer.start();
+}
+
+void MessageBubbleView::fillGroupsNow(qsizetype count)
+{
+    while (!m_unfilledGroups.isEmpty() && m_groups->ids().indexOf(m_unfilledGroups.first().id) < count) {
+        const UnfilledGroup next = m_unfilledGroups.takeFirst();
+        if (auto* view = static_cast<ActionGroupView*>(m_groups->widget(next.group.id)))
+            fillGroup(view, next.group, next.presentation, false);
+    }
 }
 
 void MessageBubbleView::setStreaming(bool isStreaming)
@@ -192,9 +247,28 @@ QString MessageBubbleView::shownText() const
     return m_message.role == ChatMessage::Role::user ? m_text->text() : m_reply->text();
 }
 
-ActionGroupView* MessageBubbleView::groupView(const QUuid& groupId) const
+ActionGroupView* MessageBubbleView::groupView(const QUuid& groupId)
 {
+    // Whoever looks at a group sees it filled in.
+    fillGroupsNow(m_groups->ids().indexOf(groupId) + 1);
     return static_cast<ActionGroupView*>(m_groups->widget(groupId));
+}
+
+QSize MessageBubbleView::sizeHint() const
+{
+    if (!isVisible() || width() <= 0)
+        return QWidget::sizeHint();
+    // A scroll area asks for the preferred size whenever a part of the bubble changes, and the
+    // layout would give the height at the widest part's preferred width, a width the reply is
+    // never shown at: laying out a long reply again for it takes most of a frame, as a group
+    // appears. The height is the one at the bubble's own width, whose layout is kept.
+    return QSize(layout()->sizeHint().width(), heightForWidth(width()));
+}
+
+void MessageBubbleView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshGroupVisibility();
 }
 
 bool MessageBubbleView::isRevealing() const
@@ -215,6 +289,9 @@ void MessageBubbleView::refreshText(const std::optional<Curve>& fadeIn)
 void MessageBubbleView::refreshGroupVisibility(const std::optional<Curve>& curve)
 {
     const QList<QUuid>& ids = m_groups->ids();
+    // Groups not filled in yet are filled in as they come into sight (before their first drawing).
+    if (isVisible())
+        fillGroupsNow(isRevealing() ? m_visibleActionGroupCount : ids.size());
     for (qsizetype i = 0; i < ids.size(); ++i)
         setGroupShown(m_groups->widget(ids[i]), !isRevealing() || i < m_visibleActionGroupCount, curve);
     m_groups->setVisible(!ids.isEmpty());

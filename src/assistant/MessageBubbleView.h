@@ -5,6 +5,7 @@
 #include "ui/Motion.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -41,7 +42,9 @@ public:
     bool isStreaming() const { return m_isStreaming; }
     // The text drawn now.
     QString shownText() const;
-    ActionGroupView* groupView(const QUuid& groupId) const;
+    ActionGroupView* groupView(const QUuid& groupId);
+
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void approveRequested(const ActionGroup& group);
@@ -50,6 +53,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool isRevealing() const;
@@ -57,6 +61,20 @@ private:
     void refreshGroupVisibility(const std::optional<Curve>& curve = std::nullopt);
     void setGroupShown(QWidget* group, bool shown, const std::optional<Curve>& curve);
     void applyRole();
+    // Fills a group's view; `ahead`: out of sight before the reveal reaches it, drawn once.
+    void fillGroup(ActionGroupView* view, const ActionGroup& group, const Presentation& presentation, bool ahead);
+    void fillNextGroup();
+    // Fills the groups not filled in yet among the first `count`.
+    void fillGroupsNow(qsizetype count);
+
+    // Groups made but not filled in yet, in order: each is filled on a turn of its own.
+    struct UnfilledGroup {
+        QUuid id;
+        ActionGroup group;
+        Presentation presentation;
+    };
+    QList<UnfilledGroup> m_unfilledGroups;
+    QTimer m_fillTimer;
 
     ChatMessage m_message;
     QStringList m_words;

@@ -268,11 +268,17 @@ void ContentBlockView::refresh()
     const Slide slide = m_slide.get();
     const Theme& theme = m_presentationViewModel.presentation().theme;
     // Every edit of the slide reaches every block: one that looks the same is left alone, so
-    // a keystroke repaints only its own block. Pictures are always looked at again (the file
-    // behind a path can change; the display keeps its decoded picture by modification time).
-    Inputs inputs{m_block, m_layout, theme, slide.overrideColor, slide.usesAltScheme};
-    if (m_block.type() != BlockType::image && m_lastInputs == inputs)
+    // a keystroke repaints only its own block. A picture looks the same while its path and its
+    // file's modification time do (the file behind a path can change).
+    Inputs inputs{m_block, m_layout, theme, slide.overrideColor, slide.usesAltScheme, {}};
+    if (const ImageBlock* image = m_block.imageBlock(); image && image->imagePath.startsWith(u'/'))
+        inputs.pictureModified = QFileInfo(image->imagePath).lastModified();
+    if (m_lastInputs == inputs)
         return;
+    // The row's own drawing (the focus look, the drop indicator) follows its layout and the
+    // block's kind, never its content: an edit of the content repaints only what shows it.
+    const bool lookChanged =
+        !m_lastInputs || !(m_lastInputs->layout == inputs.layout) || m_lastInputs->block.type() != inputs.block.type();
     m_lastInputs = std::move(inputs);
     if (const TableBlock* table = m_block.tableBlock()) {
         if (!m_table)
@@ -300,7 +306,8 @@ void ContentBlockView::refresh()
     }
     updateGeometry();
     placeChildren();
-    update();
+    if (lookChanged)
+        update();
 }
 
 void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
@@ -493,7 +500,28 @@ void ContentBlockView::paintEvent(QPaintEvent*)
     const Geometry g = geometry();
     if (m_dropTarget)
         paintDropIndicator(painter, g.drop);
+    if (!m_focused || m_focusProgress < 1) {
+        paintFocus(painter, g);
+        return;
+    }
+    // Every keystroke in the block repaints what lies under the text: the focused look is
+    // drawn once per geometry and placed from then on.
+    const double ratio = devicePixelRatioF();
+    const FocusedLookKey key{g.block, g.controls, g.divider, size(), ratio, NamedColors::gray(), NamedColors::separator()};
+    if (m_focusedLookKey != key) {
+        m_focusedLookKey = key;
+        m_focusedLook = QPixmap(size() * ratio);
+        m_focusedLook.setDevicePixelRatio(ratio);
+        m_focusedLook.fill(Qt::transparent);
+        QPainter look(&m_focusedLook);
+        look.setRenderHint(QPainter::Antialiasing);
+        paintFocus(look, g);
+    }
+    painter.drawPixmap(0, 0, m_focusedLook);
+}
 
+void ContentBlockView::paintFocus(QPainter& painter, const Geometry& g) const
+{
     const QPainterPath block = ContinuousCorners::roundedRect(g.block, m_config.cardCornerRadius * 0.5);
     if (m_focused)
         painter.fillPath(block, withAlpha(NamedColors::gray(), 0.1));

@@ -8,8 +8,10 @@
 #include "ui/Motion.h"
 #include "theme/Theme.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <QDateTime>
 #include <QWidget>
 
 #include <optional>
@@ -96,6 +98,8 @@ private:
     void placeChildren();
     void applyFocusProgress(double progress);
     void paintDropIndicator(QPainter& painter, const QRectF& rect) const;
+    // The focus look: the block's tint, and the divider and controls' well as focus comes in.
+    void paintFocus(QPainter& painter, const Geometry& g) const;
     // Shows the editing form of a focused text or table block in place of its display form.
     void applyForm(const Slide& slide, const Theme& theme);
     void contentResized();
@@ -107,9 +111,21 @@ private:
         Theme theme;
         std::optional<RGBColor> slideColor;
         bool alternative = false;
+        // When a picture's file last changed (a crop rewrites it in place); none otherwise.
+        QDateTime pictureModified;
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
     std::optional<Inputs> m_lastInputs;
+    // The fully focused look, drawn once for what it was drawn from.
+    struct FocusedLookKey {
+        QRectF block, controls, divider;
+        QSize size;
+        double ratio = 0;
+        QColor tint, separator;
+        friend bool operator==(const FocusedLookKey&, const FocusedLookKey&) = default;
+    };
+    QPixmap m_focusedLook;
+    std::optional<FocusedLookKey> m_focusedLookKey;
 
     ContentBlock m_block;
     Binding<Slide> m_slide;

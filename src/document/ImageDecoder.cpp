@@ -1,5 +1,8 @@
 #include "document/ImageDecoder.h"
 
+#include "platform/Log.h"
+#include "platform/OnDemandLibrary.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -12,12 +15,48 @@ namespace ovrin::ImageDecoder {
 
 namespace {
 
+// libheif is opened on first use: linked, it and its codecs would be loaded at every start.
+struct LibHeif {
+    OnDemandLibrary library{OVRIN_LIBHEIF_SONAME};
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_check_filetype);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_alloc);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_free);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_memory_without_copy);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_handle);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_release);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_decode_image);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_release);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_plane_readonly);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_width);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_get_height);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_width);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_height);
+};
+
+// None when the library cannot be opened: HEIF pictures then do not decode, which is said
+// once, with the reason.
+const LibHeif* libheif()
+{
+    static const LibHeif* const usable = []() -> const LibHeif* {
+        static const LibHeif loaded;
+        if (loaded.library.isComplete())
+            return &loaded;
+        logLine(QStringLiteral("HEIC pictures cannot be read: %1").arg(loaded.library.errorString()));
+        return nullptr;
+    }();
+    return usable;
+}
+
 bool isHeif(const QByteArray& bytes)
 {
-    if (bytes.size() < 12)
+    // A HEIF file starts with its file-type box; anything else is no HEIF, told without libheif.
+    if (bytes.size() < 12 || bytes.mid(4, 4) != "ftyp")
+        return false;
+    const LibHeif* heif = libheif();
+    if (!heif)
         return false;
     const heif_filetype_result kind =
-        heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()), int(qMin<qsizetype>(bytes.size(), 64)));
+        heif->heif_check_filetype(reinterpret_cast<const uint8_t*>(bytes.constData()), int(qMin<qsizetype>(bytes.size(), 64)));
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
@@ -27,33 +66,35 @@ using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handl
 // The primary picture of HEIF bytes, which the context reads without copying them.
 std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes)
 {
-    HeifContext context(heif_context_alloc(), heif_context_free);
+    const LibHeif* heif = libheif();
+    HeifContext context(heif->heif_context_alloc(), heif->heif_context_free);
     if (!context)
         return std::nullopt;
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
+    if (heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
         != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+    if (heif->heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return std::nullopt;
-    return std::pair(std::move(context), HeifHandle(rawHandle, heif_image_handle_release));
+    return std::pair(std::move(context), HeifHandle(rawHandle, heif->heif_image_handle_release));
 }
 
 std::optional<QImage> decodeHeif(const QByteArray& bytes)
 {
+    const LibHeif* heif = libheif();
     const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
     if (!primary)
         return std::nullopt;
     const HeifHandle& handle = primary->second;
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+    if (heif->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return std::nullopt;
-    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif_image_release);
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, heif->heif_image_release);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    const uint8_t* pixels = heif->heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const int width = heif->heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif->heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
     QImage result = QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
@@ -113,7 +154,9 @@ std::optional<QSize> sizeOfFile(const QString& path)
         if (!primary)
             return std::nullopt;
         // The size with the file's own turns applied, as libheif decodes it.
-        const QSize size(heif_image_handle_get_width(primary->second.get()), heif_image_handle_get_height(primary->second.get()));
+        const LibHeif* heif = libheif();
+        const QSize size(heif->heif_image_handle_get_width(primary->second.get()),
+                         heif->heif_image_handle_get_height(primary->second.get()));
         return size.isEmpty() ? std::nullopt : std::optional(size);
     }
     QImageReader reader(&file);

@@ -53,6 +53,8 @@ int main(int argc, char* argv[])
     ovrin::SingleInstance instance;
     if (const std::optional<int> status = instance.handOverOrListen(files))
         return *status;
+    // The stored sign-in is read first: the keyring answers over D-Bus while the rest is set up.
+    QCoro::Task<void> signInRead = ovrin::AuthManager::shared().start();
     // The desktop entry's name and icon, for the task bar and the window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
     QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
@@ -99,10 +101,10 @@ int main(int argc, char* argv[])
     // Closing the last window (the launcher among them) leaves the application running.
     QApplication::setQuitOnLastWindowClosed(ovrin::MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    // The stored sign-in is read first, without blocking; the launch path is chosen once it is
-    // known, and launching finishes on that same turn of the event loop.
+    // The launch path is chosen once the sign-in is known, and launching finishes on that same
+    // turn of the event loop.
     std::unique_ptr<ovrin::AppLaunch> launch;
-    QCoro::connect(ovrin::AuthManager::shared().start(), &app, [&launch, &instance, files] {
+    QCoro::connect(std::move(signInRead), &app, [&launch, &instance, files] {
         launch = std::make_unique<ovrin::AppLaunch>([] { return ovrin::AuthManager::shared().authState(); },
                                                     ovrin::Updater::shared());
         ovrin::MacOSAppDelegate* delegate = &launch->delegate();

@@ -56,7 +56,7 @@ public:
         double timeScale = 1;
 
         // The application's: the primary screen, the named image "curtain", the bundled
-        // "ovrin_intro.mp3" through Qt Multimedia, and the compositing check of X11.
+        // "ovrin_intro.mp3" through the sound module, and the compositing check of X11.
         static Environment application();
     };
 

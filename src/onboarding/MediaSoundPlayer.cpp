@@ -1,30 +1,59 @@
 #include "onboarding/MediaSoundPlayer.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "onboarding/SoundModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTimer>
 
 namespace ovrin {
 
-MediaSoundPlayer::MediaSoundPlayer(const QString& file, QObject* parent) : StartupSoundPlayer(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
+namespace {
+
+struct Module {
+    SoundModule::MakePlayer makePlayer = nullptr;
+    QString error;
+};
+
+// Installed beside the program's folder, else where the build put it.
+const Module& module()
 {
-    m_player->setAudioOutput(m_output);
-    // Playing means sound came out: the state turns "playing" at once, before decoding.
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        if (position > 0)
-            m_started = true;
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+    static const Module loaded = [] {
+        const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(OVRIN_SOUND_MODULE_INSTALLED));
+        QLibrary library(QFileInfo::exists(installed) ? installed : QStringLiteral(OVRIN_SOUND_MODULE_BUILT));
+        Module made;
+        made.makePlayer = reinterpret_cast<SoundModule::MakePlayer>(library.resolve(SoundModule::makePlayerSymbol));
+        if (!made.makePlayer)
+            made.error = QStringLiteral("The sound module cannot be opened: ") + library.errorString();
+        return made;
+    }();
+    return loaded;
+}
+
+} // namespace
+
+MediaSoundPlayer::MediaSoundPlayer(const QString& file, QObject* parent) : StartupSoundPlayer(parent)
+{
+    const Module& sound = module();
+    if (!sound.makePlayer) {
+        QTimer::singleShot(0, this, [this, error = sound.error] { Q_EMIT failed(error); });
+        return;
+    }
+    SoundModule::Callbacks callbacks;
+    callbacks.started = [this] { m_started = true; };
+    callbacks.failed = [this](const QString& text) {
         if (!m_started)
             Q_EMIT failed(text);
-    });
-    m_player->setSource(QUrl::fromLocalFile(file));
+    };
+    m_player = sound.makePlayer(file, this, callbacks);
 }
 
 void MediaSoundPlayer::play()
 {
-    m_player->play();
+    if (m_player)
+        QMetaObject::invokeMethod(m_player, "play");
 }
 
 } // namespace ovrin

@@ -2,15 +2,13 @@
 
 #include "onboarding/StartupSoundPlayer.h"
 
-#include <QUrl>
-
-class QAudioOutput;
-class QMediaPlayer;
+#include <QPointer>
 
 namespace ovrin {
 
-// The welcome sound through Qt Multimedia. Decoding is asynchronous: a file the backend
-// cannot open is reported through failed() once it knows, and nothing plays.
+// The welcome sound through Qt Multimedia, in the sound module. Decoding is asynchronous: a
+// file the backend cannot open, or a module that cannot be opened, is reported through
+// failed() once known, and nothing plays.
 class MediaSoundPlayer : public StartupSoundPlayer {
     Q_OBJECT
 
@@ -21,8 +19,7 @@ public:
     bool hasStarted() const { return m_started; }
 
 private:
-    QMediaPlayer* m_player;
-    QAudioOutput* m_output;
+    QPointer<QObject> m_player;
     bool m_started = false;
 };
 

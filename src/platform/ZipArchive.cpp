@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/OnDemandLibrary.h"
 #include "platform/ProcessMark.h"
 
 #include <QFile>
@@ -39,17 +40,45 @@ constexpr quint64 kMax32 = 0xffffffff;
 constexpr quint16 kVersionMadeBy = (3 << 8) | 63;
 constexpr quint16 kFlagUtf8 = 0x0800;
 
+// libzip reads archives; opened on first use, as it and the cryptography library it links
+// would otherwise be loaded at every start, also the many that open no document.
+struct LibZip {
+    OnDemandLibrary library{OVRIN_LIBZIP_SONAME};
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_discard);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_fini);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_init_with_code);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_strerror);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_fclose);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_file_get_external_attributes);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_file_strerror);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_fopen_index);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_fread);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_get_num_entries);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_open);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_stat_index);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_strerror);
+};
+
+const LibZip& libzip()
+{
+    static const LibZip loaded;
+    if (!loaded.library.isComplete())
+        throw ZipError(QStringLiteral("The archive library %1 cannot be used: %2")
+                           .arg(QLatin1String(OVRIN_LIBZIP_SONAME), loaded.library.errorString()));
+    return loaded;
+}
+
 QString libzipMessage(zip_error_t* error)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    return QString::fromUtf8(libzip().zip_error_strerror(error));
 }
 
 QString errorMessage(int code)
 {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
+    libzip().zip_error_init_with_code(&error, code);
     const QString text = libzipMessage(&error);
-    zip_error_fini(&error);
+    libzip().zip_error_fini(&error);
     return text;
 }
 
@@ -383,7 +412,7 @@ struct ZipArchive::State {
     ~State()
     {
         if (archive)
-            zip_discard(archive);
+            libzip().zip_discard(archive);
         if (fd >= 0)
             ::close(fd);
         if (writing)
@@ -419,7 +448,7 @@ bool readAt(int fd, char* data, qint64 size, qint64 offset)
 // read through libzip, so this never accepts what libzip would refuse.
 void ZipArchive::State::locateEntries()
 {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = libzip().zip_get_num_entries(archive, 0);
     headerOffsets = QList<qint64>(qsizetype(qMax<zip_int64_t>(count, 0)), -1);
     if (fd < 0 || count <= 0)
         return;
@@ -497,7 +526,7 @@ void ZipArchive::State::locateEntries()
         at += 46 + nameLength + extraLength + commentLength;
 
         zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
+        if (libzip().zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
             continue;
         const bool same = st.name && name == QByteArray(st.name) && (st.valid & ZIP_STAT_SIZE) && st.size == size
                           && (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size == compressed
@@ -514,10 +543,10 @@ void ZipArchive::State::locateEntries()
 // has a local header that agrees with its central record (name, method, CRC-32, sizes).
 bool ZipArchive::State::localHeadersAgree() const
 {
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = libzip().zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (i >= headerOffsets.size() || headerOffsets[i] < 0 || zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
+        if (i >= headerOffsets.size() || headerOffsets[i] < 0 || libzip().zip_stat_index(archive, zip_uint64_t(i), ZIP_FL_ENC_RAW, &st) != 0)
             return false;
         const qint64 header = headerOffsets[i];
         char local[30];
@@ -600,13 +629,13 @@ ZipArchive ZipArchive::openForReading(const QString& path)
 {
     int code = 0;
     const QByteArray native = QFile::encodeName(path);
-    zip_t* archive = zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* archive = libzip().zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     // libzip refuses two entries of one name only after every other consistency check has
     // passed. Such an archive is opened without that check, and then held entry by entry to
     // its central directory and local headers as read here.
     const bool sameNames = !archive && code == ZIP_ER_EXISTS;
     if (sameNames)
-        archive = zip_open(native.constData(), ZIP_RDONLY, &code);
+        archive = libzip().zip_open(native.constData(), ZIP_RDONLY, &code);
     if (!archive)
         throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, errorMessage(code)));
     auto state = std::make_unique<State>();
@@ -702,19 +731,19 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
         return result;
     const std::lock_guard lock(m_state->libzipLock);
     zip_t* archive = m_state->archive;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = libzip().zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
-        if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0)
+        if (libzip().zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0)
             throw ZipError(QStringLiteral("Could not read the archive %1: %2")
-                               .arg(m_state->path, QString::fromUtf8(zip_strerror(archive))));
+                               .arg(m_state->path, QString::fromUtf8(libzip().zip_strerror(archive))));
         Entry entry;
         entry.index = i;
         entry.path = QString::fromUtf8(st.name ? st.name : "");
         entry.size = (st.valid & ZIP_STAT_SIZE) ? qint64(qMin<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX))) : 0;
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes);
+        libzip().zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes);
         const quint32 mode = opsys == ZIP_OPSYS_UNIX ? attributes >> 16 : 0;
         if (entry.path.endsWith(u'/') || S_ISDIR(mode))
             entry.kind = EntryKind::folder;
@@ -739,7 +768,7 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     // A stored entry is read straight from the file and its CRC-32 checked here.
     std::unique_lock lock(m_state->libzipLock);
     zip_stat_t st;
-    if (entry.index >= 0 && zip_stat_index(archive, zip_uint64_t(entry.index), 0, &st) == 0
+    if (entry.index >= 0 && libzip().zip_stat_index(archive, zip_uint64_t(entry.index), 0, &st) == 0
         && (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_CRC) && qint64(st.size) == entry.size) {
         lock.unlock();
         if (const qint64 start = m_state->dataOffset(entry.index, st.size); start >= 0) {
@@ -760,20 +789,20 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
         lock.lock();
     }
 
-    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(entry.index), 0);
+    zip_file_t* file = libzip().zip_fopen_index(archive, zip_uint64_t(entry.index), 0);
     if (!file)
-        throw readFailure(QString::fromUtf8(zip_strerror(archive)));
+        throw readFailure(QString::fromUtf8(libzip().zip_strerror(archive)));
     struct Closer {
         zip_file_t* file;
-        ~Closer() { if (file) zip_fclose(file); }
+        ~Closer() { if (file) libzip().zip_fclose(file); }
     } closer{file};
 
     QByteArray buffer(int(chunkSize), Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(chunkSize));
+        const zip_int64_t got = libzip().zip_fread(file, buffer.data(), zip_uint64_t(chunkSize));
         if (got < 0)
-            throw readFailure(QString::fromUtf8(zip_file_strerror(file)));
+            throw readFailure(QString::fromUtf8(libzip().zip_file_strerror(file)));
         if (got == 0)
             break;
         total += got;
@@ -784,7 +813,7 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     if (total != entry.size)
         throw ZipError(QStringLiteral("The entry %1 is shorter than the archive says").arg(entry.path));
     closer.file = nullptr;
-    if (const int code = zip_fclose(file); code != 0)
+    if (const int code = libzip().zip_fclose(file); code != 0)
         throw readFailure(errorMessage(code));
 }
 

@@ -4,14 +4,62 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMutex>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
+
+namespace {
+
+// The pictures of image blocks as the thumbnails' workers read them: no larger than covers the
+// slide's pixels (a thumbnail never shows more of them), and shared through `decoded` (when
+// given) between the drawings of the slides that show the same file.
+class ThumbnailImages : public SlideImageSource {
+public:
+    ThumbnailImages(const QSize& slidePixels, SlidePictureCache::DecodedPictures* decoded)
+        : m_covering(slidePixels), m_decoded(decoded)
+    {
+    }
+
+    Picture picture(const QString& imagePath) const override
+    {
+        // The smallest size in the picture's own proportions that covers the slide.
+        const QSize covering = m_covering;
+        const DecodedSize decodedSize = [covering](const QSize& own) {
+            const double scale = std::max(double(covering.width()) / own.width(), double(covering.height()) / own.height());
+            return QSize(std::max(1, int(std::ceil(own.width() * scale))), std::max(1, int(std::ceil(own.height() * scale))));
+        };
+        if (!m_decoded)
+            return load(imagePath, decodedSize);
+        const QFileInfo file(imagePath);
+        const QString key = imagePath + u'|' + QString::number(file.size()) + u'|'
+                            + QString::number(file.lastModified().toMSecsSinceEpoch()) + u'|'
+                            + QString::number(covering.width()) + u'x' + QString::number(covering.height());
+        {
+            QMutexLocker lock(&m_decoded->mutex);
+            if (const Picture* kept = m_decoded->pictures.object(key))
+                return *kept;
+        }
+        Picture picture = load(imagePath, decodedSize);
+        QMutexLocker lock(&m_decoded->mutex);
+        m_decoded->pictures.insert(key, new Picture(picture), qMax<qsizetype>(1, picture.image.sizeInBytes()));
+        return picture;
+    }
+
+private:
+    QSize m_covering;
+    SlidePictureCache::DecodedPictures* m_decoded;
+};
+
+} // namespace
 
 SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
     : QObject(parent)
@@ -40,12 +88,19 @@ SlidePictureCache& SlidePictureCache::shared()
 
 SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
 {
+    // Every slide of a presentation has the same theme: its record is hashed once, for the last
+    // theme seen on this thread, rather than for every thumbnail.
+    thread_local std::optional<std::pair<Theme, QByteArray>> lastTheme;
+    if (!lastTheme || !(lastTheme->first == request.theme)) {
+        lastTheme.emplace(request.theme, QCryptographicHash::hash(QJsonDocument(request.theme.toJson()).toJson(QJsonDocument::Compact),
+                                                                  QCryptographicHash::Sha1));
+    }
     QCryptographicHash hash(QCryptographicHash::Sha1);
     // The id takes no part: a pasted copy of a slide shares its picture.
     QJsonObject slideRecord = request.slide.toJson();
     slideRecord.remove(QStringLiteral("id"));
     hash.addData(QJsonDocument(slideRecord).toJson(QJsonDocument::Compact));
-    hash.addData(QJsonDocument(request.theme.toJson()).toJson(QJsonDocument::Compact));
+    hash.addData(lastTheme->second);
     Key key = hash.result();
     key += QByteArray::number(request.pixelSize.width()) + 'x' + QByteArray::number(request.pixelSize.height()) + '@'
            + QByteArray::number(request.devicePixelRatio, 'g', 6) + 'r' + QByteArray::number(request.cornerRadius, 'g', 6);
@@ -60,8 +115,9 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
         return std::nullopt;
     m_drawing.insert(key);
     QPointer<SlidePictureCache> self(this);
-    m_pool.start([self, key, request] {
-        QImage image = render(request);
+    // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
+    m_pool.start([self, key, request, decoded = &m_decoded] {
+        QImage image = render(request, decoded);
         QMetaObject::invokeMethod(
             self.data(),
             [self, key, image = std::move(image)]() mutable {
@@ -79,7 +135,9 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
     return std::nullopt;
 }
 
-QImage SlidePictureCache::render(const Request& request)
+QImage SlidePictureCache::render(const Request& request) { return render(request, nullptr); }
+
+QImage SlidePictureCache::render(const Request& request, DecodedPictures* decoded)
 {
     const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
     QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
@@ -89,7 +147,7 @@ QImage SlidePictureCache::render(const Request& request)
         QPainter painter(&slide);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        SlideRenderView::paint(painter, frame, request.slide, request.theme);
+        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(request.pixelSize, decoded));
     }
     if (request.cornerRadius <= 0)
         return slide;

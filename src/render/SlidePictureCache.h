@@ -2,11 +2,13 @@
 
 #include "model/Slide.h"
 #include "platform/SharedInstance.h"
+#include "render/SlideImageSource.h"
 #include "theme/Theme.h"
 
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QSize>
@@ -60,10 +62,20 @@ public:
     // Waits for the drawings in progress (benchmarks and tests).
     void waitForDone() { m_pool.waitForDone(); }
 
+    // The pictures of image blocks decoded for the drawings, each no larger than covers its
+    // slide, shared between the drawings of slides that show the same file; a few megabytes.
+    struct DecodedPictures {
+        QMutex mutex;
+        QCache<QString, SlideImageSource::Picture> pictures{16 * 1024 * 1024};
+    };
+
 Q_SIGNALS:
     void pictureReady(const QByteArray& key);
 
 private:
+    static QImage render(const Request& request, DecodedPictures* decoded);
+
+    DecodedPictures m_decoded;
     QCache<Key, QImage> m_pictures;
     QSet<Key> m_drawing;
     QThreadPool m_pool;

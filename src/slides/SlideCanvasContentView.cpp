@@ -48,7 +48,6 @@ std::optional<qsizetype> indexOf(const Slide& slide, const QUuid& id)
     return std::nullopt;
 }
 
-constexpr auto dimmedProperty = "ovrinDimmed";
 constexpr double draggedOpacity = 0.4;
 constexpr double draggedScale = 0.98;
 constexpr Spring dimmingSpring{0.3, 0.8};
@@ -240,17 +239,23 @@ void SlideCanvasContentView::refresh()
 
 void SlideCanvasContentView::applyDragging()
 {
+    // Runs on every write of the slide, each keystroke among them: a look-up per row.
+    const std::optional<QUuid> dragging = m_viewModel.draggingBlockId();
+    // A row gone while dimmed is forgotten: one made later under its id starts undimmed.
+    m_dimmedRows.removeIf([this](const QUuid& id) { return !m_rows->widget(id); });
     for (const QUuid& id : m_rows->ids()) {
-        ContentBlockView* view = row(id);
-        const bool dragged = m_viewModel.draggingBlockId() == id;
-        if (view->property(dimmedProperty).toBool() != dragged)
-            animateDimming(view, dragged);
+        const bool dragged = dragging == id;
+        if (m_dimmedRows.contains(id) != dragged)
+            animateDimming(row(id), id, dragged);
     }
 }
 
-void SlideCanvasContentView::animateDimming(ContentBlockView* view, bool dimmed)
+void SlideCanvasContentView::animateDimming(ContentBlockView* view, const QUuid& id, bool dimmed)
 {
-    view->setProperty(dimmedProperty, dimmed);
+    if (dimmed)
+        m_dimmedRows.insert(id);
+    else
+        m_dimmedRows.remove(id);
     delete view->findChild<SpringAnimation*>(QStringLiteral("dimming"), Qt::FindDirectChildrenOnly);
     QPointer<WidgetEffect> effect = WidgetEffect::of(view);
     // 0 is the row's own look, 1 the dragged one.

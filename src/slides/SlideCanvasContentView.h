@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QPointer>
 #include <QVariantAnimation>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -79,7 +80,7 @@ private:
     void setShowLastBlockDropZone(bool shown);
     void discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated);
     void applyDragging();
-    void animateDimming(ContentBlockView* view, bool dimmed);
+    void animateDimming(ContentBlockView* view, const QUuid& id, bool dimmed);
 
     Binding<Slide> m_slide;
     SlideViewModel& m_viewModel;
@@ -97,6 +98,8 @@ private:
     QLabel* m_label;
     QScrollArea* m_scroll;
     KeyedWidgetList* m_rows;
+    // The rows shown dimmed, as the dragged block's.
+    QSet<QUuid> m_dimmedRows;
     QWidget* m_dropArea;
     DropZoneView* m_dropZone;
     QPointer<QVariantAnimation> m_dropZoneAnimation;

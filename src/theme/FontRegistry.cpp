@@ -5,13 +5,17 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -144,8 +148,8 @@ QString xmlText(const QString& text) { return text.toHtmlEscaped(); }
 // Scan-time rules: each file gets the family it is registered under (and a single-weight
 // file its weight); every face gets a style name after its weight, so that the default
 // instance and a named instance never share one name (Qt keeps one face per style name).
-// The family rules come first: the later rules test the files by folder, not by family.
-QByteArray scanRules(const QList<ShippedFile>& files)
+// The family rules come first: the later rules test the files by `folder`, not by family.
+QByteArray scanRules(const QList<ShippedFile>& files, const QString& folder)
 {
     QString rules = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n");
     for (const ShippedFile& file : files) {
@@ -167,7 +171,7 @@ QByteArray scanRules(const QList<ShippedFile>& files)
             for (const bool italic : {false, true}) {
                 const QString style = (extended ? QStringLiteral("Ext ") : QString()) + FontRegistry::styleName((i + 1) * 100, italic);
                 QString tests = QStringLiteral("<test name=\"file\" compare=\"contains\"><string>%1</string></test>")
-                                    .arg(xmlText(FontRegistry::fontsFolder()));
+                                    .arg(xmlText(folder));
                 if (extended)
                     tests += QStringLiteral("<test name=\"file\" compare=\"contains\"><string>-latin-ext-</string></test>");
                 rules += QStringLiteral("<match target=\"scan\">%1<test name=\"variable\"><bool>false</bool></test>"
@@ -185,9 +189,118 @@ QByteArray scanRules(const QList<ShippedFile>& files)
     rules += QStringLiteral("<match target=\"scan\"><test name=\"file\" compare=\"contains\"><string>%1</string></test>"
                             "<test name=\"variable\"><bool>true</bool></test>"
                             "<edit name=\"family\" mode=\"assign_replace\"><string>%2</string></edit></match>\n")
-                 .arg(xmlText(FontRegistry::fontsFolder()), QStringLiteral("Ovrin Variable Masters"));
+                 .arg(xmlText(folder), QStringLiteral("Ovrin Variable Masters"));
     rules += QStringLiteral("</fontconfig>\n");
     return rules.toUtf8();
+}
+
+// The name of the cache of one set of files and rules: any change to a rule (they carry the
+// families), to a file's path, size or time or to fontconfig's version makes a new one, so a
+// scan is never read for files or rules it was not made from.
+QString cacheName(const QByteArray& rules, const QList<ShippedFile>& files)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(rules);
+    for (const ShippedFile& file : files) {
+        const QByteArray path = QFile::encodeName(file.path);
+        struct stat info {};
+        if (::stat(path.constData(), &info) != 0)
+            return {};
+        hash.addData(path + ' ' + QByteArray::number(qint64(info.st_size)) + ' ' + QByteArray::number(qint64(info.st_mtim.tv_sec))
+                     + '.' + QByteArray::number(qint64(info.st_mtim.tv_nsec)) + '\n');
+    }
+    hash.addData(QByteArray::number(FcGetVersion()));
+    return QString::fromLatin1(hash.result().toHex().left(20));
+}
+
+// `<folder>/files`, a link to each shipped file under its own name, beside `<folder>/cache`
+// for fontconfig's cache of them: made whole under another name and renamed into place, as
+// another process may be making the same folder at the same time. False when it cannot be made.
+bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
+{
+    if (QFileInfo(folder + QStringLiteral("/files")).isDir())
+        return true;
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return false;
+    QTemporaryDir staging(folder + QStringLiteral("-XXXXXX"));
+    const QDir made(staging.path());
+    if (!staging.isValid() || !made.mkdir(QStringLiteral("files")) || !made.mkdir(QStringLiteral("cache")))
+        return false;
+    for (const ShippedFile& file : files) {
+        if (!QFile::link(file.path, made.filePath(QStringLiteral("files/") + QFileInfo(file.path).fileName())))
+            return false;
+    }
+    // Fails when another process got there first; its folder serves as well.
+    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(folder).constData()) == 0)
+        staging.setAutoRemove(false);
+    return QFileInfo(folder + QStringLiteral("/files")).isDir();
+}
+
+bool parse(FcConfig* config, const QByteArray& text)
+{
+    return FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(text.constData()), FcTrue);
+}
+
+// The shipped files as registered through a folder of links in the user's cache folder, with
+// fontconfig's cache of that folder beside it: scanning the files costs most of a start,
+// reading the cache almost nothing.
+struct CachedFiles {
+    QString folder;
+    QStringList files;
+    // The cache, held until the folder is added so that it is read once; none when the
+    // folder is scanned as it is added.
+    FcCache* cache = nullptr;
+};
+
+// Prepares `config` to add the folder of links: its cache (made here on the first start) or
+// else the rules to scan it with. None when there can be no such folder.
+std::optional<CachedFiles> prepareCache(FcConfig* config, const QList<ShippedFile>& files)
+{
+    const QString cacheFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cacheFolder.isEmpty())
+        return std::nullopt;
+    // The rules name the folder, and the folder is named after the rules: a mark stands in
+    // for it until its name is known.
+    const QString mark = QStringLiteral("\x01");
+    QList<ShippedFile> linked = files;
+    for (ShippedFile& file : linked)
+        file.path = mark + u'/' + QFileInfo(file.path).fileName();
+    QByteArray rules = scanRules(linked, mark);
+    const QString name = cacheName(rules, files);
+    if (name.isEmpty())
+        return std::nullopt;
+    const QString folder = QDir::cleanPath(cacheFolder + QStringLiteral("/ovrin/fonts/") + name);
+    if (!makeLinkFolder(folder, files))
+        return std::nullopt;
+    CachedFiles cached{folder + QStringLiteral("/files"), {}};
+    rules.replace(mark.toUtf8(), xmlText(cached.folder).toUtf8());
+    for (const ShippedFile& file : std::as_const(linked))
+        cached.files.append(QString(file.path).replace(mark, cached.folder));
+    const QByteArray cacheRule = QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                                                "<fontconfig><cachedir>%1</cachedir></fontconfig>\n")
+                                     .arg(xmlText(folder + QStringLiteral("/cache")))
+                                     .toUtf8();
+    if (!parse(config, cacheRule))
+        return std::nullopt;
+    const QByteArray dir = QFile::encodeName(cached.folder);
+    const auto* fcDir = reinterpret_cast<const FcChar8*>(dir.constData());
+    cached.cache = FcDirCacheLoad(fcDir, config, nullptr);
+    if (!cached.cache) {
+        // The first start scans, with a configuration whose one cache folder is ours:
+        // fontconfig writes to the first it can, which for the application's may be a
+        // system folder.
+        FcConfig* scanning = FcConfigCreate();
+        if (parse(scanning, rules) && parse(scanning, cacheRule)) {
+            if (FcCache* made = FcDirCacheRead(fcDir, FcFalse, scanning))
+                FcDirCacheUnload(made);
+        }
+        FcConfigDestroy(scanning);
+        cached.cache = FcDirCacheLoad(fcDir, config, nullptr);
+    }
+    // Without a cache the folder is scanned as it is added.
+    if (!cached.cache && !parse(config, rules))
+        return std::nullopt;
+    return cached;
 }
 
 const char* const weightNames[] = {"Thin", "ExtraLight", "Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold", "Black"};
@@ -273,10 +386,16 @@ void FontRegistry::addFiles()
         }
     }
     bool added = false;
-    // File by file, not the folder: no font cache of fontconfig's is read or written for it.
-    for (const QString& file : std::as_const(m_files)) {
-        const QByteArray path = QFile::encodeName(file);
-        added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.constData())) || added;
+    if (!m_linkFolder.isEmpty()) {
+        // The folder's cache holds the scan: no file is read.
+        const QByteArray folder = QFile::encodeName(m_linkFolder);
+        added = FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder.constData()));
+    } else {
+        // File by file, not the folder: no font cache of fontconfig's is read or written for them.
+        for (const QString& file : std::as_const(m_files)) {
+            const QByteArray path = QFile::encodeName(file);
+            added = FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.constData())) || added;
+        }
     }
     m_registered = m_registered || added;
 }
@@ -298,8 +417,19 @@ void FontRegistry::registerOnce()
         if (present.isEmpty())
             return;
         FcConfig* config = FcConfigGetCurrent();
-        const QByteArray rules = scanRules(present);
-        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rules.constData()), FcTrue))
+        if (const std::optional<CachedFiles> cached = prepareCache(config, present)) {
+            m_linkFolder = cached->folder;
+            m_files = cached->files;
+            addFiles();
+            if (cached->cache)
+                FcDirCacheUnload(cached->cache);
+            if (m_registered)
+                return;
+        }
+        // Without a cache: every file scanned on every start.
+        m_linkFolder.clear();
+        m_files.clear();
+        if (!parse(config, scanRules(present, fontsFolder())))
             return;
         for (const ShippedFile& file : present)
             m_files.append(file.path);

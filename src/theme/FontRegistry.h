@@ -17,7 +17,10 @@ namespace ovrin {
 // list once, so every program registers at start-up, before it makes its application object
 // (main, the test and benchmark mains). A registration that comes after Qt listed its fonts
 // makes Qt list them again; if the fonts still do not show, it fails loudly: a log line, a
-// false result and failure(), never a silent fall-back to a system face.
+// false result and failure(), never a silent fall-back to a system face. Scanning the files
+// is most of a start's work, so what it finds is kept in the user's cache folder (a folder of
+// links to the files with fontconfig's cache of it, named after the files and rules): only
+// the first start scans, and every start has all the faces before its application object.
 class FontRegistry {
 public:
     // One face as shipped: the files of its Latin and Latin-extended subsets, registered
@@ -72,6 +75,9 @@ private:
     std::once_flag m_once;
     bool m_registered = false;
     QStringList m_files;
+    // The folder of links the files are registered from, through fontconfig's cache of it;
+    // empty when they are registered one by one.
+    QString m_linkFolder;
     std::once_flag m_qtOnce;
     std::optional<QString> m_failure;
     // Set when Qt threw its font list away; the families are looked up again.

@@ -295,6 +295,9 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
     case SP_MessageBoxWarning: return Icons::symbol(QStringLiteral("exclamationmark.triangle"), NamedColors::orange(), Icons::Weight::bold);
     case SP_MessageBoxCritical: return Icons::symbol(QStringLiteral("exclamationmark.octagon.fill"), NamedColors::red());
     case SP_MessageBoxQuestion: return Icons::symbol(QStringLiteral("questionmark.circle.fill"), NamedColors::accentColor());
+    // Every menu bar asks for its overflow button's picture as it is made; Qt's own is a PNG,
+    // and the first PNG read loads every image plugin, which would delay the first window.
+    case SP_ToolBarHorizontalExtensionButton: return Icons::symbol(QStringLiteral("chevron.forward.2"));
     default: break;
     }
     return QProxyStyle::standardIcon(icon, option, widget);

@@ -142,7 +142,10 @@ void WidgetEffect::draw(QPainter* painter)
         drawSource(painter);
         return;
     }
-    if (qFuzzyIsNull(m_opacity * m_presence.opacity))
+    // Nothing shows when the widget is faded out all the way, and its shadows with it, so it
+    // is not drawn at all (a fade starts there, and drawing the widget costs a pass of its own).
+    const bool shadowed = m_shadow.visible() || m_glow.visible() || m_cueShadow.visible();
+    if (qFuzzyIsNull(m_presence.opacity) || (qFuzzyIsNull(m_opacity) && !shadowed))
         return;
     const double scale = m_scale * m_cueScale * m_presence.scale;
     QPoint offset;

@@ -96,6 +96,53 @@ TEST_F(ChatViewsTest, AReplyShowsItsRevealedWordsAndGroupsOnly)
     EXPECT_EQ(text->font().pixelSize(), 15);
 }
 
+TEST_F(ChatViewsTest, AReplysGroupsAreFilledInOnePerTurnBeforeTheyShow)
+{
+    // The rows of each group view, in the order the groups were made; none while unfilled.
+    const auto rowCounts = [](const MessageBubbleView& bubble) {
+        QList<qsizetype> counts;
+        for (const ActionGroupView* group : bubble.findChildren<ActionGroupView*>())
+            counts.append(group->findChildren<AgentActionView*>().size());
+        return counts;
+    };
+    const ChatMessage message = chatMessage(ChatMessage::Role::assistant, "Three groups follow",
+                                            {actionGroup({update(), create()}), actionGroup({create()}),
+                                             actionGroup({removeSlide()})});
+    const QList<qsizetype> filled{2, 1, 1};
+
+    // Under reveal in a shown bubble: the turn the reply arrives in fills no group; later turns
+    // fill them out of sight; a group the reveal reaches before its turn is filled at once.
+    for (const int reached : {0, 2}) {
+        SCOPED_TRACE(reached);
+        MessageBubbleView bubble;
+        bubble.resize(320, 200);
+        bubble.show();
+        bubble.setStreaming(true);
+        bubble.setMessage(message, talk.presentation);
+        EXPECT_EQ(rowCounts(bubble), QList<qsizetype>({0, 0, 0}));
+        bubble.setVisibleActionGroupCount(reached);
+        EXPECT_EQ(rowCounts(bubble).mid(0, reached), filled.mid(0, reached));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowCounts(bubble) == filled; }, 10000));
+        EXPECT_FALSE(bubble.findChildren<ActionGroupView*>()[2]->isVisibleTo(&bubble));
+    }
+
+    // A bubble given its message before it shows, as the panel does with a new reply: filled
+    // as it shows when nothing is revealed, else in the turns after.
+    for (const bool revealing : {false, true}) {
+        SCOPED_TRACE(revealing);
+        QWidget window;
+        auto* bubble = new MessageBubbleView(&window);
+        bubble->setMessage(message, talk.presentation);
+        bubble->setStreaming(revealing);
+        EXPECT_EQ(rowCounts(*bubble), QList<qsizetype>({0, 0, 0}));
+        window.show();
+        if (!revealing) {
+            EXPECT_EQ(rowCounts(*bubble), filled);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rowCounts(*bubble) == filled; }, 10000));
+    }
+}
+
 TEST_F(ChatViewsTest, AClickSkipsOnlyWhileAReplyIsRevealed)
 {
     const ChatMessage reply = chatMessage(ChatMessage::Role::assistant, "Some words to reveal");

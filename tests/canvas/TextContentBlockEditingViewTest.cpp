@@ -1,11 +1,14 @@
 #include "canvas/TextEditingRules.h"
 #include "editor/UndoRedoManager.h"
+#include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 #include "platform/NotificationCenter.h"
 
 #include "EditingFixtures.h"
 
+#include <QDir>
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 #include <chrono>
@@ -245,6 +248,52 @@ TEST_F(TextEditing, UndoNotificationTakesTheKeyboardFromEveryEditor)
     settle();
     EXPECT_FALSE(field(0)->hasFocus());
     EXPECT_EQ(text(0).content, QStringLiteral("kept"));
+}
+
+// A keystroke repaints what shows the typed text only: not the other blocks (a picture's among
+// them), and of the typed block's row no more than lies behind its field.
+TEST_F(TextEditing, AKeystrokeRepaintsOnlyTheTypedText)
+{
+    QDir().mkpath(AppPaths::imagesFolder());
+    const QString photo = AppPaths::imagesFolder() + QStringLiteral("/photo.png");
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(photo));
+    open({textBlock(BlockType::h1, QStringLiteral("Groceries")), image(photo, 200),
+          textBlock(BlockType::body, QStringLiteral("Milk and eggs"))});
+    focus(2);
+    field(2)->setFocus();
+    settle();
+    host->settleFocus();
+
+    struct PaintCounter : QObject {
+        QHash<QObject*, int> paints;
+        QHash<QObject*, QRect> painted;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints[watched];
+                painted[watched] |= static_cast<QPaintEvent*>(event)->rect();
+            }
+            return false;
+        }
+    } counter;
+    QList<QWidget*> others{viewAt(0), viewAt(1)};
+    for (QWidget* row : {viewAt(0), viewAt(1)})
+        others.append(row->findChildren<QWidget*>());
+    for (QWidget* widget : std::as_const(others))
+        widget->installEventFilter(&counter);
+    viewAt(2)->installEventFilter(&counter);
+    field(2)->viewport()->installEventFilter(&counter);
+
+    QTest::keyClick(field(2), Qt::Key_S);
+    settle();
+    EXPECT_EQ(text(2).content, QStringLiteral("Milk and eggss"));
+    EXPECT_GT(counter.paints.value(field(2)->viewport()), 0);
+    const QRect behindField(field(2)->mapTo(viewAt(2), QPoint()), field(2)->size());
+    EXPECT_TRUE(behindField.contains(counter.painted.value(viewAt(2)))) << counter.paints.value(viewAt(2));
+    for (QWidget* widget : std::as_const(others))
+        EXPECT_EQ(counter.paints.value(widget), 0) << widget->objectName().toStdString();
 }
 
 TEST_F(TextEditing, PlaceholderColourAndPicture)

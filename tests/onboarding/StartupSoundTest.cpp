@@ -1,7 +1,10 @@
+#include "onboarding/MediaSoundPlayer.h"
 #include "platform/Resources.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -9,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 // The shipped welcome sound decodes (a missing MP3 decoder fails here) to a few seconds of
 // audible sound.
@@ -49,4 +53,23 @@ TEST(StartupSound, TheShippedSoundDecodesToAudibleSoundOfItsLength)
     ASSERT_GT(samples, 0);
     EXPECT_GT(peak, 0.2f);
     EXPECT_GT(std::sqrt(sumSquares / samples), 0.02);
+}
+
+// The player opens the sound module (which alone links Qt Multimedia) and hears back from its
+// backend: a file that is no sound fails with the backend's reason, not the module's.
+TEST(StartupSound, ThePlayerReachesTheMediaBackendThroughTheSoundModule)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("not-a-sound.mp3"));
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+    bytes.write(QByteArray(4096, 'x'));
+    bytes.close();
+    ovrin::MediaSoundPlayer player(file);
+    std::optional<QString> failure;
+    QObject::connect(&player, &ovrin::StartupSoundPlayer::failed, [&](const QString& error) { failure = error; });
+    player.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, 20000));
+    EXPECT_FALSE(failure->contains(QStringLiteral("sound module"))) << failure->toStdString();
+    EXPECT_FALSE(player.hasStarted());
 }

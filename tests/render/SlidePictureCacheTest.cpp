@@ -1,10 +1,12 @@
 #include "render/SlidePictureCache.h"
+#include "render/SlideRenderView.h"
 
 #include "RenderTestSupport.h"
 #include "platform/AppPaths.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -51,6 +53,40 @@ TEST(SlidePictureCacheTest, WorkersDrawWhatTheGuiThreadDraws)
     // Rounded: nothing drawn in the corner.
     EXPECT_EQ(reference.pixelColor(0, 0).alpha(), 0);
     EXPECT_EQ(reference.pixelColor(size.width() / 2, 1).alpha(), 255);
+}
+
+// The workers decode a photo no larger than the thumbnail needs, and the thumbnail looks as it
+// does drawn from the whole photo.
+TEST(SlidePictureCacheTest, APhotoReadAtTheThumbnailsSizeLooksAsReadWhole)
+{
+    ScopedAppPaths paths;
+    QDir().mkpath(AppPaths::imagesFolder());
+    const QString photo = AppPaths::imagesFolder() + QStringLiteral("/photo.jpg");
+    QImage picture(2400, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(x * 255 / picture.width(), y * 255 / picture.height(), 120));
+    QPainter(&picture).fillRect(0, 0, 600, 400, Qt::white);
+    ASSERT_TRUE(picture.save(photo, "jpeg", 90));
+    const Theme theme = probeTheme();
+    const Slide slide = slideWith({imageBlock(photo, 900)});
+    const QSize size(384, 216);
+    const QImage thumbnail = SlidePictureCache::render({slide, theme, size, 1.0, 0});
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+        QPainter painter(&whole);
+        SlideRenderView::paint(painter, QRectF(QPointF(), QSizeF(size)), slide, theme);
+    }
+    double difference = 0;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor a = thumbnail.pixelColor(x, y);
+            const QColor b = whole.pixelColor(x, y);
+            difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        }
+    }
+    EXPECT_LT(difference / (3.0 * size.width() * size.height()), 2.0);
 }
 
 TEST(SlidePictureCacheTest, KeepsPicturesByContentWithinItsBudget)

@@ -1,8 +1,10 @@
 // Starts the way a careless program would: asks Qt for its fonts before registering the
-// shipped ones, then reports what slide text is drawn with.
+// shipped ones, then reports what slide text is drawn with. With "faces" it starts as the
+// application does and lists every shipped face with the weights Qt offers for it.
 #include "platform/Log.h"
 #include "theme/FontRegistry.h"
 #include "theme/FontVariation.h"
+#include "theme/VariableFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -12,6 +14,20 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && QByteArray(argv[1]) == "faces") {
+        ovrin::FontRegistry& registry = ovrin::FontRegistry::shared();
+        registry.ensureRegistered();
+        QGuiApplication app(argc, argv);
+        for (const ovrin::VariableFont& family : ovrin::VariableFont::allCases()) {
+            for (const QString& name : {family.rawValue(), family.italicFontName()}) {
+                QStringList weights;
+                for (const int weight : registry.weights(*registry.face(name)))
+                    weights.append(QString::number(weight));
+                ovrin::logLine(name + QStringLiteral(": ") + weights.join(u' '));
+            }
+        }
+        return 0;
+    }
     QGuiApplication app(argc, argv);
     // Qt lists its fonts now, without the shipped ones.
     const bool listedEarly = QFontDatabase::families().contains(QStringLiteral("Ovrin Inter"));

@@ -1,9 +1,14 @@
 #include "theme/FontRegistry.h"
 #include "theme/FontVariation.h"
 #include "theme/SystemFont.h"
+#include "theme/VariableFont.h"
 
 #include "support/Files.h"
 
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QProcess>
@@ -15,12 +20,14 @@ using namespace ovrin;
 
 namespace {
 
-QString runProbe(const QString& resourcesFolder = {}, const QStringList& arguments = {})
+QString runProbe(const QString& resourcesFolder = {}, const QStringList& arguments = {}, const QString& cacheFolder = {})
 {
     QProcess probe;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!resourcesFolder.isEmpty())
         environment.insert(QStringLiteral("OVRIN_RESOURCES_DIR"), resourcesFolder);
+    if (!cacheFolder.isEmpty())
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
     probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), arguments);
     EXPECT_TRUE(probe.waitForFinished(30000));
@@ -50,6 +57,42 @@ TEST(FontRegistrationTest, ARegistrationThatCannotTakeEffectFailsLoudly)
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("registered: 0; slide font: none; failure: The shipped fonts")))
         << output.toStdString();
+}
+
+TEST(FontRegistrationTest, EveryStartListsEveryShippedFaceWhateverTheFontCacheHolds)
+{
+    // The first start scans the shipped files into a cache in the user's cache folder; later
+    // starts read it; a damaged cache is scanned again; without a cache folder every file is
+    // scanned. Each lists every face, as it should be before any slide is drawn, with the
+    // same weights.
+    QTemporaryDir cache;
+    const QString first = runProbe({}, {QStringLiteral("faces")}, cache.path());
+    EXPECT_EQ(first.count(u'\n'), 2 * VariableFont::allCases().size());
+    EXPECT_TRUE(first.contains(QStringLiteral("Inter-Regular: 100 200 300 400 500 600 700 800 900\n"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("PoppinsDevanagari-ThinItalic: 100 200 300 400 500 600 700 800 900\n"))) << first.toStdString();
+    EXPECT_FALSE(first.contains(QStringLiteral(": \n"))) << first.toStdString();
+
+    QStringList caches;
+    QDirIterator files(cache.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        if (file.contains(QStringLiteral(".cache-")))
+            caches.append(file);
+    }
+    ASSERT_EQ(caches.size(), 1);
+    const QDateTime written = QFileInfo(caches.first()).lastModified();
+    EXPECT_EQ(runProbe({}, {QStringLiteral("faces")}, cache.path()), first);
+    EXPECT_EQ(QFileInfo(caches.first()).lastModified(), written);
+
+    QFile damaged(caches.first());
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.write(QByteArray(512, '\xff'));
+    damaged.close();
+    EXPECT_EQ(runProbe({}, {QStringLiteral("faces")}, cache.path()), first);
+
+    const QString notAFolder = cache.filePath(QStringLiteral("file"));
+    QFile(notAFolder).open(QIODevice::WriteOnly);
+    EXPECT_EQ(runProbe({}, {QStringLiteral("faces")}, notAFolder), first);
 }
 
 TEST(FontRegistrationTest, TheShippedFontsSurviveQtListingItsFontsAgain)
