@@ -202,8 +202,8 @@ bool StoryBlockContainterView::showIdeaPopover() const { return m_ideaPopover &&
 
 namespace {
 
-// A change of selection brings the selected-block row and the idea button with this spring,
-// and so does collapsing; becoming a drop target shows the placeholder with the targeting one.
+// A change of selection brings the selected-block row and the idea button with this spring;
+// becoming a drop target shows the placeholder with the targeting one.
 constexpr Spring selectionSpring{0.3, 0.86};
 constexpr Spring dropTargetSpring{0.5, 0.7};
 
@@ -211,9 +211,8 @@ constexpr Spring dropTargetSpring{0.5, 0.7};
 
 void StoryBlockContainterView::setConfiguration(const Configuration& configuration)
 {
-    const auto collapsed = [](const Configuration& c) { return c.isCollapsible && c.isCollapsed; };
-    const bool changed = configuration.isSelectedBlock != m_configuration.isSelectedBlock
-                         || collapsed(configuration) != collapsed(m_configuration);
+    // Collapsing alone is not animated: the card shows only its header at once.
+    const bool changed = configuration.isSelectedBlock != m_configuration.isSelectedBlock;
     m_configuration = configuration;
     applyConfiguration(changed ? std::optional(selectionSpring) : std::nullopt);
 }

@@ -232,19 +232,18 @@ TEST_F(StoryBlockContainterViewTest, PartsComeAndGoWithTheirSpring)
     EXPECT_FALSE(container->selectedBlockRow()->graphicsEffect()) << "the fade leaves no effect behind";
     EXPECT_TRUE(ideaPicture.isNull());
 
-    // Collapsing: the body goes as a picture inside its shrinking box.
+    // Collapsing alone is not animated: the card shows only its header at once, and opens
+    // again at once with its parts as they were.
     configuration.isCollapsed = true;
     container->setConfiguration(configuration);
-    EXPECT_TRUE(container->body()->isHidden());
-    EXPECT_TRUE(bodyBox()->isMoving());
-    EXPECT_TRUE(Transition::leavingPicture(container->body()));
-    saveSnapshot(frameAt(container, 0.25), QStringLiteral("panels-container-collapsing"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
     EXPECT_TRUE(bodyBox()->isHidden());
+    EXPECT_FALSE(bodyBox()->isMoving());
+    EXPECT_FALSE(Transition::leavingPicture(container->body()));
     configuration.isCollapsed = false;
     container->setConfiguration(configuration);
     EXPECT_TRUE(container->body()->isVisible());
     EXPECT_TRUE(container->selectedBlockRow()->isVisible());
+    EXPECT_FALSE(bodyBox()->isMoving());
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(container); }, 10000));
     EXPECT_EQ(bodyBox()->height(), container->body()->height());
 
