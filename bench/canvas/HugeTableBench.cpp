@@ -2,6 +2,7 @@
 // takes (10 rows of 10,000 columns), beside the same work on the part of it that is shown
 // (10 rows of 64 columns): reading the package, showing its slide on the slides screen,
 // focusing the table and typing into a cell. The whole open should stay within a second.
+#include "BenchStart.h"
 #include "app/SheetManager.h"
 #include "canvas/ContentBlockView.h"
 #include "canvas/TableContentBlockEditingView.h"
@@ -11,7 +12,6 @@
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasView.h"
 #include "support/TestEnvironment.h"
-#include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
@@ -83,19 +83,11 @@ Times once(const QUrl& file)
     return times;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontRegistry::shared().ensureRegistered();
+    ovrin::bench::prepareStart();
     QApplication app(argc, argv);
     AppLook::apply(app);
     test::ScopedDefaults defaults;
@@ -116,8 +108,8 @@ int main(int argc, char** argv)
         }
         std::printf("10 x %lld table, median of %d: read %.1f ms, slide shown %.1f ms, table focused %.1f ms, "
                     "keystroke %.1f ms | open to editing %.1f ms (target < 1000 ms)\n",
-                    static_cast<long long>(columns), kRuns, median(read), median(show), median(focus), median(key),
-                    median(total));
+                    static_cast<long long>(columns), kRuns, bench::median(read), bench::median(show), bench::median(focus), bench::median(key),
+                    bench::median(total));
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // with the repaint of what changed, as the window gets it, and with a grab of the whole
 // widget after it (painting all of it). A burst of keys is one undo step, recorded at its
 // first key: every later key only restarts the burst's debounce.
+#include "BenchStart.h"
 #include "canvas/TextContentBlockEditingView.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
@@ -13,7 +14,6 @@
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasView.h"
 #include "support/TestEnvironment.h"
-#include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
 #include "ui/EnhancedTextField.h"
 
@@ -112,9 +112,7 @@ Figures measure(QWidget* target, QWidget* shown)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontRegistry::shared().ensureRegistered();
+    ovrin::bench::prepareStart();
     QApplication app(argc, argv);
     AppLook::apply(app);
     test::ScopedDefaults defaults;

@@ -4,6 +4,7 @@
 // on the GUI thread itself (as before saves moved to a worker) is shown for comparison. The
 // thumbnail is the application's own: the first slide drawn by the renderer.
 // Target: the largest gap stays under 16 ms (one frame).
+#include "BenchStart.h"
 #include "BenchPresentation.h"
 
 #include "document/OvrnFileManager.h"
@@ -11,11 +12,9 @@
 #include "platform/Defaults.h"
 #include "platform/SharedInstance.h"
 #include "render/Thumbnails.h"
-#include "theme/FontRegistry.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include "theme/FontRegistry.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -80,9 +79,7 @@ QCoro::Task<> save(PresentationDocument& document, QUrl url, std::function<void(
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontRegistry::shared().ensureRegistered();
+    ovrin::bench::prepareStart();
     QGuiApplication app(argc, argv);
     QTemporaryDir settingsFolder;
     Defaults settings(settingsFolder.filePath(QStringLiteral("defaults.ini")));

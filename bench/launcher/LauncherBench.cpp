@@ -4,6 +4,7 @@
 // painted, beside reading the ten packages alone on one thread; and the longest lateness of a
 // 2 ms GUI-thread timer meanwhile. Medians of five rounds after one warm-up.
 // Targets: first paint within 100 ms, thumbnails within 1.5 x the plain read, no stall above 50 ms.
+#include "BenchStart.h"
 #include "backend/APIClient.h"
 #include "backend/RemindersManager.h"
 #include "document/ImagePickerService.h"
@@ -16,7 +17,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 #include "platform/SharedInstance.h"
-#include "theme/FontRegistry.h"
 #include "ui/AppLook.h"
 
 #include <QApplication>
@@ -186,19 +186,11 @@ double plainRead(const QList<QUrl>& urls)
     return clock.nsecsElapsed() / 1e6;
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontRegistry::shared().ensureRegistered();
+    ovrin::bench::prepareStart();
     QApplication app(argc, argv);
     AppLook::apply(app);
     QTemporaryDir base;
@@ -236,12 +228,12 @@ int main(int argc, char** argv)
         stalls.append(ten.stallMs);
     }
     std::printf("\nlauncher window, medians of %lld rounds (ms)\n", qsizetype(reads.size()));
-    std::printf("%-48s %10.1f\n", "first paint, no recents", median(noneFirstPaint));
-    std::printf("%-48s %10.1f\n", "first paint, ten recents", median(tenFirstPaint));
-    std::printf("%-48s %10.1f\n", "all ten thumbnails painted", median(thumbnails));
-    std::printf("%-48s %10.1f\n", "reading the ten packages alone", median(reads));
-    std::printf("%-48s %10.2f\n", "thumbnails / plain read", median(thumbnails) / median(reads));
-    std::printf("%-48s %10.1f\n", "longest 2 ms timer lateness (median round)", median(stalls));
+    std::printf("%-48s %10.1f\n", "first paint, no recents", bench::median(noneFirstPaint));
+    std::printf("%-48s %10.1f\n", "first paint, ten recents", bench::median(tenFirstPaint));
+    std::printf("%-48s %10.1f\n", "all ten thumbnails painted", bench::median(thumbnails));
+    std::printf("%-48s %10.1f\n", "reading the ten packages alone", bench::median(reads));
+    std::printf("%-48s %10.2f\n", "thumbnails / plain read", bench::median(thumbnails) / bench::median(reads));
+    std::printf("%-48s %10.1f\n", "longest 2 ms timer lateness (median round)", bench::median(stalls));
     std::printf("%-48s %10.1f\n", "longest 2 ms timer lateness (worst round)",
                 *std::max_element(stalls.begin(), stalls.end()));
     return 0;

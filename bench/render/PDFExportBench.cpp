@@ -12,12 +12,12 @@
 //
 // Usage: ovrin_pdf_export_bench [runs [folder]]: the median of `runs` processes (3 by default);
 // the photos are made in `folder` and kept there for later runs (a temporary folder by default).
+#include "BenchStart.h"
 #include "document/ImagePickerService.h"
 #include "platform/AppPaths.h"
 #include "render/PDFExportService.h"
 #include "render/SlideRenderView.h"
 #include "support/ProcessMemory.h"
-#include "theme/FontRegistry.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -186,9 +186,7 @@ std::optional<Figures> run(const QString& base, const QString& work, int count)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontRegistry::shared().ensureRegistered();
+    ovrin::bench::prepareStart();
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 5 && args[1] == QLatin1String("--measure"))

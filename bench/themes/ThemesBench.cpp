@@ -4,9 +4,9 @@
 // under 16.7 ms. Two parts of a pick are measured on their own: everything before painting,
 // and the preview's repaint in the open editor.
 // Loading 1000 stored custom themes beside a plain parse of the same bytes. Target: within 3x.
+#include "BenchStart.h"
 #include "platform/Defaults.h"
 #include "render/SlideRenderView.h"
-#include "theme/FontRegistry.h"
 #include "theme/PredefinedThemes.h"
 #include "themes/ColorControlsSection.h"
 #include "themes/ThemeDetailView.h"
@@ -141,9 +141,7 @@ BENCHMARK(ParseThousandThemes)->Unit(benchmark::kMillisecond);
 // Widgets need a QApplication, so this benchmark starts its own.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    FontRegistry::shared().ensureRegistered();
+    ovrin::bench::prepareStart();
     QApplication app(argc, argv);
     AppLook::apply(app);
     benchmark::Initialize(&argc, argv);
