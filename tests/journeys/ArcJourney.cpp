@@ -8,10 +8,7 @@ namespace ovrin::journeys {
 TEST_F(Journey, DraftTheArcFromRawThoughtsAndSaveIt)
 {
     signInEarlier();
-    const QString path = documents() + QStringLiteral("/Arc Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Arc Talk"), Arc::empty);
-    launch({path});
-    waitForWindow(QStringLiteral("Arc Talk"));
+    const QString path = openSamplePresentation(QStringLiteral("Arc Talk"), Arc::empty);
 
     click(QStringLiteral("push button"), QStringLiteral("Write ideas"), QStringLiteral("Arc Talk"));
     click(QStringLiteral("text"), QStringLiteral("Start your story"), QStringLiteral("Arc Talk"));

@@ -10,11 +10,8 @@ namespace ovrin::journeys {
 TEST_F(Journey, ExportAPdfThroughTheSaveDialog)
 {
     signInEarlier();
-    const QString path = documents() + QStringLiteral("/Export Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Export Talk"));
-    launch({path});
+    const QString path = openSamplePresentation(QStringLiteral("Export Talk"));
     const QString window = QStringLiteral("Export Talk");
-    waitForWindow(window);
 
     chooseMenuItem(window, QStringLiteral("File"), QStringLiteral("Export > PDF"));
     const QString pdf = documents() + QStringLiteral("/Export Talk.pdf");

@@ -174,6 +174,15 @@ void Journey::signInEarlier(const QString& email, const QString& name)
         fail(QStringLiteral("the sign-in stored in the keyring"));
 }
 
+QString Journey::openSamplePresentation(const QString& title, Arc arc)
+{
+    const QString path = documents() + QLatin1Char('/') + title + QStringLiteral(".ovrn");
+    writeSamplePresentation(path, title, arc);
+    launch({path});
+    waitForWindow(title);
+    return path;
+}
+
 void Journey::writeSamplePresentation(const QString& path, const QString& title, Arc arc)
 {
     int status = -1;

@@ -48,6 +48,9 @@ protected:
     enum class Arc { sample, blocks, empty };
     void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
                                  Arc arc = Arc::sample);
+    // Writes a sample presentation titled `title` to the documents folder, starts `ovrin` with
+    // it and waits for its window, named by the title. Gives the package's path.
+    QString openSamplePresentation(const QString& title, Arc arc = Arc::sample);
 
     // --- the program
     // Starts `ovrin` with the arguments, as a person does from a terminal or a file manager.

@@ -7,11 +7,8 @@ namespace ovrin::journeys {
 TEST_F(Journey, PresentFullScreenWithArrowKeysAndEscape)
 {
     signInEarlier();
-    const QString path = documents() + QStringLiteral("/Stage Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Stage Talk"));
-    launch({path});
+    const QString path = openSamplePresentation(QStringLiteral("Stage Talk"));
     const QString window = QStringLiteral("Stage Talk");
-    waitForWindow(window);
 
     chooseMenuItem(window, QStringLiteral("Play"), QStringLiteral("Present"));
     const QString stage = QStringLiteral("Stage Talk - Presenting");

@@ -22,11 +22,8 @@ TEST_F(Journey, QuitWithUnsavedChangesAsksAndSavesAll)
 {
     signInEarlier();
     turnAutosaveOff();
-    const QString path = documents() + QStringLiteral("/Quit Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Quit Talk"));
-    launch({path});
+    const QString path = openSamplePresentation(QStringLiteral("Quit Talk"));
     const QString window = QStringLiteral("Quit Talk");
-    waitForWindow(window);
     enterSlidesMode(window);
 
     const Accessible block = waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window);
@@ -57,10 +54,7 @@ TEST_F(Journey, QuitWithUnsavedChangesAsksAndSavesAll)
 TEST_F(Journey, ARecentPresentationOpensFromItsCardAfterARelaunch)
 {
     signInEarlier();
-    const QString path = documents() + QStringLiteral("/Recent Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Recent Talk"));
-    launch({path});
-    waitForWindow(QStringLiteral("Recent Talk"));
+    const QString path = openSamplePresentation(QStringLiteral("Recent Talk"));
     chooseMenuItem(QStringLiteral("Recent Talk"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
     waitUntilProgramEnds();
 

@@ -7,11 +7,8 @@ namespace ovrin::journeys {
 TEST_F(Journey, JumpstartSlidesAndTypeIntoThem)
 {
     signInEarlier();
-    const QString path = documents() + QStringLiteral("/Slides Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Slides Talk"), Arc::blocks);
-    launch({path});
+    const QString path = openSamplePresentation(QStringLiteral("Slides Talk"), Arc::blocks);
     const QString window = QStringLiteral("Slides Talk");
-    waitForWindow(window);
     enterSlidesMode(window);
 
     click(QStringLiteral("push button"), QStringLiteral("Jumpstart"), window);
@@ -37,11 +34,8 @@ TEST_F(Journey, JumpstartSlidesAndTypeIntoThem)
 TEST_F(Journey, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)
 {
     signInEarlier();
-    const QString path = documents() + QStringLiteral("/Chat Talk.ovrn");
-    writeSamplePresentation(path, QStringLiteral("Chat Talk"));
-    launch({path});
+    const QString path = openSamplePresentation(QStringLiteral("Chat Talk"));
     const QString window = QStringLiteral("Chat Talk");
-    waitForWindow(window);
     enterSlidesMode(window);
 
     click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
