@@ -2,6 +2,7 @@
 
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "platform/PixelRatio.h"
 #include "ui/AppLook.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
@@ -420,7 +421,7 @@ void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, co
     if (hasIcon) {
         const QRectF iconRect(x, area.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
         if (const std::optional<QString> symbol = Icons::symbolName(button->icon)) {
-            const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            const double ratio = pixelRatioOf(*painter);
             const QImage image = Icons::image(*symbol, qRound(iconSize.width() * ratio), colour,
                                               Icons::weightFor(painter->font().weight()));
             painter->drawImage(iconRect, image);
@@ -754,7 +755,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         }
         const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
         const QColor colour = isEnabled(option) ? NamedColors::secondaryLabel() : withAlpha(NamedColors::secondaryLabel(), 0.5);
-        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const double ratio = pixelRatioOf(*painter);
         const int edge = 12;
         const QRectF iconRect(arrow.center().x() - edge / 2.0 - 2, arrow.center().y() - edge / 2.0, edge, edge);
         painter->drawImage(iconRect, Icons::image(QStringLiteral("chevron.down"), qRound(edge * ratio), colour, Icons::Weight::bold));
