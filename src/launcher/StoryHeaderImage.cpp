@@ -46,9 +46,7 @@ void StoryHeaderImage::paint(QPainter& painter, const QRect& rect, const QString
 {
     const double ratio = pixelRatioOf(painter);
     if (cache.isNull() || cache.size() != rect.size() * ratio) {
-        cache = NamedImages::pixmap(imageName, rect.size()).value_or(QPixmap());
-        if (!cache.isNull())
-            cache.setDevicePixelRatio(ratio);
+        cache = NamedImages::pixmap(imageName, rect.size(), ratio).value_or(QPixmap());
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
