@@ -33,6 +33,19 @@ void moveTo(OvrinBadgeCard& card, QPointF inFrame)
     QApplication::sendEvent(&card, &move);
 }
 
+// A badge in a window of its own size, shown.
+struct ShownBadge {
+    explicit ShownBadge(const BadgeConfiguration& configuration) : card(configuration, &host)
+    {
+        card.resize(card.sizeHint());
+        host.resize(card.size());
+        host.show();
+        QApplication::processEvents();
+    }
+    QWidget host;
+    OvrinBadgeCard card;
+};
+
 bool settled(const OvrinBadgeCard& card)
 {
     return QTest::qWaitFor([&] { return card.shownTilt() == OvrinBadgeCard::Tilt{card.rotationX(), card.rotationY()}; }, 10000);
@@ -177,12 +190,8 @@ TEST_F(OvrinBadgeCardTest, ThePointerTiltsTheCardAndLeavingSpringsItBack)
 
 TEST_F(OvrinBadgeCardTest, TheSlotIsARealHole)
 {
-    QWidget host;
-    OvrinBadgeCard card(configuration(300), &host);
-    card.resize(card.sizeHint());
-    host.resize(card.size());
-    host.show();
-    QApplication::processEvents();
+    ShownBadge shown(configuration(300));
+    OvrinBadgeCard& card = shown.card;
     const QImage image = rendered(card);
     test::saveSnapshot(image, QStringLiteral("badge-alone"));
     const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
@@ -207,12 +216,8 @@ TEST_F(OvrinBadgeCardTest, ALongNameStaysOnTheWhiteHalfBelowTheSlot)
 {
     BadgeConfiguration long_ = configuration(300);
     long_.name = QStringLiteral("Ada Augusta King, Countess of Lovelace and Honorary Member of the Analytical Society");
-    QWidget host;
-    OvrinBadgeCard card(long_, &host);
-    card.resize(card.sizeHint());
-    host.resize(card.size());
-    host.show();
-    QApplication::processEvents();
+    ShownBadge shown(long_);
+    OvrinBadgeCard& card = shown.card;
     const QImage image = rendered(card);
     test::saveSnapshot(image, QStringLiteral("badge-long-name"));
     const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
@@ -270,12 +275,8 @@ double meanDifference(const QImage& a, const QImage& b, const QRect& region)
 // (up and to the left at ratio 2). At every ratio the picture is the one at ratio 1, finer.
 TEST_F(OvrinBadgeCardTest, AtEveryPixelRatioTheBadgeIsDrawnOnceAndInPlace)
 {
-    QWidget host;
-    OvrinBadgeCard card(configuration(300), &host);
-    card.resize(card.sizeHint());
-    host.resize(card.size());
-    host.show();
-    QApplication::processEvents();
+    ShownBadge shown(configuration(300));
+    OvrinBadgeCard& card = shown.card;
     const QImage one = renderedAt(card, 1);
     const QRect frame = card.cardFrame().toRect();
     const QRect whole = one.rect();
@@ -290,7 +291,8 @@ TEST_F(OvrinBadgeCardTest, AtEveryPixelRatioTheBadgeIsDrawnOnceAndInPlace)
     }
     // What the screen shows (at 1.5 and 2 when the tests run at those scales) is the same,
     // on the window's colour a grab fills in.
-    const QImage shown = inPoints(card.grab().toImage(), card.size());
-    test::saveSnapshot(card.grab().toImage(), QStringLiteral("badge-on-screen"));
-    EXPECT_LT(meanDifference(renderedAt(card, 1, shown.pixelColor(0, 0)), shown, whole), 3.0);
+    const QImage onScreen = card.grab().toImage();
+    test::saveSnapshot(onScreen, QStringLiteral("badge-on-screen"));
+    const QImage inPointsOnScreen = inPoints(onScreen, card.size());
+    EXPECT_LT(meanDifference(renderedAt(card, 1, inPointsOnScreen.pixelColor(0, 0)), inPointsOnScreen, whole), 3.0);
 }
