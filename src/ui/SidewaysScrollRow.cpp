@@ -143,15 +143,40 @@ public:
     }
 };
 
-// Qt's own factory gives the application's buttons a generic interface that knows nothing of
-// rows; a button made by this application gets the one above. Whether it sits in a row is
-// asked each time, since a button is often named (and so asked for) before it is placed.
-QAccessibleInterface* rowButtonFactory(const QString&, QObject* object)
+// Any other part of the application in a row (a card, a group of buttons): off screen while
+// no part of it is in view, so a reader still finds the controls of a part cut at an edge.
+class RowPartAccessible : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (const SidewaysScrollRow* row = SidewaysScrollRow::holding(widget()); row && !row->isInView(widget(), false))
+            state.offscreen = true;
+        return state;
+    }
+};
+
+// Qt's own factory gives the application's buttons and plain widgets generic interfaces that
+// know nothing of rows; those this application makes get the ones above instead, the same in
+// all but that. Whether one sits in a row is asked each time, since a widget is often named
+// (and so asked for) before it is placed.
+QAccessibleInterface* rowPartFactory(const QString&, QObject* object)
 {
-    auto* button = qobject_cast<QAbstractButton*>(object);
-    if (!button || !QByteArray(button->metaObject()->className()).startsWith("ovrin::"))
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget)
         return nullptr;
-    return new RowButtonAccessible(button);
+    const QMetaObject* type = widget->metaObject();
+    if (!QByteArray(type->className()).startsWith("ovrin::"))
+        return nullptr;
+    while (QByteArray(type->className()).startsWith("ovrin::"))
+        type = type->superClass();
+    if (type == &QAbstractButton::staticMetaObject)
+        return new RowButtonAccessible(static_cast<QAbstractButton*>(widget));
+    if (type == &QWidget::staticMetaObject)
+        return new RowPartAccessible(widget);
+    return nullptr;
 }
 
 } // namespace
@@ -159,7 +184,7 @@ QAccessibleInterface* rowButtonFactory(const QString&, QObject* object)
 SidewaysScrollRow::SidewaysScrollRow(QWidget* parent) : QScrollArea(parent)
 {
     static const bool installed = [] {
-        QAccessible::installFactory(rowButtonFactory);
+        QAccessible::installFactory(rowPartFactory);
         return true;
     }();
     (void)installed;
@@ -218,12 +243,12 @@ QRect SidewaysScrollRow::clearRect() const
     return clear;
 }
 
-bool SidewaysScrollRow::isInView(const QWidget* control) const
+bool SidewaysScrollRow::isInView(const QWidget* part, bool wholly) const
 {
-    if (!widget() || !widget()->isAncestorOf(control))
+    if (!widget() || !widget()->isAncestorOf(part))
         return true;
-    const QRect place(control->mapTo(viewport(), QPoint(0, 0)), control->size());
-    return clearRect().contains(place);
+    const QRect place(part->mapTo(viewport(), QPoint(0, 0)), part->size());
+    return wholly ? clearRect().contains(place) : clearRect().intersects(place);
 }
 
 SidewaysScrollRow* SidewaysScrollRow::holding(const QWidget* control)
@@ -332,8 +357,8 @@ void SidewaysScrollRow::reportStates()
         return;
     QAccessible::State changed;
     changed.offscreen = true;
-    for (QAbstractButton* button : widget()->findChildren<QAbstractButton*>()) {
-        QAccessibleStateChangeEvent event(button, changed);
+    for (QWidget* part : widget()->findChildren<QWidget*>()) {
+        QAccessibleStateChangeEvent event(part, changed);
         QAccessible::updateAccessibility(&event);
     }
 }

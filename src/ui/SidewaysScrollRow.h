@@ -38,8 +38,9 @@ public:
 
     // The part of the viewport no fade covers, in viewport coordinates.
     QRect clearRect() const;
-    // Whether `widget`, inside this row, lies wholly in the clear part.
-    bool isInView(const QWidget* widget) const;
+    // Whether `part`, inside this row, lies wholly in the clear part (or, not `wholly`,
+    // shows there at all).
+    bool isInView(const QWidget* part, bool wholly = true) const;
     // The row holding `widget`, if any.
     static SidewaysScrollRow* holding(const QWidget* widget);
 

@@ -305,12 +305,18 @@ TEST_F(ChatPanelTest, BubblesNotUnderRevealShowEverythingAndTheRevealedOneFollow
 
 // Every bubble is as high as its text at the width it is shown at: a message of the user's
 // that wraps at the chat's width (the bubble narrower than the row it stands in) and the
-// reply under it, at the panel's least, default and a wide width. Run at scale 1 and 2.
+// reply under it with its group, at the panel's least, default and a wide width. Run at
+// scale 1 and 2.
 TEST_F(ChatPanelTest, EveryBubbleIsAsHighAsItsTextAtItsWidth)
 {
+    const QJsonObject update{{"type", "updateTextBlock"}, {"slideId", json::uuidText(talk.four().id)},
+                             {"blockId", json::uuidText(talk.blockOfFour(1))},
+                             {"newContent", "What would you do if the water came back tonight, and nobody had planned for it?"}};
+    const QJsonArray groups{QJsonObject{{"autoApply", false}, {"actions", QJsonArray{update}}}};
     exchange(QStringLiteral("use context and mystery, expand auto"),
              reply(QStringLiteral("Mystery first, then the context that answers it: the second slide now opens on "
-                                  "the question and the third gives the facts.")));
+                                  "the question and the third gives the facts."),
+                   groups));
     const ChatMessage question = chat->session().messages.first();
     auto* text = panel->bubble(question.id)->findChild<QLabel*>(QStringLiteral("messageText"));
     ASSERT_TRUE(text);
