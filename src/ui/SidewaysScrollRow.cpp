@@ -105,7 +105,7 @@ public:
                 name = button()->text();
                 name.replace(QStringLiteral("&&"), QChar(1)).remove(u'&').replace(QChar(1), u'&');
             }
-            return name;
+            return name.isEmpty() ? QAccessibleWidget::text(t) : name;
         }
         return QAccessibleWidget::text(t);
     }
@@ -127,8 +127,12 @@ public:
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled())
-            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        if (widget()->isEnabled()) {
+            if (button()->isCheckable())
+                names << toggleAction();
+            if (role() != QAccessible::RadioButton)
+                names << pressAction();
+        }
         return names + QAccessibleWidget::actionNames();
     }
 
@@ -136,8 +140,10 @@ public:
     {
         if (!widget()->isEnabled())
             return;
-        if (action == pressAction() || action == toggleAction())
+        if (action == pressAction())
             button()->click();
+        else if (action == toggleAction())
+            button()->toggle();
         else
             QAccessibleWidget::doAction(action);
     }
@@ -202,9 +208,8 @@ SidewaysScrollRow::SidewaysScrollRow(QWidget* parent) : QScrollArea(parent)
     // A control taking the focus from the keyboard comes into view; one pressed with the mouse
     // stays where it is, so the release lands on it.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && widget() && widget()->isAncestorOf(now) && QApplication::mouseButtons() == Qt::NoButton
-            && !isInView(now))
-            ensureWidgetVisible(now, fadeWidth + 2, 0);
+        if (now && widget() && widget()->isAncestorOf(now) && QApplication::mouseButtons() == Qt::NoButton)
+            bringIntoView(now);
     });
 }
 
@@ -257,6 +262,19 @@ SidewaysScrollRow* SidewaysScrollRow::holding(const QWidget* control)
         if (auto* row = qobject_cast<SidewaysScrollRow*>(up))
             return row->widget() && row->widget()->isAncestorOf(control) ? row : nullptr;
     return nullptr;
+}
+
+void SidewaysScrollRow::bringIntoView(const QWidget* part)
+{
+    // Clear of the fade that may stand at either edge once it has scrolled.
+    const int margin = fadeWidth + 2;
+    const int left = part->mapTo(widget(), QPoint(0, 0)).x();
+    const int right = left + part->width();
+    QScrollBar* bar = horizontalScrollBar();
+    if (left - bar->value() < margin)
+        bar->setValue(left - margin);
+    else if (right - bar->value() > viewport()->width() - margin)
+        bar->setValue(right - viewport()->width() + margin);
 }
 
 void SidewaysScrollRow::page(int direction)

@@ -44,6 +44,8 @@ public:
     // The row holding `widget`, if any.
     static SidewaysScrollRow* holding(const QWidget* widget);
 
+    // Scrolls so that `part`, inside this row, lies clear of the fades.
+    void bringIntoView(const QWidget* part);
     // Scrolls by most of the clear width: back (-1) or forward (+1).
     void page(int direction);
 
