@@ -4,7 +4,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "sheets/CaseSelector.h"
-#include "sheets/FittingScrollArea.h"
+#include "ui/FittingScrollArea.h"
 #include "sheets/SheetLayout.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
