@@ -321,8 +321,14 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     QApplication::sendEvent(stage, &release);
     EXPECT_FALSE(sheet->isDraggingCrop());
 
-    // A press away from the handles (the unturned spot) does nothing.
-    holdHandle(stage, {2, 102}, {80, 160});
+    // A press a few points beside an edge's bar takes it, as a pointer lands near a line.
+    holdHandle(stage, {307, 180}, {357, 180});
+    EXPECT_TRUE(sheet->isDraggingCrop());
+    EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9);
+    QApplication::sendEvent(stage, &release);
+
+    // A press away from the handles, in the middle of the rectangle, does nothing.
+    holdHandle(stage, {175, 180}, {80, 160});
     EXPECT_FALSE(sheet->isDraggingCrop());
 
     QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::rotate), Qt::LeftButton);
@@ -335,7 +341,7 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("roundRow"))->isVisible());
     sheet->setImageCornerRadius(40);
     snapshot(sheet.get(), QStringLiteral("crop-sheet-round"));
-    EXPECT_NEAR(sheet->cropRect().width(), 0.75, 1e-9) << "the crop survives the modes";
+    EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9) << "the crop survives the modes";
 }
 
 TEST_F(Sheet, PlaceholderWithoutAPicture)
