@@ -153,7 +153,7 @@ TEST_F(Sheet, CropThenRotateWritesNewFilesAsOneUndoStep)
     EXPECT_EQ(sheet->rotationAngle(), 90);
     sheet->setSelectedSwitcherMode(ImageSwitcherModes::round);
     sheet->radiusSlider()->setValue(sheet->radiusSlider()->maximum());
-    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 100);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 50) << "half the cropped strip's shown height, 100";
     writes = 0;
 
     QStringList lines;
@@ -342,6 +342,37 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     sheet->setImageCornerRadius(40);
     snapshot(sheet.get(), QStringLiteral("crop-sheet-round"));
     EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9) << "the crop survives the modes";
+}
+
+// Round (and Rotate) preview the picture as Done will leave it: cropped, fitted to the stage,
+// its corners rounded where the cropped picture's corners are. A rounding set before the crop
+// keeps its share of the shown height.
+TEST_F(Sheet, RoundPreviewsTheCroppedPicture)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {800, 400});
+    open(path, 10);
+    EXPECT_EQ(sheet->actualImageHeight(), 200);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 20);
+    // The top-left (red) quarter, 400 x 200 pixels: shown 400 x 200 on the stage.
+    sheet->setCropRect({0, 0, 0.5, 0.5});
+    QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::round), Qt::LeftButton);
+    CropImageStage* stage = sheet->stage();
+    EXPECT_EQ(stage->contentFrame(), QRectF(0, 100, 400, 200));
+    EXPECT_EQ(sheet->actualImageHeight(), 200);
+    const QImage shown = stage->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (const QPointF at : {QPointF(200, 200), QPointF(380, 280), QPointF(380, 120)})
+        EXPECT_TRUE(near(shown.pixelColor((at * ratio).toPoint()), QColor(220, 40, 40))) << at.x() << "," << at.y();
+    // Rounded at the cropped picture's corner: the stage's own background there.
+    EXPECT_FALSE(near(shown.pixelColor((QPointF(401, 101) * ratio).toPoint() - QPoint(2, -1)), QColor(220, 40, 40)));
+    snapshot(sheet.get(), QStringLiteral("crop-sheet-round-cropped"));
+
+    // The top strip, half as high when shown: the rounding keeps its share of the height.
+    QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::crop), Qt::LeftButton);
+    sheet->setCropRect({0, 0, 1, 0.5});
+    EXPECT_EQ(sheet->actualImageHeight(), 100);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 10);
+    EXPECT_DOUBLE_EQ(sheet->radiusSlider()->maximumValue(), 50);
 }
 
 TEST_F(Sheet, PlaceholderWithoutAPicture)
