@@ -364,7 +364,7 @@ TEST_F(Sheet, RoundPreviewsTheCroppedPicture)
     for (const QPointF at : {QPointF(200, 200), QPointF(380, 280), QPointF(380, 120)})
         EXPECT_TRUE(near(shown.pixelColor((at * ratio).toPoint()), QColor(220, 40, 40))) << at.x() << "," << at.y();
     // Rounded at the cropped picture's corner: the stage's own background there.
-    EXPECT_FALSE(near(shown.pixelColor((QPointF(401, 101) * ratio).toPoint() - QPoint(2, -1)), QColor(220, 40, 40)));
+    EXPECT_FALSE(near(shown.pixelColor((QPointF(398.5, 100.5) * ratio).toPoint()), QColor(220, 40, 40)));
     snapshot(sheet.get(), QStringLiteral("crop-sheet-round-cropped"));
 
     // The top strip, half as high when shown: the rounding keeps its share of the height.
