@@ -33,6 +33,9 @@
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/SidewaysScrollRow.h"
 #include "ui/Popover.h"
+#include "ui/SegmentedControl.h"
+#include "ui/SingleLineTextField.h"
+#include "sheets/PresentationInfoView.h"
 
 #include "../editor/Fixtures.h"
 
@@ -774,6 +777,77 @@ TEST_F(PresentationEditViewTest, DocumentTextsLookingLikeMarkupAreShownAsWritten
     EXPECT_GE(seen.size(), 4);
     for (const QString& text : std::as_const(seen))
         EXPECT_TRUE(text.contains(written)) << text.toStdString();
+}
+
+// The information popover under the toolbar's button of a 1366 x 740 editor window, used with
+// the mouse: through every page in both modes the panel keeps its place and width and the
+// page switcher stays under the pointer; editing, the author field is labelled; after Save
+// the header is at the top of a panel as high as its page, with no blank band above it.
+TEST_F(PresentationEditViewTest, TheInformationPopoverKeepsItsSwitcherUnderThePointer)
+{
+    registerEditorScreens();
+    Presentation p = deck();
+    p.author = QStringLiteral("Ada");
+    PresentationEditView& view = open(document(p));
+    view.resize(1366, 740);
+    QApplication::processEvents();
+    auto* toolBar = view.findChild<QToolBar*>();
+    QAction* information = view.findChild<QAction*>(QStringLiteral("information"));
+    ASSERT_NE(information, nullptr);
+    QTest::mouseClick(toolBar->widgetForAction(information), Qt::LeftButton);
+    QApplication::processEvents();
+    Popover* popover = view.popover(PresentationEditView::PopoverItem::information);
+    ASSERT_NE(popover, nullptr);
+    auto* sheet = popover->findChild<PresentationInfoView*>();
+    ASSERT_NE(sheet, nullptr);
+    const QRect opened = popover->geometry();
+    SegmentedControl* switcher = sheet->pageSwitcher();
+    const QPoint switcherAt = switcher->mapToGlobal(QPoint());
+    const auto headerTop = [&] { return sheet->editButton()->parentWidget()->mapTo(popover, QPoint()).y(); };
+    const int top = headerTop();
+    const auto fitsItsPage = [&] {
+        EXPECT_EQ(popover->height(), popover->sizeHint().height());
+        EXPECT_EQ(sheet->geometry().top(), popover->shadowMargin());
+    };
+    fitsItsPage();
+    const auto clickPage = [&](int page) {
+        QAbstractButton* segment = switcher->segment(page);
+        QTest::mouseClick(segment, Qt::LeftButton, {}, segment->rect().center());
+        QApplication::processEvents();
+    };
+    for (bool edit : {false, true}) {
+        if (edit)
+            QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
+        for (int page : {1, 2, 0, 2, 1, 0}) {
+            SCOPED_TRACE(QStringLiteral("page %1%2").arg(page).arg(edit ? " editing" : "").toStdString());
+            clickPage(page);
+            EXPECT_EQ(sheet->selectedCategory(), page);
+            EXPECT_EQ(popover->geometry().topLeft(), opened.topLeft());
+            EXPECT_EQ(popover->width(), opened.width());
+            EXPECT_EQ(switcher->mapToGlobal(QPoint()), switcherAt);
+            EXPECT_EQ(headerTop(), top);
+            fitsItsPage();
+        }
+    }
+    // Editing, the General page names its author field.
+    auto* author = sheet->pageContent()->findChild<SingleLineTextField*>(QStringLiteral("authorField"));
+    auto* label = sheet->pageContent()->findChild<QLabel*>(QStringLiteral("authorLabel"));
+    ASSERT_NE(author, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Author");
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->buddy(), author->lineEdit());
+    test::snapshot(popover, QStringLiteral("info-popover-edit-general"));
+
+    // Saved from the tallest form, the reading page sits at the top of a panel of its height.
+    clickPage(PresentationInfoView::audience);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet->isEditMode());
+    EXPECT_EQ(headerTop(), top);
+    EXPECT_EQ(popover->geometry().topLeft(), opened.topLeft());
+    fitsItsPage();
+    test::snapshot(popover, QStringLiteral("info-popover-after-save"));
 }
 
 // At the smallest window and at a common size, with long block names and main ideas, every
