@@ -31,6 +31,8 @@ list(APPEND depends
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 list(JOIN depends ", " depends)
 
+# The package holds what was built (scripts/package builds first); making it builds nothing.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ovrin)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
