@@ -235,7 +235,7 @@ bool isFilled(const QString& name)
 QString iconFile(const Entry& entry, bool filled, Icons::Weight weight)
 {
     const QString icon = QLatin1String(entry.icon);
-    const QString base = Resources::packagesFolder() + QStringLiteral("/@phosphor-icons/core/assets/");
+    const QString base = Resources::symbolsFolder() + u'/';
     if (filled)
         return base + QStringLiteral("fill/") + icon + QStringLiteral("-fill.svg");
     if (weight == Icons::Weight::bold)
@@ -421,6 +421,26 @@ QStringList Icons::names()
     QStringList all;
     for (const Entry& entry : table)
         all.append(QLatin1String(entry.name));
+    return all;
+}
+
+QStringList Icons::files()
+{
+    QStringList all;
+    const auto add = [&all](const QString& file) {
+        if (!all.contains(file))
+            all.append(file);
+    };
+    for (const Weight weight : {Weight::regular, Weight::bold})
+        add(iconFile(fallback, false, weight));
+    for (const Entry& entry : table) {
+        if (isFilled(QLatin1String(entry.name))) {
+            add(iconFile(entry, true, Weight::regular));
+            continue;
+        }
+        for (const Weight weight : {Weight::regular, Weight::bold})
+            add(iconFile(entry, false, weight));
+    }
     return all;
 }
 
