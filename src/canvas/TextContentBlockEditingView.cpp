@@ -159,6 +159,12 @@ void TextContentBlockEditingView::scheduleFocus()
     QTimer::singleShot(0, this, [this] { m_field->setFocus(Qt::OtherFocusReason); });
 }
 
+void TextContentBlockEditingView::startEditing(const QPoint& at)
+{
+    m_field->setTextCursor(m_field->cursorForPosition(m_field->viewport()->mapFrom(this, at)));
+    m_field->setFocus(Qt::MouseFocusReason);
+}
+
 void TextContentBlockEditingView::handleTextChange(const QString& newText)
 {
     const QString oldText = m_editingText;

@@ -41,6 +41,9 @@ public:
     void setBlock(const TextBlock& block);
     void setColors(std::optional<QColor> textColor, std::optional<QColor> placeholderColor);
     EnhancedTextField* textField() const { return m_field; }
+    // Gives the field the keyboard with the caret at the text nearest `at` (in this view's
+    // coordinates): past the end of a line, at its end.
+    void startEditing(const QPoint& at);
     // "textfield-", the block's id, "-", its alignment.
     QString identity() const;
 
