@@ -20,6 +20,7 @@ class SlideViewModel;
 // arrives because the block changed elsewhere (undo, redo) is shown, never written back, so
 // it records no undo step and keeps the redo history. A block added or removed by a key
 // press changes the slide on the next turn of the event loop, after the key's handler.
+// Escape hands the keyboard back to the canvas, the block still focused.
 class TextContentBlockEditingView : public QWidget {
     Q_OBJECT
 

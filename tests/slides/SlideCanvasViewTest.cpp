@@ -166,6 +166,12 @@ TEST_F(SlideCanvasViewTest, OneClickOnATextBlockTakesTheKeysWhereItWasClicked)
     typeText(window.get(), QStringLiteral("A "));
     EXPECT_EQ(textAt(0), QStringLiteral("A Title"));
     EXPECT_EQ(textAt(1), QStringLiteral("Short line"));
+
+    // Escape leaves the block selected as a whole: Copy takes the block.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(model().focusedContentBlockId(), title);
+    EXPECT_TRUE(model().isBlockFocusedButNotEditing());
+    EXPECT_EQ(QApplication::focusWidget(), content()->scrollArea());
 }
 
 TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)
