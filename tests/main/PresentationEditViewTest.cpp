@@ -2,6 +2,8 @@
 
 #include "../app/FakeWindowService.h"
 #include "app/CommandCoordinator.h"
+#include "app/OvrinCommands.h"
+#include "canvas/ContentBlockView.h"
 #include "assistant/SlidesAgentInspectorContentView.h"
 #include "main/EditorScreenRegistration.h"
 #include "app/EditorScreens.h"
@@ -18,6 +20,10 @@
 #include "panels/SlidesTimelineSidebarView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "platform/Updater.h"
+#include "editor/SlideViewModel.h"
+#include "slides/SlideCanvasContentView.h"
+#include "slides/SlideCanvasView.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
@@ -26,7 +32,7 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
-#include "editor/SlideViewModel.h"
+#include "support/WindowInput.h"
 #include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideToolbar.h"
 #include "support/Motions.h"
@@ -1052,6 +1058,53 @@ TEST_F(PresentationEditViewTest, ClickingAThumbnailRepaintsTheWindowWithOnePaint
         EXPECT_EQ(view.viewModel().selectedSlide().id, slide.id);
         view.repaint();
     }
+}
+
+// Slides mode as a person meets it, the menus' shortcuts in the window: one click on a block
+// and the typing lands in it, where the Insert menu's bare keys stay letters; each Undo and
+// Redo changes the slide, also after the focus moved on to another block.
+TEST_F(PresentationEditViewTest, TypingAfterOneClickLandsInTheBlockAndEachUndoChangesIt)
+{
+    registerEditorScreens();
+    Presentation two = deck();
+    test::slideAt(two, 0, 0, 0).blocks = {test::textBlock(QStringLiteral("one"), BlockType::h1),
+                                          test::textBlock(QStringLiteral("two"))};
+    PresentationEditView& view = open(document(two));
+    Updater updater;
+    OvrinCommands commands(coordinator, updater);
+    view.addActions(commands.actions());
+    view.resize(1400, 900);
+    view.switchEditorMode();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* screen = view.findChild<SlideCanvasView*>();
+    ASSERT_TRUE(screen);
+    const auto blocks = [&] { return view.viewModel().selectedSlide().blocks; };
+    const auto textAt = [&](qsizetype index) { return blocks()[index].textBlock()->content; };
+    const auto clickPastTheEnd = [&](qsizetype index) {
+        ContentBlockView* row = screen->content()->row(blocks()[index].id());
+        clickAt(row, QPoint(row->contentRect().right() - 10, row->contentRect().center().y()));
+    };
+    const auto press = [&](QKeyCombination key) { QTest::keyClick(view.windowHandle(), key.key(), key.keyboardModifiers()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->content()->row(blocks()[1].id())->isVisible(); }, 10000));
+
+    clickPastTheEnd(0);
+    typeText(&view, QStringLiteral(" edited"));
+    EXPECT_EQ(textAt(0), QStringLiteral("one edited"));
+    clickPastTheEnd(1);
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(textAt(0), QStringLiteral("one")) << "one Undo";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(textAt(0), QStringLiteral("one edited")) << "one Redo";
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(textAt(0), QStringLiteral("one"));
+    EXPECT_EQ(textAt(1), QStringLiteral("two"));
+
+    clickPastTheEnd(1);
+    typeText(&view, QStringLiteral(" this"));
+    EXPECT_EQ(textAt(1), QStringLiteral("two this"));
+    EXPECT_EQ(blocks().size(), 2) << "no block inserted";
+    EXPECT_FALSE(screen->viewModel().isShowingImagePicker());
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(PresentationEditViewTest, WindowPictures)
