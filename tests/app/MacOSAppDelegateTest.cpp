@@ -146,6 +146,21 @@ TEST_F(MacOSAppDelegateTest, OpeningFilesGivesOneEditorWindowPerDocument)
     EXPECT_EQ(app->editorWindow(document->id()), window);
     EXPECT_EQ(editorWindowCount(), 1);
 
+    // Its folder renamed in a file manager while it is open: opened by its new path, the
+    // document still has its window.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("talks")));
+    const QUrl inTalks = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/t.ovrn")));
+    await(PresentationDocument::make(deck(), inTalks)->save());
+    await(app->openDocument(inTalks));
+    const QPointer<QWidget> talksWindow = app->editorWindow(openedDocument(inTalks)->id());
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks"), QStringLiteral("talks 2025")));
+    CapturedOutput renamed;
+    await(app->openDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks 2025/t.ovrn")))));
+    EXPECT_EQ(renamed.lines().filter(tag).value(1), tag + "Window already exists, bringing to front");
+    EXPECT_EQ(editorWindowCount(), 2);
+    userClose(talksWindow);
+    settle();
+
     // Another file: a window of its own.
     await(app->openDocument(savedFile(QStringLiteral("Other"))));
     EXPECT_EQ(editorWindowCount(), 2);
