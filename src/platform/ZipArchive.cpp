@@ -65,7 +65,8 @@ const LibZip& libzip()
     static const LibZip loaded;
     if (!loaded.library.isComplete())
         throw ZipError(QStringLiteral("The archive library %1 cannot be used: %2")
-                           .arg(QLatin1String(OVRIN_LIBZIP_SONAME), loaded.library.errorString()));
+                           .arg(QLatin1String(OVRIN_LIBZIP_SONAME), loaded.library.errorString()),
+                       ZipError::Kind::libraryUnavailable);
     return loaded;
 }
 
