@@ -248,7 +248,9 @@ bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
     }
     const QByteArray target = QFile::encodeName(folder);
     if (QFileInfo::exists(folder)) {
-        logLine(QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one leading elsewhere; it is made again.").arg(folder));
+        logLine(QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one "
+                               "leading elsewhere; it is made again.")
+                    .arg(folder));
         // Renamed over an empty folder of its own, which then goes with everything in it. Fails
         // when another process moved it first.
         QTemporaryDir aside(folder + QStringLiteral("-damaged-XXXXXX"));
@@ -420,7 +422,8 @@ void FontRegistry::attachToQt()
     }
     // Every face is checked, not just one: a family can be listed without one of its faces.
     for (const QString& face : missing)
-        logLine(QStringLiteral("[FontRegistry] The shipped face %1 is missing; its text would be drawn in another face.").arg(face));
+        logLine(QStringLiteral("[FontRegistry] The shipped face %1 is missing; its text would be drawn in another face.")
+                    .arg(face));
 }
 
 void FontRegistry::addFiles()
