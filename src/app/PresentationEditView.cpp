@@ -285,8 +285,9 @@ void PresentationEditView::togglePopover(PopoverItem item)
     QWidget* content = nullptr;
     switch (item) {
     case PopoverItem::information:
+        // As high as its page, not a sheet's fixed height: a lower page centred in a taller
+        // panel left a blank band above the header and moved the switcher between pages.
         content = EditorScreens::information(context);
-        content->setMinimumHeight(300);
         break;
     case PopoverItem::theme:
         content = EditorScreens::themePicker(context, closePopover);
