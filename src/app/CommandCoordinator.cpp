@@ -1,5 +1,6 @@
 #include "app/CommandCoordinator.h"
 
+#include "app/OpenFailureAlert.h"
 #include "app/WindowService.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/ErrorBoundary.h"
@@ -7,6 +8,8 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+
+#include <QCoreApplication>
 
 #include <functional>
 
@@ -217,6 +220,7 @@ void CommandCoordinator::openRecent(const QUrl& url)
         } catch (...) {
             logLine(tag + QStringLiteral("Failed to open recent document: ")
                     + ErrorBoundary::textOf(std::current_exception()));
+            alertOpenFailure(qApp, url, std::current_exception());
             co_return;
         }
         logLine(tag + QStringLiteral("Document loaded: ") + document->presentation().title);

@@ -19,7 +19,8 @@ QList<QUrl> commandLineFiles(const QStringList& arguments, const QString& starti
         }
         if (path.isEmpty())
             continue;
-        files.append(QUrl::fromLocalFile(QDir::cleanPath(start.absoluteFilePath(path))));
+        // Not cleaned as text: after a linked folder, ".." is for the file system to resolve.
+        files.append(QUrl::fromLocalFile(start.absoluteFilePath(path)));
     }
     return files;
 }

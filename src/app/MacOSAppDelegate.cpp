@@ -2,6 +2,7 @@
 
 #include "app/LaunchScreens.h"
 #include "app/MinimalMenu.h"
+#include "app/OpenFailureAlert.h"
 #include "app/PresentationEditView.h"
 #include "app/PresentationWindowDelegate.h"
 #include "app/StartupAnimationController.h"
@@ -119,6 +120,7 @@ QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
         document = co_await std::move(opening);
     } catch (...) {
         logLine(tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception()));
+        alertOpenFailure(this, url, std::current_exception());
         co_return;
     }
     logLine(tag + QStringLiteral("Document loaded successfully"));

@@ -6,6 +6,7 @@
 #include "app/SettingsWindow.h"
 #include "app/WindowService.h"
 #include "platform/Defaults.h"
+#include "platform/FileAccess.h"
 #include "platform/Icons.h"
 #include "platform/RecentDocuments.h"
 #include "platform/Updater.h"
@@ -14,7 +15,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMenu>
@@ -258,9 +258,8 @@ QList<QUrl> OvrinCommands::recentPresentationURLs()
     for (const QUrl& url : RecentDocuments::recentDocumentURLs()) {
         if (!url.isLocalFile())
             continue;
-        const QFileInfo file(url.toLocalFile());
-        const QString canonical = file.canonicalFilePath();
-        const QString path = canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+        const QString given = url.toLocalFile();
+        const QString path = FileAccess::resolvedPath(given).value_or(given);
         if (QFileInfo(path).suffix().toLower() == QStringLiteral("ovrn"))
             urls.append(QUrl::fromLocalFile(path));
     }

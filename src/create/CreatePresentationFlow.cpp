@@ -1,5 +1,6 @@
 #include "create/CreatePresentationFlow.h"
 
+#include "app/OpenFailureAlert.h"
 #include "app/WindowService.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreateContextOptions.h"
@@ -270,16 +271,22 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
                  presentation->id.toString(QUuid::WithoutBraces).toUpper());
 
     DocumentCoordinator::Document document;
+    std::exception_ptr openFailure;
     try {
         auto opening = DocumentCoordinator::shared().openDocument(url);
         document = co_await std::move(opening);
     } catch (...) {
-        logLine(QStringLiteral("[CreateFlow] Failed to open saved presentation: ") + failureText(std::current_exception())
+        openFailure = std::current_exception();
+        logLine(QStringLiteral("[CreateFlow] Failed to open saved presentation: ") + failureText(openFailure)
                 + QLatin1Char('\n'));
     }
+    if (self)
+        dismiss();
+    // Once the flow is closed, which would take the alert with it.
+    if (openFailure)
+        alertOpenFailure(qApp, url, openFailure);
     if (!self)
         co_return;
-    dismiss();
     if (document) {
         // The delayed call holds the document, not the closed flow.
         QTimer::singleShot(editorWindowDelayMs, qApp, [document] {

@@ -49,9 +49,12 @@ void DocumentCoordinator::setCloseAnalyticsSessions(std::function<void()> close)
 
 DocumentCoordinator::Document DocumentCoordinator::findDocument(const QUrl& url) const
 {
-    const QString wanted = FileAccess::fileIdentity(url);
+    const std::optional<QString> found = FileAccess::existingFileIdentity(url);
+    const QString wanted = found ? *found : FileAccess::fileIdentity(url);
     for (const Document& document : m_openDocuments) {
-        if (document->fileURL() && FileAccess::fileIdentity(*document->fileURL()) == wanted)
+        // Its own file wherever it is now (its folder renamed), or whatever is at its path.
+        if ((found && document->fileIdentity() == found)
+            || (document->fileURL() && FileAccess::fileIdentity(*document->fileURL()) == wanted))
             return document;
     }
     return nullptr;
@@ -70,6 +73,7 @@ void DocumentCoordinator::noteRecentDocument(const QUrl& url)
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUrl url)
 {
     if (Document open = findDocument(url)) {
+        open->followMovedFile(url);
         noteRecentDocument(*open->fileURL());
         co_return open;
     }

@@ -34,7 +34,8 @@ public:
     const QList<Document>& openDocuments() const { return m_openDocuments; }
 
     // The open document of the same file, or the file loaded and registered. While a
-    // load of that file is under way, its document (or its failure) once it ends.
+    // load of that file is under way, its document (or its failure) once it ends. An open
+    // document found at another path than its own, which no longer reaches it, moves there.
     QCoro::Task<Document> openDocument(QUrl url);
     // Registers a document made in memory rather than read from a file (a new one has no file yet).
     void addDocument(const Document& document);
@@ -52,7 +53,8 @@ public:
     void observeAppTermination();
     // What happens when the application is about to terminate.
     void applicationWillTerminate();
-    // The open document of the file `url` names, however either path spells it; none when none is.
+    // The open document of the file `url` names, however either path spells it, also one
+    // whose file was moved there with its folder; none when none is.
     Document findDocument(const QUrl& url) const;
 
 Q_SIGNALS:

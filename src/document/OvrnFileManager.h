@@ -19,16 +19,21 @@ public:
     static constexpr qint64 maximumEntrySize = qint64(1) << 30;
     static constexpr qint64 maximumTotalSize = qint64(4) << 30;
 
+    // What a save does when the destination's folder does not exist.
+    enum class MissingFolder { make, fail };
+
     // Writes the package. It is built beside the destination and moved over it only when
     // complete, so a failure leaves any previous file as it was. Throws Error (OvrnError
-    // when the archive cannot be created).
-    static void savePresentation(const Presentation& presentation, const QUrl& destination);
+    // when the archive cannot be created, also for a missing folder it is not to make).
+    static void savePresentation(const Presentation& presentation, const QUrl& destination,
+                                 MissingFolder missingFolder = MissingFolder::make);
     // Packs every visible regular file below `sourceFolder` into a new archive that replaces
     // `destination` in one step, with the given modification date (Linux has no settable
-    // creation date).
+    // creation date). The destination is the file the system reaches by its path.
     static void zipDirectory(const QString& sourceFolder, const QUrl& destination,
                              const std::optional<QDateTime>& creationDate,
-                             const std::optional<QDateTime>& modificationDate);
+                             const std::optional<QDateTime>& modificationDate,
+                             MissingFolder missingFolder = MissingFolder::make);
 
     // Reads a package; throws OvrnError, ZipError or Error, never giving a partial result.
     // The package's images are copied into this process's image folder, where they stay; a

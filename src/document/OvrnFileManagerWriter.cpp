@@ -4,6 +4,7 @@
 #include "document/OvrnError.h"
 #include "document/PackageFiles.h"
 #include "document/PackageRecords.h"
+#include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/ZipArchive.h"
@@ -180,7 +181,8 @@ private:
 
 } // namespace
 
-void OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination)
+void OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
+                                       MissingFolder missingFolder)
 {
     const PackageCall call(destination);
     const QString root = call.workFolder();
@@ -251,18 +253,21 @@ void OvrnFileManager::savePresentation(const Presentation& presentation, const Q
         writeJson(root + QStringLiteral("/slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson());
     }
 
-    zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt);
+    zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder);
 }
 
 void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
                                    const std::optional<QDateTime>& creationDate,
-                                   const std::optional<QDateTime>& modificationDate)
+                                   const std::optional<QDateTime>& modificationDate, MissingFolder missingFolder)
 {
     // Linux keeps no settable creation date; the file gets its modification date only.
     Q_UNUSED(creationDate);
-    const QString target = QFileInfo(destination.toLocalFile()).absoluteFilePath();
-    const QString parent = QFileInfo(target).absolutePath();
-    if (!QFileInfo::exists(parent))
+    // As the system resolves it: after a linked folder, ".." is that folder's real parent.
+    const QString given = destination.toLocalFile();
+    const QString target = FileAccess::resolvedPath(given).value_or(given);
+    const QString parent = QFileInfo(target).path();
+    // Without it the archive cannot be made, and fails to say so.
+    if (missingFolder == MissingFolder::make && !QFileInfo::exists(parent))
         makeFolder(parent);
 
     // The archive makes its file beside the destination at once and moves it over the

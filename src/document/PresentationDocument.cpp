@@ -9,6 +9,7 @@
 #include "platform/RecentDocuments.h"
 #include "platform/WorkerThread.h"
 
+#include <QFileInfo>
 #include <QPromise>
 
 #include <algorithm>
@@ -63,6 +64,12 @@ bool isUnchangedCopy(const Presentation& a, const Presentation& b)
 struct Loaded {
     Presentation presentation;
     std::optional<QByteArray> thumbnail;
+    std::optional<QString> identity;
+};
+
+struct Written {
+    std::optional<QByteArray> thumbnail;
+    std::optional<QString> identity;
 };
 
 } // namespace
@@ -80,6 +87,16 @@ DocumentError DocumentError::noFileURL()
 DocumentError DocumentError::documentNotFound()
 {
     return DocumentError(Kind::documentNotFound, QStringLiteral("Document file not found"));
+}
+
+DocumentError DocumentError::folderGone(const QUrl& file)
+{
+    const QFileInfo info(file.toLocalFile());
+    return DocumentError(Kind::folderGone,
+                         QStringLiteral("The folder \u201c%1\u201d that held \u201c%2\u201d is no longer there: it was "
+                                        "moved, renamed or deleted. Your changes are kept in this window; if the folder "
+                                        "was moved, open the presentation from its new place to save it there.")
+                             .arg(QFileInfo(info.path()).fileName(), info.fileName()));
 }
 
 PresentationDocument::PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL,
@@ -199,6 +216,16 @@ void PresentationDocument::startAutoSaveTimer(double seconds)
     m_autoSaveTimer->start();
 }
 
+void PresentationDocument::followMovedFile(const QUrl& url)
+{
+    if (!m_fileIdentity || FileAccess::existingFileIdentity(url) != m_fileIdentity)
+        return;
+    if (m_fileURL && FileAccess::existingFileIdentity(*m_fileURL) == m_fileIdentity)
+        return;
+    m_fileURL = url;
+    Q_EMIT fileURLChanged();
+}
+
 void PresentationDocument::close()
 {
     m_closed = true;
@@ -255,16 +282,22 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
     const Presentation copy = m_presentation;
     const quint64 revision = m_revision;
     QPointer<RecentFilesManager> recents(&recentFiles());
+    // Its own file, read or written before, lives in a folder of the user's: one that is gone
+    // was moved or deleted, and making it again would hide the saves from the user.
+    const bool ownFile = m_fileIdentity && m_fileURL == url;
 
-    std::optional<QByteArray> thumbnail;
+    Written written;
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::optional<QByteArray>> writing =
-            onWorkerThread([copy, url, generate = thumbnailGenerator()] {
-                OvrnFileManager::savePresentation(copy, url);
-                return thumbnailOf(generate, copy);
-            });
-        thumbnail = co_await std::move(writing);
+        QCoro::Task<Written> writing = onWorkerThread([copy, url, ownFile, generate = thumbnailGenerator()] {
+            if (ownFile && !QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir())
+                throw DocumentError::folderGone(url);
+            OvrnFileManager::savePresentation(copy, url,
+                                              ownFile ? OvrnFileManager::MissingFolder::fail
+                                                      : OvrnFileManager::MissingFolder::make);
+            return Written{thumbnailOf(generate, copy), FileAccess::existingFileIdentity(url)};
+        });
+        written = co_await std::move(writing);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -281,6 +314,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
     }
 
     if (self) {
+        m_fileIdentity = written.identity;
         if (m_fileURL != url) {
             m_fileURL = url;
             Q_EMIT fileURLChanged();
@@ -294,7 +328,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
         Q_EMIT saved();
     }
     if (recents)
-        recents->addRecentFile(url, copy.title, copy.modifiedAt, thumbnail);
+        recents->addRecentFile(url, copy.title, copy.modifiedAt, written.thumbnail);
     RecentDocuments::noteNewRecentDocumentURL(url);
     if (self)
         setLoading(false);
@@ -310,7 +344,9 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     Loaded loaded;
     try {
         QCoro::Task<Loaded> reading = onWorkerThread([url, generate] {
-            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt};
+            // Before reading: the identity of the file read, not of one put in its place later.
+            const std::optional<QString> identity = FileAccess::existingFileIdentity(url);
+            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, identity};
             result.thumbnail = thumbnailOf(generate, result.presentation);
             return result;
         });
@@ -325,6 +361,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
+    document->m_fileIdentity = loaded.identity;
     if (access)
         FileAccess::stopAccessing(url);
     co_return document;

@@ -25,11 +25,13 @@ namespace ovrin {
 // Failures of saving an open document; the message is the text a user sees.
 class DocumentError : public Error {
 public:
-    enum class Kind { saveFailed, noFileURL, documentNotFound };
+    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone };
 
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
     static DocumentError documentNotFound();
+    // The folder of the document's file is no longer where it was.
+    static DocumentError folderGone(const QUrl& file);
 
     Kind kind() const { return m_kind; }
 
@@ -88,6 +90,13 @@ public:
     // announces nothing.
     void setPresentation(const Presentation& presentation);
     const std::optional<QUrl>& fileURL() const { return m_fileURL; }
+    // What its file is (FileAccess::existingFileIdentity), taken when it was read and after
+    // each save: the file it holds, whatever its folder has been renamed to since. None
+    // before the first save of a new document.
+    const std::optional<QString>& fileIdentity() const { return m_fileIdentity; }
+    // Its file was found at `url`: when the document's own path no longer reaches it (its
+    // folder was renamed or moved), `url` becomes the document's file.
+    void followMovedFile(const QUrl& url);
     bool isDirty() const { return m_isDirty; }
     void setDirty(bool dirty);
     const std::optional<QDateTime>& lastSaveDate() const { return m_lastSaveDate; }
@@ -101,7 +110,9 @@ public:
     QCoro::Task<> save();
     // Writes the presentation to `url` and makes that the document's file; throws the
     // writer's error, which is also kept in errorMessage. A save asked for while another
-    // runs waits for it, then writes.
+    // runs waits for it, then writes. A save to the file the document was read from or last
+    // written to never makes its folder again: with the folder gone it fails with
+    // DocumentError::folderGone and the document stays as it was, edits and all.
     QCoro::Task<> saveAs(QUrl url);
     void startAutoSaveTimer(double seconds);
     // The document's window and registry let go of it: its timer stops for good.
@@ -134,6 +145,7 @@ private:
     // the document changed while it wrote.
     quint64 m_revision = 0;
     std::optional<QUrl> m_fileURL;
+    std::optional<QString> m_fileIdentity;
     bool m_isDirty = false;
     std::optional<QDateTime> m_lastSaveDate;
     bool m_isLoading = false;

@@ -1,5 +1,6 @@
 #include "launcher/PresentationsView.h"
 
+#include "app/OpenFailureAlert.h"
 #include "app/WindowService.h"
 #include "backend/RemindersManager.h"
 #include "create/CreatePrefillManager.h"
@@ -186,6 +187,7 @@ QCoro::Task<> PresentationsView::openPresentation(QUrl url)
         document = co_await std::move(opening);
     } catch (...) {
         logLine(QStringLiteral("Failed to open presentation: ") + ErrorBoundary::textOf(std::current_exception()));
+        alertOpenFailure(qApp, url, std::current_exception());
         co_return;
     }
     RemindersManager::shared().markFirstDocumentOpened();

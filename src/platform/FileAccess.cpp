@@ -5,10 +5,54 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace ovrin {
 
 namespace FileAccess {
+
+namespace {
+
+// A relative path is taken from the working folder, as the system takes it; nothing is cleaned.
+QString absolute(const QString& path)
+{
+    return path.startsWith(u'/') ? path : QDir::currentPath() + u'/' + path;
+}
+
+// `folder` followed by `parts`, with no empty and no "." parts.
+QString joined(const QString& folder, QStringList parts)
+{
+    parts.removeAll(QString());
+    parts.removeAll(QStringLiteral("."));
+    if (parts.isEmpty())
+        return folder;
+    return (folder.endsWith(u'/') ? folder : folder + u'/') + parts.join(u'/');
+}
+
+std::optional<QString> realPath(const QString& path)
+{
+    char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+    if (!real)
+        return std::nullopt;
+    const QString result = QFile::decodeName(real);
+    std::free(real);
+    return result;
+}
+
+std::optional<QString> linkTarget(const QString& path)
+{
+    char target[PATH_MAX];
+    const ssize_t size = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    if (size <= 0 || size_t(size) >= sizeof target)
+        return std::nullopt;
+    return QFile::decodeName(QByteArray(target, size));
+}
+
+} // namespace
 
 bool startAccessing(const QUrl& url)
 {
@@ -17,7 +61,10 @@ bool startAccessing(const QUrl& url)
     const QFileInfo info(url.toLocalFile());
     if (info.exists())
         return info.isReadable();
-    const QFileInfo folder(info.absolutePath());
+    const std::optional<QString> resolved = resolvedPath(url.toLocalFile());
+    if (!resolved)
+        return false;
+    const QFileInfo folder(QFileInfo(*resolved).path());
     return folder.isDir() && folder.isWritable();
 }
 
@@ -50,34 +97,67 @@ std::optional<QUrl> resolveBookmark(const QByteArray& bookmark, QString* error)
             *error = QStringLiteral("The bookmark data isn't in the correct format.");
         return std::nullopt;
     }
-    return QUrl::fromLocalFile(QDir::cleanPath(path));
+    return standardized(QUrl::fromLocalFile(path));
+}
+
+std::optional<QString> resolvedPath(const QString& path)
+{
+    QString existing = absolute(path);
+    QStringList rest;
+    // The links followed from a path that leads nowhere yet; as many as the system follows.
+    int links = 0;
+    for (;;) {
+        if (const std::optional<QString> real = realPath(existing))
+            return joined(*real, rest);
+        if (errno == ELOOP)
+            return std::nullopt;
+        // A link to nothing yet: a file written through it lands where it points.
+        if (const std::optional<QString> target = linkTarget(existing)) {
+            if (++links > 40)
+                return std::nullopt;
+            existing = target->startsWith(u'/') ? *target : existing.left(existing.lastIndexOf(u'/') + 1) + *target;
+            continue;
+        }
+        const qsizetype slash = existing.lastIndexOf(u'/');
+        rest.prepend(existing.mid(slash + 1));
+        existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
+    }
 }
 
 QUrl standardized(const QUrl& url)
 {
     if (!url.isLocalFile())
         return url.adjusted(QUrl::NormalizePathSegments);
-    return QUrl::fromLocalFile(QDir::cleanPath(url.toLocalFile()));
+    QStringList parts = absolute(url.toLocalFile()).split(u'/', Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    // What a ".." leads to is for the file system to say: a linked folder's parent is not
+    // the folder its link sits in.
+    const qsizetype last = parts.lastIndexOf(QStringLiteral(".."));
+    if (last < 0)
+        return QUrl::fromLocalFile(joined(QStringLiteral("/"), parts));
+    const QString head = u'/' + parts.mid(0, last + 1).join(u'/');
+    return QUrl::fromLocalFile(joined(resolvedPath(head).value_or(head), parts.mid(last + 1)));
+}
+
+std::optional<QString> existingFileIdentity(const QUrl& url)
+{
+    if (!url.isLocalFile())
+        return std::nullopt;
+    // The path as given: the system resolves its links and ".." itself.
+    struct stat status;
+    if (::stat(QFile::encodeName(absolute(url.toLocalFile())).constData(), &status) != 0)
+        return std::nullopt;
+    return QStringLiteral("inode:%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
 }
 
 QString fileIdentity(const QUrl& url)
 {
     if (!url.isLocalFile())
         return standardized(url).toString(QUrl::FullyEncoded);
-    const QString path = QDir::cleanPath(QFileInfo(url.toLocalFile()).absoluteFilePath());
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
-        return QStringLiteral("inode:%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-    // Not there (yet): the path as the nearest folder that exists resolves it.
-    QString existing = path;
-    QString rest;
-    while (!QFileInfo::exists(existing) && existing != QStringLiteral("/")) {
-        const qsizetype slash = existing.lastIndexOf(u'/');
-        rest = existing.mid(slash) + rest;
-        existing = slash > 0 ? existing.left(slash) : QStringLiteral("/");
-    }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    return QDir::cleanPath((canonical.isEmpty() ? existing : canonical) + rest);
+    if (std::optional<QString> identity = existingFileIdentity(url))
+        return *identity;
+    const QString path = absolute(url.toLocalFile());
+    return resolvedPath(path).value_or(path);
 }
 
 bool sameFile(const QUrl& a, const QUrl& b)

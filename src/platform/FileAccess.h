@@ -24,14 +24,22 @@ std::optional<QByteArray> createBookmark(const QUrl& url, QString* error = nullp
 // do not hold an absolute path.
 std::optional<QUrl> resolveBookmark(const QByteArray& bookmark, QString* error = nullptr);
 
-// A file URL with "." and ".." segments resolved. A tidier spelling, not an identity:
-// whether two URLs name one file is for sameFile to say.
+// A path as the system resolves it, for comparing and writing: the real path of its nearest
+// existing folder (links and ".." resolved by the file system, never as text), then the rest
+// of the path with its empty and "." components dropped. A link that leads nowhere yet is
+// followed to where a file written through it would land. None when links loop.
+std::optional<QString> resolvedPath(const QString& path);
+
+// A file URL spelt more tidily without naming another file: empty and "." segments dropped,
+// and a ".." taken as the file system takes it (after the folders before it, links and all).
+// Not an identity: whether two URLs name one file is for sameFile to say.
 QUrl standardized(const QUrl& url);
 
-// What a file is, whatever path reaches it (a symbolic link to its folder, a hard link, a
-// bind mount): an existing file's device and inode; for a file still to be written, the
-// canonical path of its nearest existing folder followed by the rest of the path. Only
-// for comparing; two URLs name the same file exactly when their identities are equal.
+// What an existing file is, whatever path reaches it (a symbolic link to its folder, a hard
+// link, a bind mount): its device and inode. None when nothing is there.
+std::optional<QString> existingFileIdentity(const QUrl& url);
+// The same for any URL: for a file still to be written, its resolved path. Only for
+// comparing; two URLs name the same file exactly when their identities are equal.
 QString fileIdentity(const QUrl& url);
 bool sameFile(const QUrl& a, const QUrl& b);
 

@@ -1,5 +1,6 @@
 #include "platform/FileReveal.h"
 
+#include "platform/FileAccess.h"
 #include "platform/Log.h"
 
 #include <QDBusConnection>
@@ -28,7 +29,7 @@ QCoro::Task<> reveal(QString path)
             co_return;
         logLine(QStringLiteral("[FileReveal] ShowItems failed: ") + pending.error().message());
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FileAccess::resolvedPath(path).value_or(path)).path()));
 }
 
 } // namespace ovrin::FileReveal

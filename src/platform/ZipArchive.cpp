@@ -1,5 +1,6 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/FileAccess.h"
 #include "platform/OnDemandLibrary.h"
 #include "platform/ProcessMark.h"
 
@@ -64,7 +65,8 @@ const LibZip& libzip()
     static const LibZip loaded;
     if (!loaded.library.isComplete())
         throw ZipError(QStringLiteral("The archive library %1 cannot be used: %2")
-                           .arg(QLatin1String(OVRIN_LIBZIP_SONAME), loaded.library.errorString()));
+                           .arg(QLatin1String(OVRIN_LIBZIP_SONAME), loaded.library.errorString()),
+                       ZipError::Kind::libraryUnavailable);
     return loaded;
 }
 
@@ -164,20 +166,6 @@ QRegularExpression partialFilePattern(const QString& fileName)
 {
     return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(fileName) + u'-' + ProcessMark::pattern()
                               + QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"));
-}
-
-// The file a save to `path` replaces: `path` itself or, when it is a symbolic link, the file
-// the link finally leads to, so that the link stays a link. Nothing when the links loop.
-std::optional<QString> replacedFile(const QString& path)
-{
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hops = 0; hops < 40; ++hops) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
-    }
-    return std::nullopt;
 }
 
 // One entry waiting for finish().
@@ -598,11 +586,13 @@ ZipArchive ZipArchive::create(const QString& path)
     const auto failure = [&](const QString& reason) {
         return ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, reason));
     };
-    const std::optional<QString> target = replacedFile(path);
+    // The file a save to `path` replaces: the one the system reaches by it, also through a
+    // link (which stays a link) and a ".." after a linked folder. Nothing when the links loop.
+    const std::optional<QString> target = FileAccess::resolvedPath(path);
     if (!target)
         throw failure(systemMessage(ELOOP));
     const QFileInfo destination(*target);
-    const QString folder = destination.absolutePath();
+    const QString folder = destination.path();
     // Partial files of earlier saves to this destination whose process was killed.
     ProcessMark::removeLeftovers(folder, partialFilePattern(destination.fileName()));
 
@@ -711,7 +701,7 @@ void ZipArchive::finish(const QDateTime& modified)
         throw failure(systemMessage(errno));
     m_state->writing = false;
     // The rename itself reaches the disk only with its folder.
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).path());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         throw failure(systemMessage(errno));

@@ -13,10 +13,18 @@
 
 namespace ovrin {
 
-// A failure of the archive itself: not a ZIP file, damaged entry, CRC-32 mismatch, write error.
+// A failure of the archive itself (not a ZIP file, damaged entry, CRC-32 mismatch, write
+// error), or of the archive library, which could not be loaded: then no archive can be read.
 class ZipError : public Error {
 public:
-    using Error::Error;
+    enum class Kind { archive, libraryUnavailable };
+
+    explicit ZipError(QString message, Kind kind = Kind::archive) : Error(std::move(message)), m_kind(kind) {}
+
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // A standard ZIP archive, either being written (create) or read (openForReading). Entries

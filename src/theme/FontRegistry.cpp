@@ -213,12 +213,28 @@ QString cacheName(const QByteArray& rules, const QList<ShippedFile>& files)
     return QString::fromLatin1(hash.result().toHex().left(20));
 }
 
+// Whether `<folder>/files` holds, under its own name, a link to each shipped file that
+// reaches that very file. A folder that lacks one would register its family without a face.
+bool linksReachTheirFiles(const QString& folder, const QList<ShippedFile>& files)
+{
+    for (const ShippedFile& file : files) {
+        const QByteArray link = QFile::encodeName(folder + QStringLiteral("/files/") + QFileInfo(file.path).fileName());
+        struct stat reached {}, shipped {};
+        if (::stat(link.constData(), &reached) != 0 || ::stat(QFile::encodeName(file.path).constData(), &shipped) != 0
+            || reached.st_dev != shipped.st_dev || reached.st_ino != shipped.st_ino)
+            return false;
+    }
+    return true;
+}
+
 // `<folder>/files`, a link to each shipped file under its own name, beside `<folder>/cache`
 // for fontconfig's cache of them: made whole under another name and renamed into place, as
-// another process may be making the same folder at the same time. False when it cannot be made.
+// another process may be making the same folder at the same time. A damaged folder (a link
+// removed, or leading elsewhere or nowhere) is moved aside and made again, its cache with it.
+// False when it cannot be made.
 bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
 {
-    if (QFileInfo(folder + QStringLiteral("/files")).isDir())
+    if (linksReachTheirFiles(folder, files))
         return true;
     if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
         return false;
@@ -230,10 +246,21 @@ bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
         if (!QFile::link(file.path, made.filePath(QStringLiteral("files/") + QFileInfo(file.path).fileName())))
             return false;
     }
+    const QByteArray target = QFile::encodeName(folder);
+    if (QFileInfo::exists(folder)) {
+        logLine(QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one "
+                               "leading elsewhere; it is made again.")
+                    .arg(folder));
+        // Renamed over an empty folder of its own, which then goes with everything in it. Fails
+        // when another process moved it first.
+        QTemporaryDir aside(folder + QStringLiteral("-damaged-XXXXXX"));
+        if (aside.isValid())
+            ::rename(target.constData(), QFile::encodeName(aside.path()).constData());
+    }
     // Fails when another process got there first; its folder serves as well.
-    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(folder).constData()) == 0)
+    if (::rename(QFile::encodeName(staging.path()).constData(), target.constData()) == 0)
         staging.setAutoRemove(false);
-    return QFileInfo(folder + QStringLiteral("/files")).isDir();
+    return linksReachTheirFiles(folder, files);
 }
 
 bool parse(FcConfig* config, const QByteArray& text)
@@ -305,10 +332,26 @@ std::optional<CachedFiles> prepareCache(FcConfig* config, const QList<ShippedFil
 
 const char* const weightNames[] = {"Thin", "ExtraLight", "Light", "Regular", "Medium", "SemiBold", "Bold", "ExtraBold", "Black"};
 
-QSet<QString> qtFamilies()
+// The key a face is listed under: its family and whether it is italic.
+QString faceKey(const QString& family, bool italic)
+{
+    return family + (italic ? QStringLiteral("/italic") : QStringLiteral("/upright"));
+}
+
+// The families and faces of the shipped fonts that Qt lists, by faceKey.
+QSet<QString> qtFaces(const QList<FontRegistry::Face>& faces)
 {
     const QStringList families = QFontDatabase::families();
-    return QSet<QString>(families.begin(), families.end());
+    QSet<QString> listed;
+    for (const FontRegistry::Face& face : faces) {
+        for (const QString& family : {face.family, face.extendedFamily}) {
+            if (family.isEmpty() || !families.contains(family))
+                continue;
+            for (const QString& style : QFontDatabase::styles(family))
+                listed.insert(faceKey(family, QFontDatabase::italic(family, style)));
+        }
+    }
+    return listed;
 }
 
 } // namespace
@@ -351,10 +394,15 @@ void FontRegistry::fail(const QString& reason)
     logLine(QStringLiteral("[FontRegistry] ") + reason);
 }
 
-bool FontRegistry::qtListsShippedFonts()
+QStringList FontRegistry::facesQtLacks()
 {
     m_qtListStale = true;
-    return isListed(m_faces.first());
+    QStringList missing;
+    for (const Face& face : std::as_const(m_faces)) {
+        if (!isListed(face, true))
+            missing.append(face.postScriptName);
+    }
+    return missing;
 }
 
 void FontRegistry::attachToQt()
@@ -371,17 +419,23 @@ void FontRegistry::attachToQt()
         addFiles();
         m_qtListStale = true;
     }, Qt::DirectConnection);
-    if (qtListsShippedFonts())
+    if (facesQtLacks().isEmpty())
         return;
     // Something asked Qt for fonts before they were registered, and Qt listed the fonts without
     // them. Adding and removing an application font makes Qt list them again.
     const int id = QFontDatabase::addApplicationFont(m_files.first());
     if (id >= 0)
         QFontDatabase::removeApplicationFont(id);
-    if (!qtListsShippedFonts()) {
+    const QStringList missing = facesQtLacks();
+    if (missing.size() == m_faces.size()) {
         fail(QStringLiteral("Qt listed its fonts before the shipped fonts were registered and did not take them up; "
                             "slide text would be drawn in a system face."));
+        return;
     }
+    // Every face is checked, not just one: a family can be listed without one of its faces.
+    for (const QString& face : missing)
+        logLine(QStringLiteral("[FontRegistry] The shipped face %1 is missing; its text would be drawn in another face.")
+                    .arg(face));
 }
 
 void FontRegistry::addFiles()
@@ -476,16 +530,17 @@ bool FontRegistry::isAvailable(const Face& face)
     return m_registered && isListed(face);
 }
 
-bool FontRegistry::isListed(const Face& face)
+bool FontRegistry::isListed(const Face& face, bool whole)
 {
     // Qt reads fontconfig's list once, so its families are looked up once too, and again
     // only when Qt lists its fonts anew.
     std::lock_guard lock(m_familiesMutex);
-    if (!m_qtFamilies || m_qtListStale.exchange(false)) {
-        m_qtFamilies = qtFamilies();
+    if (!m_qtFaces || m_qtListStale.exchange(false)) {
+        m_qtFaces = qtFaces(m_faces);
         m_weights.clear();
     }
-    return m_qtFamilies->contains(face.family);
+    return m_qtFaces->contains(faceKey(face.family, face.italic))
+        && (!whole || face.extendedFamily.isEmpty() || m_qtFaces->contains(faceKey(face.extendedFamily, face.italic)));
 }
 
 QList<int> FontRegistry::weights(const Face& face)
@@ -493,7 +548,7 @@ QList<int> FontRegistry::weights(const Face& face)
     if (!isAvailable(face))
         return {};
     std::lock_guard lock(m_familiesMutex);
-    const QString key = face.family + (face.italic ? QStringLiteral("/italic") : QStringLiteral("/upright"));
+    const QString key = faceKey(face.family, face.italic);
     const auto cached = m_weights.constFind(key);
     if (cached != m_weights.constEnd())
         return *cached;

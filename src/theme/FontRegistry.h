@@ -55,7 +55,7 @@ public:
     std::optional<Face> face(const QString& postScriptName) const;
     // The style name a face of a weight (100 to 900) is registered under: "Thin", "Bold Italic".
     static QString styleName(int weight, bool italic);
-    // Whether Qt can draw the face with the shipped files.
+    // Whether Qt can draw the face with the shipped files: its family lists a face of its slant.
     bool isAvailable(const Face& face);
     // The weights (100 to 900) Qt offers for the face, ascending: its named instances, or
     // its files of one weight each. Empty when the face is not available.
@@ -71,8 +71,11 @@ private:
     void attachToQt();
     void addFiles();
     void fail(const QString& reason);
-    bool qtListsShippedFonts();
-    bool isListed(const Face& face);
+    // The PostScript names of the shipped faces Qt does not list; Qt's list is read anew.
+    QStringList facesQtLacks();
+    // Whether Qt lists the face's family with a face of its slant; `whole`: its Latin-extended
+    // family too (without it, the face still draws Latin text).
+    bool isListed(const Face& face, bool whole = false);
 
     QList<Face> m_faces;
     std::once_flag m_once;
@@ -86,7 +89,8 @@ private:
     // Set when Qt threw its font list away; the families are looked up again.
     std::atomic<bool> m_qtListStale = false;
     std::mutex m_familiesMutex;
-    std::optional<QSet<QString>> m_qtFamilies;
+    // The shipped families and faces Qt lists, as "<family>/italic" or "<family>/upright".
+    std::optional<QSet<QString>> m_qtFaces;
     QHash<QString, QList<int>> m_weights;
 };
 

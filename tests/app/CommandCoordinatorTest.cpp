@@ -8,6 +8,7 @@
 #include "platform/Notifications.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QRegularExpression>
@@ -282,11 +283,13 @@ TEST_F(OpenRecent, OpensThePackageAndShowsItsEditor)
     EXPECT_EQ(service.opened[0], service.opened[1]);
 }
 
-TEST_F(OpenRecent, AnUnreadableFilePrintsTheFailureAndOpensNothing)
+TEST_F(OpenRecent, AnUnreadableFilePrintsTheFailureShowsWhyAndOpensNothing)
 {
     const QString path = folder.filePath(QStringLiteral("Broken.ovrn"));
     test::writeAll(path, "not a package");
     test::FakeWindowService service;
+    test::ScriptedPrompter prompter;
+    ScopedShared<Prompter> installed(prompter);
     test::CapturedOutput output;
     coordinator.openRecent(QUrl::fromLocalFile(path));
     const QString failure = QStringLiteral("[CommandCoordinator] Failed to open recent document: ");
@@ -295,6 +298,9 @@ TEST_F(OpenRecent, AnUnreadableFilePrintsTheFailureAndOpensNothing)
     EXPECT_EQ(lines[0], QStringLiteral("[CommandCoordinator] Opening recent document: Broken.ovrn"));
     EXPECT_TRUE(lines[1].startsWith(failure) && lines[1].size() > failure.size()) << lines[1].toStdString();
     EXPECT_TRUE(service.calls.isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation \u201cBroken.ovrn\u201d could not be opened."));
+    EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));
 }
 
 TEST_F(OpenRecent, WithoutAWindowServiceTheLoadedDocumentIsReported)

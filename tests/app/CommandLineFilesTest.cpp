@@ -14,7 +14,8 @@ TEST(CommandLineFiles, PathsAndFileUrlsBecomeAbsoluteFileUrls)
     };
     const QList<Case> cases{
         {QStringLiteral("talk.ovrn"), QStringLiteral("/home/ada/talks/talk.ovrn")},
-        {QStringLiteral("../old/talk.ovrn"), QStringLiteral("/home/ada/old/talk.ovrn")},
+        // Left for the file system to resolve: the starting folder may be reached through a link.
+        {QStringLiteral("../old/talk.ovrn"), QStringLiteral("/home/ada/talks/../old/talk.ovrn")},
         {QStringLiteral("/srv/a b/x.ovrn"), QStringLiteral("/srv/a b/x.ovrn")},
         {QStringLiteral("notes.txt"), QStringLiteral("/home/ada/talks/notes.txt")},
         {QStringLiteral("file:///srv/a%20b/y.ovrn"), QStringLiteral("/srv/a b/y.ovrn")},

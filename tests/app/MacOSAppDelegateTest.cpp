@@ -5,9 +5,12 @@
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
+#include "platform/ZipArchive.h"
 #include "render/PresentationWindow.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/Files.h"
+#include "support/ScriptedPrompter.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -146,21 +149,76 @@ TEST_F(MacOSAppDelegateTest, OpeningFilesGivesOneEditorWindowPerDocument)
     EXPECT_EQ(app->editorWindow(document->id()), window);
     EXPECT_EQ(editorWindowCount(), 1);
 
+    // Its folder renamed in a file manager while it is open: opened by its new path, the
+    // document still has its window.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("talks")));
+    const QUrl inTalks = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/t.ovrn")));
+    await(PresentationDocument::make(deck(), inTalks)->save());
+    await(app->openDocument(inTalks));
+    const QPointer<QWidget> talksWindow = app->editorWindow(openedDocument(inTalks)->id());
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks"), QStringLiteral("talks 2025")));
+    CapturedOutput renamed;
+    await(app->openDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks 2025/t.ovrn")))));
+    EXPECT_EQ(renamed.lines().filter(tag).value(1), tag + "Window already exists, bringing to front");
+    EXPECT_EQ(editorWindowCount(), 2);
+    userClose(talksWindow);
+    settle();
+
     // Another file: a window of its own.
     await(app->openDocument(savedFile(QStringLiteral("Other"))));
     EXPECT_EQ(editorWindowCount(), 2);
 
-    // A file that cannot be read: only the line.
-    QFile broken(folder.filePath(QStringLiteral("broken.ovrn")));
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("not a document");
-    broken.close();
-    CapturedOutput failing;
-    await(app->openDocument(QUrl::fromLocalFile(broken.fileName())));
-    const QStringList failed = failing.lines().filter(tag);
-    ASSERT_EQ(failed.size(), 1);
-    EXPECT_TRUE(failed.first().startsWith(tag + "Failed to open document: ")) << failed.first().toStdString();
     EXPECT_EQ(editorWindowCount(), 2);
+}
+
+TEST_F(MacOSAppDelegateTest, AFileThatCannotBeOpenedIsNamedInAnAlertWithTheReason)
+{
+    // Real files as a person meets them: something that is no package, a package cut short
+    // on a full disk, one saved by a later version, one deleted since it was listed.
+    writeAll(folder.filePath(QStringLiteral("notes.ovrn")), "not a document");
+    const QByteArray whole = readAll(savedFile().toLocalFile());
+    writeAll(folder.filePath(QStringLiteral("cut short.ovrn")), whole.left(whole.size() / 2));
+    const QString newer = folder.filePath(QStringLiteral("from the future.ovrn"));
+    {
+        const ZipArchive saved = ZipArchive::openForReading(savedFile().toLocalFile());
+        ZipArchive rewritten = ZipArchive::create(newer);
+        for (const ZipArchive::Entry& entry : saved.entries()) {
+            QByteArray data;
+            saved.extract(entry, [&](QByteArrayView chunk) { data.append(chunk); });
+            if (entry.path == QStringLiteral("manifest.json"))
+                data.replace("\"1.1.0\"", "\"2.0.0\"");
+            rewritten.addEntry(entry.path, entry.kind, data.size(), QDateTime::currentDateTime(),
+                               [data](qint64 position, qint64 size) { return data.mid(position, size); });
+        }
+        rewritten.finish();
+    }
+    const QString damaged = QStringLiteral("The file is damaged, or it is not an Ovrin presentation.");
+    const struct {
+        QString name;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("notes.ovrn"), damaged},
+        {QStringLiteral("cut short.ovrn"), damaged},
+        {QStringLiteral("from the future.ovrn"),
+         QStringLiteral("It was saved by a newer version of Ovrin (file format 2.0.0). Update Ovrin to open it.")},
+        {QStringLiteral("gone.ovrn"), QStringLiteral("The file is no longer there: it may have been moved, renamed or deleted.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ScriptedPrompter prompter;
+        ScopedShared<Prompter> installed(prompter);
+        CapturedOutput out;
+        await(app->openDocument(QUrl::fromLocalFile(folder.filePath(c.name))));
+        // The log line stays; the person sees the file's name and why.
+        const QStringList lines = out.lines().filter(tag);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().startsWith(tag + "Failed to open document: ")) << lines.first().toStdString();
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(c.name));
+        EXPECT_EQ(prompter.asked[0].informativeText, c.reason);
+        EXPECT_EQ(prompter.asked[0].buttons, QStringList{QStringLiteral("OK")});
+        EXPECT_EQ(editorWindowCount(), 0);
+    }
 }
 
 TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)

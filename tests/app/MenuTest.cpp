@@ -302,9 +302,10 @@ TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKep
     };
     defaults.store().setStringList(QString::fromLatin1(RecentDocuments::defaultsKey), stored);
 
+    // A ".." after a folder that is not there stays: only the file system may resolve it.
     EXPECT_EQ(OvrinCommands::recentPresentationURLs(),
               QList<QUrl>({QUrl::fromLocalFile(path("Keynote.ovrn")), QUrl::fromLocalFile(path("real/Linked Talk.ovrn")),
-                           QUrl::fromLocalFile(path("Gone & Back.ovrn")), QUrl::fromLocalFile(path("LOUD.OVRN"))}));
+                           QUrl::fromLocalFile(path("sub/../Gone & Back.ovrn")), QUrl::fromLocalFile(path("LOUD.OVRN"))}));
     EXPECT_EQ(recentTitles(), QStringList({"Keynote", "Linked Talk", "Gone && Back", "LOUD", "-", "Clear Menu"}));
     QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
     EXPECT_EQ(recent->actions().first()->icon().availableSizes().value(0), QSize(16, 16));

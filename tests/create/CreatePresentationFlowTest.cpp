@@ -446,7 +446,7 @@ TEST_F(CreatePresentationFlowTest, AFailedSaveKeepsTheFlowAndTheNextDoneMakesANe
     EXPECT_TRUE(QTest::qWaitFor([&] { return !windows.calls.isEmpty(); }, 10000));
 }
 
-TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineAndStillCloses)
+TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineClosesAndSaysWhy)
 {
     showAndSettle();
     savePath = folder.filePath(QStringLiteral("Talk.ovrn"));
@@ -470,6 +470,9 @@ TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineAndStillCloses)
     EXPECT_TRUE(printed.indexOf(QLatin1Char('\n'), line) > line);
     EXPECT_TRUE(QFile::exists(*savePath));
     EXPECT_EQ(tracked.size(), 1);
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation \u201cTalk.ovrn\u201d could not be opened."));
+    EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));
     QTest::qWait(CreatePresentationFlow::editorWindowDelayMs + 50);
     EXPECT_TRUE(windows.calls.isEmpty());
 }

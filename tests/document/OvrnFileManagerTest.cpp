@@ -1139,8 +1139,11 @@ TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
 
 TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)
 {
-    // A new folder is made for the destination.
+    // A new folder is made for the destination, unless the caller says it must be there.
     const QUrl nested = fileUrl(QStringLiteral("new/folder/talk.ovrn"));
+    const QUrl unmade = fileUrl(QStringLiteral("unmade/talk.ovrn"));
+    EXPECT_THROW(OvrnFileManager::savePresentation(emptyPresentation(), unmade, OvrnFileManager::MissingFolder::fail), OvrnError);
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("unmade"))));
     OvrnFileManager::savePresentation(emptyPresentation(), nested);
     EXPECT_EQ(OvrnFileManager::loadPresentation(nested).title, QStringLiteral("Quiet talk"));
 
@@ -1235,6 +1238,21 @@ TEST_F(Package, SavingKeepsTheFilesModeAndWritesThroughALinkToItsTarget)
     OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(dangling));
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
     EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(outside.filePath(QStringLiteral("real/later.ovrn")))).title, p.title);
+    // After a linked folder, ".." is the real parent of the folder it leads to, as the system
+    // has it, given directly or as a link's target: never the folder beside the link.
+    QDir().mkpath(outside.filePath(QStringLiteral("real/deep")));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("real/deep")), outside.filePath(QStringLiteral("jump"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("jump/../talk.ovrn"), outside.filePath(QStringLiteral("up.ovrn"))));
+    const std::pair<const char*, const char*> throughDots[] = {
+        {"jump/../talk.ovrn", "real/talk.ovrn"}, {"up.ovrn", "real/talk.ovrn"}, {"jump/../new.ovrn", "real/new.ovrn"}};
+    for (const auto& [through, landed] : throughDots) {
+        p.title = QStringLiteral("through ") + QLatin1String(through);
+        OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(outside.filePath(QLatin1String(through))));
+        EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(outside.filePath(QLatin1String(landed)))).title, p.title);
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("talk.ovrn"))));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("new.ovrn"))));
+    EXPECT_EQ(modeOf(target), 0600);
     // Links in a loop lead nowhere: the save fails and nothing is written.
     const QString loop = outside.filePath(QStringLiteral("loop.ovrn"));
     ASSERT_TRUE(QFile::link(QStringLiteral("loop.ovrn"), loop));

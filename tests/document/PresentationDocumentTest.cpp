@@ -286,6 +286,102 @@ TEST_F(DocumentTest, CoordinatorGivesTheOpenDocumentForAnySpellingOfItsPath)
     EXPECT_EQ(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/third.ovrn")))), nullptr);
 }
 
+TEST_F(DocumentTest, ADotDotAfterALinkedFolderLeadsWhereTheSystemTakesIt)
+{
+    // base/jump is a link to base/real/deep: the system takes base/jump/../t.ovrn to be
+    // base/real/t.ovrn, never the file beside the link.
+    QDir(folder.path()).mkpath(QStringLiteral("real/deep"));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("real/deep")), folder.filePath(QStringLiteral("jump"))));
+    const QUrl beside = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Beside"));
+    packageAt(QStringLiteral("real/t.ovrn"), QStringLiteral("Deep"));
+    DocumentCoordinator coordinator;
+    auto besideDocument = test::await(coordinator.openDocument(beside));
+
+    const QUrl roundabout = QUrl::fromLocalFile(folder.filePath(QStringLiteral("jump/../t.ovrn")));
+    EXPECT_EQ(coordinator.findDocument(roundabout), nullptr);
+    auto deep = test::await(coordinator.openDocument(roundabout));
+    EXPECT_EQ(deep->presentation().title, QStringLiteral("Deep"));
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+    EXPECT_EQ(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("real/t.ovrn")))), deep);
+    EXPECT_EQ(coordinator.findDocument(beside), besideDocument);
+
+    // The same for a file still to be written.
+    coordinator.addDocument(PresentationDocument::make(makePresentation(QStringLiteral("New")),
+                                                       QUrl::fromLocalFile(folder.filePath(QStringLiteral("new.ovrn")))));
+    EXPECT_EQ(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("jump/../new.ovrn")))), nullptr);
+    EXPECT_NE(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("jump/../../new.ovrn")))), nullptr);
+}
+
+TEST_F(DocumentTest, AnOpenPresentationKeepsItsFileWhenItsFolderIsRenamed)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("talks"));
+    const QUrl aUrl = packageAt(QStringLiteral("talks/a.ovrn"), QStringLiteral("A"));
+    const QUrl bUrl = packageAt(QStringLiteral("talks/b.ovrn"), QStringLiteral("B"));
+    DocumentCoordinator coordinator;
+    auto a = test::await(coordinator.openDocument(aUrl));
+    auto b = test::await(coordinator.openDocument(bUrl));
+    for (const auto& document : {a, b}) {
+        Presentation edited = document->presentation();
+        edited.title += QStringLiteral(" edited");
+        document->setPresentation(edited);
+        document->setDirty(true);
+    }
+    // Renamed in a file manager while both are open with unsaved changes.
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks"), QStringLiteral("talks 2025")));
+    const QString moved = folder.filePath(QStringLiteral("talks 2025"));
+    const QByteArray aBefore = test::readAll(moved + QStringLiteral("/a.ovrn"));
+
+    // Its saves, autosave first, fail and say why; the edits stay, no folder is made again
+    // and nothing is written anywhere.
+    const auto nothingWritten = [&] {
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("talks"))));
+        EXPECT_EQ(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
+        EXPECT_EQ(test::readAll(moved + QStringLiteral("/a.ovrn")), aBefore);
+        EXPECT_TRUE(a->isDirty());
+        EXPECT_EQ(a->presentation().title, QStringLiteral("A edited"));
+        EXPECT_EQ(a->fileURL(), aUrl);
+    };
+    a->startAutoSaveTimer(0.02);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return a->errorMessage().has_value(); }, 10000));
+    a->startAutoSaveTimer(3600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isLoading(); }, 10000));
+    const QString message = *a->errorMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The folder \u201ctalks\u201d that held \u201ca.ovrn\u201d is no longer there")))
+        << message.toStdString();
+    nothingWritten();
+    try {
+        test::await(a->save());
+        ADD_FAILURE() << "saved into a folder that is gone";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.kind(), DocumentError::Kind::folderGone);
+        EXPECT_EQ(error.message(), message);
+    }
+    nothingWritten();
+    test::await(coordinator.saveAllDocuments());
+    nothingWritten();
+    EXPECT_TRUE(b->isDirty());
+
+    // Saved elsewhere, it is written there.
+    const QUrl elsewhere = QUrl::fromLocalFile(folder.filePath(QStringLiteral("elsewhere.ovrn")));
+    test::await(a->saveAs(elsewhere));
+    EXPECT_FALSE(a->isDirty());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(elsewhere).title, QStringLiteral("A edited"));
+
+    // Opened by its new path, the open document comes forward and follows its file there,
+    // where its saves then go; it is found by the path of each later save too.
+    const QUrl bMoved = QUrl::fromLocalFile(moved + QStringLiteral("/b.ovrn"));
+    EXPECT_EQ(test::await(coordinator.openDocument(bMoved)), b);
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+    EXPECT_EQ(b->fileURL(), bMoved);
+    EXPECT_TRUE(b->isDirty());
+    test::await(b->save());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(bMoved).title, QStringLiteral("B edited"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("talks"))));
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks 2025"), QStringLiteral("talks 2026")));
+    EXPECT_EQ(test::await(coordinator.openExternalDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks 2026/b.ovrn"))))), b);
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+}
+
 TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
 {
     const QUrl good = packageAt(QStringLiteral("good.ovrn"), QStringLiteral("Good"));

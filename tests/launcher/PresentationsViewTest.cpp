@@ -8,6 +8,7 @@
 #include "launcher/PresentationsView.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/ScriptedPrompter.h"
 #include "ui/AdaptiveGridLayout.h"
 
 #include <QDialog>
@@ -249,14 +250,21 @@ TEST_F(PresentationsViewTest, CardMenuAndImporterOpenAlikeAndAFailureOnlyPrints)
     // Opened once: the coordinator gave back the same document each time.
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
 
-    // A file that cannot be read: one line, no window, the grid as it was.
+    // A file that cannot be read: one line, an alert saying why, no window, the grid as it was.
     defaults.store().remove(RemindersManager::openedFirstDocumentKey);
     windows.opened.clear();
+    ScriptedPrompter prompter;
+    ScopedShared<Prompter> installedPrompter(prompter);
     CapturedOutput out;
-    await(page->openPresentation(writeDamaged()));
+    const QUrl damaged = writeDamaged();
+    await(page->openPresentation(damaged));
     const QStringList failures = out.lines().filter(QStringLiteral("Failed to open presentation: "));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Failed to open presentation: ")));
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message,
+              QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(damaged.fileName()));
+    EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));
     EXPECT_TRUE(windows.opened.isEmpty());
     EXPECT_FALSE(defaults.store().boolValue(RemindersManager::openedFirstDocumentKey, false));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Deck")}));

@@ -6,6 +6,7 @@
 #include "support/Files.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ovrin;
 
@@ -93,6 +96,78 @@ TEST(FontRegistrationTest, EveryStartListsEveryShippedFaceWhateverTheFontCacheHo
     const QString notAFolder = cache.filePath(QStringLiteral("file"));
     QFile(notAFolder).open(QIODevice::WriteOnly);
     EXPECT_EQ(runProbe({}, {QStringLiteral("faces")}, notAFolder), first);
+}
+
+TEST(FontRegistrationTest, ADamagedFolderOfLinksIsMadeAgainWithEveryFace)
+{
+    // The first start makes the folder of links in the user's cache; someone then removes a
+    // link, points one nowhere, or at another file. Every later start finds every face.
+    QTemporaryDir cache;
+    const QString first = runProbe({}, {QStringLiteral("faces")}, cache.path());
+    ASSERT_TRUE(first.contains(QStringLiteral("Inter-Italic: 100 200 300 400 500 600 700 800 900\n"))) << first.toStdString();
+    QDirIterator found(cache.path(), {QStringLiteral("inter-latin-wght-italic.woff2")}, QDir::System | QDir::Files,
+                       QDirIterator::Subdirectories);
+    ASSERT_TRUE(found.hasNext());
+    const QString link = found.next();
+    const QString other = QFileInfo(link).dir().filePath(QStringLiteral("lora-latin-wght-italic.woff2"));
+
+    const struct {
+        const char* damage;
+        std::function<bool()> make;
+    } damages[] = {
+        {"a link removed", [&] { return QFile::remove(link); }},
+        {"a link that leads nowhere", [&] { return QFile::remove(link) && QFile::link(QStringLiteral("/nowhere/font.woff2"), link); }},
+        {"a link to another file", [&] { return QFile::remove(link) && QFile::link(QFileInfo(other).symLinkTarget(), link); }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.damage);
+        ASSERT_TRUE(damage.make());
+        const QString output = runProbe({}, {QStringLiteral("faces")}, cache.path());
+        QStringList faces = output.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList notes = faces.filter(QStringLiteral("[FontRegistry] "));
+        for (const QString& note : notes)
+            faces.removeOne(note);
+        EXPECT_EQ(faces.join(u'\n') + u'\n', first);
+        EXPECT_EQ(notes.size(), 1) << output.toStdString();
+        EXPECT_TRUE(notes.value(0).contains(QStringLiteral("is made again"))) << output.toStdString();
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(FontRegistry::shared().face(QStringLiteral("Inter-Italic"))->files.first()).absoluteFilePath());
+        // Made whole again: the next start has nothing to repair.
+        EXPECT_EQ(runProbe({}, {QStringLiteral("faces")}, cache.path()), first);
+    }
+}
+
+TEST(FontRegistrationTest, EveryShippedFaceQtDoesNotListIsNamed)
+{
+    // The shipped files with Inter's italic ones missing: Inter is listed upright only.
+    QTemporaryDir resources;
+    const QString shipped = FontRegistry::fontsFolder();
+    const QString packages = resources.filePath(QStringLiteral("node_modules"));
+    for (const QString& scope : {QStringLiteral("@fontsource-variable"), QStringLiteral("@fontsource")}) {
+        QDir(packages).mkpath(scope);
+        for (const QString& package : QDir(shipped + u'/' + scope).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString from = shipped + u'/' + scope + u'/' + package;
+            const QString to = packages + u'/' + scope + u'/' + package;
+            if (package != QStringLiteral("inter")) {
+                ASSERT_TRUE(QFile::link(from, to));
+                continue;
+            }
+            QDir(to).mkpath(QStringLiteral("files"));
+            for (const QString& file : QDir(from + QStringLiteral("/files")).entryList(QDir::Files)) {
+                if (!file.contains(QStringLiteral("italic"))) {
+                    ASSERT_TRUE(QFile::link(from + QStringLiteral("/files/") + file, to + QStringLiteral("/files/") + file));
+                }
+            }
+        }
+    }
+    QTemporaryDir cache;
+    const QString output = runProbe(resources.path(), {QStringLiteral("faces")}, cache.path());
+    const QStringList notes = output.split(u'\n').filter(QStringLiteral("[FontRegistry] "));
+    EXPECT_EQ(notes, QStringList{QStringLiteral("[FontRegistry] The shipped face Inter-Italic is missing; its text would be "
+                                                "drawn in another face.")})
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Inter-Regular: 100 200 300 400 500 600 700 800 900\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Inter-Italic: \n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Lora-Italic: 400 500 600 700\n"))) << output.toStdString();
 }
 
 TEST(FontRegistrationTest, TheShippedFontsSurviveQtListingItsFontsAgain)
