@@ -2,10 +2,12 @@
 
 namespace ovrin::journeys {
 
+class ArcJourney : public Journey {};
+
 // A user drafts the arc of a new presentation with the Director: raw thoughts, "Find my Arc",
 // the gist and the flow reviews, the clarifying questions; the arc board fills with sections
 // and Ctrl+S writes them to the file.
-TEST_F(Journey, DraftTheArcFromRawThoughtsAndSaveIt)
+TEST_P(ArcJourney, DraftTheArcFromRawThoughtsAndSaveIt)
 {
     signInEarlier();
     const QString path = openSamplePresentation(QStringLiteral("Arc Talk"), Arc::empty);
@@ -42,5 +44,7 @@ TEST_F(Journey, DraftTheArcFromRawThoughtsAndSaveIt)
     EXPECT_GE(entries.filter(QStringLiteral("arc/blocks/")).size(), 3) << qPrintable(entries.join(QLatin1Char(' ')));
     EXPECT_TRUE(backendRequests().contains(QStringLiteral("POST /ideadump 200")));
 }
+
+OVRIN_JOURNEYS_ON(ArcJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -55,11 +55,8 @@ void Journey::SetUp()
     m_ovrin = QStringLiteral(OVRIN_PROGRAM);
     QDir().mkpath(documents());
 
-    // Screenshots outlive the private session when a folder for them is given.
-    const QString shots = qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots")) + QLatin1Char('/')
-        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(shots).removeRecursively();
-    m_desktop = std::make_unique<Desktop>(m_work, shots, QSize(1600, 1000));
+    QDir(shotsFolder()).removeRecursively();
+    moveToScreen(GetParam());
     ASSERT_TRUE(m_desktop->error().isEmpty()) << qPrintable(m_desktop->error());
 
     m_backend = std::make_unique<QProcess>();
@@ -79,6 +76,7 @@ void Journey::SetUp()
     // technologies; Qt then joins it.
     m_atspi = std::make_unique<AtSpi>();
     ASSERT_TRUE(m_atspi->isConnected()) << "no accessibility bus";
+    m_atspi->setScale(m_screen.scale);
 
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -105,6 +103,31 @@ void Journey::TearDown()
     }
     m_atspi.reset();
     m_desktop.reset();
+}
+
+QString Journey::shotsFolder() const
+{
+    // Screenshots outlive the private session when a folder for them is given; the test's
+    // name ends in its screen's, so each screen has a folder of its own.
+    return qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots")) + QLatin1Char('/')
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+void Journey::moveToScreen(const Screen& screen)
+{
+    if (programRunning())
+        fail(QStringLiteral("Ovrin to have quit before the move to another screen"));
+    m_desktop.reset();
+    m_screen = screen;
+    m_desktop = std::make_unique<Desktop>(m_work, shotsFolder(), screen.size);
+    if (!m_desktop->error().isEmpty())
+        return;
+    if (screen.scale == 1)
+        qunsetenv("QT_SCALE_FACTOR");
+    else
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale));
+    if (m_atspi)
+        m_atspi->setScale(screen.scale);
 }
 
 QString Journey::documents() const
@@ -328,9 +351,115 @@ bool Journey::isShowing(const QString& role, const QString& name, const QString&
     return false;
 }
 
+namespace {
+
+QString where(const QRect& area)
+{
+    return QStringLiteral("%1 x %2 at %3, %4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+}
+
+// What a person clicks, types into or picks.
+bool isControl(const Accessible& object)
+{
+    static const QStringList roles{QStringLiteral("push button"), QStringLiteral("toggle button"),
+                                   QStringLiteral("check box"), QStringLiteral("radio button"),
+                                   QStringLiteral("text"), QStringLiteral("password text"),
+                                   QStringLiteral("combo box"), QStringLiteral("spin button"),
+                                   QStringLiteral("slider"), QStringLiteral("page tab"), QStringLiteral("link")};
+    return roles.contains(object.role);
+}
+
+// A window of its own on the screen: what it holds is drawn within it, whatever object of
+// the tree it hangs from (a menu bar's menus hang from the window of the bar).
+bool isWindowOfItsOwn(const Accessible& object)
+{
+    static const QStringList roles{QStringLiteral("frame"), QStringLiteral("dialog"), QStringLiteral("window"),
+                                   QStringLiteral("alert"), QStringLiteral("file chooser"), QStringLiteral("menu"),
+                                   QStringLiteral("popup menu"), QStringLiteral("tool tip")};
+    return roles.contains(object.role);
+}
+
+// The objects from the window holding the object down to the object.
+QList<const Accessible*> withinItsWindow(QList<const Accessible*> line)
+{
+    for (qsizetype i = line.size() - 2; i > 0; --i)
+        if (isWindowOfItsOwn(*line.at(i)))
+            return line.mid(i);
+    return line.mid(1);
+}
+
+} // namespace
+
+QString Journey::cutOff(const Accessible& tree, const Accessible& object) const
+{
+    const QList<const Accessible*> whole = tree.lineTo(object);
+    if (whole.isEmpty())
+        return QStringLiteral("it is no longer shown");
+    const QList<const Accessible*> line = withinItsWindow(whole);
+    const Accessible& seen = *line.constLast();
+    if (seen.extents.isEmpty())
+        return QStringLiteral("it has no place on the screen");
+    const QRect screenArea(QPoint(0, 0), m_screen.size);
+    if (!screenArea.contains(seen.extents))
+        return QStringLiteral("it lies at %1, off the %2 x %3 screen")
+            .arg(where(seen.extents)).arg(screenArea.width()).arg(screenArea.height());
+    // Every widget is drawn within the one holding it.
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const Accessible& around = *line.at(i);
+        if (!around.extents.isEmpty() && !around.extents.contains(seen.extents))
+            return QStringLiteral("it lies at %1, cut by the %2 \"%3\" at %4")
+                .arg(where(seen.extents), around.role, around.name, where(around.extents));
+    }
+    return {};
+}
+
+QString Journey::controlsOutside(const Accessible& window) const
+{
+    // What a scroll area holds may lie beyond the window until scrolled to; the rest may not.
+    const QRect area = window.extents & QRect(QPoint(0, 0), m_screen.size);
+    QStringList outside;
+    const std::function<void(const Accessible&)> visit = [&](const Accessible& object) {
+        if (object.role == QStringLiteral("scroll pane"))
+            return;
+        if (isControl(object) && object.showing() && !object.extents.isEmpty() && !area.contains(object.extents))
+            outside.append(QStringLiteral("the %1 \"%2\" at %3").arg(object.role, object.name, where(object.extents)));
+        for (const Accessible& child : object.children)
+            visit(child);
+    };
+    visit(window);
+    if (outside.isEmpty())
+        return {};
+    return QStringLiteral("in the window \"%1\" (%2 on the screen) lie(s) %3")
+        .arg(window.name, where(area), outside.join(QStringLiteral(", ")));
+}
+
+Accessible Journey::expectWhole(const Accessible& object)
+{
+    Accessible seen = object;
+    QString cut;
+    QString outside;
+    // A control on its way in (a sheet sliding up, a row scrolling) is given a moment.
+    for (QDeadlineTimer deadline(5000);; idle(200)) {
+        const Accessible tree = screen();
+        const QList<const Accessible*> line = tree.lineTo(object);
+        if (!line.isEmpty())
+            seen = *line.constLast();
+        cut = cutOff(tree, object);
+        outside = line.size() > 1 ? controlsOutside(*withinItsWindow(line).constFirst()) : QString();
+        if ((cut.isEmpty() && outside.isEmpty()) || deadline.hasExpired())
+            break;
+    }
+    if (!cut.isEmpty())
+        fail(QStringLiteral("the %1 \"%2\" whole on the screen and within its window, but %3")
+                 .arg(object.role, object.name, cut));
+    if (!outside.isEmpty())
+        fail(QStringLiteral("every control of the window within it, but %1").arg(outside));
+    return seen;
+}
+
 Accessible Journey::click(const QString& role, const QString& name, const QString& window)
 {
-    const Accessible target = waitFor(role, name, window);
+    const Accessible target = expectWhole(waitFor(role, name, window));
     m_desktop->click(target.centre());
     return target;
 }
@@ -358,7 +487,7 @@ void Journey::chooseMenuItem(const QString& window, const QString& menu, const Q
                     && object.extents.top() > 0;
             },
             described(QStringLiteral("menu item"), step));
-        m_desktop->click(entry.centre());
+        m_desktop->click(expectWhole(entry).centre());
     }
 }
 
@@ -410,15 +539,16 @@ void Journey::enterSlidesMode(const QString& window)
               QStringLiteral("the slides tip closed"));
 }
 
-void Journey::typeInto(const Accessible& block, const QString& window)
+void Journey::typeInto(const Accessible& shown, const QString& window)
 {
+    const Accessible block = expectWhole(shown);
     m_desktop->click(block.centre());
     const Accessible field = waitFor(
         [&](const Accessible& object) {
             return object.role == QStringLiteral("text") && object.extents.contains(block.centre());
         },
         QStringLiteral("the text field of the block \"%1\"").arg(block.name), window);
-    m_desktop->click(field.centre());
+    m_desktop->click(expectWhole(field).centre());
     m_desktop->key(QStringLiteral("ctrl+End"));
 }
 
