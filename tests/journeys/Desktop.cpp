@@ -115,6 +115,12 @@ void Desktop::click(QPoint at)
     run({QStringLiteral("xdotool"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void Desktop::wheel(QPoint at, bool down)
+{
+    moveMouse(at);
+    run({QStringLiteral("xdotool"), QStringLiteral("click"), down ? QStringLiteral("5") : QStringLiteral("4")});
+}
+
 void Desktop::doubleClick(QPoint at)
 {
     moveMouse(at);

@@ -31,6 +31,8 @@ public:
     void click(QPoint at);
     void doubleClick(QPoint at);
     void moveMouse(QPoint to);
+    // Turns the mouse wheel over the point by one notch, down (towards the end) or up.
+    void wheel(QPoint at, bool down);
 
     // The titles of the windows mapped on the screen, and of the one with the keyboard focus.
     QStringList windowTitles() const;

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 
 namespace ovrin::journeys {
@@ -415,18 +416,20 @@ QString Journey::cutOff(const Accessible& tree, const Accessible& object) const
 
 QString Journey::controlsOutside(const Accessible& window) const
 {
-    // What a scroll area holds may lie beyond the window until scrolled to; the rest may not.
+    // What a scroll area or another clipping part holds may lie beyond the window until
+    // scrolled to; a control that nothing around it cuts must lie within the window.
     const QRect area = window.extents & QRect(QPoint(0, 0), m_screen.size);
     QStringList outside;
-    const std::function<void(const Accessible&)> visit = [&](const Accessible& object) {
-        if (object.role == QStringLiteral("scroll pane"))
-            return;
-        if (isControl(object) && object.showing() && !object.extents.isEmpty() && !area.contains(object.extents))
+    const std::function<void(const Accessible&, const QRect&)> visit = [&](const Accessible& object, const QRect& seen) {
+        if (isControl(object) && object.showing() && !object.extents.isEmpty() && seen.contains(object.extents)
+            && !area.contains(object.extents))
             outside.append(QStringLiteral("the %1 \"%2\" at %3").arg(object.role, object.name, where(object.extents)));
+        const QRect within = object.extents.isEmpty() ? seen : seen & object.extents;
         for (const Accessible& child : object.children)
-            visit(child);
+            visit(child, within);
     };
-    visit(window);
+    for (const Accessible& child : window.children)
+        visit(child, QRect(QPoint(-100000, -100000), QSize(200000, 200000)));
     if (outside.isEmpty())
         return {};
     return QStringLiteral("in the window \"%1\" (%2 on the screen) lie(s) %3")
@@ -462,6 +465,52 @@ Accessible Journey::click(const QString& role, const QString& name, const QStrin
     const Accessible target = expectWhole(waitFor(role, name, window));
     m_desktop->click(target.centre());
     return target;
+}
+
+Accessible Journey::reach(const QString& role, const QString& name, const QString& window)
+{
+    const Accessible target = waitFor(role, name, window);
+    for (const bool down : {true, false}) {
+        while (!cutOff(screen(), target).isEmpty()) {
+            const Accessible tree = screen();
+            const QList<const Accessible*> line = withinItsWindow(tree.lineTo(target));
+            if (line.isEmpty())
+                return expectWhole(target);
+            // The innermost part that cuts it is the row that scrolls.
+            const QRect before = line.constLast()->extents;
+            const auto row = std::find_if(line.crbegin() + 1, line.crend(), [&](const Accessible* around) {
+                return !around->extents.isEmpty() && !around->extents.contains(before);
+            });
+            if (row == line.crend())
+                return expectWhole(target);
+            desktop().wheel((*row)->centre(), down);
+            // A notch that moves nothing means the row is at its end that way.
+            bool moved = false;
+            for (QDeadlineTimer deadline(2000); !moved && !deadline.hasExpired(); idle(100)) {
+                const QList<const Accessible*> now = screen().lineTo(target);
+                moved = !now.isEmpty() && now.constLast()->extents != before;
+            }
+            if (!moved)
+                break;
+        }
+    }
+    return expectWhole(target);
+}
+
+QString Journey::textOf(const Accessible& object)
+{
+    return m_atspi->text(object);
+}
+
+Accessible Journey::focusedControl(const QString& window)
+{
+    const Accessible tree = screen();
+    for (const Accessible& top : tree.children)
+        if (isWindow(top, window))
+            for (const Accessible* object : top.flatten())
+                if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
+                    return *object;
+    return {};
 }
 
 void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
@@ -531,6 +580,23 @@ void Journey::createPresentation(const QString& title, const QString& path)
     waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
 }
 
+void Journey::draftArcUpToTheQuestions(const QString& window)
+{
+    click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
+    click(QStringLiteral("text"), QStringLiteral("Start your story"), window);
+    desktop().type(QStringLiteral("Stories stick because people remember feelings. Founders should open with a "
+                                  "customer story, then the numbers, then one clear ask."));
+    click(QStringLiteral("push button"), QStringLiteral("Find my Arc"), window);
+
+    waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Looks right"), window);
+    waitFor(QStringLiteral("label"), QStringLiteral("Here's how this could unfold"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Looks right"), window);
+
+    waitFor(QStringLiteral("label"), QStringLiteral("Let's sharpen this"), window);
+    waitFor(QStringLiteral("label"), QStringLiteral("1 of 2"), window);
+}
+
 void Journey::enterSlidesMode(const QString& window)
 {
     click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), window);
@@ -592,6 +658,17 @@ void Journey::waitUntil(const std::function<bool()>& test, const QString& expect
             return;
     if (!test())
         fail(expected);
+}
+
+bool Journey::expectSoon(const std::function<bool()>& test, const QString& expected, int seconds)
+{
+    for (QDeadlineTimer deadline{std::chrono::seconds(seconds)}; !deadline.hasExpired(); idle(100))
+        if (test())
+            return true;
+    if (test())
+        return true;
+    ADD_FAILURE() << qPrintable(QStringLiteral("The user expected %1, but saw:%2").arg(expected, whatIsSeen()));
+    return false;
 }
 
 QString Journey::whatIsSeen()

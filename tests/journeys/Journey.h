@@ -108,11 +108,18 @@ protected:
     Accessible click(const QString& role, const QString& name, const QString& window = {});
     // Fails unless the object (looked up again by its path) soon lies wholly on the screen and
     // within its window and every object around it, a scroll area's visible part among them,
-    // and every control of its window that is outside a scroll area lies within the window.
+    // and every control of its window that nothing around it cuts lies within the window.
     // Gives the object as last seen.
     Accessible expectWhole(const Accessible& object);
     // Why the object is not seen whole in this tree (cut by what, where); empty when it is.
     QString cutOff(const Accessible& tree, const Accessible& object) const;
+    // Waits for the object; when a row or list that scrolls cuts it, turns the wheel over that
+    // row (down, then up) until the object is seen whole. Gives it as seen then.
+    Accessible reach(const QString& role, const QString& name, const QString& window = {});
+    // The text an object holds (a text field's contents).
+    QString textOf(const Accessible& object);
+    // The control of the window that has the keyboard focus (null when none reports it).
+    Accessible focusedControl(const QString& window);
     // Opens the menu of the window's menu bar and chooses the item ("Export > PDF" for a
     // submenu's item).
     void chooseMenuItem(const QString& window, const QString& menu, const QString& item);
@@ -121,6 +128,9 @@ protected:
     // Puts the caret at the end of a text block shown on the slide canvas: the first click
     // picks the block, the next lands in its text field.
     void typeInto(const Accessible& block, const QString& window);
+    // With the Director, drafts the arc of an empty presentation in the window from raw
+    // thoughts up to the first of the clarifying questions ("1 of 2").
+    void draftArcUpToTheQuestions(const QString& window);
     // Switches the editor window to slides mode; the first time, the tip that comes up is
     // answered with "Start from Scratch".
     void enterSlidesMode(const QString& window);
@@ -135,6 +145,8 @@ protected:
 
     // Waits until the test holds; else fails with what the person expected and what they saw.
     void waitUntil(const std::function<bool()>& test, const QString& expected, int seconds = 60);
+    // The same without ending the journey: records the failure and gives whether it held.
+    bool expectSoon(const std::function<bool()>& test, const QString& expected, int seconds = 10);
     [[noreturn]] void fail(const QString& expected);
     // What is on the screen now, for failure messages.
     QString whatIsSeen();
