@@ -44,6 +44,10 @@ public:
 
     // Shoots the whole screen; gives the picture's path.
     QString screenshot(const QString& name) const;
+    // Shoots a part of the screen; gives the picture's path.
+    QString screenshot(const QString& name, const QRect& area) const;
+    // How many pixels of two pictures of one size differ (-1 when they cannot be compared).
+    static int differingPixels(const QString& one, const QString& other);
 
 private:
     QString run(const QStringList& arguments) const;

@@ -206,8 +206,10 @@ TEST_P(ScreensAndKeys, TheKeyboardAloneClosesOpensAndMovesThroughTheEditor)
     desktop().key(QStringLiteral("Escape"));
     desktop().key(QStringLiteral("Escape"));
 
+    // Each control Tab reaches looks different while it has the focus than once Tab moves on.
     focusWindow(window);
     Accessible before = focusedControl(window);
+    QString focusedShot;
     for (int press = 1; press <= 4; ++press) {
         desktop().key(QStringLiteral("Tab"));
         Accessible now;
@@ -216,10 +218,28 @@ TEST_P(ScreensAndKeys, TheKeyboardAloneClosesOpensAndMovesThroughTheEditor)
                     now = focusedControl(window);
                     return !now.isNull() && !now.isSameAs(before);
                 },
-                QStringLiteral("Tab (press %1) to move the focus to another control it shows, from \"%2\"")
+                QStringLiteral("Tab (press %1) to move the focus to another control, from \"%2\"")
                     .arg(press).arg(before.isNull() ? QStringLiteral("nothing") : before.role + QLatin1Char(' ') + before.name)))
             break;
-        expectWhole(now);
+        if (!focusedShot.isEmpty()) {
+            const QRect ring = before.extents.adjusted(-4, -4, 4, 4) & QRect(QPoint(0, 0), screenShown().size);
+            const QString left = QStringLiteral("tab-%1-left").arg(press - 1);
+            expectSoon(
+                [&] { return Desktop::differingPixels(focusedShot, desktop().screenshot(left, ring)) > 0; },
+                QStringLiteral("to see where the focus is, but the %1 \"%2\" looks the same with the focus (%3) as "
+                               "without it (%4.png beside it)")
+                    .arg(before.role, before.name, focusedShot, left),
+                3);
+        }
+        now = expectWhole(now);
+        // Buttons and boxes; a field shows its caret, a canvas its own way.
+        static const QStringList framed{QStringLiteral("push button"), QStringLiteral("toggle button"),
+                                        QStringLiteral("check box"), QStringLiteral("radio button"),
+                                        QStringLiteral("page tab")};
+        focusedShot = framed.contains(now.role)
+            ? desktop().screenshot(QStringLiteral("tab-%1-focused").arg(press),
+                                   now.extents.adjusted(-4, -4, 4, 4) & QRect(QPoint(0, 0), screenShown().size))
+            : QString();
         before = now;
     }
 }
