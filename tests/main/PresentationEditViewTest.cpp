@@ -26,7 +26,12 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "editor/SlideViewModel.h"
+#include "slides/SlideCanvasToolbar.h"
+#include "slides/SlideToolbar.h"
+#include "support/Motions.h"
 #include "ui/InteractiveHoverModifier.h"
+#include "ui/SidewaysScrollRow.h"
 #include "ui/Popover.h"
 
 #include "../editor/Fixtures.h"
@@ -48,6 +53,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -820,6 +827,128 @@ TEST_F(PresentationEditViewTest, EveryTextIsWholeAtTheSmallestAndACommonWindowSi
         fresh.resize(size);
         QApplication::processEvents();
         EXPECT_TRUE(whole(&fresh));
+    }
+}
+
+namespace {
+
+// The ancestor of `widget` below `top` that cuts it (shows less of it than it is), if any.
+QWidget* cutBy(QWidget* widget, QWidget* top)
+{
+    QRect shown(QPoint(0, 0), widget->size());
+    for (QWidget* child = widget; child != top; child = child->parentWidget()) {
+        shown.translate(child->pos());
+        if (!QRect(QPoint(0, 0), child->parentWidget()->size()).contains(shown))
+            return child->parentWidget();
+    }
+    return nullptr;
+}
+
+void wheel(QWidget* target, QPoint angle)
+{
+    const QPointF at = QPointF(target->rect().center());
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// With both side panels shown, at the editor's least width and on a 1366 x 768 laptop, each
+// slide toolbar shows its controls whole (none squeezed, none cut by what holds it) and each
+// can be reached: the row says it goes on with an arrow at a cut edge, the arrow and the
+// wheel (either direction) scroll it, and Tab brings a control out of sight into view.
+TEST_F(PresentationEditViewTest, EverySlideToolbarControlIsWholeAndCanBeReached)
+{
+    registerEditorScreens();
+    const Presentation p = deck();
+    const Slide& slide = p.arc.sections[0].blocks[0].slides[0];
+    for (const QSize size : {QSize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight), QSize(1366, 768)}) {
+        SCOPED_TRACE(size.width());
+        PresentationEditView& view = open(document(p));
+        view.resize(size);
+        view.switchEditorMode();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        auto* row = view.findChild<SlideCanvasToolbar*>();
+        auto* model = view.findChild<SlideViewModel*>();
+        ASSERT_TRUE(row && model);
+        ASSERT_TRUE(view.findChild<SlidesTimelineSidebarView*>()->isVisible());
+        ASSERT_TRUE(view.findChild<SlidesRightInspectorContentView*>()->isVisible());
+        const struct {
+            const char* name;
+            std::function<void()> go;
+        } toolbars[] = {
+            {"slide", [] {}},
+            {"insert",
+             [&] {
+                 row->findChild<QAbstractButton*>(QStringLiteral("insertToggle"))->click();
+                 // The row of insert buttons opens on a spring.
+                 auto* items = row->findChild<QWidget*>(QStringLiteral("insertRow"));
+                 (void)QTest::qWaitFor([items] { return items->maximumWidth() == items->layout()->sizeHint().width(); }, 5000);
+             }},
+            {"text", [&] { model->focusBlock(slide.blocks[0].id()); }},
+            {"image", [&] { model->focusBlock(slide.blocks[1].id()); }},
+            {"table", [&] { model->focusBlock(slide.blocks[2].id()); }},
+        };
+        for (const auto& toolbar : toolbars) {
+            SCOPED_TRACE(toolbar.name);
+            toolbar.go();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&view); }, 10000));
+            QScrollBar* bar = row->horizontalScrollBar();
+            bar->setValue(0);
+            QApplication::processEvents();
+            snapshot(&view, QStringLiteral("slides-toolbar-%1-%2").arg(QString::fromLatin1(toolbar.name)).arg(size.width()));
+            QList<QAbstractButton*> controls;
+            for (QAbstractButton* button : row->widget()->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(row->widget()))
+                    controls << button;
+            ASSERT_FALSE(controls.isEmpty());
+            // It goes on past the right edge exactly when the arrow there says so.
+            EXPECT_EQ(row->forwardButton()->isVisible(), bar->maximum() > 0);
+            EXPECT_FALSE(row->backButton()->isVisible());
+            for (QAbstractButton* control : controls) {
+                const QString name = control->accessibleName().isEmpty() ? control->text() : control->accessibleName();
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_GE(control->width(), control->sizeHint().width());
+                const QWidget* cut = cutBy(control, row->widget());
+                EXPECT_EQ(cut, nullptr) << "cut by " << cut->metaObject()->className() << " " << cut->objectName().toStdString()
+                                        << " " << cut->width() << "x" << cut->height();
+                // The arrow goes on until the control is in the clear part of the row.
+                bar->setValue(0);
+                for (int i = 0; i < 10 && !row->isInView(control); ++i)
+                    QTest::mouseClick(row->forwardButton(), Qt::LeftButton, {}, row->forwardButton()->rect().center());
+                EXPECT_TRUE(row->isInView(control));
+            }
+            if (bar->maximum() > 0) {
+                // The wheel scrolls the row both ways, and the arrow at the left edge goes back.
+                bar->setValue(0);
+                wheel(row->viewport(), QPoint(0, -120));
+                EXPECT_GT(bar->value(), 0);
+                EXPECT_TRUE(row->backButton()->isVisible());
+                wheel(row->viewport(), QPoint(120, 0));
+                EXPECT_EQ(bar->value(), 0);
+                bar->setValue(bar->maximum());
+                QTest::mouseClick(row->backButton(), Qt::LeftButton, {}, row->backButton()->rect().center());
+                EXPECT_LT(bar->value(), bar->maximum());
+                // Tab from the first control on: each control the focus reaches comes into view,
+                // the ones out of sight at first among them.
+                bar->setValue(0);
+                QList<QAbstractButton*> hidden;
+                for (QAbstractButton* control : controls)
+                    if (!row->isInView(control))
+                        hidden << control;
+                ASSERT_FALSE(hidden.isEmpty());
+                controls.first()->setFocus(Qt::TabFocusReason);
+                for (qsizetype i = 0; i < controls.size() && !hidden.isEmpty(); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                    if (!controls.contains(focused))
+                        break;
+                    EXPECT_TRUE(row->isInView(focused));
+                    hidden.removeOne(focused);
+                }
+                EXPECT_LT(hidden.size(), controls.size());
+            }
+        }
     }
 }
 
