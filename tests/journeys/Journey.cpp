@@ -469,10 +469,26 @@ Accessible Journey::click(const QString& role, const QString& name, const QStrin
 
 Accessible Journey::reach(const QString& role, const QString& name, const QString& window)
 {
-    const Accessible target = waitFor(role, name, window);
+    // Out of view in its row it may be read as off the screen, not showing: it is looked for
+    // among everything its window holds.
+    Accessible target;
+    waitUntil(
+        [&] {
+            for (const Accessible& top : screen().children)
+                if (isWindow(top, window))
+                    if (const Accessible* found = top.find(role, name)) {
+                        target = *found;
+                        return true;
+                    }
+            return false;
+        },
+        QStringLiteral("%1 \"%2\" in the window \"%3\"").arg(role, name, window));
+    const auto inView = [&](const Accessible& tree) {
+        const QList<const Accessible*> line = tree.lineTo(target);
+        return !line.isEmpty() && line.constLast()->showing() && cutOff(tree, target).isEmpty();
+    };
     for (const bool down : {true, false}) {
-        while (!cutOff(screen(), target).isEmpty()) {
-            const Accessible tree = screen();
+        for (Accessible tree = screen(); !inView(tree); tree = screen()) {
             const QList<const Accessible*> line = withinItsWindow(tree.lineTo(target));
             if (line.isEmpty())
                 return expectWhole(target);

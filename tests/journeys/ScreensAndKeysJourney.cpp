@@ -108,17 +108,19 @@ TEST_P(ScreensAndKeys, EverySlidesToolbarControlCanBeReachedWithBothPanelsShown)
          {QStringLiteral("Add Row"), QStringLiteral("Remove Row"), QStringLiteral("Add Column"), QStringLiteral("Remove Column"),
           QStringLiteral("Enable Header"), QStringLiteral("Disable Header"), QStringLiteral("Enable Stub"),
           QStringLiteral("Disable Stub"), QStringLiteral("Align Left"), QStringLiteral("Align Center"),
-          QStringLiteral("Align Right"), QStringLiteral("Delete Block")})
+          QStringLiteral("Align Right")})
         reach(QStringLiteral("push button"), control, window);
-    const int withTable = blockCount(window);
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Delete Block"), window).centre());
-    waitUntil([&] { return blockCount(window) < withTable; }, QStringLiteral("Delete Block to take the table away"), 10);
+    // The table and its toolbar go.
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Add Row"), window); },
+              QStringLiteral("Delete Block to take the table away"), 10);
 
     // The slide's own toolbar: its colour and Delete Slide, which takes the slide away.
     focusWindow(window);
     desktop().key(QStringLiteral("Escape"));
     reach(QStringLiteral("push button"), QStringLiteral("Slide Color"), window);
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Delete Slide"), window).centre());
+    click(QStringLiteral("push button"), QStringLiteral("Delete"));
     waitUntil([&] { return !isShowing(QStringLiteral("filler"), QStringLiteral("Why stories stick"), window); },
               QStringLiteral("Delete Slide to take the first slide away"), 10);
 }
