@@ -1,5 +1,6 @@
 #include "platform/Icons.h"
 
+#include "platform/PixelRatio.h"
 #include "platform/Resources.h"
 
 #include <QBuffer>
@@ -307,7 +308,7 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const qreal ratio = pixelRatioOf(*painter);
         const QPixmap drawn = scaledPixmap(rect.size(), mode, state, ratio);
         painter->drawPixmap(rect, drawn);
     }
