@@ -79,6 +79,18 @@ QList<const Accessible*> Accessible::flatten() const
     return all;
 }
 
+QList<const Accessible*> Accessible::lineTo(const Accessible& object) const
+{
+    if (isSameAs(object))
+        return {this};
+    for (const Accessible& child : children)
+        if (QList<const Accessible*> line = child.lineTo(object); !line.isEmpty()) {
+            line.prepend(this);
+            return line;
+        }
+    return {};
+}
+
 const Accessible* Accessible::find(const QString& role, const QString& wanted) const
 {
     for (const Accessible* object : flatten())
@@ -169,7 +181,7 @@ void AtSpi::fill(QList<Accessible*> level)
                 argument.beginStructure();
                 argument >> x >> y >> w >> h;
                 argument.endStructure();
-                object->extents = QRect(x, y, w, h);
+                object->extents = QRect(x * m_scale, y * m_scale, w * m_scale, h * m_scale);
             }
             // The application object itself carries no showing state.
             if (object->role != QStringLiteral("application") && !object->showing())

@@ -4,6 +4,8 @@
 
 namespace ovrin::journeys {
 
+class CreateJourney : public Journey {};
+
 namespace {
 
 // `unzip -t` checks every entry of the package against its checksum.
@@ -19,7 +21,7 @@ void expectSoundPackage(const QString& path)
 
 // A signed-in user creates a presentation from the launcher's "Create New", and another from
 // the editor's File menu: the wizard, the save dialog, a package on disk, its editor window.
-TEST_F(Journey, CreateNewFromTheLauncherAndFromTheFileMenu)
+TEST_P(CreateJourney, CreateNewFromTheLauncherAndFromTheFileMenu)
 {
     signInEarlier();
     launch();
@@ -38,5 +40,7 @@ TEST_F(Journey, CreateNewFromTheLauncherAndFromTheFileMenu)
     waitForLog(QStringLiteral("Registered document window"), 2);
     EXPECT_TRUE(desktop().windowTitles().contains(QStringLiteral("Ship It")));
 }
+
+OVRIN_JOURNEYS_ON(CreateJourney, Screen::desktop(), Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -115,6 +115,12 @@ void Desktop::click(QPoint at)
     run({QStringLiteral("xdotool"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void Desktop::wheel(QPoint at, bool down)
+{
+    moveMouse(at);
+    run({QStringLiteral("xdotool"), QStringLiteral("click"), down ? QStringLiteral("5") : QStringLiteral("4")});
+}
+
 void Desktop::doubleClick(QPoint at)
 {
     moveMouse(at);
@@ -183,6 +189,30 @@ QString Desktop::screenshot(const QString& name) const
     const QString path = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
     run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"), path});
     return path;
+}
+
+} // namespace ovrin::journeys
+
+namespace ovrin::journeys {
+
+QString Desktop::screenshot(const QString& name, const QRect& area) const
+{
+    QDir().mkpath(m_shots);
+    const QString path = m_shots + QLatin1Char('/') + name + QStringLiteral(".png");
+    run({QStringLiteral("import"), QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+         QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()), path});
+    return path;
+}
+
+int Desktop::differingPixels(const QString& one, const QString& other)
+{
+    // ImageMagick prints the count of differing pixels on its standard error.
+    QProcess process;
+    process.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), one, other, QStringLiteral("null:")});
+    process.waitForFinished(30000);
+    bool number = false;
+    const int count = QString::fromUtf8(process.readAllStandardError()).trimmed().section(QLatin1Char(' '), 0, 0).toDouble(&number);
+    return number ? count : -1;
 }
 
 } // namespace ovrin::journeys

@@ -31,6 +31,8 @@ public:
     void click(QPoint at);
     void doubleClick(QPoint at);
     void moveMouse(QPoint to);
+    // Turns the mouse wheel over the point by one notch, down (towards the end) or up.
+    void wheel(QPoint at, bool down);
 
     // The titles of the windows mapped on the screen, and of the one with the keyboard focus.
     QStringList windowTitles() const;
@@ -42,6 +44,10 @@ public:
 
     // Shoots the whole screen; gives the picture's path.
     QString screenshot(const QString& name) const;
+    // Shoots a part of the screen; gives the picture's path.
+    QString screenshot(const QString& name, const QRect& area) const;
+    // How many pixels of two pictures of one size differ (-1 when they cannot be compared).
+    static int differingPixels(const QString& one, const QString& other);
 
 private:
     QString run(const QStringList& arguments) const;

@@ -5,9 +5,11 @@
 
 namespace ovrin::journeys {
 
+class ExportJourney : public Journey {};
+
 // A user exports the presentation through File > Export > PDF and the save dialog: one page
 // a slide, with the slides' words in the text a PDF reader extracts.
-TEST_F(Journey, ExportAPdfThroughTheSaveDialog)
+TEST_P(ExportJourney, ExportAPdfThroughTheSaveDialog)
 {
     signInEarlier();
     const QString path = openSamplePresentation(QStringLiteral("Export Talk"));
@@ -29,5 +31,7 @@ TEST_F(Journey, ExportAPdfThroughTheSaveDialog)
                                  QStringLiteral("What to do Monday"), QStringLiteral("Three steps to take away.")})
         EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(text);
 }
+
+OVRIN_JOURNEYS_ON(ExportJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -2,10 +2,12 @@
 
 namespace ovrin::journeys {
 
+class FirstLaunchJourney : public Journey {};
+
 // A new user starts Ovrin for the first time: the welcome animation, then onboarding with
 // their e-mail, the access code the backend sends, their name, their badge and their next
 // talk; Ovrin starts itself again, signed in, and shows the launcher.
-TEST_F(Journey, FirstLaunchSignsInThroughOnboardingAndRelaunchesIntoTheLauncher)
+TEST_P(FirstLaunchJourney, FirstLaunchSignsInThroughOnboardingAndRelaunchesIntoTheLauncher)
 {
     launch();
     waitForLog(QStringLiteral("[AppDelegate] First launch - starting animation"));
@@ -49,5 +51,7 @@ TEST_F(Journey, FirstLaunchSignsInThroughOnboardingAndRelaunchesIntoTheLauncher)
         EXPECT_TRUE(requests.contains(request)) << "the backend never answered " << qPrintable(request) << "; it saw:\n"
                                                 << qPrintable(requests.join(QLatin1Char('\n')));
 }
+
+OVRIN_JOURNEYS_ON(FirstLaunchJourney, Screen::desktop(), Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <csignal>
 
 namespace ovrin::journeys {
@@ -55,11 +56,8 @@ void Journey::SetUp()
     m_ovrin = QStringLiteral(OVRIN_PROGRAM);
     QDir().mkpath(documents());
 
-    // Screenshots outlive the private session when a folder for them is given.
-    const QString shots = qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots")) + QLatin1Char('/')
-        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    QDir(shots).removeRecursively();
-    m_desktop = std::make_unique<Desktop>(m_work, shots, QSize(1600, 1000));
+    QDir(shotsFolder()).removeRecursively();
+    moveToScreen(GetParam());
     ASSERT_TRUE(m_desktop->error().isEmpty()) << qPrintable(m_desktop->error());
 
     m_backend = std::make_unique<QProcess>();
@@ -79,6 +77,7 @@ void Journey::SetUp()
     // technologies; Qt then joins it.
     m_atspi = std::make_unique<AtSpi>();
     ASSERT_TRUE(m_atspi->isConnected()) << "no accessibility bus";
+    m_atspi->setScale(m_screen.scale);
 
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
@@ -105,6 +104,31 @@ void Journey::TearDown()
     }
     m_atspi.reset();
     m_desktop.reset();
+}
+
+QString Journey::shotsFolder() const
+{
+    // Screenshots outlive the private session when a folder for them is given; the test's
+    // name ends in its screen's, so each screen has a folder of its own.
+    return qEnvironmentVariable("OVRIN_JOURNEY_SHOTS", m_work + QStringLiteral("/shots")) + QLatin1Char('/')
+        + QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+void Journey::moveToScreen(const Screen& screen)
+{
+    if (programRunning())
+        fail(QStringLiteral("Ovrin to have quit before the move to another screen"));
+    m_desktop.reset();
+    m_screen = screen;
+    m_desktop = std::make_unique<Desktop>(m_work, shotsFolder(), screen.size);
+    if (!m_desktop->error().isEmpty())
+        return;
+    if (screen.scale == 1)
+        qunsetenv("QT_SCALE_FACTOR");
+    else
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale));
+    if (m_atspi)
+        m_atspi->setScale(screen.scale);
 }
 
 QString Journey::documents() const
@@ -328,11 +352,181 @@ bool Journey::isShowing(const QString& role, const QString& name, const QString&
     return false;
 }
 
+namespace {
+
+QString where(const QRect& area)
+{
+    return QStringLiteral("%1 x %2 at %3, %4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+}
+
+// What a person clicks, types into or picks.
+bool isControl(const Accessible& object)
+{
+    static const QStringList roles{QStringLiteral("push button"), QStringLiteral("toggle button"),
+                                   QStringLiteral("check box"), QStringLiteral("radio button"),
+                                   QStringLiteral("text"), QStringLiteral("password text"),
+                                   QStringLiteral("combo box"), QStringLiteral("spin button"),
+                                   QStringLiteral("slider"), QStringLiteral("page tab"), QStringLiteral("link")};
+    return roles.contains(object.role);
+}
+
+// A window of its own on the screen: what it holds is drawn within it, whatever object of
+// the tree it hangs from (a menu bar's menus hang from the window of the bar).
+bool isWindowOfItsOwn(const Accessible& object)
+{
+    static const QStringList roles{QStringLiteral("frame"), QStringLiteral("dialog"), QStringLiteral("window"),
+                                   QStringLiteral("alert"), QStringLiteral("file chooser"), QStringLiteral("menu"),
+                                   QStringLiteral("popup menu"), QStringLiteral("tool tip")};
+    return roles.contains(object.role);
+}
+
+// The objects from the window holding the object down to the object.
+QList<const Accessible*> withinItsWindow(QList<const Accessible*> line)
+{
+    for (qsizetype i = line.size() - 2; i > 0; --i)
+        if (isWindowOfItsOwn(*line.at(i)))
+            return line.mid(i);
+    return line.mid(1);
+}
+
+} // namespace
+
+QString Journey::cutOff(const Accessible& tree, const Accessible& object) const
+{
+    const QList<const Accessible*> whole = tree.lineTo(object);
+    if (whole.isEmpty())
+        return QStringLiteral("it is no longer shown");
+    const QList<const Accessible*> line = withinItsWindow(whole);
+    const Accessible& seen = *line.constLast();
+    if (seen.extents.isEmpty())
+        return QStringLiteral("it has no place on the screen");
+    const QRect screenArea(QPoint(0, 0), m_screen.size);
+    if (!screenArea.contains(seen.extents))
+        return QStringLiteral("it lies at %1, off the %2 x %3 screen")
+            .arg(where(seen.extents)).arg(screenArea.width()).arg(screenArea.height());
+    // Every widget is drawn within the one holding it.
+    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+        const Accessible& around = *line.at(i);
+        if (!around.extents.isEmpty() && !around.extents.contains(seen.extents))
+            return QStringLiteral("it lies at %1, cut by the %2 \"%3\" at %4")
+                .arg(where(seen.extents), around.role, around.name, where(around.extents));
+    }
+    return {};
+}
+
+QString Journey::controlsOutside(const Accessible& window) const
+{
+    // What a scroll area or another clipping part holds may lie beyond the window until
+    // scrolled to; a control that nothing around it cuts must lie within the window.
+    const QRect area = window.extents & QRect(QPoint(0, 0), m_screen.size);
+    QStringList outside;
+    const std::function<void(const Accessible&, const QRect&)> visit = [&](const Accessible& object, const QRect& seen) {
+        if (isControl(object) && object.showing() && !object.extents.isEmpty() && seen.contains(object.extents)
+            && !area.contains(object.extents))
+            outside.append(QStringLiteral("the %1 \"%2\" at %3").arg(object.role, object.name, where(object.extents)));
+        const QRect within = object.extents.isEmpty() ? seen : seen & object.extents;
+        for (const Accessible& child : object.children)
+            visit(child, within);
+    };
+    for (const Accessible& child : window.children)
+        visit(child, QRect(QPoint(-100000, -100000), QSize(200000, 200000)));
+    if (outside.isEmpty())
+        return {};
+    return QStringLiteral("in the window \"%1\" (%2 on the screen) lie(s) %3")
+        .arg(window.name, where(area), outside.join(QStringLiteral(", ")));
+}
+
+Accessible Journey::expectWhole(const Accessible& object)
+{
+    Accessible seen = object;
+    QString cut;
+    QString outside;
+    // A control on its way in (a sheet sliding up, a row scrolling) is given a moment.
+    for (QDeadlineTimer deadline(5000);; idle(200)) {
+        const Accessible tree = screen();
+        const QList<const Accessible*> line = tree.lineTo(object);
+        if (!line.isEmpty())
+            seen = *line.constLast();
+        cut = cutOff(tree, object);
+        outside = line.size() > 1 ? controlsOutside(*withinItsWindow(line).constFirst()) : QString();
+        if ((cut.isEmpty() && outside.isEmpty()) || deadline.hasExpired())
+            break;
+    }
+    if (!cut.isEmpty())
+        fail(QStringLiteral("the %1 \"%2\" whole on the screen and within its window, but %3")
+                 .arg(object.role, object.name, cut));
+    if (!outside.isEmpty())
+        fail(QStringLiteral("every control of the window within it, but %1").arg(outside));
+    return seen;
+}
+
 Accessible Journey::click(const QString& role, const QString& name, const QString& window)
 {
-    const Accessible target = waitFor(role, name, window);
+    const Accessible target = expectWhole(waitFor(role, name, window));
     m_desktop->click(target.centre());
     return target;
+}
+
+Accessible Journey::reach(const QString& role, const QString& name, const QString& window)
+{
+    // Out of view in its row it may be read as off the screen, not showing: it is looked for
+    // among everything its window holds.
+    Accessible target;
+    waitUntil(
+        [&] {
+            for (const Accessible& top : screen().children)
+                if (isWindow(top, window))
+                    if (const Accessible* found = top.find(role, name)) {
+                        target = *found;
+                        return true;
+                    }
+            return false;
+        },
+        QStringLiteral("%1 \"%2\" in the window \"%3\"").arg(role, name, window));
+    const auto inView = [&](const Accessible& tree) {
+        const QList<const Accessible*> line = tree.lineTo(target);
+        return !line.isEmpty() && line.constLast()->showing() && cutOff(tree, target).isEmpty();
+    };
+    for (const bool down : {true, false}) {
+        for (Accessible tree = screen(); !inView(tree); tree = screen()) {
+            const QList<const Accessible*> line = withinItsWindow(tree.lineTo(target));
+            if (line.isEmpty())
+                return expectWhole(target);
+            // The innermost part that cuts it is the row that scrolls.
+            const QRect before = line.constLast()->extents;
+            const auto row = std::find_if(line.crbegin() + 1, line.crend(), [&](const Accessible* around) {
+                return !around->extents.isEmpty() && !around->extents.contains(before);
+            });
+            if (row == line.crend())
+                return expectWhole(target);
+            desktop().wheel((*row)->centre(), down);
+            // A notch that moves nothing means the row is at its end that way.
+            bool moved = false;
+            for (QDeadlineTimer deadline(2000); !moved && !deadline.hasExpired(); idle(100)) {
+                const QList<const Accessible*> now = screen().lineTo(target);
+                moved = !now.isEmpty() && now.constLast()->extents != before;
+            }
+            if (!moved)
+                break;
+        }
+    }
+    return expectWhole(target);
+}
+
+QString Journey::textOf(const Accessible& object)
+{
+    return m_atspi->text(object);
+}
+
+Accessible Journey::focusedControl(const QString& window)
+{
+    const Accessible tree = screen();
+    for (const Accessible& top : tree.children)
+        if (isWindow(top, window))
+            for (const Accessible* object : top.flatten())
+                if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
+                    return *object;
+    return {};
 }
 
 void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
@@ -358,7 +552,7 @@ void Journey::chooseMenuItem(const QString& window, const QString& menu, const Q
                     && object.extents.top() > 0;
             },
             described(QStringLiteral("menu item"), step));
-        m_desktop->click(entry.centre());
+        m_desktop->click(expectWhole(entry).centre());
     }
 }
 
@@ -402,6 +596,23 @@ void Journey::createPresentation(const QString& title, const QString& path)
     waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
 }
 
+void Journey::draftArcUpToTheQuestions(const QString& window)
+{
+    click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
+    click(QStringLiteral("text"), QStringLiteral("Start your story"), window);
+    desktop().type(QStringLiteral("Stories stick because people remember feelings. Founders should open with a "
+                                  "customer story, then the numbers, then one clear ask."));
+    click(QStringLiteral("push button"), QStringLiteral("Find my Arc"), window);
+
+    waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Looks right"), window);
+    waitFor(QStringLiteral("label"), QStringLiteral("Here's how this could unfold"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Looks right"), window);
+
+    waitFor(QStringLiteral("label"), QStringLiteral("Let's sharpen this"), window);
+    waitFor(QStringLiteral("label"), QStringLiteral("1 of 2"), window);
+}
+
 void Journey::enterSlidesMode(const QString& window)
 {
     click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), window);
@@ -410,15 +621,16 @@ void Journey::enterSlidesMode(const QString& window)
               QStringLiteral("the slides tip closed"));
 }
 
-void Journey::typeInto(const Accessible& block, const QString& window)
+void Journey::typeInto(const Accessible& shown, const QString& window)
 {
+    const Accessible block = expectWhole(shown);
     m_desktop->click(block.centre());
     const Accessible field = waitFor(
         [&](const Accessible& object) {
             return object.role == QStringLiteral("text") && object.extents.contains(block.centre());
         },
         QStringLiteral("the text field of the block \"%1\"").arg(block.name), window);
-    m_desktop->click(field.centre());
+    m_desktop->click(expectWhole(field).centre());
     m_desktop->key(QStringLiteral("ctrl+End"));
 }
 
@@ -462,6 +674,17 @@ void Journey::waitUntil(const std::function<bool()>& test, const QString& expect
             return;
     if (!test())
         fail(expected);
+}
+
+bool Journey::expectSoon(const std::function<bool()>& test, const QString& expected, int seconds)
+{
+    for (QDeadlineTimer deadline{std::chrono::seconds(seconds)}; !deadline.hasExpired(); idle(100))
+        if (test())
+            return true;
+    if (test())
+        return true;
+    ADD_FAILURE() << qPrintable(QStringLiteral("The user expected %1, but saw:%2").arg(expected, whatIsSeen()));
+    return false;
 }
 
 QString Journey::whatIsSeen()

@@ -11,15 +11,36 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace ovrin::journeys {
+
+// A screen a journey runs on: its size in pixels and the scale the program draws at
+// (QT_SCALE_FACTOR), so the program lays out in size / scale points.
+struct Screen {
+    std::string name; // ends the journey's test name: "laptop_1366x768"
+    QSize size;
+    int scale = 1;
+
+    // The 1600 x 1000 desktop, a 1366 x 768 laptop, and a 2880 x 1800 display at scale 2.
+    static Screen desktop() { return {"desktop_1600x1000", QSize(1600, 1000), 1}; }
+    static Screen laptop() { return {"laptop_1366x768", QSize(1366, 768), 1}; }
+    static Screen scale2() { return {"scale2_2880x1800", QSize(2880, 1800), 2}; }
+};
+
+inline void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.name;
+}
 
 // A person at a desktop of their own with Ovrin: a fresh home, a private D-Bus session and
 // keyring (the test runs inside private-session.sh), an X server with a window manager, the
 // backend stand-in on a free loopback port, and the real `ovrin` binary, driven by keys and
-// clicks on what the accessibility tree shows. Every wait is for a condition; when one is not
+// clicks on what the accessibility tree shows, on the screen the journey is run on (its
+// parameter). Every wait is for a condition; when one is not
 // met the test fails saying what the person saw instead.
-class Journey : public ::testing::Test {
+class Journey : public ::testing::TestWithParam<Screen> {
 public:
     // Runs a command to its end and gives its standard output.
     static QString readCommand(const QStringList& arguments, int* status = nullptr);
@@ -69,6 +90,10 @@ protected:
 
     // --- the screen
     Desktop& desktop() { return *m_desktop; }
+    const Screen& screenShown() const { return m_screen; }
+    // Takes the person to another screen, as when a laptop leaves its monitor: a new X server
+    // of that size and scale; the home, keyring and backend stay. Ovrin must not be running.
+    void moveToScreen(const Screen& screen);
     // The program's showing accessibility tree (null when it shows nothing).
     Accessible screen();
     // Waits for a showing object of the role ("" for any) with exactly that name, in the
@@ -78,8 +103,23 @@ protected:
     Accessible waitFor(const std::function<bool(const Accessible&)>& test, const QString& what,
                        const QString& window = {}, int seconds = 60);
     bool isShowing(const QString& role, const QString& name, const QString& window = {});
-    // Waits for the object, then clicks its middle.
+    // Waits for the object, then clicks its middle. What a person clicks or types into must be
+    // seen whole, and so must every other control of its window: see expectWhole().
     Accessible click(const QString& role, const QString& name, const QString& window = {});
+    // Fails unless the object (looked up again by its path) soon lies wholly on the screen and
+    // within its window and every object around it, a scroll area's visible part among them,
+    // and every control of its window that nothing around it cuts lies within the window.
+    // Gives the object as last seen.
+    Accessible expectWhole(const Accessible& object);
+    // Why the object is not seen whole in this tree (cut by what, where); empty when it is.
+    QString cutOff(const Accessible& tree, const Accessible& object) const;
+    // Waits for the object; when a row or list that scrolls cuts it, turns the wheel over that
+    // row (down, then up) until the object is seen whole. Gives it as seen then.
+    Accessible reach(const QString& role, const QString& name, const QString& window = {});
+    // The text an object holds (a text field's contents).
+    QString textOf(const Accessible& object);
+    // The control of the window that has the keyboard focus (null when none reports it).
+    Accessible focusedControl(const QString& window);
     // Opens the menu of the window's menu bar and chooses the item ("Export > PDF" for a
     // submenu's item).
     void chooseMenuItem(const QString& window, const QString& menu, const QString& item);
@@ -88,6 +128,9 @@ protected:
     // Puts the caret at the end of a text block shown on the slide canvas: the first click
     // picks the block, the next lands in its text field.
     void typeInto(const Accessible& block, const QString& window);
+    // With the Director, drafts the arc of an empty presentation in the window from raw
+    // thoughts up to the first of the clarifying questions ("1 of 2").
+    void draftArcUpToTheQuestions(const QString& window);
     // Switches the editor window to slides mode; the first time, the tip that comes up is
     // answered with "Start from Scratch".
     void enterSlidesMode(const QString& window);
@@ -102,6 +145,8 @@ protected:
 
     // Waits until the test holds; else fails with what the person expected and what they saw.
     void waitUntil(const std::function<bool()>& test, const QString& expected, int seconds = 60);
+    // The same without ending the journey: records the failure and gives whether it held.
+    bool expectSoon(const std::function<bool()>& test, const QString& expected, int seconds = 10);
     [[noreturn]] void fail(const QString& expected);
     // What is on the screen now, for failure messages.
     QString whatIsSeen();
@@ -110,6 +155,10 @@ private:
     void endPrograms();
     QStringList lines(const QString& path) const;
 
+    QString shotsFolder() const;
+    QString controlsOutside(const Accessible& window) const;
+
+    Screen m_screen;
     QString m_work;
     QString m_ovrin;
     std::unique_ptr<Desktop> m_desktop;
@@ -121,3 +170,11 @@ private:
 };
 
 } // namespace ovrin::journeys
+
+// Runs the journeys of a fixture on each of the screens given; CTest names each run after its
+// screen: "ArcJourney.DraftTheArcFromRawThoughtsAndSaveIt/laptop_1366x768".
+#define OVRIN_JOURNEYS_ON(Fixture, ...)                                              \
+    INSTANTIATE_TEST_SUITE_P(, Fixture, ::testing::Values(__VA_ARGS__),              \
+                             [](const ::testing::TestParamInfo<::ovrin::journeys::Screen>& info) { \
+                                 return info.param.name;                             \
+                             })

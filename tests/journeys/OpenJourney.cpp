@@ -2,9 +2,11 @@
 
 namespace ovrin::journeys {
 
+class OpenJourney : public Journey {};
+
 // A signed-in user opens presentations three ways: the launcher's "Open File" tile, the
 // editor's File > Open..., and a file handed to `ovrin` while it runs (as a file manager does).
-TEST_F(Journey, OpenFromTheLauncherTheFileMenuAndASecondStart)
+TEST_P(OpenJourney, OpenFromTheLauncherTheFileMenuAndASecondStart)
 {
     signInEarlier();
     const QString alpha = documents() + QStringLiteral("/Alpha.ovrn");
@@ -39,5 +41,7 @@ TEST_F(Journey, OpenFromTheLauncherTheFileMenuAndASecondStart)
     EXPECT_TRUE(titles.contains(QStringLiteral("Alpha")) && titles.contains(QStringLiteral("Beta")))
         << qPrintable(titles.join(QStringLiteral(" | ")));
 }
+
+OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

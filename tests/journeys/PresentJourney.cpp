@@ -2,9 +2,11 @@
 
 namespace ovrin::journeys {
 
+class PresentJourney : public Journey {};
+
 // A user presents: the slides fill the screen, the arrow keys move between them and Escape
 // ends the presentation.
-TEST_F(Journey, PresentFullScreenWithArrowKeysAndEscape)
+TEST_P(PresentJourney, PresentFullScreenWithArrowKeysAndEscape)
 {
     signInEarlier();
     const QString path = openSamplePresentation(QStringLiteral("Stage Talk"));
@@ -26,5 +28,7 @@ TEST_F(Journey, PresentFullScreenWithArrowKeysAndEscape)
     waitForNoWindow(stage);
     waitForWindow(window);
 }
+
+OVRIN_JOURNEYS_ON(PresentJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

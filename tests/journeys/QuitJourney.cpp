@@ -4,6 +4,8 @@
 
 namespace ovrin::journeys {
 
+class QuitJourney : public Journey {};
+
 namespace {
 
 // Turned off in the editor preferences: only the user saves.
@@ -18,7 +20,7 @@ void turnAutosaveOff()
 
 // A user quits with unsaved changes: the alert asks; Cancel keeps Ovrin running with the
 // changes; "Save All" saves them and quits.
-TEST_F(Journey, QuitWithUnsavedChangesAsksAndSavesAll)
+TEST_P(QuitJourney, QuitWithUnsavedChangesAsksAndSavesAll)
 {
     signInEarlier();
     turnAutosaveOff();
@@ -51,7 +53,7 @@ TEST_F(Journey, QuitWithUnsavedChangesAsksAndSavesAll)
 
 // The launcher remembers what was open: after Ovrin starts again, the presentation's card
 // opens it.
-TEST_F(Journey, ARecentPresentationOpensFromItsCardAfterARelaunch)
+TEST_P(QuitJourney, ARecentPresentationOpensFromItsCardAfterARelaunch)
 {
     signInEarlier();
     const QString path = openSamplePresentation(QStringLiteral("Recent Talk"));
@@ -63,5 +65,7 @@ TEST_F(Journey, ARecentPresentationOpensFromItsCardAfterARelaunch)
     waitForWindow(QStringLiteral("Recent Talk"));
     waitForLog(QStringLiteral("[MacOSAppDelegate] Creating editor window for: Recent Talk"), 2);
 }
+
+OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

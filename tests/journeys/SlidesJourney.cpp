@@ -2,9 +2,11 @@
 
 namespace ovrin::journeys {
 
+class SlidesJourney : public Journey {};
+
 // In slides mode a user has the Director jumpstart a story block's slides, sees them in the
 // sidebar and on the canvas, types into a text block and saves: the words reach the file.
-TEST_F(Journey, JumpstartSlidesAndTypeIntoThem)
+TEST_P(SlidesJourney, JumpstartSlidesAndTypeIntoThem)
 {
     signInEarlier();
     const QString path = openSamplePresentation(QStringLiteral("Slides Talk"), Arc::blocks);
@@ -31,7 +33,7 @@ TEST_F(Journey, JumpstartSlidesAndTypeIntoThem)
 
 // A user asks the Director for changes in the slides inspector's chat: the reply comes with
 // an action group; Approve All changes the slide, Undo takes the change back.
-TEST_F(Journey, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)
+TEST_P(SlidesJourney, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)
 {
     signInEarlier();
     const QString path = openSamplePresentation(QStringLiteral("Chat Talk"));
@@ -55,5 +57,7 @@ TEST_F(Journey, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)
               QStringLiteral("Undo to take the Director's change back"));
     waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window);
 }
+
+OVRIN_JOURNEYS_ON(SlidesJourney, Screen::desktop(), Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

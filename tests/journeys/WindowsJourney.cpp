@@ -2,11 +2,12 @@
 
 namespace ovrin::journeys {
 
-// A signed-in user starts Ovrin with a presentation on a 1600 x 1000 screen and asks for a new
-// one: every window opens inside the screen, frame and all, the launcher and the New
+class WindowsJourney : public Journey {};
+
+// A signed-in user starts Ovrin with a presentation and asks for a new one: every window opens inside the screen, frame and all, the launcher and the New
 // Presentation window in its middle; the keys typed next write the talk's title, and a chip's
 // list of options opens at its chip.
-TEST_F(Journey, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTypes)
+TEST_P(WindowsJourney, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTypes)
 {
     signInEarlier();
     const QString path = documents() + QStringLiteral("/Sample Talk.ovrn");
@@ -24,7 +25,7 @@ TEST_F(Journey, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTypes)
         const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         EXPECT_TRUE(screenArea.contains(frame)) << qPrintable(QStringLiteral("the window \"%1\" hangs off the screen: %2").arg(title, where));
         if (centred) {
-            EXPECT_LE((frame.center() - screenArea.center()).manhattanLength(), 30)
+            EXPECT_LE((frame.center() - screenArea.center()).manhattanLength(), 30 * screenShown().scale)
                 << qPrintable(QStringLiteral("the window \"%1\" is away from the screen's middle: %2").arg(title, where));
         }
     };
@@ -45,11 +46,13 @@ TEST_F(Journey, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTypes)
     const Accessible list = waitFor(
         [](const Accessible& object) { return object.name == QStringLiteral("talk length options"); },
         QStringLiteral("the list of talk lengths open"));
-    EXPECT_LE(std::abs(list.extents.top() - chip.extents.bottom()), 30)
+    EXPECT_LE(std::abs(list.extents.top() - chip.extents.bottom()), 30 * screenShown().scale)
         << "the list opened away from its chip, at " << list.extents.top() << " below a chip ending at " << chip.extents.bottom();
-    EXPECT_LE(std::abs(list.extents.center().x() - chip.extents.center().x()), 2)
+    EXPECT_LE(std::abs(list.extents.center().x() - chip.extents.center().x()), 2 * screenShown().scale)
         << "the list is not centred under its chip";
     desktop().key(QStringLiteral("Escape"));
 }
+
+OVRIN_JOURNEYS_ON(WindowsJourney, Screen::desktop(), Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys
