@@ -313,7 +313,7 @@ TEST_F(AppLaunchTest, TheLauncherKeepsItsFrameReportsFocusAndOnlyHidesOnClose)
     QPointer<LauncherWindow> launcher = app.launcherWindow();
     EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
 
-    launcher->setGeometry(QRect(QPoint(40, 50), QSize(1000, 700)));
+    launcher->setGeometry(QRect(QPoint(40, 50), QSize(1000, 640)));
     const QRect frame = launcher->geometry();
     CapturedOutput out;
     ASSERT_TRUE(launcher->close());
