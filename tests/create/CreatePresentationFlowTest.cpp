@@ -586,24 +586,34 @@ TEST_F(CreatePresentationFlowTest, WindowPictures)
 
 namespace ovrin::test {
 
-TEST_F(CreatePresentationFlowTest, ADialogHostGetsNeitherReturnNorEscape)
+TEST_F(CreatePresentationFlowTest, ReturnOnlyGoesForwardAndEscapeCancelsAtEveryStep)
 {
-    QDialog dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* hosted = new CreatePresentationFlow(&dialog);
-    layout->addWidget(hosted);
-    dialog.show();
-    QTest::qWait(0);
-    auto* step = qobject_cast<CreateContextStep*>(hosted->stepWidget());
-    ASSERT_TRUE(step);
-    QTest::keyClick(step->titleField(), Qt::Key_Escape);
-    QTest::keyClick(step->titleField(), Qt::Key_Return);
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(hosted->validationAttempt(), 1) << "Return ran the forward action only";
-    EXPECT_EQ(dialog.windowTitle(), CreateViewModel::defaultNavigationTitle);
-    EXPECT_FALSE(hosted->forwardButton()->autoDefault());
-    EXPECT_FALSE(hosted->backButton()->autoDefault());
+    for (const bool secondStep : {false, true}) {
+        SCOPED_TRACE(secondStep ? "second step" : "first step");
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* hosted = new CreatePresentationFlow(&dialog);
+        layout->addWidget(hosted);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* step = qobject_cast<CreateContextStep*>(hosted->stepWidget());
+        ASSERT_TRUE(step);
+        QTest::keyClick(step->titleField(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(hosted->validationAttempt(), 1) << "Return ran the forward action only";
+        EXPECT_EQ(dialog.windowTitle(), CreateViewModel::defaultNavigationTitle);
+        EXPECT_FALSE(hosted->forwardButton()->autoDefault());
+        EXPECT_FALSE(hosted->backButton()->autoDefault());
+        if (secondStep) {
+            answerContext(*hosted->viewModel());
+            hosted->handleNext();
+            ASSERT_EQ(hosted->viewModel()->currentStep(), CreateStep::intent);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : hosted, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }
 
 } // namespace ovrin::test

@@ -1,3 +1,5 @@
+#include "app/LaunchScreens.h"
+#include "app/SettingsWindow.h"
 #include "platform/Defaults.h"
 #include "platform/MakerLinks.h"
 #include "platform/Preferences.h"
@@ -93,6 +95,28 @@ TEST_F(PreferencesWindow, TheViewTakesTheSizeOfTheSelectedTab)
         EXPECT_EQ(view->height(), content.height() + chrome) << tag;
         EXPECT_EQ(view->width(), std::max(content.width(), barWidth) + frame) << tag;
         EXPECT_EQ(view->tabs()->currentWidget()->findChild<QWidget*>()->size(), content) << tag;
+    }
+}
+
+TEST_F(PreferencesWindow, EscapeClosesTheSettingsWindowFromEveryTab)
+{
+    LaunchScreens::setPreferencesView([this](Updater& given, StoredInt& tab) -> QWidget* {
+        return new PreferencesView(given, tab, signedIn(user(maintainer)));
+    });
+    SettingsWindow window(updater);
+    LaunchScreens::setPreferencesView({});
+    auto* view = window.findChild<PreferencesView*>();
+    ASSERT_TRUE(view);
+    for (int tab = 0; tab < view->tabs()->count(); ++tab) {
+        SCOPED_TRACE(view->tabs()->tabText(tab).toStdString());
+        view->tabs()->setCurrentIndex(tab);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The keys go where Tab takes them, as a person's would.
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible()) << (focus ? focus->metaObject()->className() : "no focus");
     }
 }
 
