@@ -54,6 +54,8 @@ CreateInlineSelectionChip::CreateInlineSelectionChip(QString placeholderSystemIm
     updateAccessibleName();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Its capsule draws the keyboard focus ring.
+    setProperty("drawsOwnFocus", true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_closeTimer->setSingleShot(true);
     m_closeTimer->setInterval(closeDelayMs);
