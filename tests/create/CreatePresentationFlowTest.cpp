@@ -622,25 +622,46 @@ namespace ovrin::test {
 
 TEST_F(CreatePresentationFlowTest, AFolderThatCannotBeWrittenFailsTheSave)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes any folder; the path below a regular file covers root";
     showAndSettle();
-    const QString locked = folder.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(locked));
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    savePath = locked + QStringLiteral("/Talk.ovrn");
-    QString printed;
-    {
-        CapturedOutput output;
-        finish();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 20000));
-        printed = output.text();
+    // A folder below a regular file cannot be written by anyone, root included (CI runs as
+    // root); a folder without write permission stops everyone else.
+    QFile blocker(folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString readOnly = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        QString folder;
+        bool holdsForRoot;
+    } cases[] = {
+        {"below a regular file", folder.filePath(QStringLiteral("file/folder")), true},
+        {"without write permission", readOnly, false},
+    };
+    // On the last step, where Done saves.
+    answerContext(*flow->viewModel());
+    flow->handleNext();
+    flow->viewModel()->setSelectedPurposes({QStringLiteral("Educate")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.holdsForRoot && ::geteuid() == 0)
+            continue;
+        savePath = c.folder + QStringLiteral("/Talk.ovrn");
+        QString printed;
+        {
+            CapturedOutput output;
+            flow->handleNext();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 20000));
+            printed = output.text();
+        }
+        EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: "))) << printed.toStdString();
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_FALSE(QFile::exists(*savePath));
+        EXPECT_TRUE(tracked.isEmpty());
     }
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: "))) << printed.toStdString();
-    EXPECT_TRUE(host.isVisible());
-    EXPECT_TRUE(QDir(locked).isEmpty());
-    EXPECT_TRUE(tracked.isEmpty());
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(readOnly).isEmpty());
 }
 
 } // namespace ovrin::test
