@@ -14,7 +14,9 @@
 #include "../app/FakeWindowService.h"
 #include "PreferencesFixture.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -195,6 +197,23 @@ TEST_F(PreferencesWindow, LegalPagesFromTheMakersSiteOnly)
     general.privacyButton()->click();
     general.termsButton()->click();
     EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://ovrin.example/privacy"), QUrl("https://ovrin.example/terms")}));
+
+    // No browser: the person is told, sees the address, and can copy it.
+    opens = false;
+    ScriptedPrompter answers({0, 1});
+    ScopedShared<Prompter> installed(answers);
+    QGuiApplication::clipboard()->clear();
+    general.privacyButton()->click();
+    general.termsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked.size() == 2; }, 5000));
+    for (const Alert& alert : answers.asked) {
+        EXPECT_EQ(alert.message, "The address couldn't be opened.");
+        EXPECT_EQ(alert.buttons, (QStringList{"Copy Address", "OK"}));
+        EXPECT_TRUE(alert.selectableText);
+    }
+    EXPECT_TRUE(answers.asked[0].informativeText.endsWith("\n\nhttps://ovrin.example/privacy"));
+    EXPECT_TRUE(answers.asked[1].informativeText.endsWith("\n\nhttps://ovrin.example/terms"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://ovrin.example/privacy") << "copied on the first, not the second";
 }
 
 TEST_F(PreferencesWindow, ContactUsMailLinks)
@@ -241,8 +260,9 @@ TEST_F(PreferencesWindow, ContactUsMailLinks)
     EXPECT_EQ(answers.asked[1].message, "Mail Error");
     EXPECT_EQ(answers.asked[1].informativeText,
               "It seems we encountered an error directing you to your mail client. You can still send your feedback at "
-                  + QString::fromLatin1(MakerLinks::feedbackAddress));
-    EXPECT_EQ(answers.asked[1].buttons, QStringList{"Ok"});
+                  + QString::fromLatin1(MakerLinks::feedbackAddress) + "\n\n" + QString::fromLatin1(MakerLinks::feedbackAddress));
+    EXPECT_EQ(answers.asked[1].buttons, (QStringList{"Copy Address", "OK"}));
+    EXPECT_TRUE(answers.asked[1].selectableText);
 }
 
 TEST_F(PreferencesWindow, DebugResetsAndASingleLogOut)
