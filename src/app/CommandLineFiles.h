@@ -12,4 +12,18 @@ namespace ovrin {
 // taken from `startingFolder`. Empty arguments and URLs of other hosts are left out.
 QList<QUrl> commandLineFiles(const QStringList& arguments, const QString& startingFolder);
 
+// The command line after the program's name: "-h"/"--help" and "-v"/"--version" win over
+// everything else; any other argument starting with "-" is an unknown option, unless it
+// comes after "--" (which lets a file named "-x.ovrn" be opened). The rest name files.
+struct CommandLine {
+    enum class Action { run, help, version, unknownOption };
+    Action action = Action::run;
+    QStringList files;
+    // The first unknown option.
+    QString unknown;
+};
+CommandLine parseCommandLine(const QStringList& arguments);
+// What --help prints.
+QString commandLineUsage();
+
 } // namespace ovrin

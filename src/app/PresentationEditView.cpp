@@ -222,8 +222,8 @@ void PresentationEditView::updateTitle()
 
 void PresentationEditView::updateToolBar()
 {
-    m_undoAction->setEnabled(!m_isInlineArcDraftingActive && m_viewModel->undoManager().canUndo());
-    m_redoAction->setEnabled(!m_isInlineArcDraftingActive && m_viewModel->undoManager().canRedo());
+    m_undoAction->setEnabled(!m_isInlineArcDraftingActive && m_viewModel->canUndo());
+    m_redoAction->setEnabled(!m_isInlineArcDraftingActive && m_viewModel->canRedo());
     m_themeAction->setVisible(m_editorMode == EditorMode::slides);
     m_exportArcAction->setVisible(m_editorMode == EditorMode::arc);
     m_presentAction->setEnabled(canPresent());
@@ -285,8 +285,9 @@ void PresentationEditView::togglePopover(PopoverItem item)
     QWidget* content = nullptr;
     switch (item) {
     case PopoverItem::information:
+        // As high as its page, not a sheet's fixed height: a lower page centred in a taller
+        // panel left a blank band above the header and moved the switcher between pages.
         content = EditorScreens::information(context);
-        content->setMinimumHeight(300);
         break;
     case PopoverItem::theme:
         content = EditorScreens::themePicker(context, closePopover);
@@ -345,8 +346,8 @@ PresentationEditView::FocusValues PresentationEditView::focusValues() const
     QList<StoryBlock> blocks = m_viewModel->presentation().arc.allBlocks();
     const bool hasBlocks = !blocks.isEmpty();
     return FocusValues{m_editorMode,
-                       !drafting && m_viewModel->undoManager().canUndo(),
-                       !drafting && m_viewModel->undoManager().canRedo(),
+                       !drafting && m_viewModel->canUndo(),
+                       !drafting && m_viewModel->canRedo(),
                        !drafting && hasBlocks,
                        drafting,
                        std::move(blocks)};

@@ -149,7 +149,14 @@ ArcCanvasContentView::ArcCanvasContentView(PresentationViewModel& presentationVi
     m_bottomAnchor->setObjectName(QStringLiteral("arc-bottom"));
     m_bottomAnchor->setFixedHeight(bottomAnchorHeight);
     columnLayout->addWidget(m_bottomAnchor);
-    scrolledLayout->addWidget(column, 0, Qt::AlignHCenter);
+    // Centred between stretches, not by an alignment: an aligned item gets its preferred width
+    // but its height for the whole row's, too little where its texts wrap at the narrower one.
+    auto* centred = new QHBoxLayout;
+    centred->setContentsMargins(0, 0, 0, 0);
+    centred->addStretch(1);
+    centred->addWidget(column, 1 << 16);
+    centred->addStretch(1);
+    scrolledLayout->addLayout(centred);
     scrolledLayout->addStretch(1);
     m_scroll->setWidget(scrolled);
     scrolled->setAutoFillBackground(false);

@@ -89,14 +89,14 @@ ArcDraftingFlowReviewView::ArcDraftingFlowReviewView(const QString& confirmedFlo
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     stack->addLayout(texts, 1);
 
-    stack->addWidget(ArcDraftingReviewParts::buttonRow(QStringLiteral("Add something"), QStringLiteral("addSomething"),
-                                                       [this] { addSomething(); }, std::move(onLooksRight), this,
-                                                       &m_addSomething, &m_looksRight));
+    QWidget* buttons = ArcDraftingReviewParts::buttonRow(QStringLiteral("Add something"), QStringLiteral("addSomething"),
+                                                         [this] { addSomething(); }, std::move(onLooksRight), this,
+                                                         &m_addSomething, &m_looksRight);
     m_looksRight->setEnabled(!m_isSubmitting);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content));
+    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content, buttons, stack->spacing()));
     refreshEditor();
 }
 

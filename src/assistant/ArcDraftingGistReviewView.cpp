@@ -41,13 +41,13 @@ ArcDraftingGistReviewView::ArcDraftingGistReviewView(const QString& gist, std::f
 
     QPushButton* notQuite = nullptr;
     QPushButton* looksRight = nullptr;
-    stack->addWidget(ArcDraftingReviewParts::buttonRow(QStringLiteral("Not quite"), QStringLiteral("notQuite"),
-                                                       std::move(onNotQuite), std::move(onLooksRight), this, &notQuite,
-                                                       &looksRight));
+    QWidget* buttons = ArcDraftingReviewParts::buttonRow(QStringLiteral("Not quite"), QStringLiteral("notQuite"),
+                                                         std::move(onNotQuite), std::move(onLooksRight), this,
+                                                         &notQuite, &looksRight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content));
+    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content, buttons, stack->spacing()));
 }
 
 QString ArcDraftingGistReviewView::gist() const { return m_gist->text(); }

@@ -105,7 +105,9 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     stack->addLayout(m_bodyLayout);
 
-    auto* buttons = new QHBoxLayout;
+    // The button row stays below the scrolled texts, whole on the lowest card.
+    auto* buttonRow = new QWidget;
+    auto* buttons = new QHBoxLayout(buttonRow);
     buttons->setContentsMargins(0, 6, 0, 0);
     auto* skipButton = new QPushButton(QStringLiteral("Skip"));
     skipButton->setObjectName(QStringLiteral("questionSkip"));
@@ -117,7 +119,6 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
     buttons->addWidget(skipButton);
     buttons->addStretch();
     buttons->addWidget(m_primary);
-    stack->addLayout(buttons);
     connect(skipButton, &QPushButton::clicked, this,
             ErrorBoundary::guarded(QStringLiteral("[ArcDraftingQuestionFlowView] skip"), [this] { skip(); }));
     connect(m_primary, &QPushButton::clicked, this,
@@ -125,7 +126,7 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content));
+    layout->addWidget(new ArcDraftingOverlayScaffoldView(maxWidth, content, buttonRow, stack->spacing()));
 
     connect(&m_viewModel, &ArcDraftingViewModel::questionsChanged, this, [this] { showQuestion(); });
     connect(&m_viewModel, &ArcDraftingViewModel::currentQuestionIndexChanged, this, [this] {

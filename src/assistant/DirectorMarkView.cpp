@@ -15,7 +15,7 @@ DirectorMarkView::DirectorMarkView(QWidget* parent) : QWidget(parent)
 
 void DirectorMarkView::paintEvent(QPaintEvent*)
 {
-    const std::optional<QPixmap> mark = NamedImages::pixmap(QStringLiteral("Ovrin_Monochrome"), size());
+    const std::optional<QPixmap> mark = NamedImages::pixmap(QStringLiteral("Ovrin_Monochrome"), size(), devicePixelRatioF());
     if (!mark)
         return;
     QPainter painter(this);

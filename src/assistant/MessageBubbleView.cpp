@@ -19,14 +19,25 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace ovrin {
 
 namespace {
 
-// A user's text on its rounded accent fill.
+// A user's text on its rounded accent fill. It is as wide as its text on one line, so it hugs
+// a short message, and wraps only where the row is narrower (a label's own hint wraps a
+// longer text at about half its length, a width the row never gives it).
 class BubbleText : public QLabel {
 public:
     using QLabel::QLabel;
+
+    QSize sizeHint() const override
+    {
+        const int natural = int(std::ceil(QFontMetricsF(font()).size(0, text()).width())) + 1;
+        const int width = natural + 2 * margin() + contentsMargins().left() + contentsMargins().right();
+        return {width, heightForWidth(width)};
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -75,7 +86,12 @@ MessageBubbleView::MessageBubbleView(QWidget* parent)
     QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     m_text->setSizePolicy(policy);
-    m_textRow->addWidget(m_text, 0, Qt::AlignTrailing);
+    // The bubble stands at the trailing edge behind a stretch, not by an alignment: an aligned
+    // item is given its preferred width but its height for the row's whole width, one line
+    // for a text that wraps at the narrower width.
+    m_lead = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    m_textRow->addSpacerItem(m_lead);
+    m_textRow->addWidget(m_text);
     m_reply = new RevealTextView(this);
     m_reply->setObjectName(QStringLiteral("replyText"));
     m_reply->setMargin(6);
@@ -302,6 +318,8 @@ void MessageBubbleView::applyRole()
     const bool user = m_message.role == ChatMessage::Role::user;
     m_text->setVisible(user);
     m_reply->setVisible(!user);
+    m_lead->changeSize(0, 0, user ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Minimum);
+    m_textRow->invalidate();
     // A user's bubble hugs its text at the trailing edge and never reaches the leading one.
     layout()->setContentsMargins(user ? 24 : 0, 0, 0, 0);
 }

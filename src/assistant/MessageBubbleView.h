@@ -12,6 +12,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class QSpacerItem;
 
 namespace ovrin {
 
@@ -84,6 +85,7 @@ private:
     double m_textSize = defaultTextSize;
 
     QHBoxLayout* m_textRow;
+    QSpacerItem* m_lead;
     // A user's bubble; a reply's text, which may be long and grows during a reveal.
     QLabel* m_text;
     RevealTextView* m_reply;

@@ -17,6 +17,7 @@
 #include "ui/ButtonStyles.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
+#include "ui/SidewaysScrollRow.h"
 #include "ui/SoftScrollView.h"
 #include "ui/Transition.h"
 
@@ -179,15 +180,11 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     empty->addStretch(1);
     empty->addWidget(new DirectorMarkView, 0, Qt::AlignHCenter);
     empty->addStretch(1);
-    auto* suggestionsArea = new QScrollArea;
-    SoftScrollView::applyLook(suggestionsArea, {.transparent = true});
     // The cards keep their natural width; the row scrolls sideways when they do not fit.
-    suggestionsArea->setWidgetResizable(false);
+    auto* suggestionsArea = new SidewaysScrollRow;
     m_suggestionsRow = suggestionsArea;
-    m_suggestionsContent = nullptr;
     m_suggestionsRow->setObjectName(QStringLiteral("suggestionsRow"));
     auto* suggestions = new QWidget;
-    suggestions->setAutoFillBackground(false);
     m_suggestions = new QHBoxLayout(suggestions);
     // Room for the cards' shadow inside the scrolling row.
     m_suggestions->setContentsMargins(0, 8, 0, 8);
@@ -198,7 +195,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     shadow->setBlurRadius(16);
     shadow->setOffset(0, 0);
     suggestions->setGraphicsEffect(shadow);
-    suggestionsArea->setWidget(suggestions);
+    suggestionsArea->setContent(suggestions);
     m_suggestionsContent = suggestions;
     empty->addWidget(m_suggestionsRow);
     layout->addWidget(m_empty, 1);
@@ -468,8 +465,7 @@ void SlidesAgentInspectorContentView::refreshSuggestions()
         // Shown now, so the row is measured with it.
         card->show();
     }
-    m_suggestionsContent->adjustSize();
-    m_suggestionsRow->setFixedHeight(m_suggestionsContent->height());
+    m_suggestionsRow->setFixedHeight(m_suggestionsContent->sizeHint().height());
 }
 
 void SlidesAgentInspectorContentView::refreshChrome()

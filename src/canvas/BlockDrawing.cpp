@@ -2,6 +2,7 @@
 
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "platform/PixelRatio.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
 #include "theme/SystemFont.h"
@@ -75,7 +76,7 @@ void BlockDrawing::paintPlaceholder(QPainter& painter, const QRectF& box, double
     const double total = edge + (caption ? spacing + captionHeight : 0);
     double top = box.center().y() - total / 2;
     if (edge > 0) {
-        const QImage picture = Icons::image(symbol, int(std::ceil(edge * painter.device()->devicePixelRatioF())),
+        const QImage picture = Icons::image(symbol, int(std::ceil(edge * pixelRatioOf(painter))),
                                             NamedColors::gray());
         painter.drawImage(QRectF(box.center().x() - edge / 2.0, top, edge, edge), picture);
     }

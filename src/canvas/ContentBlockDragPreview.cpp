@@ -4,6 +4,7 @@
 #include "canvas/ContentBlockRules.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "platform/PixelRatio.h"
 #include "theme/SystemFont.h"
 #include "theme/VariableFont.h"
 #include "ui/ContinuousCorners.h"
@@ -138,7 +139,7 @@ void ContentBlockDragPreview::paintEvent(QPaintEvent*)
         else if (alignment == ContentAlignment::trailing)
             x = inner.right() - width;
         const QPixmap symbol = Icons::pixmap(QStringLiteral("tablecells"), tableSymbolSize, NamedColors::gray(),
-                                             Icons::Weight::regular, painter.device()->devicePixelRatioF());
+                                             Icons::Weight::regular, pixelRatioOf(painter));
         painter.drawPixmap(QRectF(x, inner.center().y() - edge / 2.0, edge, edge), symbol, symbol.rect());
         painter.setFont(font);
         painter.setPen(NamedColors::gray());

@@ -280,14 +280,20 @@ void ContentBlockView::refresh()
     const bool lookChanged =
         !m_lastInputs || !(m_lastInputs->layout == inputs.layout) || m_lastInputs->block.type() != inputs.block.type();
     m_lastInputs = std::move(inputs);
+    // The display forms take no presses: a press on one is the row's, which keeps the mouse
+    // (and a drag that follows) when the focus swaps the form for the editing one.
     if (const TableBlock* table = m_block.tableBlock()) {
-        if (!m_table)
+        if (!m_table) {
             m_table = new TableContentBlockDisplayView(*table, ContentBlockRules::tableColors(slide, theme), this);
+            m_table->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         m_table->setBlock(*table);
         m_table->setColors(ContentBlockRules::tableColors(slide, theme));
     } else {
-        if (!m_display)
+        if (!m_display) {
             m_display = new ContentBlockDisplay(m_config.blockPadding, this);
+            m_display->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         if (const TextBlock* text = m_block.textBlock())
             m_display->showText(*text, ContentBlockRules::blockTextColor(*text, slide, theme));
         else if (const ImageBlock* image = m_block.imageBlock())
@@ -353,6 +359,14 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
         m_display->setVisible(!m_textEditor);
     if (m_table)
         m_table->setVisible(!m_tableEditor);
+}
+
+void ContentBlockView::startEditing(const QPoint& at)
+{
+    if (m_textEditor)
+        m_textEditor->startEditing(m_textEditor->mapFrom(this, at));
+    else if (m_tableEditor)
+        m_tableEditor->startEditing(m_tableEditor->mapFrom(this, at));
 }
 
 void ContentBlockView::contentResized()

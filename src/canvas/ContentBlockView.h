@@ -35,7 +35,7 @@ class WidgetEffect;
 // tint and its controls, beside the block in a column on a wide canvas and in a row below
 // it on a narrow one. It keeps its child widgets and updates them in place when the block,
 // the layout, the focus or the theme change. Clicks on it are the host's (it focuses the
-// block); presses on the controls stay with the controls. Moved blocks and images dropped
+// block and starts editing it at the click); presses on the controls stay with the controls. Moved blocks and images dropped
 // on it land before it (ContentBlockDropDelegate).
 class ContentBlockView : public QWidget {
     Q_OBJECT
@@ -59,6 +59,9 @@ public:
     void setDropTarget(bool target);
     // Reads the slide and the theme again for the colours.
     void refresh();
+    // A click at `at` (in the view's coordinates) goes on into the editing form of a focused
+    // text or table block: the caret lands where it was, so the next keys reach the block.
+    void startEditing(const QPoint& at);
 
     ContentBlockRules::Form form() const;
     ContentBlockRules::Arrangement arrangement() const;

@@ -83,8 +83,27 @@ QTransform CropImageStage::stageTransform() const
 QRectF CropImageStage::contentFrame() const
 {
     const QRectF whole(0, 0, side, side);
+    if (m_mode != ImageSwitcherModes::crop)
+        return croppedFrame();
     if (!m_picture.isNull())
         return SlideLayout::fitted(QSizeF(m_picture.size()), whole, ContentAlignment::center);
+    return m_placeholder ? whole : QRectF();
+}
+
+QRectF CropImageStage::cropInPicture() const
+{
+    const QRectF unit = m_overlay.cropRect();
+    const QSizeF size(m_picture.size());
+    return QRectF(unit.x() * size.width(), unit.y() * size.height(), unit.width() * size.width(),
+                  unit.height() * size.height())
+        .normalized();
+}
+
+QRectF CropImageStage::croppedFrame() const
+{
+    const QRectF whole(0, 0, side, side);
+    if (!m_picture.isNull())
+        return SlideLayout::fitted(cropInPicture().size(), whole, ContentAlignment::center);
     return m_placeholder ? whole : QRectF();
 }
 
@@ -100,7 +119,12 @@ void CropImageStage::paintEvent(QPaintEvent*)
     if (!m_picture.isNull()) {
         painter.save();
         painter.setClipPath(ContinuousCorners::roundedRect(frame, clipRadius));
-        painter.drawImage(frame, m_picture);
+        // Beyond crop mode the picture shows as Done will leave it, so the rounding lands on
+        // the corners it will have.
+        if (m_mode == ImageSwitcherModes::crop)
+            painter.drawImage(frame, m_picture);
+        else
+            painter.drawImage(frame, m_picture, cropInPicture());
         painter.restore();
     } else if (m_placeholder) {
         painter.save();

@@ -38,8 +38,11 @@ public:
 
     // The rotation about the stage's centre, from the stage's own coordinates to the widget's.
     QTransform stageTransform() const;
-    // Where the shown content lies in the stage's own coordinates (empty when nothing shows).
+    // Where the shown content lies in the stage's own coordinates (empty when nothing shows):
+    // the whole picture in crop mode, the picture as Done will leave it (cropped) otherwise.
     QRectF contentFrame() const;
+    // Where the cropped picture lies when it is shown, in any mode.
+    QRectF croppedFrame() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +52,8 @@ protected:
 
 private:
     QPointF toStage(QPointF widgetPoint) const;
+    // The pending crop in the picture's pixels.
+    QRectF cropInPicture() const;
 
     CropOverlayView m_overlay;
     QImage m_picture;

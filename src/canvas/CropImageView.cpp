@@ -197,6 +197,7 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     connect(left, &QPushButton::clicked, this, &CropImageView::rotateLeft);
     connect(right, &QPushButton::clicked, this, &CropImageView::rotateRight);
     connect(m_switcher, &ImageModeSwitcher::selectedSwitcherModeChanged, this, &CropImageView::updateModeRows);
+    connect(&m_stage->overlay(), &CropOverlayView::cropRectChanged, this, &CropImageView::followCroppedHeight);
     connect(m_slider, &DoubleSlider::realValueChanged, this, [this](double value) {
         // Only the user's moves; the sheet's own settings of the slider come from the radius.
         if (!m_settingSlider)
@@ -268,7 +269,7 @@ QCoro::Task<> CropImageView::loadImage()
     if (picture.kind == Kind::image && path.startsWith(u'/'))
         m_originalImageSize = QSizeF(picture.image.size());
     m_stage->overlay().setImageFrame(displayedImageFrame(m_originalImageSize));
-    setActualImageHeight(m_stage->contentFrame().height());
+    setActualImageHeight(m_stage->croppedFrame().height());
     m_isLoading = false;
     updateDoneEnabled();
     Q_EMIT imageLoaded();
@@ -278,13 +279,27 @@ void CropImageView::setActualImageHeight(double height)
 {
     if (m_actualImageHeight == height)
         return;
-    m_actualImageHeight = height;
     // From the stored rounding, not from where the slider was.
     const std::optional<ImageBlock> block = editedBlock();
+    setActualImageHeight(height, previewCornerRadius(height, block ? block->cornerRadius : 0));
+}
+
+void CropImageView::setActualImageHeight(double height, double radius)
+{
+    m_actualImageHeight = height;
     m_settingSlider = true;
     m_slider->setRealRange(0, height * 0.5);
     m_settingSlider = false;
-    setImageCornerRadius(previewCornerRadius(height, block ? block->cornerRadius : 0));
+    setImageCornerRadius(radius);
+}
+
+void CropImageView::followCroppedHeight()
+{
+    const double height = m_stage->croppedFrame().height();
+    if (height == m_actualImageHeight || m_actualImageHeight <= 0)
+        return;
+    // The rounding set so far keeps its share of the height as the crop changes it.
+    setActualImageHeight(height, m_imageCornerRadius / m_actualImageHeight * height);
 }
 
 void CropImageView::setImageCornerRadius(double radius)

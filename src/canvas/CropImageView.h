@@ -92,6 +92,9 @@ private:
     std::optional<ImageBlock> editedBlock() const;
     QCoro::Task<> loadImage();
     void setActualImageHeight(double height);
+    void setActualImageHeight(double height, double radius);
+    // The picture's shown height follows the pending crop.
+    void followCroppedHeight();
     void setProcessing(bool processing);
     void updateModeRows();
     void updateDoneEnabled();

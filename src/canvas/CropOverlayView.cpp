@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovrin {
 
 namespace {
@@ -46,7 +49,7 @@ QRectF CropOverlayView::cropFrameInStage() const
     return CropGeometry::cropFrame(m_cropRect, m_imageFrame.size()).translated(m_imageFrame.topLeft());
 }
 
-QPainterPath CropOverlayView::handleShape(CropHandle handle) const
+QList<QRectF> CropOverlayView::handleBars(CropHandle handle) const
 {
     const double l = m_metrics.handleLength;
     const double t = m_metrics.handleThickness;
@@ -56,28 +59,48 @@ QPainterPath CropOverlayView::handleShape(CropHandle handle) const
     };
     switch (handle) {
     case CropHandle::topCenter:
-    case CropHandle::bottomCenter: return ContinuousCorners::capsule(centred(at, 1.5 * l, t));
+    case CropHandle::bottomCenter: return {centred(at, 1.5 * l, t)};
     case CropHandle::middleLeft:
-    case CropHandle::middleRight: return ContinuousCorners::capsule(centred(at, t, 1.5 * l));
+    case CropHandle::middleRight: return {centred(at, t, 1.5 * l)};
     default: break;
     }
     // The two arms of a corner start at the corner and run along its edges into the rectangle.
     const bool left = handle == CropHandle::topLeft || handle == CropHandle::bottomLeft;
     const bool top = handle == CropHandle::topLeft || handle == CropHandle::topRight;
+    return {centred(at + QPointF(left ? l / 2 : -l / 2, 0), l, t), centred(at + QPointF(0, top ? l / 2 : -l / 2), t, l)};
+}
+
+QPainterPath CropOverlayView::handleShape(CropHandle handle) const
+{
+    const QList<QRectF> bars = handleBars(handle);
+    if (bars.size() == 1)
+        return ContinuousCorners::capsule(bars.first());
+    // One shape, so the square where the arms meet is filled once.
     const double r = m_metrics.handleCornerRadius;
-    // One shape, so the square where the arms meet is filled once (and hit).
-    return ContinuousCorners::roundedRect(centred(at + QPointF(left ? l / 2 : -l / 2, 0), l, t), r)
-        .united(ContinuousCorners::roundedRect(centred(at + QPointF(0, top ? l / 2 : -l / 2), t, l), r));
+    return ContinuousCorners::roundedRect(bars[0], r).united(ContinuousCorners::roundedRect(bars[1], r));
 }
 
 std::optional<CropHandle> CropOverlayView::handleAt(QPointF stagePoint) const
 {
+    const auto distance = [stagePoint](const QRectF& bar) {
+        const double dx = std::max({bar.left() - stagePoint.x(), 0.0, stagePoint.x() - bar.right()});
+        const double dy = std::max({bar.top() - stagePoint.y(), 0.0, stagePoint.y() - bar.bottom()});
+        return std::hypot(dx, dy);
+    };
+    std::optional<CropHandle> nearest;
+    double nearestDistance = hitMargin;
     const QList<CropHandle>& handles = CropGeometry::allHandles();
+    // Topmost first: of two handles as near, the one drawn on top takes the press.
     for (auto it = handles.rbegin(); it != handles.rend(); ++it) {
-        if (handleShape(*it).contains(stagePoint))
-            return *it;
+        for (const QRectF& bar : handleBars(*it)) {
+            const double d = distance(bar);
+            if (d < nearestDistance || (d == nearestDistance && !nearest)) {
+                nearest = *it;
+                nearestDistance = d;
+            }
+        }
     }
-    return std::nullopt;
+    return nearest;
 }
 
 bool CropOverlayView::press(QPointF stagePoint)

@@ -45,10 +45,12 @@ public:
 
     // The crop rectangle in the stage's coordinates.
     QRectF cropFrameInStage() const;
-    // The drawn outline of a handle in the stage's coordinates; it is also where it is hit.
+    // The drawn outline of a handle in the stage's coordinates.
     QPainterPath handleShape(CropHandle handle) const;
-    // The topmost handle under a point of the stage.
+    // The handle nearest to a point of the stage within `hitMargin` of its bars, the one drawn
+    // on top when two are as near: a pointer cannot be asked to land on a 4-point line.
     std::optional<CropHandle> handleAt(QPointF stagePoint) const;
+    static constexpr double hitMargin = 10;
 
     // A press on a handle starts its drag (true); elsewhere nothing happens.
     bool press(QPointF stagePoint);
@@ -66,6 +68,8 @@ Q_SIGNALS:
 
 private:
     void setDragging(bool dragging);
+    // The bars a handle is drawn from: one for an edge, the two arms of a corner.
+    QList<QRectF> handleBars(CropHandle handle) const;
 
     Metrics m_metrics;
     QRectF m_imageFrame;

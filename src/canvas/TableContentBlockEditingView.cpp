@@ -209,6 +209,22 @@ void TableContentBlockEditingView::setFocusedCell(std::optional<CellIdentifier> 
     m_field->setFocus(Qt::TabFocusReason);
 }
 
+void TableContentBlockEditingView::startEditing(const QPoint& at)
+{
+    const QList<Cell> laid = cells(width());
+    if (laid.isEmpty())
+        return;
+    // A point in the block's padding, around the grid, goes to the cell at the grid's edge.
+    const QRectF grid = laid.first().rect.united(laid.last().rect);
+    const QPointF inside(std::max(grid.left(), std::min(double(at.x()), grid.right() - 1)),
+                         std::max(grid.top(), std::min(double(at.y()), grid.bottom() - 1)));
+    const std::optional<CellIdentifier> cell = cellAt(inside);
+    if (!cell)
+        return;
+    setFocusedCell(cell);
+    m_field->setTextCursor(m_field->cursorForPosition(m_field->viewport()->mapFrom(this, inside.toPoint())));
+}
+
 void TableContentBlockEditingView::moveDown(CellIdentifier from)
 {
     const int rows = int(m_block.shownRowCount());

@@ -44,6 +44,9 @@ public:
     // Puts the field in a cell of the shown grid and gives it the keyboard; a cell outside
     // the grid changes nothing. None takes the keyboard away from the table.
     void setFocusedCell(std::optional<CellIdentifier> cell);
+    // Puts the field in the cell nearest `at` (in this view's coordinates) with the caret at
+    // the text nearest it, and gives it the keyboard.
+    void startEditing(const QPoint& at);
     // The field while it stands in this cell, else null.
     QTextEdit* field(CellIdentifier cell) const;
     // The text of a cell in the table; empty outside it or past the end of a short row.

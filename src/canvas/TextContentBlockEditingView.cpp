@@ -9,6 +9,7 @@
 #include "ui/EnhancedTextField.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -159,6 +160,12 @@ void TextContentBlockEditingView::scheduleFocus()
     QTimer::singleShot(0, this, [this] { m_field->setFocus(Qt::OtherFocusReason); });
 }
 
+void TextContentBlockEditingView::startEditing(const QPoint& at)
+{
+    m_field->setTextCursor(m_field->cursorForPosition(m_field->viewport()->mapFrom(this, at)));
+    m_field->setFocus(Qt::MouseFocusReason);
+}
+
 void TextContentBlockEditingView::handleTextChange(const QString& newText)
 {
     const QString oldText = m_editingText;
@@ -240,6 +247,19 @@ bool TextContentBlockEditingView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         handleFocusChange(event->type() == QEvent::FocusIn);
+    // Escape ends the typing and leaves the block selected as a whole, for Copy and Cut of the
+    // block: the keyboard goes to the canvas around it.
+    if (watched == m_field && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        QWidget* holder = parentWidget();
+        while (holder && holder->focusPolicy() == Qt::NoFocus)
+            holder = holder->parentWidget();
+        if (holder)
+            holder->setFocus(Qt::OtherFocusReason);
+        else
+            m_field->clearFocus();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

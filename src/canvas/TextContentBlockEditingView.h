@@ -20,6 +20,7 @@ class SlideViewModel;
 // arrives because the block changed elsewhere (undo, redo) is shown, never written back, so
 // it records no undo step and keeps the redo history. A block added or removed by a key
 // press changes the slide on the next turn of the event loop, after the key's handler.
+// Escape hands the keyboard back to the canvas, the block still focused.
 class TextContentBlockEditingView : public QWidget {
     Q_OBJECT
 
@@ -41,6 +42,9 @@ public:
     void setBlock(const TextBlock& block);
     void setColors(std::optional<QColor> textColor, std::optional<QColor> placeholderColor);
     EnhancedTextField* textField() const { return m_field; }
+    // Gives the field the keyboard with the caret at the text nearest `at` (in this view's
+    // coordinates): past the end of a line, at its end.
+    void startEditing(const QPoint& at);
     // "textfield-", the block's id, "-", its alignment.
     QString identity() const;
 

@@ -20,6 +20,8 @@ PresentationViewModel::PresentationViewModel(Presentation presentation, Presenta
     , m_undoManager(clock)
 {
     connect(&m_undoManager, &UndoRedoManager::historyChanged, this, &PresentationViewModel::announceHistory);
+    // Whether a recorded state is a step depends on the presentation it would replace.
+    connect(this, &PresentationViewModel::presentationChanged, this, &PresentationViewModel::announceHistory);
 }
 
 PresentationViewModel::~PresentationViewModel() = default;
@@ -111,15 +113,15 @@ void PresentationViewModel::redo()
             QStringLiteral("REDO: Restored next presentation state"));
 }
 
-void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager::*pop)(),
+void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&),
                                     void (UndoRedoManager::*push)(const Presentation&), const QString& line)
 {
     m_undoManager.endBurst();
-    // Pushed before it is known whether anything can be restored.
-    (m_undoManager.*push)(m_presentation);
-    std::optional<Presentation> restored = (m_undoManager.*pop)();
+    // Nothing that would leave the presentation as it is counts as a step, in either direction.
+    std::optional<Presentation> restored = (m_undoManager.*pop)(m_presentation);
     if (!restored)
         return;
+    (m_undoManager.*push)(m_presentation);
     setPresentation(*restored);
     m_lastSynchronised = m_presentation;
     // Unlike syncDocument, the document takes the restored state even when it looks the same.
@@ -437,8 +439,8 @@ Binding<Arc> PresentationViewModel::arcBinding()
 
 void PresentationViewModel::announceHistory()
 {
-    const bool canUndo = m_undoManager.canUndo();
-    const bool canRedo = m_undoManager.canRedo();
+    const bool canUndo = m_undoManager.canUndo(m_presentation);
+    const bool canRedo = m_undoManager.canRedo(m_presentation);
     if (canUndo != m_canUndo) {
         m_canUndo = canUndo;
         Q_EMIT canUndoChanged(canUndo);

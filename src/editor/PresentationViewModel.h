@@ -57,8 +57,11 @@ public:
     void resetHistory();
     // Edits `document` from now on, starting from its presentation with an empty history.
     void attachDocument(PresentationDocument& document);
+    // Each changes the presentation or does nothing at all; canUndo and canRedo tell which.
     void undo();
     void redo();
+    bool canUndo() const { return m_canUndo; }
+    bool canRedo() const { return m_canRedo; }
     // Records the current presentation at once; the burst under way ends.
     void saveUndoSnapshot();
 
@@ -128,8 +131,8 @@ Q_SIGNALS:
 
 private:
     void setDocument(PresentationDocument* document);
-    // Undo and redo: the current presentation is pushed, the popped one takes its place.
-    void restore(std::optional<Presentation> (UndoRedoManager::*pop)(),
+    // Undo and redo: the popped state takes the place of the current one, which is pushed.
+    void restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&),
                  void (UndoRedoManager::*push)(const Presentation&), const QString& line);
     void announceHistory();
 

@@ -1,5 +1,7 @@
 #include "editor/UndoRedoManager.h"
 
+#include "model/StoredContent.h"
+
 #include <QHashFunctions>
 
 #include <bit>
@@ -117,6 +119,15 @@ quint64 structuralHash(const Presentation& p)
     return h.value();
 }
 
+// Where in a stack the newest entry that differs from `current` lies; -1 when none does.
+qsizetype newestStep(const QList<Presentation>& stack, const Presentation& current)
+{
+    qsizetype index = stack.size() - 1;
+    while (index >= 0 && sameStoredContent(stack[index], current))
+        --index;
+    return index;
+}
+
 } // namespace
 
 UndoRedoManager::UndoRedoManager(EditorClock& clock, QObject* parent)
@@ -156,14 +167,24 @@ bool UndoRedoManager::isInBurst() const
     return m_burst->isActive();
 }
 
-std::optional<Presentation> UndoRedoManager::popUndo()
+bool UndoRedoManager::canUndo(const Presentation& current) const
 {
-    return pop(m_undoStack);
+    return newestStep(m_undoStack, current) >= 0;
 }
 
-std::optional<Presentation> UndoRedoManager::popRedo()
+bool UndoRedoManager::canRedo(const Presentation& current) const
 {
-    return pop(m_redoStack);
+    return newestStep(m_redoStack, current) >= 0;
+}
+
+std::optional<Presentation> UndoRedoManager::popUndo(const Presentation& current)
+{
+    return pop(m_undoStack, current);
+}
+
+std::optional<Presentation> UndoRedoManager::popRedo(const Presentation& current)
+{
+    return pop(m_redoStack, current);
 }
 
 void UndoRedoManager::pushUndo(const Presentation& presentation)
@@ -186,13 +207,15 @@ void UndoRedoManager::clearHistory()
     Q_EMIT historyChanged();
 }
 
-std::optional<Presentation> UndoRedoManager::pop(QList<Presentation>& stack)
+std::optional<Presentation> UndoRedoManager::pop(QList<Presentation>& stack, const Presentation& current)
 {
-    if (stack.isEmpty())
+    const qsizetype step = newestStep(stack, current);
+    if (step < 0)
         return std::nullopt;
-    Presentation top = stack.takeLast();
+    Presentation restored = stack[step];
+    stack.resize(step);
     Q_EMIT historyChanged();
-    return top;
+    return restored;
 }
 
 void UndoRedoManager::push(QList<Presentation>& stack, const Presentation& presentation)

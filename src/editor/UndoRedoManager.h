@@ -17,7 +17,9 @@ namespace ovrin {
 // the same as the last one is not recorded, both stacks keep at most 30 entries, and a
 // burst of continuous edits such as typing is one undo step: the state from before the
 // burst's first edit, recorded as the burst begins. A burst lasts until the debounce
-// interval passes without another edit of it.
+// interval passes without another edit of it. A recorded state that stores what the
+// presentation on screen stores is no step of its own: undo and redo pass over it, so each
+// of them changes the presentation.
 class UndoRedoManager : public QObject {
     Q_OBJECT
 public:
@@ -27,8 +29,12 @@ public:
     explicit UndoRedoManager(EditorClock& clock = EditorClock::system(), QObject* parent = nullptr);
     ~UndoRedoManager() override;
 
+    // Whether the stacks hold anything at all.
     bool canUndo() const { return !m_undoStack.isEmpty(); }
     bool canRedo() const { return !m_redoStack.isEmpty(); }
+    // Whether undo, respectively redo, would change `current`.
+    bool canUndo(const Presentation& current) const;
+    bool canRedo(const Presentation& current) const;
     // Oldest first; the last entry is the next to restore.
     const QList<Presentation>& undoStack() const { return m_undoStack; }
     const QList<Presentation>& redoStack() const { return m_redoStack; }
@@ -45,8 +51,10 @@ public:
     void endBurst();
     bool isInBurst() const;
 
-    std::optional<Presentation> popUndo();
-    std::optional<Presentation> popRedo();
+    // The newest state that differs from `current`, taken off its stack with the states
+    // above it (equal to `current`); none, and the stack left alone, when there is none.
+    std::optional<Presentation> popUndo(const Presentation& current);
+    std::optional<Presentation> popRedo(const Presentation& current);
     // Append with the cap; the other stack is left alone.
     void pushUndo(const Presentation& presentation);
     void pushRedo(const Presentation& presentation);
@@ -58,7 +66,7 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
-    std::optional<Presentation> pop(QList<Presentation>& stack);
+    std::optional<Presentation> pop(QList<Presentation>& stack, const Presentation& current);
     void push(QList<Presentation>& stack, const Presentation& presentation);
 
     QList<Presentation> m_undoStack;

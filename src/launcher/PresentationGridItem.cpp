@@ -19,7 +19,22 @@ PresentationGridItem::PresentationGridItem(const QString& title, const std::opti
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(SystemFont::font(SystemFont::size(SystemFont::Style::caption), QFont::Medium));
     if (thumbnailImage)
-        m_thumbnail = QPixmap::fromImage(*thumbnailImage);
+        m_source = *thumbnailImage;
+}
+
+const QPixmap& PresentationGridItem::thumbnail() const
+{
+    // Scaled to fill the picture at the screen's pixels and cut to it, once per size: drawn
+    // one to one, so it is as sharp at ratio 2 as at 1.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(width(), pictureHeight) * ratio).toSize();
+    if (m_source.isNull() || pixels.isEmpty() || (m_thumbnail.size() == pixels && m_thumbnail.devicePixelRatio() == ratio))
+        return m_thumbnail;
+    const QImage filled = m_source.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect middle(QPoint((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2), pixels);
+    m_thumbnail = QPixmap::fromImage(filled.copy(middle));
+    m_thumbnail.setDevicePixelRatio(ratio);
+    return m_thumbnail;
 }
 
 QSize PresentationGridItem::sizeHint() const { return QSize(160, pictureHeight + spacing + captionHeight); }
@@ -51,11 +66,8 @@ void PresentationGridItem::paintEvent(QPaintEvent*)
     QColor fill = NamedColors::gray();
     fill.setAlphaF(0.2f);
     painter.fillPath(shape, fill);
-    if (!m_thumbnail.isNull()) {
-        // Scaled to fill, centred, cut by the rounded rectangle.
-        const QSizeF size = QSizeF(m_thumbnail.size()).scaled(picture.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(picture.center() - QPointF(size.width() / 2, size.height() / 2), size);
-        painter.drawPixmap(target, m_thumbnail, QRectF(m_thumbnail.rect()));
+    if (hasThumbnail()) {
+        painter.drawPixmap(picture.topLeft(), thumbnail());
     } else {
         const QPixmap symbol = Icons::pixmap(QStringLiteral("rectangle.stack"), symbolSize, NamedColors::gray(),
                                              Icons::Weight::regular, devicePixelRatioF());

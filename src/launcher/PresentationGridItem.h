@@ -20,7 +20,9 @@ public:
     PresentationGridItem(const QString& title, const std::optional<QImage>& thumbnailImage, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
-    bool hasThumbnail() const { return !m_thumbnail.isNull(); }
+    bool hasThumbnail() const { return !m_source.isNull(); }
+    // The thumbnail as drawn: filling the picture, centred, at the widget's pixel ratio.
+    const QPixmap& thumbnail() const;
 
     QSize sizeHint() const override;
 
@@ -41,7 +43,8 @@ protected:
 
 private:
     QString m_title;
-    QPixmap m_thumbnail;
+    QImage m_source;
+    mutable QPixmap m_thumbnail;
 };
 
 } // namespace ovrin

@@ -2,6 +2,7 @@
 
 #include "platform/NamedColors.h"
 #include "platform/NamedImages.h"
+#include "platform/PixelRatio.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QPainter>
@@ -43,11 +44,9 @@ int StoryHeaderImage::heightFor(const QString& imageName, int width)
 void StoryHeaderImage::paint(QPainter& painter, const QRect& rect, const QString& imageName, Corners corners,
                              QPixmap& cache)
 {
-    const double ratio = painter.device()->devicePixelRatioF();
+    const double ratio = pixelRatioOf(painter);
     if (cache.isNull() || cache.size() != rect.size() * ratio) {
-        cache = NamedImages::pixmap(imageName, rect.size()).value_or(QPixmap());
-        if (!cache.isNull())
-            cache.setDevicePixelRatio(ratio);
+        cache = NamedImages::pixmap(imageName, rect.size(), ratio).value_or(QPixmap());
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -30,34 +30,74 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
 
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+// A failure the user must see even when started from the desktop, where nobody reads
+// standard error: it goes there and to a window, which ends the program when closed.
+int failStart(const QString& reason)
+{
+    QMessageBox alert(QMessageBox::Critical, QApplication::applicationName(), QStringLiteral("Ovrin cannot start."),
+                      QMessageBox::Close);
+    alert.setInformativeText(reason);
+    alert.exec();
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // Help and the version need no display; they are answered before Qt looks for one.
+    {
+        QStringList arguments;
+        for (int i = 1; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const ovrin::CommandLine line = ovrin::parseCommandLine(arguments);
+        if (line.action == ovrin::CommandLine::Action::help) {
+            std::fputs(qPrintable(ovrin::commandLineUsage()), stdout);
+            return 0;
+        }
+        if (line.action == ovrin::CommandLine::Action::version) {
+            std::printf("Ovrin %s\n", OVRIN_VERSION);
+            return 0;
+        }
+    }
     // A frameless window (the popover) cannot place itself under Wayland with Qt 6.4, so the
     // application runs on X11 (XWayland where the session is Wayland) unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // The slide fonts must be known before Qt first lists its fonts.
+    ovrin::Resources::found();
     ovrin::FontRegistry::shared().ensureRegistered();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
+    // Qt has taken out its own options ("-platform", "-style"): anything else unknown is a mistake.
+    const ovrin::CommandLine line = ovrin::parseCommandLine(QApplication::arguments().mid(1));
+    if (line.action == ovrin::CommandLine::Action::unknownOption) {
+        std::fprintf(stderr, "ovrin: unknown option %s\n%s", qPrintable(line.unknown), qPrintable(ovrin::commandLineUsage()));
+        return 2;
+    }
     // One running Ovrin per user: a later start hands its files over and ends here.
-    const QList<QUrl> files = ovrin::commandLineFiles(QApplication::arguments().mid(1), QDir::currentPath());
+    const QList<QUrl> files = ovrin::commandLineFiles(line.files, QDir::currentPath());
     ovrin::SingleInstance instance;
     if (const std::optional<int> status = instance.handOverOrListen(files))
-        return *status;
+        return instance.errorString().isEmpty() ? *status : failStart(instance.errorString());
     // The stored sign-in is read first: the keyring answers over D-Bus while the rest is set up.
     QCoro::Task<void> signInRead = ovrin::AuthManager::shared().start();
     // The desktop entry's name and icon, for the task bar and the window manager.
     QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
-    QApplication::setWindowIcon(QIcon(ovrin::Resources::path(QStringLiteral("linux/ovrin.svg"))));
+    if (const QString icon = ovrin::Resources::path(QStringLiteral("linux/ovrin.svg")); QFileInfo::exists(icon))
+        QApplication::setWindowIcon(QIcon(icon));
     ovrin::quitOnTerminationSignals(app);
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
@@ -68,6 +108,14 @@ int main(int argc, char* argv[])
         alert->open();
     });
     ovrin::AppLook::apply(app);
+    // Without the shipped fonts every slide is drawn in another face: said before anything
+    // else shows, rather than found out.
+    if (const std::optional<QString> failure = ovrin::FontRegistry::shared().failure()) {
+        QMessageBox alert(QMessageBox::Warning, QApplication::applicationName(),
+                          QStringLiteral("Ovrin cannot show the slides' fonts."), QMessageBox::Ok);
+        alert.setInformativeText(*failure);
+        alert.exec();
+    }
     // Work folders and pictures of earlier processes that were killed or crashed.
     ovrin::AppPaths::removeLeftoversOfEndedProcesses();
     ovrin::ImagePickerService::setFileChooser(ovrin::chooseImageFile);

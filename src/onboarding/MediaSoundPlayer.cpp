@@ -1,10 +1,9 @@
 #include "onboarding/MediaSoundPlayer.h"
 
 #include "onboarding/SoundModule.h"
+#include "platform/Resources.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
 
@@ -17,12 +16,11 @@ struct Module {
     QString error;
 };
 
-// Installed beside the program's folder, else where the build put it.
+// Under the program's own prefix, in the build tree as in an install.
 const Module& module()
 {
     static const Module loaded = [] {
-        const QString installed = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(OVRIN_SOUND_MODULE_INSTALLED));
-        QLibrary library(QFileInfo::exists(installed) ? installed : QStringLiteral(OVRIN_SOUND_MODULE_BUILT));
+        QLibrary library(QDir(Resources::prefix()).filePath(QStringLiteral(OVRIN_SOUND_MODULE)));
         Module made;
         made.makePlayer = reinterpret_cast<SoundModule::MakePlayer>(library.resolve(SoundModule::makePlayerSymbol));
         if (!made.makePlayer)

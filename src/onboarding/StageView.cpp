@@ -6,6 +6,7 @@
 #include "theme/Color.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ShownAsIs.h"
+#include "ui/SoftShadow.h"
 #include "ui/TrapezoidShape.h"
 
 #include <QEvent>
@@ -17,12 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-// Qt's own blur, exported by Qt Widgets for its drop-shadow effect.
-QT_BEGIN_NAMESPACE
-extern Q_WIDGETS_EXPORT void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
-                                          int transposed = 0);
-QT_END_NAMESPACE
 
 namespace ovrin {
 
@@ -156,33 +151,26 @@ void StageView::layOut()
         m_secondary->raise();
 }
 
-const QImage& StageView::floorShadow() const
+const SoftShadow& StageView::floorShadow() const
 {
     const Geometry g = Geometry::of(width());
     const double ratio = devicePixelRatioF();
-    if (g.stageWidth == m_shadowWidth && m_shadow.devicePixelRatio() == ratio)
+    if (g.stageWidth == m_shadowWidth && m_shadow.image.devicePixelRatio() == ratio)
         return m_shadow;
     // Drawn once per width: an ellipse of 40 % black, blurred.
     m_shadowWidth = g.stageWidth;
-    const double margin = 2 * shadowBlur;
-    const QSizeF size(g.cardWidth + 2 * margin, shadowHeight + 2 * margin);
+    const QSizeF size(g.cardWidth, shadowHeight);
     QImage shape((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    shape.setDevicePixelRatio(ratio);
     shape.fill(Qt::transparent);
     {
         QPainter painter(&shape);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, qRound(0.4 * 255)));
-        painter.drawEllipse(QRectF(margin, margin, g.cardWidth, shadowHeight));
+        painter.setBrush(Qt::black);
+        painter.drawEllipse(QRectF(QPointF(), size));
     }
-    m_shadow = QImage(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    m_shadow.fill(Qt::transparent);
-    {
-        QPainter painter(&m_shadow);
-        qt_blurImage(&painter, shape, shadowBlur * ratio, true, false);
-    }
-    m_shadow.setDevicePixelRatio(ratio);
+    m_shadow = SoftShadow::of(shape, QColor(0, 0, 0, qRound(0.4 * 255)), shadowBlur);
     return m_shadow;
 }
 
@@ -204,8 +192,8 @@ void StageView::paintEvent(QPaintEvent*)
     painter.fillPath(TrapezoidShape::path(QRectF(0, 0, g.stageWidth, g.floorHeight)), floor);
     painter.fillRect(QRectF(0, g.floorHeight, g.stageWidth, bandHeight), Color::fromHex(QStringLiteral("553026")));
     painter.restore();
-    const double margin = 2 * shadowBlur;
-    painter.drawImage(QPointF((width() - g.cardWidth) / 2 - margin, top + shadowTop - margin), floorShadow());
+    const SoftShadow& shadow = floorShadow();
+    painter.drawImage(QPointF((width() - g.cardWidth) / 2, top + shadowTop) + shadow.offset, shadow.image);
 }
 
 } // namespace ovrin

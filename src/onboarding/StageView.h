@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/SoftShadow.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -68,14 +70,14 @@ protected:
 
 private:
     void layOut();
-    const QImage& floorShadow() const;
+    const SoftShadow& floorShadow() const;
 
     Setup m_setup;
     QWidget* m_card;
     QWidget* m_content;
     QPushButton* m_primary;
     QPushButton* m_secondary = nullptr;
-    mutable QImage m_shadow;
+    mutable SoftShadow m_shadow;
     mutable double m_shadowWidth = -1;
 };
 

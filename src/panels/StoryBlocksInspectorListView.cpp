@@ -9,6 +9,7 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SingleLineTextField.h"
+#include "ui/SidewaysScrollRow.h"
 #include "ui/SoftScrollView.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -189,9 +190,8 @@ StoryBlocksInspectorListView::StoryBlocksInspectorListView(PresentationViewModel
     shadow->setBlurRadius(24);
     shadow->setOffset(0, 0);
     m_strip->setGraphicsEffect(shadow);
-    auto* stripArea = new QScrollArea(box);
-    SoftScrollView::applyLook(stripArea, {.transparent = true});
-    stripArea->setWidget(stripContent);
+    auto* stripArea = new SidewaysScrollRow(box);
+    stripArea->setContent(stripContent);
     m_stripArea = stripArea;
     boxLayout->addWidget(stripArea);
     browse->addWidget(box);

@@ -1,5 +1,6 @@
 #include "platform/Icons.h"
 
+#include "platform/PixelRatio.h"
 #include "platform/Resources.h"
 
 #include <QBuffer>
@@ -234,7 +235,7 @@ bool isFilled(const QString& name)
 QString iconFile(const Entry& entry, bool filled, Icons::Weight weight)
 {
     const QString icon = QLatin1String(entry.icon);
-    const QString base = Resources::packagesFolder() + QStringLiteral("/@phosphor-icons/core/assets/");
+    const QString base = Resources::symbolsFolder() + u'/';
     if (filled)
         return base + QStringLiteral("fill/") + icon + QStringLiteral("-fill.svg");
     if (weight == Icons::Weight::bold)
@@ -307,7 +308,7 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
-        const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const qreal ratio = pixelRatioOf(*painter);
         const QPixmap drawn = scaledPixmap(rect.size(), mode, state, ratio);
         painter->drawPixmap(rect, drawn);
     }
@@ -420,6 +421,26 @@ QStringList Icons::names()
     QStringList all;
     for (const Entry& entry : table)
         all.append(QLatin1String(entry.name));
+    return all;
+}
+
+QStringList Icons::files()
+{
+    QStringList all;
+    const auto add = [&all](const QString& file) {
+        if (!all.contains(file))
+            all.append(file);
+    };
+    for (const Weight weight : {Weight::regular, Weight::bold})
+        add(iconFile(fallback, false, weight));
+    for (const Entry& entry : table) {
+        if (isFilled(QLatin1String(entry.name))) {
+            add(iconFile(entry, true, Weight::regular));
+            continue;
+        }
+        for (const Weight weight : {Weight::regular, Weight::bold})
+            add(iconFile(entry, false, weight));
+    }
     return all;
 }
 

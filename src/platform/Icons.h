@@ -44,6 +44,9 @@ public:
     static std::optional<QString> symbolName(const QIcon& icon);
     // Every symbol name of the table, in its order.
     static QStringList names();
+    // Every file a symbol of the table (or the placeholder) may be drawn from, once each:
+    // what the build stages and installs.
+    static QStringList files();
 };
 
 } // namespace ovrin

@@ -3,7 +3,6 @@
 #include "platform/Resources.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -48,9 +47,8 @@ std::optional<QImage> NamedImages::image(const QString& name, QSize size, std::o
     return drawn;
 }
 
-std::optional<QPixmap> NamedImages::pixmap(const QString& name, QSize size, std::optional<QColor> tint)
+std::optional<QPixmap> NamedImages::pixmap(const QString& name, QSize size, double ratio, std::optional<QColor> tint)
 {
-    const double ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
     const std::optional<QImage> drawn = image(name, size * ratio, tint);
     if (!drawn)
         return std::nullopt;

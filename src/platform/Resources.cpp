@@ -1,16 +1,16 @@
 #include "platform/Resources.h"
 
+#include "platform/Log.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
-#ifndef OVRIN_RESOURCES_DIR
-#define OVRIN_RESOURCES_DIR ""
-#endif
-
 namespace ovrin {
 
 namespace {
+
+const QString dataFolder = QStringLiteral("share/ovrin");
 
 // The folder of the running binary. Fonts are registered before the application object
 // exists, so the process's own link is read when there is none yet.
@@ -22,32 +22,52 @@ QString binaryFolder()
     return binary.isEmpty() ? QString() : QFileInfo(binary).absolutePath();
 }
 
-QString findFolder()
+QString findPrefix()
 {
-    const QString overridden = qEnvironmentVariable("OVRIN_RESOURCES_DIR");
-    if (!overridden.isEmpty())
-        return overridden;
-    // An installed binary finds its resources under the same prefix (bin/ beside share/ovrin).
-    const QString folder = binaryFolder();
-    if (!folder.isEmpty()) {
-        const QString installed = QDir::cleanPath(folder + QStringLiteral("/../share/ovrin"));
-        if (QFileInfo(installed).isDir())
-            return installed;
+    const QString binary = binaryFolder();
+    if (binary.isEmpty())
+        return QString();
+    const QString beside = QDir::cleanPath(binary + QStringLiteral("/.."));
+    for (QDir above(binary); above.cdUp();) {
+        if (QFileInfo(above.filePath(dataFolder)).isDir())
+            return above.path();
     }
-    return QStringLiteral(OVRIN_RESOURCES_DIR);
+    return beside;
 }
 
 } // namespace
 
-QString Resources::folder()
+QString Resources::prefix()
 {
     // Found once: the binary does not move while it runs.
-    static const QString found = findFolder();
+    static const QString found = findPrefix();
     return found;
 }
 
-QString Resources::packagesFolder() { return path(QStringLiteral("node_modules")); }
+QString Resources::folder()
+{
+    static const QString found = [] {
+        const QString overridden = qEnvironmentVariable("OVRIN_RESOURCES_DIR");
+        return overridden.isEmpty() ? QDir::cleanPath(prefix() + u'/' + dataFolder) : overridden;
+    }();
+    return found;
+}
+
+QString Resources::fontsFolder() { return path(QStringLiteral("fonts")); }
+
+QString Resources::symbolsFolder() { return path(QStringLiteral("symbols")); }
 
 QString Resources::path(const QString& relative) { return QDir::cleanPath(folder() + u'/' + relative); }
+
+bool Resources::found()
+{
+    static const bool present = [] {
+        const bool isDir = QFileInfo(folder()).isDir();
+        logLine(isDir ? QStringLiteral("[Resources] From %1").arg(folder())
+                      : QStringLiteral("[Resources] No resources at %1: symbols, fonts and sounds are missing").arg(folder()));
+        return isDir;
+    }();
+    return present;
+}
 
 } // namespace ovrin

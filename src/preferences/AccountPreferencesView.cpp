@@ -10,6 +10,7 @@
 #include "ui/OvrinBadgeCard.h"
 
 #include <QHBoxLayout>
+#include <cmath>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -27,19 +29,28 @@ namespace {
 constexpr int badgePanelWidth = 280;
 constexpr double lanyardHeight = 70;
 
-// The dark stage behind the badge: a radial gradient from its centre to half its size.
+// The dark stage behind the badge: a radial gradient from its centre to half its size. The
+// card is centred on it and its strap runs up off the stage's top: the widget's room for the
+// strap and the shadow is taller than the tab, and centring all of it cut the card's foot.
 class BadgePanel : public QWidget {
 public:
-    explicit BadgePanel(QWidget* card)
+    explicit BadgePanel(OvrinBadgeCard* card) : m_card(card)
     {
         setObjectName(QStringLiteral("badgePanel"));
         setFixedWidth(badgePanelWidth);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(card, 0, Qt::AlignCenter);
+        card->setParent(this);
     }
 
 protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QSize size = m_card->sizeHint();
+        const QRectF frame = m_card->cardFrame();
+        // On a stage too low for the centred card, its foot stays whole and its strap gives way.
+        const double top = std::min(height() / 2.0 - frame.center().y(), height() - minimumFoot - frame.bottom());
+        m_card->setGeometry((width() - size.width()) / 2, int(std::lround(top)), size.width(), size.height());
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -50,6 +61,11 @@ protected:
         gradient.setColorAt(1, NamedColors::radialEdgeDark());
         painter.fillRect(area, gradient);
     }
+
+private:
+    // Room under the card for the start of its shadow.
+    static constexpr int minimumFoot = 8;
+    OvrinBadgeCard* m_card;
 };
 
 QAbstractButton* rowButton(const QString& title, const QString& symbol, bool prominent)

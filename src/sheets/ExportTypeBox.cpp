@@ -77,7 +77,7 @@ void ExportTypeBox::paintEvent(QPaintEvent*)
 
     const QRect frame(content.left(), top + (contentHeight - iconFrame) / 2, iconFrame, iconFrame);
     if (m_icon.namedImage) {
-        if (const std::optional<QPixmap> image = NamedImages::pixmap(m_icon.name, frame.size(), m_tintColor))
+        if (const std::optional<QPixmap> image = NamedImages::pixmap(m_icon.name, frame.size(), devicePixelRatioF(), m_tintColor))
             painter.drawPixmap(frame, *image);
     } else {
         const QPixmap symbol = Icons::pixmap(m_icon.name, 18, m_tintColor, Icons::Weight::bold, devicePixelRatioF());

@@ -4,7 +4,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "sheets/CaseSelector.h"
-#include "sheets/FittingScrollArea.h"
+#include "ui/FittingScrollArea.h"
 #include "sheets/SheetLayout.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
@@ -174,6 +175,9 @@ PresentationInfoView::PresentationInfoView(PresentationViewModel& viewModel, QWi
     headerLayout->addWidget(cancel);
     headerLayout->addSpacing(2);
     headerLayout->addWidget(save);
+    // As high in both modes, so the switcher below it never moves when the buttons change.
+    const int buttonsHeight = std::max({edit->sizeHint().height(), cancel->sizeHint().height(), save->sizeHint().height()});
+    header->setFixedHeight(headerLayout->contentsMargins().top() + buttonsHeight);
     layout->addWidget(header);
 
     m_switcher->setObjectName(QStringLiteral("pageSwitcher"));
@@ -194,10 +198,25 @@ PresentationInfoView::PresentationInfoView(PresentationViewModel& viewModel, QWi
     connect(save, &QAbstractButton::clicked, this, &PresentationInfoView::save);
     connect(m_switcher, &SegmentedControl::currentIndexChanged, this, &PresentationInfoView::setSelectedCategory);
     connect(m_viewModel, &PresentationViewModel::presentationChanged, this, [this] {
+        setFixedWidth(widestPage());
         if (!m_isEditMode)
             refresh();
     });
+    setFixedWidth(widestPage());
     refresh();
+}
+
+int PresentationInfoView::widestPage()
+{
+    EditPresentationInfoViewModel form(m_viewModel->presentation());
+    int widest = minimumWidth;
+    for (const int category : {general, audience, purpose}) {
+        for (QWidget* made : {readingPage(category), editPage(category, &form)}) {
+            const std::unique_ptr<QWidget> page(made);
+            widest = std::max(widest, page->sizeHint().width() + 2 * SheetLayout::sidePadding);
+        }
+    }
+    return widest;
 }
 
 PresentationInfoView::~PresentationInfoView() = default;
@@ -284,7 +303,7 @@ void PresentationInfoView::refresh()
     auto* scroll = new FittingScrollArea(minimumWidth - 2 * SheetLayout::sidePadding, this);
     scroll->setObjectName(editing ? QStringLiteral("editContent") : QStringLiteral("readingContent"));
     scroll->setScrollable(editing);
-    scroll->setContent(editing ? editPage() : readingPage());
+    scroll->setContent(editing ? editPage(m_selectedCategory, m_editViewModel.get()) : readingPage(m_selectedCategory));
     m_page = scroll;
     m_pageLayout->addWidget(m_page);
     // Shown now, not on the layout's next round, so the sizes below count it.
@@ -295,10 +314,10 @@ void PresentationInfoView::refresh()
     SheetLayout::fitWindow(this);
 }
 
-QWidget* PresentationInfoView::readingPage()
+QWidget* PresentationInfoView::readingPage(int category)
 {
     const Presentation& p = m_viewModel->presentation();
-    switch (m_selectedCategory) {
+    switch (category) {
     case general:
         return rowsPage({{tr("Kind"), QStringLiteral("Ovrin Presentation")},
                          {tr("Author"), p.author},
@@ -330,21 +349,29 @@ QWidget* PresentationInfoView::readingPage()
     }
 }
 
-QWidget* PresentationInfoView::editPage()
+QWidget* PresentationInfoView::editPage(int category, EditPresentationInfoViewModel* form)
 {
-    EditPresentationInfoViewModel* form = m_editViewModel.get();
     auto* page = new QWidget;
-    switch (m_selectedCategory) {
+    switch (category) {
     case general: {
         QVBoxLayout* layout = pageStack(page, 8);
         auto* author = new SingleLineTextField(form->author(), tr("Author"), QStringLiteral("person"), page);
         author->setObjectName(QStringLiteral("authorField"));
+        // Named beside the field like the selectors below it: a written author hides the placeholder.
+        auto* authorRow = new QWidget(page);
+        auto* authorLayout = new QHBoxLayout(authorRow);
+        authorLayout->setContentsMargins(4, 2, 0, 2);
+        auto* authorLabel = new QLabel(tr("Author"), authorRow);
+        authorLabel->setObjectName(QStringLiteral("authorLabel"));
+        authorLabel->setBuddy(author->lineEdit());
+        authorLayout->addWidget(authorLabel);
+        authorLayout->addWidget(author, 1);
         connect(author, &SingleLineTextField::textChanged, form, &EditPresentationInfoViewModel::setAuthor);
         connect(form, &EditPresentationInfoViewModel::authorChanged, author, [author, form] {
             if (author->text() != form->author())
                 author->setText(form->author());
         });
-        layout->addWidget(author);
+        layout->addWidget(authorRow);
         layout->addWidget(divider(page));
         layout->addWidget(CaseSelector<PresentationDuration>::make(
             tr("Duration"),

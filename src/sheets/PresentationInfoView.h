@@ -68,8 +68,11 @@ public:
 
 private:
     void refresh();
-    QWidget* readingPage();
-    QWidget* editPage();
+    QWidget* readingPage(int category);
+    QWidget* editPage(int category, EditPresentationInfoViewModel* form);
+    // The widest of every page in both modes for the presentation shown: the sheet keeps it
+    // on all of them, so switching pages never moves the switcher under the pointer.
+    int widestPage();
     void togglePurpose(PresentationPurpose purpose);
 
     QPointer<PresentationViewModel> m_viewModel;

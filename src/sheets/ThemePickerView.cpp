@@ -1,7 +1,7 @@
 #include "sheets/ThemePickerView.h"
 
 #include "editor/PresentationViewModel.h"
-#include "sheets/FittingScrollArea.h"
+#include "ui/FittingScrollArea.h"
 #include "sheets/SheetLayout.h"
 #include "sheets/ThemePickerCard.h"
 #include "theme/PredefinedThemes.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sheets/CustomThemeSource.h"
-#include "sheets/FittingScrollArea.h"
+#include "ui/FittingScrollArea.h"
 
 #include <QList>
 #include <QPointer>

@@ -320,8 +320,12 @@ bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     m_scroll->setFocus(Qt::MouseFocusReason);
     if (view) {
-        m_pressAt = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const auto* press = static_cast<QMouseEvent*>(event);
+        m_pressAt = press->globalPosition().toPoint();
         m_viewModel.focusBlock(view->contentBlock().id(), &m_presentationViewModel);
+        // The focused block shows its editing form at once: the click goes on into it, so
+        // the keys that follow land in the block. A press that moves on still drags it.
+        view->startEditing(press->position().toPoint());
         return true;
     }
     handleBackgroundTap();

@@ -31,7 +31,8 @@ class SlideViewModel;
 // The slide on the canvas card: a header band with the overflow badge and the slide's
 // number, a scroll area with one ContentBlockView per block (kept by id and updated in
 // place, so focus and caret survive every write of the slide) and a drop area after the
-// last block. A click no row takes focuses or adds a block, or clears the focus. The scroll
+// last block. A click on a row focuses its block and edits it from the click on; a click no
+// row takes focuses or adds a block, or clears the focus. The scroll
 // area answers Copy, Cut and Paste of whole blocks while it holds the keyboard focus.
 class SlideCanvasContentView : public QWidget, public EditCommands {
     Q_OBJECT

@@ -13,7 +13,7 @@ namespace ovrin {
 class SlideToolbar;
 
 // The row above the slide canvas: one of four toolbars chosen by the focused block, in a
-// sideways scroll area without scroll bars. A toolbar is replaced only when the kind
+// row that scrolls sideways when the canvas is narrower. A toolbar is replaced only when the kind
 // changes (its state goes with it) and kept while the focus moves between blocks of one
 // kind. It also runs the image picker whenever the slide view model asks for one and
 // writes the picked copy into the block that asked, if the slide still holds it.

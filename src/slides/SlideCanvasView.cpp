@@ -69,6 +69,9 @@ SlideCanvasView::~SlideCanvasView()
     // A modal left open by this screen would keep covering the window.
     if (m_loadingSheet)
         m_loadingSheet->deleteLater();
+    // The canvas's views report to the view model as they go (a block's field that holds the
+    // keyboard lets go of it): they go before it.
+    delete m_canvas;
 }
 
 CanvasConfiguration SlideCanvasView::configuration()

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QScrollArea>
+#include "ui/SidewaysScrollRow.h"
 
 namespace ovrin {
 
 // The row an editor toolbar sits in: items from the leading edge, 16 apart, padded 10 on
-// both sides, 42 high, at their natural width; a narrow window scrolls it sideways without
-// scroll bars. The canvas shows through between the items.
-class ToolbarRow : public QScrollArea {
+// both sides, 42 high, at their natural width; a narrow window scrolls it sideways. The
+// canvas shows through between the items.
+class ToolbarRow : public SidewaysScrollRow {
     Q_OBJECT
 
 public:
@@ -15,7 +15,6 @@ public:
 
     void addCapsule(QWidget* capsule);
     QWidget* row() const { return m_row; }
-    QSize sizeHint() const override;
 
     static constexpr int rowHeight = 42;
     static constexpr int sidePadding = 10;

@@ -321,7 +321,19 @@ FontRegistry& FontRegistry::shared()
 
 FontRegistry::FontRegistry() : m_faces(makePlan().faces) {}
 
-QString FontRegistry::fontsFolder() { return Resources::packagesFolder(); }
+QString FontRegistry::fontsFolder() { return Resources::fontsFolder(); }
+
+QStringList FontRegistry::shippedFiles()
+{
+    QStringList files;
+    for (const Shipment& shipment : shipments)
+        files.append(fontsFolder() + u'/' + QLatin1String(shipment.package) + QStringLiteral("/LICENSE"));
+    for (const ShippedFile& file : makePlan().files) {
+        if (!files.contains(file.path))
+            files.append(file.path);
+    }
+    return files;
+}
 
 bool FontRegistry::ensureRegistered()
 {

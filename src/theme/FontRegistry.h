@@ -45,8 +45,11 @@ public:
     // Why the fonts cannot be drawn, once a registration has failed; none while all is well.
     std::optional<QString> failure() const;
 
-    // Where npm put the font packages.
+    // Where the font packages are.
     static QString fontsFolder();
+    // Every file of the shipped fonts, once each: the font files and each package's licence,
+    // what the build stages and installs.
+    static QStringList shippedFiles();
 
     // The shipped face of a PostScript name from the family table; none for any other name.
     std::optional<Face> face(const QString& postScriptName) const;

@@ -2,6 +2,7 @@
 
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "platform/PixelRatio.h"
 #include "ui/AppLook.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
@@ -9,9 +10,15 @@
 #include "ui/WindowTranslucency.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,6 +32,7 @@
 #include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTime>
 #include <QTimer>
@@ -94,6 +102,42 @@ QColor labelColour(const ButtonStyles::Look& look, const QStyleOption* option, c
     return colour;
 }
 
+// The day grid of a calendar (a date field's pop-up or one on its own).
+bool isCalendarGrid(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractItemView*>(widget) && widget->parentWidget()
+           && qobject_cast<const QCalendarWidget*>(widget->parentWidget());
+}
+
+// Text that is not the main text (the days of other months, days that cannot be chosen,
+// the weekday names): quieter, yet readable on white and on the window's grey (contrast
+// over 4.5).
+QColor quietText() { return QColor(0x63, 0x63, 0x6B); }
+
+// A calendar wears the application's colours wherever its date field sits: a pop-up takes
+// its palette from the field's window, which may be dark (the onboarding's curtain), and
+// the days outside the allowed range fill with the window colour. Weekends are days like
+// the others; today is in the accent colour.
+void polishCalendar(QCalendarWidget* calendar)
+{
+    QPalette palette = AppLook::palette();
+    palette.setColor(QPalette::Window, NamedColors::windowBackground());
+    palette.setColor(QPalette::AlternateBase, NamedColors::simpleBackground());
+    palette.setColor(QPalette::Disabled, QPalette::Text, quietText());
+    calendar->setPalette(palette);
+    calendar->setWeekdayTextFormat(Qt::Saturday, {});
+    calendar->setWeekdayTextFormat(Qt::Sunday, {});
+    QTextCharFormat header;
+    header.setForeground(quietText());
+    header.setFontWeight(QFont::Medium);
+    calendar->setHeaderTextFormat(header);
+    QTextCharFormat today;
+    today.setForeground(NamedColors::accentColor());
+    today.setFontWeight(QFont::Bold);
+    calendar->setDateTextFormat(QDate::currentDate(), today);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+}
+
 const int fieldRadius = 7;
 const int focusRing = 3;
 
@@ -116,6 +160,16 @@ void AppStyle::polish(QWidget* widget)
         // Rounded menus: the corners outside the panel stay see-through.
         widget->setAttribute(Qt::WA_TranslucentBackground);
         widget->setWindowFlag(Qt::FramelessWindowHint);
+    }
+    if (auto* calendar = qobject_cast<QCalendarWidget*>(widget))
+        polishCalendar(calendar);
+    if (qobject_cast<QDateTimeEdit*>(widget))
+        widget->installEventFilter(this);
+    if (isCalendarGrid(widget)) {
+        // A day under the pointer lights up.
+        auto* grid = static_cast<QAbstractItemView*>(widget);
+        grid->setMouseTracking(true);
+        grid->viewport()->setAttribute(Qt::WA_Hover);
     }
     if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
         // A busy bar moves by itself; the timer runs only while it is shown and busy.
@@ -144,9 +198,33 @@ QColor AppStyle::tintOf(const QWidget* widget)
 
 void AppStyle::unpolish(QWidget* widget)
 {
+    if (qobject_cast<QDateTimeEdit*>(widget))
+        widget->removeEventFilter(this);
     if (auto* bar = qobject_cast<QProgressBar*>(widget))
         delete bar->findChild<QTimer*>(QStringLiteral("ovrinBusyTimer"), Qt::FindDirectChildrenOnly);
     QProxyStyle::unpolish(widget);
+}
+
+bool AppStyle::eventFilter(QObject* watched, QEvent* event)
+{
+    // A date field opens its calendar with Alt+Down or F4, as a menu button does; Qt's own
+    // field opens it only for a press on its arrow, so the keys press there.
+    auto* field = qobject_cast<QDateTimeEdit*>(watched);
+    if (field && field->calendarPopup() && !field->isReadOnly() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+            QStyleOptionComboBox option;
+            option.initFrom(field);
+            option.editable = true;
+            option.subControls = SC_All;
+            const QPointF arrow = subControlRect(CC_ComboBox, &option, SC_ComboBoxArrow, field).center();
+            QMouseEvent press(QEvent::MouseButtonPress, arrow, field->mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(field, &press);
+            return true;
+        }
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 void AppStyle::polish(QPalette& palette) { palette = AppLook::palette(); }
@@ -305,6 +383,13 @@ QIcon AppStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, co
     // Every menu bar asks for its overflow button's picture as it is made; Qt's own is a PNG,
     // and the first PNG read loads every image plugin, which would delay the first window.
     case SP_ToolBarHorizontalExtensionButton: return Icons::symbol(QStringLiteral("chevron.forward.2"));
+    // A calendar's month arrows stand on its accent bar.
+    case SP_ArrowLeft:
+    case SP_ArrowRight:
+        if (qobject_cast<const QCalendarWidget*>(widget))
+            return Icons::symbol(icon == SP_ArrowLeft ? QStringLiteral("chevron.left") : QStringLiteral("chevron.right"),
+                                 Qt::white, Icons::Weight::bold);
+        break;
     default: break;
     }
     return QProxyStyle::standardIcon(icon, option, widget);
@@ -452,7 +537,7 @@ void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, co
     if (hasIcon) {
         const QRectF iconRect(x, area.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height());
         if (const std::optional<QString> symbol = Icons::symbolName(button->icon)) {
-            const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            const double ratio = pixelRatioOf(*painter);
             const QImage image = Icons::image(*symbol, qRound(iconSize.width() * ratio), colour,
                                               Icons::weightFor(painter->font().weight()));
             painter->drawImage(iconRect, image);
@@ -479,7 +564,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_FrameFocusRect:
         // Buttons and fields draw their own focus; a list's selection shows where it is.
         if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)
-            || qobject_cast<const QListView*>(widget))
+            || qobject_cast<const QListView*>(widget) || isCalendarGrid(widget))
             return;
         break;
     case PE_PanelLineEdit:
@@ -568,7 +653,28 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
         painter->restore();
         return;
     }
+    case PE_PanelItemViewRow:
+        // A calendar's chosen day is a pill of its own, not a filled cell.
+        if (isCalendarGrid(widget))
+            return;
+        break;
     case PE_PanelItemViewItem:
+        if (isCalendarGrid(widget)) {
+            // A day: the chosen one (where the keys are) an accent pill, one under the pointer a grey one.
+            const bool selected = option->state & State_Selected;
+            if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+                item && item->backgroundBrush.style() != Qt::NoBrush)
+                painter->fillRect(option->rect, item->backgroundBrush);
+            if (!selected && !isHovered(option))
+                return;
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(selected ? NamedColors::accentColor() : NamedColors::controlHovered());
+            painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(2, 1, -2, -1), 6));
+            painter->restore();
+            return;
+        }
         // List rows: a rounded selection inset from the edges; tables and trees keep rows.
         if (qobject_cast<const QListView*>(widget) && (option->state & State_Selected)) {
             painter->save();
@@ -609,6 +715,16 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
 void AppStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     switch (element) {
+    case CE_ItemViewItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+            item && isCalendarGrid(widget) && !isEnabled(option)) {
+            // A day that cannot be chosen (before the first allowed one) is quiet but readable.
+            QStyleOptionViewItem quiet(*item);
+            quiet.palette.setColor(QPalette::Text, quietText());
+            QProxyStyle::drawControl(element, &quiet, painter, widget);
+            return;
+        }
+        break;
     case CE_PushButtonBevel:
         drawButtonBezel(option, painter, widget);
         return;
@@ -796,7 +912,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         }
         const QRect arrow = subControlRect(control, option, SC_ComboBoxArrow, widget);
         const QColor colour = isEnabled(option) ? NamedColors::secondaryLabel() : withAlpha(NamedColors::secondaryLabel(), 0.5);
-        const double ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const double ratio = pixelRatioOf(*painter);
         const int edge = 12;
         const QRectF iconRect(arrow.center().x() - edge / 2.0 - 2, arrow.center().y() - edge / 2.0, edge, edge);
         painter->drawImage(iconRect, Icons::image(QStringLiteral("chevron.down"), qRound(edge * ratio), colour, Icons::Weight::bold));

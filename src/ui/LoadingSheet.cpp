@@ -148,7 +148,7 @@ bool LoadingSheet::eventFilter(QObject* watched, QEvent* event)
 {
     // Drawn for the room the layout gave it, so the artwork stays sharp.
     if (watched == m_image && event->type() == QEvent::Resize && !m_image->size().isEmpty()) {
-        if (std::optional<QPixmap> image = NamedImages::pixmap(m_imageName, m_image->size()))
+        if (std::optional<QPixmap> image = NamedImages::pixmap(m_imageName, m_image->size(), m_image->devicePixelRatioF()))
             m_image->setPixmap(*image);
     }
     return QDialog::eventFilter(watched, event);

@@ -2,9 +2,11 @@
 
 #include "platform/NamedColors.h"
 #include "platform/NamedImages.h"
+#include "platform/PixelRatio.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
+#include "ui/SoftShadow.h"
 #include "ui/TextLines.h"
 
 #include <QMouseEvent>
@@ -13,12 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-// Qt's own blur, exported by Qt Widgets for its drop-shadow effect.
-QT_BEGIN_NAMESPACE
-extern Q_WIDGETS_EXPORT void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
-                                          int transposed = 0);
-QT_END_NAMESPACE
 
 namespace ovrin {
 
@@ -41,33 +37,10 @@ QColor faded(QColor colour, double opacity)
     return colour;
 }
 
-// A blurred copy of an image's shape in one colour, grown by twice the radius on each side.
-QImage blurredShape(const QImage& source, const QColor& colour, double radius)
-{
-    const double ratio = source.devicePixelRatio();
-    const int margin = int(std::ceil(2 * radius * ratio));
-    QImage shape(source.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
-    {
-        QPainter painter(&shape);
-        painter.drawImage(QPoint(margin, margin), source);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(shape.rect(), colour);
-    }
-    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.fill(Qt::transparent);
-    {
-        QPainter painter(&blurred);
-        qt_blurImage(&painter, shape, radius * ratio, true, false);
-    }
-    blurred.setDevicePixelRatio(ratio);
-    return blurred;
-}
-
 // A soft shadow of a path drawn beneath it.
 void drawShadow(QPainter& painter, const QPainterPath& shape, const QColor& colour, double radius, QPointF offset)
 {
-    const double ratio = painter.device()->devicePixelRatioF();
+    const double ratio = pixelRatioOf(painter);
     const QRectF bounds = shape.boundingRect();
     QImage image((bounds.size() * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
@@ -78,9 +51,8 @@ void drawShadow(QPainter& painter, const QPainterPath& shape, const QColor& colo
         fill.translate(-bounds.topLeft());
         fill.fillPath(shape, Qt::black);
     }
-    const QImage blurred = blurredShape(image, colour, radius);
-    const double margin = (blurred.width() - image.width()) / 2.0 / ratio;
-    painter.drawImage(bounds.topLeft() + offset - QPointF(margin, margin), blurred);
+    const SoftShadow shadow = SoftShadow::of(image, colour, radius);
+    painter.drawImage(bounds.topLeft() + offset + shadow.offset, shadow.image);
 }
 
 QFont badgeFont(double size, int weight, SystemFont::Design design = SystemFont::Design::standard)
@@ -175,7 +147,7 @@ void paintBody(QPainter& painter, const OvrinBadgeCard::Metrics& m, const BadgeC
     const QRectF logoFrame(lower.right() - inset - frameEdge, lower.bottom() - inset - frameEdge, frameEdge, frameEdge);
     QRectF logo(0, 0, logoEdge, logoEdge);
     logo.moveCenter(logoFrame.center());
-    const double ratio = painter.device()->devicePixelRatioF();
+    const double ratio = pixelRatioOf(painter);
     if (const std::optional<QImage> image = NamedImages::image(QStringLiteral("Ovrin_Monochrome"), (logo.size() * ratio).toSize())) {
         painter.setOpacity(0.4);
         painter.drawImage(logo, *image);
@@ -324,9 +296,8 @@ OvrinBadgeCard::Shadow OvrinBadgeCard::shownShadow() const
     return shown;
 }
 
-void OvrinBadgeCard::paintFlat() const
+void OvrinBadgeCard::paintFlat(double ratio) const
 {
-    const double ratio = devicePixelRatioF();
     if (!m_flat.card.isNull() && m_flat.ratio == ratio)
         return;
     const Metrics m = metrics(m_configuration.cardWidth, m_configuration.lanyardHeight);
@@ -348,31 +319,31 @@ void OvrinBadgeCard::paintFlat() const
     m_flat.ratio = ratio;
     m_flat.card = card;
     m_flat.cardOrigin = QPointF(flatPad, top);
-    m_flat.restShadow = blurredShape(card, shade, restRadius);
-    m_flat.hoverShadow = blurredShape(card, shade, hoverRadius);
+    m_flat.restShadow = SoftShadow::of(card, shade, restRadius);
+    m_flat.hoverShadow = SoftShadow::of(card, shade, hoverRadius);
 }
 
 void OvrinBadgeCard::paintEvent(QPaintEvent*)
 {
     if (m_configuration.cardWidth <= 0)
         return;
-    paintFlat();
     QPainter painter(this);
+    // At the ratio of what is painted on: the screen, or a picture of another ratio.
+    paintFlat(pixelRatioOf(painter));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF frame = cardFrame();
     const QTransform turn = projection(m_shown, frame.width(), frame.height());
     const Shadow shade = shownShadow();
     // Each shadow is the card's shape grown by its own blur margin.
-    const auto drawShadowImage = [&](const QImage& image, double opacity) {
+    const auto drawShadowImage = [&](const SoftShadow& shadow, double opacity) {
         if (opacity <= 0)
             return;
-        const double margin = (image.width() - m_flat.card.width()) / 2.0 / m_flat.ratio;
-        const QPointF origin = m_flat.cardOrigin + QPointF(margin, margin);
+        const QPointF origin = m_flat.cardOrigin - shadow.offset;
         painter.setWorldTransform(QTransform::fromTranslate(-origin.x(), -origin.y()) * turn
                                   * QTransform::fromTranslate(frame.left() + shade.offset.x(), frame.top() + shade.offset.y()));
         painter.setOpacity(opacity);
-        painter.drawImage(QPointF(0, 0), image);
+        painter.drawImage(QPointF(0, 0), shadow.image);
     };
     // The radius moves from 20 to 30 as the two blurs cross-fade.
     drawShadowImage(m_flat.restShadow, std::clamp(1 - m_hoverFraction, 0.0, 1.0));

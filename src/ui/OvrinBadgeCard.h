@@ -3,6 +3,7 @@
 #include "ui/BadgeConfiguration.h"
 #include "ui/CardWithPillCutout.h"
 #include "ui/Motion.h"
+#include "ui/SoftShadow.h"
 
 #include <QImage>
 #include <QPointF>
@@ -88,10 +89,10 @@ private:
         double ratio = 0;
         QImage card;
         QPointF cardOrigin;    // the card frame's top-left corner in the image
-        QImage restShadow;
-        QImage hoverShadow;
+        SoftShadow restShadow;
+        SoftShadow hoverShadow;
     };
-    void paintFlat() const;
+    void paintFlat(double ratio) const;
     void setHovering(bool hovering);
     void moveTilt(Tilt target, Spring spring);
     double topRoom() const;

@@ -69,10 +69,15 @@ void Popover::place()
 {
     if (!m_anchor)
         return;
+    const QSize size = sizeHint().expandedTo(minimumSizeHint());
+    setGeometry(QRect(positionFor(size), size));
+}
+
+QPoint Popover::positionFor(QSize size) const
+{
     const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
     QScreen* screen = m_anchor->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(4096, 4096));
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
     // Below the anchor, centred on it; above it when there is no room below. The panel's edge,
     // not the shadow margin around it, keeps the gap.
     const int margin = m_shadowMargin;
@@ -82,7 +87,7 @@ void Popover::place()
         y = anchor.top() - gap - size.height() + margin;
     x = std::clamp(x, available.left() - margin, std::max(available.left() - margin, available.right() + 1 + margin - size.width()));
     y = std::clamp(y, available.top() - margin, std::max(available.top() - margin, available.bottom() + 1 + margin - size.height()));
-    setGeometry(QRect(QPoint(x, y), size));
+    return {x, y};
 }
 
 void Popover::setOpen(bool open)
@@ -160,6 +165,9 @@ void Popover::hideEvent(QHideEvent* event)
 void Popover::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // A content that changes its size (a page, a mode) keeps the panel on its anchor.
+    if (m_open && m_anchor)
+        move(positionFor(size()));
     if (m_shadowMargin == 0)
         setMask(ContinuousCorners::mask(rect(), cornerRadius));
 }

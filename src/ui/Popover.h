@@ -46,6 +46,8 @@ protected:
 
 private:
     void place();
+    // Where a panel of that size stands: below its anchor and centred on it, inside the screen.
+    QPoint positionFor(QSize size) const;
     void setOpen(bool open);
     bool belongsToPopover(QWidget* widget) const;
 

@@ -1,16 +1,12 @@
 #include "ui/WidgetEffect.h"
 
+#include "ui/SoftShadow.h"
+
 #include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
-
-// Qt's own blur, exported by Qt Widgets for its drop-shadow effect.
-QT_BEGIN_NAMESPACE
-extern Q_WIDGETS_EXPORT void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
-                                          int transposed = 0);
-QT_END_NAMESPACE
 
 namespace ovrin {
 
@@ -183,27 +179,8 @@ void WidgetEffect::setOpacity(double opacity)
 
 void WidgetEffect::drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const
 {
-    const double ratio = source.devicePixelRatio();
-    const double scale = target.width() / (source.width() / ratio);
-    const int margin = int(std::ceil(shadow.blur * 2));
-    QImage shape(source.size() + QSize(2 * margin, 2 * margin) * ratio, QImage::Format_ARGB32_Premultiplied);
-    shape.setDevicePixelRatio(ratio);
-    shape.fill(Qt::transparent);
-    {
-        QPainter fill(&shape);
-        fill.drawPixmap(QPointF(margin, margin), source);
-        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        fill.fillRect(QRectF(QPointF(), QSizeF(shape.size()) / ratio), shadow.colour);
-    }
-    QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
-    blurred.setDevicePixelRatio(ratio);
-    blurred.fill(Qt::transparent);
-    {
-        QPainter blur(&blurred);
-        qt_blurImage(&blur, shape, shadow.blur * ratio, false, false);
-    }
-    const double grow = 2 * margin * scale;
-    painter->drawImage(target.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2).translated(shadow.offset), blurred);
+    const SoftShadow soft = SoftShadow::of(source.toImage(), shadow.colour, shadow.blur, SoftShadow::Quality::quick);
+    painter->drawImage(soft.placedOver(target).translated(shadow.offset), soft.image);
 }
 
 } // namespace ovrin

@@ -390,7 +390,7 @@ TEST_F(FlowReviewTest, LooksRightWaitsWhileSubmittingAndAddSomethingNever)
 
 // The gist review on a card of any size: the title and every line of the gist are whole (the
 // title's last line with its descent, the gist as high as its lines at its own width, centred
-// under the title), the buttons never cut; a card too short for all of it scrolls to them.
+// under the title), the buttons whole in view; on a card too short for all of it the texts scroll.
 TEST_F(FlowReviewTest, TheGistReviewShowsTheWholeTitleAndGistOnAnyCard)
 {
     const QString sentence = QStringLiteral("Walls alone will not save the harbour: the town has to learn to live with "
@@ -413,19 +413,14 @@ TEST_F(FlowReviewTest, TheGistReviewShowsTheWholeTitleAndGistOnAnyCard)
         const int lines = title->heightForWidth(title->width()) / title->fontMetrics().lineSpacing();
         EXPECT_GE(title->contentsRect().height(), (lines - 1) * title->fontMetrics().lineSpacing() + title->fontMetrics().height());
         EXPECT_NEAR(text->mapTo(&review, text->rect().center()).x(), title->mapTo(&review, title->rect().center()).x(), 1);
-        // Scrolled to its end, the card shows the buttons whole.
+        // The texts scroll on a low card; the buttons below them stay whole in view.
         auto* scroll = review.findChild<QScrollArea*>();
         ASSERT_NE(scroll, nullptr);
         if (card.scrolls) {
             EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, *card.scrolls);
         }
-        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QApplication::processEvents();
-        for (const char* name : {"notQuite", "looksRight"}) {
-            auto* button = review.findChild<QPushButton*>(name);
-            EXPECT_TRUE(scroll->viewport()->rect().contains(QRect(button->mapTo(scroll->viewport(), QPoint()), button->size())))
-                << name;
-        }
+        for (const char* name : {"notQuite", "looksRight"})
+            EXPECT_TRUE(wholeInView(review.findChild<QPushButton*>(name)));
         saveSnapshot(review.grab().toImage(), QStringLiteral("gist-review-%1x%2").arg(card.size.width()).arg(card.size.height()));
     }
 }

@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -516,4 +518,35 @@ TEST_F(ArcDraftingQuestionFlowTest, AnswersKeepAllTheirLinesOnANarrowCard)
     const QList<ArcDraftingQuestionOptionRow*> rows = view->findChildren<ArcDraftingQuestionOptionRow*>();
     EXPECT_GT(rows.last()->height(), rows.first()->height());
     snapshot(view.get(), "arc-drafting-questions-narrow");
+}
+
+// On every card the editor's windows give, from a wide one to the least window's and lower,
+// Skip and Next stand whole in view below the question, which scrolls when the card is too
+// low for it; scrolled to its end, the written answer's field shows whole too.
+TEST_F(ArcDraftingQuestionFlowTest, TheButtonsStayWholeInViewOnEveryCard)
+{
+    makeThree();
+    build();
+    auto* scroll = view->findChild<QScrollArea*>("arcDraftingScaffoldScroll");
+    ASSERT_NE(scroll, nullptr);
+    const struct {
+        QSize size;
+        bool scrolls;
+    } cards[] = {{{900, 680}, false}, {{620, 560}, true}, {{340, 570}, true}, {{600, 300}, true}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(card.size.width()).arg(card.size.height()).toStdString());
+        view->resize(card.size);
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->verticalScrollBar()->maximum() > 0, card.scrolls);
+        for (const char* name : {"questionSkip", "questionPrimary"}) {
+            EXPECT_TRUE(wholeInView(button(name)));
+            EXPECT_GE(button(name)->mapTo(view.get(), QPoint()).y(), scroll->mapTo(view.get(), QPoint(0, scroll->height())).y());
+        }
+        EXPECT_TRUE(textsWhole(view.get()));
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(wholeInView(view->findChild<QWidget*>("customResponseBox")));
+        scroll->verticalScrollBar()->setValue(0);
+    }
+    snapshot(view.get(), "arc-drafting-questions-low");
 }

@@ -12,6 +12,7 @@
 #include "document/PresentationDocument.h"
 #include "platform/NamedColors.h"
 #include "support/Motions.h"
+#include "support/ClippedTexts.h"
 #include "support/Snapshot.h"
 #include "support/UiTest.h"
 #include "ui/InteractiveHoverModifier.h"
@@ -300,6 +301,37 @@ TEST_F(ChatPanelTest, BubblesNotUnderRevealShowEverythingAndTheRevealedOneFollow
     slow->skipStreaming();
     EXPECT_EQ(revealed->shownText(), latest.content);
     EXPECT_EQ(panel->bubble(latest.id), revealed);
+}
+
+// Every bubble is as high as its text at the width it is shown at: a message of the user's
+// that wraps at the chat's width (the bubble narrower than the row it stands in) and the
+// reply under it with its group, at the panel's least, default and a wide width. Run at
+// scale 1 and 2.
+TEST_F(ChatPanelTest, EveryBubbleIsAsHighAsItsTextAtItsWidth)
+{
+    const QJsonObject update{{"type", "updateTextBlock"}, {"slideId", json::uuidText(talk.four().id)},
+                             {"blockId", json::uuidText(talk.blockOfFour(1))},
+                             {"newContent", "What would you do if the water came back tonight, and nobody had planned for it?"}};
+    const QJsonArray groups{QJsonObject{{"autoApply", false}, {"actions", QJsonArray{update}}}};
+    exchange(QStringLiteral("use context and mystery, expand auto"),
+             reply(QStringLiteral("Mystery first, then the context that answers it: the second slide now opens on "
+                                  "the question and the third gives the facts."),
+                   groups));
+    const ChatMessage question = chat->session().messages.first();
+    auto* text = panel->bubble(question.id)->findChild<QLabel*>(QStringLiteral("messageText"));
+    ASSERT_TRUE(text);
+    for (const int width : {275, 320, 380, 600}) {
+        SCOPED_TRACE(width);
+        panel->resize(width, 560);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(panel.get()); }, 10000));
+        EXPECT_EQ(clippedTexts(panel.get()).join(u'\n').toStdString(), "");
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        picture(QStringLiteral("director-chat-wrapped-question-%1-x%2").arg(width).arg(panel->devicePixelRatio()));
+    }
+    // At the panel's least width the question takes two lines.
+    panel->resize(275, 560);
+    QApplication::processEvents();
+    EXPECT_GE(text->height(), 2 * text->fontMetrics().lineSpacing() + 2 * text->margin());
 }
 
 TEST_F(ChatPanelTest, TheIndicatorShowsOnlyWhileARequestWaits)

@@ -67,12 +67,22 @@ TEST(CropGeometryTest, FrameAndHandlesInTheImagesPoints)
     overlay.setImageFrame({0, 100, 400, 200});
     overlay.setCropRect({0.5, 0.5, 0.5, 0.5});
     EXPECT_EQ(overlay.cropFrameInStage(), QRectF(200, 200, 200, 100));
-    // The corner's arms run from the corner into the rectangle.
-    EXPECT_EQ(overlay.handleAt({201, 215}), CropHandle::topLeft);
-    EXPECT_EQ(overlay.handleAt({215, 201}), CropHandle::topLeft);
-    EXPECT_EQ(overlay.handleAt({190, 202}), std::nullopt) << "no hit area beyond the drawn arm";
-    EXPECT_EQ(overlay.handleAt({300, 201}), CropHandle::topCenter);
-    EXPECT_EQ(overlay.handleAt({300, 250}), std::nullopt);
+    // The corner's arms run from the corner into the rectangle; a handle takes presses up to
+    // ten points off its bars, the nearest handle winning, and none in the open middle.
+    const struct {
+        QPointF at;
+        std::optional<CropHandle> handle;
+    } presses[] = {
+        {{201, 215}, CropHandle::topLeft},     {{215, 201}, CropHandle::topLeft},
+        {{192, 202}, CropHandle::topLeft},     {{205, 192}, CropHandle::topLeft},
+        {{300, 201}, CropHandle::topCenter},   {{300, 192}, CropHandle::topCenter},
+        {{300, 209}, CropHandle::topCenter},   {{408, 250}, CropHandle::middleRight},
+        {{228, 199}, CropHandle::topLeft},     {{279, 199}, CropHandle::topCenter},
+        {{300, 250}, std::nullopt},            {{300, 213}, std::nullopt},
+        {{185, 250}, std::nullopt},
+    };
+    for (const auto& press : presses)
+        EXPECT_EQ(overlay.handleAt(press.at), press.handle) << press.at.x() << "," << press.at.y();
 }
 
 TEST(CropGeometryTest, TheGridShowsOnlyWhileAHandleIsHeld)

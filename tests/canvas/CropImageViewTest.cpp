@@ -153,7 +153,7 @@ TEST_F(Sheet, CropThenRotateWritesNewFilesAsOneUndoStep)
     EXPECT_EQ(sheet->rotationAngle(), 90);
     sheet->setSelectedSwitcherMode(ImageSwitcherModes::round);
     sheet->radiusSlider()->setValue(sheet->radiusSlider()->maximum());
-    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 100);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 50) << "half the cropped strip's shown height, 100";
     writes = 0;
 
     QStringList lines;
@@ -321,8 +321,14 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     QApplication::sendEvent(stage, &release);
     EXPECT_FALSE(sheet->isDraggingCrop());
 
-    // A press away from the handles (the unturned spot) does nothing.
-    holdHandle(stage, {2, 102}, {80, 160});
+    // A press a few points beside an edge's bar takes it, as a pointer lands near a line.
+    holdHandle(stage, {307, 180}, {357, 180});
+    EXPECT_TRUE(sheet->isDraggingCrop());
+    EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9);
+    QApplication::sendEvent(stage, &release);
+
+    // A press away from the handles, in the middle of the rectangle, does nothing.
+    holdHandle(stage, {175, 180}, {80, 160});
     EXPECT_FALSE(sheet->isDraggingCrop());
 
     QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::rotate), Qt::LeftButton);
@@ -335,7 +341,38 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("roundRow"))->isVisible());
     sheet->setImageCornerRadius(40);
     snapshot(sheet.get(), QStringLiteral("crop-sheet-round"));
-    EXPECT_NEAR(sheet->cropRect().width(), 0.75, 1e-9) << "the crop survives the modes";
+    EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9) << "the crop survives the modes";
+}
+
+// Round (and Rotate) preview the picture as Done will leave it: cropped, fitted to the stage,
+// its corners rounded where the cropped picture's corners are. A rounding set before the crop
+// keeps its share of the shown height.
+TEST_F(Sheet, RoundPreviewsTheCroppedPicture)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {800, 400});
+    open(path, 10);
+    EXPECT_EQ(sheet->actualImageHeight(), 200);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 20);
+    // The top-left (red) quarter, 400 x 200 pixels: shown 400 x 200 on the stage.
+    sheet->setCropRect({0, 0, 0.5, 0.5});
+    QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::round), Qt::LeftButton);
+    CropImageStage* stage = sheet->stage();
+    EXPECT_EQ(stage->contentFrame(), QRectF(0, 100, 400, 200));
+    EXPECT_EQ(sheet->actualImageHeight(), 200);
+    const QImage shown = stage->grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    for (const QPointF at : {QPointF(200, 200), QPointF(380, 280), QPointF(380, 120)})
+        EXPECT_TRUE(near(shown.pixelColor((at * ratio).toPoint()), QColor(220, 40, 40))) << at.x() << "," << at.y();
+    // Rounded at the cropped picture's corner: the stage's own background there.
+    EXPECT_FALSE(near(shown.pixelColor((QPointF(398.5, 100.5) * ratio).toPoint()), QColor(220, 40, 40)));
+    snapshot(sheet.get(), QStringLiteral("crop-sheet-round-cropped"));
+
+    // The top strip, half as high when shown: the rounding keeps its share of the height.
+    QTest::mouseClick(sheet->switcher()->item(ImageSwitcherModes::crop), Qt::LeftButton);
+    sheet->setCropRect({0, 0, 1, 0.5});
+    EXPECT_EQ(sheet->actualImageHeight(), 100);
+    EXPECT_DOUBLE_EQ(sheet->imageCornerRadius(), 10);
+    EXPECT_DOUBLE_EQ(sheet->radiusSlider()->maximumValue(), 50);
 }
 
 TEST_F(Sheet, PlaceholderWithoutAPicture)

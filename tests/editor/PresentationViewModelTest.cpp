@@ -155,28 +155,22 @@ TEST_F(ViewModelTest, WithTheDocumentReleasedSyncStillRecordsWhatItSaw)
     EXPECT_TRUE(output.lines().contains(QStringLiteral("UNDO: Restored previous presentation state")));
 }
 
-TEST_F(ViewModelTest, UndoWithNothingToUndoOnlyFillsTheRedoStack)
+TEST_F(ViewModelTest, UndoAndRedoWithNothingToRestoreDoNothing)
 {
     QObject observer;
     int posted = 0;
     NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap&) { ++posted; });
     QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
-    QSignalSpy canRedoSpy(model.get(), &PresentationViewModel::canRedoChanged);
     test::CapturedOutput output;
 
     model->undo();
+    model->redo();
     EXPECT_EQ(posted, 0);
     EXPECT_TRUE(output.lines().isEmpty());
     EXPECT_EQ(presentationSpy.count(), 0);
     EXPECT_FALSE(document->isDirty());
-    EXPECT_TRUE(model->undoManager().canRedo());
-    EXPECT_EQ(canRedoSpy.count(), 1);
-
-    // And redo with nothing to redo after undoing everything mirrors it.
-    model->redo();
-    EXPECT_EQ(model->undoManager().redoStack().size(), 0);
-    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
-    EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(model->undoManager().canUndo());
+    EXPECT_FALSE(model->undoManager().canRedo());
 }
 
 TEST_F(ViewModelTest, UndoAndRedoStepByStep)
@@ -216,20 +210,43 @@ TEST_F(ViewModelTest, UndoAndRedoStepByStep)
     EXPECT_EQ(output.lines().last(), QStringLiteral("REDO: Restored next presentation state"));
 }
 
-TEST_F(ViewModelTest, UndoRestoringTheSameStateStillCopiesMarksAndPosts)
+// A recorded state that stores what the screen shows (taken as the focus moved, or left by
+// typing back to where a burst began) is no step: every Undo and Redo changes something.
+TEST_F(ViewModelTest, AStateEqualToTheCurrentOneIsNoStep)
 {
     QObject observer;
     int posted = 0;
     NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap&) { ++posted; });
-    // The document holds something else, so the copy shows.
-    document->setPresentation(test::deck());
+    QSignalSpy canUndoSpy(model.get(), &PresentationViewModel::canUndoChanged);
 
     model->saveUndoSnapshot();
+    EXPECT_FALSE(model->canUndo());
     model->undo();
-    EXPECT_TRUE(sameStoredContent(model->presentation(), start));
-    EXPECT_TRUE(sameStoredContent(document->presentation(), start));
-    EXPECT_TRUE(document->isDirty());
+    EXPECT_EQ(posted, 0);
+    EXPECT_FALSE(model->canRedo());
+
+    typeIntoSelected(QStringLiteral("Title edited"));
+    EXPECT_TRUE(model->canUndo()) << "the change makes the recorded state a step";
+    EXPECT_EQ(canUndoSpy.count(), 1);
+    model->saveUndoSnapshot();
+    EXPECT_EQ(model->undoManager().undoStack().size(), 2);
+    model->undo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Title"));
     EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(model->canUndo());
+    model->redo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Title edited"));
+    EXPECT_FALSE(model->canRedo());
+    model->undo();
+    EXPECT_EQ(selectedText(), QStringLiteral("Title"));
+    EXPECT_EQ(posted, 3);
+
+    // A burst typed back to where it began leaves nothing to undo.
+    clock.advance(1s);
+    typeIntoSelected(QStringLiteral("Titlex"));
+    EXPECT_TRUE(model->canUndo());
+    typeIntoSelected(QStringLiteral("Title"));
+    EXPECT_FALSE(model->canUndo());
 }
 
 TEST_F(ViewModelTest, UndoInTheMiddleOfABurstGoesBackToWhereTheBurstBegan)

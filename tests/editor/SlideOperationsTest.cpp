@@ -271,6 +271,9 @@ TEST_F(SlideOperationsTest, RefusedMoveKeepsItsSnapshotAndSoEndsTheRedoHistory)
 {
     select(QStringLiteral("1"));
     model->saveUndoSnapshot();
+    Presentation retitled = model->presentation();
+    retitled.title = QStringLiteral("Retitled");
+    model->setPresentation(retitled);
     model->undo();
     ASSERT_TRUE(model->undoManager().canRedo());
     document->setDirty(false);

@@ -75,8 +75,9 @@ TEST_F(UndoRedoManagerTest, BothStacksKeepTheNewestThirtyAndPushesLeaveTheOtherS
 
 TEST_F(UndoRedoManagerTest, PopsTakeTheNewestAndGiveNothingWhenEmpty)
 {
-    EXPECT_FALSE(manager.popUndo());
-    EXPECT_FALSE(manager.popRedo());
+    const Presentation current = titled(QStringLiteral("now"));
+    EXPECT_FALSE(manager.popUndo(current));
+    EXPECT_FALSE(manager.popRedo(current));
     EXPECT_FALSE(manager.canUndo());
     EXPECT_FALSE(manager.canRedo());
 
@@ -85,10 +86,34 @@ TEST_F(UndoRedoManagerTest, PopsTakeTheNewestAndGiveNothingWhenEmpty)
     manager.pushRedo(titled(QStringLiteral("c")));
     EXPECT_TRUE(manager.canUndo());
     EXPECT_TRUE(manager.canRedo());
-    EXPECT_EQ(manager.popUndo()->title, QStringLiteral("b"));
-    EXPECT_EQ(manager.popRedo()->title, QStringLiteral("c"));
+    EXPECT_EQ(manager.popUndo(current)->title, QStringLiteral("b"));
+    EXPECT_EQ(manager.popRedo(current)->title, QStringLiteral("c"));
     EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("a")});
     EXPECT_FALSE(manager.canRedo());
+}
+
+// A state stored the same as the one on screen is no step: a pop passes over it, and a
+// stack holding nothing else offers nothing. Any stored difference counts, also one the
+// structural hash leaves out.
+TEST_F(UndoRedoManagerTest, PopsPassOverStatesEqualToTheCurrentOne)
+{
+    Presentation current = titled(QStringLiteral("now"));
+    manager.pushUndo(titled(QStringLiteral("a")));
+    manager.pushUndo(current);
+    manager.pushUndo(current);
+    EXPECT_TRUE(manager.canUndo(current));
+    EXPECT_EQ(manager.popUndo(current)->title, QStringLiteral("a"));
+    EXPECT_TRUE(manager.undoStack().isEmpty());
+
+    manager.pushRedo(current);
+    EXPECT_FALSE(manager.canRedo(current));
+    EXPECT_FALSE(manager.popRedo(current));
+    EXPECT_EQ(manager.redoStack().size(), 1) << "left alone: a later change makes it a step again";
+
+    Presentation recoloured = current;
+    test::slideAt(recoloured, 0, 0, 0).overrideColor = RGBColor{0.1, 0.2, 0.3};
+    EXPECT_TRUE(manager.canRedo(recoloured));
+    EXPECT_EQ(manager.popRedo(recoloured)->title, QStringLiteral("now"));
 }
 
 TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -117,6 +118,31 @@ TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBa
     ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Just made")}));
+}
+
+// A thumbnail is made for the screen's pixels and drawn one to one: not the stored picture
+// scaled on every paint, nor a picture of one pixel a point enlarged at ratio 2.
+TEST_F(PresentationsViewTest, ThumbnailsAtEveryPixelRatioAreMadeForTheScreen)
+{
+    addRecent(writePackage(QStringLiteral("Sharp")), QStringLiteral("Sharp"), 1, jpeg(Qt::darkCyan, QSize(960, 540)));
+    auto page = shownPage();
+    ASSERT_EQ(page->cards().size(), 1);
+    PresentationGridItem* card = page->cards()[0];
+    const double ratio = card->devicePixelRatioF();
+    EXPECT_EQ(ratio, card->screen()->devicePixelRatio());
+    const QImage shown = card->grab().toImage();
+    test::saveSnapshot(shown, QStringLiteral("launcher-thumbnail-at-%1").arg(ratio));
+    const QPixmap& thumbnail = card->thumbnail();
+    EXPECT_EQ(thumbnail.devicePixelRatio(), ratio);
+    EXPECT_EQ(thumbnail.size(), (QSizeF(card->width(), PresentationGridItem::pictureHeight) * ratio).toSize());
+    // Inside the rounded corners the screen shows the thumbnail's own pixels.
+    const QImage pixels = thumbnail.toImage();
+    const int inset = qCeil(PresentationGridItem::cornerRadius * ratio);
+    int differing = 0;
+    for (int y = inset; y < pixels.height() - inset; ++y)
+        for (int x = inset; x < pixels.width() - inset; ++x)
+            differing += !near(shown.pixelColor(x, y), pixels.pixelColor(x, y), 2);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)

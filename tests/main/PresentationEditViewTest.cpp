@@ -2,6 +2,8 @@
 
 #include "../app/FakeWindowService.h"
 #include "app/CommandCoordinator.h"
+#include "app/OvrinCommands.h"
+#include "canvas/ContentBlockView.h"
 #include "assistant/SlidesAgentInspectorContentView.h"
 #include "main/EditorScreenRegistration.h"
 #include "app/EditorScreens.h"
@@ -18,6 +20,10 @@
 #include "panels/SlidesTimelineSidebarView.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "platform/Updater.h"
+#include "editor/SlideViewModel.h"
+#include "slides/SlideCanvasContentView.h"
+#include "slides/SlideCanvasView.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
@@ -26,8 +32,16 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "support/WindowInput.h"
+#include "slides/SlideCanvasToolbar.h"
+#include "slides/SlideToolbar.h"
+#include "support/Motions.h"
 #include "ui/InteractiveHoverModifier.h"
+#include "ui/SidewaysScrollRow.h"
 #include "ui/Popover.h"
+#include "ui/SegmentedControl.h"
+#include "ui/SingleLineTextField.h"
+#include "sheets/PresentationInfoView.h"
 
 #include "../editor/Fixtures.h"
 
@@ -48,6 +62,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -769,6 +785,77 @@ TEST_F(PresentationEditViewTest, DocumentTextsLookingLikeMarkupAreShownAsWritten
         EXPECT_TRUE(text.contains(written)) << text.toStdString();
 }
 
+// The information popover under the toolbar's button of a 1366 x 740 editor window, used with
+// the mouse: through every page in both modes the panel keeps its place and width and the
+// page switcher stays under the pointer; editing, the author field is labelled; after Save
+// the header is at the top of a panel as high as its page, with no blank band above it.
+TEST_F(PresentationEditViewTest, TheInformationPopoverKeepsItsSwitcherUnderThePointer)
+{
+    registerEditorScreens();
+    Presentation p = deck();
+    p.author = QStringLiteral("Ada");
+    PresentationEditView& view = open(document(p));
+    view.resize(1366, 740);
+    QApplication::processEvents();
+    auto* toolBar = view.findChild<QToolBar*>();
+    QAction* information = view.findChild<QAction*>(QStringLiteral("information"));
+    ASSERT_NE(information, nullptr);
+    QTest::mouseClick(toolBar->widgetForAction(information), Qt::LeftButton);
+    QApplication::processEvents();
+    Popover* popover = view.popover(PresentationEditView::PopoverItem::information);
+    ASSERT_NE(popover, nullptr);
+    auto* sheet = popover->findChild<PresentationInfoView*>();
+    ASSERT_NE(sheet, nullptr);
+    const QRect opened = popover->geometry();
+    SegmentedControl* switcher = sheet->pageSwitcher();
+    const QPoint switcherAt = switcher->mapToGlobal(QPoint());
+    const auto headerTop = [&] { return sheet->editButton()->parentWidget()->mapTo(popover, QPoint()).y(); };
+    const int top = headerTop();
+    const auto fitsItsPage = [&] {
+        EXPECT_EQ(popover->height(), popover->sizeHint().height());
+        EXPECT_EQ(sheet->geometry().top(), popover->shadowMargin());
+    };
+    fitsItsPage();
+    const auto clickPage = [&](int page) {
+        QAbstractButton* segment = switcher->segment(page);
+        QTest::mouseClick(segment, Qt::LeftButton, {}, segment->rect().center());
+        QApplication::processEvents();
+    };
+    for (bool edit : {false, true}) {
+        if (edit)
+            QTest::mouseClick(sheet->editButton(), Qt::LeftButton);
+        for (int page : {1, 2, 0, 2, 1, 0}) {
+            SCOPED_TRACE(QStringLiteral("page %1%2").arg(page).arg(edit ? " editing" : "").toStdString());
+            clickPage(page);
+            EXPECT_EQ(sheet->selectedCategory(), page);
+            EXPECT_EQ(popover->geometry().topLeft(), opened.topLeft());
+            EXPECT_EQ(popover->width(), opened.width());
+            EXPECT_EQ(switcher->mapToGlobal(QPoint()), switcherAt);
+            EXPECT_EQ(headerTop(), top);
+            fitsItsPage();
+        }
+    }
+    // Editing, the General page names its author field.
+    auto* author = sheet->pageContent()->findChild<SingleLineTextField*>(QStringLiteral("authorField"));
+    auto* label = sheet->pageContent()->findChild<QLabel*>(QStringLiteral("authorLabel"));
+    ASSERT_NE(author, nullptr);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Author");
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->buddy(), author->lineEdit());
+    test::snapshot(popover, QStringLiteral("info-popover-edit-general"));
+
+    // Saved from the tallest form, the reading page sits at the top of a panel of its height.
+    clickPage(PresentationInfoView::audience);
+    QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(sheet->isEditMode());
+    EXPECT_EQ(headerTop(), top);
+    EXPECT_EQ(popover->geometry().topLeft(), opened.topLeft());
+    fitsItsPage();
+    test::snapshot(popover, QStringLiteral("info-popover-after-save"));
+}
+
 // At the smallest window and at a common size, with long block names and main ideas, every
 // text of either mode is whole: the side columns yield to the canvas down to their least
 // width, the arc's boxes and the sidebars' cards wrap their names inside their column, the
@@ -823,6 +910,128 @@ TEST_F(PresentationEditViewTest, EveryTextIsWholeAtTheSmallestAndACommonWindowSi
     }
 }
 
+namespace {
+
+// The ancestor of `widget` below `top` that cuts it (shows less of it than it is), if any.
+QWidget* cutBy(QWidget* widget, QWidget* top)
+{
+    QRect shown(QPoint(0, 0), widget->size());
+    for (QWidget* child = widget; child != top; child = child->parentWidget()) {
+        shown.translate(child->pos());
+        if (!QRect(QPoint(0, 0), child->parentWidget()->size()).contains(shown))
+            return child->parentWidget();
+    }
+    return nullptr;
+}
+
+void wheel(QWidget* target, QPoint angle)
+{
+    const QPointF at = QPointF(target->rect().center());
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+// With both side panels shown, at the editor's least width and on a 1366 x 768 laptop, each
+// slide toolbar shows its controls whole (none squeezed, none cut by what holds it) and each
+// can be reached: the row says it goes on with an arrow at a cut edge, the arrow and the
+// wheel (either direction) scroll it, and Tab brings a control out of sight into view.
+TEST_F(PresentationEditViewTest, EverySlideToolbarControlIsWholeAndCanBeReached)
+{
+    registerEditorScreens();
+    const Presentation p = deck();
+    const Slide& slide = p.arc.sections[0].blocks[0].slides[0];
+    for (const QSize size : {QSize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight), QSize(1366, 768)}) {
+        SCOPED_TRACE(size.width());
+        PresentationEditView& view = open(document(p));
+        view.resize(size);
+        view.switchEditorMode();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        auto* row = view.findChild<SlideCanvasToolbar*>();
+        auto* model = view.findChild<SlideViewModel*>();
+        ASSERT_TRUE(row && model);
+        ASSERT_TRUE(view.findChild<SlidesTimelineSidebarView*>()->isVisible());
+        ASSERT_TRUE(view.findChild<SlidesRightInspectorContentView*>()->isVisible());
+        const struct {
+            const char* name;
+            std::function<void()> go;
+        } toolbars[] = {
+            {"slide", [] {}},
+            {"insert",
+             [&] {
+                 row->findChild<QAbstractButton*>(QStringLiteral("insertToggle"))->click();
+                 // The row of insert buttons opens on a spring.
+                 auto* items = row->findChild<QWidget*>(QStringLiteral("insertRow"));
+                 (void)QTest::qWaitFor([items] { return items->maximumWidth() == items->layout()->sizeHint().width(); }, 5000);
+             }},
+            {"text", [&] { model->focusBlock(slide.blocks[0].id()); }},
+            {"image", [&] { model->focusBlock(slide.blocks[1].id()); }},
+            {"table", [&] { model->focusBlock(slide.blocks[2].id()); }},
+        };
+        for (const auto& toolbar : toolbars) {
+            SCOPED_TRACE(toolbar.name);
+            toolbar.go();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&view); }, 10000));
+            QScrollBar* bar = row->horizontalScrollBar();
+            bar->setValue(0);
+            QApplication::processEvents();
+            snapshot(&view, QStringLiteral("slides-toolbar-%1-%2").arg(QString::fromLatin1(toolbar.name)).arg(size.width()));
+            QList<QAbstractButton*> controls;
+            for (QAbstractButton* button : row->widget()->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(row->widget()))
+                    controls << button;
+            ASSERT_FALSE(controls.isEmpty());
+            // It goes on past the right edge exactly when the arrow there says so.
+            EXPECT_EQ(row->forwardButton()->isVisible(), bar->maximum() > 0);
+            EXPECT_FALSE(row->backButton()->isVisible());
+            for (QAbstractButton* control : controls) {
+                const QString name = control->accessibleName().isEmpty() ? control->text() : control->accessibleName();
+                SCOPED_TRACE(name.toStdString());
+                EXPECT_GE(control->width(), control->sizeHint().width());
+                const QWidget* cut = cutBy(control, row->widget());
+                EXPECT_EQ(cut, nullptr) << "cut by " << cut->metaObject()->className() << " " << cut->objectName().toStdString()
+                                        << " " << cut->width() << "x" << cut->height();
+                // The arrow goes on until the control is in the clear part of the row.
+                bar->setValue(0);
+                for (int i = 0; i < 10 && !row->isInView(control); ++i)
+                    QTest::mouseClick(row->forwardButton(), Qt::LeftButton, {}, row->forwardButton()->rect().center());
+                EXPECT_TRUE(row->isInView(control));
+            }
+            if (bar->maximum() > 0) {
+                // The wheel scrolls the row both ways, and the arrow at the left edge goes back.
+                bar->setValue(0);
+                wheel(row->viewport(), QPoint(0, -120));
+                EXPECT_GT(bar->value(), 0);
+                EXPECT_TRUE(row->backButton()->isVisible());
+                wheel(row->viewport(), QPoint(120, 0));
+                EXPECT_EQ(bar->value(), 0);
+                bar->setValue(bar->maximum());
+                QTest::mouseClick(row->backButton(), Qt::LeftButton, {}, row->backButton()->rect().center());
+                EXPECT_LT(bar->value(), bar->maximum());
+                // Tab from the first control on: each control the focus reaches comes into view,
+                // the ones out of sight at first among them.
+                bar->setValue(0);
+                QList<QAbstractButton*> hidden;
+                for (QAbstractButton* control : controls)
+                    if (!row->isInView(control))
+                        hidden << control;
+                ASSERT_FALSE(hidden.isEmpty());
+                controls.first()->setFocus(Qt::TabFocusReason);
+                for (qsizetype i = 0; i < controls.size() && !hidden.isEmpty(); ++i) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+                    if (!controls.contains(focused))
+                        break;
+                    EXPECT_TRUE(row->isInView(focused));
+                    hidden.removeOne(focused);
+                }
+                EXPECT_LT(hidden.size(), controls.size());
+            }
+        }
+    }
+}
+
 TEST_F(PresentationEditViewTest, ClickingAThumbnailRepaintsTheWindowWithOnePainterPerDevice)
 {
     // The Director chat's Send button, hovered once and ready to send, carries an effect
@@ -849,6 +1058,53 @@ TEST_F(PresentationEditViewTest, ClickingAThumbnailRepaintsTheWindowWithOnePaint
         EXPECT_EQ(view.viewModel().selectedSlide().id, slide.id);
         view.repaint();
     }
+}
+
+// Slides mode as a person meets it, the menus' shortcuts in the window: one click on a block
+// and the typing lands in it, where the Insert menu's bare keys stay letters; each Undo and
+// Redo changes the slide, also after the focus moved on to another block.
+TEST_F(PresentationEditViewTest, TypingAfterOneClickLandsInTheBlockAndEachUndoChangesIt)
+{
+    registerEditorScreens();
+    Presentation two = deck();
+    test::slideAt(two, 0, 0, 0).blocks = {test::textBlock(QStringLiteral("one"), BlockType::h1),
+                                          test::textBlock(QStringLiteral("two"))};
+    PresentationEditView& view = open(document(two));
+    Updater updater;
+    OvrinCommands commands(coordinator, updater);
+    view.addActions(commands.actions());
+    view.resize(1400, 900);
+    view.switchEditorMode();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* screen = view.findChild<SlideCanvasView*>();
+    ASSERT_TRUE(screen);
+    const auto blocks = [&] { return view.viewModel().selectedSlide().blocks; };
+    const auto textAt = [&](qsizetype index) { return blocks()[index].textBlock()->content; };
+    const auto clickPastTheEnd = [&](qsizetype index) {
+        ContentBlockView* row = screen->content()->row(blocks()[index].id());
+        clickAt(row, QPoint(row->contentRect().right() - 10, row->contentRect().center().y()));
+    };
+    const auto press = [&](QKeyCombination key) { QTest::keyClick(view.windowHandle(), key.key(), key.keyboardModifiers()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->content()->row(blocks()[1].id())->isVisible(); }, 10000));
+
+    clickPastTheEnd(0);
+    typeText(&view, QStringLiteral(" edited"));
+    EXPECT_EQ(textAt(0), QStringLiteral("one edited"));
+    clickPastTheEnd(1);
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(textAt(0), QStringLiteral("one")) << "one Undo";
+    press(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    EXPECT_EQ(textAt(0), QStringLiteral("one edited")) << "one Redo";
+    press(Qt::CTRL | Qt::Key_Z);
+    EXPECT_EQ(textAt(0), QStringLiteral("one"));
+    EXPECT_EQ(textAt(1), QStringLiteral("two"));
+
+    clickPastTheEnd(1);
+    typeText(&view, QStringLiteral(" this"));
+    EXPECT_EQ(textAt(1), QStringLiteral("two this"));
+    EXPECT_EQ(blocks().size(), 2) << "no block inserted";
+    EXPECT_FALSE(screen->viewModel().isShowingImagePicker());
+    EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
 TEST_F(PresentationEditViewTest, WindowPictures)

@@ -19,7 +19,10 @@ TEST(NamedImagesTest, KnownNamesDrawAndUnknownOnesGiveNone)
         ASSERT_TRUE(image);
         EXPECT_EQ(image->size(), QSize(120, 120));
         EXPECT_FALSE(NamedImages::icon(name).isNull());
-        EXPECT_TRUE(NamedImages::pixmap(name, QSize(40, 40)));
+        const std::optional<QPixmap> atOneAndAHalf = NamedImages::pixmap(name, QSize(40, 40), 1.5);
+        ASSERT_TRUE(atOneAndAHalf);
+        EXPECT_EQ(atOneAndAHalf->size(), QSize(60, 60));
+        EXPECT_EQ(atOneAndAHalf->deviceIndependentSize(), QSizeF(40, 40));
     }
     for (const QString& name : {QStringLiteral("curtain-missing"), QStringLiteral("../images/loadingImage3"), QStringLiteral("")}) {
         EXPECT_FALSE(NamedImages::image(name)) << name.toStdString();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -9,38 +10,43 @@
 
 namespace {
 
-// Runs a copy of the probe placed in `prefix`/bin and gives what it printed.
-QStringList probeIn(const QString& prefix, const QProcessEnvironment& environment)
+// Runs a copy of the probe placed at `binary` and gives what it printed.
+QStringList probeAt(const QString& binary, const QProcessEnvironment& environment)
 {
-    QDir().mkpath(prefix + QStringLiteral("/bin"));
-    const QString probe = prefix + QStringLiteral("/bin/ovrin");
-    QFile::remove(probe);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(OVRIN_RESOURCES_PROBE), probe));
+    QDir().mkpath(QFileInfo(binary).absolutePath());
+    QFile::remove(binary);
+    EXPECT_TRUE(QFile::copy(QStringLiteral(OVRIN_RESOURCES_PROBE), binary));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(probe, {});
+    process.start(binary, {});
     EXPECT_TRUE(process.waitForFinished(30000));
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
 
-TEST(ResourcesTest, AnInstalledBinaryFindsItsOwnResourcesUnlessTheEnvironmentNamesOthers)
+TEST(ResourcesTest, TheResourcesAreFoundRelativeToTheBinaryOnlyUnlessTheEnvironmentNamesOthers)
 {
-    QTemporaryDir prefix;
+    QTemporaryDir temporary;
+    const QString prefix = QDir(temporary.path()).canonicalPath();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("OVRIN_RESOURCES_DIR"));
+    const QString installed = prefix + QStringLiteral("/share/ovrin");
+    const QString program = prefix + QStringLiteral("/bin/ovrin");
 
-    // Not installed: the resources of the source tree it was built from.
-    const QString sourceTree = ovrin::Resources::folder();
-    EXPECT_EQ(probeIn(prefix.path(), environment), QStringList({sourceTree, sourceTree}));
+    // Nowhere: the folder where they belong is named as missing, never another tree's.
+    EXPECT_EQ(probeAt(program, environment),
+              QStringList({"[Resources] No resources at " + installed + ": symbols, fonts and sounds are missing",
+                           installed, installed}));
 
     // Installed: share/ovrin under the same prefix, also before the application object exists.
-    const QString installed = QDir(prefix.path()).canonicalPath() + QStringLiteral("/share/ovrin");
     ASSERT_TRUE(QDir().mkpath(installed));
-    EXPECT_EQ(probeIn(prefix.path(), environment), QStringList({installed, installed}));
+    EXPECT_EQ(probeAt(program, environment), QStringList({"[Resources] From " + installed, installed, installed}));
+    // A test or benchmark of the build tree, deeper down, finds the same.
+    EXPECT_EQ(probeAt(prefix + QStringLiteral("/tests/platform/probe"), environment),
+              QStringList({"[Resources] From " + installed, installed, installed}));
 
-    // The environment wins over both.
+    // The environment wins.
     environment.insert(QStringLiteral("OVRIN_RESOURCES_DIR"), QStringLiteral("/elsewhere/resources"));
-    EXPECT_EQ(probeIn(prefix.path(), environment), QStringList({"/elsewhere/resources", "/elsewhere/resources"}));
+    EXPECT_EQ(probeAt(program, environment).mid(1), QStringList({"/elsewhere/resources", "/elsewhere/resources"}));
 }

@@ -9,10 +9,12 @@
 #include "preferences/FeedbackMail.h"
 #include "preferences/GeneralPreferencesView.h"
 #include "preferences/PreferencesView.h"
+#include "ui/OvrinBadgeCard.h"
 #include "ui/ToggleSwitch.h"
 
 #include "../app/FakeWindowService.h"
 #include "PreferencesFixture.h"
+#include "support/Snapshot.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -120,6 +122,25 @@ TEST_F(PreferencesWindow, EscapeClosesTheSettingsWindowFromEveryTab)
         QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
         EXPECT_FALSE(window.isVisible()) << (focus ? focus->metaObject()->className() : "no focus");
     }
+}
+
+// Settings on the Account tab, at scale 1 and in a low window alike: the badge card is whole
+// on its stage, its foot and the start of its shadow in view; only the strap runs off the top.
+TEST_F(PreferencesWindow, TheAccountTabShowsTheWholeBadgeCard)
+{
+    const auto view = open(signedIn(user("ada@example.com")));
+    view->tabs()->setCurrentIndex(PreferencesView::account);
+    QApplication::processEvents();
+    auto* badge = view->findChild<OvrinBadgeCard*>("accountBadge");
+    ASSERT_NE(badge, nullptr);
+    QWidget* stage = badge->parentWidget();
+    const QRectF frame = badge->cardFrame().translated(badge->pos());
+    EXPECT_TRUE(QRectF(stage->rect()).contains(frame)) << frame.top() << ".." << frame.bottom() << " in " << stage->height();
+    EXPECT_GE(stage->height() - frame.bottom(), 8);
+    // Centred on the stage, as the card sits in the onboarding step.
+    EXPECT_NEAR(frame.center().y(), stage->height() / 2.0, 1);
+    EXPECT_NEAR(frame.center().x(), stage->width() / 2.0, 1);
+    snapshot(view.get(), "preferences-account-window");
 }
 
 TEST_F(PreferencesWindow, TheSelectedTabIsStoredBothWays)

@@ -5,6 +5,8 @@
 #include "app/TipSheets.h"
 #include "canvas/BaseCanvasView.h"
 #include "canvas/ContentBlockView.h"
+#include "canvas/TableContentBlockDisplayView.h"
+#include "canvas/TableContentBlockEditingView.h"
 #include "editor/ClipboardRecords.h"
 #include "model/ContentBlockTransferable.h"
 #include "model/TransferType.h"
@@ -18,6 +20,7 @@
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Snapshot.h"
+#include "support/WindowInput.h"
 
 #include "ToolbarFixtures.h"
 
@@ -77,6 +80,14 @@ protected:
         QTest::mouseClick(area, Qt::LeftButton, {}, QPoint(area->width() / 2, area->height() - 5));
     }
 
+    // The window in front, so its keys reach the focused widget as a person's do.
+    void activate()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QString textAt(qsizetype index) const { return slide().blocks[index].textBlock()->content; }
+
     SheetManager sheets;
     SlideCanvasView* screen = nullptr;
 };
@@ -129,6 +140,38 @@ TEST_F(SlideCanvasViewTest, BackgroundClicks)
     // A click on a row focuses its block.
     QTest::mouseClick(content()->row(slide().blocks[0].id()), Qt::LeftButton, {}, QPoint(40, 10));
     EXPECT_EQ(model().focusedContentBlockId(), slide().blocks[0].id());
+}
+
+// One click on a block that is not being edited edits it from the point clicked on: the
+// next keys land in it, also straight after another block.
+TEST_F(SlideCanvasViewTest, OneClickOnATextBlockTakesTheKeysWhereItWasClicked)
+{
+    open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Short")});
+    activate();
+    const QUuid title = slide().blocks[0].id();
+    const QUuid body = slide().blocks[1].id();
+
+    // To the right of a short line: at its end.
+    ContentBlockView* row = content()->row(body);
+    clickAt(row, QPoint(row->contentRect().right() - 10, row->contentRect().center().y()));
+    EXPECT_EQ(model().focusedContentBlockId(), body);
+    EXPECT_EQ(model().textFieldFocusedBlockId(), body);
+    typeText(window.get(), QStringLiteral(" line"));
+    EXPECT_EQ(textAt(1), QStringLiteral("Short line"));
+
+    // Straight into another block, left of its text: at its start.
+    row = content()->row(title);
+    clickAt(row, QPoint(row->contentRect().left() + 4, row->contentRect().center().y()));
+    EXPECT_EQ(model().textFieldFocusedBlockId(), title);
+    typeText(window.get(), QStringLiteral("A "));
+    EXPECT_EQ(textAt(0), QStringLiteral("A Title"));
+    EXPECT_EQ(textAt(1), QStringLiteral("Short line"));
+
+    // Escape leaves the block selected as a whole: Copy takes the block.
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(model().focusedContentBlockId(), title);
+    EXPECT_TRUE(model().isBlockFocusedButNotEditing());
+    EXPECT_EQ(QApplication::focusWidget(), content()->scrollArea());
 }
 
 TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)
@@ -287,6 +330,37 @@ TEST_F(SlideCanvasViewTest, DragCarriesTheTransferRecordOnly)
     EXPECT_GT(effect->opacity(), 0.4);
     QTRY_VERIFY(qFuzzyCompare(effect->opacity(), 0.4) && qFuzzyCompare(effect->scale(), 0.98));
     EXPECT_FALSE(content()->row(shown.blocks[1].id())->graphicsEffect());
+}
+
+// A press that moves on drags the block, as it always did; the click of a table cell edits
+// that cell.
+TEST_F(SlideCanvasViewTest, APressThatMovesDragsAndATableCellTakesTheKeys)
+{
+    open({textBlock(BlockType::h1, "Title"), table({{"H1", "H2"}, {"a", "b"}})});
+    activate();
+    FakeDragRunner runner;
+    ScopedShared<DragRunner> installed(runner);
+    const QUuid title = slide().blocks[0].id();
+    ContentBlockView* row = content()->row(title);
+    const QPoint from = row->contentRect().center();
+    pressAt(row, from);
+    moveTo(row, from + QPoint(0, 3 * QApplication::startDragDistance()));
+    releaseAt(row, from + QPoint(0, 3 * QApplication::startDragDistance()));
+    ASSERT_EQ(runner.payloads.size(), 1);
+    EXPECT_EQ(ContentBlockTransferable::decode(runner.payloads[0]).blockId, title);
+    EXPECT_EQ(textAt(0), QStringLiteral("Title"));
+
+    // The lower right cell, to the right of its short text.
+    const QUuid tableId = slide().blocks[1].id();
+    row = content()->row(tableId);
+    TableContentBlockDisplayView* shown = row->tableView();
+    ASSERT_TRUE(shown && shown->isVisible());
+    const QPoint cell = shown->mapTo(row, QPoint(shown->width() * 3 / 4, shown->height() * 3 / 4));
+    clickAt(row, cell);
+    ASSERT_TRUE(row->tableEditor());
+    EXPECT_EQ(row->tableEditor()->focusedCell(), (CellIdentifier{1, 1}));
+    typeText(window.get(), QStringLiteral("c"));
+    EXPECT_EQ(slide().blocks[1].tableBlock()->cell(1, 1).content, QStringLiteral("bc"));
 }
 
 TEST_F(SlideCanvasViewTest, LayoutHandler)

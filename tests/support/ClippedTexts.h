@@ -78,4 +78,23 @@ inline ::testing::AssertionResult textsWhole(QWidget* root)
     return ::testing::AssertionFailure() << "texts cut:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+// For EXPECT_TRUE: success when the widget is shown and lies whole inside every widget around
+// it up to its window (a scroll area's viewport included), as it is scrolled now.
+inline ::testing::AssertionResult wholeInView(QWidget* widget)
+{
+    if (!widget->isVisible())
+        return ::testing::AssertionFailure() << widget->objectName().toStdString() << " is hidden";
+    QRect shown(QPoint(0, 0), widget->size());
+    for (QWidget* child = widget; !child->isWindow(); child = child->parentWidget()) {
+        shown.translate(child->pos());
+        QWidget* parent = child->parentWidget();
+        if (!parent->rect().contains(shown))
+            return ::testing::AssertionFailure()
+                   << widget->objectName().toStdString() << " at " << shown.y() << ".." << shown.bottom() << " is cut by "
+                   << parent->metaObject()->className() << " " << parent->objectName().toStdString() << " of height "
+                   << parent->height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace ovrin::test

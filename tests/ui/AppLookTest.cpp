@@ -11,9 +11,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QVBoxLayout>
 #include <QFontInfo>
 #include <QGridLayout>
+#include <QHash>
 #include <QGroupBox>
 #include <QAbstractItemView>
 #include <QLabel>
@@ -38,6 +42,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ovrin;
 
@@ -398,4 +404,131 @@ TEST_F(AppLookTest, TabShowsWhereTheFocusIsAndAClickHidesTheRing)
 
     QTest::mouseClick(prominent, Qt::LeftButton);
     EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
+}
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// The contrast of a cell's text with its background: the background is the colour most of
+// its pixels have, the text the pixel farthest from it.
+double textContrast(const QImage& cell)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            ++counts[cell.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    double most = 1;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            most = std::max(most, contrast(QColor(background), QColor(cell.pixel(x, y))));
+    return most;
+}
+
+// The cell of a day number in a calendar's grid: the first one from a row on, by its text.
+QModelIndex dayCell(const QAbstractItemView* grid, const QString& day, int fromRow = 1)
+{
+    const QAbstractItemModel* model = grid->model();
+    for (int row = fromRow; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->index(row, column).data().toString() == day)
+                return model->index(row, column);
+    return {};
+}
+
+} // namespace
+
+// A date field's pop-up on a dark window (the onboarding's) shows the application's light
+// calendar: every kind of day readable on its row, the month's arrows and hover in the
+// look, and the keys choose a day.
+TEST_F(AppLookTest, ACalendarPopUpIsReadableInEveryStateAndWorksWithTheKeys)
+{
+    QWidget window;
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    window.setPalette(dark);
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QDateEdit;
+    edit->setCalendarPopup(true);
+    edit->setMinimumDate(QDate(2031, 5, 14));
+    edit->setDate(QDate(2031, 5, 14));
+    layout->addWidget(edit);
+    window.resize(300, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget* calendar = edit->calendarWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 5000));
+    auto* grid = calendar->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(grid);
+
+    const auto cellPicture = [&](const QModelIndex& index) {
+        const double ratio = grid->devicePixelRatioF();
+        const QRect cell = grid->visualRect(index).adjusted(3, 2, -3, -2);
+        return grid->viewport()->grab(cell).toImage().scaled((QSizeF(cell.size()) * ratio).toSize());
+    };
+    const struct {
+        const char* what;
+        QString day;
+        int fromRow;
+    } days[] = {
+        {"the week day names", QStringLiteral("Mon"), 0},
+        {"a past day", QStringLiteral("12"), 1},
+        {"the chosen day", QStringLiteral("14"), 1},
+        {"a day to choose", QStringLiteral("20"), 1},
+        {"a Sunday", QStringLiteral("18"), 1},
+        {"a day of the next month", QStringLiteral("2"), 5},
+    };
+    for (const auto& day : days) {
+        SCOPED_TRACE(day.what);
+        const QModelIndex index = dayCell(grid, day.day, day.fromRow);
+        ASSERT_TRUE(index.isValid());
+        EXPECT_GE(textContrast(cellPicture(index)), 4.5);
+    }
+    // The past day's row is not the dark window behind the field.
+    const QImage past = cellPicture(dayCell(grid, QStringLiteral("12")));
+    EXPECT_GT(QColor(past.pixel(1, 1)).lightness(), 200);
+    test::snapshot(calendar->window(), QStringLiteral("calendar-popup"));
+
+    // The day under the pointer lights up, its text still readable.
+    const QModelIndex hovered = dayCell(grid, QStringLiteral("22"));
+    const QImage before = cellPicture(hovered);
+    QTest::mouseMove(grid->viewport(), grid->visualRect(hovered).center());
+    QHoverEvent hover(QEvent::HoverMove, grid->visualRect(hovered).center(), grid->viewport()->mapToGlobal(grid->visualRect(hovered).center()), QPointF());
+    QApplication::sendEvent(grid->viewport(), &hover);
+    QApplication::processEvents();
+    const QImage lit = cellPicture(hovered);
+    EXPECT_NE(lit.pixel(1, 1), before.pixel(1, 1));
+    EXPECT_GE(textContrast(lit), 4.5);
+    test::snapshot(calendar->window(), QStringLiteral("calendar-popup-hover"));
+
+    // Left stops at the first allowed day; Right twice and Return choose the 16th.
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }, 5000));
+    EXPECT_EQ(edit->date(), QDate(2031, 5, 16));
+    // F4 opens it too; the field follows the day the keys move to, and Escape closes it.
+    QTest::keyClick(edit, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 5000));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }, 5000));
+    EXPECT_EQ(edit->date(), QDate(2031, 5, 23));
 }

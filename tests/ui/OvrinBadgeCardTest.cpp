@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ovrin;
 
@@ -29,6 +32,19 @@ void moveTo(OvrinBadgeCard& card, QPointF inFrame)
     QMouseEvent move(QEvent::MouseMove, at, card.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&card, &move);
 }
+
+// A badge in a window of its own size, shown.
+struct ShownBadge {
+    explicit ShownBadge(const BadgeConfiguration& configuration) : card(configuration, &host)
+    {
+        card.resize(card.sizeHint());
+        host.resize(card.size());
+        host.show();
+        QApplication::processEvents();
+    }
+    QWidget host;
+    OvrinBadgeCard card;
+};
 
 bool settled(const OvrinBadgeCard& card)
 {
@@ -174,12 +190,8 @@ TEST_F(OvrinBadgeCardTest, ThePointerTiltsTheCardAndLeavingSpringsItBack)
 
 TEST_F(OvrinBadgeCardTest, TheSlotIsARealHole)
 {
-    QWidget host;
-    OvrinBadgeCard card(configuration(300), &host);
-    card.resize(card.sizeHint());
-    host.resize(card.size());
-    host.show();
-    QApplication::processEvents();
+    ShownBadge shown(configuration(300));
+    OvrinBadgeCard& card = shown.card;
     const QImage image = rendered(card);
     test::saveSnapshot(image, QStringLiteral("badge-alone"));
     const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
@@ -204,12 +216,8 @@ TEST_F(OvrinBadgeCardTest, ALongNameStaysOnTheWhiteHalfBelowTheSlot)
 {
     BadgeConfiguration long_ = configuration(300);
     long_.name = QStringLiteral("Ada Augusta King, Countess of Lovelace and Honorary Member of the Analytical Society");
-    QWidget host;
-    OvrinBadgeCard card(long_, &host);
-    card.resize(card.sizeHint());
-    host.resize(card.size());
-    host.show();
-    QApplication::processEvents();
+    ShownBadge shown(long_);
+    OvrinBadgeCard& card = shown.card;
     const QImage image = rendered(card);
     test::saveSnapshot(image, QStringLiteral("badge-long-name"));
     const OvrinBadgeCard::Metrics m = OvrinBadgeCard::metrics(300, 80);
@@ -228,4 +236,63 @@ TEST_F(OvrinBadgeCardTest, ALongNameStaysOnTheWhiteHalfBelowTheSlot)
         for (int x = int(frame.left() + m.inset); x < int(frame.right() - m.inset); ++x)
             below += QColor(image.pixel(x, y)).lightness() < 100;
     EXPECT_GT(below, 200);
+}
+
+namespace {
+
+// A picture at a device pixel ratio brought back to one pixel a point.
+QImage inPoints(QImage image, QSize size)
+{
+    image.setDevicePixelRatio(1);
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The badge drawn on a colour at a device pixel ratio, in points.
+QImage renderedAt(OvrinBadgeCard& card, double ratio, const QColor& background = Qt::white)
+{
+    QImage image((QSizeF(card.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(background);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return inPoints(image, card.size());
+}
+
+// The mean difference of two pictures of one size over a region, 0 to 255.
+double meanDifference(const QImage& a, const QImage& b, const QRect& region)
+{
+    double total = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return total / std::max(1.0, double(region.width()) * region.height());
+}
+
+} // namespace
+
+// A shadow made at another ratio than its card is drawn as a dark copy of the card beside it
+// (up and to the left at ratio 2). At every ratio the picture is the one at ratio 1, finer.
+TEST_F(OvrinBadgeCardTest, AtEveryPixelRatioTheBadgeIsDrawnOnceAndInPlace)
+{
+    ShownBadge shown(configuration(300));
+    OvrinBadgeCard& card = shown.card;
+    const QImage one = renderedAt(card, 1);
+    const QRect frame = card.cardFrame().toRect();
+    const QRect whole = one.rect();
+    // Up and left of the card, lanyard height included: white, under the shadow's faint rim.
+    const QRect upLeft(0, 0, frame.left() + frame.width() / 2 - 20, frame.top() + frame.height() / 2);
+    for (const double ratio : {1.5, 2.0, card.devicePixelRatioF()}) {
+        SCOPED_TRACE(ratio);
+        const QImage other = renderedAt(card, ratio);
+        test::saveSnapshot(other, QStringLiteral("badge-at-%1").arg(ratio));
+        EXPECT_LT(meanDifference(one, other, whole), 3.0);
+        EXPECT_LT(meanDifference(one, other, upLeft), 3.0);
+    }
+    // What the screen shows (at 1.5 and 2 when the tests run at those scales) is the same,
+    // on the window's colour a grab fills in.
+    const QImage onScreen = card.grab().toImage();
+    test::saveSnapshot(onScreen, QStringLiteral("badge-on-screen"));
+    const QImage inPointsOnScreen = inPoints(onScreen, card.size());
+    EXPECT_LT(meanDifference(renderedAt(card, 1, inPointsOnScreen.pixelColor(0, 0)), inPointsOnScreen, whole), 3.0);
 }

@@ -23,8 +23,12 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
+    // Its content's height at a width, so a layout sizes it for the width it really gives.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

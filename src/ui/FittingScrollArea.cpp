@@ -1,7 +1,8 @@
-#include "sheets/FittingScrollArea.h"
+#include "ui/FittingScrollArea.h"
 
 #include "ui/SoftScrollView.h"
 
+#include <QEvent>
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -18,6 +19,15 @@ void FittingScrollArea::setContent(QWidget* content)
 {
     setWidget(content);
     content->setAutoFillBackground(false);
+    content->installEventFilter(this);
+}
+
+bool FittingScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content's height changed (a new page, a text that wraps anew): so does the area's hint.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QSize FittingScrollArea::sizeHint() const
@@ -28,6 +38,13 @@ QSize FittingScrollArea::sizeHint() const
     const int width = testAttribute(Qt::WA_Resized) ? viewport()->width() : std::max(m_fallbackWidth, content->sizeHint().width());
     const int height = content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     return {width, height};
+}
+
+bool FittingScrollArea::hasHeightForWidth() const { return widget() && widget()->hasHeightForWidth(); }
+
+int FittingScrollArea::heightForWidth(int width) const
+{
+    return widget() ? widget()->heightForWidth(width - 2 * frameWidth()) : 0;
 }
 
 void FittingScrollArea::wheelEvent(QWheelEvent* event)

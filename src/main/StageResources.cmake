@@ -1,0 +1,46 @@
+# Copies the resources the program reads into DESTINATION (share/ovrin of the build tree), in
+# the layout it reads them from, and removes anything else there: the build tree then runs as
+# an install does, and the install copies this folder as it is.
+# -DLIST=<program printing the fonts and symbols read> -DSOURCE=<resources> -DDESTINATION=<folder>
+execute_process(COMMAND ${LIST} OUTPUT_VARIABLE listed RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${LIST} failed: ${failed}")
+endif()
+string(REPLACE "\n" ";" listed "${listed}")
+
+# Destination path -> source path; fonts and symbols come from the npm packages.
+set(wanted)
+function(stage relative source)
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "Missing resource ${source} (run scripts/setup)")
+  endif()
+  file(COPY_FILE ${source} ${DESTINATION}/${relative} ONLY_IF_DIFFERENT)
+  set(wanted ${wanted} ${DESTINATION}/${relative} PARENT_SCOPE)
+endfunction()
+foreach(relative IN LISTS listed)
+  if(relative MATCHES "^fonts/(.+)$")
+    set(source ${SOURCE}/node_modules/${CMAKE_MATCH_1})
+  elseif(relative MATCHES "^symbols/(.+)$")
+    set(source ${SOURCE}/node_modules/@phosphor-icons/core/assets/${CMAKE_MATCH_1})
+  elseif(relative STREQUAL "")
+    continue()
+  else()
+    message(FATAL_ERROR "Unexpected resource ${relative}")
+  endif()
+  get_filename_component(folder ${DESTINATION}/${relative} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  stage(${relative} ${source})
+endforeach()
+# Read by name at run time: every file of these folders, and the window icon.
+file(GLOB_RECURSE whole RELATIVE ${SOURCE} ${SOURCE}/images/* ${SOURCE}/sounds/* ${SOURCE}/licenses/*)
+foreach(relative IN LISTS whole ITEMS linux/ovrin.svg)
+  get_filename_component(folder ${DESTINATION}/${relative} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder})
+  stage(${relative} ${SOURCE}/${relative})
+endforeach()
+
+file(GLOB_RECURSE present ${DESTINATION}/*)
+list(REMOVE_ITEM present ${wanted})
+if(present)
+  file(REMOVE ${present})
+endif()

@@ -1,0 +1,178 @@
+#include "support/UiTest.h"
+#include "ui/CircleColorButton.h"
+#include "ui/SidewaysScrollRow.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ovrin;
+
+namespace {
+
+// Ten round buttons, about 45 wide each, in a row 200 wide inside a window: the row shows four.
+class SidewaysScrollRowTest : public test::UiTest {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        row = new SidewaysScrollRow;
+        auto* content = new QWidget;
+        auto* buttons = new QHBoxLayout(content);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(0);
+        for (int i = 0; i < 10; ++i) {
+            auto* button = new CircleColorButton(Qt::red);
+            button->setObjectName(QStringLiteral("swatch%1").arg(i));
+            button->setAccessibleName(QStringLiteral("Swatch %1").arg(i));
+            button->setFocusPolicy(Qt::StrongFocus);
+            buttons->addWidget(button);
+            swatches << button;
+        }
+        buttons->addStretch(1);
+        row->setContent(content);
+        layout->addWidget(row);
+        window->resize(width, 80);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+    }
+
+    // Whether assistive technologies are told the swatch is off screen.
+    static bool offscreen(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->state().offscreen; }
+
+    static bool wheel(QWidget* target, QPoint angle)
+    {
+        const QPointF at = QPointF(target->rect().center());
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(target, &event);
+        return event.isAccepted();
+    }
+
+    void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    static constexpr int width = 200;
+    std::unique_ptr<QWidget> window;
+    SidewaysScrollRow* row = nullptr;
+    QList<QWidget*> swatches;
+};
+
+} // namespace
+
+TEST_F(SidewaysScrollRowTest, KeepsItsContentWholeAndShowsAnArrowAtEachCutEdge)
+{
+    QScrollBar* bar = row->horizontalScrollBar();
+    // Nothing is squeezed: the row scrolls over the content's natural width.
+    EXPECT_EQ(row->widget()->width(), row->widget()->sizeHint().width());
+    for (QWidget* swatch : swatches)
+        EXPECT_EQ(swatch->width(), swatch->sizeHint().width());
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_FALSE(row->backButton()->isVisible());
+    EXPECT_TRUE(row->forwardButton()->isVisible());
+    EXPECT_EQ(row->forwardButton()->objectName(), "scrollRightButton");
+    EXPECT_EQ(row->forwardButton()->accessibleName(), "Scroll Right");
+    EXPECT_EQ(row->backButton()->objectName(), "scrollLeftButton");
+    EXPECT_EQ(row->backButton()->accessibleName(), "Scroll Left");
+
+    // The arrow pages on to the end, where it goes and the one at the other edge shows.
+    for (int i = 0; i < 10 && row->forwardButton()->isVisible(); ++i)
+        click(row->forwardButton());
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_FALSE(row->forwardButton()->isVisible());
+    EXPECT_TRUE(row->backButton()->isVisible());
+    EXPECT_TRUE(row->isInView(swatches.last()));
+    click(row->backButton());
+    EXPECT_LT(bar->value(), bar->maximum());
+
+    // Wide enough for all: no arrow at all.
+    window->resize(600, 80);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_FALSE(row->backButton()->isVisible());
+    EXPECT_FALSE(row->forwardButton()->isVisible());
+}
+
+TEST_F(SidewaysScrollRowTest, EitherWheelScrollsItAndPassesOnAtTheEnd)
+{
+    QScrollBar* bar = row->horizontalScrollBar();
+    const struct {
+        QPoint angle;
+        int direction;
+    } cases[] = {{{0, -120}, 1}, {{-120, 0}, 1}, {{0, 120}, -1}, {{120, 0}, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle.x() * 1000 + c.angle.y());
+        bar->setValue(bar->maximum() / 2);
+        const int before = bar->value();
+        // What a control ignores, as every button does, goes on to the row.
+        EXPECT_TRUE(wheel(row->viewport(), c.angle));
+        EXPECT_EQ((bar->value() - before) * c.direction > 0, true);
+    }
+    // At an end the wheel goes on to what holds the row.
+    bar->setValue(0);
+    EXPECT_FALSE(wheel(row->viewport(), QPoint(0, 120)));
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(SidewaysScrollRowTest, TabBringsAControlIntoViewAndAClickLeavesTheRowWhereItIs)
+{
+    QScrollBar* bar = row->horizontalScrollBar();
+    ASSERT_FALSE(row->isInView(swatches[6]));
+    swatches[5]->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(swatches[5], Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), swatches[6]);
+    EXPECT_TRUE(row->isInView(swatches[6]));
+    QTest::keyClick(swatches[6], Qt::Key_Backtab);
+    QTest::keyClick(swatches[5], Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), swatches[4]);
+    EXPECT_TRUE(row->isInView(swatches[4]));
+
+    // A press on a control partly in view keeps it under the pointer, so its release lands on it.
+    bar->setValue(0);
+    QWidget* partly = swatches[3];
+    ASSERT_FALSE(row->isInView(partly));
+    ASSERT_TRUE(row->isInView(partly, false));
+    QTest::mousePress(partly, Qt::LeftButton, {}, QPoint(4, 21));
+    EXPECT_EQ(bar->value(), 0);
+    QTest::mouseRelease(partly, Qt::LeftButton, {}, QPoint(4, 21));
+}
+
+TEST_F(SidewaysScrollRowTest, AssistiveTechnologiesAreToldWhichControlsAreOffScreen)
+{
+    QScrollBar* bar = row->horizontalScrollBar();
+    // Wholly in view, under the fade at the cut edge, and past the edge.
+    EXPECT_FALSE(offscreen(swatches[0]));
+    EXPECT_FALSE(row->isInView(swatches[3]));
+    EXPECT_TRUE(offscreen(swatches[3]));
+    EXPECT_TRUE(offscreen(swatches[9]));
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(offscreen(swatches[0]));
+    EXPECT_FALSE(offscreen(swatches[9]));
+
+    // Otherwise the control reads as Qt's own button would.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(swatches[9]);
+    EXPECT_EQ(face->role(), QAccessible::Button);
+    EXPECT_EQ(face->text(QAccessible::Name), "Swatch 9");
+    ASSERT_TRUE(face->actionInterface());
+    EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    int clicks = 0;
+    QObject::connect(static_cast<QAbstractButton*>(swatches[9]), &QAbstractButton::clicked, [&] { ++clicks; });
+    face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 1);
+
+    // A button of the application outside any row is never off screen for it.
+    CircleColorButton alone(Qt::blue, window.get());
+    alone.move(-100, -100);
+    alone.show();
+    EXPECT_FALSE(offscreen(&alone));
+}
