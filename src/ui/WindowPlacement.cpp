@@ -31,6 +31,21 @@ bool isFramedWindow(const QWidget* widget)
     return (type == Qt::Window || type == Qt::Dialog) && !(widget->windowFlags() & Qt::FramelessWindowHint);
 }
 
+// Gives `window` the size `wanted`, cut to `room`. A window of fixed size keeps a fixed size;
+// a minimum that does not fit is lowered.
+void resizeWithin(QWidget* window, QSize wanted, QSize room)
+{
+    room = room.expandedTo(QSize(1, 1));
+    const QSize size = wanted.boundedTo(room);
+    if (window->minimumSize() == window->maximumSize()) {
+        window->setFixedSize(size);
+        return;
+    }
+    if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
+        window->setMinimumSize(minimum.boundedTo(room));
+    window->resize(size);
+}
+
 } // namespace
 
 QMargins WindowPlacement::frameMargins(const QWidget* window)
@@ -61,22 +76,42 @@ void WindowPlacement::fitAndCentre(QWidget* window, QSize wanted)
     }
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameMargins(window);
-    const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
-    const QSize size = wanted.boundedTo(room);
-    if (window->minimumSize() == window->maximumSize()) {
-        window->setFixedSize(size);
-    } else {
-        if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
-            window->setMinimumSize(minimum.boundedTo(room));
-        window->resize(size);
-    }
-
+    resizeWithin(window, wanted, area.size().shrunkBy(frame));
     // A window's position is its frame's: the frame is what is centred.
     QRect outer(QPoint(), window->size().grownBy(frame));
     outer.moveCenter(area.center());
-    outer.moveTopLeft(QPoint(std::max(outer.left(), area.left()), std::max(outer.top(), area.top())));
     window->setScreen(screen);
-    window->move(outer.topLeft());
+    window->move(fitted(outer, area).topLeft());
+}
+
+void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& savedFrame, QSize wanted)
+{
+    if (!savedFrame || !window->restoreGeometry(*savedFrame)) {
+        fitAndCentre(window, wanted);
+        return;
+    }
+    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = MainScreen::get();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameMargins(window);
+    const QPoint frameOffset(frame.left(), frame.top());
+    resizeWithin(window, window->size(), area.size().shrunkBy(frame));
+    const QRect outer = fitted(QRect(window->geometry().topLeft() - frameOffset, window->size().grownBy(frame)), area);
+    // Placed by its inside, as the frame was restored: a frame that needs no move keeps its
+    // place exactly, whatever the window manager's frame turns out to be.
+    window->setScreen(screen);
+    window->setGeometry(QRect(outer.topLeft() + frameOffset, window->size()));
+}
+
+QRect WindowPlacement::fitted(QRect frame, QRect area)
+{
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
 }
 
 } // namespace ovrin
