@@ -3,6 +3,9 @@
 #include "platform/MainScreen.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -46,6 +49,59 @@ void resizeWithin(QWidget* window, QSize wanted, QSize room)
     window->resize(size);
 }
 
+// Until a window manager has framed a window, its frame is a guess: once the window is first
+// exposed, its real frame is known, and a frame that then runs past the available area is
+// brought back into it.
+class FitWhenFramed : public QObject {
+public:
+    static constexpr auto name = "fitWhenFramed";
+
+    explicit FitWhenFramed(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(name));
+        window->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
+            m_window->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && m_window && watched == m_window->windowHandle()
+                   && m_window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            m_window->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &FitWhenFramed::fit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        deleteLater();
+        QScreen* screen = m_window ? m_window->screen() : nullptr;
+        if (!screen || !shownFrame(m_window))
+            return;
+        const QRect frame = m_window->frameGeometry();
+        const QRect inside = WindowPlacement::fitted(frame, screen->availableGeometry());
+        if (inside == frame)
+            return;
+        const QSize room = m_window->size() - (frame.size() - inside.size());
+        resizeWithin(m_window, room, room);
+        m_window->move(inside.topLeft());
+    }
+
+    QPointer<QWidget> m_window;
+};
+
+void fitWhenFramed(QWidget* window)
+{
+    if (isFramedWindow(window) && !window->findChild<QObject*>(QLatin1String(FitWhenFramed::name), Qt::FindDirectChildrenOnly))
+        new FitWhenFramed(window);
+}
+
 } // namespace
 
 QMargins WindowPlacement::frameMargins(const QWidget* window)
@@ -82,6 +138,7 @@ void WindowPlacement::fitAndCentre(QWidget* window, QSize wanted)
     outer.moveCenter(area.center());
     window->setScreen(screen);
     window->move(fitted(outer, area).topLeft());
+    fitWhenFramed(window);
 }
 
 void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& savedFrame, QSize wanted)
@@ -104,6 +161,7 @@ void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& 
     // place exactly, whatever the window manager's frame turns out to be.
     window->setScreen(screen);
     window->setGeometry(QRect(outer.topLeft() + frameOffset, window->size()));
+    fitWhenFramed(window);
 }
 
 QRect WindowPlacement::fitted(QRect frame, QRect area)
