@@ -491,8 +491,18 @@ Accessible Journey::reach(const QString& role, const QString& name, const QStrin
         if (line.isEmpty())
             break;
         const Accessible& seen = *line.constLast();
-        if (seen.showing() && cutOff(tree, target).isEmpty())
-            return expectWhole(target);
+        // A row just filled (the insert row opening) lays itself out again a moment later:
+        // in view means in view on a second look.
+        const auto inView = [&](const Accessible& in, const Accessible& object) {
+            return object.showing() && cutOff(in, target).isEmpty();
+        };
+        if (inView(tree, seen)) {
+            idle(300);
+            const Accessible again = screen();
+            if (const QList<const Accessible*> now = again.lineTo(target); !now.isEmpty() && inView(again, *now.constLast()))
+                return expectWhole(target);
+            continue;
+        }
         // The arrow of the innermost row around it that points its way.
         const Accessible* arrow = nullptr;
         for (auto around = line.crbegin() + 1; around != line.crend() && !arrow; ++around) {
