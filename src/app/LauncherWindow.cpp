@@ -31,9 +31,7 @@ void LauncherWindow::bringToFront()
 {
     if (!m_frameRestored) {
         m_frameRestored = true;
-        const auto frame = Defaults::shared().dataValue(frameKey);
-        if (!frame || !restoreGeometry(*frame))
-            WindowPlacement::fitAndCentre(this, size());
+        WindowPlacement::restore(this, Defaults::shared().dataValue(frameKey), size());
     }
     show();
     raise();

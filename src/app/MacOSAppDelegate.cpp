@@ -147,9 +147,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
     giveMenus(window, Menus::bar);
     window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
     const QString frameKey = editorFrameKey(id);
-    const auto frame = Defaults::shared().dataValue(frameKey);
-    if (!frame || !window->restoreGeometry(*frame))
-        WindowPlacement::fitAndCentre(window, WindowPlacement::wholeScreen);
+    WindowPlacement::restore(window, Defaults::shared().dataValue(frameKey), WindowPlacement::wholeScreen);
     QPointer<MacOSAppDelegate> self(this);
     QPointer<QWidget> guarded(window);
     new WindowCloseDelegate(window, [self, guarded, id, frameKey] {

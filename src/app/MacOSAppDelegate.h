@@ -138,7 +138,7 @@ public:
     // Onboarding has finished: the first-launch flag is stored and the application relaunches.
     void onboardingComplete();
     // Signs out and relaunches.
-    QCoro::Task<> logOut() override;
+    QCoro::Task<bool> logOut() override;
     // Starts the relaunch script, then asks to quit; the script starts the application
     // again once this process has ended.
     void relaunch();
@@ -166,6 +166,8 @@ public:
 Q_SIGNALS:
     // The onboarding flow has finished.
     void onboardingCompleted();
+    // The unsaved changes' question of a sign-out was answered (see logOut).
+    void signOutAnswered();
 
 private:
     void giveMenus(QWidget* window, Menus menus);
@@ -204,6 +206,9 @@ private:
     bool m_isRelaunching = false;
     // A quit question or its saves are under way.
     bool m_isTerminating = false;
+    // A sign-out waits for the quit's answer about unsaved changes before it reaches the backend.
+    enum class SignOut { none, asking, goingOn, cancelled };
+    SignOut m_signOut = SignOut::none;
     // The relaunch script started last, by id and process mark (so a reused id is never hit).
     qint64 m_relaunchScriptPid = 0;
     QString m_relaunchScriptMark;

@@ -16,7 +16,10 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include <qcorosignal.h>
+
 #include <csignal>
+#include <utility>
 
 namespace ovrin {
 
@@ -82,6 +85,12 @@ void MacOSAppDelegate::terminate()
 void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
     m_isTerminating = false;
+    if (m_signOut == SignOut::asking) {
+        // The sign-out goes on (or not) and quits itself once the backend has heard of it.
+        m_signOut = shouldTerminate ? SignOut::goingOn : SignOut::cancelled;
+        Q_EMIT signOutAnswered();
+        return;
+    }
     if (shouldTerminate)
         m_quitHook();
 }
@@ -213,15 +222,30 @@ void MacOSAppDelegate::onboardingComplete()
     relaunch();
 }
 
-QCoro::Task<> MacOSAppDelegate::logOut()
+QCoro::Task<bool> MacOSAppDelegate::logOut()
 {
     logLine(appTag + QStringLiteral("Logging out - clearing auth and relaunching"));
     QPointer<MacOSAppDelegate> self(this);
+    // Unsaved changes are asked about first, as quitting asks them; the backend hears of the
+    // sign-out only once the person goes on, so a Cancel leaves them signed in everywhere.
+    m_signOut = SignOut::asking;
+    relaunch();
+    if (m_signOut == SignOut::asking && !m_isRelaunching) {
+        m_signOut = SignOut::none;
+        co_return false;
+    }
+    if (m_signOut == SignOut::asking)
+        co_await qCoro(this, &MacOSAppDelegate::signOutAnswered);
+    if (!self)
+        co_return false;
+    if (std::exchange(m_signOut, SignOut::none) != SignOut::goingOn)
+        co_return false;
     auto signingOut = AuthManager::shared().logout();
     co_await std::move(signingOut);
     Defaults::shared().sync();
     if (self)
-        self->relaunch();
+        self->m_quitHook();
+    co_return true;
 }
 
 void MacOSAppDelegate::relaunch()

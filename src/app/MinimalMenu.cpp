@@ -14,7 +14,7 @@ namespace ovrin {
 MinimalMenu::MinimalMenu(QObject* parent) : QObject(parent)
 {
     // Linux shows a menu by its title, so the first menu is titled although the Mac's is not.
-    auto* appMenu = new QMenu(QStringLiteral("Ovrin"));
+    auto* appMenu = new QMenu(QStringLiteral("&Ovrin"));
     appMenu->setObjectName(QStringLiteral("ovrinMenu"));
     QAction* quit = appMenu->addAction(QStringLiteral("Quit Ovrin"));
     quit->setObjectName(QStringLiteral("quitItem"));
@@ -26,7 +26,7 @@ MinimalMenu::MinimalMenu(QObject* parent) : QObject(parent)
             QCoreApplication::quit();
     });
 
-    auto* editMenu = new QMenu(QStringLiteral("Edit"));
+    auto* editMenu = new QMenu(QStringLiteral("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
     for (const EditCommands::MenuItem& item : EditCommands::menuItems) {
         if (item.operation == EditCommands::Operation::selectAll)

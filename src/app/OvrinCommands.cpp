@@ -90,7 +90,7 @@ QMenu* OvrinCommands::addMenu(const QString& name, const QString& title)
 
 void OvrinCommands::buildAppMenu()
 {
-    QMenu* menu = addMenu(QStringLiteral("ovrinMenu"), QStringLiteral("Ovrin"));
+    QMenu* menu = addMenu(QStringLiteral("ovrinMenu"), QStringLiteral("&Ovrin"));
     m_checkForUpdates = addItem(menu, QStringLiteral("checkForUpdatesItem"), QStringLiteral("Check for Updates\u2026"),
                                 QStringLiteral("square.and.arrow.down"));
     connect(m_checkForUpdates, &QAction::triggered, this, [this] { m_updates->updater().checkForUpdates(); });
@@ -105,7 +105,7 @@ void OvrinCommands::buildAppMenu()
 
 void OvrinCommands::buildFileMenu()
 {
-    QMenu* menu = addMenu(QStringLiteral("fileMenu"), QStringLiteral("File"));
+    QMenu* menu = addMenu(QStringLiteral("fileMenu"), QStringLiteral("&File"));
     connect(addItem(menu, QStringLiteral("newPresentationItem"), QStringLiteral("New Presentation"),
                     QStringLiteral("plus"), QKeySequence(Qt::CTRL | Qt::Key_N)),
             &QAction::triggered, this, &CommandCoordinator::newPresentation);
@@ -129,7 +129,7 @@ void OvrinCommands::buildFileMenu()
 
 void OvrinCommands::buildEditMenu()
 {
-    QMenu* menu = addMenu(QStringLiteral("editMenu"), QStringLiteral("Edit"));
+    QMenu* menu = addMenu(QStringLiteral("editMenu"), QStringLiteral("&Edit"));
     m_undo = addItem(menu, QStringLiteral("undoItem"), QStringLiteral("Undo"), QStringLiteral("arrow.uturn.backward"),
                      QKeySequence(Qt::CTRL | Qt::Key_Z));
     connect(m_undo, &QAction::triggered, &m_coordinator, &CommandCoordinator::undo);
@@ -155,7 +155,7 @@ void OvrinCommands::buildEditMenu()
 
 void OvrinCommands::buildViewMenu()
 {
-    QMenu* menu = addMenu(QStringLiteral("viewMenu"), QStringLiteral("View"));
+    QMenu* menu = addMenu(QStringLiteral("viewMenu"), QStringLiteral("&View"));
     m_arcMode = addItem(menu, QStringLiteral("switchToArcModeItem"), QStringLiteral("Switch to Arc Mode"),
                         QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"),
                         QKeySequence(Qt::CTRL | Qt::Key_1));
@@ -168,7 +168,7 @@ void OvrinCommands::buildViewMenu()
 
 void OvrinCommands::buildInsertMenu()
 {
-    m_insertMenu = addMenu(QStringLiteral("insertMenu"), QStringLiteral("Insert"));
+    m_insertMenu = addMenu(QStringLiteral("insertMenu"), QStringLiteral("&Insert"));
     m_sectionMenu = m_insertMenu->addMenu(Icons::symbol(QStringLiteral("rectangle.dashed")), QStringLiteral("Section"));
     m_sectionMenu->setObjectName(QStringLiteral("sectionMenu"));
     for (StorySectionType type : StorySectionType::allCases())
@@ -193,7 +193,7 @@ void OvrinCommands::buildInsertMenu()
 
 void OvrinCommands::buildPlayMenu()
 {
-    m_playMenu = addMenu(QStringLiteral("playMenu"), QStringLiteral("Play"));
+    m_playMenu = addMenu(QStringLiteral("playMenu"), QStringLiteral("&Play"));
     connect(addItem(m_playMenu, QStringLiteral("presentItem"), QStringLiteral("Present"), QStringLiteral("play.fill"),
                     QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, &m_coordinator, &CommandCoordinator::present);
@@ -207,7 +207,7 @@ void OvrinCommands::buildPlayMenu()
 
 void OvrinCommands::buildHelpMenu()
 {
-    QMenu* menu = addMenu(QStringLiteral("helpMenu"), QStringLiteral("Help"));
+    QMenu* menu = addMenu(QStringLiteral("helpMenu"), QStringLiteral("&Help"));
     connect(addItem(menu, QStringLiteral("whereToStartItem"), QStringLiteral("Where to Start"),
                     QStringLiteral("questionmark.circle")),
             &QAction::triggered, this, &CommandCoordinator::showWhereToStartHelp);

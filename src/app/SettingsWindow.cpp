@@ -5,6 +5,7 @@
 #include "platform/Preferences.h"
 #include "platform/StoredInt.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -22,6 +23,15 @@ SettingsWindow::SettingsWindow(Updater& updater, QWidget* parent)
     // The content sets its own size (that of its selected tab); the window follows it.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(LaunchScreens::preferencesView(updater, *m_selectedTab));
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace ovrin

@@ -19,6 +19,10 @@ public:
 
     StoredInt& selectedTab() const { return *m_selectedTab; }
 
+protected:
+    // Escape closes it, as Close does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     StoredInt* m_selectedTab;
 };

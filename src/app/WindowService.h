@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QAbstractButton;
+
 namespace ovrin {
 
 // The window operations of the application delegate that commands and screens call. The
@@ -32,9 +34,14 @@ public:
                                         std::optional<int> startSlideIndex) = 0;
     virtual void openSettings() = 0;
     virtual void terminate() = 0;
-    // Signs the account out and relaunches on the signed-out path; never fails. A delegate
-    // without a sign-out of its own does nothing.
-    virtual QCoro::Task<void> logOut();
+    // Asks about unsaved changes as quitting does, then signs the account out and relaunches on
+    // the signed-out path; never fails. Answers whether the person went on (false after Cancel:
+    // still signed in). A delegate without a sign-out of its own does nothing and answers false.
+    virtual QCoro::Task<bool> logOut();
+
+    // The sign-out of a button: once, through the shared service; the button stays disabled
+    // while the program signs out and relaunches, and comes back after a Cancel.
+    static void logOutFrom(QAbstractButton* button);
 };
 
 } // namespace ovrin

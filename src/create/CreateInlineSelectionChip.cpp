@@ -12,6 +12,7 @@
 #include <QEnterEvent>
 #include <QFocusEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +54,8 @@ CreateInlineSelectionChip::CreateInlineSelectionChip(QString placeholderSystemIm
     updateAccessibleName();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Its capsule draws the keyboard focus ring.
+    setProperty("drawsOwnFocus", true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_closeTimer->setSingleShot(true);
     m_closeTimer->setInterval(closeDelayMs);
@@ -256,6 +259,16 @@ void CreateInlineSelectionChip::focusInEvent(QFocusEvent* event)
 {
     m_focusedByKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QAbstractButton::focusInEvent(event);
+}
+
+void CreateInlineSelectionChip::keyPressEvent(QKeyEvent* event)
+{
+    // Return opens it as Space does, as people expect of a control that opens a list.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 bool CreateInlineSelectionChip::eventFilter(QObject* watched, QEvent* event)

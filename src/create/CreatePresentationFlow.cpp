@@ -201,12 +201,16 @@ void CreatePresentationFlow::applyPrefill()
 
 void CreatePresentationFlow::keyPressEvent(QKeyEvent* event)
 {
-    // The dialog host's own Return and Escape handling never runs for the wizard.
+    // The dialog host's own Return handling never runs for the wizard; Escape cancels it at
+    // any step, as the first step's Cancel does.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        event->accept();
+        return;
     case Qt::Key_Escape:
         event->accept();
+        dismiss();
         return;
     default:
         QWidget::keyPressEvent(event);

@@ -113,6 +113,15 @@ void PresentationsView::showEvent(QShowEvent* event)
     ErrorBoundary::spawn(this, QStringLiteral("Reminder status"), [] { return RemindersManager::shared().fetchStatus(); });
 }
 
+void PresentationsView::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    // The launcher stays open behind an editor: coming back to the front is being shown again,
+    // and a presentation made meanwhile is in the list.
+    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow())
+        loadPresentations();
+}
+
 void PresentationsView::loadPresentations()
 {
     // The store is read here; the packages and thumbnails on a worker. A result that is not

@@ -1,6 +1,7 @@
 #include "launcher/ResourceStoryView.h"
 
 #include "launcher/StoryHeaderImage.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/MakerLinks.h"
 #include "platform/NamedColors.h"
@@ -108,7 +109,7 @@ void ResourceStoryView::buildOnStory()
     const QUrl address = storyAddress(m_story.link);
     if (address.isEmpty())
         return;
-    UrlOpener::open(address);
+    ErrorBoundary::spawn(this, QStringLiteral("Build on Story"), [address] { return UrlOpener::openOrTell(address); });
 }
 
 void ResourceStoryView::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingLabels.h"
 #include "onboarding/OnboardingViewModel.h"
 #include "onboarding/StageView.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/MakerLinks.h"
 #include "platform/NamedColors.h"
@@ -138,7 +139,7 @@ void FillEmailView::openPrivacyPolicy()
     const QUrl url = MakerLinks::page(QStringLiteral("/privacy"));
     if (url.isEmpty() || !url.isValid())
         return;
-    UrlOpener::open(url);
+    ErrorBoundary::spawn(this, QStringLiteral("Privacy Policy"), [url] { return UrlOpener::openOrTell(url); });
 }
 
 } // namespace ovrin

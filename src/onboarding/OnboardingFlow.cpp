@@ -14,6 +14,23 @@
 
 namespace ovrin {
 
+namespace {
+
+// The step's first control in the tab order takes the keys: the welcome's Start, a step's
+// field. In a window not yet active it becomes the control the window gives the keys to.
+void focusFirstControl(QWidget* view)
+{
+    for (QWidget* next = view->nextInFocusChain(); next != view; next = next->nextInFocusChain()) {
+        if (view->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
+            && next->isVisibleTo(view)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace
+
 OnboardingFlow::OnboardingFlow(std::function<void()> onComplete, std::unique_ptr<OnboardingAccount> account, QWidget* parent)
     : QWidget(parent)
     , m_onComplete(std::move(onComplete))
@@ -70,6 +87,7 @@ void OnboardingFlow::showStep()
     m_stepView = view;
     layout()->addWidget(view);
     view->show();
+    focusFirstControl(view);
 }
 
 void OnboardingFlow::paintEvent(QPaintEvent*)

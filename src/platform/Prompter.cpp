@@ -70,6 +70,8 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     auto* box = new QMessageBox(iconFor(alert.style), QApplication::applicationName(), alert.message,
                                 QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
+    if (alert.selectableText)
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QList<QAbstractButton*> buttons;
     for (const QString& title : alert.buttons)
         buttons.append(box->addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole));

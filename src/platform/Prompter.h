@@ -18,6 +18,8 @@ struct Alert {
     QString message;
     QString informativeText;
     QStringList buttons;
+    // Whether the texts can be selected and copied (an address to copy).
+    bool selectableText = false;
 };
 
 // Asks the user an alert and answers with the index of the chosen button. The production

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <QUrl>
+
+#include <qcorotask.h>
 
 #include <functional>
 
@@ -13,6 +17,13 @@ class UrlOpener {
 public:
     // Whether the system accepted the address; an empty or invalid one is refused.
     static bool open(const QUrl& url);
+
+    // Opens `url`; when the system cannot (no browser, no mail program), says so in an alert
+    // that shows the address, selectable, with a button that copies it. `failure` gives the
+    // alert's words where a screen has its own; the address and the buttons are added here.
+    static QCoro::Task<void> openOrTell(QUrl url, Alert failure = {});
+    // The address a person copies: a mail address without "mailto:" and its subject and body.
+    static QString shownAddress(const QUrl& url);
 
     // Tests receive every address instead of the system and answer for it; an empty function
     // uninstalls.

@@ -1,7 +1,6 @@
 #include "preferences/AccountPreferencesView.h"
 
 #include "app/WindowService.h"
-#include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "preferences/SettingRow.h"
@@ -203,14 +202,7 @@ void AccountPreferencesView::showEvent(QShowEvent* event)
 
 void AccountPreferencesView::signOut()
 {
-    // Once: the application relaunches when it is done.
-    m_signOut->setEnabled(false);
-    ErrorBoundary::spawn(this, QStringLiteral("Sign out"), []() -> QCoro::Task<> {
-        if (WindowService* service = WindowService::shared()) {
-            auto signingOut = service->logOut();
-            co_await std::move(signingOut);
-        }
-    });
+    WindowService::logOutFrom(m_signOut);
 }
 
 } // namespace ovrin

@@ -2,7 +2,6 @@
 
 #include "app/WindowService.h"
 #include "platform/Defaults.h"
-#include "platform/ErrorBoundary.h"
 #include "preferences/AnalyticsStatsDebugView.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
@@ -19,14 +18,7 @@ DebugPreferencesView::DebugPreferencesView(QWidget* parent) : QWidget(parent)
     m_logOut = new QPushButton(tr("Debug log out"));
     m_logOut->setObjectName(QStringLiteral("debugLogOutButton"));
     connect(m_logOut, &QPushButton::clicked, this, [this] {
-        // Once: the application relaunches when it is done.
-        m_logOut->setEnabled(false);
-        ErrorBoundary::spawn(this, QStringLiteral("Debug log out"), []() -> QCoro::Task<> {
-            if (WindowService* service = WindowService::shared()) {
-                auto signingOut = service->logOut();
-                co_await std::move(signingOut);
-            }
-        });
+        WindowService::logOutFrom(m_logOut);
     });
     // Written false, not removed: the key stays present.
     m_resetWelcome = new QPushButton(tr("Reset welcome animation"));

@@ -22,15 +22,12 @@ QString FeedbackMail::mailErrorMessage()
 
 QCoro::Task<void> FeedbackMail::send(QUrl url)
 {
-    if (url.isEmpty() || UrlOpener::open(url))
-        co_return;
     Alert alert;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("Mail Error");
     alert.informativeText = mailErrorMessage();
-    alert.buttons = {QStringLiteral("Ok")};
-    auto asking = Prompter::shared().ask(alert);
-    co_await std::move(asking);
+    auto opening = UrlOpener::openOrTell(std::move(url), std::move(alert));
+    co_await std::move(opening);
 }
 
 } // namespace ovrin

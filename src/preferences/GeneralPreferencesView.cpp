@@ -80,12 +80,12 @@ ToggleSwitch* boundSwitch(const QString& text, const char* name, const char* key
     return toggle;
 }
 
-void openPage(const QString& path)
+void openPage(QObject* context, const QString& path)
 {
     // Without a configured site there is no page to open.
     const QUrl page = MakerLinks::page(path);
     if (!page.isEmpty())
-        UrlOpener::open(page);
+        ErrorBoundary::spawn(context, path, [page] { return UrlOpener::openOrTell(page); });
 }
 
 } // namespace
@@ -107,9 +107,9 @@ GeneralPreferencesView::GeneralPreferencesView(Updater& updater, QWidget* parent
     connect(m_checkForUpdates, &QPushButton::clicked, this, [this] { m_updates->updater().checkForUpdates(); });
 
     m_privacy = linkButton(tr("Privacy Policy"), "privacyButton");
-    connect(m_privacy, &QPushButton::clicked, this, [] { openPage(QStringLiteral("/privacy")); });
+    connect(m_privacy, &QPushButton::clicked, this, [this] { openPage(this, QStringLiteral("/privacy")); });
     m_terms = linkButton(tr("Terms of Use"), "termsButton");
-    connect(m_terms, &QPushButton::clicked, this, [] { openPage(QStringLiteral("/terms")); });
+    connect(m_terms, &QPushButton::clicked, this, [this] { openPage(this, QStringLiteral("/terms")); });
     m_contact = linkButton(tr("Contact Us"), "contactButton");
     ButtonStyles::apply(m_contact, ButtonStyles::Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor());
     connect(m_contact, &QPushButton::clicked, this, &GeneralPreferencesView::contactUs);

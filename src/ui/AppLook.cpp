@@ -4,6 +4,7 @@
 #include "theme/FontRegistry.h"
 #include "theme/SystemFont.h"
 #include "ui/AppStyle.h"
+#include "ui/FocusIndicator.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ void AppLook::apply(QApplication& application)
     application.setStyle(new AppStyle);
     application.setPalette(palette());
     application.setFont(SystemFont::font(SystemFont::Style::body));
+    FocusIndicator::install(application);
 }
 
 QPalette AppLook::palette()

@@ -7,7 +7,8 @@ class QApplication;
 namespace ovrin {
 
 // The application's one look, set in one place: the shipped fonts registered and Inter as
-// the application font, the application's style and a light palette from the named colours.
+// the application font, the application's style, a light palette from the named colours, and the ring that shows
+// where the keyboard focus is.
 // The application's main and the interface tests call it; no screen styles itself.
 class AppLook {
 public:

@@ -11,8 +11,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -22,13 +24,16 @@
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextCharFormat>
+#include <QTextEdit>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
@@ -229,6 +234,8 @@ QPalette AppStyle::standardPalette() const { return AppLook::palette(); }
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     switch (metric) {
+    case PM_FocusFrameHMargin:
+    case PM_FocusFrameVMargin: return 3;
     case PM_ScrollBarExtent: return 10;
     case PM_ScrollBarSliderMin: return 32;
     case PM_IndicatorWidth:
@@ -403,6 +410,31 @@ void AppStyle::drawField(const QRectF& rect, const QStyleOption* option, QPainte
     painter->setPen(QPen(focused ? NamedColors::accentColor() : QColor(0, 0, 0, 40), 1));
     painter->drawPath(ContinuousCorners::roundedRect(inner, radius));
     painter->restore();
+}
+
+bool AppStyle::drawsOwnFocus(const QWidget* widget)
+{
+    if (!widget || widget->property("drawsOwnFocus").toBool())
+        return true;
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
+        || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)
+        || (qobject_cast<const QAbstractSlider*>(widget) && !qobject_cast<const QScrollBar*>(widget)))
+        return true;
+    // The bezels that draw a ring of their own (drawButtonBezel's last case).
+    const std::optional<ButtonStyles::Look> look = buttonLook(widget);
+    if (!look)
+        return false;
+    switch (look->kind) {
+    case Kind::plain:
+    case Kind::borderless:
+    case Kind::agent:
+    case Kind::borderedProminent:
+    case Kind::tinted:
+        return false;
+    default:
+        return true;
+    }
 }
 
 void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
@@ -776,6 +808,16 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     }
     case CE_MenuEmptyArea:
         return;
+    case CE_FocusFrame: {
+        // The keyboard focus ring of FocusIndicator, in the accent, as the fields draw theirs.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.75), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 6));
+        painter->restore();
+        return;
+    }
     case CE_ShapedFrame: {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame || frame->frameShape == QFrame::NoFrame || frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)

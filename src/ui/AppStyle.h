@@ -19,6 +19,11 @@ public:
     static void setTint(QWidget* widget, const QColor& tint);
     static QColor tintOf(const QWidget* widget);
 
+    // Whether `widget` shows its keyboard focus itself: a text field by its caret, a check box,
+    // radio button, slider or bordered button by the ring this style draws, a control that says
+    // so with the property "drawsOwnFocus". Every other control is ringed by FocusIndicator.
+    static bool drawsOwnFocus(const QWidget* widget);
+
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
     void polish(QPalette& palette) override;

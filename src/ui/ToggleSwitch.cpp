@@ -26,6 +26,8 @@ ToggleSwitch::ToggleSwitch(const QString& text, QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    // Its track shows the focus (see paintEvent).
+    setProperty("drawsOwnFocus", true);
     setSizePolicy(text.isEmpty() ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
     Motion::easeInOut(*m_animation, 0.15);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {

@@ -3,6 +3,9 @@
 #include "platform/MainScreen.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -29,6 +32,74 @@ bool isFramedWindow(const QWidget* widget)
 {
     const Qt::WindowType type = widget->windowType();
     return (type == Qt::Window || type == Qt::Dialog) && !(widget->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// Gives `window` the size `wanted`, cut to `room`. A window of fixed size keeps a fixed size;
+// a minimum that does not fit is lowered.
+void resizeWithin(QWidget* window, QSize wanted, QSize room)
+{
+    room = room.expandedTo(QSize(1, 1));
+    const QSize size = wanted.boundedTo(room);
+    if (window->minimumSize() == window->maximumSize()) {
+        window->setFixedSize(size);
+        return;
+    }
+    if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
+        window->setMinimumSize(minimum.boundedTo(room));
+    window->resize(size);
+}
+
+// Until a window manager has framed a window, its frame is a guess: once the window is first
+// exposed, its real frame is known, and a frame that then runs past the available area is
+// brought back into it.
+class FitWhenFramed : public QObject {
+public:
+    static constexpr auto name = "fitWhenFramed";
+
+    explicit FitWhenFramed(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(name));
+        window->installEventFilter(this);
+        if (QWindow* handle = window->windowHandle())
+            handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
+            m_window->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && m_window && watched == m_window->windowHandle()
+                   && m_window->windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            m_window->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, &FitWhenFramed::fit, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        deleteLater();
+        QScreen* screen = m_window ? m_window->screen() : nullptr;
+        if (!screen || !shownFrame(m_window))
+            return;
+        const QRect frame = m_window->frameGeometry();
+        const QRect inside = WindowPlacement::fitted(frame, screen->availableGeometry());
+        if (inside == frame)
+            return;
+        const QSize room = m_window->size() - (frame.size() - inside.size());
+        resizeWithin(m_window, room, room);
+        m_window->move(inside.topLeft());
+    }
+
+    QPointer<QWidget> m_window;
+};
+
+void fitWhenFramed(QWidget* window)
+{
+    if (isFramedWindow(window) && !window->findChild<QObject*>(QLatin1String(FitWhenFramed::name), Qt::FindDirectChildrenOnly))
+        new FitWhenFramed(window);
 }
 
 } // namespace
@@ -61,22 +132,44 @@ void WindowPlacement::fitAndCentre(QWidget* window, QSize wanted)
     }
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameMargins(window);
-    const QSize room = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
-    const QSize size = wanted.boundedTo(room);
-    if (window->minimumSize() == window->maximumSize()) {
-        window->setFixedSize(size);
-    } else {
-        if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
-            window->setMinimumSize(minimum.boundedTo(room));
-        window->resize(size);
-    }
-
+    resizeWithin(window, wanted, area.size().shrunkBy(frame));
     // A window's position is its frame's: the frame is what is centred.
     QRect outer(QPoint(), window->size().grownBy(frame));
     outer.moveCenter(area.center());
-    outer.moveTopLeft(QPoint(std::max(outer.left(), area.left()), std::max(outer.top(), area.top())));
     window->setScreen(screen);
-    window->move(outer.topLeft());
+    window->move(fitted(outer, area).topLeft());
+    fitWhenFramed(window);
+}
+
+void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& savedFrame, QSize wanted)
+{
+    if (!savedFrame || !window->restoreGeometry(*savedFrame)) {
+        fitAndCentre(window, wanted);
+        return;
+    }
+    QScreen* screen = QGuiApplication::screenAt(window->geometry().center());
+    if (!screen)
+        screen = MainScreen::get();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameMargins(window);
+    const QPoint frameOffset(frame.left(), frame.top());
+    resizeWithin(window, window->size(), area.size().shrunkBy(frame));
+    const QRect outer = fitted(QRect(window->geometry().topLeft() - frameOffset, window->size().grownBy(frame)), area);
+    // Placed by its inside, as the frame was restored: a frame that needs no move keeps its
+    // place exactly, whatever the window manager's frame turns out to be.
+    window->setScreen(screen);
+    window->setGeometry(QRect(outer.topLeft() + frameOffset, window->size()));
+    fitWhenFramed(window);
+}
+
+QRect WindowPlacement::fitted(QRect frame, QRect area)
+{
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    return frame;
 }
 
 } // namespace ovrin

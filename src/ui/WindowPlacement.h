@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMargins>
+#include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class QWidget;
 
@@ -17,6 +21,16 @@ public:
     // of the main screen (MainScreen) leaves inside the frame, and puts the frame in the middle
     // of that area. A window of fixed size keeps a fixed size; a minimum that does not fit is lowered.
     static void fitAndCentre(QWidget* window, QSize wanted);
+
+    // Before `window` is shown: gives it the frame saved by QWidget::saveGeometry, fitted into
+    // the available area of the screen that frame lies on (the main screen when it lies on none)
+    // as fitAndCentre() fits a new window: a frame saved on a larger screen, or one the window's
+    // least size made larger, comes back whole on this one. Without a usable saved frame it is
+    // fitAndCentre(window, wanted).
+    static void restore(QWidget* window, const std::optional<QByteArray>& savedFrame, QSize wanted);
+
+    // The outer frame `frame` cut to the size of `area` and moved, as little as it takes, into it.
+    static QRect fitted(QRect frame, QRect area);
 
     // As large as the screen allows: the size to ask fitAndCentre() for a window that fills it.
     static constexpr QSize wholeScreen{16777215, 16777215};

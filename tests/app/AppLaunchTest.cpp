@@ -174,7 +174,7 @@ TEST_F(AppLaunchTest, TheStoredStateChoosesThePathAndWhatFollowsLaunching)
             EXPECT_TRUE(QTest::qWaitForWindowExposed(launcher));
             EXPECT_TRUE(area.contains(launcher->frameGeometry()));
             EXPECT_LE((launcher->frameGeometry().center() - area.center()).manhattanLength(), 40);
-            EXPECT_EQ(menuTitles(launcher).first(), QStringLiteral("Ovrin"));
+            EXPECT_EQ(menuTitles(launcher).first(), QStringLiteral("&Ovrin"));
             EXPECT_GT(menuTitles(launcher).size(), 2);
         } else {
             EXPECT_EQ(launch->app(), nullptr);
@@ -190,7 +190,7 @@ TEST_F(AppLaunchTest, TheStoredStateChoosesThePathAndWhatFollowsLaunching)
             // Every window of the signed-out path carries the minimal menu.
             ASSERT_TRUE(delegate.onboardingWindow());
             EXPECT_TRUE(delegate.onboardingWindow()->isVisible());
-            EXPECT_EQ(menuTitles(delegate.onboardingWindow()), QStringList({"Ovrin", "Edit"}));
+            EXPECT_EQ(menuTitles(delegate.onboardingWindow()), QStringList({"&Ovrin", "&Edit"}));
         }
         launch.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -225,7 +225,7 @@ TEST_F(AppLaunchTest, TheAnimationHandsItsWindowAndSoundToTheDelegate)
     EXPECT_EQ(ScriptedAnimation::last, nullptr);
     EXPECT_TRUE(player);
     EXPECT_TRUE(centre && centre->isVisible());
-    EXPECT_EQ(menuTitles(centre), QStringList({"Ovrin", "Edit"}));
+    EXPECT_EQ(menuTitles(centre), QStringList({"&Ovrin", "&Edit"}));
 
     // Showing onboarding again brings the same window forward.
     CapturedOutput again;
@@ -313,7 +313,7 @@ TEST_F(AppLaunchTest, TheLauncherKeepsItsFrameReportsFocusAndOnlyHidesOnClose)
     QPointer<LauncherWindow> launcher = app.launcherWindow();
     EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
 
-    launcher->setGeometry(QRect(QPoint(40, 50), QSize(1000, 700)));
+    launcher->setGeometry(QRect(QPoint(40, 50), QSize(1000, 640)));
     const QRect frame = launcher->geometry();
     CapturedOutput out;
     ASSERT_TRUE(launcher->close());

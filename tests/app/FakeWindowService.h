@@ -28,11 +28,14 @@ public:
     }
     void openSettings() override { calls << QStringLiteral("openSettings"); }
     void terminate() override { calls << QStringLiteral("terminate"); }
-    QCoro::Task<void> logOut() override
+    QCoro::Task<bool> logOut() override
     {
         calls << QStringLiteral("logOut");
-        co_return;
+        co_return logOutGoesOn;
     }
+
+    // The answer of the sign-out's question: false is a Cancel.
+    bool logOutGoesOn = true;
 
     QStringList calls;
     QList<PresentationDocument::Pointer> opened;

@@ -187,7 +187,7 @@ TEST_F(Menus, MenusComeInTheirOrderWithTheirTitlesAndShortcuts)
     QStringList titles;
     for (QMenu* m : controller.commands().menus())
         titles << m->title();
-    EXPECT_EQ(titles, QStringList({"Ovrin", "File", "Edit", "View", "Insert", "Play", "Help"}));
+    EXPECT_EQ(titles, QStringList({"&Ovrin", "&File", "&Edit", "&View", "&Insert", "&Play", "&Help"}));
     const std::pair<const char*, const char*> shortcuts[] = {
         {"newPresentationItem", "Ctrl+N"}, {"openItem", "Ctrl+O"},          {"saveItem", "Ctrl+S"},
         {"undoItem", "Ctrl+Z"},            {"redoItem", "Ctrl+Shift+Z"},    {"switchToArcModeItem", "Ctrl+1"},
@@ -200,6 +200,34 @@ TEST_F(Menus, MenusComeInTheirOrderWithTheirTitlesAndShortcuts)
     for (const auto& [name, keys] : shortcuts)
         EXPECT_EQ(item(QString::fromLatin1(name))->shortcut().toString(), QString::fromLatin1(keys)) << name;
     EXPECT_EQ(item(QStringLiteral("checkForUpdatesItem"))->text(), QStringLiteral("Check for Updates\u2026"));
+}
+
+TEST_F(Menus, AltAndTheUnderlinedLetterOpenEachMenuOfTheBar)
+{
+    QMainWindow window;
+    auto* field = new QLineEdit(&window);
+    window.setCentralWidget(field);
+    QMenuBar* bar = controller.installMenuBar(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QSet<QChar> letters;
+    for (QAction* title : bar->actions()) {
+        SCOPED_TRACE(title->text().toStdString());
+        const QKeySequence mnemonic = QKeySequence::mnemonic(title->text());
+        ASSERT_FALSE(mnemonic.isEmpty()) << "every title underlines a letter";
+        const QChar letter = title->text().at(title->text().indexOf(QLatin1Char('&')) + 1).toLower();
+        EXPECT_FALSE(letters.contains(letter)) << "each its own";
+        letters.insert(letter);
+        if (!title->isVisible())
+            continue;
+        QTest::keyClick(&window, Qt::Key(mnemonic[0].key()), Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return title->menu()->isVisible(); }, 2000));
+        QTest::keyClick(title->menu(), Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !title->menu()->isVisible(); }, 2000));
+    }
+    EXPECT_EQ(letters.size(), bar->actions().size());
 }
 
 TEST_F(Menus, EachItemReachesItsOperation)

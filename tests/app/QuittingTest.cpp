@@ -369,7 +369,7 @@ TEST_F(QuittingTest, OnboardingCompleteStoresTheFlagAndRelaunches)
     EXPECT_EQ(ours(out).value(0), "[AppDelegate] Onboarding complete - setting flag and relaunching");
 }
 
-TEST_F(QuittingTest, LogOutSignsOutThenRelaunchesAndACancelledQuitStaysSignedOut)
+TEST_F(QuittingTest, LogOutAsksAboutUnsavedChangesFirstAndSignsOutOnlyWhenThePersonGoesOn)
 {
     // An account of the test's own, signed in through credentials in a keychain in memory;
     // the backend's address answers nothing, so its sign-out call fails and is only logged.
@@ -390,19 +390,31 @@ TEST_F(QuittingTest, LogOutSignsOutThenRelaunchesAndACancelledQuitStaysSignedOut
     await(account.start());
     ASSERT_TRUE(account.authState().isAuthenticated());
 
+    // Cancel: still signed in, here and at the backend, and nothing quits.
     openDocument(QStringLiteral("Draft"));
     prompter = ScriptedPrompter({2});
-    CapturedOutput out;
-    await(app->logOut());
+    {
+        CapturedOutput out;
+        EXPECT_FALSE(await(app->logOut()));
+        EXPECT_TRUE(account.authState().isAuthenticated());
+        EXPECT_FALSE(keychain.items.isEmpty());
+        EXPECT_EQ(started.size(), 1);
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(app->isRelaunching());
+        EXPECT_EQ(ours(out), QStringList({"[AppDelegate] Logging out - clearing auth and relaunching",
+                                          tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),
+                                          tag + "Found 1 dirty document(s), showing alert",
+                                          tag + "User cancelled quit"}));
+    }
+
+    // Don't Save: signed out, then the program quits for its relaunch.
+    prompter = ScriptedPrompter({1});
+    EXPECT_TRUE(await(app->logOut()));
     EXPECT_FALSE(account.authState().isAuthenticated());
     EXPECT_TRUE(keychain.items.isEmpty());
-    EXPECT_EQ(started.size(), 1);
-    EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(app->isRelaunching());
-    EXPECT_EQ(ours(out), QStringList({"[AppDelegate] Logging out - clearing auth and relaunching",
-                                      tag + "Relaunch scheduled for " + QCoreApplication::applicationFilePath(),
-                                      tag + "Found 1 dirty document(s), showing alert",
-                                      tag + "User cancelled quit"}));
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(app->isRelaunching());
 }
 
 TEST_F(QuittingTest, TheFileOpenRequestOpensOnlyDocumentFiles)

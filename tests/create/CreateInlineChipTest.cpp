@@ -298,6 +298,26 @@ TEST_F(ChipTest, ChoosingCallsTheOwnerOnceBeforeThePopoverClosesAndReopeningShow
     QApplication::processEvents();
 }
 
+TEST_F(ChipTest, ReturnOpensAChipAsSpaceDoes)
+{
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        auto* chip = makeChip(QStringLiteral("clock.fill"), CreateContextOptions::durationOptions(), lengthColours(),
+                              {}, {}, &window);
+        chip->move(20, 20);
+        chip->show();
+        chip->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chip, key);
+        ASSERT_TRUE(chip->isPopoverPresented());
+        EXPECT_TRUE(chip->isPopoverPinnedOpen());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chip->popoverContent()->isKeyboardFocused(); }, 10000));
+        QTest::keyClick(chip->popoverContent(), Qt::Key_Escape);
+        EXPECT_FALSE(chip->isPopoverPresented());
+        delete chip;
+        QApplication::processEvents();
+    }
+}
+
 TEST_F(ChipTest, ADismissalClearsThePinAndAClickReopens)
 {
     auto* chip = makeChip(QStringLiteral("clock.fill"), CreateContextOptions::durationOptions(), lengthColours(),

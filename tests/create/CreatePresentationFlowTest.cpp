@@ -589,24 +589,34 @@ TEST_F(CreatePresentationFlowTest, WindowPictures)
 
 namespace ovrin::test {
 
-TEST_F(CreatePresentationFlowTest, ADialogHostGetsNeitherReturnNorEscape)
+TEST_F(CreatePresentationFlowTest, ReturnOnlyGoesForwardAndEscapeCancelsAtEveryStep)
 {
-    QDialog dialog;
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* hosted = new CreatePresentationFlow(&dialog);
-    layout->addWidget(hosted);
-    dialog.show();
-    QTest::qWait(0);
-    auto* step = qobject_cast<CreateContextStep*>(hosted->stepWidget());
-    ASSERT_TRUE(step);
-    QTest::keyClick(step->titleField(), Qt::Key_Escape);
-    QTest::keyClick(step->titleField(), Qt::Key_Return);
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(dialog.result(), 0);
-    EXPECT_EQ(hosted->validationAttempt(), 1) << "Return ran the forward action only";
-    EXPECT_EQ(dialog.windowTitle(), CreateViewModel::defaultNavigationTitle);
-    EXPECT_FALSE(hosted->forwardButton()->autoDefault());
-    EXPECT_FALSE(hosted->backButton()->autoDefault());
+    for (const bool secondStep : {false, true}) {
+        SCOPED_TRACE(secondStep ? "second step" : "first step");
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* hosted = new CreatePresentationFlow(&dialog);
+        layout->addWidget(hosted);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* step = qobject_cast<CreateContextStep*>(hosted->stepWidget());
+        ASSERT_TRUE(step);
+        QTest::keyClick(step->titleField(), Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(hosted->validationAttempt(), 1) << "Return ran the forward action only";
+        EXPECT_EQ(dialog.windowTitle(), CreateViewModel::defaultNavigationTitle);
+        EXPECT_FALSE(hosted->forwardButton()->autoDefault());
+        EXPECT_FALSE(hosted->backButton()->autoDefault());
+        if (secondStep) {
+            answerContext(*hosted->viewModel());
+            hosted->handleNext();
+            ASSERT_EQ(hosted->viewModel()->currentStep(), CreateStep::intent);
+        }
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : hosted, Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
 }
 
 } // namespace ovrin::test
@@ -615,25 +625,46 @@ namespace ovrin::test {
 
 TEST_F(CreatePresentationFlowTest, AFolderThatCannotBeWrittenFailsTheSave)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes any folder; the path below a regular file covers root";
     showAndSettle();
-    const QString locked = folder.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(locked));
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    savePath = locked + QStringLiteral("/Talk.ovrn");
-    QString printed;
-    {
-        CapturedOutput output;
-        finish();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 20000));
-        printed = output.text();
+    // A folder below a regular file cannot be written by anyone, root included (CI runs as
+    // root); a folder without write permission stops everyone else.
+    QFile blocker(folder.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString readOnly = folder.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        QString folder;
+        bool holdsForRoot;
+    } cases[] = {
+        {"below a regular file", folder.filePath(QStringLiteral("file/folder")), true},
+        {"without write permission", readOnly, false},
+    };
+    // On the last step, where Done saves.
+    answerContext(*flow->viewModel());
+    flow->handleNext();
+    flow->viewModel()->setSelectedPurposes({QStringLiteral("Educate")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.holdsForRoot && ::geteuid() == 0)
+            continue;
+        savePath = c.folder + QStringLiteral("/Talk.ovrn");
+        QString printed;
+        {
+            CapturedOutput output;
+            flow->handleNext();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return output.text().contains(QStringLiteral("Failed to save")); }, 20000));
+            printed = output.text();
+        }
+        EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: "))) << printed.toStdString();
+        EXPECT_TRUE(host.isVisible());
+        EXPECT_FALSE(QFile::exists(*savePath));
+        EXPECT_TRUE(tracked.isEmpty());
     }
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: "))) << printed.toStdString();
-    EXPECT_TRUE(host.isVisible());
-    EXPECT_TRUE(QDir(locked).isEmpty());
-    EXPECT_TRUE(tracked.isEmpty());
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(QDir(readOnly).isEmpty());
 }
 
 } // namespace ovrin::test

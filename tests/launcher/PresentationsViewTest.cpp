@@ -103,6 +103,24 @@ TEST_F(PresentationsViewTest, ListsTheRecentsNewestFirstEachTimeItIsShown)
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Newest"), QStringLiteral("Newer"), QStringLiteral("Older")}));
 }
 
+TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBackToTheFront)
+{
+    auto page = shownPage();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    EXPECT_TRUE(page->cards().isEmpty());
+    // An editor in front while the wizard writes a new presentation; then the launcher again.
+    QWidget editor;
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    addRecent(writePackage(QStringLiteral("Just made")), QStringLiteral("Just made"), 1);
+    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Just made")}));
+}
+
 // A thumbnail is made for the screen's pixels and drawn one to one: not the stored picture
 // scaled on every paint, nor a picture of one pixel a point enlarged at ratio 2.
 TEST_F(PresentationsViewTest, ThumbnailsAtEveryPixelRatioAreMadeForTheScreen)

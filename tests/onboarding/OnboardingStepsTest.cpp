@@ -149,6 +149,32 @@ TEST_F(OnboardingStepsTest, WelcomeStartsTheFlow)
     EXPECT_EQ(model->currentStep(), Step::email);
 }
 
+TEST_F(OnboardingStepsTest, EachStepsFirstControlTakesTheFirstKeys)
+{
+    OnboardingFlow flow({}, std::make_unique<test::FakeOnboardingAccount>());
+    flow.resize(800, 600);
+    flow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&flow));
+    // Start with the keyboard, then an e-mail typed at once lands in the field.
+    auto* welcome = qobject_cast<WelcomeView*>(flow.stepView());
+    ASSERT_TRUE(welcome);
+    ASSERT_EQ(QApplication::focusWidget(), welcome->stage()->primaryButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(flow.viewModel()->currentStep(), Step::email);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ada@example.com"));
+    EXPECT_EQ(flow.viewModel()->email(), QStringLiteral("ada@example.com"));
+
+    const auto focusIn = [](const QWidget* control) {
+        return control && (QApplication::focusWidget() == control || control->isAncestorOf(QApplication::focusWidget()));
+    };
+    flow.viewModel()->setCurrentStep(Step::code);
+    EXPECT_TRUE(focusIn(qobject_cast<VerifyEmailView*>(flow.stepView())->codeField()));
+    flow.viewModel()->setCurrentStep(Step::name);
+    EXPECT_TRUE(focusIn(qobject_cast<FillNameView*>(flow.stepView())->nameField()));
+    flow.viewModel()->setCurrentStep(Step::upcoming);
+    EXPECT_TRUE(focusIn(qobject_cast<UpcomingPresentationView*>(flow.stepView())->modePicker())) << "its first question";
+}
+
 TEST_F(OnboardingStepsTest, EmailStepShapeTestLoadingReturnAndAlert)
 {
     model->setCurrentStep(Step::email);

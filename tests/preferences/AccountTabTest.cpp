@@ -142,6 +142,15 @@ TEST_F(AccountTab, EditDoesNothingAndSignOutActsOnce)
     QApplication::processEvents();
     EXPECT_EQ(windows.calls, QStringList{"logOut"});
     EXPECT_FALSE(view->signOutButton()->isEnabled());
+
+    // Cancelled at the question about unsaved changes: still signed in, Sign Out usable again.
+    windows.logOutGoesOn = false;
+    const auto again = make(signedIn(user("ada@example.com", "Ada")));
+    again->show();
+    again->signOutButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(windows.calls, QStringList({"logOut", "logOut"}));
+    EXPECT_TRUE(again->signOutButton()->isEnabled());
 }
 
 TEST_F(AccountTab, ALongAddressWraps)

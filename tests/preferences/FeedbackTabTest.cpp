@@ -157,7 +157,7 @@ TEST_F(FeedbackTab, NewOpensTheFeedbackMailOrTellsWhereToWrite)
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message, "Mail Error");
     EXPECT_TRUE(prompter.asked[0].informativeText.endsWith(QString::fromLatin1(MakerLinks::feedbackAddress)));
-    EXPECT_EQ(prompter.asked[0].buttons, QStringList{"Ok"});
+    EXPECT_EQ(prompter.asked[0].buttons, (QStringList{"Copy Address", "OK"}));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "app/LaunchScreens.h"
+#include "app/SettingsWindow.h"
 #include "platform/Defaults.h"
 #include "platform/MakerLinks.h"
 #include "platform/Preferences.h"
@@ -14,7 +16,9 @@
 #include "PreferencesFixture.h"
 #include "support/Snapshot.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -95,6 +99,28 @@ TEST_F(PreferencesWindow, TheViewTakesTheSizeOfTheSelectedTab)
         EXPECT_EQ(view->height(), content.height() + chrome) << tag;
         EXPECT_EQ(view->width(), std::max(content.width(), barWidth) + frame) << tag;
         EXPECT_EQ(view->tabs()->currentWidget()->findChild<QWidget*>()->size(), content) << tag;
+    }
+}
+
+TEST_F(PreferencesWindow, EscapeClosesTheSettingsWindowFromEveryTab)
+{
+    LaunchScreens::setPreferencesView([this](Updater& given, StoredInt& tab) -> QWidget* {
+        return new PreferencesView(given, tab, signedIn(user(maintainer)));
+    });
+    SettingsWindow window(updater);
+    LaunchScreens::setPreferencesView({});
+    auto* view = window.findChild<PreferencesView*>();
+    ASSERT_TRUE(view);
+    for (int tab = 0; tab < view->tabs()->count(); ++tab) {
+        SCOPED_TRACE(view->tabs()->tabText(tab).toStdString());
+        view->tabs()->setCurrentIndex(tab);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The keys go where Tab takes them, as a person's would.
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &window, Qt::Key_Escape);
+        EXPECT_FALSE(window.isVisible()) << (focus ? focus->metaObject()->className() : "no focus");
     }
 }
 
@@ -192,6 +218,23 @@ TEST_F(PreferencesWindow, LegalPagesFromTheMakersSiteOnly)
     general.privacyButton()->click();
     general.termsButton()->click();
     EXPECT_EQ(opened, (QList<QUrl>{QUrl("https://ovrin.example/privacy"), QUrl("https://ovrin.example/terms")}));
+
+    // No browser: the person is told, sees the address, and can copy it.
+    opens = false;
+    ScriptedPrompter answers({0, 1});
+    ScopedShared<Prompter> installed(answers);
+    QGuiApplication::clipboard()->clear();
+    general.privacyButton()->click();
+    general.termsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked.size() == 2; }, 5000));
+    for (const Alert& alert : answers.asked) {
+        EXPECT_EQ(alert.message, "The address couldn't be opened.");
+        EXPECT_EQ(alert.buttons, (QStringList{"Copy Address", "OK"}));
+        EXPECT_TRUE(alert.selectableText);
+    }
+    EXPECT_TRUE(answers.asked[0].informativeText.endsWith("\n\nhttps://ovrin.example/privacy"));
+    EXPECT_TRUE(answers.asked[1].informativeText.endsWith("\n\nhttps://ovrin.example/terms"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://ovrin.example/privacy") << "copied on the first, not the second";
 }
 
 TEST_F(PreferencesWindow, ContactUsMailLinks)
@@ -238,8 +281,9 @@ TEST_F(PreferencesWindow, ContactUsMailLinks)
     EXPECT_EQ(answers.asked[1].message, "Mail Error");
     EXPECT_EQ(answers.asked[1].informativeText,
               "It seems we encountered an error directing you to your mail client. You can still send your feedback at "
-                  + QString::fromLatin1(MakerLinks::feedbackAddress));
-    EXPECT_EQ(answers.asked[1].buttons, QStringList{"Ok"});
+                  + QString::fromLatin1(MakerLinks::feedbackAddress) + "\n\n" + QString::fromLatin1(MakerLinks::feedbackAddress));
+    EXPECT_EQ(answers.asked[1].buttons, (QStringList{"Copy Address", "OK"}));
+    EXPECT_TRUE(answers.asked[1].selectableText);
 }
 
 TEST_F(PreferencesWindow, DebugResetsAndASingleLogOut)

@@ -141,7 +141,7 @@ TEST(FontRegistrationTest, EveryShippedFaceQtDoesNotListIsNamed)
     // The shipped files with Inter's italic ones missing: Inter is listed upright only.
     QTemporaryDir resources;
     const QString shipped = FontRegistry::fontsFolder();
-    const QString packages = resources.filePath(QStringLiteral("node_modules"));
+    const QString packages = resources.filePath(QStringLiteral("fonts"));
     for (const QString& scope : {QStringLiteral("@fontsource-variable"), QStringLiteral("@fontsource")}) {
         QDir(packages).mkpath(scope);
         for (const QString& package : QDir(shipped + u'/' + scope).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {

@@ -7,6 +7,7 @@
 #include "support/ShownText.h"
 #include "support/UiTest.h"
 #include "ui/ButtonStyles.h"
+#include "ui/FocusIndicator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,47 @@ TEST_F(AppLookTest, LabelsToolTipsAndAlertsShowTextAsWritten)
     box->buttons().first()->click();
     test::await(std::move(asked));
     EXPECT_EQ(seen, (QStringList{texts[0], texts[1]}));
+}
+
+TEST_F(AppLookTest, TabShowsWhereTheFocusIsAndAClickHidesTheRing)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* plain = new QToolButton;
+    plain->setText(QStringLiteral("Plain"));
+    plain->setFocusPolicy(Qt::StrongFocus);
+    auto* prominent = new QPushButton(QStringLiteral("Prominent"));
+    ButtonStyles::apply(prominent, ButtonStyles::Kind::borderedProminent, ButtonStyles::Size::regular);
+    auto* field = new QLineEdit;
+    auto* bordered = new QPushButton(QStringLiteral("Bordered"));
+    for (QWidget* control : std::initializer_list<QWidget*>{plain, prominent, field, bordered})
+        layout->addWidget(control);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::mouseClick(&window, Qt::LeftButton);
+    plain->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr) << "no ring until the keyboard moves the focus";
+
+    const struct {
+        QWidget* focus;
+        QWidget* ringed;
+    } steps[] = {{prominent, prominent}, {field, nullptr}, {bordered, nullptr}, {plain, plain}};
+    for (const auto& step : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), step.focus);
+        EXPECT_EQ(FocusIndicator::ringedWidget(), step.ringed) << step.focus->metaObject()->className();
+    }
+    const QImage ringed = window.grab().toImage();
+    const QRect around = QRect(plain->pos(), plain->size()).adjusted(-2, -2, 2, 2);
+    int accentPixels = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            accentPixels += qAbs(ringed.pixelColor(x, y).hue() - NamedColors::accentColor().hue()) < 12
+                            && ringed.pixelColor(x, y).saturation() > 60;
+    EXPECT_GT(accentPixels, around.width()) << "the ring is drawn around the control";
+
+    QTest::mouseClick(prominent, Qt::LeftButton);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
 }
 
 namespace {

@@ -80,3 +80,53 @@ TEST_F(WindowPlacementTest, WindowsFitTheAvailableAreaWithTheirFrameAndAreCentre
         EXPECT_LE(window->minimumHeight(), room.height());
     }
 }
+
+TEST_F(WindowPlacementTest, ASavedFrameIsCutToTheAreaAndMovedOnlyAsFarAsItTakes)
+{
+    const QRect laptop(0, 0, 1366, 740);
+    const QRect small(1366, 0, 1024, 570);
+    const struct {
+        const char* name;
+        QRect frame;
+        QRect area;
+        QRect expected;
+    } cases[] = {
+        {"fits: stays", {100, 80, 900, 600}, laptop, {100, 80, 900, 600}},
+        {"runs past the bottom", {233, 224, 904, 630}, laptop, {233, 110, 904, 630}},
+        {"left of the area", {-300, 20, 800, 500}, laptop, {0, 20, 800, 500}},
+        {"taller and wider than the area", {1400, 40, 1808, 1108}, small, small},
+        {"wider only, on the right", {2000, 100, 1200, 400}, small, {1366, 100, 1024, 400}},
+        {"on another screen's place", {100, 100, 600, 400}, small, {1366, 100, 600, 400}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WindowPlacement::fitted(c.frame, c.area), c.expected) << describe(WindowPlacement::fitted(c.frame, c.area)).toStdString();
+    }
+}
+
+TEST_F(WindowPlacementTest, ARestoredFrameFitsTheScreenItOpensOnAndItsLeastSizeGivesWay)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget opener;
+    opener.resize(200, 100);
+    showPlaced(opener);
+    QByteArray saved;
+    {
+        QWidget larger;
+        larger.setGeometry(QRect(area.topLeft() + QPoint(30, 40), area.size() + QSize(600, 400)));
+        saved = larger.saveGeometry();
+    }
+    QWidget window;
+    window.setMinimumSize(area.size() + QSize(10, 10));
+    WindowPlacement::restore(&window, saved, QSize(300, 200));
+    showPlaced(window);
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << describe(window.frameGeometry()).toStdString();
+    EXPECT_EQ(window.frameGeometry().size(), area.size());
+
+    // Nothing usable saved: a new window's place.
+    QWidget fresh;
+    WindowPlacement::restore(&fresh, QByteArray("not a frame"), QSize(300, 200));
+    showPlaced(fresh);
+    EXPECT_EQ(fresh.size(), QSize(300, 200));
+    EXPECT_LE((fresh.frameGeometry().center() - area.center()).manhattanLength(), 2);
+}
