@@ -164,6 +164,33 @@ public:
     }
 };
 
+// The row as assistive technologies see it: what it shows (its viewport) and the arrows at
+// its cut edges, which Qt's own scroll area leaves out as they are not among its parts.
+class RowAccessible : public QAccessibleWidget {
+public:
+    explicit RowAccessible(SidewaysScrollRow* row) : QAccessibleWidget(row, QAccessible::Client) {}
+
+    int childCount() const override { return int(parts().size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> all = parts();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child ? int(parts().indexOf(qobject_cast<QWidget*>(child->object()))) : -1;
+    }
+
+private:
+    QList<QWidget*> parts() const
+    {
+        const auto* row = static_cast<SidewaysScrollRow*>(widget());
+        return {row->viewport(), row->backButton(), row->forwardButton()};
+    }
+};
+
 // Qt's own factory gives the application's buttons and plain widgets generic interfaces that
 // know nothing of rows; those this application makes get the ones above instead, the same in
 // all but that. Whether one sits in a row is asked each time, since a widget is often named
@@ -173,6 +200,8 @@ QAccessibleInterface* rowPartFactory(const QString&, QObject* object)
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)
         return nullptr;
+    if (auto* row = qobject_cast<SidewaysScrollRow*>(widget))
+        return new RowAccessible(row);
     const QMetaObject* type = widget->metaObject();
     if (!QByteArray(type->className()).startsWith("ovrin::"))
         return nullptr;

@@ -5,6 +5,7 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QSet>
 
 namespace ovrin::journeys {
 
@@ -108,7 +109,7 @@ QStringList Accessible::visibleTexts() const
                                       QStringLiteral("menu item"), QStringLiteral("list item")};
     QStringList texts;
     for (const Accessible* object : flatten())
-        if (!object->name.trimmed().isEmpty() && readable.contains(object->role))
+        if (object->showing() && !object->name.trimmed().isEmpty() && readable.contains(object->role))
             texts.append(QStringLiteral("%1 \"%2\"").arg(object->role, object->name.simplified()));
     return texts;
 }
@@ -145,9 +146,11 @@ Accessible AtSpi::application(const QString& name)
 
 // Reads a whole level of the tree at once: the calls for every object of the level are sent
 // before any reply is awaited, so a deep tree costs one round trip per level, not per object.
-// Objects that are not showing are read but not descended into.
+// Hidden objects are read but not descended into; objects off the screen are (a control
+// scrolled out of its row is there to scroll to).
 void AtSpi::fill(QList<Accessible*> level)
 {
+    QSet<const Accessible*> hidden;
     while (!level.isEmpty()) {
         struct Pending {
             QDBusPendingCall children, role, name, state, extents;
@@ -183,10 +186,19 @@ void AtSpi::fill(QList<Accessible*> level)
                 argument.endStructure();
                 object->extents = QRect(x * m_scale, y * m_scale, w * m_scale, h * m_scale);
             }
-            // The application object itself carries no showing state.
-            if (object->role != QStringLiteral("application") && !object->showing())
+            // Showing means every object around it shows too: what lies within an object off
+            // the screen (a row scrolled out of view) is not showing, whatever it says.
+            if (hidden.contains(object) && !object->states.isEmpty())
+                object->states[AtSpi::stateShowing / 32] &= ~(1u << (AtSpi::stateShowing % 32));
+            // The application object itself carries no showing state. A hidden object (Qt gives
+            // it no place) is not descended into; one scrolled out of view (off the screen, in
+            // a place outside its row) still holds its parts.
+            if (object->role != QStringLiteral("application") && !object->showing() && object->extents.isEmpty())
                 continue;
             object->children = references(calls.children.reply());
+            if (object->role != QStringLiteral("application") && !object->showing())
+                for (Accessible& child : object->children)
+                    hidden.insert(&child);
         }
         for (Accessible* object : level)
             for (Accessible& child : object->children)

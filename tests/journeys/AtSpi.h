@@ -24,13 +24,13 @@ struct Accessible {
     bool has(int state) const;
     bool showing() const;
     QPoint centre() const { return extents.center(); }
-    // This object and every showing descendant, depth first.
+    // This object and every descendant read, depth first (showing or not).
     QList<const Accessible*> flatten() const;
     // The same object of the application (its bus address), in this tree or another read later.
     bool isSameAs(const Accessible& other) const { return service == other.service && path == other.path; }
     // The objects from this one down to the object, both included; empty when it is not here.
     QList<const Accessible*> lineTo(const Accessible& object) const;
-    // The first showing descendant (or this) of the role whose name matches exactly.
+    // The first descendant read (or this), showing or not, of the role whose name matches exactly.
     const Accessible* find(const QString& role, const QString& name) const;
     // What a person would read here: the names of the showing labels, buttons and fields.
     QStringList visibleTexts() const;
@@ -46,7 +46,8 @@ public:
     bool isConnected() const { return m_bus.isConnected(); }
     // Qt gives extents in its points; objects read here carry them in the screen's pixels.
     void setScale(int scale) { m_scale = scale; }
-    // The showing tree of the application of that name, or a null object when none runs.
+    // The tree of the application of that name, down to its hidden objects, or a null object
+    // when none runs.
     Accessible application(const QString& name);
 
     QString text(const Accessible& object);

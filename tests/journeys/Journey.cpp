@@ -469,8 +469,8 @@ Accessible Journey::click(const QString& role, const QString& name, const QStrin
 
 Accessible Journey::reach(const QString& role, const QString& name, const QString& window)
 {
-    // Out of view in its row it may be read as off the screen, not showing: it is looked for
-    // among everything its window holds.
+    // Out of view in its row it reads as off the screen, not showing: it is looked for among
+    // everything its window holds, then brought in as a person would, by the row's arrows.
     Accessible target;
     waitUntil(
         [&] {
@@ -483,33 +483,48 @@ Accessible Journey::reach(const QString& role, const QString& name, const QStrin
             return false;
         },
         QStringLiteral("%1 \"%2\" in the window \"%3\"").arg(role, name, window));
-    const auto inView = [&](const Accessible& tree) {
+    QString unseen;
+    // A page of the row is most of its width, so a control comes wholly into view within a few.
+    for (int page = 0; page < 20; ++page) {
+        const Accessible tree = screen();
         const QList<const Accessible*> line = tree.lineTo(target);
-        return !line.isEmpty() && line.constLast()->showing() && cutOff(tree, target).isEmpty();
-    };
-    for (const bool down : {true, false}) {
-        for (Accessible tree = screen(); !inView(tree); tree = screen()) {
-            const QList<const Accessible*> line = withinItsWindow(tree.lineTo(target));
-            if (line.isEmpty())
+        if (line.isEmpty())
+            break;
+        const Accessible& seen = *line.constLast();
+        // A row just filled (the insert row opening) lays itself out again a moment later:
+        // in view means in view on a second look.
+        const auto inView = [&](const Accessible& in, const Accessible& object) {
+            return object.showing() && cutOff(in, target).isEmpty();
+        };
+        if (inView(tree, seen)) {
+            idle(300);
+            const Accessible again = screen();
+            if (const QList<const Accessible*> now = again.lineTo(target); !now.isEmpty() && inView(again, *now.constLast()))
                 return expectWhole(target);
-            // The innermost part that cuts it is the row that scrolls.
-            const QRect before = line.constLast()->extents;
-            const auto row = std::find_if(line.crbegin() + 1, line.crend(), [&](const Accessible* around) {
-                return !around->extents.isEmpty() && !around->extents.contains(before);
-            });
-            if (row == line.crend())
-                return expectWhole(target);
-            desktop().wheel((*row)->centre(), down);
-            // A notch that moves nothing means the row is at its end that way.
-            bool moved = false;
-            for (QDeadlineTimer deadline(2000); !moved && !deadline.hasExpired(); idle(100)) {
-                const QList<const Accessible*> now = screen().lineTo(target);
-                moved = !now.isEmpty() && now.constLast()->extents != before;
-            }
-            if (!moved)
+            continue;
+        }
+        // The arrow of the innermost row around it that points its way.
+        const Accessible* arrow = nullptr;
+        for (auto around = line.crbegin() + 1; around != line.crend() && !arrow; ++around) {
+            const QString towards = seen.centre().x() < (*around)->centre().x() ? QStringLiteral("Scroll Left")
+                                                                                 : QStringLiteral("Scroll Right");
+            for (const Accessible& part : (*around)->children)
+                if (part.role == QStringLiteral("push button") && part.name == towards && part.showing())
+                    arrow = &part;
+        }
+        unseen = QStringLiteral("it stays out of view at %1, with no arrow shown its way or after every page").arg(where(seen.extents));
+        if (!arrow)
+            break;
+        const QRect before = seen.extents;
+        m_desktop->click(expectWhole(*arrow).centre());
+        for (QDeadlineTimer deadline(2000); !deadline.hasExpired(); idle(100)) {
+            const QList<const Accessible*> now = screen().lineTo(target);
+            if (now.isEmpty() || now.constLast()->extents != before)
                 break;
         }
     }
+    if (!unseen.isEmpty())
+        fail(QStringLiteral("the %1 \"%2\" brought wholly into view, but %3").arg(role, name, unseen));
     return expectWhole(target);
 }
 

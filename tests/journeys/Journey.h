@@ -113,8 +113,9 @@ protected:
     Accessible expectWhole(const Accessible& object);
     // Why the object is not seen whole in this tree (cut by what, where); empty when it is.
     QString cutOff(const Accessible& tree, const Accessible& object) const;
-    // Waits for the object; when a row or list that scrolls cuts it, turns the wheel over that
-    // row (down, then up) until the object is seen whole. Gives it as seen then.
+    // Waits for the object, shown or scrolled out of view; while it is not wholly in view,
+    // clicks the arrow ("Scroll Left" / "Scroll Right") of the row around it that points its
+    // way. Gives it as seen whole then.
     Accessible reach(const QString& role, const QString& name, const QString& window = {});
     // The text an object holds (a text field's contents).
     QString textOf(const Accessible& object);

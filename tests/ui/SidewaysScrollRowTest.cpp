@@ -176,3 +176,31 @@ TEST_F(SidewaysScrollRowTest, AssistiveTechnologiesAreToldWhichControlsAreOffScr
     alone.show();
     EXPECT_FALSE(offscreen(&alone));
 }
+
+// The arrows at the cut edges are in the row's accessible tree, named and pressable, so a
+// screen reader (and a pointer guided by one) finds them while they are shown.
+TEST_F(SidewaysScrollRowTest, TheArrowsAreInTheAccessibleTreeWhileShown)
+{
+    const auto arrowsInTree = [&] {
+        QStringList names;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* child = face->child(i);
+            if (child->role() == QAccessible::Button && !child->state().invisible)
+                names << child->text(QAccessible::Name);
+            EXPECT_EQ(face->indexOfChild(child), i);
+            EXPECT_EQ(child->parent()->object(), row);
+        }
+        return names;
+    };
+    QScrollBar* bar = row->horizontalScrollBar();
+    EXPECT_EQ(arrowsInTree(), QStringList{"Scroll Right"});
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_EQ(arrowsInTree(), (QStringList{"Scroll Left", "Scroll Right"}));
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(arrowsInTree(), QStringList{"Scroll Left"});
+
+    QAccessibleInterface* back = QAccessible::queryAccessibleInterface(row->backButton());
+    back->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() < bar->maximum(); }));
+}
