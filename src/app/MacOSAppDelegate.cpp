@@ -374,8 +374,17 @@ void MacOSAppDelegate::welcomeAnimationComplete()
         return;
     // The centre window is the onboarding window from now on, with the menus and close rule
     // of one; the sound the animation started plays on to its end.
-    if (QWidget* window = m_animationController->centerWindow())
+    if (QWidget* window = m_animationController->centerWindow()) {
         adoptOnboardingWindow(window);
+        // The curtains held the keys while they played: the step now shown takes them, at its
+        // first control (the welcome's Start).
+        for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain()) {
+            if (window->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()) {
+                next->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     if (QObject* player = m_animationController->audioPlayer()) {
         player->setParent(this);
         m_startupSoundPlayer = player;

@@ -251,7 +251,9 @@ TEST_P(ScreensAndKeys, OnboardingTakesTheEmailTypedRightAfterStart)
 {
     launch();
     waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
-    click(QStringLiteral("push button"), QStringLiteral("Start"));
+    // With the keyboard alone: the welcome's Start holds the keys once the curtains are open.
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
+    desktop().key(QStringLiteral("space"));
     const Accessible email = waitFor(QStringLiteral("text"), QStringLiteral("Email"));
     desktop().type(QStringLiteral("ada@example.com"));
     waitUntil([&] { return textOf(email).contains(QStringLiteral("ada@example.com")); },
