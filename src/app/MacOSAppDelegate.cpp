@@ -15,6 +15,7 @@
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
 #include "ui/FileDialog.h"
+#include "ui/FocusIndicator.h"
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
@@ -376,14 +377,8 @@ void MacOSAppDelegate::welcomeAnimationComplete()
     // of one; the sound the animation started plays on to its end.
     if (QWidget* window = m_animationController->centerWindow()) {
         adoptOnboardingWindow(window);
-        // The curtains held the keys while they played: the step now shown takes them, at its
-        // first control (the welcome's Start).
-        for (QWidget* next = window->nextInFocusChain(); next != window; next = next->nextInFocusChain()) {
-            if (window->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible()) {
-                next->setFocus(Qt::OtherFocusReason);
-                break;
-            }
-        }
+        // The curtains held the keys while they played: the step now shown takes them.
+        FocusIndicator::focusFirstControl(window);
     }
     if (QObject* player = m_animationController->audioPlayer()) {
         player->setParent(this);

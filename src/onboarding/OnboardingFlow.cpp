@@ -8,28 +8,12 @@
 #include "onboarding/VerifyEmailView.h"
 #include "onboarding/WelcomeView.h"
 #include "ui/BadgeTitles.h"
+#include "ui/FocusIndicator.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace ovrin {
-
-namespace {
-
-// The step's first control in the tab order takes the keys: the welcome's Start, a step's
-// field. In a window not yet active it becomes the control the window gives the keys to.
-void focusFirstControl(QWidget* view)
-{
-    for (QWidget* next = view->nextInFocusChain(); next != view; next = next->nextInFocusChain()) {
-        if (view->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
-            && next->isVisibleTo(view)) {
-            next->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-}
-
-} // namespace
 
 OnboardingFlow::OnboardingFlow(std::function<void()> onComplete, std::unique_ptr<OnboardingAccount> account, QWidget* parent)
     : QWidget(parent)
@@ -87,7 +71,7 @@ void OnboardingFlow::showStep()
     m_stepView = view;
     layout()->addWidget(view);
     view->show();
-    focusFirstControl(view);
+    FocusIndicator::focusFirstControl(view);
 }
 
 void OnboardingFlow::paintEvent(QPaintEvent*)

@@ -75,4 +75,15 @@ void FocusIndicator::follow(QWidget* widget)
     m_frame->raise();
 }
 
+void FocusIndicator::focusFirstControl(QWidget* view)
+{
+    for (QWidget* next = view->nextInFocusChain(); next != view; next = next->nextInFocusChain()) {
+        if (view->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
+            && next->isVisibleTo(view)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
 } // namespace ovrin

@@ -21,6 +21,11 @@ public:
     // The control ringed now, if any.
     static QWidget* ringedWidget();
 
+    // Gives the keys to the first control of `view` in the tab order that is enabled and
+    // visible in it (a step's field, a welcome's Start). In a window not yet active it becomes
+    // the control the window gives the keys to.
+    static void focusFirstControl(QWidget* view);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
