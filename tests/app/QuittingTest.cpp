@@ -19,7 +19,7 @@
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 
-#include "QuietAnalyticsAPI.h"
+#include "DelegateFixture.h"
 
 #include "../editor/Fixtures.h"
 
@@ -54,16 +54,10 @@ QStringList ours(CapturedOutput& out)
 // A registry of the test's own documents, a scripted prompter, and a delegate whose quit and
 // process starts are recorded: nothing here ends the test's event loop or starts a program
 // unless the test asks for one.
-class QuittingTest : public UiTest {
+class QuittingTest : public DelegateFixture {
 protected:
     QuittingTest()
-        : m_analytics(std::make_unique<QuietAnalyticsAPI>(),
-                      []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("token"); },
-                      [](quint64) -> QCoro::Task<void> { co_return; })
-        , m_installedAnalytics(m_analytics)
-        , m_installedCoordinator(coordinator)
-        , m_installedDocuments(documents)
-        , m_installedPrompter(prompter)
+        : m_installedPrompter(prompter)
     {
         app->setQuitHook([this] {
             ++quits;
@@ -78,12 +72,7 @@ protected:
             return startedPid;
         });
     }
-    ~QuittingTest() override
-    {
-        app.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        (void)QTest::qWaitFor([this] { return !m_analytics.hasRunningJobs(); }, 5000);
-    }
+    ~QuittingTest() override { app.reset(); }
 
     QUrl savedFile(const QString& title, const QString& name = {})
     {
@@ -124,12 +113,7 @@ protected:
     }
     bool waitForQuit() { return QTest::qWaitFor([this] { return quits > 0; }, 10000); }
 
-    ScopedDefaults defaults;
-    QTemporaryDir folder;
-    CommandCoordinator coordinator;
-    DocumentCoordinator documents;
     ScriptedPrompter prompter;
-    std::optional<MacOSAppDelegate> app{std::in_place};
     int quits = 0;
     bool dirtyAtQuit = false;
     QList<QStringList> started;
@@ -137,10 +121,6 @@ protected:
     std::optional<QString> startFailure;
 
 private:
-    AnalyticsManager m_analytics;
-    ScopedShared<AnalyticsManager> m_installedAnalytics;
-    ScopedShared<CommandCoordinator> m_installedCoordinator;
-    ScopedShared<DocumentCoordinator> m_installedDocuments;
     ScopedShared<Prompter> m_installedPrompter;
 };
 
