@@ -185,21 +185,18 @@ TEST_P(ScreensAndKeys, TheKeyboardAloneClosesOpensAndMovesThroughTheEditor)
         }
     };
 
-    focusWindow(window);
-    desktop().key(QStringLiteral("ctrl+comma"));
-    waitForWindow(QStringLiteral("Settings"));
-    desktop().key(QStringLiteral("Escape"));
-    expectSoon([&] { return !desktop().windowTitles().contains(QStringLiteral("Settings")); },
-               QStringLiteral("Escape to close Settings"));
-    closeLeftOpen(QStringLiteral("Settings"));
-
-    focusWindow(window);
-    desktop().key(QStringLiteral("ctrl+n"));
-    waitForWindow(QStringLiteral("New Presentation"));
-    desktop().key(QStringLiteral("Escape"));
-    expectSoon([&] { return !desktop().windowTitles().contains(QStringLiteral("New Presentation")); },
-               QStringLiteral("Escape to cancel the New Presentation window"));
-    closeLeftOpen(QStringLiteral("New Presentation"));
+    // Opens a window by its shortcut and expects Escape to take it away again.
+    const auto escapeCloses = [&](const QString& shortcut, const QString& title, const QString& what) {
+        focusWindow(window);
+        desktop().key(shortcut);
+        waitForWindow(title);
+        desktop().key(QStringLiteral("Escape"));
+        expectSoon([&] { return !desktop().windowTitles().contains(title); }, what);
+        closeLeftOpen(title);
+    };
+    escapeCloses(QStringLiteral("ctrl+comma"), QStringLiteral("Settings"), QStringLiteral("Escape to close Settings"));
+    escapeCloses(QStringLiteral("ctrl+n"), QStringLiteral("New Presentation"),
+                 QStringLiteral("Escape to cancel the New Presentation window"));
 
     focusWindow(window);
     desktop().key(QStringLiteral("alt+f"));
