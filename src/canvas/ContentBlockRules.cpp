@@ -1,6 +1,7 @@
 #include "canvas/ContentBlockRules.h"
 
 #include "theme/Color.h"
+#include "theme/VariableFont.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace ovrin {
 namespace {
 
 constexpr double minimumContentWidth = 100;
-constexpr double minimumImageScale = 0.4;
+constexpr double minimumSlideScale = 0.4;
 
 } // namespace
 
@@ -38,15 +39,15 @@ double ContentBlockRules::controlColumnWidth(const CanvasLayout& layout)
     return std::max(layout.margins.trailing, 0.0);
 }
 
-double ContentBlockRules::imageScale(const CanvasLayout& layout)
+double ContentBlockRules::slideScale(const CanvasLayout& layout)
 {
     const QSizeF size = layout.availableSize;
-    return std::max(std::max(size.width(), size.height()) / SlideLayout::referenceWidth, minimumImageScale);
+    return std::max(std::max(size.width(), size.height()) / SlideLayout::referenceWidth, minimumSlideScale);
 }
 
 double ContentBlockRules::imageHeight(const ImageBlock& block, const CanvasLayout& layout)
 {
-    return std::max(block.imageHeight, 0.0) * imageScale(layout);
+    return std::max(block.imageHeight, 0.0) * slideScale(layout);
 }
 
 double ContentBlockRules::imageCornerRadius(const ImageBlock& block, const CanvasLayout& layout)
@@ -81,6 +82,21 @@ QColor ContentBlockRules::blockTextColor(const TextBlock& block, const Slide& sl
 SlideLayout::TableColors ContentBlockRules::tableColors(const Slide& slide, const Theme& theme)
 {
     return SlideLayout::tableColors(theme.tableStyle, slide.usesAltScheme);
+}
+
+QFont ContentBlockRules::textFont(BlockType type, const Theme& theme, const CanvasLayout& layout)
+{
+    if (type == BlockType::presenterNotes)
+        return VariableFont::editorFont(type);
+    const double scale = slideScale(layout);
+    return SlideLayout::drawnFont(SlideLayout::textFont(theme, type, scale), scale);
+}
+
+SlideLayout::TableFonts ContentBlockRules::tableFonts(const Theme& theme, const CanvasLayout& layout)
+{
+    const double scale = slideScale(layout);
+    const SlideLayout::TableFonts fonts = SlideLayout::tableFonts(theme, scale);
+    return {SlideLayout::drawnFont(fonts.header, scale), SlideLayout::drawnFont(fonts.body, scale)};
 }
 
 } // namespace ovrin

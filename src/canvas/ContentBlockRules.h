@@ -7,6 +7,7 @@
 #include "theme/Theme.h"
 
 #include <QColor>
+#include <QFont>
 
 namespace ovrin {
 
@@ -26,8 +27,9 @@ public:
     // Width of the side arrangement's control column (the trailing margin).
     static double controlColumnWidth(const CanvasLayout& layout);
 
-    // Canvas points per slide unit: the larger side over 1920, at least 0.4.
-    static double imageScale(const CanvasLayout& layout);
+    // Canvas points per slide unit: the larger side over 1920, at least 0.4. Images and
+    // slide text are shown at this scale.
+    static double slideScale(const CanvasLayout& layout);
     static double imageHeight(const ImageBlock& block, const CanvasLayout& layout);
     static double imageCornerRadius(const ImageBlock& block, const CanvasLayout& layout);
 
@@ -40,6 +42,11 @@ public:
     // the theme's in the slide's scheme.
     static QColor blockTextColor(const TextBlock& block, const Slide& slide, const Theme& theme);
     static SlideLayout::TableColors tableColors(const Slide& slide, const Theme& theme);
+    // Slide text is set in the renderer's fonts at the canvas's scale, so it reads on the
+    // canvas as it will on the slide. Presenter notes are no slide text and keep the
+    // editor's font.
+    static QFont textFont(BlockType type, const Theme& theme, const CanvasLayout& layout);
+    static SlideLayout::TableFonts tableFonts(const Theme& theme, const CanvasLayout& layout);
 };
 
 } // namespace ovrin

@@ -10,7 +10,6 @@
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
 #include "platform/NamedColors.h"
-#include "theme/VariableFont.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
@@ -62,13 +61,13 @@ public:
         setObjectName(QStringLiteral("contentBlockDisplay"));
     }
 
-    void showText(const TextBlock& block, const QColor& color)
+    void showText(const TextBlock& block, const QColor& color, const QFont& font)
     {
         m_image.reset();
         m_text = block.content;
         // Painted, not a label: a screen reader reads the block by this name.
         setAccessibleName(m_text);
-        m_font = VariableFont::editorFont(block.type);
+        setFont(font);
         m_color = color;
         m_alignment = block.contentAlignment;
         m_measured.reset();
@@ -112,7 +111,7 @@ public:
     {
         if (!m_measured || m_measured->first != width) {
             const double inner = width - m_padding.left() - m_padding.right();
-            const double content = m_image ? m_imageHeight : BlockDrawing::textHeight(m_text, m_font, inner);
+            const double content = m_image ? m_imageHeight : BlockDrawing::textHeight(m_text, font(), inner);
             m_measured.emplace(width, content + m_padding.top() + m_padding.bottom());
         }
         return m_measured->second;
@@ -124,7 +123,7 @@ protected:
         QPainter painter(this);
         const QRectF inner = QRectF(rect()).marginsRemoved(m_padding);
         if (!m_image) {
-            BlockDrawing::paintText(painter, inner, m_text, m_font, m_color, m_alignment);
+            BlockDrawing::paintText(painter, inner, m_text, font(), m_color, m_alignment);
             return;
         }
         if (const std::optional<QString> caption = placeholderText()) {
@@ -137,7 +136,6 @@ protected:
 private:
     QMarginsF m_padding;
     QString m_text;
-    QFont m_font;
     QColor m_color;
     ContentAlignment m_alignment = ContentAlignment::leading;
     std::optional<SlideImageSource::Picture> m_image;
@@ -284,18 +282,21 @@ void ContentBlockView::refresh()
     // (and a drag that follows) when the focus swaps the form for the editing one.
     if (const TableBlock* table = m_block.tableBlock()) {
         if (!m_table) {
-            m_table = new TableContentBlockDisplayView(*table, ContentBlockRules::tableColors(slide, theme), this);
+            m_table = new TableContentBlockDisplayView(*table, ContentBlockRules::tableColors(slide, theme),
+                                                       ContentBlockRules::tableFonts(theme, m_layout), this);
             m_table->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         m_table->setBlock(*table);
         m_table->setColors(ContentBlockRules::tableColors(slide, theme));
+        m_table->setFonts(ContentBlockRules::tableFonts(theme, m_layout));
     } else {
         if (!m_display) {
             m_display = new ContentBlockDisplay(m_config.blockPadding, this);
             m_display->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         if (const TextBlock* text = m_block.textBlock())
-            m_display->showText(*text, ContentBlockRules::blockTextColor(*text, slide, theme));
+            m_display->showText(*text, ContentBlockRules::blockTextColor(*text, slide, theme),
+                                ContentBlockRules::textFont(text->type, theme, m_layout));
         else if (const ImageBlock* image = m_block.imageBlock())
             m_display->showImage(*image, ContentBlockRules::imageHeight(*image, m_layout),
                                  ContentBlockRules::imageCornerRadius(*image, m_layout));
@@ -324,7 +325,8 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
         if (!m_textEditor) {
             const bool isNewlyCreated = m_viewModel.newlyCreatedBlockId() == text->id;
             m_textEditor = new TextContentBlockEditingView(
-                *text, m_slide, m_layout, isNewlyCreated, ContentBlockRules::blockTextColor(*text, slide, theme),
+                *text, m_slide, m_layout, ContentBlockRules::textFont(text->type, theme, m_layout), isNewlyCreated,
+                ContentBlockRules::blockTextColor(*text, slide, theme),
                 ContentBlockRules::placeholderColor(slide, theme), m_viewModel, this);
             connect(m_textEditor, &TextContentBlockEditingView::contentHeightChanged, this,
                     &ContentBlockView::contentResized);
@@ -333,6 +335,7 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
         m_textEditor->setBlock(*text);
         m_textEditor->setColors(ContentBlockRules::blockTextColor(*text, slide, theme),
                                 ContentBlockRules::placeholderColor(slide, theme));
+        m_textEditor->setTextFont(ContentBlockRules::textFont(text->type, theme, m_layout));
     } else if (m_textEditor) {
         // Later, not now: the focus may leave from inside the editor's own key handler.
         m_textEditor->hide();
@@ -343,13 +346,15 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
     if (shown == ContentBlockRules::Form::tableEditing && table) {
         if (!m_tableEditor) {
             m_tableEditor = new TableContentBlockEditingView(m_slide, *table, m_viewModel,
-                                                             ContentBlockRules::tableColors(slide, theme), this);
+                                                             ContentBlockRules::tableColors(slide, theme),
+                                                             ContentBlockRules::tableFonts(theme, m_layout), this);
             connect(m_tableEditor, &TableContentBlockEditingView::contentHeightChanged, this,
                     &ContentBlockView::contentResized);
             m_tableEditor->show();
         }
         m_tableEditor->setBlock(*table);
         m_tableEditor->setColors(ContentBlockRules::tableColors(slide, theme));
+        m_tableEditor->setFonts(ContentBlockRules::tableFonts(theme, m_layout));
     } else if (m_tableEditor) {
         m_tableEditor->hide();
         m_tableEditor->deleteLater();

@@ -57,7 +57,7 @@ public:
     // A drag is over the block: a bar above it shows where the drop goes.
     bool isDropTarget() const { return m_dropTarget; }
     void setDropTarget(bool target);
-    // Reads the slide and the theme again for the colours.
+    // Reads the slide and the theme again for the colours and fonts.
     void refresh();
     // A click at `at` (in the view's coordinates) goes on into the editing form of a focused
     // text or table block: the caret lands where it was, so the next keys reach the block.

@@ -49,7 +49,7 @@ double ImageContentBlockHandle::resizedHeight(double initialHeight, double dragO
                                               const std::optional<CanvasLayout>& layout)
 {
     const QSizeF side = layout ? layout->availableSize : QSizeF(800, 600);
-    const double scale = ContentBlockRules::imageScale(CanvasLayout{side, {}});
+    const double scale = ContentBlockRules::slideScale(CanvasLayout{side, {}});
     return std::max(minimumHeight, initialHeight + dragOffset / scale);
 }
 

@@ -1,7 +1,5 @@
 #include "canvas/TableContentBlockDisplayView.h"
 
-#include "theme/SystemFont.h"
-
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -29,8 +27,8 @@ QString shown(const QString& content) { return content.isEmpty() ? QStringLitera
 } // namespace
 
 TableContentBlockDisplayView::TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors,
-                                                           QWidget* parent)
-    : QWidget(parent), m_block(block.normalized()), m_colors(std::move(colors))
+                                                           SlideLayout::TableFonts fonts, QWidget* parent)
+    : QWidget(parent), m_block(block.normalized()), m_colors(std::move(colors)), m_fonts(std::move(fonts))
 {
     setObjectName(QStringLiteral("tableContentBlockDisplayView"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -56,9 +54,14 @@ void TableContentBlockDisplayView::setColors(const SlideLayout::TableColors& col
     update();
 }
 
-QFont TableContentBlockDisplayView::cellFont(bool bold)
+void TableContentBlockDisplayView::setFonts(const SlideLayout::TableFonts& fonts)
 {
-    return SystemFont::font(textSize, bold ? QFont::Bold : QFont::Normal);
+    if (fonts == m_fonts)
+        return;
+    m_fonts = fonts;
+    m_laidOut.reset();
+    updateGeometry();
+    update();
 }
 
 QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::cells(double width) const
@@ -71,11 +74,11 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::cells(do
 
 QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(double width) const
 {
-    const QFontMetricsF regular(cellFont(false));
-    const QFontMetricsF bold(cellFont(true));
+    const QFontMetricsF header(m_fonts.header);
+    const QFontMetricsF body(m_fonts.body);
     const int flags = textFlags(m_block.contentAlignment);
-    return layOutGrid(m_block, m_colors, width, [&](int r, int c, bool isBold, double textWidth) {
-        const QFontMetricsF& metrics = isBold ? bold : regular;
+    return layOutGrid(m_block, m_colors, width, [&](int r, int c, bool isHeader, double textWidth) {
+        const QFontMetricsF& metrics = isHeader ? header : body;
         return std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, shown(m_block.rows[r][c].content)).height());
     });
 }
@@ -103,10 +106,10 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOutGr
             cell.row = int(r);
             cell.column = int(c);
             cell.role = SlideLayout::cellRole(block, r, c, alternates);
-            cell.bold = SlideLayout::isHeaderCell(block, r, c);
+            cell.header = SlideLayout::isHeaderCell(block, r, c);
             cell.fill = colors.fill(cell.role);
             cell.text = colors.text(cell.role);
-            rowHeight = std::max(rowHeight, textHeight(int(r), int(c), cell.bold, textWidth) + 2 * cellPadding);
+            rowHeight = std::max(rowHeight, textHeight(int(r), int(c), cell.header, textWidth) + 2 * cellPadding);
             cell.rect = QRectF(c * columnWidth, top, columnWidth, 0);
             cells.append(cell);
         }
@@ -138,7 +141,7 @@ void TableContentBlockDisplayView::paintEvent(QPaintEvent*)
         painter.fillRect(cell.rect, cell.fill);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Cell& cell : laid) {
-        painter.setFont(cellFont(cell.bold));
+        painter.setFont(cellFont(cell.header));
         painter.setPen(cell.text);
         painter.drawText(cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding), flags,
                          shown(m_block.rows[cell.row][cell.column].content));

@@ -13,26 +13,29 @@
 
 namespace ovrin {
 
-// A table block drawn read-only on the canvas card at fixed sizes (14-point text, 8-point
-// cell padding, 1-point borders), whatever the size of the canvas. The cells share the
+// A table block drawn read-only on the canvas card in the fonts it is given (the slide's, at
+// the canvas's scale) with fixed 8-point cell padding and 1-point borders. The cells share the
 // width equally; a row is as tall as its tallest cell, an empty cell one line. Only the
 // table's shown grid is drawn (TableBlock::shownRowCount, shownColumnCount).
 class TableContentBlockDisplayView : public QWidget {
     Q_OBJECT
 
 public:
-    TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors, QWidget* parent = nullptr);
+    TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors, SlideLayout::TableFonts fonts,
+                                 QWidget* parent = nullptr);
 
     const TableBlock& block() const { return m_block; }
     void setBlock(const TableBlock& block);
     const SlideLayout::TableColors& colors() const { return m_colors; }
     void setColors(const SlideLayout::TableColors& colors);
+    void setFonts(const SlideLayout::TableFonts& fonts);
+    const QFont& cellFont(bool header) const { return m_fonts.of(header); }
 
     struct Cell {
         int row = 0;
         int column = 0;
         SlideLayout::Cell::Role role = SlideLayout::Cell::Role::primary;
-        bool bold = false;
+        bool header = false;
         QColor fill;
         QColor text;
         QRectF rect;
@@ -40,15 +43,13 @@ public:
     // The cells laid out at a width, row by row. A row shorter than the column count gets
     // empty cells; no rows or no columns give no cells.
     QList<Cell> cells(double width) const;
-    static QFont cellFont(bool bold);
     // The grid of a table's shown cells at a width, shared by the shown and the edited table:
     // equal columns, each row as tall as its tallest cell text (given by `textHeight` for a
     // cell at the text width) plus the padding.
-    using TextHeight = std::function<double(int row, int column, bool bold, double textWidth)>;
+    using TextHeight = std::function<double(int row, int column, bool header, double textWidth)>;
     static QList<Cell> layOutGrid(const TableBlock& block, const SlideLayout::TableColors& colors, double width,
                                   const TextHeight& textHeight);
 
-    static constexpr double textSize = 14;
     static constexpr double cellPadding = 8;
     static constexpr double borderWidth = 1;
 
@@ -64,6 +65,7 @@ private:
 
     TableBlock m_block; // normalised to its grid
     SlideLayout::TableColors m_colors;
+    SlideLayout::TableFonts m_fonts;
     mutable std::optional<std::pair<double, QList<Cell>>> m_laidOut; // width, cells
 };
 

@@ -137,12 +137,14 @@ private:
 
 TableContentBlockEditingView::TableContentBlockEditingView(Binding<Slide> slide, TableBlock block,
                                                            SlideViewModel& viewModel,
-                                                           SlideLayout::TableColors colors, QWidget* parent)
+                                                           SlideLayout::TableColors colors,
+                                                           SlideLayout::TableFonts fonts, QWidget* parent)
     : QWidget(parent)
     , m_slide(std::move(slide))
     , m_block(std::move(block))
     , m_viewModel(viewModel)
     , m_colors(std::move(colors))
+    , m_fonts(std::move(fonts))
     , m_field(new TableCellField(this))
 {
     setObjectName(QStringLiteral("tableContentBlockEditingView"));
@@ -181,6 +183,16 @@ void TableContentBlockEditingView::setBlock(const TableBlock& block)
 void TableContentBlockEditingView::setColors(const SlideLayout::TableColors& colors)
 {
     m_colors = colors;
+    sync();
+}
+
+void TableContentBlockEditingView::setFonts(const SlideLayout::TableFonts& fonts)
+{
+    if (fonts == m_fonts)
+        return;
+    m_fonts = fonts;
+    // Heights measured in the old fonts no longer hold.
+    m_heights.clear();
     sync();
 }
 
@@ -284,7 +296,7 @@ void TableContentBlockEditingView::placeField()
         m_field->hide();
         return;
     }
-    m_field->style(TableContentBlockDisplayView::cellFont(cell->bold), cell->text, m_block.contentAlignment);
+    m_field->style(m_fonts.of(cell->header), cell->text, m_block.contentAlignment);
     m_field->showText(cellText(cell->id));
     m_field->setGeometry(cell->textRect.toAlignedRect());
     m_field->show();
@@ -307,16 +319,16 @@ std::optional<CellIdentifier> TableContentBlockEditingView::cellAt(QPointF point
     return std::nullopt;
 }
 
-double TableContentBlockEditingView::measuredHeight(const QString& text, bool bold, double width) const
+double TableContentBlockEditingView::measuredHeight(const QString& text, bool header, double width) const
 {
-    const MeasuredText key{text, bold, width};
+    const MeasuredText key{text, header, width};
     if (const auto known = m_heights.constFind(key); known != m_heights.constEnd())
         return *known;
     // Typing measures a new text with every key; old ones are dropped now and then.
     if (m_heights.size() > 4 * TableBlock::maxShownRows * TableBlock::maxShownColumns)
         m_heights.clear();
     QTextDocument document;
-    document.setDefaultFont(TableContentBlockDisplayView::cellFont(bold));
+    document.setDefaultFont(m_fonts.of(header));
     document.setDocumentMargin(0);
     QTextOption option;
     option.setWrapMode(wrapMode);
@@ -329,13 +341,13 @@ double TableContentBlockEditingView::measuredHeight(const QString& text, bool bo
 }
 
 // The height of a field showing a text at a width: 1 to 3 lines.
-double TableContentBlockEditingView::fieldHeight(const QString& text, bool bold, double width) const
+double TableContentBlockEditingView::fieldHeight(const QString& text, bool header, double width) const
 {
-    const double one = measuredHeight(QStringLiteral(" "), bold, width);
+    const double one = measuredHeight(QStringLiteral(" "), header, width);
     if (text.isEmpty())
         return one;
     static const QString three = QStringList(maximumLines, QStringLiteral(" ")).join(u'\n');
-    return std::clamp(measuredHeight(text, bold, width), one, measuredHeight(three, bold, width));
+    return std::clamp(measuredHeight(text, header, width), one, measuredHeight(three, header, width));
 }
 
 QList<TableContentBlockEditingView::Cell> TableContentBlockEditingView::cells(double width) const
@@ -344,16 +356,16 @@ QList<TableContentBlockEditingView::Cell> TableContentBlockEditingView::cells(do
     if (m_laidOut && m_laidOut->first == width)
         return m_laidOut->second;
     const QList<TableContentBlockDisplayView::Cell> grid = TableContentBlockDisplayView::layOutGrid(
-        m_block, m_colors, width, [this](int r, int c, bool bold, double textWidth) {
-            return fieldHeight(cellText({r, c}), bold, textWidth);
+        m_block, m_colors, width, [this](int r, int c, bool header, double textWidth) {
+            return fieldHeight(cellText({r, c}), header, textWidth);
         });
     QList<Cell> cells;
     cells.reserve(grid.size());
     for (const TableContentBlockDisplayView::Cell& laid : grid) {
         const QRectF inner = laid.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
-        const double height = fieldHeight(cellText({laid.row, laid.column}), laid.bold, inner.width());
+        const double height = fieldHeight(cellText({laid.row, laid.column}), laid.header, inner.width());
         const QRectF text(inner.left(), inner.center().y() - height / 2, inner.width(), height);
-        cells.append({{laid.row, laid.column}, laid.role, laid.bold, laid.fill, laid.text, laid.rect, text});
+        cells.append({{laid.row, laid.column}, laid.role, laid.header, laid.fill, laid.text, laid.rect, text});
     }
     m_laidOut.emplace(width, cells);
     return cells;
@@ -458,7 +470,7 @@ void TableContentBlockEditingView::paintEvent(QPaintEvent* event)
             continue;
         painter.save();
         painter.setClipRect(cell.textRect, Qt::IntersectClip);
-        painter.setFont(TableContentBlockDisplayView::cellFont(cell.bold));
+        painter.setFont(m_fonts.of(cell.header));
         painter.setPen(cell.text);
         painter.drawText(QRectF(cell.textRect.topLeft(), QSizeF(cell.textRect.width(), 1e6)), text, option);
         painter.restore();

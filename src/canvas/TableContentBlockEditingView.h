@@ -17,8 +17,8 @@ namespace ovrin {
 class SlideViewModel;
 class TableCellField;
 
-// A focused table on the canvas: the display view's grid (its shown cells), colours and
-// fixed sizes, each cell 1 to 3 lines high and edited in place. One plain-text field does
+// A focused table on the canvas: the display view's grid (its shown cells), colours, fonts
+// and sizes, each cell 1 to 3 lines high and edited in place. One plain-text field does
 // the editing: it stands in the cell that has the keyboard (a click, Return or Tab puts it
 // there) and every other cell is drawn as that field would show it, so however large the
 // table, one field is built and a keystroke measures only its own cell again. Return moves
@@ -31,13 +31,16 @@ class TableContentBlockEditingView : public QWidget {
 
 public:
     TableContentBlockEditingView(Binding<Slide> slide, TableBlock block, SlideViewModel& viewModel,
-                                 SlideLayout::TableColors colors, QWidget* parent = nullptr);
+                                 SlideLayout::TableColors colors, SlideLayout::TableFonts fonts,
+                                 QWidget* parent = nullptr);
     ~TableContentBlockEditingView() override;
 
     const TableBlock& block() const { return m_block; }
     void setBlock(const TableBlock& block);
     const SlideLayout::TableColors& colors() const { return m_colors; }
     void setColors(const SlideLayout::TableColors& colors);
+    const SlideLayout::TableFonts& fonts() const { return m_fonts; }
+    void setFonts(const SlideLayout::TableFonts& fonts);
 
     // The cell whose field holds the keyboard; none until the user clicks one.
     std::optional<CellIdentifier> focusedCell() const { return m_focusedCell; }
@@ -55,7 +58,7 @@ public:
     struct Cell {
         CellIdentifier id;
         SlideLayout::Cell::Role role = SlideLayout::Cell::Role::primary;
-        bool bold = false;
+        bool header = false;
         QColor fill;
         QColor text;
         QRectF rect;
@@ -87,10 +90,10 @@ protected:
 private:
     struct MeasuredText {
         QString text;
-        bool bold = false;
+        bool header = false;
         double width = 0;
         friend bool operator==(const MeasuredText&, const MeasuredText&) = default;
-        friend size_t qHash(const MeasuredText& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.bold, key.width); }
+        friend size_t qHash(const MeasuredText& key, size_t seed = 0) { return qHashMulti(seed, key.text, key.header, key.width); }
     };
 
     void sync();
@@ -103,13 +106,14 @@ private:
     void moveDown(CellIdentifier from);
     void moveRight(CellIdentifier from);
     void reportHeight();
-    double fieldHeight(const QString& text, bool bold, double width) const;
-    double measuredHeight(const QString& text, bool bold, double width) const;
+    double fieldHeight(const QString& text, bool header, double width) const;
+    double measuredHeight(const QString& text, bool header, double width) const;
 
     Binding<Slide> m_slide;
     TableBlock m_block;
     SlideViewModel& m_viewModel; // held for the caller; the table calls none of its edits
     SlideLayout::TableColors m_colors;
+    SlideLayout::TableFonts m_fonts;
     std::optional<CellIdentifier> m_focusedCell;
     TableCellField* m_field;
     // The cell the field stands in; none until a cell is first focused.

@@ -30,7 +30,8 @@ QString alignmentName(ContentAlignment alignment)
 } // namespace
 
 TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Binding<Slide> slide,
-                                                         std::optional<CanvasLayout> layout, bool isNewlyCreated,
+                                                         std::optional<CanvasLayout> layout, QFont font,
+                                                         bool isNewlyCreated,
                                                          std::optional<QColor> textColor,
                                                          std::optional<QColor> placeholderColor,
                                                          SlideViewModel& viewModel, QWidget* parent)
@@ -38,6 +39,7 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
     , m_block(std::move(block))
     , m_slide(std::move(slide))
     , m_layout(layout)
+    , m_font(std::move(font))
     , m_textColor(textColor)
     , m_placeholderColor(placeholderColor)
     , m_viewModel(viewModel)
@@ -51,6 +53,7 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
         placeholder(m_block.type), m_block.content, m_block.type, [this](bool wasEmpty) { handleBackspace(wasEmpty); },
         [this] { handleSubmit(); }, this);
     m_field->setObjectName(identity());
+    m_field->setFont(m_font);
     // Typing into a block that already has text continues it.
     m_field->moveCursor(QTextCursor::End);
     m_field->setTextAlignment(m_block.contentAlignment);
@@ -124,6 +127,8 @@ void TextContentBlockEditingView::setBlock(const TextBlock& block)
     m_block = block;
     if (restyled) {
         m_field->setBlockType(block.type);
+        // The type would set the field in its editor font.
+        m_field->setFont(m_font);
         m_field->setPlaceholder(placeholder(block.type));
         applyTextColor();
     }
@@ -135,6 +140,16 @@ void TextContentBlockEditingView::setBlock(const TextBlock& block)
         m_editingText = block.content;
         m_field->setText(block.content);
     }
+    reportHeight();
+}
+
+void TextContentBlockEditingView::setTextFont(const QFont& font)
+{
+    if (font == m_font)
+        return;
+    m_font = font;
+    m_field->setFont(font);
+    m_field->updateGeometry();
     reportHeight();
 }
 

@@ -5,6 +5,7 @@
 #include "model/Slide.h"
 
 #include <QColor>
+#include <QFont>
 #include <QWidget>
 
 #include <optional>
@@ -27,7 +28,7 @@ class TextContentBlockEditingView : public QWidget {
 public:
 
     TextContentBlockEditingView(TextBlock block, Binding<Slide> slide, std::optional<CanvasLayout> layout,
-                                bool isNewlyCreated, std::optional<QColor> textColor,
+                                QFont font, bool isNewlyCreated, std::optional<QColor> textColor,
                                 std::optional<QColor> placeholderColor, SlideViewModel& viewModel,
                                 QWidget* parent = nullptr);
     ~TextContentBlockEditingView() override;
@@ -41,6 +42,8 @@ public:
     // The block as the slide now holds it: its text is shown when it differs from the field's.
     void setBlock(const TextBlock& block);
     void setColors(std::optional<QColor> textColor, std::optional<QColor> placeholderColor);
+    // The font the block's text is set in, whatever its type.
+    void setTextFont(const QFont& font);
     EnhancedTextField* textField() const { return m_field; }
     // Gives the field the keyboard with the caret at the text nearest `at` (in this view's
     // coordinates): past the end of a line, at its end.
@@ -79,7 +82,8 @@ private:
 
     TextBlock m_block;
     Binding<Slide> m_slide;
-    std::optional<CanvasLayout> m_layout; // given by the creator; text sizes do not follow it
+    std::optional<CanvasLayout> m_layout; // given by the creator; the font comes with it
+    QFont m_font;
     std::optional<QColor> m_textColor;
     std::optional<QColor> m_placeholderColor;
     SlideViewModel& m_viewModel;

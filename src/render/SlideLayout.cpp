@@ -72,13 +72,9 @@ public:
 
     SlideLayout::Block text(const TextBlock& block, int index) const
     {
-        const auto style = m_theme.textStyles.constFind(block.type);
-        const QFont font = style != m_theme.textStyles.constEnd()
-                               ? style->font(m_theme.fontSize(block.type))
-                               : defaultFont(m_scale);
         double height = 0;
         SlideLayout::Text text;
-        text.layout = wrapped(block.content, font, horizontal(block.contentAlignment), m_width, height);
+        text.layout = wrapped(block.content, SlideLayout::textFont(m_theme, block.type, m_scale), horizontal(block.contentAlignment), m_width, height);
         text.color = SlideLayout::textColor(block, m_theme, m_alternative);
         return {index, block.type, QRectF(0, 0, m_width, height), text};
     }
@@ -109,10 +105,9 @@ public:
         if (table.rowCount == 0)
             return {index, BlockType::table, QRectF(0, 0, m_width, 0), table};
 
-        const QFont headerFont = cellFont(BlockType::quote);
-        const QFont bodyFont = cellFont(BlockType::body);
-        const double headerLine = lineHeight(headerFont);
-        const double bodyLine = lineHeight(bodyFont);
+        const SlideLayout::TableFonts fonts = SlideLayout::tableFonts(m_theme, m_scale);
+        const double headerLine = lineHeight(fonts.header);
+        const double bodyLine = lineHeight(fonts.body);
         const double columnWidth = m_width / table.columnCount;
         const double textWidth = columnWidth - 2 * Table::cellInset;
         const Qt::Alignment alignment = horizontal(grid.contentAlignment);
@@ -132,7 +127,7 @@ public:
                 const QString& content = grid.rows[r][c].content;
                 double textHeight = cell.header ? headerLine : bodyLine;
                 if (!content.isEmpty())
-                    cell.text.layout = wrapped(content, cell.header ? headerFont : bodyFont, alignment, textWidth, textHeight);
+                    cell.text.layout = wrapped(content, fonts.of(cell.header), alignment, textWidth, textHeight);
                 // The text's height for now; placed once the row's height is known.
                 cell.rect = QRectF(c * columnWidth, top, columnWidth, textHeight);
                 rowHeight = std::max(rowHeight, textHeight + 2 * Table::cellInset);
@@ -150,14 +145,6 @@ public:
     }
 
 private:
-    // Table text is the same size whichever style sets it.
-    QFont cellFont(BlockType type) const
-    {
-        const auto style = m_theme.textStyles.constFind(type);
-        return style != m_theme.textStyles.constEnd() ? style->font(SlideLayout::Table::textSize)
-                                                       : defaultFont(m_scale, SlideLayout::Table::textSize);
-    }
-
     const Theme& m_theme;
     bool m_alternative;
     double m_scale;
@@ -204,6 +191,28 @@ QColor SlideLayout::backgroundColor(const Slide& slide, const Theme& theme)
 QColor SlideLayout::textColor(const TextBlock& block, const Theme& theme, bool alternative)
 {
     return block.overrideColor ? block.overrideColor->color() : theme.textColor(block.type, alternative);
+}
+
+QFont SlideLayout::textFont(const Theme& theme, BlockType type, double scale)
+{
+    const auto style = theme.textStyles.constFind(type);
+    return style != theme.textStyles.constEnd() ? style->font(theme.fontSize(type)) : defaultFont(scale);
+}
+
+SlideLayout::TableFonts SlideLayout::tableFonts(const Theme& theme, double scale)
+{
+    const auto font = [&](BlockType type) {
+        const auto style = theme.textStyles.constFind(type);
+        return style != theme.textStyles.constEnd() ? style->font(Table::textSize)
+                                                     : defaultFont(scale, Table::textSize);
+    };
+    return {font(BlockType::quote), font(BlockType::body)};
+}
+
+QFont SlideLayout::drawnFont(QFont font, double scale)
+{
+    font.setPixelSize(pixelSizeFor(font.pixelSize() * scale));
+    return font;
 }
 
 SlideLayout::TableColors SlideLayout::tableColors(const TableStyle& style, bool alternative)

@@ -6,6 +6,7 @@
 #include "theme/Theme.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QRectF>
 #include <QTextLayout>
@@ -96,6 +97,21 @@ public:
         QColor text(Cell::Role role) const;
     };
     static TableColors tableColors(const TableStyle& style, bool alternative);
+    // Slide text is set in the theme's fonts, given here in reference units for a drawing
+    // `scale` times the reference size. A type the theme has no style for takes the
+    // platform's default font, which keeps its own size on screen.
+    static QFont textFont(const Theme& theme, BlockType type, double scale);
+    // Table text is the same size whichever style sets it: header cells the quote style,
+    // the others the body style.
+    struct TableFonts {
+        QFont header, body;
+        const QFont& of(bool isHeader) const { return isHeader ? header : body; }
+        friend bool operator==(const TableFonts&, const TableFonts&) = default;
+    };
+    static TableFonts tableFonts(const Theme& theme, double scale);
+    // A font of the reference slide as a drawing `scale` times the reference size shows it,
+    // to the whole pixel: for views that set slide text without scaling their painter.
+    static QFont drawnFont(QFont font, double scale);
     // Header row 0 and header column 0.
     static bool isHeaderCell(const TableBlock& table, qint64 row, qint64 column);
     // Header and highlighted cells are emphasised; body rows alternate primary and secondary

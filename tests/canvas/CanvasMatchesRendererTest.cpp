@@ -4,8 +4,9 @@
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
 
-#include "CanvasFixtures.h"
+#include "EditingFixtures.h"
 
+#include <QFontInfo>
 #include <QPainter>
 
 using namespace ovrin;
@@ -31,7 +32,7 @@ TEST_F(CanvasAndRenderer, AgreeOnBackgroundPicturesAndCellFills)
     const QImage canvas = snapshot(host->canvas(), QStringLiteral("canvas-agrees-canvas"));
 
     const CanvasLayout layout = *host->canvas()->canvasLayout();
-    const double s = ContentBlockRules::imageScale(layout);
+    const double s = ContentBlockRules::slideScale(layout);
     const QSizeF size(SlideLayout::referenceWidth * s, SlideLayout::referenceHeight * s);
     QImage rendered(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     rendered.fill(Qt::transparent);
@@ -73,6 +74,91 @@ TEST_F(CanvasAndRenderer, AgreeOnBackgroundPicturesAndCellFills)
         const QPoint inRender = (renderedTable->cells[i].rect.topLeft() * s).toPoint() + QPoint(4, 4);
         EXPECT_TRUE(near(canvas.pixelColor(inCanvas), rendered.pixelColor(inRender), 6))
             << canvas.pixelColor(inCanvas).name().toStdString() << " vs " << rendered.pixelColor(inRender).name().toStdString();
+    }
+}
+
+using CanvasFonts = EditingCanvasTest;
+
+// What makes the canvas set a text like the slide does: the drawn pixel size is the
+// renderer's reference size at the canvas's scale, to the whole pixel a font takes.
+void expectSameFont(const QFont& canvas, const QFont& rendered, double scale)
+{
+    EXPECT_EQ(canvas.families().join(u',').toStdString(), rendered.families().join(u',').toStdString());
+    EXPECT_EQ(QFontInfo(canvas).family().toStdString(), QFontInfo(rendered).family().toStdString());
+    EXPECT_EQ(canvas.weight(), rendered.weight());
+    EXPECT_EQ(canvas.italic(), rendered.italic());
+    EXPECT_NEAR(canvas.pixelSize(), rendered.pixelSize() * scale, 0.5);
+}
+
+// Every text of the slide, shown and edited on the canvas, is set in the font, weight,
+// slant and size the renderer draws it in, under every built-in theme and a custom one with
+// an italic family and a missing style, each applied to the open presentation in turn.
+TEST_F(CanvasFonts, EveryTextIsSetAsTheRendererSetsItAfterEveryThemeChange)
+{
+    const QList<BlockType> types{BlockType::h1, BlockType::h2, BlockType::h3, BlockType::body, BlockType::quote};
+    QList<ContentBlock> blocks;
+    for (const BlockType type : types)
+        blocks.append(textBlock(type, type.text()));
+    blocks.append(table({{QStringLiteral("Year"), QStringLiteral("Sales")}, {QStringLiteral("2024"), QStringLiteral("12")}}));
+    const qsizetype tableIndex = blocks.size() - 1;
+    open(blocks);
+
+    QList<std::pair<QString, Theme>> themes;
+    for (const PredefinedThemes predefined : PredefinedThemes::allCases())
+        themes.append({predefined.rawValue(), predefined.theme()});
+    Theme custom = PredefinedThemes(PredefinedThemes::paris).theme();
+    custom.textStyles[BlockType::quote].fontFamily = QStringLiteral("Lora-Italic");
+    custom.textStyles.remove(BlockType::h3);
+    themes.append({QStringLiteral("custom"), custom});
+
+    for (const auto& [name, theme] : themes) {
+        SCOPED_TRACE(name.toStdString());
+        // The table keeps its editing form through the change.
+        presentationViewModel->updateTheme(theme);
+        settle();
+        const double s = ContentBlockRules::slideScale(*host->canvas()->canvasLayout());
+        const SlideLayout rendered(slide(), theme, s, SlideImageSource());
+        ASSERT_EQ(rendered.blocks.size(), blocks.size());
+
+        for (qsizetype i = 0; i < types.size(); ++i) {
+            SCOPED_TRACE(types[i].text().toStdString());
+            const auto* text = std::get_if<SlideLayout::Text>(&rendered.blocks[i].content);
+            ASSERT_TRUE(text);
+            const QFont font = text->layout->font();
+            const auto* display = viewAt(i)->findChild<QWidget*>(QStringLiteral("contentBlockDisplay"));
+            ASSERT_TRUE(display);
+            expectSameFont(display->font(), font, s);
+            focus(i);
+            ASSERT_TRUE(field(i));
+            expectSameFont(field(i)->font(), font, s);
+        }
+
+        const auto* renderedTable = std::get_if<SlideLayout::Table>(&rendered.blocks[tableIndex].content);
+        ASSERT_TRUE(renderedTable);
+        focus(tableIndex);
+        ContentBlockView* view = viewAt(tableIndex);
+        for (const SlideLayout::Cell& cell : renderedTable->cells) {
+            SCOPED_TRACE(testing::Message() << "cell " << cell.row << "," << cell.column);
+            const QFont font = cell.text.layout->font();
+            expectSameFont(view->tableView()->cellFont(cell.header), font, s);
+            ASSERT_TRUE(view->tableEditor());
+            view->tableEditor()->setFocusedCell(CellIdentifier{cell.row, cell.column});
+            ASSERT_TRUE(view->tableEditor()->field({cell.row, cell.column}));
+            expectSameFont(view->tableEditor()->field({cell.row, cell.column})->font(), font, s);
+        }
+
+        if (name == QStringLiteral("Zurich")) {
+            slideViewModel->setFocusedContentBlockId(std::nullopt);
+            host->settleFocus();
+            snapshot(host->canvas(), QStringLiteral("canvas-fonts-zurich-canvas"));
+            const QSizeF size(SlideLayout::referenceWidth * s, SlideLayout::referenceHeight * s);
+            QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            SlideRenderView::paint(painter, QRectF(QPointF(), size), slide(), theme);
+            painter.end();
+            saveSnapshot(drawn, QStringLiteral("canvas-fonts-zurich-renderer"));
+        }
     }
 }
 

@@ -20,6 +20,8 @@ SlideLayout::TableColors colours(bool alternative = false)
     return SlideLayout::tableColors(probeTheme().tableStyle, alternative);
 }
 
+SlideLayout::TableFonts fonts() { return ContentBlockRules::tableFonts(probeTheme(), CanvasLayout{{800, 500}, {}}); }
+
 QList<QStringList> grid(int rows, int columns)
 {
     QList<QStringList> cells;
@@ -32,18 +34,18 @@ QList<QStringList> grid(int rows, int columns)
     return cells;
 }
 
-TEST_F(TableDisplay, RolesWeightsAndColours)
+TEST_F(TableDisplay, RolesHeadersAndColours)
 {
     TableBlock block = table(grid(6, 4), true, true);
     block.highlightedColumns = {2};
-    const TableContentBlockDisplayView view(block, colours());
+    const TableContentBlockDisplayView view(block, colours(), fonts());
     const QList<TableContentBlockDisplayView::Cell> cells = view.cells(400);
     ASSERT_EQ(cells.size(), 24);
     const auto at = [&](int r, int c) { return cells[r * 4 + c]; };
     const struct {
         int row, column;
         Role role;
-        bool bold;
+        bool header;
         QColor fill, text;
     } cases[] = {
         {0, 0, Role::emphasis, true, QColor(250, 0, 0), QColor(255, 255, 255)}, // one header cell
@@ -60,13 +62,13 @@ TEST_F(TableDisplay, RolesWeightsAndColours)
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
         const TableContentBlockDisplayView::Cell cell = at(c.row, c.column);
         EXPECT_EQ(cell.role, c.role);
-        EXPECT_EQ(cell.bold, c.bold);
+        EXPECT_EQ(cell.header, c.header);
         EXPECT_EQ(cell.fill, c.fill);
         EXPECT_EQ(cell.text, c.text);
         EXPECT_DOUBLE_EQ(cell.rect.width(), 100);
     }
 
-    const TableContentBlockDisplayView noHeader(table(grid(4, 2), false), colours());
+    const TableContentBlockDisplayView noHeader(table(grid(4, 2), false), colours(), fonts());
     const QList<TableContentBlockDisplayView::Cell> plain = noHeader.cells(200);
     EXPECT_EQ(plain[0].role, Role::primary);
     EXPECT_EQ(plain[2].role, Role::secondary);
@@ -74,7 +76,7 @@ TEST_F(TableDisplay, RolesWeightsAndColours)
     EXPECT_EQ(plain[6].role, Role::secondary);
 
     // The alternative scheme has no secondary fill: every body row is primary.
-    const TableContentBlockDisplayView alternative(table(grid(4, 2), false), colours(true));
+    const TableContentBlockDisplayView alternative(table(grid(4, 2), false), colours(true), fonts());
     for (const auto& cell : alternative.cells(200)) {
         EXPECT_EQ(cell.role, Role::primary);
         EXPECT_EQ(cell.fill, QColor(0, 250, 250));
@@ -85,10 +87,10 @@ TEST_F(TableDisplay, EmptyCellsAndShortRowsKeepOneLine)
 {
     TableBlock block = table({{QString(), QString()}, {QStringLiteral("a\nb\nc\nd"), QString()}}, false);
     block.rows[0].removeLast(); // a row shorter than the column count
-    const TableContentBlockDisplayView view(block, colours());
+    const TableContentBlockDisplayView view(block, colours(), fonts());
     const QList<TableContentBlockDisplayView::Cell> cells = view.cells(300);
     ASSERT_EQ(cells.size(), 4) << "the missing cell is drawn empty";
-    const double line = std::ceil(QFontMetricsF(TableContentBlockDisplayView::cellFont(false)).height());
+    const double line = std::ceil(QFontMetricsF(view.cellFont(false)).height());
     EXPECT_NEAR(cells[0].rect.height(), line + 16, 1);
     EXPECT_GT(cells[2].rect.height(), 3 * line + 16) << "the display shows every line";
     EXPECT_EQ(cells[3].rect.height(), cells[2].rect.height());
@@ -101,7 +103,7 @@ TEST_F(TableDisplay, NoRowsOrNoColumnsDrawNothingWithoutFailing)
     TableBlock noColumns = table({{}, {}}, false);
     noColumns.columnCount = 0;
     for (const TableBlock& block : {noRows, noColumns}) {
-        TableContentBlockDisplayView view(block, colours());
+        TableContentBlockDisplayView view(block, colours(), fonts());
         EXPECT_TRUE(view.cells(300).isEmpty());
         EXPECT_EQ(view.heightForWidth(300), 0);
         view.resize(300, 10);
@@ -112,7 +114,7 @@ TEST_F(TableDisplay, NoRowsOrNoColumnsDrawNothingWithoutFailing)
 // The cells are kept between layouts and paints: new content or colours lay them out again.
 TEST_F(TableDisplay, ANewBlockOrNewColoursLayTheCellsOutAgain)
 {
-    TableContentBlockDisplayView view(table(grid(3, 2)), colours());
+    TableContentBlockDisplayView view(table(grid(3, 2)), colours(), fonts());
     const int before = view.heightForWidth(300);
     TableBlock longer = table(grid(3, 2));
     longer.updateCell(1, 0, QStringLiteral("one\ntwo\nthree"));
@@ -126,12 +128,10 @@ TEST_F(TableDisplay, ANewBlockOrNewColoursLayTheCellsOutAgain)
                             [](const TableContentBlockDisplayView::Cell& cell) { return cell.fill == QColor(1, 2, 3); }));
 }
 
-TEST_F(TableDisplay, TextStaysFourteenPointsAtEverySize)
+TEST_F(TableDisplay, TextKeepsItsSizeAtEveryWidth)
 {
-    const TableContentBlockDisplayView view(table(grid(3, 3)), colours());
+    const TableContentBlockDisplayView view(table(grid(3, 3)), colours(), fonts());
     EXPECT_EQ(view.cells(200)[0].rect.height(), view.cells(900)[0].rect.height());
-    EXPECT_EQ(TableContentBlockDisplayView::cellFont(true).pixelSize(), 14);
-    EXPECT_EQ(TableContentBlockDisplayView::cellFont(true).weight(), QFont::Bold);
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(TableEditing, FieldsAreOneToThreeLinesHigh)
     }
     EXPECT_EQ(editor()->cellText({0, 0}), QString());
 
-    const TableContentBlockDisplayView display(*slide().blocks[0].tableBlock(), editor()->colors());
+    const TableContentBlockDisplayView display(*slide().blocks[0].tableBlock(), editor()->colors(), editor()->fonts());
     EXPECT_GT(display.heightForWidth(editor()->width()), editor()->heightForWidth(editor()->width()))
         << "the display view shows every line";
 }
@@ -127,21 +127,23 @@ TEST_F(TableEditing, CellRolesAndColoursMatchTheDisplayView)
         start({block}, probeTheme(), std::nullopt, alternative);
         host->showAt({1000, 700});
         focus(0);
-        const TableContentBlockDisplayView display(block, ContentBlockRules::tableColors(slide(), presentationViewModel->presentation().theme));
+        const Theme& theme = presentationViewModel->presentation().theme;
+        const TableContentBlockDisplayView display(block, ContentBlockRules::tableColors(slide(), theme),
+                                                   ContentBlockRules::tableFonts(theme, *host->canvas()->canvasLayout()));
         const QList<TableContentBlockDisplayView::Cell> shown = display.cells(600);
         const QList<TableContentBlockEditingView::Cell> edited = editor()->cells(600);
         ASSERT_EQ(shown.size(), edited.size());
         for (qsizetype i = 0; i < shown.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "alt " << alternative << " cell " << i);
             EXPECT_EQ(edited[i].role, shown[i].role);
-            EXPECT_EQ(edited[i].bold, shown[i].bold);
+            EXPECT_EQ(edited[i].header, shown[i].header);
             EXPECT_EQ(edited[i].fill, shown[i].fill);
             EXPECT_EQ(edited[i].text, shown[i].text);
             editor()->setFocusedCell(edited[i].id);
             const QTextEdit* field = editor()->field(edited[i].id);
             ASSERT_NE(field, nullptr);
             EXPECT_EQ(field->palette().color(QPalette::Text), shown[i].text);
-            EXPECT_EQ(field->font().bold(), shown[i].bold);
+            EXPECT_EQ(field->font().weight(), display.cellFont(shown[i].header).weight());
         }
     }
 }
