@@ -92,7 +92,8 @@ void expectSameFont(const QFont& canvas, const QFont& rendered, double scale)
 
 // Every text of the slide, shown and edited on the canvas, is set in the font, weight,
 // slant and size the renderer draws it in, under every built-in theme and a custom one with
-// an italic family and a missing style, each applied to the open presentation in turn.
+// an italic family and a missing style, each applied to the open presentation in turn while
+// one block after another is being edited.
 TEST_F(CanvasFonts, EveryTextIsSetAsTheRendererSetsItAfterEveryThemeChange)
 {
     const QList<BlockType> types{BlockType::h1, BlockType::h2, BlockType::h3, BlockType::body, BlockType::quote};
@@ -111,40 +112,52 @@ TEST_F(CanvasFonts, EveryTextIsSetAsTheRendererSetsItAfterEveryThemeChange)
     custom.textStyles.remove(BlockType::h3);
     themes.append({QStringLiteral("custom"), custom});
 
-    for (const auto& [name, theme] : themes) {
+    // The fonts of a block's display form, and of its editing form while it is focused.
+    const auto expectBlockSetAsRendered = [&](qsizetype index, const SlideLayout& rendered, double s) {
+        ContentBlockView* view = viewAt(index);
+        if (index != tableIndex) {
+            SCOPED_TRACE(types[index].text().toStdString());
+            const auto* text = std::get_if<SlideLayout::Text>(&rendered.blocks[index].content);
+            ASSERT_TRUE(text);
+            const auto* display = view->findChild<QWidget*>(QStringLiteral("contentBlockDisplay"));
+            ASSERT_TRUE(display);
+            expectSameFont(display->font(), text->layout->font(), s);
+            if (view->isFocused()) {
+                ASSERT_TRUE(field(index));
+                expectSameFont(field(index)->font(), text->layout->font(), s);
+            }
+            return;
+        }
+        const auto* table = std::get_if<SlideLayout::Table>(&rendered.blocks[index].content);
+        ASSERT_TRUE(table);
+        for (const SlideLayout::Cell& cell : table->cells) {
+            SCOPED_TRACE(testing::Message() << "cell " << cell.row << "," << cell.column);
+            expectSameFont(view->tableView()->cellFont(cell.header), cell.text.layout->font(), s);
+            if (view->isFocused()) {
+                ASSERT_TRUE(view->tableEditor());
+                view->tableEditor()->setFocusedCell(CellIdentifier{cell.row, cell.column});
+                ASSERT_TRUE(view->tableEditor()->field({cell.row, cell.column}));
+                expectSameFont(view->tableEditor()->field({cell.row, cell.column})->font(), cell.text.layout->font(), s);
+            }
+        }
+    };
+
+    for (qsizetype t = 0; t < themes.size(); ++t) {
+        const auto& [name, theme] = themes[t];
         SCOPED_TRACE(name.toStdString());
-        // The table keeps its editing form through the change.
+        // The theme changes under a block being edited, a different one each time.
+        focus(t % blocks.size());
         presentationViewModel->updateTheme(theme);
         settle();
         const double s = ContentBlockRules::slideScale(*host->canvas()->canvasLayout());
         const SlideLayout rendered(slide(), theme, s, SlideImageSource());
         ASSERT_EQ(rendered.blocks.size(), blocks.size());
-
-        for (qsizetype i = 0; i < types.size(); ++i) {
-            SCOPED_TRACE(types[i].text().toStdString());
-            const auto* text = std::get_if<SlideLayout::Text>(&rendered.blocks[i].content);
-            ASSERT_TRUE(text);
-            const QFont font = text->layout->font();
-            const auto* display = viewAt(i)->findChild<QWidget*>(QStringLiteral("contentBlockDisplay"));
-            ASSERT_TRUE(display);
-            expectSameFont(display->font(), font, s);
+        for (qsizetype i = 0; i < blocks.size(); ++i)
+            expectBlockSetAsRendered(i, rendered, s);
+        // An editing form made after the change.
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
             focus(i);
-            ASSERT_TRUE(field(i));
-            expectSameFont(field(i)->font(), font, s);
-        }
-
-        const auto* renderedTable = std::get_if<SlideLayout::Table>(&rendered.blocks[tableIndex].content);
-        ASSERT_TRUE(renderedTable);
-        focus(tableIndex);
-        ContentBlockView* view = viewAt(tableIndex);
-        for (const SlideLayout::Cell& cell : renderedTable->cells) {
-            SCOPED_TRACE(testing::Message() << "cell " << cell.row << "," << cell.column);
-            const QFont font = cell.text.layout->font();
-            expectSameFont(view->tableView()->cellFont(cell.header), font, s);
-            ASSERT_TRUE(view->tableEditor());
-            view->tableEditor()->setFocusedCell(CellIdentifier{cell.row, cell.column});
-            ASSERT_TRUE(view->tableEditor()->field({cell.row, cell.column}));
-            expectSameFont(view->tableEditor()->field({cell.row, cell.column})->font(), font, s);
+            expectBlockSetAsRendered(i, rendered, s);
         }
 
         if (name == QStringLiteral("Zurich")) {
