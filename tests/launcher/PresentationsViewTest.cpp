@@ -118,7 +118,7 @@ TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBa
     launcher.resize(700, 500);
     launcher.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     EXPECT_TRUE(page->cards().isEmpty());
     // An editor in front while the wizard writes a new presentation; then the launcher again.
     QWidget editor;
