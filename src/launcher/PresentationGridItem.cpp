@@ -12,14 +12,24 @@ namespace ovrin {
 
 PresentationGridItem::PresentationGridItem(const QString& title, const std::optional<QImage>& thumbnailImage,
                                            QWidget* parent)
-    : QAbstractButton(parent), m_title(title)
+    : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("presentationGridItem"));
-    setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFont(SystemFont::font(SystemFont::size(SystemFont::Style::caption), QFont::Medium));
-    if (thumbnailImage)
-        m_source = *thumbnailImage;
+    setContent(title, thumbnailImage);
+}
+
+void PresentationGridItem::setContent(const QString& title, const std::optional<QImage>& thumbnailImage)
+{
+    m_title = title;
+    setAccessibleName(title);
+    const QImage source = thumbnailImage.value_or(QImage());
+    if (source != m_source) {
+        m_source = source;
+        m_thumbnail = QPixmap();
+    }
+    update();
 }
 
 const QPixmap& PresentationGridItem::thumbnail() const

@@ -19,6 +19,9 @@ class PresentationGridItem : public QAbstractButton {
 public:
     PresentationGridItem(const QString& title, const std::optional<QImage>& thumbnailImage, QWidget* parent = nullptr);
 
+    // Shows another title or thumbnail in place: the card stays the same widget.
+    void setContent(const QString& title, const std::optional<QImage>& thumbnailImage);
+
     const QString& title() const { return m_title; }
     bool hasThumbnail() const { return !m_source.isNull(); }
     // The thumbnail as drawn: filling the picture, centred, at the widget's pixel ratio.

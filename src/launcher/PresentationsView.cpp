@@ -19,10 +19,16 @@
 
 #include <QDialog>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QShowEvent>
+#include <QStyleHints>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <utility>
 
 namespace ovrin {
 
@@ -61,8 +67,12 @@ PresentationsView::PresentationsView(DocumentToOpen documentToOpen, QWidget* par
     , m_documentToOpen(std::move(documentToOpen))
     , m_viewModel(new DocumentsViewModel(this))
     , m_openPanel(MacOSAppDelegate::askDocumentPath)
+    , m_showLoadedLater(new QTimer(this))
 {
     setObjectName(QStringLiteral("presentationsView"));
+    m_showLoadedLater->setSingleShot(true);
+    m_showLoadedLater->setInterval(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    connect(m_showLoadedLater, &QTimer::timeout, this, &PresentationsView::showLoaded);
     SoftScrollView::applyLook(this, {.verticalBar = true, .transparent = true});
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -94,7 +104,7 @@ PresentationsView::PresentationsView(DocumentToOpen documentToOpen, QWidget* par
 
     connect(m_createTile, &QAbstractButton::clicked, this, &PresentationsView::createNew);
     connect(m_openTile, &QAbstractButton::clicked, this, &PresentationsView::openFile);
-    connect(m_viewModel, &DocumentsViewModel::presentationsChanged, this, &PresentationsView::rebuildCards);
+    connect(m_viewModel, &DocumentsViewModel::presentationsChanged, this, &PresentationsView::updateCards);
     connect(&RemindersManager::shared(), &RemindersManager::statusResponseChanged, this,
             &PresentationsView::updateBanner);
     connect(&DocumentCoordinator::shared(), &DocumentCoordinator::openDocumentsChanged, this,
@@ -113,13 +123,14 @@ void PresentationsView::showEvent(QShowEvent* event)
     ErrorBoundary::spawn(this, QStringLiteral("Reminder status"), [] { return RemindersManager::shared().fetchStatus(); });
 }
 
-void PresentationsView::changeEvent(QEvent* event)
+bool PresentationsView::event(QEvent* event)
 {
-    QScrollArea::changeEvent(event);
-    // The launcher stays open behind an editor: coming back to the front is being shown again,
-    // and a presentation made meanwhile is in the list.
-    if (event->type() == QEvent::ActivationChange && isVisible() && isActiveWindow())
+    // The launcher stays open behind the editors and the New Presentation window: its window
+    // coming back to the front is the page being shown again, with what was made meanwhile.
+    // A window hands its activation down to the widgets it holds as this event alone.
+    if (event->type() == QEvent::WindowActivate)
         loadPresentations();
+    return QScrollArea::event(event);
 }
 
 void PresentationsView::loadPresentations()
@@ -133,35 +144,81 @@ void PresentationsView::loadPresentations()
         watcher->deleteLater();
         if (generation != m_loadGeneration)
             return;
-        m_viewModel->setPresentations(watcher->result());
-        Q_EMIT presentationsLoaded();
+        m_loaded = watcher->result();
+        showLoaded();
     });
     watcher->setFuture(QtConcurrent::run(&DocumentsViewModel::readItems, entries));
 }
 
-void PresentationsView::rebuildCards()
+void PresentationsView::showLoaded()
 {
-    for (PresentationGridItem* card : std::as_const(m_cards)) {
-        m_grid->removeWidget(card);
-        card->hide();
-        card->deleteLater();
+    // A click or double-click on a card ends on the cards it began on: a card added before it
+    // would move it from under the pointer, and the press would end on another or on none.
+    if (cardInUse()) {
+        m_showLoadedLater->start();
+        return;
     }
-    m_cards.clear();
-    const Items& items = m_viewModel->presentations();
-    for (int i = 0; i < items.size(); ++i) {
-        const DocumentsViewModel::PresentationListItem& item = items[i];
-        auto* card = new PresentationGridItem(item.title, item.thumbnailImage, m_grid->parentWidget());
-        card->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(card, &QAbstractButton::clicked, this, [this, url = item.fileURL] { open(url); });
-        connect(card, &QWidget::customContextMenuRequested, this, [this, card, i](const QPoint& at) {
-            QMenu* menu = makeCardMenu(i);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(card->mapToGlobal(at));
-        });
-        m_grid->addWidget(card);
-        card->show();
-        m_cards.append(card);
+    if (!m_loaded)
+        return;
+    m_viewModel->setPresentations(*std::exchange(m_loaded, std::nullopt));
+    Q_EMIT presentationsLoaded();
+}
+
+bool PresentationsView::cardInUse() const
+{
+    if (m_sinceCardReleased.isValid()
+        && m_sinceCardReleased.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+        return true;
+    return std::any_of(m_cards.cbegin(), m_cards.cend(), [](const PresentationGridItem* card) { return card->isDown(); });
+}
+
+void PresentationsView::updateCards()
+{
+    // Cards are kept by file: an unchanged one stays the very widget it was, in its place.
+    QHash<QUrl, PresentationGridItem*> previous;
+    for (qsizetype i = 0; i < m_cards.size(); ++i)
+        previous.insert(m_cardFiles.at(i), m_cards.at(i));
+    QList<PresentationGridItem*> cards;
+    QList<QUrl> files;
+    for (const DocumentsViewModel::PresentationListItem& item : m_viewModel->presentations()) {
+        PresentationGridItem* card = previous.take(item.fileURL);
+        if (card)
+            card->setContent(item.title, item.thumbnailImage);
+        else
+            card = makeCard(item);
+        cards.append(card);
+        files.append(item.fileURL);
     }
+    for (PresentationGridItem* gone : std::as_const(previous)) {
+        m_grid->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+    }
+    if (cards != m_cards) {
+        // The grid follows the list's order: after the two tiles, its cards are laid again.
+        for (PresentationGridItem* card : std::as_const(cards))
+            m_grid->removeWidget(card);
+        for (PresentationGridItem* card : std::as_const(cards)) {
+            m_grid->addWidget(card);
+            card->show();
+        }
+    }
+    m_cards = cards;
+    m_cardFiles = files;
+}
+
+PresentationGridItem* PresentationsView::makeCard(const DocumentsViewModel::PresentationListItem& item)
+{
+    auto* card = new PresentationGridItem(item.title, item.thumbnailImage, m_grid->parentWidget());
+    card->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(card, &QAbstractButton::clicked, this, [this, url = item.fileURL] { open(url); });
+    connect(card, &QAbstractButton::released, this, [this] { m_sinceCardReleased.start(); });
+    connect(card, &QWidget::customContextMenuRequested, this, [this, card](const QPoint& at) {
+        QMenu* menu = makeCardMenu(int(m_cards.indexOf(card)));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(card->mapToGlobal(at));
+    });
+    return card;
 }
 
 QMenu* PresentationsView::makeCardMenu(int index)

@@ -4,6 +4,7 @@
 #include "editor/Binding.h"
 #include "launcher/DocumentsViewModel.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollArea>
 #include <QUrl>
@@ -14,6 +15,7 @@
 
 #include <QDialog>
 class QMenu;
+class QTimer;
 
 namespace ovrin {
 
@@ -25,8 +27,9 @@ class PresentationTile;
 // The launcher's Presentations page: above the grid the get-started card (until a first
 // document was opened) or the reminders banner (when the last status asks for it); then the
 // "Create New" and "Open File" tiles and one card per recent presentation, newest first. The
-// list is read again, off the GUI thread, and the reminder status fetched each time the page
-// is shown.
+// list is read again, off the GUI thread, each time the page is shown and each time its window
+// comes back to the front; the reminder status is fetched each time the page is shown. A card
+// stays the same widget for as long as its file is listed.
 class PresentationsView : public QScrollArea {
     Q_OBJECT
 
@@ -77,11 +80,14 @@ Q_SIGNALS:
     void presentationsLoaded();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
-    void rebuildCards();
+    void showLoaded();
+    bool cardInUse() const;
+    void updateCards();
+    PresentationGridItem* makeCard(const DocumentsViewModel::PresentationListItem& item);
     void updateBanner();
     void removeFromRecents(const QUrl& url);
     void reveal(const QUrl& url);
@@ -92,6 +98,10 @@ private:
     DocumentsViewModel* m_viewModel;
     MacOSAppDelegate::OpenPanel m_openPanel;
     quint64 m_loadGeneration = 0;
+    // The latest load's result while a card is in use.
+    std::optional<QList<DocumentsViewModel::PresentationListItem>> m_loaded;
+    QTimer* m_showLoadedLater;
+    QElapsedTimer m_sinceCardReleased;
     Banner m_banner = Banner::none;
     QWidget* m_bannerHolder;
     BannerButton* m_bannerButton = nullptr;
@@ -99,6 +109,8 @@ private:
     PresentationTile* m_createTile;
     PresentationTile* m_openTile;
     QList<PresentationGridItem*> m_cards;
+    // The file of each card, in the order of m_cards.
+    QList<QUrl> m_cardFiles;
     bool m_showingOpenPicker = false;
     QPointer<QDialog> m_createSheet;
     QPointer<QDialog> m_getStartedSheet;

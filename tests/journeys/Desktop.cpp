@@ -115,6 +115,16 @@ void Desktop::click(QPoint at)
     run({QStringLiteral("xdotool"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+void Desktop::drag(QPoint from, QPoint to)
+{
+    moveMouse(from);
+    run({QStringLiteral("xdotool"), QStringLiteral("mousedown"), QStringLiteral("1")});
+    // Through a point on the way, so the window manager sees the button held while moving.
+    moveMouse((from + to) / 2);
+    moveMouse(to);
+    run({QStringLiteral("xdotool"), QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 void Desktop::wheel(QPoint at, bool down)
 {
     moveMouse(at);
@@ -124,8 +134,9 @@ void Desktop::wheel(QPoint at, bool down)
 void Desktop::doubleClick(QPoint at)
 {
     moveMouse(at);
-    run({QStringLiteral("xdotool"), QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-         QStringLiteral("1")});
+    // At a person's pace: the first press held a moment, the second soon after, within the
+    // desktop's double-click interval.
+    run(QStringLiteral("xdotool mousedown 1 sleep 0.2 mouseup 1 sleep 0.08 mousedown 1 sleep 0.05 mouseup 1").split(QLatin1Char(' ')));
 }
 
 QStringList Desktop::windowTitles() const

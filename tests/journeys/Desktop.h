@@ -31,6 +31,9 @@ public:
     void click(QPoint at);
     void doubleClick(QPoint at);
     void moveMouse(QPoint to);
+    // Presses the left button at one point, moves to the other and lets go: a window dragged
+    // by its title bar.
+    void drag(QPoint from, QPoint to);
     // Turns the mouse wheel over the point by one notch, down (towards the end) or up.
     void wheel(QPoint at, bool down);
 

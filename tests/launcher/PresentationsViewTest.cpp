@@ -14,9 +14,12 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -45,14 +48,16 @@ QAction* menuAction(QMenu* menu, const QString& text)
 
 class PresentationsViewTest : public LauncherTest {
 protected:
-    // A shown page whose first load has ended.
+    // A shown page, its window in front, whose loads have ended.
     std::unique_ptr<PresentationsView> shownPage()
     {
         auto page = std::make_unique<PresentationsView>(binding());
         QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
         page->resize(700, 500);
         page->show();
-        EXPECT_TRUE(loaded.wait(10000));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
+        // Only the latest load is shown: the one its window's activation started.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
         return page;
     }
 
@@ -105,8 +110,15 @@ TEST_F(PresentationsViewTest, ListsTheRecentsNewestFirstEachTimeItIsShown)
 
 TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBackToTheFront)
 {
-    auto page = shownPage();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    // The page inside a window, as in the launcher: the window is what comes to the front.
+    QWidget launcher;
+    auto* page = new PresentationsView(binding());
+    (new QVBoxLayout(&launcher))->addWidget(page);
+    QSignalSpy loaded(page, &PresentationsView::presentationsLoaded);
+    launcher.resize(700, 500);
+    launcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     EXPECT_TRUE(page->cards().isEmpty());
     // An editor in front while the wizard writes a new presentation; then the launcher again.
     QWidget editor;
@@ -114,11 +126,69 @@ TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBa
     editor.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     addRecent(writePackage(QStringLiteral("Just made")), QStringLiteral("Just made"), 1);
-    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
-    page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    loaded.clear();
+    launcher.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Just made")}));
+}
+
+TEST_F(PresentationsViewTest, AReloadKeepsTheCardOfEachFileStillListed)
+{
+    const QUrl renamed = writePackage(QStringLiteral("Old title"));
+    const QUrl kept = writePackage(QStringLiteral("Kept"));
+    const QUrl removed = writePackage(QStringLiteral("Removed"));
+    addRecent(renamed, QStringLiteral("Old title"), 10);
+    addRecent(kept, QStringLiteral("Kept"), 20, jpeg(Qt::blue));
+    addRecent(removed, QStringLiteral("Removed"), 30);
+    auto page = shownPage();
+    ASSERT_EQ(cardTitles(*page), QStringList({QStringLiteral("Old title"), QStringLiteral("Kept"), QStringLiteral("Removed")}));
+    const QList<PresentationGridItem*> before = page->cards();
+    QPointer<PresentationGridItem> removedCard = before[2];
+
+    Presentation retitled = OvrnFileManager::loadPresentation(renamed);
+    retitled.title = QStringLiteral("New title");
+    OvrnFileManager::savePresentation(retitled, renamed);
+    addRecent(writePackage(QStringLiteral("Made since")), QStringLiteral("Made since"), 1);
+    recents.removeRecentFile(removed);
+    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+    page->loadPresentations();
+    ASSERT_TRUE(loaded.wait(10000));
+
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Made since"), QStringLiteral("New title"), QStringLiteral("Kept")}));
+    EXPECT_EQ(page->cards()[1], before[0]);
+    EXPECT_EQ(page->cards()[2], before[1]);
+    EXPECT_TRUE(page->cards()[2]->hasThumbnail());
+    // The grid holds the tiles, then the cards in the list's order.
+    ASSERT_EQ(page->grid()->count(), 5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(page->grid()->itemAt(2 + i)->widget(), page->cards()[i]) << i;
+    QTest::qWait(0);
+    EXPECT_FALSE(removedCard);
+}
+
+// The window comes to the front under a click on a card: the list read meanwhile waits for
+// the click to end, so the card pressed is the card opened.
+TEST_F(PresentationsViewTest, AClickOnACardWhileTheListIsReadOpensThatCard)
+{
+    addRecent(writePackage(QStringLiteral("Deck")), QStringLiteral("Deck"), 10);
+    FakeWindowService windows;
+    auto page = shownPage();
+    QPointer<PresentationGridItem> card = page->cards()[0];
+    addRecent(writePackage(QStringLiteral("Made since")), QStringLiteral("Made since"), 1);
+    QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
+    page->loadPresentations();
+    QTest::mousePress(card, Qt::LeftButton);
+    QThreadPool::globalInstance()->waitForDone(10000);
+    QTest::qWait(50); // the read list reaches the page
+    ASSERT_TRUE(card);
+    ASSERT_EQ(page->cards(), QList<PresentationGridItem*>({card.data()}));
+    QTest::mouseRelease(card, Qt::LeftButton);
+    waitUntil([&] { return !windows.opened.isEmpty(); });
+    ASSERT_EQ(windows.opened.size(), 1);
+    EXPECT_EQ(windows.opened[0]->presentation().title, QStringLiteral("Deck"));
+    ASSERT_TRUE(loaded.wait(10000));
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Made since"), QStringLiteral("Deck")}));
 }
 
 // A thumbnail is made for the screen's pixels and drawn one to one: not the stored picture
