@@ -41,6 +41,18 @@ std::optional<OwnHistory> ownHistory(const QObject* object)
     return OwnHistory{!readOnly && document->isUndoAvailable(), !readOnly && document->isRedoAvailable()};
 }
 
+// Whether the key is an Undo or Redo key that the object, a text widget with nothing of its own
+// to undo or redo, passes on.
+bool passesOn(const QObject* object, const QKeyEvent& key)
+{
+    const bool undo = key.matches(QKeySequence::Undo);
+    const bool redo = key.matches(QKeySequence::Redo);
+    if (!undo && !redo)
+        return false;
+    const std::optional<OwnHistory> history = ownHistory(object);
+    return history && !(undo ? history->undo : history->redo);
+}
+
 } // namespace
 
 TextUndoKeys::TextUndoKeys(QObject* parent) : QObject(parent) {}
@@ -51,16 +63,6 @@ void TextUndoKeys::install(QApplication& application)
         return;
     installed = new TextUndoKeys(&application);
     application.installEventFilter(installed);
-}
-
-bool TextUndoKeys::passesOn(const QObject* object, const QKeyEvent& key)
-{
-    const bool undo = key.matches(QKeySequence::Undo);
-    const bool redo = key.matches(QKeySequence::Redo);
-    if (!undo && !redo)
-        return false;
-    const std::optional<OwnHistory> history = ownHistory(object);
-    return history && !(undo ? history->undo : history->redo);
 }
 
 bool TextUndoKeys::eventFilter(QObject* watched, QEvent* event)

@@ -3,7 +3,6 @@
 #include <QObject>
 
 class QApplication;
-class QKeyEvent;
 
 namespace ovrin {
 
@@ -17,10 +16,6 @@ class TextUndoKeys : public QObject {
     Q_OBJECT
 public:
     static void install(QApplication& application);
-
-    // Whether the key is an Undo or Redo key that the object, a text widget with nothing of its
-    // own to undo or redo, passes on.
-    static bool passesOn(const QObject* object, const QKeyEvent& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
