@@ -21,7 +21,6 @@
 #include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -41,11 +40,6 @@ constexpr int deleteInset = 12;
 constexpr int deleteSize = 16;
 constexpr int textSize = 14;
 
-bool isUndoOrRedo(const QKeyEvent* event)
-{
-    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
-}
-
 // The main-idea field: plain text without frame or background; Undo and Redo go to the
 // window's actions, which undo the arc, not the field's own typing.
 class MainIdeaField : public QPlainTextEdit {
@@ -60,24 +54,6 @@ public:
         setAutoFillBackground(false);
         document()->setDocumentMargin(0);
         setTabChangesFocus(true);
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
-            event->ignore();
-            return true;
-        }
-        return QPlainTextEdit::event(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (isUndoOrRedo(event)) {
-            event->ignore();
-            return;
-        }
-        QPlainTextEdit::keyPressEvent(event);
     }
 };
 

@@ -30,11 +30,6 @@ Qt::Alignment horizontal(ContentAlignment alignment)
     return Qt::AlignLeft;
 }
 
-bool isUndoOrRedo(const QKeyEvent* key)
-{
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-}
-
 // The field's wrapping, shared by the measure and the drawing of cells without the field.
 constexpr QTextOption::WrapMode wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
 
@@ -93,10 +88,6 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
-            event->ignore();
-            return true;
-        }
         // Tab is ours before the focus chain sees it.
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
@@ -111,10 +102,6 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (isUndoOrRedo(event)) {
-            event->ignore();
-            return;
-        }
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
             if (onReturn)
                 onReturn();

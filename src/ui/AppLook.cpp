@@ -5,6 +5,7 @@
 #include "theme/SystemFont.h"
 #include "ui/AppStyle.h"
 #include "ui/FocusIndicator.h"
+#include "ui/TextUndoKeys.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ void AppLook::apply(QApplication& application)
     application.setPalette(palette());
     application.setFont(SystemFont::font(SystemFont::Style::body));
     FocusIndicator::install(application);
+    TextUndoKeys::install(application);
 }
 
 QPalette AppLook::palette()

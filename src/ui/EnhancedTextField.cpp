@@ -12,11 +12,6 @@ namespace ovrin {
 
 namespace {
 
-bool isUndoOrRedo(const QKeyEvent* key)
-{
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo);
-}
-
 bool isReturn(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter; }
 
 } // namespace
@@ -156,22 +151,8 @@ QSize EnhancedTextField::minimumSizeHint() const
     return {0, QFontMetrics(font()).lineSpacing() + 2 * int(std::ceil(document()->documentMargin())) + 2 * frameWidth()};
 }
 
-bool EnhancedTextField::event(QEvent* event)
-{
-    // Qt's text widgets claim Undo and Redo even with undo off; let the window's actions have them.
-    if (event->type() == QEvent::ShortcutOverride && isUndoOrRedo(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
-    }
-    return QTextEdit::event(event);
-}
-
 void EnhancedTextField::keyPressEvent(QKeyEvent* event)
 {
-    if (isUndoOrRedo(event)) {
-        event->ignore();
-        return;
-    }
     if (event->key() == Qt::Key_Backspace && toPlainText().isEmpty()) {
         if (m_onBackspace)
             m_onBackspace(true);

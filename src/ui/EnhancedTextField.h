@@ -17,7 +17,7 @@ namespace ovrin {
 // font of a block type. Backspace in the empty field and Return are reported instead of
 // edited: Return and Enter (also with Shift) run onSubmit and never insert a line break;
 // Alt+Return inserts one. The field keeps no undo of its own, so the Undo and Redo keys
-// reach the window's actions.
+// reach the window's actions (TextUndoKeys).
 //
 // The text belongs to the caller: setText shows the caller's value (touching the field only
 // when it differs, so the caret stays), and textEdited reports each user edit once.
@@ -63,7 +63,6 @@ Q_SIGNALS:
     void textEdited(const QString& text);
 
 protected:
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
