@@ -54,20 +54,24 @@ int failStart(const QString& reason)
 
 int main(int argc, char* argv[])
 {
-    // Help and the version need no display; they are answered before Qt looks for one.
-    {
-        QStringList arguments;
-        for (int i = 1; i < argc; ++i)
-            arguments.append(QString::fromLocal8Bit(argv[i]));
-        const ovrin::CommandLine line = ovrin::parseCommandLine(arguments);
-        if (line.action == ovrin::CommandLine::Action::help) {
-            std::fputs(qPrintable(ovrin::commandLineUsage()), stdout);
-            return 0;
-        }
-        if (line.action == ovrin::CommandLine::Action::version) {
-            std::printf("Ovrin %s\n", OVRIN_VERSION);
-            return 0;
-        }
+    // Every option is answered before Qt looks for a display: help, the version and a mistake
+    // need none.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const ovrin::CommandLine line = ovrin::parseCommandLine(arguments);
+    switch (line.action) {
+    case ovrin::CommandLine::Action::help:
+        std::fputs(qPrintable(ovrin::commandLineUsage()), stdout);
+        return 0;
+    case ovrin::CommandLine::Action::version:
+        std::printf("Ovrin %s\n", OVRIN_VERSION);
+        return 0;
+    case ovrin::CommandLine::Action::unknownOption:
+        std::fprintf(stderr, "ovrin: unknown option %s\n%s", qPrintable(line.unknown), qPrintable(ovrin::commandLineUsage()));
+        return 2;
+    case ovrin::CommandLine::Action::run:
+        break;
     }
     // A frameless window (the popover) cannot place itself under Wayland with Qt 6.4, so the
     // application runs on X11 (XWayland where the session is Wayland) unless told otherwise.
@@ -76,17 +80,13 @@ int main(int argc, char* argv[])
     // The slide fonts must be known before Qt first lists its fonts.
     ovrin::Resources::found();
     ovrin::FontRegistry::shared().ensureRegistered();
-    QApplication app(argc, argv);
+    // Qt sees the arguments before "--" and takes out its own options; the files are read above.
+    int qtArgc = 1 + int(line.optionArguments);
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));
     QApplication::setApplicationVersion(QStringLiteral(OVRIN_VERSION));
-    // Qt has taken out its own options ("-platform", "-style"): anything else unknown is a mistake.
-    const ovrin::CommandLine line = ovrin::parseCommandLine(QApplication::arguments().mid(1));
-    if (line.action == ovrin::CommandLine::Action::unknownOption) {
-        std::fprintf(stderr, "ovrin: unknown option %s\n%s", qPrintable(line.unknown), qPrintable(ovrin::commandLineUsage()));
-        return 2;
-    }
     // One running Ovrin per user: a later start hands its files over and ends here.
     const QList<QUrl> files = ovrin::commandLineFiles(line.files, QDir::currentPath());
     ovrin::SingleInstance instance;

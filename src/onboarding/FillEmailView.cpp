@@ -6,7 +6,6 @@
 #include "onboarding/StageView.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
-#include "platform/MakerLinks.h"
 #include "platform/NamedColors.h"
 #include "platform/UrlOpener.h"
 #include "theme/SystemFont.h"
@@ -135,11 +134,7 @@ bool FillEmailView::eventFilter(QObject* watched, QEvent* event)
 
 void FillEmailView::openPrivacyPolicy()
 {
-    // Without a configured web site there is no page to open.
-    const QUrl url = MakerLinks::page(QStringLiteral("/privacy"));
-    if (url.isEmpty() || !url.isValid())
-        return;
-    ErrorBoundary::spawn(this, QStringLiteral("Privacy Policy"), [url] { return UrlOpener::openOrTell(url); });
+    ErrorBoundary::spawn(this, QStringLiteral("Privacy Policy"), [] { return UrlOpener::openMakerPage(QStringLiteral("/privacy")); });
 }
 
 } // namespace ovrin

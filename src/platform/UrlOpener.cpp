@@ -1,9 +1,16 @@
 #include "platform/UrlOpener.h"
 
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QGuiApplication>
+#include "platform/MakerLinks.h"
 
+#include <QClipboard>
+#include <QFuture>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QPromise>
+
+#include <qcorofuture.h>
+
+#include <memory>
 #include <utility>
 
 namespace ovrin {
@@ -18,13 +25,36 @@ std::function<bool(const QUrl&)>& handler()
 
 } // namespace
 
-bool UrlOpener::open(const QUrl& url)
+QCoro::Task<bool> UrlOpener::open(QUrl url)
 {
     if (url.isEmpty() || !url.isValid())
-        return false;
+        co_return false;
     if (handler())
-        return handler()(url);
-    return QDesktopServices::openUrl(url);
+        co_return handler()(url);
+    // Run as a process of our own rather than through QDesktopServices, which only tells that
+    // the opener started: its exit status tells whether a program took the address.
+    // It has no parent: one still running when the application ends is left to run, as a
+    // detached one would be, instead of being killed with a warning.
+    auto* opener = new QProcess;
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    auto answer = std::make_shared<QPromise<bool>>();
+    QFuture<bool> answered = answer->future();
+    answer->start();
+    auto give = [answer, opener](bool opened) {
+        answer->addResult(opened);
+        answer->finish();
+        opener->deleteLater();
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [give](int code, QProcess::ExitStatus status) {
+        give(status == QProcess::NormalExit && code == 0);
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [give](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            give(false);
+    });
+    opener->start(QStringLiteral("xdg-open"), {QString::fromUtf8(url.toEncoded())});
+    co_return co_await answered;
 }
 
 QString UrlOpener::shownAddress(const QUrl& url)
@@ -36,7 +66,10 @@ QString UrlOpener::shownAddress(const QUrl& url)
 
 QCoro::Task<void> UrlOpener::openOrTell(QUrl url, Alert failure)
 {
-    if (url.isEmpty() || open(url))
+    if (url.isEmpty())
+        co_return;
+    auto opening = open(url);
+    if (co_await std::move(opening))
         co_return;
     const QString address = shownAddress(url);
     if (failure.message.isEmpty()) {
@@ -44,12 +77,29 @@ QCoro::Task<void> UrlOpener::openOrTell(QUrl url, Alert failure)
         failure.message = QStringLiteral("The address couldn't be opened.");
         failure.informativeText = QStringLiteral("No program on this computer opens it. Copy the address to open it elsewhere:");
     }
-    failure.informativeText += QStringLiteral("\n\n") + address;
+    if (!failure.informativeText.contains(address))
+        failure.informativeText += QStringLiteral("\n\n") + address;
     failure.buttons = {QStringLiteral("Copy Address"), QStringLiteral("OK")};
     failure.selectableText = true;
     auto asking = Prompter::shared().ask(failure);
     if (co_await std::move(asking) == 0)
         QGuiApplication::clipboard()->setText(address);
+}
+
+QCoro::Task<void> UrlOpener::openMakerPage(QString path)
+{
+    const QUrl page = MakerLinks::page(path);
+    if (!page.isEmpty()) {
+        auto opening = openOrTell(page);
+        co_await std::move(opening);
+        co_return;
+    }
+    Alert alert;
+    alert.style = Alert::Style::informational;
+    alert.message = QStringLiteral("This page isn't available.");
+    alert.informativeText = QStringLiteral("This copy of Ovrin has no web site to open it from.");
+    auto asking = Prompter::shared().ask(alert);
+    co_await std::move(asking);
 }
 
 void UrlOpener::setHandlerForTesting(std::function<bool(const QUrl&)> installed) { handler() = std::move(installed); }

@@ -15,13 +15,19 @@ namespace ovrin {
 // address instead of starting a program.
 class UrlOpener {
 public:
-    // Whether the system accepted the address; an empty or invalid one is refused.
-    static bool open(const QUrl& url);
+    // Whether the desktop's opener (xdg-open) took the address: it ran and ended well. It is
+    // awaited without holding up the windows; what it prints is dropped. An empty or invalid
+    // address is refused.
+    static QCoro::Task<bool> open(QUrl url);
 
     // Opens `url`; when the system cannot (no browser, no mail program), says so in an alert
     // that shows the address, selectable, with a button that copies it. `failure` gives the
-    // alert's words where a screen has its own; the address and the buttons are added here.
+    // alert's words where a screen has its own; the address (unless they name it) and the
+    // buttons are added here.
     static QCoro::Task<void> openOrTell(QUrl url, Alert failure = {});
+    // Opens the page at `path` of the maker's web site as openOrTell does; without a
+    // configured site, says that the page is not available.
+    static QCoro::Task<void> openMakerPage(QString path);
     // The address a person copies: a mail address without "mailto:" and its subject and body.
     static QString shownAddress(const QUrl& url);
 

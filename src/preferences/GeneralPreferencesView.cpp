@@ -3,7 +3,6 @@
 #include "app/CheckForUpdatesViewModel.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
-#include "platform/MakerLinks.h"
 #include "platform/NamedColors.h"
 #include "platform/Preferences.h"
 #include "platform/Prompter.h"
@@ -82,10 +81,7 @@ ToggleSwitch* boundSwitch(const QString& text, const char* name, const char* key
 
 void openPage(QObject* context, const QString& path)
 {
-    // Without a configured site there is no page to open.
-    const QUrl page = MakerLinks::page(path);
-    if (!page.isEmpty())
-        ErrorBoundary::spawn(context, path, [page] { return UrlOpener::openOrTell(page); });
+    ErrorBoundary::spawn(context, path, [path] { return UrlOpener::openMakerPage(path); });
 }
 
 } // namespace

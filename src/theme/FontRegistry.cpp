@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <fontconfig/fontconfig.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -230,8 +232,8 @@ bool linksReachTheirFiles(const QString& folder, const QList<ShippedFile>& files
 // `<folder>/files`, a link to each shipped file under its own name, beside `<folder>/cache`
 // for fontconfig's cache of them: made whole under another name and renamed into place, as
 // another process may be making the same folder at the same time. A damaged folder (a link
-// removed, or leading elsewhere or nowhere) is moved aside and made again, its cache with it.
-// False when it cannot be made.
+// removed, or leading elsewhere or nowhere) is exchanged for a new one and goes, its cache
+// with it. False when it cannot be made.
 bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
 {
     if (linksReachTheirFiles(folder, files))
@@ -247,19 +249,23 @@ bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
             return false;
     }
     const QByteArray target = QFile::encodeName(folder);
-    if (QFileInfo::exists(folder)) {
-        logLine(QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one "
-                               "leading elsewhere; it is made again.")
-                    .arg(folder));
-        // Renamed over an empty folder of its own, which then goes with everything in it. Fails
-        // when another process moved it first.
-        QTemporaryDir aside(folder + QStringLiteral("-damaged-XXXXXX"));
-        if (aside.isValid())
-            ::rename(target.constData(), QFile::encodeName(aside.path()).constData());
-    }
-    // Fails when another process got there first; its folder serves as well.
-    if (::rename(QFile::encodeName(staging.path()).constData(), target.constData()) == 0)
+    const QByteArray staged = QFile::encodeName(staging.path());
+    // Into place only where there is no folder: a rename never replaces one that holds anything.
+    if (::rename(staged.constData(), target.constData()) == 0) {
         staging.setAutoRemove(false);
+        return linksReachTheirFiles(folder, files);
+    }
+    // Another start may have put its folder in place since the look above; it serves as well,
+    // and moving it aside would leave a start that registers meanwhile with none.
+    if (linksReachTheirFiles(folder, files))
+        return true;
+    logLine(QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one "
+                           "leading elsewhere; it is made again.")
+                .arg(folder));
+    // Exchanged in one step, so that the name always leads to a whole folder; the damaged one
+    // goes with the staging folder.
+    if (::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
+        return false;
     return linksReachTheirFiles(folder, files);
 }
 

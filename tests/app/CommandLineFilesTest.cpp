@@ -48,6 +48,7 @@ TEST(CommandLine, OptionsAreTakenOutAndHelpOrTheVersionWin)
         Action action;
         QStringList files;
         QString unknown;
+        qsizetype optionArguments = -1; // all of them when -1
     };
     const QList<Case> cases{
         {{}, Action::run, {}, {}},
@@ -59,7 +60,14 @@ TEST(CommandLine, OptionsAreTakenOutAndHelpOrTheVersionWin)
         {{"--bogus", "--help"}, Action::help, {}, "--bogus"},
         {{"talk.ovrn", "--bogus", "-x"}, Action::unknownOption, {"talk.ovrn"}, "--bogus"},
         // After "--" everything names a file.
-        {{"--", "--version", "-x.ovrn"}, Action::run, {"--version", "-x.ovrn"}, {}},
+        {{"--", "--version", "-x.ovrn"}, Action::run, {"--version", "-x.ovrn"}, {}, 0},
+        {{"a.ovrn", "--", "-style", "b.ovrn"}, Action::run, {"a.ovrn", "-style", "b.ovrn"}, {}, 1},
+        // Qt's own options and their values are Qt's, with a dash or two.
+        {{"-style", "fusion", "--platform", "xcb", "-reverse", "a.ovrn"}, Action::run, {"a.ovrn"}, {}},
+        {{"--style=fusion", "-qwindowtitle", "-h", "a.ovrn"}, Action::run, {"a.ovrn"}, {}},
+        {{"-display", ":1", "--bogus"}, Action::unknownOption, {}, "--bogus"},
+        {{"a.ovrn", "-style"}, Action::unknownOption, {"a.ovrn"}, "-style"},
+        {{"-platform=xcb"}, Action::unknownOption, {}, "-platform=xcb"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -67,24 +75,29 @@ TEST(CommandLine, OptionsAreTakenOutAndHelpOrTheVersionWin)
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.files, c.files);
         EXPECT_EQ(line.unknown, c.unknown);
+        EXPECT_EQ(line.optionArguments, c.optionArguments < 0 ? c.arguments.size() : c.optionArguments);
     }
 }
 
-// The program itself: help and the version need no display, and an unknown option ends it
-// with the usage before anything starts.
+// The program itself, with no display to be found: every option is answered before Qt looks
+// for one, and a mistake ends it with the usage before anything starts.
 TEST(CommandLine, TheProgramAnswersItsOptionsAndRefusesUnknownOnes)
 {
     struct Case {
         QStringList arguments;
         int status;
         QString output; // on standard output, when it succeeds
-        QString error;  // at the end of standard error, when it fails
+        QString error;  // on standard error, when it fails
     };
+    const QString bogus = "ovrin: unknown option --bogus\n" + commandLineUsage();
     const QList<Case> cases{
         {{"--help"}, 0, commandLineUsage(), {}},
         {{"-h", "talk.ovrn"}, 0, commandLineUsage(), {}},
         {{"--version"}, 0, "Ovrin " OVRIN_VERSION "\n", {}},
-        {{"--bogus", "talk.ovrn"}, 2, {}, "ovrin: unknown option --bogus\n" + commandLineUsage()},
+        {{"-style", "fusion", "--version", "--", "-x"}, 0, "Ovrin " OVRIN_VERSION "\n", {}},
+        {{"--bogus", "talk.ovrn"}, 2, {}, bogus},
+        {{"-x"}, 2, {}, "ovrin: unknown option -x\n" + commandLineUsage()},
+        {{"--platform", "xcb", "--bogus", "--", "-y.ovrn"}, 2, {}, bogus},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -92,16 +105,13 @@ TEST(CommandLine, TheProgramAnswersItsOptionsAndRefusesUnknownOnes)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        if (c.status == 0)
-            environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(OVRIN_PROGRAM), c.arguments);
         ASSERT_TRUE(program.waitForFinished(15000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.status);
-        if (c.status == 0)
-            EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()), c.output);
-        else
-            EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError()).endsWith(c.error));
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), c.output.toStdString());
+        EXPECT_EQ(program.readAllStandardError().toStdString(), c.error.toStdString());
     }
 }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ovrin::journeys {
 
 void idle(int milliseconds)
@@ -21,24 +24,42 @@ Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen)
     , m_shots(shots)
     , m_screen(screen)
 {
-    // Xvfb picks a free display number and writes it to the given descriptor.
+    // Xvfb picks a free display number and writes it to a pipe of this start's own: a file an
+    // earlier server wrote to can still hold that server's number, which by then may be another
+    // journey's.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        m_error = QStringLiteral("no pipe for the display number");
+        return;
+    }
+    const int writeEnd = ends[1];
     auto server = std::make_unique<QProcess>();
-    const QString displayFile = m_work + QStringLiteral("/display");
-    server->setProgram(QStringLiteral("/bin/sh"));
-    server->setArguments({QStringLiteral("-c"),
-                          QStringLiteral("exec Xvfb -displayfd 3 -screen 0 %1x%2x24 -nolisten tcp 3>\"$0\"")
-                              .arg(screen.width()).arg(screen.height()),
-                          displayFile});
+    server->setProgram(QStringLiteral("Xvfb"));
+    server->setArguments({QStringLiteral("-displayfd"), QString::number(writeEnd), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    // Only the server keeps the write end open across its exec.
+    server->setChildProcessModifier([writeEnd] { ::fcntl(writeEnd, F_SETFD, 0); });
     server->setStandardOutputFile(QProcess::nullDevice());
     server->setStandardErrorFile(QProcess::nullDevice());
     server->start();
+    ::close(writeEnd);
     m_processes.push_back(std::move(server));
-    QString display;
-    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && display.isEmpty(); idle(50)) {
-        QFile file(displayFile);
-        if (file.open(QIODevice::ReadOnly))
-            display = QString::fromLatin1(file.readLine()).trimmed();
+    // Read until the line ends, or the server ends without writing one.
+    const int readEnd = ends[0];
+    ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
+    QByteArray written;
+    bool ended = false;
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && !ended && !written.contains('\n'); idle(50)) {
+        char buffer[64];
+        ssize_t count;
+        while ((count = ::read(readEnd, buffer, sizeof buffer)) > 0)
+            written.append(buffer, count);
+        ended = count == 0;
     }
+    ::close(readEnd);
+    const QString display = written.contains('\n') ? QString::fromLatin1(written).section(QLatin1Char('\n'), 0, 0).trimmed()
+                                                    : QString();
     if (display.isEmpty()) {
         m_error = QStringLiteral("Xvfb did not start");
         return;

@@ -227,10 +227,12 @@ TEST_F(OnboardingStepsTest, ThePrivacyLinkHoversAndOpensThePageOfTheConfiguredSi
     QCoreApplication::sendEvent(link, &leave);
     EXPECT_FALSE(view.isPolicyButtonHovered());
 
-    // No site configured: nothing opens.
+    // No site configured: nothing opens, and the person is told the page is not available.
     qunsetenv("OVRIN_WEBSITE_URL");
     link->click();
     EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("This page isn't available."));
     defaults.store().setString(QString::fromLatin1(MakerLinks::websiteSettingKey), QStringLiteral("https://ovrin.example/app"));
     link->click();
     EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://ovrin.example/privacy"))}));

@@ -1,11 +1,20 @@
 #include "platform/MakerLinks.h"
 #include "platform/UrlOpener.h"
 
+#include "support/Await.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace ovrin;
 
@@ -56,10 +65,77 @@ TEST(UrlOpenerTest, TheTestHandlerAnswersAndEmptyAddressesAreRefused)
         opened.push_back(url);
         return url.scheme() == "https";
     });
-    EXPECT_TRUE(UrlOpener::open(QUrl("https://ovrin.example/a")));
-    EXPECT_FALSE(UrlOpener::open(QUrl("mailto:someone@ovrin.example")));
-    EXPECT_FALSE(UrlOpener::open(QUrl()));
+    EXPECT_TRUE(test::await(UrlOpener::open(QUrl("https://ovrin.example/a"))));
+    EXPECT_FALSE(test::await(UrlOpener::open(QUrl("mailto:someone@ovrin.example"))));
+    EXPECT_FALSE(test::await(UrlOpener::open(QUrl())));
     UrlOpener::setHandlerForTesting({});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].toString(), "https://ovrin.example/a");
+}
+
+namespace {
+
+// What this process writes on its standard error while `work` runs.
+QByteArray standardErrorDuring(const std::function<void()>& work)
+{
+    QTemporaryFile written;
+    EXPECT_TRUE(written.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(written.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    written.seek(0);
+    return written.readAll();
+}
+
+} // namespace
+
+// The desktop's opener started is not the address opened: xdg-open ends in failure when no
+// program takes the address, and only then is the person told. What it prints stays off the
+// console.
+TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
+{
+    QTemporaryDir bin;
+    const QString record = bin.filePath("opened");
+    const struct {
+        const char* opener; // the stand-in xdg-open; none when null
+        bool told;
+    } cases[] = {
+        {"echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3", true},
+        {"exit 0", false},
+        {nullptr, true},
+    };
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opener ? c.opener : "(no opener)");
+        QFile::remove(record);
+        QFile script(bin.filePath("xdg-open"));
+        script.remove();
+        if (c.opener) {
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(record) + "'\n" + c.opener + "\n");
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        test::ScriptedPrompter prompter({1});
+        ScopedShared<Prompter> installed(prompter);
+        const QUrl url("mailto:feedback@ovrin.example?subject=Bug%20Report");
+        const QByteArray console = standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url)); });
+        EXPECT_EQ(console, QByteArray());
+        if (c.opener) {
+            QFile opened(record);
+            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+            EXPECT_EQ(opened.readAll(), url.toEncoded());
+        }
+        ASSERT_EQ(prompter.asked.size(), c.told ? 1 : 0);
+        if (c.told) {
+            EXPECT_EQ(prompter.asked[0].message, "The address couldn't be opened.");
+            EXPECT_TRUE(prompter.asked[0].informativeText.endsWith("\n\nfeedback@ovrin.example"));
+        }
+    }
+    qputenv("PATH", path);
 }

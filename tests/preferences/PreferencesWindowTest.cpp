@@ -211,9 +211,17 @@ TEST_F(PreferencesWindow, LegalPagesFromTheMakersSiteOnly)
     if (!qEnvironmentVariableIsEmpty("OVRIN_WEBSITE_URL"))
         GTEST_SKIP() << "the site comes from the environment";
     GeneralPreferencesView general(updater);
-    general.privacyButton()->click();
-    general.termsButton()->click();
-    EXPECT_TRUE(opened.isEmpty());
+    {
+        // No site: each says that its page is not available.
+        ScriptedPrompter answers;
+        ScopedShared<Prompter> installed(answers);
+        general.privacyButton()->click();
+        general.termsButton()->click();
+        EXPECT_TRUE(opened.isEmpty());
+        ASSERT_EQ(answers.asked.size(), 2);
+        for (const Alert& alert : answers.asked)
+            EXPECT_EQ(alert.message, "This page isn't available.");
+    }
     defaults.store().setString(MakerLinks::websiteSettingKey, "https://ovrin.example");
     general.privacyButton()->click();
     general.termsButton()->click();
@@ -281,7 +289,7 @@ TEST_F(PreferencesWindow, ContactUsMailLinks)
     EXPECT_EQ(answers.asked[1].message, "Mail Error");
     EXPECT_EQ(answers.asked[1].informativeText,
               "It seems we encountered an error directing you to your mail client. You can still send your feedback at "
-                  + QString::fromLatin1(MakerLinks::feedbackAddress) + "\n\n" + QString::fromLatin1(MakerLinks::feedbackAddress));
+                  + QString::fromLatin1(MakerLinks::feedbackAddress));
     EXPECT_EQ(answers.asked[1].buttons, (QStringList{"Copy Address", "OK"}));
     EXPECT_TRUE(answers.asked[1].selectableText);
 }

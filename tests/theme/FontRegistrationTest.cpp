@@ -18,23 +18,35 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace ovrin;
 
 namespace {
 
-QString runProbe(const QString& resourcesFolder = {}, const QStringList& arguments = {}, const QString& cacheFolder = {})
+std::unique_ptr<QProcess> startProbe(const QString& resourcesFolder, const QStringList& arguments, const QString& cacheFolder)
 {
-    QProcess probe;
+    auto probe = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!resourcesFolder.isEmpty())
         environment.insert(QStringLiteral("OVRIN_RESOURCES_DIR"), resourcesFolder);
     if (!cacheFolder.isEmpty())
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
-    probe.setProcessEnvironment(environment);
-    probe.start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), arguments);
-    EXPECT_TRUE(probe.waitForFinished(30000));
+    probe->setProcessEnvironment(environment);
+    probe->start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), arguments);
+    return probe;
+}
+
+QString outputOf(QProcess& probe)
+{
+    EXPECT_TRUE(probe.waitForFinished(60000));
     return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+QString runProbe(const QString& resourcesFolder = {}, const QStringList& arguments = {}, const QString& cacheFolder = {})
+{
+    return outputOf(*startProbe(resourcesFolder, arguments, cacheFolder));
 }
 
 QString drawnFamily(const QString& face) { return QFontInfo(*variableFont(face, 20, {})).family(); }
@@ -133,6 +145,25 @@ TEST(FontRegistrationTest, ADamagedFolderOfLinksIsMadeAgainWithEveryFace)
         EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(FontRegistry::shared().face(QStringLiteral("Inter-Italic"))->files.first()).absoluteFilePath());
         // Made whole again: the next start has nothing to repair.
         EXPECT_EQ(runProbe({}, {QStringLiteral("faces")}, cache.path()), first);
+    }
+}
+
+TEST(FontRegistrationTest, StartsAtOneMomentOnAnEmptyCacheEachListEveryFace)
+{
+    // Files opened together right after an upgrade: several starts find no folder of links and
+    // make it at once. None may take away the folder another has just put in place, so each
+    // lists every face, with nothing to repair. Repeated, as the starts' order varies.
+    QTemporaryDir alone;
+    const QString expected = runProbe({}, {QStringLiteral("faces")}, alone.path());
+    ASSERT_EQ(expected.count(u'\n'), 2 * VariableFont::allCases().size());
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir cache;
+        std::vector<std::unique_ptr<QProcess>> probes;
+        for (int start = 0; start < 4; ++start)
+            probes.push_back(startProbe({}, {QStringLiteral("faces")}, cache.path()));
+        for (const auto& probe : probes)
+            EXPECT_EQ(outputOf(*probe).toStdString(), expected.toStdString());
     }
 }
 
