@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QPromise>
 
+#include <algorithm>
+
 #include <qcorofuture.h>
 
 namespace ovrin {
@@ -23,8 +25,9 @@ std::function<void()>& closeAnalyticsSessions()
 
 } // namespace
 
-// A load under way: `finished` ends when it does, with the document or the failure.
+// A load under way of the file at `url`: `finished` ends when it does, with the document or the failure.
 struct DocumentCoordinator::PendingLoad {
+    QUrl url;
     QFuture<void> finished;
     Document document;
     std::exception_ptr failure;
@@ -49,12 +52,13 @@ void DocumentCoordinator::setCloseAnalyticsSessions(std::function<void()> close)
 
 DocumentCoordinator::Document DocumentCoordinator::findDocument(const QUrl& url) const
 {
-    const std::optional<QString> found = FileAccess::existingFileIdentity(url);
-    const QString wanted = found ? *found : FileAccess::fileIdentity(url);
+    return findDocument(FileIdentity::of(url));
+}
+
+DocumentCoordinator::Document DocumentCoordinator::findDocument(const FileIdentity& file) const
+{
     for (const Document& document : m_openDocuments) {
-        // Its own file wherever it is now (its folder renamed), or whatever is at its path.
-        if ((found && document->fileIdentity() == found)
-            || (document->fileURL() && FileAccess::fileIdentity(*document->fileURL()) == wanted))
+        if (document->holdsFile(file))
             return document;
     }
     return nullptr;
@@ -72,13 +76,17 @@ void DocumentCoordinator::noteRecentDocument(const QUrl& url)
 
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUrl url)
 {
-    if (Document open = findDocument(url)) {
-        open->followMovedFile(url);
+    // One look at the file for all the questions below.
+    const FileIdentity file = FileIdentity::of(url);
+    if (Document open = findDocument(file)) {
+        open->followMovedFile(url, file);
         noteRecentDocument(*open->fileURL());
         co_return open;
     }
-    const QString key = FileAccess::fileIdentity(url);
-    if (const std::shared_ptr<PendingLoad> pending = m_pendingLoads.value(key)) {
+    const auto loading = std::find_if(m_pendingLoads.cbegin(), m_pendingLoads.cend(),
+                                       [&](const auto& pending) { return FileIdentity::of(pending->url) == file; });
+    if (loading != m_pendingLoads.cend()) {
+        const std::shared_ptr<PendingLoad> pending = *loading;
         // The file is being read already: its document, not a second reading.
         QFuture<void> finished = pending->finished;
         co_await finished;
@@ -95,10 +103,11 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
     // The coordinator may go away while the file is read.
     QPointer<DocumentCoordinator> self(this);
     auto pending = std::make_shared<PendingLoad>();
+    pending->url = url;
     QPromise<void> finished;
     finished.start();
     pending->finished = finished.future();
-    m_pendingLoads.insert(key, pending);
+    m_pendingLoads.append(pending);
     try {
         QCoro::Task<Document> loading = PresentationDocument::load(url, m_collaborators);
         Document loaded = co_await std::move(loading);
@@ -107,7 +116,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
         pending->failure = std::current_exception();
     }
     if (self) {
-        m_pendingLoads.remove(key);
+        m_pendingLoads.removeOne(pending);
         if (pending->document) {
             m_openDocuments.append(pending->document);
             Q_EMIT openDocumentsChanged();

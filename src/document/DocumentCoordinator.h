@@ -2,7 +2,6 @@
 
 #include "document/PresentationDocument.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -54,8 +53,11 @@ public:
     // What happens when the application is about to terminate.
     void applicationWillTerminate();
     // The open document of the file `url` names, however either path spells it, also one
-    // whose file was moved there with its folder; none when none is.
+    // whose file was moved there with its folder since it last read or wrote it, unchanged;
+    // none when none is (a new file given the inode of a deleted one is nobody's).
     Document findDocument(const QUrl& url) const;
+    // The same for a file's identity, taken just now.
+    Document findDocument(const FileIdentity& file) const;
 
 Q_SIGNALS:
     void openDocumentsChanged();
@@ -67,8 +69,8 @@ private:
 
     PresentationDocument::Collaborators m_collaborators;
     QList<Document> m_openDocuments;
-    // Loads under way, by the identity of their file.
-    QHash<QString, std::shared_ptr<PendingLoad>> m_pendingLoads;
+    // Loads under way.
+    QList<std::shared_ptr<PendingLoad>> m_pendingLoads;
 };
 
 } // namespace ovrin

@@ -64,13 +64,18 @@ bool isUnchangedCopy(const Presentation& a, const Presentation& b)
 struct Loaded {
     Presentation presentation;
     std::optional<QByteArray> thumbnail;
-    std::optional<QString> identity;
+    FileIdentity identity;
 };
 
 struct Written {
     std::optional<QByteArray> thumbnail;
-    std::optional<QString> identity;
+    FileIdentity identity;
 };
+
+std::optional<FileIdentity> existing(const FileIdentity& identity)
+{
+    return identity.exists() ? std::optional(identity) : std::nullopt;
+}
 
 } // namespace
 
@@ -216,11 +221,19 @@ void PresentationDocument::startAutoSaveTimer(double seconds)
     m_autoSaveTimer->start();
 }
 
-void PresentationDocument::followMovedFile(const QUrl& url)
+bool PresentationDocument::isAtItsPath(const FileIdentity& file) const
 {
-    if (!m_fileIdentity || FileAccess::existingFileIdentity(url) != m_fileIdentity)
-        return;
-    if (m_fileURL && FileAccess::existingFileIdentity(*m_fileURL) == m_fileIdentity)
+    return m_fileURL && FileIdentity::of(*m_fileURL) == file;
+}
+
+bool PresentationDocument::holdsFile(const FileIdentity& file) const
+{
+    return m_fileIdentity == file || isAtItsPath(file);
+}
+
+void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& file)
+{
+    if (m_fileIdentity != file || isAtItsPath(file))
         return;
     m_fileURL = url;
     Q_EMIT fileURLChanged();
@@ -295,7 +308,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
             OvrnFileManager::savePresentation(copy, url,
                                               ownFile ? OvrnFileManager::MissingFolder::fail
                                                       : OvrnFileManager::MissingFolder::make);
-            return Written{thumbnailOf(generate, copy), FileAccess::existingFileIdentity(url)};
+            return Written{thumbnailOf(generate, copy), FileIdentity::of(url)};
         });
         written = co_await std::move(writing);
     } catch (...) {
@@ -314,7 +327,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
     }
 
     if (self) {
-        m_fileIdentity = written.identity;
+        m_fileIdentity = existing(written.identity);
         if (m_fileURL != url) {
             m_fileURL = url;
             Q_EMIT fileURLChanged();
@@ -345,7 +358,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     try {
         QCoro::Task<Loaded> reading = onWorkerThread([url, generate] {
             // Before reading: the identity of the file read, not of one put in its place later.
-            const std::optional<QString> identity = FileAccess::existingFileIdentity(url);
+            const FileIdentity identity = FileIdentity::of(url);
             Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, identity};
             result.thumbnail = thumbnailOf(generate, result.presentation);
             return result;
@@ -361,7 +374,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
-    document->m_fileIdentity = loaded.identity;
+    document->m_fileIdentity = existing(loaded.identity);
     if (access)
         FileAccess::stopAccessing(url);
     co_return document;

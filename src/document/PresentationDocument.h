@@ -3,6 +3,7 @@
 #include "platform/Preferences.h"
 #include "model/Presentation.h"
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -90,13 +91,13 @@ public:
     // announces nothing.
     void setPresentation(const Presentation& presentation);
     const std::optional<QUrl>& fileURL() const { return m_fileURL; }
-    // What its file is (FileAccess::existingFileIdentity), taken when it was read and after
-    // each save: the file it holds, whatever its folder has been renamed to since. None
-    // before the first save of a new document.
-    const std::optional<QString>& fileIdentity() const { return m_fileIdentity; }
-    // Its file was found at `url`: when the document's own path no longer reaches it (its
-    // folder was renamed or moved), `url` becomes the document's file.
-    void followMovedFile(const QUrl& url);
+    // Whether `file` (an identity taken just now) is this document's file: the file its own path
+    // reaches, or the very file it last read or wrote, unchanged, wherever it has moved.
+    bool holdsFile(const FileIdentity& file) const;
+    // Its file was found at `url` (whose identity, taken just now, is `file`): when that is the
+    // file it last read or wrote and its own path no longer reaches it (its folder was renamed or
+    // moved), `url` becomes the document's file.
+    void followMovedFile(const QUrl& url, const FileIdentity& file);
     bool isDirty() const { return m_isDirty; }
     void setDirty(bool dirty);
     const std::optional<QDateTime>& lastSaveDate() const { return m_lastSaveDate; }
@@ -130,6 +131,8 @@ Q_SIGNALS:
     void errorMessageChanged();
 
 private:
+    // Whether its own path reaches `file` now.
+    bool isAtItsPath(const FileIdentity& file) const;
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
     void applyAutosaveInterval(qint64 interval);
@@ -145,7 +148,10 @@ private:
     // the document changed while it wrote.
     quint64 m_revision = 0;
     std::optional<QUrl> m_fileURL;
-    std::optional<QString> m_fileIdentity;
+    // What its file was when it was read and after each save: the file it holds, whatever its
+    // folder has been renamed to since, while nobody else has changed it. None before the first
+    // save of a new document.
+    std::optional<FileIdentity> m_fileIdentity;
     bool m_isDirty = false;
     std::optional<QDateTime> m_lastSaveDate;
     bool m_isLoading = false;

@@ -139,32 +139,33 @@ QUrl standardized(const QUrl& url)
     return QUrl::fromLocalFile(joined(resolvedPath(head).value_or(head), parts.mid(last + 1)));
 }
 
-std::optional<QString> existingFileIdentity(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return std::nullopt;
-    // The path as given: the system resolves its links and ".." itself.
-    struct stat status;
-    if (::stat(QFile::encodeName(absolute(url.toLocalFile())).constData(), &status) != 0)
-        return std::nullopt;
-    return QStringLiteral("inode:%1:%2").arg(quint64(status.st_dev)).arg(quint64(status.st_ino));
-}
-
-QString fileIdentity(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return standardized(url).toString(QUrl::FullyEncoded);
-    if (std::optional<QString> identity = existingFileIdentity(url))
-        return *identity;
-    const QString path = absolute(url.toLocalFile());
-    return resolvedPath(path).value_or(path);
-}
-
 bool sameFile(const QUrl& a, const QUrl& b)
 {
-    return fileIdentity(a) == fileIdentity(b);
+    return FileIdentity::of(a) == FileIdentity::of(b);
 }
 
 } // namespace FileAccess
+
+FileIdentity FileIdentity::of(const QUrl& url)
+{
+    FileIdentity identity;
+    if (!url.isLocalFile()) {
+        identity.m_path = FileAccess::standardized(url).toString(QUrl::FullyEncoded);
+        return identity;
+    }
+    // The path as given: the system resolves its links and ".." itself.
+    const QString path = FileAccess::absolute(url.toLocalFile());
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        identity.m_path = FileAccess::resolvedPath(path).value_or(path);
+        return identity;
+    }
+    identity.m_exists = true;
+    identity.m_device = quint64(status.st_dev);
+    identity.m_inode = quint64(status.st_ino);
+    identity.m_modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    identity.m_size = qint64(status.st_size);
+    return identity;
+}
 
 } // namespace ovrin

@@ -3,10 +3,38 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <QtGlobal>
 
 #include <optional>
 
 namespace ovrin {
+
+// What a file is, taken at one moment. An existing file is its device and inode, whatever path
+// reaches it (a symbolic link to its folder, a hard link, a bind mount), with its modification
+// time and size as they were then: the system hands a freed inode to the next new file at once,
+// and those tell that file from the one taken. A file still to be written is its resolved path
+// (FileAccess::resolvedPath); a URL of no local file, its standardized text.
+class FileIdentity {
+public:
+    // The identity of what `url` names now.
+    static FileIdentity of(const QUrl& url);
+
+    // True when a file was there.
+    bool exists() const { return m_exists; }
+
+    // Two identities taken at one moment are equal exactly when they name the same file. One
+    // taken later equals one taken earlier while the file is still there, unchanged (wherever
+    // its folder went meanwhile), and never for a new file in its place.
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+
+private:
+    bool m_exists = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+    qint64 m_modified = 0; // nanoseconds since the epoch
+    qint64 m_size = 0;
+    QString m_path;
+};
 
 // Access to user-chosen files. There is no sandbox here: starting access to a file is a
 // check that it can be reached, and a bookmark is the file's canonical absolute path.
@@ -35,12 +63,7 @@ std::optional<QString> resolvedPath(const QString& path);
 // Not an identity: whether two URLs name one file is for sameFile to say.
 QUrl standardized(const QUrl& url);
 
-// What an existing file is, whatever path reaches it (a symbolic link to its folder, a hard
-// link, a bind mount): its device and inode. None when nothing is there.
-std::optional<QString> existingFileIdentity(const QUrl& url);
-// The same for any URL: for a file still to be written, its resolved path. Only for
-// comparing; two URLs name the same file exactly when their identities are equal.
-QString fileIdentity(const QUrl& url);
+// Whether two URLs name the same file now: FileIdentity::of(a) == FileIdentity::of(b).
 bool sameFile(const QUrl& a, const QUrl& b);
 
 } // namespace FileAccess

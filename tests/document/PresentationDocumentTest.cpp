@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace ovrin;
@@ -380,6 +381,63 @@ TEST_F(DocumentTest, AnOpenPresentationKeepsItsFileWhenItsFolderIsRenamed)
     ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks 2025"), QStringLiteral("talks 2026")));
     EXPECT_EQ(test::await(coordinator.openExternalDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks 2026/b.ovrn"))))), b);
     EXPECT_EQ(coordinator.openDocuments().size(), 2);
+}
+
+TEST_F(DocumentTest, ANewFileGivenTheInodeOfADeletedOneIsAnotherPresentation)
+{
+    QDir(folder.path()).mkdir(QStringLiteral("talks"));
+    const QUrl alphaUrl = packageAt(QStringLiteral("talks/Alpha.ovrn"), QStringLiteral("Alpha"));
+    DocumentCoordinator coordinator;
+    auto alpha = test::await(coordinator.openDocument(alphaUrl));
+    const auto inodeOf = [](const QUrl& url) {
+        struct stat status {};
+        ::stat(QFile::encodeName(url.toLocalFile()).constData(), &status);
+        return status.st_ino;
+    };
+
+    // Written in place by another program, it is still the file at its path.
+    {
+        QFile file(alphaUrl.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n");
+    }
+    const QUrl roundabout = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/../talks/Alpha.ovrn")));
+    EXPECT_EQ(test::await(coordinator.openDocument(roundabout)), alpha);
+
+    // Deleted in a file manager, then another presentation copied into its folder. The system
+    // hands the lowest free inode to each new file, Alpha's once the copies have taken those
+    // below it, unless another program's new file takes it first: then Alpha is saved and
+    // deleted again.
+    const QUrl source = packageAt(QStringLiteral("Beta-src.ovrn"), QStringLiteral("Beta"));
+    const QByteArray betaBytes = test::readAll(source.toLocalFile());
+    QUrl betaUrl;
+    for (int round = 0; round < 10 && betaUrl.isEmpty(); ++round) {
+        test::await(alpha->save());
+        const auto freed = inodeOf(alphaUrl);
+        ASSERT_TRUE(QFile::remove(alphaUrl.toLocalFile()));
+        for (int copy = 0; copy < 50 && betaUrl.isEmpty(); ++copy) {
+            const QString made = folder.filePath(QStringLiteral("talks/Beta %1-%2.ovrn").arg(round).arg(copy));
+            test::writeAll(made, betaBytes);
+            if (inodeOf(QUrl::fromLocalFile(made)) == freed)
+                betaUrl = QUrl::fromLocalFile(made);
+        }
+    }
+    if (betaUrl.isEmpty())
+        GTEST_SKIP() << "this file system gave the freed inode to none of the new files";
+    Presentation edited = alpha->presentation();
+    edited.title = QStringLiteral("Alpha edited");
+    alpha->setPresentation(edited);
+    alpha->setDirty(true);
+
+    // Opening the new file opens it, and Alpha's saves never reach it.
+    auto beta = test::await(coordinator.openDocument(betaUrl));
+    EXPECT_NE(beta, alpha);
+    EXPECT_EQ(beta->presentation().title, QStringLiteral("Beta"));
+    EXPECT_EQ(alpha->fileURL(), alphaUrl);
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+    test::await(alpha->save());
+    EXPECT_TRUE(test::readAll(betaUrl.toLocalFile()) == betaBytes) << "Alpha's save wrote over the new file";
+    EXPECT_EQ(OvrnFileManager::loadPresentation(alphaUrl).title, QStringLiteral("Alpha edited"));
 }
 
 TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)
