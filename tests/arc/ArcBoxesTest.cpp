@@ -294,7 +294,10 @@ TEST_F(ArcBoxesTest, TargetedPartsOpenAndCloseOnTheirSpring)
     EXPECT_TRUE(Transition::leavingPicture(invitation));
     saveSnapshot(frameAt(board.get(), 0.15), QStringLiteral("arc-block-placeholder-opening"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(board.get()); }, 10000));
-    EXPECT_EQ(boxOf(core->emptyContent())->height(), StorySectionBoxView::highlightHeight);
+    // The box's own geometry follows once the layout has taken the motion's last height.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return boxOf(core->emptyContent())->height() == StorySectionBoxView::highlightHeight; }, 2000))
+        << boxOf(core->emptyContent())->height();
     zones.dragLeft();
     EXPECT_TRUE(invitation->isVisible());
     EXPECT_TRUE(core->blockPlaceholder()->isHidden());
