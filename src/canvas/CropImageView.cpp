@@ -15,6 +15,7 @@
 #include "render/SlideImageSource.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -116,6 +117,7 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     setWindowTitle(tr("Crop & Rotate"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetSize);
+    WindowPlacement::fitOver(this, sheetSize);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
