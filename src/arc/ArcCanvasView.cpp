@@ -310,6 +310,9 @@ void ArcCanvasView::updateMode()
         Transition::setShown(contentOut, false, std::nullopt);
         Transition::setShown(contentIn, true, std::nullopt);
     }
+    // The keys follow the surface that comes in: typing after "Write ideas" lands in it.
+    if (drafting)
+        m_draftingContent->focusStep();
     if (!drafting && m_draftingContent) {
         // It may be inside the click that closed it; its picture stays for the rest of the fade.
         m_draftingContent->deleteLater();

@@ -69,9 +69,14 @@ ArcEmptyStateView::ArcEmptyStateView(const ArcBoardContext& context, double avai
         std::min(maxContentWidth - 48, m_heading->fontMetrics().horizontalAdvance(m_heading->text()) + 4), m_heading));
     m_cardRow = new QWidget;
     m_cardRow->setObjectName(QStringLiteral("arcEmptyStateCards"));
-    column->addSpacing(24);
+    // The gaps around the cards give way before the cards do, so that in a low view (a 1024 x
+    // 600 screen) the cards keep the height their lines need.
+    const auto gap = [column](int height) {
+        column->addSpacerItem(new QSpacerItem(0, height, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    };
+    gap(24);
     column->addWidget(m_cardRow, 0, Qt::AlignHCenter);
-    column->addSpacing(28);
+    gap(28);
     column->addStretch(1);
     m_pill = new ArcEmptyStateHelpPill;
     column->addWidget(m_pill, 0, Qt::AlignHCenter);

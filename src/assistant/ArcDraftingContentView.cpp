@@ -5,6 +5,8 @@
 #include "assistant/ArcDraftingLoadingOverlayView.h"
 #include "assistant/ArcDraftingQuestionFlowView.h"
 #include "assistant/ArcDraftingTextEditor.h"
+#include "assistant/ArcDraftingTextView.h"
+#include "assistant/FlowReviewTextEditor.h"
 #include "assistant/ArcDraftingViewModel.h"
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "platform/ErrorBoundary.h"
@@ -291,7 +293,23 @@ void ArcDraftingContentView::refreshPhase()
         fadeCover(0);
     }
     showScreen(makeScreen(next));
+    focusStep();
     Q_EMIT phaseChanged(next);
+}
+
+void ArcDraftingContentView::focusStep()
+{
+    QWidget* target = nullptr;
+    if (m_phase == OverlayPhase::none)
+        target = m_textEditor->textView();
+    else if (auto* gist = qobject_cast<ArcDraftingGistReviewView*>(m_screen.data()))
+        target = gist->looksRightButton();
+    else if (auto* flow = qobject_cast<ArcDraftingFlowReviewView*>(m_screen.data()))
+        target = flow->editor()->textView();
+    else if (auto* questions = qobject_cast<ArcDraftingQuestionFlowView*>(m_screen.data()))
+        target = questions;
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ArcDraftingContentView::makeScreen(OverlayPhase phase)

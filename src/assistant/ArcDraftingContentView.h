@@ -66,6 +66,10 @@ public:
     // The still picture laid over the writing surface while it is blocked; null otherwise.
     QPixmap blurredSurface() const { return m_phase == OverlayPhase::none ? QPixmap() : m_blurred; }
     void setCanvasLayout(const std::optional<CanvasLayout>& layout);
+    // Gives the keys to the step shown: the writing area, the gist's "Looks right", the flow's
+    // text or the question flow; the loading screen takes none. Done on every change of phase
+    // and by the host once it shows the surface.
+    void focusStep();
 
 Q_SIGNALS:
     void phaseChanged(ArcDraftingContentView::OverlayPhase phase);

@@ -40,10 +40,9 @@ ArcDraftingGistReviewView::ArcDraftingGistReviewView(const QString& gist, std::f
     stack->addLayout(texts);
 
     QPushButton* notQuite = nullptr;
-    QPushButton* looksRight = nullptr;
     QWidget* buttons = ArcDraftingReviewParts::buttonRow(QStringLiteral("Not quite"), QStringLiteral("notQuite"),
                                                          std::move(onNotQuite), std::move(onLooksRight), this,
-                                                         &notQuite, &looksRight);
+                                                         &notQuite, &m_looksRight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -22,9 +22,11 @@ public:
 
     QString gist() const;
     void setGist(const QString& gist);
+    QPushButton* looksRightButton() const { return m_looksRight; }
 
 private:
     QLabel* m_gist;
+    QPushButton* m_looksRight = nullptr;
 };
 
 } // namespace ovrin

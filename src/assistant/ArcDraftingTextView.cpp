@@ -16,7 +16,8 @@ ArcDraftingTextView::ArcDraftingTextView(int textInset, QWidget* parent) : QText
 {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
-    setTabChangesFocus(false);
+    // Tab moves on to the next control, as in a form's field: a tab character means nothing here.
+    setTabChangesFocus(true);
     setUndoRedoEnabled(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WordWrap);

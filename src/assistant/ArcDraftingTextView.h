@@ -8,7 +8,7 @@ class TintedCaret;
 
 // The text area of the drafting screens: plain text in the system font of 16 on no background
 // of its own, a "CurtainRed" caret and selection, 14 above and below the text, word wrap and
-// no horizontal scrolling, its own undo, plain paste without images, and Tab typing a tab.
+// no horizontal scrolling, its own undo, plain paste without images, and Tab moving on to the next control.
 // `setText` replaces the contents only when they differ, so the caret stays where it is.
 class ArcDraftingTextView : public QTextEdit {
     Q_OBJECT

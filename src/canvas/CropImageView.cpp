@@ -15,6 +15,8 @@
 #include "render/SlideImageSource.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
+#include "ui/SoftScrollView.h"
+#include "ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -116,6 +118,7 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     setWindowTitle(tr("Crop & Rotate"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetSize);
+    WindowPlacement::fitOver(this, sheetSize);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -145,11 +148,13 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     headerLayout->setColumnStretch(2, 1);
     root->addWidget(header);
     root->addWidget(divider(this));
-    // Below the toolbar, the sheet's column keeps the default spacing between its parts.
-    auto* column = new QVBoxLayout;
+    // Below the toolbar, the sheet's column keeps the default spacing between its parts. On a
+    // screen too low for the whole sheet the column scrolls; the toolbar keeps Cancel and Done.
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(columnSpacing);
-    root->addLayout(column, 1);
+    root->addWidget(new SoftScrollView(body, this), 1);
 
     m_stage = new CropImageStage(this);
     auto* stageRow = new QHBoxLayout;

@@ -16,6 +16,7 @@
 #include "platform/NamedColors.h"
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/SoftScrollView.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDialog>
 #include <QFutureWatcher>
@@ -336,6 +337,7 @@ QDialog* PresentationsView::makeSheet(QWidget* content, const QString& name)
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
+    WindowPlacement::fitOver(sheet, sheet->sizeHint());
     return sheet;
 }
 

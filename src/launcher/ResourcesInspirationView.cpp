@@ -6,6 +6,7 @@
 #include "launcher/ResourcesViewModel.h"
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/SoftScrollView.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDialog>
 #include <QShowEvent>
@@ -77,7 +78,7 @@ void ResourcesInspirationView::select(const ResourceStory& story)
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new ResourceStoryView(story, true, [sheet] { sheet->close(); }, sheet));
-    sheet->resize(560, 640);
+    WindowPlacement::fitOver(sheet, QSize(560, 640));
     connect(sheet, &QDialog::finished, this, [this] { m_selectedStory.reset(); });
     m_reader = sheet;
     sheet->open();

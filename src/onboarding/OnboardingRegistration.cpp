@@ -10,6 +10,7 @@
 #include "onboarding/OnboardingFlow.h"
 #include "onboarding/SlidesOnboardingTipView.h"
 #include "platform/NamedColors.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -41,7 +42,6 @@ QDialog* makeTipSheet(QWidget* parent, const std::function<QWidget*(std::functio
     palette.setColor(QPalette::Window, NamedColors::groupedBackground());
     dialog->setPalette(palette);
     dialog->setAutoFillBackground(true);
-    dialog->resize(tipSheetSize);
     QPointer<QDialog> guard(dialog);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -49,6 +49,7 @@ QDialog* makeTipSheet(QWidget* parent, const std::function<QWidget*(std::functio
         if (guard)
             guard->accept();
     }));
+    WindowPlacement::fitOver(dialog, tipSheetSize);
     return dialog;
 }
 

@@ -93,6 +93,10 @@ void drawTable(QPainter& painter, const QRectF& rect, const SlideLayout::Table& 
         return;
     QPainterPath outline;
     outline.addRoundedRect(rect, Table::cornerRadius, Table::cornerRadius);
+    // Drawn small (the theme preview, a thumbnail) the lines keep at least a device pixel's
+    // width; thinner, a line falling between two pixel rows all but vanishes.
+    const double devicePixel = 1 / std::max(painter.deviceTransform().m22(), 1e-6);
+    const QPen pen(table.border, std::max(Table::borderWidth, devicePixel));
     painter.save();
     painter.setClipPath(outline, Qt::IntersectClip);
     // Without antialiasing neighbouring fills meet exactly, leaving no seam between cells.
@@ -102,14 +106,20 @@ void drawTable(QPainter& painter, const QRectF& rect, const SlideLayout::Table& 
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const SlideLayout::Cell& cell : table.cells)
         drawText(painter, cell.text);
-    painter.setPen(QPen(table.border, Table::borderWidth));
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     for (const SlideLayout::Cell& cell : table.cells)
         painter.drawRect(cell.rect);
     painter.restore();
-    painter.setPen(QPen(table.border, Table::borderWidth));
+    // The outline's stroke lies wholly inside the table: the slide's clip ends at the last
+    // block's edge and would take the outer half of a last table's bottom line.
+    const double inset = pen.widthF() / 2;
+    QPainterPath edge;
+    edge.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), Table::cornerRadius - inset,
+                        Table::cornerRadius - inset);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
+    painter.drawPath(edge);
 }
 
 } // namespace

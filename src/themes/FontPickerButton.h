@@ -1,8 +1,8 @@
 #pragma once
 
+#include "themes/PickerButton.h"
 #include "ui/Popover.h"
 
-#include <QAbstractButton>
 #include <QPointer>
 #include <QString>
 
@@ -10,11 +10,10 @@ namespace ovrin {
 
 class FontPickerPopover;
 
-
 // The current font family as a small button; a click opens the list of families in the
 // application's popover. Choosing a family reports its display name through fontSelected
 // (also when it is the current one) and closes the list.
-class FontPickerButton : public QAbstractButton {
+class FontPickerButton : public PickerButton {
     Q_OBJECT
 
 public:
@@ -28,19 +27,12 @@ public:
     FontPickerPopover* list() const;
     bool showsPicker() const { return m_popover && m_popover->isVisible(); }
 
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
 Q_SIGNALS:
     void fontSelected(const QString& family);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     void togglePicker();
 
-    double m_textSize;
     QPointer<Popover> m_popover;
 };
 

@@ -78,7 +78,6 @@ FontPickerPopover::FontPickerPopover(double textSize, double paddingSize, const 
     auto* scroll = new QScrollArea(this);
     SoftScrollView::applyLook(scroll, {.transparent = true});
     auto* list = new QWidget;
-    list->setAutoFillBackground(false);
     auto* listLayout = new QVBoxLayout(list);
     const int padding = int(paddingSize);
     listLayout->setContentsMargins(padding, padding, padding, padding);
@@ -92,6 +91,8 @@ FontPickerPopover::FontPickerPopover(double textSize, double paddingSize, const 
     }
     listLayout->addStretch(1);
     scroll->setWidget(list);
+    // setWidget fills the list in the window's colour, over the popover's panel and its edge.
+    list->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/Icons.h"
 #include "theme/SystemFont.h"
+#include "themes/PickerButton.h"
 #include "themes/SectionCard.h"
 #include "themes/ThemeDetailViewModel.h"
 #include "themes/ThemeEdits.h"
@@ -16,12 +17,11 @@ namespace ovrin {
 
 namespace {
 
+// A picker of presets: the current one's label, opening the menu of presets.
 QToolButton* menuButton(double textSize, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new PickerButton(textSize, QString(), parent);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setFont(SystemFont::font(textSize));
     button->setMenu(new QMenu(button));
     return button;
 }

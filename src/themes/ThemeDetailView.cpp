@@ -12,6 +12,7 @@
 #include "themes/TypographyControlsSection.h"
 #include "ui/SingleLineTextField.h"
 #include "ui/SoftScrollView.h"
+#include "ui/WindowPlacement.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -121,7 +122,7 @@ ThemeDetailView::ThemeDetailView(const QString& title, const QString& subtitle, 
 
     connect(&m_model, &ThemeDetailViewModel::editableThemeChanged, this, &ThemeDetailView::refreshPreview);
     connect(&m_model, &ThemeDetailViewModel::colorSchemeChanged, this, &ThemeDetailView::refreshPreview);
-    resize(560, 720);
+    WindowPlacement::fitOver(this, QSize(560, 720));
 }
 
 void ThemeDetailView::refreshPreview()

@@ -4,6 +4,7 @@
 #include "platform/NamedImages.h"
 #include "theme/SystemFont.h"
 #include "ui/Motion.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@ LoadingSheet::LoadingSheet(const QString& title, const QStringList& subtitleVari
     setObjectName(QStringLiteral("loadingSheet"));
     setWindowModality(Qt::WindowModal);
     setFixedSize(width, height);
+    WindowPlacement::fitOver(this, size());
 
     // Stretched to the room it is given, its proportions not kept.
     m_image->setObjectName(QStringLiteral("loadingSheetImage"));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QObject>
 #include <QPointer>
 #include <QScreen>
@@ -35,7 +36,8 @@ bool isFramedWindow(const QWidget* widget)
 }
 
 // Gives `window` the size `wanted`, cut to `room`. A window of fixed size keeps a fixed size;
-// a minimum that does not fit is lowered.
+// a minimum that does not fit is lowered, its layout's too: set on the window, it holds
+// against the layout's.
 void resizeWithin(QWidget* window, QSize wanted, QSize room)
 {
     room = room.expandedTo(QSize(1, 1));
@@ -44,7 +46,10 @@ void resizeWithin(QWidget* window, QSize wanted, QSize room)
         window->setFixedSize(size);
         return;
     }
-    if (const QSize minimum = window->minimumSize(); minimum.boundedTo(room) != minimum)
+    QSize minimum = window->minimumSize();
+    if (window->layout())
+        minimum = minimum.expandedTo(window->layout()->totalMinimumSize());
+    if (minimum.boundedTo(room) != minimum)
         window->setMinimumSize(minimum.boundedTo(room));
     window->resize(size);
 }
@@ -102,6 +107,25 @@ void fitWhenFramed(QWidget* window)
         new FitWhenFramed(window);
 }
 
+// Gives `window` the size `wanted` cut to the available area of the screen, and centres its
+// frame on `centre` (the area's centre when none is given), inside that area.
+void fitAndCentreOn(QWidget* window, QSize wanted, QScreen* screen, std::optional<QPoint> centre)
+{
+    if (!screen) {
+        window->resize(wanted);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = WindowPlacement::frameMargins(window);
+    resizeWithin(window, wanted, area.size().shrunkBy(frame));
+    // A window's position is its frame's: the frame is what is centred.
+    QRect outer(QPoint(), window->size().grownBy(frame));
+    outer.moveCenter(centre.value_or(area.center()));
+    window->setScreen(screen);
+    window->move(WindowPlacement::fitted(outer, area).topLeft());
+    fitWhenFramed(window);
+}
+
 } // namespace
 
 QMargins WindowPlacement::frameMargins(const QWidget* window)
@@ -125,20 +149,17 @@ QMargins WindowPlacement::frameMargins(const QWidget* window)
 
 void WindowPlacement::fitAndCentre(QWidget* window, QSize wanted)
 {
-    QScreen* screen = MainScreen::get();
-    if (!screen) {
-        window->resize(wanted);
+    fitAndCentreOn(window, wanted, MainScreen::get(), std::nullopt);
+}
+
+void WindowPlacement::fitOver(QWidget* sheet, QSize wanted)
+{
+    const QWidget* over = sheet->parentWidget() ? sheet->parentWidget()->window() : nullptr;
+    if (!over || !over->screen()) {
+        fitAndCentre(sheet, wanted);
         return;
     }
-    const QRect area = screen->availableGeometry();
-    const QMargins frame = frameMargins(window);
-    resizeWithin(window, wanted, area.size().shrunkBy(frame));
-    // A window's position is its frame's: the frame is what is centred.
-    QRect outer(QPoint(), window->size().grownBy(frame));
-    outer.moveCenter(area.center());
-    window->setScreen(screen);
-    window->move(fitted(outer, area).topLeft());
-    fitWhenFramed(window);
+    fitAndCentreOn(sheet, wanted, over->screen(), over->frameGeometry().center());
 }
 
 void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& savedFrame, QSize wanted)

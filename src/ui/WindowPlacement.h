@@ -13,14 +13,20 @@ namespace ovrin {
 
 // Where the application's windows open: on the screen the user works on, never larger than
 // its available area once the window manager's frame is added, and centred on it. Every
-// top-level window but the full-screen presenter opens through here; dialogs centre
-// themselves over the window that opens them, popovers sit at their anchor.
+// top-level window but the full-screen presenter opens through here, and so does every sheet,
+// centred over the window it opens over; popovers sit at their anchor. A window's least size
+// (its own or its layout's) that does not fit gives way: a window that may meet a small screen
+// keeps its content in a scroll area and its button row outside it.
 class WindowPlacement {
 public:
     // Before `window` is shown: gives it the size `wanted`, cut to the room the available area
     // of the main screen (MainScreen) leaves inside the frame, and puts the frame in the middle
     // of that area. A window of fixed size keeps a fixed size; a minimum that does not fit is lowered.
     static void fitAndCentre(QWidget* window, QSize wanted);
+
+    // Before the sheet (a dialog with a parent) is shown: as fitAndCentre(), on the screen of the
+    // window it opens over and centred over that window.
+    static void fitOver(QWidget* sheet, QSize wanted);
 
     // Before `window` is shown: gives it the frame saved by QWidget::saveGeometry, fitted into
     // the available area of the screen that frame lies on (the main screen when it lies on none)

@@ -152,15 +152,15 @@ TEST_F(ArcEmptyStateTest, CardsAndPillLaidOutByWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(view->useMaterialsCard()->width(), 264);
     EXPECT_LT(view->useMaterialsCard()->y(), view->buildManuallyCard()->y());
-    // The board's panel is narrower than the canvas: the cards keep inside the view, their
-    // texts whole.
-    for (const int width : {860, 300, 240}) {
-        view->resize(width, 600);
-        view->setAvailableWidth(width + 20);
+    // The board's panel is narrower than the canvas, or as low as on a 1024 x 600 screen: the
+    // cards keep inside the view, their texts whole.
+    for (const QSize size : {QSize(860, 600), QSize(300, 600), QSize(240, 600), QSize(340, 400)}) {
+        view->resize(size);
+        view->setAvailableWidth(size.width() + 20);
         QCoreApplication::processEvents();
         for (QWidget* card : {view->useMaterialsCard(), view->writeIdeasCard(), view->buildManuallyCard()})
-            EXPECT_TRUE(view->rect().contains(QRect(card->mapTo(view.get(), QPoint()), card->size()))) << width;
-        EXPECT_TRUE(textsWhole(view.get())) << width;
+            EXPECT_TRUE(view->rect().contains(QRect(card->mapTo(view.get(), QPoint()), card->size()))) << size.height();
+        EXPECT_TRUE(textsWhole(view.get())) << size.width() << " x " << size.height();
     }
     view->setShowsTutorialPrompt(false);
     EXPECT_FALSE(view->helpPill()->isVisible());

@@ -424,18 +424,23 @@ TEST_F(ArcDraftingTextEditorTest, TypingTabReturnPasteAndUndo)
     cursor.setPosition(6);
     cursor.setPosition(11, QTextCursor::KeepAnchor);
     text()->setTextCursor(cursor);
+    // Tab moves on to the next control, as in a form's field: it types nothing.
+    auto* next = new QPushButton(QStringLiteral("Next"), editor.get());
+    next->show();
     QTest::keyClick(text(), Qt::Key_Tab);
-    EXPECT_EQ(model.draftText(), "hello \t");
-    EXPECT_TRUE(text()->hasFocus());
+    EXPECT_EQ(model.draftText(), "hello world");
+    EXPECT_TRUE(next->hasFocus());
+    text()->setFocus();
+    text()->setTextCursor(cursor);
     QTest::keyClick(text(), Qt::Key_Return);
-    EXPECT_EQ(model.draftText(), "hello \t\n");
+    EXPECT_EQ(model.draftText(), "hello \n");
 
     auto* rich = new QMimeData;
     rich->setHtml("<b>bold</b> <img src='x.png'>");
     rich->setText("bold");
     QApplication::clipboard()->setMimeData(rich);
     text()->paste();
-    EXPECT_EQ(model.draftText(), "hello \t\nbold");
+    EXPECT_EQ(model.draftText(), "hello \nbold");
     EXPECT_FALSE(text()->toHtml().contains("font-weight:700"));
     auto* picture = new QMimeData;
     picture->setImageData(QImage(4, 4, QImage::Format_RGB32));
@@ -443,14 +448,14 @@ TEST_F(ArcDraftingTextEditorTest, TypingTabReturnPasteAndUndo)
     EXPECT_FALSE(text()->canPaste());
 
     QTest::keyClick(text(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(model.draftText(), "hello \t\n");
+    EXPECT_EQ(model.draftText(), "hello \n");
 
     // The caret stays where it is while typing in the middle.
     cursor.setPosition(2);
     text()->setTextCursor(cursor);
     QTest::keyClicks(text(), "X");
     EXPECT_EQ(text()->textCursor().position(), 3);
-    EXPECT_EQ(model.draftText(), "heXllo \t\n");
+    EXPECT_EQ(model.draftText(), "heXllo \n");
 }
 
 TEST_F(ArcDraftingTextEditorTest, ARestoredDraftReplacesTheTextAndHidesThePlaceholder)

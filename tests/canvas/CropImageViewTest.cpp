@@ -5,6 +5,7 @@
 #include "document/ImagePickerService.h"
 #include "platform/NamedImages.h"
 #include "support/CapturedOutput.h"
+#include "support/ClippedTexts.h"
 #include "support/Files.h"
 
 #include "CanvasFixtures.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace ovrin;
@@ -342,6 +344,25 @@ TEST_F(Sheet, TheOverlayIsDraggedWhereItIsDrawnAndEachModeLooksRight)
     sheet->setImageCornerRadius(40);
     snapshot(sheet.get(), QStringLiteral("crop-sheet-round"));
     EXPECT_NEAR(sheet->cropRect().width(), 0.875, 1e-9) << "the crop survives the modes";
+}
+
+// On a screen too low for the whole sheet the column scrolls under the toolbar: Cancel and
+// Done stay in view, and the mode switcher is scrolled to whole.
+TEST_F(Sheet, OnALowScreenTheColumnScrollsUnderTheToolbar)
+{
+    open(quarters(folder + QStringLiteral("/quarters.png"), {400, 200}));
+    sheet->setFixedSize(CropImageView::sheetSize.width(), 520);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::wholeInView(sheet->doneButton()));
+    EXPECT_TRUE(test::wholeInView(button("cancelButton")));
+    QWidget* switcher = sheet->switcher();
+    QScrollArea* area = nullptr;
+    for (QWidget* up = switcher->parentWidget(); up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    ASSERT_NE(area, nullptr) << "the column does not scroll";
+    area->ensureWidgetVisible(switcher, 0, 0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(test::wholeInView(switcher));
 }
 
 // Round (and Rotate) preview the picture as Done will leave it: cropped, fitted to the stage,

@@ -2,7 +2,9 @@
 
 #include "model/TableBlock.h"
 #include "model/TextBlock.h"
+#include "platform/NamedColors.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "theme/PredefinedThemes.h"
@@ -14,6 +16,8 @@
 #include "themes/LayoutControlsSection.h"
 #include "themes/TableStyleControlsSection.h"
 #include "themes/TextStyleThemeCard.h"
+#include "themes/ThemeDetailViewModel.h"
+#include "themes/ThemeEdits.h"
 #include "themes/ThemePreviewSection.h"
 #include "themes/ThemeStorageManager.h"
 #include "themes/TypographyControlsSection.h"
@@ -416,6 +420,65 @@ TEST_F(ThemeEditorTest, TheFontListMarksTheCurrentFamilyAndClosesOnAChoice)
               QStringLiteral("Playfair Display"));
     EXPECT_EQ(heading->currentFont(), QStringLiteral("Playfair Display"));
     EXPECT_EQ(FontPickerPopover::rowFont(VariableFont::playfairDisplay, 14).weight(), QFont::Medium);
+}
+
+// The layout pickers look as the font pickers do: the same button, chevron and all.
+TEST_F(ThemeEditorTest, EveryPickerLooksTheSame)
+{
+    auto editor = newEditor();
+    editor->show();
+    QToolButton* margins = editor->layoutSection()->marginsMenuButton();
+    FontPickerButton* heading = editor->typographySection()->headingFontPicker();
+    heading->setCurrentFont(margins->text());
+    ASSERT_EQ(margins->sizeHint(), heading->sizeHint());
+    margins->resize(margins->sizeHint());
+    heading->resize(heading->sizeHint());
+    EXPECT_EQ(margins->grab().toImage(), heading->grab().toImage());
+}
+
+// The list lies on the popover's own panel, so the panel and its edge show around it rather
+// than the window's colour over them.
+TEST_F(ThemeEditorTest, TheFontListLiesOnThePopoversPanel)
+{
+    auto editor = newEditor();
+    editor->show();
+    FontPickerButton* heading = editor->typographySection()->headingFontPicker();
+    heading->click();
+    Popover* popover = heading->popover();
+    ASSERT_NE(popover, nullptr);
+    const QImage shot = popover->grab().toImage();
+    // Inside the panel's lower right corner, where no row draws.
+    const int inset = popover->shadowMargin() + 6;
+    const QColor seen = shot.pixelColor(QPoint(popover->width() - inset, popover->height() - inset) * shot.devicePixelRatio());
+    EXPECT_TRUE(test::near(seen, NamedColors::simpleBackground(), 3)) << seen.name().toStdString();
+}
+
+// Whatever the heading font moves the table to, its bottom line shows: the row of pixels at the
+// table's lower edge is clearly darker than the cells above it.
+TEST_F(ThemeEditorTest, ThePreviewTableKeepsItsBottomLineWhateverTheHeadingFont)
+{
+    ThemeDetailViewModel model("New Theme", "Custom Theme", std::nullopt, true, std::nullopt);
+    for (const VariableFont family : VariableFont::allCases()) {
+        SCOPED_TRACE(family.displayName().toStdString());
+        ThemePreviewSection preview(ThemeDetailViewModel::previewSlide(model.colorScheme()),
+                                    ThemeEdits::withHeadingFont(model.editableTheme(), family.displayName()));
+        preview.resize(520, preview.sizeHint().height());
+        QImage image(preview.size() * 2, QImage::Format_RGB32);
+        image.setDevicePixelRatio(2);
+        preview.render(&image);
+        // Up a column through the table's first cells, clear of their texts, from above the
+        // slide's outline to the table's last row of pixels.
+        const QRectF slide = preview.slideRect();
+        const int x = int((slide.left() + slide.width() * 0.1) * 2);
+        int last = -1;
+        for (int y = int(slide.bottom() * 2) - 6; y > int(slide.top() * 2) && last < 0; --y)
+            if (qGray(image.pixel(x, y)) < 250)
+                last = y;
+        ASSERT_GT(last, 4);
+        const int line = std::min(qGray(image.pixel(x, last)), qGray(image.pixel(x, last - 1)));
+        const int cell = qGray(image.pixel(x, last - 4));
+        EXPECT_GE(cell - line, 15) << "the line at " << last << " is " << line << ", the cell above " << cell;
+    }
 }
 
 } // namespace

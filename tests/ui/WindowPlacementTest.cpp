@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ TEST_F(WindowPlacementTest, WindowsFitTheAvailableAreaWithTheirFrameAndAreCentre
         QSize minimum;
         bool fixed;
         QSize expected;
+        // The least size of what the window's layout holds.
+        QSize contentMinimum = {};
     };
     const QList<Case> cases{
         {"small", {400, 300}, {}, false, {400, 300}},
@@ -62,6 +65,7 @@ TEST_F(WindowPlacementTest, WindowsFitTheAvailableAreaWithTheirFrameAndAreCentre
         {"the whole screen", WindowPlacement::wholeScreen, {}, false, room},
         {"fixed, larger than the screen", {area.width() + 100, 300}, {}, true, {room.width(), 300}},
         {"minimum larger than the screen", {600, 400}, {300, area.height() + 50}, false, {600, room.height()}},
+        {"content larger than the screen", {600, 400}, {}, false, {600, room.height()}, {300, area.height() + 50}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +74,11 @@ TEST_F(WindowPlacementTest, WindowsFitTheAvailableAreaWithTheirFrameAndAreCentre
             window->setFixedSize(c.wanted);
         else if (c.minimum.isValid())
             window->setMinimumSize(c.minimum);
+        if (c.contentMinimum.isValid()) {
+            auto* content = new QWidget;
+            content->setMinimumSize(c.contentMinimum);
+            (new QVBoxLayout(window.get()))->addWidget(content);
+        }
         WindowPlacement::fitAndCentre(window.get(), c.wanted);
         showPlaced(*window);
         const QRect outer = window->frameGeometry();

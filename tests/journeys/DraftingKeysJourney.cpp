@@ -1,0 +1,161 @@
+#include "Journey.h"
+
+namespace ovrin::journeys {
+
+class DraftingKeys : public Journey {};
+
+// Drafting the arc with the keyboard alone once "Write ideas" is clicked: the writing area takes
+// the keys, Tab leaves it for "Find my Arc" (no tab typed), and each step's field or main button
+// takes them next: the gist's "Looks right", the flow's text (Tab moving on from it to the
+// buttons), the questions.
+TEST_P(DraftingKeys, AfterWriteIdeasTheKeysDraftTheArc)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Keys Talk"), Arc::empty);
+    const QString window = QStringLiteral("Keys Talk");
+    const auto expectFocusOn = [&](const QString& name, const QString& after) {
+        waitUntil([&] { return focusedControl(window).name == name; },
+                  QStringLiteral("the keys on \"%1\" after %2, not on \"%3\"")
+                      .arg(name, after, focusedControl(window).name),
+                  10);
+    };
+
+    click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
+    const Accessible writing = waitFor(QStringLiteral("text"), QStringLiteral("Start your story"), window);
+    desktop().type(QStringLiteral("Stories stick because people remember feelings. Open with a customer story."));
+    waitUntil([&] { return textOf(writing).contains(QStringLiteral("customer story")); },
+              QStringLiteral("the words typed right after \"Write ideas\" in the writing area"), 10);
+
+    desktop().key(QStringLiteral("Tab"));
+    expectFocusOn(QStringLiteral("Find my Arc"), QStringLiteral("Tab in the writing area"));
+    EXPECT_FALSE(textOf(writing).contains(QLatin1Char('\t'))) << "Tab typed a tab into the writing area";
+    desktop().screenshot(QStringLiteral("find-my-arc"));
+    desktop().key(QStringLiteral("space"));
+
+    waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
+    expectFocusOn(QStringLiteral("Looks right"), QStringLiteral("the gist came"));
+    desktop().key(QStringLiteral("space"));
+
+    waitFor(QStringLiteral("label"), QStringLiteral("Here's how this could unfold"), window);
+    expectFocusOn(QStringLiteral("Flow"), QStringLiteral("the flow came"));
+    const Accessible flow = focusedControl(window);
+    const QString flowText = textOf(flow);
+    desktop().key(QStringLiteral("Tab"));
+    expectFocusOn(QStringLiteral("Add something"), QStringLiteral("Tab in the Flow box"));
+    EXPECT_EQ(textOf(flow), flowText) << "Tab changed the flow";
+    desktop().key(QStringLiteral("Tab"));
+    expectFocusOn(QStringLiteral("Looks right"), QStringLiteral("Tab from \"Add something\""));
+    desktop().key(QStringLiteral("space"));
+
+    // The questions: Down picks the first answer, Return goes on.
+    waitFor(QStringLiteral("label"), QStringLiteral("1 of 2"), window);
+    expectFocusOn(QStringLiteral("Let's sharpen this"), QStringLiteral("the questions came"));
+    desktop().key(QStringLiteral("Down"));
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("label"), QStringLiteral("2 of 2"), window, 10);
+}
+
+// The theme editor opens whole on a 1024 x 600 screen: Save, Delete and Cancel in view, and
+// Cancel takes it away.
+TEST_P(DraftingKeys, TheThemeEditorFitsASmallScreen)
+{
+    signInEarlier();
+    const int scale = screenShown().scale;
+    moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
+    launch();
+    waitForWindow(QStringLiteral("Ovrin"));
+    desktop().screenshot(QStringLiteral("launcher"));
+    click(QStringLiteral(""), QStringLiteral("Themes"), QStringLiteral("Ovrin"));
+    desktop().screenshot(QStringLiteral("themes"));
+    click(QStringLiteral(""), QStringLiteral("Create New"), QStringLiteral("Ovrin"));
+    waitForWindow(QStringLiteral("New Theme"));
+    desktop().screenshot(QStringLiteral("theme-editor"));
+    for (const QString& button : {QStringLiteral("Save"), QStringLiteral("Delete")})
+        expectWhole(waitFor(QStringLiteral("push button"), button, QStringLiteral("New Theme")));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"), QStringLiteral("New Theme"));
+    waitForNoWindow(QStringLiteral("New Theme"));
+}
+
+// On a 1024 x 600 screen the windows open whole, every control of theirs in reach: the editor
+// with the empty arc's choices, New Presentation through all its steps, the save dialog, Settings.
+TEST_P(DraftingKeys, WindowsOpenWholeOnASmallScreen)
+{
+    signInEarlier();
+    const int scale = screenShown().scale;
+    moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
+    openSamplePresentation(QStringLiteral("Small Talk"), Arc::empty);
+    const QString window = QStringLiteral("Small Talk");
+    expectWhole(waitFor(QStringLiteral("push button"), QStringLiteral("Write ideas"), window));
+    desktop().screenshot(QStringLiteral("editor"));
+
+    focusWindow(window);
+    desktop().key(QStringLiteral("ctrl+n"));
+    const QString path = documents() + QStringLiteral("/Small Steps.ovrn");
+    createPresentation(QStringLiteral("Small Steps"), path);
+    waitForWindow(QStringLiteral("Small Steps"));
+
+    desktop().key(QStringLiteral("ctrl+comma"));
+    waitForWindow(QStringLiteral("Settings"));
+    expectWhole(waitFor(QStringLiteral("push button"), QStringLiteral("Check for Updates"), QStringLiteral("Settings")));
+    desktop().screenshot(QStringLiteral("settings"));
+}
+
+// A first launch on a 1024 x 600 screen: the welcome and the e-mail step show whole.
+TEST_P(DraftingKeys, OnboardingOpensWholeOnASmallScreen)
+{
+    const int scale = screenShown().scale;
+    moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
+    launch();
+    waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    click(QStringLiteral("push button"), QStringLiteral("Start"));
+    expectWhole(waitFor(QStringLiteral("text"), QStringLiteral("Email")));
+    desktop().screenshot(QStringLiteral("email-step"));
+}
+
+// The theme editor's pickers: the heading font's list opens over the editor, a family chosen
+// from it takes its place on the picker and in the preview, and the layout pickers open their
+// presets. Pictures of each are kept to be looked at.
+TEST_P(DraftingKeys, TheThemeEditorsPickers)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(QStringLiteral("Ovrin"));
+    click(QStringLiteral(""), QStringLiteral("Themes"), QStringLiteral("Ovrin"));
+    click(QStringLiteral(""), QStringLiteral("Create New"), QStringLiteral("Ovrin"));
+    waitForWindow(QStringLiteral("New Theme"));
+    const QString editor = QStringLiteral("New Theme");
+    // The wheel over the editor's controls brings a control into view.
+    const auto scrolledTo = [&](const QString& name) {
+        Accessible control = waitFor(QStringLiteral("push button"), name, editor);
+        const QPoint middle = desktop().windowGeometry(editor).center();
+        for (int notch = 0; notch < 30 && !cutOff(screen(), control).isEmpty(); ++notch) {
+            desktop().wheel(middle, control.extents.center().y() > middle.y());
+            idle(100);
+            control = waitFor(QStringLiteral("push button"), name, editor);
+        }
+        return expectWhole(control);
+    };
+    // The layout pickers, at the top.
+    const Accessible margins = waitFor(
+        [](const Accessible& object) {
+            return object.name == QStringLiteral("Content Margins") && object.role != QStringLiteral("label");
+        },
+        QStringLiteral("the Content Margins picker"), editor);
+    desktop().click(expectWhole(margins).centre());
+    // Its menu of presets is not told to the accessibility tree: given a moment to show.
+    idle(700);
+    desktop().screenshot(QStringLiteral("margins-menu"));
+    desktop().key(QStringLiteral("Escape"));
+
+    desktop().click(scrolledTo(QStringLiteral("Heading Font")).centre());
+    const Accessible family = waitFor(QStringLiteral("push button"), QStringLiteral("Playfair Display"));
+    desktop().screenshot(QStringLiteral("font-list"));
+    desktop().click(expectWhole(family).centre());
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Playfair Display")); },
+              QStringLiteral("the font list closed once a family was chosen"), 10);
+    desktop().screenshot(QStringLiteral("preview-after-heading-font"), desktop().windowGeometry(editor));
+}
+
+OVRIN_JOURNEYS_ON(DraftingKeys, Screen::laptop(), Screen::scale2());
+
+} // namespace ovrin::journeys
