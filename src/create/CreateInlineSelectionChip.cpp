@@ -11,9 +11,7 @@
 #include "ui/WidgetEffect.h"
 
 #include <QEnterEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -254,16 +252,6 @@ void CreateInlineSelectionChip::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
     handleChipHover(false);
-}
-
-void CreateInlineSelectionChip::keyPressEvent(QKeyEvent* event)
-{
-    // Return opens it as Space does, as people expect of a control that opens a list.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 bool CreateInlineSelectionChip::eventFilter(QObject* watched, QEvent* event)

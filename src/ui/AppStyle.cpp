@@ -259,10 +259,10 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
         return QProxyStyle::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
 
-    // Return or Enter on a focused button presses it, as Space does and as Qt's dialogs do;
-    // a text field keeps its own Return.
+    // Return or Enter on a focused button presses it, as Space does and as Qt's dialogs do; a
+    // text field keeps its own Return, and a check box or radio button leaves it to the dialog.
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button && (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) && button->hasFocus()
+    if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button) && button->hasFocus()
         && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (button->isEnabled() && !key->isAutoRepeat())

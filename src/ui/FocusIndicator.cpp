@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusFrame>
+#include <QKeyEvent>
 
 namespace ovrin {
 
@@ -47,6 +48,12 @@ bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
         // Qt marks the window before the focus arrives when Tab or a shortcut moved it.
         if (auto* widget = qobject_cast<QWidget*>(watched))
             follow(widget);
+        break;
+    case QEvent::KeyRelease:
+        // Tab that finds no other control (an alert's one button) leaves the focus where it was,
+        // yet marks the window: the control it stayed on shows the ring.
+        if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            follow(QApplication::focusWidget());
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -140,6 +140,8 @@ TEST_P(FocusJourney, WriteIdeasLeavesNoRingOnTheDirectorTab)
     expectNoRing(QStringLiteral("check box"), QStringLiteral("Director"), QStringLiteral("a click on Write ideas"), window);
 }
 
+
+
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

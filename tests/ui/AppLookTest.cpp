@@ -462,42 +462,52 @@ TEST_F(AppLookTest, AClickShowsNoRingWhereverTheFocusGoes)
     EXPECT_EQ(ringPixels(window.grab().toImage()), 0);
 }
 
-// The ring around an alert's default button, reached with Tab, is whole on every side: the
-// row of buttons it sits in does not cut it.
-TEST_F(AppLookTest, AtEveryPixelRatioTheRingAroundAnAlertsDefaultButtonIsWhole)
+// The ring around an alert's button reached with Tab is whole on every side: the row of
+// buttons it sits in does not cut it. An alert with one button rings it at the first Tab.
+TEST_F(AppLookTest, AtEveryPixelRatioTheRingAroundAnAlertsButtonIsWhole)
 {
-    QMessageBox box;
-    box.setText(QStringLiteral("Do you want to save changes before quitting?"));
-    QPushButton* saveAll = box.addButton(QStringLiteral("Save All"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(saveAll);
-    box.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    for (int press = 0; press < 4 && FocusIndicator::ringedWidget() != saveAll; ++press)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(FocusIndicator::ringedWidget(), saveAll);
+    const auto expectWholeRing = [](QMessageBox& box, QPushButton* button) {
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        for (int press = 0; press < 4 && FocusIndicator::ringedWidget() != button; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(FocusIndicator::ringedWidget(), button);
 
-    const QImage image = box.grab().toImage();
-    const double ratio = image.devicePixelRatio();
-    const QRect button(saveAll->mapTo(&box, QPoint(0, 0)), saveAll->size());
-    // Each side's strip just outside the button, where the ring runs, in the picture's pixels.
-    const auto strip = [&](const QRect& logical) {
-        return image.copy(QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
+        const QImage image = box.grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        const QRect shape(button->mapTo(&box, QPoint(0, 0)), button->size());
+        // Each side's strip just outside the button, where the ring runs, in the picture's pixels.
+        const auto strip = [&](const QRect& logical) {
+            return image.copy(QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
+        };
+        const struct {
+            const char* side;
+            QRect area;
+            int length;
+        } sides[] = {
+            {"top", QRect(shape.left() + 8, shape.top() - 3, shape.width() - 16, 3), shape.width() - 16},
+            {"bottom", QRect(shape.left() + 8, shape.bottom() + 1, shape.width() - 16, 3), shape.width() - 16},
+            {"left", QRect(shape.left() - 3, shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
+            {"right", QRect(shape.right() + 1, shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
+        };
+        for (const auto& side : sides)
+            EXPECT_GE(ringPixels(strip(side.area)), side.length * ratio)
+                << qPrintable(button->text()) << ": the ring's " << side.side << " side";
     };
-    const struct {
-        const char* side;
-        QRect area;
-        int length;
-    } sides[] = {
-        {"top", QRect(button.left() + 8, button.top() - 3, button.width() - 16, 3), button.width() - 16},
-        {"bottom", QRect(button.left() + 8, button.bottom() + 1, button.width() - 16, 3), button.width() - 16},
-        {"left", QRect(button.left() - 3, button.top() + 8, 3, button.height() - 16), button.height() - 16},
-        {"right", QRect(button.right() + 1, button.top() + 8, 3, button.height() - 16), button.height() - 16},
-    };
-    for (const auto& side : sides)
-        EXPECT_GE(ringPixels(strip(side.area)), side.length * ratio) << "the ring's " << side.side << " side";
-    test::snapshot(&box, QStringLiteral("alert-default-button-ring"));
+
+    QMessageBox quit;
+    quit.setText(QStringLiteral("Do you want to save changes before quitting?"));
+    QPushButton* saveAll = quit.addButton(QStringLiteral("Save All"), QMessageBox::AcceptRole);
+    quit.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    quit.addButton(QMessageBox::Cancel);
+    quit.setDefaultButton(saveAll);
+    expectWholeRing(quit, saveAll);
+    test::snapshot(&quit, QStringLiteral("alert-default-button-ring"));
+    quit.hide();
+
+    QMessageBox missing;
+    missing.setText(QStringLiteral("The presentation \u201CMissing.ovrn\u201D could not be opened."));
+    expectWholeRing(missing, missing.addButton(QMessageBox::Ok));
 }
 
 // The shortcut letters of the menu bar and of buttons show while Alt is held, as the desktop
@@ -534,37 +544,43 @@ TEST_F(AppLookTest, ShortcutLettersAreUnderlinedWhileAltIsHeldAndInMenus)
     EXPECT_TRUE(underlined(menu, plainMenu)) << "an open menu's letters";
 }
 
-// Return and Enter press the focused button in any window, as Space does; a text field keeps
-// its own Return.
+// Return and Enter press the focused button in any window, as Space does, whatever kind of
+// button it is; a check box leaves Return alone and a text field keeps its own.
 TEST_F(AppLookTest, ReturnPressesTheFocusedButton)
 {
+    class BareButton : public QAbstractButton {
+    protected:
+        void paintEvent(QPaintEvent*) override {}
+    };
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     auto* push = new QPushButton(QStringLiteral("Push"));
     auto* tool = new QToolButton;
-    tool->setText(QStringLiteral("Tool"));
     tool->setFocusPolicy(Qt::StrongFocus);
+    auto* bare = new BareButton;
+    bare->setFocusPolicy(Qt::StrongFocus);
+    auto* box = new QCheckBox(QStringLiteral("Box"));
     auto* field = new QLineEdit;
-    for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, field})
+    for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, bare, box, field})
         layout->addWidget(widget);
-    int pushes = 0, tools = 0, returns = 0;
-    QObject::connect(push, &QPushButton::clicked, [&] { ++pushes; });
-    QObject::connect(tool, &QToolButton::clicked, [&] { ++tools; });
+    QHash<QAbstractButton*, int> clicks;
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{push, tool, bare, box})
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks, button] { ++clicks[button]; });
+    int returns = 0;
     QObject::connect(field, &QLineEdit::returnPressed, [&] { ++returns; });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        push->setFocus();
-        QTest::keyClick(push, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-        tool->setFocus();
-        QTest::keyClick(tool, key);
-    }
-    field->setFocus();
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(pushes, 2);
-    EXPECT_EQ(tools, 2);
-    EXPECT_EQ(returns, 1);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, bare, box, field}) {
+            widget->setFocus();
+            QTest::keyClick(widget, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    EXPECT_EQ(clicks.value(push), 2);
+    EXPECT_EQ(clicks.value(tool), 2);
+    EXPECT_EQ(clicks.value(bare), 2);
+    EXPECT_EQ(clicks.value(box), 0);
+    EXPECT_EQ(returns, 2);
 }
 
 // Tab stops on controls only: a scroll area and a plain strip are passed by, what they hold
