@@ -42,6 +42,20 @@ protected:
                                                .arg(role, name, after).arg(pixels).arg(shot));
     }
 
+    // Whatever holds the keys after the action, no ring shows round it.
+    void expectNoRingOnTheFocus(const QString& after, const QString& window)
+    {
+        idle(500);
+        const Accessible focus = focusedControl(window);
+        if (focus.isNull())
+            return;
+        const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
+        const int pixels = ringPixels(focus, shot);
+        EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no focus ring after %1, but %2 pixels of one show round the %3 "
+                                                          "\"%4\" (%5.png)")
+                                               .arg(after).arg(pixels).arg(focus.role, focus.name, shot));
+    }
+
     void expectRing(const Accessible& object, const QString& after)
     {
         const QString shot = QStringLiteral("ring-%1").arg(++m_rings);
@@ -141,6 +155,19 @@ TEST_P(FocusJourney, WriteIdeasLeavesNoRingOnTheDirectorTab)
 }
 
 
+
+// The story blocks library's back arrow hides itself as the categories come back; the focus
+// it hands on shows no ring.
+TEST_P(FocusJourney, TheLibrarysBackArrowLeavesNoRing)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Library Talk"));
+    const QString window = QStringLiteral("Library Talk");
+    click(QStringLiteral("push button"), QStringLiteral("Hook Blocks"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Back"), window);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Hook Blocks"), window);
+    expectNoRingOnTheFocus(QStringLiteral("a click on the library's Back"), window);
+}
 
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());
 
