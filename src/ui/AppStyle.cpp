@@ -262,7 +262,8 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
     // Return or Enter on a focused button presses it, as Space does and as Qt's dialogs do; a
     // text field keeps its own Return, and a check box or radio button leaves it to the dialog.
     auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button) && button->hasFocus()
+    if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)
+        && button->window()->focusWidget() == button
         && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (button->isEnabled() && !key->isAutoRepeat())
