@@ -5,14 +5,13 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/FocusIndicator.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/Popover.h"
 #include "ui/WidgetEffect.h"
 
 #include <QEnterEvent>
-#include <QFocusEvent>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -235,7 +234,7 @@ void CreateInlineSelectionChip::paintEvent(QPaintEvent*)
         painter.drawPixmap(QPointF(content.center().x() + 0.5 - size.width() / 2, content.center().y() + 0.5 - size.height() / 2),
                            symbol);
     }
-    if (hasFocus() && m_focusedByKeyboard && !m_isPopoverPresented) {
+    if (FocusIndicator::showsKeyboardFocus(this) && !m_isPopoverPresented) {
         QColor ring = NamedColors::accentColor();
         ring.setAlphaF(0.5f);
         painter.setPen(QPen(ring, 2));
@@ -253,22 +252,6 @@ void CreateInlineSelectionChip::leaveEvent(QEvent* event)
 {
     QAbstractButton::leaveEvent(event);
     handleChipHover(false);
-}
-
-void CreateInlineSelectionChip::focusInEvent(QFocusEvent* event)
-{
-    m_focusedByKeyboard = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-    QAbstractButton::focusInEvent(event);
-}
-
-void CreateInlineSelectionChip::keyPressEvent(QKeyEvent* event)
-{
-    // Return opens it as Space does, as people expect of a control that opens a list.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        click();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 bool CreateInlineSelectionChip::eventFilter(QObject* watched, QEvent* event)

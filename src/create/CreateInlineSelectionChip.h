@@ -84,8 +84,6 @@ protected:
     bool hitButton(const QPoint& position) const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -107,8 +105,6 @@ private:
     bool m_isPopoverHovered = false;
     bool m_isPopoverPresented = false;
     bool m_isPopoverPinnedOpen = false;
-    // Reached with Tab: the focus ring shows; a click or the window's first focus shows none.
-    bool m_focusedByKeyboard = false;
     QTimer* m_closeTimer;
     QPointer<Popover> m_popover;
     InteractiveHoverModifier* m_hover;

@@ -33,7 +33,9 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
 {
     setObjectName(QStringLiteral("slidesSidebar"));
     setAccessibleName(QStringLiteral("Slides"));
-    setFocusPolicy(Qt::StrongFocus);
+    // A click on a thumbnail gives it the keys (arrows, Delete, copy and paste); Tab passes it
+    // by, for it draws no ring and its controls are stops of their own.
+    setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
     m_scroll = new QScrollArea(this);

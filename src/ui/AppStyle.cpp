@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -30,6 +31,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextCharFormat>
@@ -141,6 +143,27 @@ void polishCalendar(QCalendarWidget* calendar)
 const int fieldRadius = 7;
 const int focusRing = 3;
 
+// Whether a control that draws its own ring shows it: while it holds the keys and its window
+// is in keyboard use (FocusIndicator), not after a click.
+bool showsFocusRing(const QStyleOption* option)
+{
+    return isEnabled(option) && (option->state & QStyle::State_HasFocus)
+           && (option->state & QStyle::State_KeyboardFocusChange);
+}
+
+// Alt held down: the shortcut letters show.
+bool altHeld = false;
+
+void setAltHeld(bool held)
+{
+    if (held == altHeld)
+        return;
+    altHeld = held;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->update();
+}
+
 } // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -163,8 +186,10 @@ void AppStyle::polish(QWidget* widget)
     }
     if (auto* calendar = qobject_cast<QCalendarWidget*>(widget))
         polishCalendar(calendar);
-    if (qobject_cast<QDateTimeEdit*>(widget))
-        widget->installEventFilter(this);
+    // A container is no stop of Tab (what it holds is); a click into it still takes the keys,
+    // so that a scroll area scrolls by its keys.
+    if (isContainer(widget) && widget->focusPolicy() == Qt::StrongFocus)
+        widget->setFocusPolicy(Qt::ClickFocus);
     if (isCalendarGrid(widget)) {
         // A day under the pointer lights up.
         auto* grid = static_cast<QAbstractItemView*>(widget);
@@ -198,20 +223,58 @@ QColor AppStyle::tintOf(const QWidget* widget)
 
 void AppStyle::unpolish(QWidget* widget)
 {
-    if (qobject_cast<QDateTimeEdit*>(widget))
-        widget->removeEventFilter(this);
     if (auto* bar = qobject_cast<QProgressBar*>(widget))
         delete bar->findChild<QTimer*>(QStringLiteral("ovrinBusyTimer"), Qt::FindDirectChildrenOnly);
     QProxyStyle::unpolish(widget);
 }
 
+void AppStyle::polish(QApplication* application)
+{
+    QProxyStyle::polish(application);
+    application->installEventFilter(this);
+}
+
+void AppStyle::unpolish(QApplication* application)
+{
+    application->removeEventFilter(this);
+    QProxyStyle::unpolish(application);
+}
+
 bool AppStyle::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+            setAltHeld(event->type() == QEvent::KeyPress);
+        break;
+    case QEvent::ApplicationDeactivate:
+        // Alt released in another application never reaches this one.
+        setAltHeld(false);
+        break;
+    default:
+        break;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return QProxyStyle::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+
+    // Return or Enter on a focused button presses it, as Space does and as Qt's dialogs do; a
+    // text field keeps its own Return, and a check box or radio button leaves it to the dialog.
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)
+        && button->window()->focusWidget() == button
+        && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (button->isEnabled() && !key->isAutoRepeat())
+            button->click();
+        return true;
+    }
+
     // A date field opens its calendar with Alt+Down or F4, as a menu button does; Qt's own
     // field opens it only for a press on its arrow, so the keys press there.
     auto* field = qobject_cast<QDateTimeEdit*>(watched);
-    if (field && field->calendarPopup() && !field->isReadOnly() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    if (field && field->calendarPopup() && !field->isReadOnly()) {
         if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
             QStyleOptionComboBox option;
             option.initFrom(field);
@@ -271,7 +334,13 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
 int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const
 {
     switch (hint) {
-    case SH_UnderlineShortcut: return 0;
+    case SH_UnderlineShortcut:
+        // An open menu shows its letters; elsewhere they show while Alt is held, as the desktop does.
+        return altHeld || qobject_cast<const QMenu*>(widget) ? 1 : 0;
+    case SH_FocusFrame_AboveWidget:
+        // The ring lives in the window (or the scroll area's viewport), so the control's own
+        // parent (a button box, a row) does not cut it.
+        return 1;
     case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
     case SH_ComboBox_Popup: return 1;
     case SH_ScrollBar_ContextMenu: return 0;
@@ -437,6 +506,20 @@ bool AppStyle::drawsOwnFocus(const QWidget* widget)
     }
 }
 
+bool AppStyle::isContainer(const QWidget* widget)
+{
+    if (!widget || widget->isWindow())
+        return false;
+    if (qobject_cast<const QAbstractScrollArea*>(widget))
+        return !qobject_cast<const QAbstractItemView*>(widget) && !qobject_cast<const QTextEdit*>(widget)
+               && !qobject_cast<const QPlainTextEdit*>(widget);
+    if (const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()); area && area->viewport() == widget)
+        return true;
+    const QMetaObject* type = widget->metaObject();
+    return type == &QWidget::staticMetaObject || type == &QFrame::staticMetaObject
+           || type == &QStackedWidget::staticMetaObject;
+}
+
 void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     const std::optional<ButtonStyles::Look> look = buttonLook(widget);
@@ -498,7 +581,7 @@ void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, co
         painter->setPen(QPen(QColor(0, 0, 0, enabled ? 38 : 20), 1));
         painter->setBrush(enabled ? fill : NamedColors::controlBackground());
         painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
-        if (enabled && (option->state & State_HasFocus)) {
+        if (showsFocusRing(option)) {
             painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.6), 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawPath(ContinuousCorners::roundedRect(rect.adjusted(1, 1, -1, -1), radius - 1));
@@ -528,7 +611,8 @@ void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, co
         painter->translate(-centre);
     }
     const QFontMetricsF metrics(painter->font());
-    const double textWidth = button->text.isEmpty() ? 0 : metrics.horizontalAdvance(button->text);
+    // Measured as drawn: a shortcut letter's "&" takes no room.
+    const double textWidth = button->text.isEmpty() ? 0 : metrics.size(Qt::TextShowMnemonic, button->text).width();
     const bool hasIcon = !button->icon.isNull();
     const QSizeF iconSize = hasIcon ? QSizeF(button->iconSize) : QSizeF();
     const double gap = hasIcon && textWidth > 0 ? 6 : 0;
@@ -548,7 +632,9 @@ void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, co
     }
     if (textWidth > 0) {
         painter->setPen(colour);
-        painter->drawText(QRectF(x, area.top(), textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextShowMnemonic, button->text);
+        painter->drawText(QRectF(x, area.top(), textWidth + 1, area.height()), Qt::AlignVCenter | Qt::AlignLeft
+                              | (styleHint(SH_UnderlineShortcut, option, widget, nullptr) ? Qt::TextShowMnemonic : Qt::TextHideMnemonic),
+                          button->text);
     }
     painter->restore();
 }
@@ -627,7 +713,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
                                       : NamedColors::controlBackground());
             painter->drawPath(shape);
         }
-        if (enabled && (option->state & State_HasFocus)) {
+        if (showsFocusRing(option)) {
             painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.45), 3));
             painter->setBrush(Qt::NoBrush);
             painter->drawPath(element == PE_IndicatorRadioButton ? ContinuousCorners::capsule(box.adjusted(-1.5, -1.5, 1.5, 1.5))
@@ -891,7 +977,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         painter->setBrush(isPressed(option) && (option->activeSubControls & SC_SliderHandle) ? NamedColors::controlBackground()
                                                                                              : NamedColors::simpleBackground());
         painter->drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (isEnabled(option) && (option->state & State_HasFocus)) {
+        if (showsFocusRing(option)) {
             painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.45), 3));
             painter->setBrush(Qt::NoBrush);
             painter->drawEllipse(knob.adjusted(-1.5, -1.5, 1.5, 1.5));

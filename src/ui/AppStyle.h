@@ -24,8 +24,14 @@ public:
     // so with the property "drawsOwnFocus". Every other control is ringed by FocusIndicator.
     static bool drawsOwnFocus(const QWidget* widget);
 
+    // Whether `widget` only holds other widgets: a scroll area (not a list or text view) or
+    // its viewport, a plain widget or frame. A container is no stop of Tab and shows no ring.
+    static bool isContainer(const QWidget* widget);
+
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
+    void polish(QApplication* application) override;
+    void unpolish(QApplication* application) override;
     void polish(QPalette& palette) override;
     QPalette standardPalette() const override;
 
@@ -38,6 +44,8 @@ public:
                          const QWidget* widget) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
 
+    // Installed on the application: the keys every standard control answers alike (Return on
+    // a button, Alt showing the shortcut letters, a date field's calendar keys).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;

@@ -3,14 +3,19 @@
 #include "ui/AppStyle.h"
 
 #include <QApplication>
-#include <QFocusEvent>
 #include <QFocusFrame>
+#include <QKeyEvent>
 
 namespace ovrin {
 
 namespace {
 
 QPointer<FocusIndicator> installed;
+
+bool inKeyboardUse(const QWidget* widget)
+{
+    return widget && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 } // namespace
 
@@ -31,23 +36,36 @@ QWidget* FocusIndicator::ringedWidget()
     return installed->m_frame->widget();
 }
 
+bool FocusIndicator::showsKeyboardFocus(const QWidget* widget)
+{
+    return widget && widget->hasFocus() && inKeyboardUse(widget);
+}
+
 bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (auto* widget = qobject_cast<QWidget*>(watched)) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                m_keyboard = true;
-            else if (reason == Qt::MouseFocusReason)
-                m_keyboard = false;
+        // Qt marks the window before the focus arrives when Tab or a shortcut moved it.
+        if (auto* widget = qobject_cast<QWidget*>(watched))
             follow(widget);
-        }
+        break;
+    case QEvent::KeyRelease:
+        // Tab that finds no other control (an alert's one button) leaves the focus where it was,
+        // yet marks the window: the control it stayed on shows the ring.
+        if (const int key = static_cast<QKeyEvent*>(event)->key(); key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            follow(QApplication::focusWidget());
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (m_keyboard) {
-            m_keyboard = false;
+        // The mouse is in use: no window shows a ring until the keyboard moves the focus again.
+        if (watched->isWidgetType()) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (!window->testAttribute(Qt::WA_KeyboardFocusChange))
+                    continue;
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+                if (QWidget* focus = window->focusWidget())
+                    focus->update();
+            }
             follow(nullptr);
         }
         break;
@@ -59,13 +77,15 @@ bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
 
 void FocusIndicator::follow(QWidget* widget)
 {
-    const bool ringed = m_keyboard && widget && !widget->isWindow() && !AppStyle::drawsOwnFocus(widget);
+    const bool ringed = inKeyboardUse(widget) && !widget->isWindow() && !AppStyle::drawsOwnFocus(widget)
+                        && !AppStyle::isContainer(widget);
     if (!ringed) {
         if (m_frame)
             m_frame->hide();
         return;
     }
-    // One frame, moved from control to control; it lives among the control's siblings.
+    // One frame, moved from control to control; the style lifts it above the control's
+    // parents (SH_FocusFrame_AboveWidget) so that none cuts it.
     if (!m_frame) {
         m_frame = new QFocusFrame(widget);
         m_frame->setObjectName(QStringLiteral("focusIndicator"));

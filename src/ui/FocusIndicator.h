@@ -11,8 +11,10 @@ namespace ovrin {
 
 // Shows where the keyboard focus is once the keyboard moves it: one ring, drawn by the
 // application's style, around the focus widget of every control that shows no focus of its
-// own (AppStyle::drawsOwnFocus). A press of the mouse hides it until Tab moves the focus again,
-// so clicking leaves no rings behind.
+// own (AppStyle::drawsOwnFocus). A window is in keyboard use (Qt::WA_KeyboardFocusChange) once
+// Tab, Shift+Tab or a shortcut moved its focus, and until a press of the mouse: focus that
+// moves for any other reason (a clicked button hiding itself, a window opening) shows no ring.
+// Containers (scroll areas, plain strips) are never ringed.
 class FocusIndicator : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +22,10 @@ public:
 
     // The control ringed now, if any.
     static QWidget* ringedWidget();
+
+    // Whether `widget` holds the keys and its window is in keyboard use: when a control that
+    // draws its own focus shows it.
+    static bool showsKeyboardFocus(const QWidget* widget);
 
     // Gives the keys to the first control of `view` in the tab order that is enabled and
     // visible in it (a step's field, a welcome's Start). In a window not yet active it becomes
@@ -34,7 +40,6 @@ private:
     void follow(QWidget* widget);
 
     QPointer<QFocusFrame> m_frame;
-    bool m_keyboard = false;
 };
 
 } // namespace ovrin

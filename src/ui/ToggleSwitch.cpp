@@ -1,6 +1,7 @@
 #include "ui/ToggleSwitch.h"
 
 #include "platform/NamedColors.h"
+#include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
 
 #include <QPainter>
@@ -120,7 +121,7 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.setBrush(enabled ? QColor(Qt::white) : QColor(250, 250, 250));
     painter.drawEllipse(knob);
 
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+    if (FocusIndicator::showsKeyboardFocus(this) && focusPolicy() != Qt::NoFocus) {
         QPen ring(tint(), 2);
         ring.setColor(QColor(on.red(), on.green(), on.blue(), 110));
         painter.setPen(ring);

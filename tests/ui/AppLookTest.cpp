@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -404,6 +405,213 @@ TEST_F(AppLookTest, TabShowsWhereTheFocusIsAndAClickHidesTheRing)
 
     QTest::mouseClick(prominent, Qt::LeftButton);
     EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
+}
+
+namespace {
+
+// Pixels of the focus ring's colour (the accent over a light background).
+bool isRingColour(const QColor& colour)
+{
+    return qAbs(colour.hue() - NamedColors::accentColor().hue()) < 12 && colour.saturation() > 60;
+}
+
+int ringPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += isRingColour(image.pixelColor(x, y));
+    return count;
+}
+
+} // namespace
+
+// The mouse moves the focus too: a clicked button that hides itself hands it on, and a click
+// beside a control leaves the keys with it. Neither shows a ring; only Tab does.
+TEST_F(AppLookTest, AClickShowsNoRingWhereverTheFocusGoes)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("Nothing to focus"));
+    auto* bordered = new QPushButton(QStringLiteral("Bordered"));
+    auto* hider = new QPushButton(QStringLiteral("Hides itself"));
+    ButtonStyles::apply(hider, ButtonStyles::Kind::borderedProminent, ButtonStyles::Size::regular);
+    QObject::connect(hider, &QPushButton::clicked, hider, &QWidget::hide);
+    auto* next = new QToolButton;
+    next->setText(QStringLiteral("Next"));
+    next->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* widget : std::initializer_list<QWidget*>{label, bordered, hider, next})
+        layout->addWidget(widget);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // Tab onto the bordered button: its own ring shows; a click beside it takes the ring away
+    // though the button keeps the keys, and it stays away.
+    hider->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(hider, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), bordered);
+    EXPECT_GT(ringPixels(bordered->grab().toImage()), bordered->width()) << "Tab shows the bordered button's ring";
+    QTest::mouseClick(label, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), bordered);
+    EXPECT_EQ(ringPixels(bordered->grab().toImage()), 0) << "no ring once the mouse is used";
+
+    QTest::mouseClick(hider, Qt::LeftButton);
+    ASSERT_FALSE(hider->isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), next) << "the hidden button hands the focus on";
+    EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
+    EXPECT_EQ(ringPixels(window.grab().toImage()), 0);
+}
+
+// The ring around an alert's button reached with Tab is whole on every side: the row of
+// buttons it sits in does not cut it. An alert with one button rings it at the first Tab.
+TEST_F(AppLookTest, AtEveryPixelRatioTheRingAroundAnAlertsButtonIsWhole)
+{
+    const auto expectWholeRing = [](QMessageBox& box, QPushButton* button) {
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        for (int press = 0; press < 4 && FocusIndicator::ringedWidget() != button; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(FocusIndicator::ringedWidget(), button);
+
+        const QImage image = box.grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        const QRect shape(button->mapTo(&box, QPoint(0, 0)), button->size());
+        // Each side's strip just outside the button, where the ring runs, in the picture's pixels.
+        const auto strip = [&](const QRect& logical) {
+            return image.copy(QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
+        };
+        const struct {
+            const char* side;
+            QRect area;
+            int length;
+        } sides[] = {
+            {"top", QRect(shape.left() + 8, shape.top() - 3, shape.width() - 16, 3), shape.width() - 16},
+            {"bottom", QRect(shape.left() + 8, shape.bottom() + 1, shape.width() - 16, 3), shape.width() - 16},
+            {"left", QRect(shape.left() - 3, shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
+            {"right", QRect(shape.right() + 1, shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
+        };
+        for (const auto& side : sides)
+            EXPECT_GE(ringPixels(strip(side.area)), side.length * ratio)
+                << qPrintable(button->text()) << ": the ring's " << side.side << " side";
+    };
+
+    QMessageBox quit;
+    quit.setText(QStringLiteral("Do you want to save changes before quitting?"));
+    QPushButton* saveAll = quit.addButton(QStringLiteral("Save All"), QMessageBox::AcceptRole);
+    quit.addButton(QStringLiteral("Don't Save"), QMessageBox::DestructiveRole);
+    quit.addButton(QMessageBox::Cancel);
+    quit.setDefaultButton(saveAll);
+    expectWholeRing(quit, saveAll);
+    test::snapshot(&quit, QStringLiteral("alert-default-button-ring"));
+    quit.hide();
+
+    QMessageBox missing;
+    missing.setText(QStringLiteral("The presentation \u201CMissing.ovrn\u201D could not be opened."));
+    expectWholeRing(missing, missing.addButton(QMessageBox::Ok));
+}
+
+// The shortcut letters of the menu bar and of buttons show while Alt is held, as the desktop
+// shows them; an open menu always shows its own.
+TEST_F(AppLookTest, ShortcutLettersAreUnderlinedWhileAltIsHeldAndInMenus)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* withLetters = new QMenuBar;
+    withLetters->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Open"));
+    auto* plainBar = new QMenuBar;
+    plainBar->addMenu(QStringLiteral("File"))->addAction(QStringLiteral("Open"));
+    auto* save = new QPushButton(QStringLiteral("&Save"));
+    auto* plainSave = new QPushButton(QStringLiteral("Save"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{withLetters, plainBar, save, plainSave})
+        layout->addWidget(widget);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    // A widget drawn with its letter underlined differs from the same one without a letter.
+    const auto underlined = [](QWidget* withLetter, QWidget* without) {
+        return withLetter->grab().toImage() != without->grab().toImage();
+    };
+    EXPECT_FALSE(underlined(withLetters, plainBar));
+    EXPECT_FALSE(underlined(save, plainSave));
+    QTest::keyPress(&window, Qt::Key_Alt);
+    EXPECT_TRUE(underlined(withLetters, plainBar)) << "the menu bar's letters while Alt is held";
+    EXPECT_TRUE(underlined(save, plainSave)) << "a button's letter while Alt is held";
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    EXPECT_FALSE(underlined(save, plainSave)) << "Alt released";
+
+    QMenu* menu = withLetters->actions().constFirst()->menu();
+    QMenu* plainMenu = plainBar->actions().constFirst()->menu();
+    EXPECT_TRUE(underlined(menu, plainMenu)) << "an open menu's letters";
+}
+
+// Return and Enter press the focused button in any window, as Space does, whatever kind of
+// button it is; a check box leaves Return alone and a text field keeps its own.
+TEST_F(AppLookTest, ReturnPressesTheFocusedButton)
+{
+    class BareButton : public QAbstractButton {
+    protected:
+        void paintEvent(QPaintEvent*) override {}
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* push = new QPushButton(QStringLiteral("Push"));
+    auto* tool = new QToolButton;
+    tool->setFocusPolicy(Qt::StrongFocus);
+    auto* bare = new BareButton;
+    bare->setFocusPolicy(Qt::StrongFocus);
+    auto* box = new QCheckBox(QStringLiteral("Box"));
+    auto* field = new QLineEdit;
+    for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, bare, box, field})
+        layout->addWidget(widget);
+    QHash<QAbstractButton*, int> clicks;
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{push, tool, bare, box})
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks, button] { ++clicks[button]; });
+    int returns = 0;
+    QObject::connect(field, &QLineEdit::returnPressed, [&] { ++returns; });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        for (QWidget* widget : std::initializer_list<QWidget*>{push, tool, bare, box, field}) {
+            widget->setFocus();
+            QTest::keyClick(widget, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+    EXPECT_EQ(clicks.value(push), 2);
+    EXPECT_EQ(clicks.value(tool), 2);
+    EXPECT_EQ(clicks.value(bare), 2);
+    EXPECT_EQ(clicks.value(box), 0);
+    EXPECT_EQ(returns, 2);
+}
+
+// Tab stops on controls only: a scroll area and a plain strip are passed by, what they hold
+// is reached; a list is a control of its own.
+TEST_F(AppLookTest, TabPassesContainersByAndReachesWhatTheyHold)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* first = new QPushButton(QStringLiteral("First"));
+    auto* scroll = new QScrollArea;
+    auto* inner = new QPushButton(QStringLiteral("Inside"));
+    scroll->setWidget(inner);
+    auto* strip = new QWidget;
+    strip->setFocusPolicy(Qt::StrongFocus);
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("One"), QStringLiteral("Two")});
+    auto* last = new QPushButton(QStringLiteral("Last"));
+    for (QWidget* widget : std::initializer_list<QWidget*>{first, scroll, strip, list, last})
+        layout->addWidget(widget);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    first->setFocus();
+    QList<QWidget*> stops;
+    for (int press = 0; press < 4; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops.append(QApplication::focusWidget());
+    }
+    EXPECT_EQ(stops, (QList<QWidget*>{inner, list, last, first}));
+    // A click into the scroll area still gives it the keys, so that it scrolls by them.
+    EXPECT_EQ(scroll->focusPolicy(), Qt::ClickFocus);
 }
 
 namespace {
