@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace ovrin::journeys {
 
 // The slides editor's toolbar as a person uses it with both side panels shown: its choices
@@ -148,6 +150,58 @@ TEST_P(ToolbarJourney, TheInsertChoicesStayInTheirCapsule)
         << qPrintable(QStringLiteral("nothing of the insert choices left on the canvas once \"+\" closed them, but the canvas "
                                      "under the toolbar differs from before (%1 and %2)")
                           .arg(closedBand, closedAgain));
+}
+
+// An image picked onto the first slide and focused there gives the image's toolbar; the
+// second slide's thumbnail then shows a slide without that image, and its toolbar is the
+// slide's own, offering no Replace, crop or delete of an image it does not hold.
+TEST_P(ToolbarJourney, AnotherSlideShownDropsTheImageToolbar)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Image Talk"));
+    const QString window = QStringLiteral("Image Talk");
+    const QString picture = documents() + QStringLiteral("/Sunrise.png");
+    int status = -1;
+    readCommand({QStringLiteral("convert"), QStringLiteral("-size"), QStringLiteral("400x300"),
+                 QStringLiteral("gradient:#f0a030-#3050c0"), picture},
+                &status);
+    ASSERT_TRUE(status == 0 && QFileInfo(picture).isFile()) << "a picture written at " << qPrintable(picture);
+    enterSlidesMode(window);
+
+    click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert image"), window).centre());
+    const QString dialog = QStringLiteral("Select Image");
+    waitForWindow(dialog);
+    click(QStringLiteral("text"), QStringLiteral("File name:"), dialog);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().type(picture);
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(dialog);
+    // The new image has the focus: its toolbar is up.
+    reach(QStringLiteral("push button"), QStringLiteral("Replace Image"), window);
+
+    // The second slide's thumbnail, below the first in the sidebar.
+    QList<Accessible> thumbnails;
+    waitUntil(
+        [&] {
+            thumbnails.clear();
+            for (const Accessible& top : screen().children)
+                if (top.name == window || top.name == window + QLatin1Char('*'))
+                    for (const Accessible* object : top.flatten())
+                        if (object->role == QStringLiteral("filler") && object->name == QStringLiteral("Slide") && object->showing())
+                            thumbnails.append(*object);
+            return thumbnails.size() >= 2;
+        },
+        QStringLiteral("two slide thumbnails in the sidebar"));
+    std::sort(thumbnails.begin(), thumbnails.end(),
+              [](const Accessible& a, const Accessible& b) { return a.extents.top() < b.extents.top(); });
+    desktop().click(expectWhole(thumbnails.at(1)).centre());
+    waitFor(QStringLiteral("filler"), QStringLiteral("What to do Monday"), window, 10);
+    expectSoon([&] { return isShowing(QStringLiteral("push button"), QStringLiteral("Insert content"), window); },
+               QStringLiteral("the slide's own toolbar on the second slide, which holds no image"));
+    for (const QString& control : {QStringLiteral("Replace Image"), QStringLiteral("Crop"), QStringLiteral("Delete Block")})
+        expectSoon([&] { return !isShowing(QStringLiteral("push button"), control, window); },
+                   QStringLiteral("no \"%1\" on the second slide, which holds no image").arg(control), 3);
 }
 
 OVRIN_JOURNEYS_ON(ToolbarJourney, Screen::laptop(), Screen::scale2());
