@@ -21,7 +21,8 @@ ToolbarButtonStyle::ToolbarButtonStyle(const QString& iconName, const QString& t
 {
     setObjectName(QStringLiteral("toolbarButton"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keys where they are (in the text of a block being edited).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     if (!title.isEmpty())
         setText(title);

@@ -53,7 +53,8 @@ ToolbarTextStyleButton::ToolbarTextStyleButton(const QString& currentStyleName, 
     setObjectName(QStringLiteral("textStyleButton"));
     setAccessibleName(tr("Text Style"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keys where they are (in the text of a block being edited).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("textStyleRows"));
