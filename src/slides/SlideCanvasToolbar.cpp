@@ -25,6 +25,8 @@ SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, st
     const auto again = ErrorBoundary::guarded(QStringLiteral("SlideCanvasToolbar"), [this] { choose(); });
     connect(&environment.viewModel(), &SlideViewModel::focusedContentBlockIdChanged, this, again);
     connect(&environment.presentationViewModel(), &PresentationViewModel::presentationChanged, this, again);
+    // Another slide shown is another bound slide: a focus left on the last one is stale there.
+    connect(&environment.presentationViewModel(), &PresentationViewModel::selectedSlideIndexChanged, this, again);
     // Only changes: a picker asked for before this toolbar existed is not run again. The
     // flag is raised inside an edit whose slide is not written back yet, so the panel opens
     // once that edit has ended and a failure finds the new block on the slide.

@@ -25,6 +25,7 @@ void SlideToolbar::follow()
     const auto again = ErrorBoundary::guarded(QStringLiteral("SlideToolbar"), [this] { refresh(); });
     connect(&m_environment.viewModel(), &SlideViewModel::focusedContentBlockIdChanged, this, again);
     connect(&m_environment.presentationViewModel(), &PresentationViewModel::presentationChanged, this, again);
+    connect(&m_environment.presentationViewModel(), &PresentationViewModel::selectedSlideIndexChanged, this, again);
     refresh();
 }
 

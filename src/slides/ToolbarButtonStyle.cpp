@@ -21,7 +21,9 @@ ToolbarButtonStyle::ToolbarButtonStyle(const QString& iconName, const QString& t
 {
     setObjectName(QStringLiteral("toolbarButton"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keys where they are (in the text of a block being edited).
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("drawsOwnFocus", true);
     setAttribute(Qt::WA_Hover);
     if (!title.isEmpty())
         setText(title);
@@ -54,6 +56,20 @@ QColor ToolbarButtonStyle::labelColor(bool active, const std::optional<QColor>& 
     if (tint)
         return Color::luminance(*tint) < 0.5 ? NamedColors::white() : NamedColors::black();
     return NamedColors::simpleBackground();
+}
+
+void ToolbarButtonStyle::drawFocusRing(QPainter& painter, const QPainterPath& shape)
+{
+    // The accent at the edge with a light line inside it, seen on the gradient and the quiet fill alike.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.setPen(QPen(NamedColors::simpleBackground(), 6));
+    painter.drawPath(shape);
+    painter.setPen(QPen(NamedColors::accentColor(), 4));
+    painter.drawPath(shape);
+    painter.restore();
 }
 
 QFont ToolbarButtonStyle::labelFont(const QFont& base)
@@ -150,6 +166,8 @@ void ToolbarButtonStyle::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ContinuousCorners::capsule(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
+    if (hasFocus())
+        drawFocusRing(painter, ContinuousCorners::capsule(bounds));
 
     const QColor colour = labelColor(m_active, m_tint);
     const QFont font = labelFont(this->font());

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QList>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 #include <optional>
@@ -39,6 +40,9 @@ public:
     static QColor labelColor(bool active, const std::optional<QColor>& tint);
     // The font of icons and titles.
     static QFont labelFont(const QFont& base);
+    // The ring a control of the toolbars draws around its shape while it holds the keys: drawn
+    // inside it, since a button group fits its buttons tightly and would cut a ring outside.
+    static void drawFocusRing(QPainter& painter, const QPainterPath& shape);
 
     bool isActive() const { return m_active; }
     void setActive(bool active);

@@ -53,7 +53,9 @@ ToolbarTextStyleButton::ToolbarTextStyleButton(const QString& currentStyleName, 
     setObjectName(QStringLiteral("textStyleButton"));
     setAccessibleName(tr("Text Style"));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the keys where they are (in the text of a block being edited).
+    setFocusPolicy(Qt::TabFocus);
+    setProperty("drawsOwnFocus", true);
     setAttribute(Qt::WA_Hover);
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("textStyleRows"));
@@ -161,6 +163,8 @@ void ToolbarTextStyleButton::paintEvent(QPaintEvent*)
     painter.setFont(ToolbarButtonStyle::labelFont(font()));
     painter.setPen(NamedColors::simpleForeground());
     painter.drawText(right, Qt::AlignCenter, m_styleName);
+    if (hasFocus())
+        ToolbarButtonStyle::drawFocusRing(painter, halfRounded(left, m_cornerRadius, true).united(halfRounded(right, m_cornerRadius, false)));
 }
 
 } // namespace ovrin

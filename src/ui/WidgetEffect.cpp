@@ -2,6 +2,7 @@
 
 #include "ui/SoftShadow.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <QWidget>
 
@@ -128,13 +129,26 @@ bool WidgetEffect::hasEffectsBelow() const
     });
 }
 
+// Whether the painter draws into the widget's window itself, not into a picture of it (an
+// effect of a widget around this one, or a grab).
+bool WidgetEffect::drawsIntoWindow(const QPainter* painter) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(parent());
+    QBackingStore* store = widget ? widget->window()->backingStore() : nullptr;
+    return store && painter->device() == store->paintDevice();
+}
+
 void WidgetEffect::draw(QPainter* painter)
 {
     // Drawn straight, the widget's children share this effect's painter; a child's own effect
     // would start a second painter on the same device (Qt warns "A paint device can only be
     // painted by one painter at a time" and draws nothing). Through a picture, each child's
     // effect draws with the picture's one painter.
-    if (isPlain() && !hasEffectsBelow()) {
+    // Into a picture, Qt hands the effect a painter already moved to the widget and then moves
+    // the widget's drawing there once more: drawn straight, it would land that far below and
+    // to the right of its place (outside its row, where nothing repaints it). Through a
+    // picture it lands where it belongs.
+    if (isPlain() && !hasEffectsBelow() && drawsIntoWindow(painter)) {
         drawSource(painter);
         return;
     }

@@ -81,6 +81,7 @@ private:
     };
     void drawShadow(QPainter* painter, const QPixmap& source, const QRectF& target, const Shadow& shadow) const;
     bool hasEffectsBelow() const;
+    bool drawsIntoWindow(const QPainter* painter) const;
     // The whole move of the drawing for a source of this size.
     QPointF offsetFor(const QSizeF& size) const;
 

@@ -935,8 +935,9 @@ void wheel(QWidget* target, QPoint angle)
 
 // With both side panels shown, at the editor's least width and on a 1366 x 768 laptop, each
 // slide toolbar shows its controls whole (none squeezed, none cut by what holds it) and each
-// can be reached: the row says it goes on with an arrow at a cut edge, the arrow and the
-// wheel (either direction) scroll it, and Tab brings a control out of sight into view.
+// can be reached: the row says it goes on with an arrow at a cut edge, the arrow at the right
+// brings each control into the clear, the wheel (either direction) and the arrow at the left
+// scroll it, and Tab goes through every control of the row, each clear of the fades.
 TEST_F(PresentationEditViewTest, EverySlideToolbarControlIsWholeAndCanBeReached)
 {
     registerEditorScreens();
@@ -1009,24 +1010,26 @@ TEST_F(PresentationEditViewTest, EverySlideToolbarControlIsWholeAndCanBeReached)
                 bar->setValue(bar->maximum());
                 QTest::mouseClick(row->backButton(), Qt::LeftButton, {}, row->backButton()->rect().center());
                 EXPECT_LT(bar->value(), bar->maximum());
-                // Tab from the first control on: each control the focus reaches comes into view,
-                // the ones out of sight at first among them.
+                // Tab from the first control on reaches every control of the row in turn, never
+                // leaving the row on the way, and each has come clear of the fades once it holds
+                // the focus: the ones out of sight at first among them.
                 bar->setValue(0);
-                QList<QAbstractButton*> hidden;
+                QList<QAbstractButton*> usable;
                 for (QAbstractButton* control : controls)
-                    if (!row->isInView(control))
-                        hidden << control;
-                ASSERT_FALSE(hidden.isEmpty());
-                controls.first()->setFocus(Qt::TabFocusReason);
-                for (qsizetype i = 0; i < controls.size() && !hidden.isEmpty(); ++i) {
+                    if (control->isEnabled())
+                        usable << control;
+                usable.first()->setFocus(Qt::TabFocusReason);
+                QList<QAbstractButton*> reached{usable.first()};
+                while (reached.size() < usable.size()) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                     auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-                    if (!controls.contains(focused))
-                        break;
-                    EXPECT_TRUE(row->isInView(focused));
-                    hidden.removeOne(focused);
+                    ASSERT_TRUE(usable.contains(focused) && !reached.contains(focused))
+                        << "Tab went from \"" << reached.constLast()->accessibleName().toStdString() << "\" to "
+                        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing")
+                        << " with " << usable.size() - reached.size() << " controls of the row not reached";
+                    EXPECT_TRUE(row->isInView(focused)) << focused->accessibleName().toStdString() << " under a fade";
+                    reached << focused;
                 }
-                EXPECT_LT(hidden.size(), controls.size());
             }
         }
     }

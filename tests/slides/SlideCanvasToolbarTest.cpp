@@ -91,6 +91,36 @@ TEST_F(SlideCanvasToolbarTest, KeepsItsToolbarWithinAKindAndDropsItAcross)
     EXPECT_FALSE(again->isInsertToggled()) << "a new default toolbar starts collapsed";
 }
 
+// Another slide shown with an image still focused on the first: that slide holds no focused
+// block, so it gets the slide's own toolbar, following the slide shown; back on the first,
+// the image's toolbar returns.
+TEST_F(SlideCanvasToolbarTest, FollowsTheSlideShown)
+{
+    start({image("/a.png")});
+    presentationViewModel->addSlideAfterSelected();
+    presentationViewModel->setSelectedSlideIndex(0);
+    SlideCanvasToolbar* bar = build();
+    focus(0);
+    ASSERT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
+
+    presentationViewModel->setSelectedSlideIndex(1);
+    auto* second = qobject_cast<DefaultToolbar*>(bar->toolbar());
+    ASSERT_TRUE(second);
+    presentationViewModel->setSelectedSlideIndex(0);
+    EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
+
+    // The slide's own toolbar shows the arrangement of the slide shown.
+    slideViewModel->setFocusedContentBlockId(std::nullopt);
+    Presentation p = presentationViewModel->presentation();
+    p.arc.sections[0].blocks[0].slides[1].contentArrangement = ContentArrangement::bottom;
+    presentationViewModel->setPresentation(p);
+    auto* own = qobject_cast<DefaultToolbar*>(bar->toolbar());
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(own->arrangementButton(ContentArrangement::bottom)->isActive());
+    presentationViewModel->setSelectedSlideIndex(1);
+    EXPECT_TRUE(own->arrangementButton(ContentArrangement::bottom)->isActive());
+}
+
 TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
 {
     start({textBlock(BlockType::h1, "one")});

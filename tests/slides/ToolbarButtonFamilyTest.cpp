@@ -12,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -134,6 +135,39 @@ TEST_F(ToolbarButtonFamily, TextStyleButtonOpensAndClosesWithTwoClicks)
     button->click();
     EXPECT_FALSE(button->isPopoverShown());
     EXPECT_EQ(presenting, (QList<bool>{true, false}));
+}
+
+// Tab reaches every control of a toolbar, and each shows in itself that it holds the keys (a
+// group fits its buttons too tightly for a ring around them); a click leaves the keys where
+// they are, in the text being edited.
+TEST_F(ToolbarButtonFamily, TabReachesEachControlAndItShowsTheKeys)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* field = new QLineEdit;
+    auto* quiet = new ToolbarButton(QStringLiteral("Arc"), QStringLiteral("photo"), QStringLiteral("Arc"));
+    auto* active = new ToolbarButton(QStringLiteral("Slides"), QStringLiteral("photo"), QStringLiteral("Slides"));
+    active->setActive(true);
+    auto* style = new ToolbarTextStyleButton(QStringLiteral("Body"), {new QLabel(QStringLiteral("row"))}, 17, {});
+    layout->addWidget(field);
+    layout->addWidget(new ToolbarButtonGroup({quiet, active}));
+    layout->addWidget(style);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    field->setFocus();
+    const QList<QWidget*> controls{quiet, active, style};
+    QList<QImage> unfocused;
+    for (QWidget* control : controls)
+        unfocused << control->grab().toImage();
+
+    click(quiet);
+    EXPECT_TRUE(field->hasFocus()) << "a click leaves the keys in the field";
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), controls[i]) << "Tab " << i + 1;
+        EXPECT_NE(controls[i]->grab().toImage(), unfocused[i]) << "Tab " << i + 1 << ": the keys are seen there";
+    }
 }
 
 // The family in its states, to look at.

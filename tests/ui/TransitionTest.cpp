@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -513,4 +514,41 @@ TEST_F(TransitionTest, APartWithEffectsInsideIsPaintedWithoutFaults)
     host.widget.repaint();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(capturedWarnings.isEmpty()) << capturedWarnings.join(u'\n').toStdString();
+}
+
+// A widget whose effect draws nothing of its own (a row faded in all the way) inside one with
+// a shadow (the toolbar around it), or in a grab, is drawn where it lies and nowhere else.
+TEST_F(TransitionTest, APlainEffectInsideAPictureIsDrawnInPlace)
+{
+    Host host;
+    auto* shadowed = new QWidget(&host.widget);
+    shadowed->setGeometry(20, 30, 160, 100);
+    auto* shadow = new QGraphicsDropShadowEffect(shadowed);
+    shadow->setBlurRadius(10);
+    shadow->setOffset(0, 0);
+    shadowed->setGraphicsEffect(shadow);
+    auto* faded = new QWidget(shadowed);
+    faded->setGeometry(40, 20, 100, 60);
+    WidgetEffect::of(faded)->setOpacity(1);
+    QWidget* card = block(faded);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host.widget));
+    const QRect place(card->mapTo(&host.widget, QPoint(0, 0)), card->size());
+    const struct {
+        const char* name;
+        QImage picture;
+    } pictures[] = {
+        {"on screen", host.widget.screen()->grabWindow(host.widget.winId()).toImage()},
+        {"grabbed", host.widget.grab().toImage()},
+    };
+    for (const auto& shot : pictures) {
+        SCOPED_TRACE(shot.name);
+        int inPlace = 0, elsewhere = 0;
+        for (int y = 0; y < shot.picture.height(); ++y)
+            for (int x = 0; x < shot.picture.width(); ++x)
+                if (test::near(shot.picture.pixelColor(x, y), blue, 30))
+                    ++(place.contains(x, y) ? inPlace : elsewhere);
+        EXPECT_EQ(inPlace, place.width() * place.height());
+        EXPECT_EQ(elsewhere, 0);
+    }
 }
