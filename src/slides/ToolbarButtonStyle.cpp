@@ -4,6 +4,7 @@
 #include "platform/NamedColors.h"
 #include "theme/Color.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
 
 #include <QFontMetrics>
@@ -166,7 +167,7 @@ void ToolbarButtonStyle::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(ContinuousCorners::capsule(bounds.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
-    if (hasFocus())
+    if (FocusIndicator::showsKeyboardFocus(this))
         drawFocusRing(painter, ContinuousCorners::capsule(bounds));
 
     const QColor colour = labelColor(m_active, m_tint);

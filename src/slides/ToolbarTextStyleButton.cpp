@@ -4,6 +4,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "slides/ToolbarButtonStyle.h"
+#include "ui/FocusIndicator.h"
 #include "ui/Popover.h"
 
 #include <QFontMetrics>
@@ -163,7 +164,7 @@ void ToolbarTextStyleButton::paintEvent(QPaintEvent*)
     painter.setFont(ToolbarButtonStyle::labelFont(font()));
     painter.setPen(NamedColors::simpleForeground());
     painter.drawText(right, Qt::AlignCenter, m_styleName);
-    if (hasFocus())
+    if (FocusIndicator::showsKeyboardFocus(this))
         ToolbarButtonStyle::drawFocusRing(painter, halfRounded(left, m_cornerRadius, true).united(halfRounded(right, m_cornerRadius, false)));
 }
 

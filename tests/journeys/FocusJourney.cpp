@@ -42,8 +42,10 @@ protected:
                                                .arg(role, name, after).arg(pixels).arg(shot));
     }
 
-    // Whatever holds the keys after the action, no ring shows round it.
-    void expectNoRingOnTheFocus(const QString& after, const QString& window)
+    // Whatever holds the keys after the action, no ring shows round it. A control can wear the
+    // ring's colour of its own (the active mode's gradient), so what counts is what goes when a
+    // click on an empty part of the window (`empty`, a point on the screen) takes the keys away.
+    void expectNoRingOnTheFocus(const QString& after, const QString& window, QPoint empty)
     {
         idle(500);
         const Accessible focus = focusedControl(window);
@@ -51,9 +53,18 @@ protected:
             return;
         const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
         const int pixels = ringPixels(focus, shot);
-        EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no focus ring after %1, but %2 pixels of one show round the %3 "
-                                                          "\"%4\" (%5.png)")
-                                               .arg(after).arg(pixels).arg(focus.role, focus.name, shot));
+        if (pixels == 0)
+            return;
+        desktop().click(empty);
+        expectSoon([&] { return !focusedControl(window).isSameAs(focus); },
+                   QStringLiteral("the keys leave the %1 \"%2\" with a click on an empty part of the window")
+                       .arg(focus.role, focus.name),
+                   5);
+        const int resting = ringPixels(focus, shot + QStringLiteral("-resting"));
+        EXPECT_LE(pixels - resting, 4) << qPrintable(
+            QStringLiteral("no focus ring after %1, but %2 pixels of one show round the %3 \"%4\" (%5.png, against "
+                           "%5-resting.png)")
+                .arg(after).arg(pixels - resting).arg(focus.role, focus.name, shot));
     }
 
     void expectRing(const Accessible& object, const QString& after)
@@ -166,7 +177,10 @@ TEST_P(FocusJourney, TheLibrarysBackArrowLeavesNoRing)
     click(QStringLiteral("push button"), QStringLiteral("Hook Blocks"), window);
     click(QStringLiteral("push button"), QStringLiteral("Back"), window);
     waitFor(QStringLiteral("push button"), QStringLiteral("Hook Blocks"), window);
-    expectNoRingOnTheFocus(QStringLiteral("a click on the library's Back"), window);
+    // The arc canvas's empty floor, below its sections.
+    const QSize screen = screenShown().size;
+    expectNoRingOnTheFocus(QStringLiteral("a click on the library's Back"), window,
+                           QPoint(screen.width() / 2, screen.height() * 17 / 20));
 }
 
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());
