@@ -245,8 +245,15 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt)
+        if (const auto* key = static_cast<QKeyEvent*>(event); key->key() == Qt::Key_Alt)
             setAltHeld(event->type() == QEvent::KeyPress);
+        else
+            setAltHeld(key->modifiers() & Qt::AltModifier);
+        break;
+    case QEvent::WindowActivate:
+        // Alt may have been let go while no window of ours had the keys (Alt+F4 on another).
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            setAltHeld(QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier);
         break;
     case QEvent::ApplicationDeactivate:
         // Alt released in another application never reaches this one.

@@ -539,6 +539,20 @@ TEST_F(AppLookTest, ShortcutLettersAreUnderlinedWhileAltIsHeldAndInMenus)
     QTest::keyRelease(&window, Qt::Key_Alt);
     EXPECT_FALSE(underlined(save, plainSave)) << "Alt released";
 
+    // Alt+F4 closes another window and Alt is let go before ours has the keys: the release never
+    // comes, yet the letters go once a window of ours is active or a key without Alt is pressed.
+    QTest::keyPress(&window, Qt::Key_Alt);
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.close();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_FALSE(underlined(save, plainSave)) << "Alt let go while another window had the keys";
+    QTest::keyPress(&window, Qt::Key_Alt);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(underlined(save, plainSave)) << "a key pressed without Alt";
+
     QMenu* menu = withLetters->actions().constFirst()->menu();
     QMenu* plainMenu = plainBar->actions().constFirst()->menu();
     EXPECT_TRUE(underlined(menu, plainMenu)) << "an open menu's letters";
