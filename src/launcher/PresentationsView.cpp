@@ -129,7 +129,8 @@ bool PresentationsView::event(QEvent* event)
     // The launcher stays open behind the editors and the New Presentation window: its window
     // coming back to the front is the page being shown again, with what was made meanwhile.
     // A window hands its activation down to the widgets it holds as this event alone.
-    if (event->type() == QEvent::WindowActivate)
+    // A page not shown (another section chosen) reads its list when it is shown.
+    if (event->type() == QEvent::WindowActivate && isVisible())
         loadPresentations();
     return QScrollArea::event(event);
 }
