@@ -151,26 +151,6 @@ bool showsFocusRing(const QStyleOption* option)
            && (option->state & QStyle::State_KeyboardFocusChange);
 }
 
-// How far the keyboard focus ring stands out of `control` along `orientation`: a few pixels, or
-// none where what holds the ring (the window, or the viewport of the scroll area the control is
-// in) ends closer than that, as for a row as wide as its list: the ring then runs along the
-// control's own edge there, whole.
-int focusFrameMargin(Qt::Orientation orientation, const QWidget* control)
-{
-    const int margin = 3;
-    if (!control || control->isWindow())
-        return margin;
-    const QWidget* holder = control->parentWidget();
-    while (!holder->isWindow() && !qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()))
-        holder = holder->parentWidget();
-    const QRect shown(control->mapTo(holder, QPoint(0, 0)), control->size());
-    const QRect room = holder->rect();
-    const bool cut = orientation == Qt::Horizontal
-                         ? shown.left() - margin < room.left() || shown.right() + margin > room.right()
-                         : shown.top() - margin < room.top() || shown.bottom() + margin > room.bottom();
-    return cut ? 0 : margin;
-}
-
 // Alt held down: the shortcut letters show.
 bool altHeld = false;
 
@@ -325,10 +305,7 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const 
 {
     switch (metric) {
     case PM_FocusFrameHMargin:
-    case PM_FocusFrameVMargin:
-        // The ring's frame asks with the control's own option.
-        return focusFrameMargin(metric == PM_FocusFrameHMargin ? Qt::Horizontal : Qt::Vertical,
-                                option ? qobject_cast<const QWidget*>(option->styleObject) : nullptr);
+    case PM_FocusFrameVMargin: return 3;
     case PM_ScrollBarExtent: return 10;
     case PM_ScrollBarSliderMin: return 32;
     case PM_IndicatorWidth:
@@ -367,10 +344,6 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     case SH_UnderlineShortcut:
         // An open menu shows its letters; elsewhere they show while Alt is held, as the desktop does.
         return altHeld || qobject_cast<const QMenu*>(widget) ? 1 : 0;
-    case SH_FocusFrame_Mask:
-        // The ring's frame is see-through but for the ring it draws, wherever the ring runs
-        // (outside its control or, where there is no room, along its edge): no mask.
-        return 0;
     case SH_FocusFrame_AboveWidget:
         // The ring lives in the window (or the scroll area's viewport), so the control's own
         // parent (a button box, a row) does not cut it.

@@ -558,55 +558,6 @@ TEST_F(AppLookTest, ShortcutLettersAreUnderlinedWhileAltIsHeldAndInMenus)
     EXPECT_TRUE(underlined(menu, plainMenu)) << "an open menu's letters";
 }
 
-// A row as wide as the list it sits in leaves the ring no room outside it at its sides: there
-// the ring runs along the row's own edge, and every side still shows.
-TEST_F(AppLookTest, TheRingAroundARowAsWideAsItsListIsWhole)
-{
-    class Row : public QAbstractButton {
-    protected:
-        void paintEvent(QPaintEvent*) override {}
-    };
-    QScrollArea list;
-    list.setFrameShape(QFrame::NoFrame);
-    list.setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 20, 0, 20);
-    auto* first = new QPushButton(QStringLiteral("First"));
-    auto* row = new Row;
-    row->setFocusPolicy(Qt::StrongFocus);
-    row->setFixedHeight(60);
-    column->addWidget(first);
-    column->addWidget(row);
-    list.setWidget(content);
-    list.resize(300, 200);
-    list.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
-    first->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(first, Qt::Key_Tab);
-    ASSERT_EQ(FocusIndicator::ringedWidget(), row);
-
-    const QImage image = list.grab().toImage();
-    const double ratio = image.devicePixelRatio();
-    const QRect shape(row->mapTo(&list, QPoint(0, 0)), row->size());
-    ASSERT_EQ(shape.width(), list.viewport()->width()) << "the row fills the list's width";
-    const auto strip = [&](const QRect& logical) {
-        return image.copy(QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize()));
-    };
-    const struct {
-        const char* side;
-        QRect area;
-        int length;
-    } sides[] = {
-        {"top", QRect(shape.left() + 8, shape.top() - 3, shape.width() - 16, 3), shape.width() - 16},
-        {"bottom", QRect(shape.left() + 8, shape.bottom() + 1, shape.width() - 16, 3), shape.width() - 16},
-        {"left", QRect(shape.left(), shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
-        {"right", QRect(shape.right() - 2, shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
-    };
-    for (const auto& side : sides)
-        EXPECT_GE(ringPixels(strip(side.area)), side.length * ratio) << "the ring's " << side.side << " side";
-}
-
 // Return and Enter press the focused button in any window, as Space does, whatever kind of
 // button it is; a check box leaves Return alone and a text field keeps its own.
 TEST_F(AppLookTest, ReturnPressesTheFocusedButton)
