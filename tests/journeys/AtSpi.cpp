@@ -184,7 +184,11 @@ void AtSpi::fill(QList<Accessible*> level)
                 argument.beginStructure();
                 argument >> x >> y >> w >> h;
                 argument.endStructure();
-                object->extents = QRect(x * m_scale, y * m_scale, w * m_scale, h * m_scale);
+                // Qt gives points; the screen's pixels of the same rectangle, its edges rounded as Qt
+                // rounds them at a fractional scale.
+                const QPoint topLeft(qRound(x * m_scale), qRound(y * m_scale));
+                const QPoint end(qRound((x + w) * m_scale), qRound((y + h) * m_scale));
+                object->extents = QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
             }
             // Showing means every object around it shows too: what lies within an object off
             // the screen (a row scrolled out of view) is not showing, whatever it says.

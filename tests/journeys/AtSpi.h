@@ -45,7 +45,7 @@ public:
 
     bool isConnected() const { return m_bus.isConnected(); }
     // Qt gives extents in its points; objects read here carry them in the screen's pixels.
-    void setScale(int scale) { m_scale = scale; }
+    void setScale(qreal scale) { m_scale = scale; }
     // The tree of the application of that name, down to its hidden objects, or a null object
     // when none runs.
     Accessible application(const QString& name);
@@ -67,7 +67,7 @@ private:
     void fill(QList<Accessible*> level);
 
     QDBusConnection m_bus;
-    int m_scale = 1;
+    qreal m_scale = 1;
 };
 
 } // namespace ovrin::journeys

@@ -60,7 +60,7 @@ TEST_P(DraftingKeys, AfterWriteIdeasTheKeysDraftTheArc)
 TEST_P(DraftingKeys, TheThemeEditorFitsASmallScreen)
 {
     signInEarlier();
-    const int scale = screenShown().scale;
+    const qreal scale = screenShown().scale;
     moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
     launch();
     waitForWindow(QStringLiteral("Ovrin"));
@@ -81,7 +81,7 @@ TEST_P(DraftingKeys, TheThemeEditorFitsASmallScreen)
 TEST_P(DraftingKeys, WindowsOpenWholeOnASmallScreen)
 {
     signInEarlier();
-    const int scale = screenShown().scale;
+    const qreal scale = screenShown().scale;
     moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
     openSamplePresentation(QStringLiteral("Small Talk"), Arc::empty);
     const QString window = QStringLiteral("Small Talk");
@@ -103,7 +103,7 @@ TEST_P(DraftingKeys, WindowsOpenWholeOnASmallScreen)
 // A first launch on a 1024 x 600 screen: the welcome and the e-mail step show whole.
 TEST_P(DraftingKeys, OnboardingOpensWholeOnASmallScreen)
 {
-    const int scale = screenShown().scale;
+    const qreal scale = screenShown().scale;
     moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
     launch();
     waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));

@@ -15,7 +15,7 @@ protected:
     // is drawn: just outside it (the ring around a control) and just inside (a button's own).
     int ringPixels(const Accessible& object, const QString& shot)
     {
-        const int band = 3 * screenShown().scale;
+        const int band = screenShown().pixels(3);
         const QRect outer = object.extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
         const QRect inner = object.extents.adjusted(band, band, -band, -band).translated(-outer.topLeft());
         const QImage image(desktop().screenshot(shot, outer));
@@ -104,7 +104,7 @@ TEST_P(FocusJourney, TabStopsOnControlsAndAClickLeavesNoRing)
 
     for (const QString& key : {QStringLiteral("Tab"), QStringLiteral("shift+Tab")}) {
         // A click on the canvas beside the slide's text gives it the keys.
-        desktop().click(canvas.extents.bottomRight() + QPoint(-10 * screenShown().scale, 80 * screenShown().scale));
+        desktop().click(canvas.extents.bottomRight() + QPoint(-screenShown().pixels(10), screenShown().pixels(80)));
         for (int press = 1; press <= 8; ++press) {
             desktop().key(key);
             Accessible now;

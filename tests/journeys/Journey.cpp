@@ -126,7 +126,7 @@ void Journey::moveToScreen(const Screen& screen)
     if (screen.scale == 1)
         qunsetenv("QT_SCALE_FACTOR");
     else
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale));
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(screen.scale, 'g', 4));
     if (m_atspi)
         m_atspi->setScale(screen.scale);
 }

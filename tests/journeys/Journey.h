@@ -21,12 +21,17 @@ namespace ovrin::journeys {
 struct Screen {
     std::string name; // ends the journey's test name: "laptop_1366x768"
     QSize size;
-    int scale = 1;
+    qreal scale = 1;
 
-    // The 1600 x 1000 desktop, a 1366 x 768 laptop, and a 2880 x 1800 display at scale 2.
+    // The 1600 x 1000 desktop, a 1366 x 768 laptop, a 2880 x 1800 display at scale 2, and a
+    // 1920 x 1080 display at the common laptop setting of 1.25.
     static Screen desktop() { return {"desktop_1600x1000", QSize(1600, 1000), 1}; }
     static Screen laptop() { return {"laptop_1366x768", QSize(1366, 768), 1}; }
     static Screen scale2() { return {"scale2_2880x1800", QSize(2880, 1800), 2}; }
+    static Screen scale125() { return {"scale125_1920x1080", QSize(1920, 1080), 1.25}; }
+
+    // A length of `points` on this screen, in whole pixels.
+    int pixels(qreal points) const { return qRound(points * scale); }
 };
 
 inline void PrintTo(const Screen& screen, std::ostream* out)

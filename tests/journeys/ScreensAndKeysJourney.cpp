@@ -101,7 +101,7 @@ TEST_P(ScreensAndKeys, EverySlidesToolbarControlCanBeReachedWithBothPanelsShown)
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert Table"), window).centre());
     // Two by two: the second cell of the picker's second row of eight.
     const Accessible picker = expectWhole(waitFor(QStringLiteral(""), QStringLiteral("Table size")));
-    const int padding = 12 * screenShown().scale;
+    const int padding = screenShown().pixels(12);
     const double stride = (picker.extents.width() - 2.0 * padding) / 8;
     desktop().click(picker.extents.topLeft() + QPoint(padding + int(stride * 1.5), padding + int(stride * 1.5)));
     for (const QString& control :
@@ -144,7 +144,7 @@ TEST_P(ScreensAndKeys, TheArcQuestionCardKeepsSkipAndNextInView)
 TEST_P(ScreensAndKeys, WindowsOpenedAgainOnASmallerScreenFitIt)
 {
     signInEarlier();
-    const int scale = screenShown().scale;
+    const qreal scale = screenShown().scale;
     moveToScreen({"large_1600x1000", QSize(1600, 1000) * scale, scale});
     launch();
     waitForWindow(QStringLiteral("Ovrin"));

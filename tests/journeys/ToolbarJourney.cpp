@@ -55,7 +55,7 @@ protected:
     // toolbar draws never lands there.
     QRect bandUnder(const Accessible& row) const
     {
-        const int gap = 6 * screenShown().scale;
+        const int gap = screenShown().pixels(6);
         return QRect(row.extents.left(), row.extents.bottom() + gap, row.extents.width() * 3 / 2, row.extents.height())
             & QRect(QPoint(0, 0), screenShown().size);
     }

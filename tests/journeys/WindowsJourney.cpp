@@ -25,7 +25,7 @@ TEST_P(WindowsJourney, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTy
         const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         EXPECT_TRUE(screenArea.contains(frame)) << qPrintable(QStringLiteral("the window \"%1\" hangs off the screen: %2").arg(title, where));
         if (centred) {
-            EXPECT_LE((frame.center() - screenArea.center()).manhattanLength(), 30 * screenShown().scale)
+            EXPECT_LE((frame.center() - screenArea.center()).manhattanLength(), screenShown().pixels(30))
                 << qPrintable(QStringLiteral("the window \"%1\" is away from the screen's middle: %2").arg(title, where));
         }
     };
@@ -46,9 +46,9 @@ TEST_P(WindowsJourney, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTy
     const Accessible list = waitFor(
         [](const Accessible& object) { return object.name == QStringLiteral("talk length options"); },
         QStringLiteral("the list of talk lengths open"));
-    EXPECT_LE(std::abs(list.extents.top() - chip.extents.bottom()), 30 * screenShown().scale)
+    EXPECT_LE(std::abs(list.extents.top() - chip.extents.bottom()), screenShown().pixels(30))
         << "the list opened away from its chip, at " << list.extents.top() << " below a chip ending at " << chip.extents.bottom();
-    EXPECT_LE(std::abs(list.extents.center().x() - chip.extents.center().x()), 2 * screenShown().scale)
+    EXPECT_LE(std::abs(list.extents.center().x() - chip.extents.center().x()), screenShown().pixels(2))
         << "the list is not centred under its chip";
     desktop().key(QStringLiteral("Escape"));
 }
