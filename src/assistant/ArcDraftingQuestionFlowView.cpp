@@ -75,6 +75,8 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
     setObjectName(QStringLiteral("arcDraftingQuestionFlow"));
     setAccessibleName(QStringLiteral("Let's sharpen this"));
     setFocusPolicy(Qt::StrongFocus);
+    // Where the keys act shows as the highlighted answer, as a list's current row.
+    setProperty("drawsOwnFocus", true);
 
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);

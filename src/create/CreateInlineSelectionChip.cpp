@@ -5,7 +5,6 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
-#include "ui/FocusIndicator.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/Popover.h"
 #include "ui/WidgetEffect.h"
@@ -53,8 +52,6 @@ CreateInlineSelectionChip::CreateInlineSelectionChip(QString placeholderSystemIm
     updateAccessibleName();
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    // Its capsule draws the keyboard focus ring.
-    setProperty("drawsOwnFocus", true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_closeTimer->setSingleShot(true);
     m_closeTimer->setInterval(closeDelayMs);
@@ -234,12 +231,12 @@ void CreateInlineSelectionChip::paintEvent(QPaintEvent*)
         painter.drawPixmap(QPointF(content.center().x() + 0.5 - size.width() / 2, content.center().y() + 0.5 - size.height() / 2),
                            symbol);
     }
-    if (FocusIndicator::showsKeyboardFocus(this) && !m_isPopoverPresented) {
-        QColor ring = NamedColors::accentColor();
-        ring.setAlphaF(0.5f);
-        painter.setPen(QPen(ring, 2));
-        painter.drawPath(capsule());
-    }
+}
+
+FocusRing::Outline CreateInlineSelectionChip::focusRingOutline() const
+{
+    const QRectF bounds(rect());
+    return {bounds, bounds.height() / 2};
 }
 
 void CreateInlineSelectionChip::enterEvent(QEnterEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "create/CreateInlineChipOption.h"
+#include "ui/FocusRing.h"
 #include "ui/Popover.h"
 
 #include <QAbstractButton>
@@ -23,8 +24,9 @@ class InteractiveHoverModifier;
 // chosen answer, or a symbol while there is none. Activating it opens (and pins) a popover
 // below it listing the answers; choosing one calls the owner's handler, then closes the
 // popover at once. Hovering changes its look (a larger scale, a stronger outline, a glow) and
-// never opens anything. It carries the wizard's attention cue.
-class CreateInlineSelectionChip : public QAbstractButton {
+// never opens anything. It carries the wizard's attention cue. The window's ring shows its
+// focus round the capsule.
+class CreateInlineSelectionChip : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 public:
     using SelectOption = std::function<void(const CreateInlineChipOption&)>;
@@ -81,6 +83,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    FocusRing::Outline focusRingOutline() const override;
     bool hitButton(const QPoint& position) const override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "create/CreateIntentOption.h"
+#include "ui/FocusRing.h"
 
 #include <QAbstractButton>
 
@@ -11,7 +12,7 @@ class CreateValidationAttentionModifier;
 // One goal of the purposes step: a painted card with a check symbol, the goal and its
 // explanation, coloured by its state (selected, disabled, hovered). A disabled row takes no
 // clicks and shows no hover look.
-class CreateIntentOptionRow : public QAbstractButton {
+class CreateIntentOptionRow : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 public:
     CreateIntentOptionRow(CreateIntentOption option, bool isSelected, bool isDisabled, int attentionTrigger,
@@ -30,6 +31,8 @@ public:
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
+    // The ring follows the card's rounded corners.
+    FocusRing::Outline focusRingOutline() const override { return {QRectF(rect()), cornerRadius}; }
 
     static constexpr int cornerRadius = 16;
 

@@ -48,7 +48,6 @@ CreateIntentStep::CreateIntentStep(CreateViewModel* viewModel, std::optional<Cre
                                    int attentionAttempt, double bodyTextFontSize, QWidget* parent)
     : QWidget(parent), m_viewModel(viewModel), m_attentionTarget(attentionTarget), m_attentionAttempt(attentionAttempt)
 {
-    setFocusPolicy(Qt::StrongFocus);
     const CreateStepFrame frame(this, QMargins(0, 24, 0, 24), 16);
     QWidget* content = frame.content;
     m_content = content;

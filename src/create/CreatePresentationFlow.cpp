@@ -15,6 +15,7 @@
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
 #include "ui/ButtonStyles.h"
+#include "ui/FocusIndicator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -133,11 +134,12 @@ void CreatePresentationFlow::buildStep()
     }
     m_stepHolder->layout()->addWidget(m_stepWidget);
     m_stepWidget->show();
-    // The step holds the focus, so no button shows a focus ring on opening.
+    // The step's first field or choice takes the keys; it shows a ring only when the keyboard
+    // brought the step (Next pressed from the keys).
     if (auto* context = qobject_cast<CreateContextStep*>(m_stepWidget))
         context->titleField()->setFocus();
     else
-        m_stepWidget->setFocus();
+        FocusIndicator::focusFirstControl(m_stepWidget);
 }
 
 QSize CreatePresentationFlow::sizeHint() const

@@ -28,6 +28,12 @@ QSize BannerButton::sizeHint() const
 
 QSize BannerButton::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
+FocusRing::Outline BannerButton::focusRingOutline() const
+{
+    const QRectF shape = QRectF(rect()).marginsRemoved(m_look.outer);
+    return {shape, m_look.shape == Shape::capsule ? shape.height() / 2 : cornerRadius};
+}
+
 void BannerButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

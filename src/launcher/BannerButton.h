@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FocusRing.h"
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QMargins>
@@ -10,8 +12,9 @@ namespace ovrin {
 // The one-line banners of the launcher (the get-started card, the reminders banner, the
 // Talks page's notice): a symbol and a text at the leading edge, an optional text and a
 // symbol at the trailing edge, in the system font at 12 points medium, padded 8 on a capsule
-// or a rounded rectangle, with spacing around it. The whole frame takes the click.
-class BannerButton : public QAbstractButton {
+// or a rounded rectangle, with spacing around it. The whole frame takes the click; the focus
+// ring runs round the shape.
+class BannerButton : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -36,6 +39,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    FocusRing::Outline focusRingOutline() const override;
 
     static constexpr int padding = 8;
     static constexpr int spacing = 4;

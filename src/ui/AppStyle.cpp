@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTime>
@@ -142,6 +143,17 @@ void polishCalendar(QCalendarWidget* calendar)
 
 const int fieldRadius = 7;
 const int focusRing = 3;
+
+// A tab of a tab bar drawn as a segment of a segmented control.
+QRectF tabSegment(const QRect& tab) { return QRectF(tab).adjusted(2, 3, -2, -3); }
+const double tabSegmentRadius = 6;
+
+// A list's chosen row: a rounded pill inset from the row's edges; a calendar's chosen day a
+// pill of its own.
+QRectF listRowPill(const QRect& row) { return QRectF(row).adjusted(3, 1, -3, -1); }
+const double listRowPillRadius = 5;
+QRectF calendarDayPill(const QRect& day) { return QRectF(day).adjusted(2, 1, -2, -1); }
+const double calendarDayPillRadius = 6;
 
 // Whether a control that draws its own ring shows it: while it holds the keys and its window
 // is in keyboard use (FocusIndicator), not after a click.
@@ -304,8 +316,6 @@ QPalette AppStyle::standardPalette() const { return AppLook::palette(); }
 int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
     switch (metric) {
-    case PM_FocusFrameHMargin:
-    case PM_FocusFrameVMargin: return 3;
     case PM_ScrollBarExtent: return 10;
     case PM_ScrollBarSliderMin: return 32;
     case PM_IndicatorWidth:
@@ -344,10 +354,6 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     case SH_UnderlineShortcut:
         // An open menu shows its letters; elsewhere they show while Alt is held, as the desktop does.
         return altHeld || qobject_cast<const QMenu*>(widget) ? 1 : 0;
-    case SH_FocusFrame_AboveWidget:
-        // The ring lives in the window (or the scroll area's viewport), so the control's own
-        // parent (a button box, a row) does not cut it.
-        return 1;
     case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
     case SH_ComboBox_Popup: return 1;
     case SH_ScrollBar_ContextMenu: return 0;
@@ -513,6 +519,35 @@ bool AppStyle::drawsOwnFocus(const QWidget* widget)
     }
 }
 
+FocusRing::Outline AppStyle::focusOutline(const QWidget* control)
+{
+    // A list shows its focus on its current row (a calendar on its chosen day), as this style
+    // draws the row.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(control)) {
+        const QModelIndex current = view->currentIndex();
+        const QRect cell = current.isValid() ? view->visualRect(current).translated(view->viewport()->pos()) : QRect();
+        if (!cell.isEmpty()) {
+            if (isCalendarGrid(control))
+                return {calendarDayPill(cell), calendarDayPillRadius};
+            if (qobject_cast<const QListView*>(control))
+                return {listRowPill(cell), listRowPillRadius};
+            return {QRectF(cell)};
+        }
+    }
+    if (const auto* bar = qobject_cast<const QTabBar*>(control); bar && bar->currentIndex() >= 0)
+        return {tabSegment(bar->tabRect(bar->currentIndex())), tabSegmentRadius};
+    const QRectF whole(control->rect());
+    if (const std::optional<ButtonStyles::Look> look = buttonLook(control)) {
+        switch (look->kind) {
+        case Kind::agent: return {whole, whole.height() / 2};
+        case Kind::plain:
+        case Kind::borderless: break;
+        default: return {whole, ButtonStyles::cornerRadius(look->size)};
+        }
+    }
+    return {whole};
+}
+
 bool AppStyle::isContainer(const QWidget* widget)
 {
     if (!widget || widget->isWindow())
@@ -589,7 +624,8 @@ void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, co
         painter->setBrush(enabled ? fill : NamedColors::controlBackground());
         painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
         if (showsFocusRing(option)) {
-            painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.6), 2));
+            // Inside the bezel, in the window ring's look: a row of buttons has no room outside.
+            painter->setPen(FocusRing::pen());
             painter->setBrush(Qt::NoBrush);
             painter->drawPath(ContinuousCorners::roundedRect(rect.adjusted(1, 1, -1, -1), radius - 1));
         }
@@ -655,9 +691,10 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
     case PE_FrameDefaultButton:
         return;
     case PE_FrameFocusRect:
-        // Buttons and fields draw their own focus; a list's selection shows where it is.
+        // Buttons and fields draw their own focus; the window's ring shows a list's current row
+        // and a tab bar's current tab.
         if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QComboBox*>(widget)
-            || qobject_cast<const QListView*>(widget) || isCalendarGrid(widget))
+            || qobject_cast<const QListView*>(widget) || qobject_cast<const QTabBar*>(widget) || isCalendarGrid(widget))
             return;
         break;
     case PE_PanelLineEdit:
@@ -764,7 +801,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
             painter->setBrush(selected ? NamedColors::accentColor() : NamedColors::controlHovered());
-            painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(2, 1, -2, -1), 6));
+            painter->drawPath(ContinuousCorners::roundedRect(calendarDayPill(option->rect), calendarDayPillRadius));
             painter->restore();
             return;
         }
@@ -775,7 +812,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
             painter->setPen(Qt::NoPen);
             const bool active = option->state & State_Active;
             painter->setBrush(option->palette.color(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
-            painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(3, 1, -3, -1), 5));
+            painter->drawPath(ContinuousCorners::roundedRect(listRowPill(option->rect), listRowPillRadius));
             painter->restore();
             return;
         }
@@ -901,16 +938,6 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
     }
     case CE_MenuEmptyArea:
         return;
-    case CE_FocusFrame: {
-        // The keyboard focus ring of FocusIndicator, in the accent, as the fields draw theirs.
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.75), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawPath(ContinuousCorners::roundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 6));
-        painter->restore();
-        return;
-    }
     case CE_ShapedFrame: {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame || frame->frameShape == QFrame::NoFrame || frame->frameShape == QFrame::HLine || frame->frameShape == QFrame::VLine)
@@ -927,15 +954,15 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption* option, Q
         // Tabs as a segmented control: the selected one a raised white segment.
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF segment = QRectF(option->rect).adjusted(2, 3, -2, -3);
+        const QRectF segment = tabSegment(option->rect);
         if (option->state & State_Selected) {
             painter->setPen(QPen(QColor(0, 0, 0, 30), 1));
             painter->setBrush(NamedColors::simpleBackground());
-            painter->drawPath(ContinuousCorners::roundedRect(segment.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+            painter->drawPath(ContinuousCorners::roundedRect(segment.adjusted(0.5, 0.5, -0.5, -0.5), tabSegmentRadius));
         } else if (isHovered(option)) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(NamedColors::controlHovered());
-            painter->drawPath(ContinuousCorners::roundedRect(segment, 6));
+            painter->drawPath(ContinuousCorners::roundedRect(segment, tabSegmentRadius));
         }
         painter->restore();
         return;

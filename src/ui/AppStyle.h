@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FocusRing.h"
+
 #include <QProxyStyle>
 
 namespace ovrin {
@@ -27,6 +29,10 @@ public:
     // Whether `widget` only holds other widgets: a scroll area (not a list or text view) or
     // its viewport, a plain widget or frame. A container is no stop of Tab and shows no ring.
     static bool isContainer(const QWidget* widget);
+
+    // The shape this style draws a control in, which its keyboard focus ring runs round: a
+    // button's bezel, a tab bar's current segment, else the control's rectangle.
+    static FocusRing::Outline focusOutline(const QWidget* control);
 
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;

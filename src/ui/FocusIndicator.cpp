@@ -3,8 +3,8 @@
 #include "ui/AppStyle.h"
 
 #include <QApplication>
-#include <QFocusFrame>
 #include <QKeyEvent>
+#include <QWidget>
 
 namespace ovrin {
 
@@ -31,9 +31,9 @@ void FocusIndicator::install(QApplication& application)
 
 QWidget* FocusIndicator::ringedWidget()
 {
-    if (!installed || !installed->m_frame || installed->m_frame->isHidden())
+    if (!installed || !installed->m_ring.isShown())
         return nullptr;
-    return installed->m_frame->widget();
+    return installed->m_ring.control();
 }
 
 bool FocusIndicator::showsKeyboardFocus(const QWidget* widget)
@@ -79,20 +79,8 @@ void FocusIndicator::follow(QWidget* widget)
 {
     const bool ringed = inKeyboardUse(widget) && !widget->isWindow() && !AppStyle::drawsOwnFocus(widget)
                         && !AppStyle::isContainer(widget);
-    if (!ringed) {
-        if (m_frame)
-            m_frame->hide();
-        return;
-    }
-    // One frame, moved from control to control; the style lifts it above the control's
-    // parents (SH_FocusFrame_AboveWidget) so that none cuts it.
-    if (!m_frame) {
-        m_frame = new QFocusFrame(widget);
-        m_frame->setObjectName(QStringLiteral("focusIndicator"));
-    }
-    m_frame->setWidget(widget);
-    m_frame->show();
-    m_frame->raise();
+    // A control given up is let go of entirely: no ring comes back when it shows again.
+    m_ring.setControl(ringed ? widget : nullptr);
 }
 
 void FocusIndicator::focusFirstControl(QWidget* view)

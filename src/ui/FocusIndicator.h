@@ -1,17 +1,17 @@
 #pragma once
 
+#include "ui/FocusRing.h"
+
 #include <QObject>
-#include <QPointer>
 
 class QApplication;
-class QFocusFrame;
 class QWidget;
 
 namespace ovrin {
 
-// Shows where the keyboard focus is once the keyboard moves it: one ring, drawn by the
-// application's style, around the focus widget of every control that shows no focus of its
-// own (AppStyle::drawsOwnFocus). A window is in keyboard use (Qt::WA_KeyboardFocusChange) once
+// Shows where the keyboard focus is once the keyboard moves it: one ring (FocusRing, drawn by
+// the window) around the focus widget of every control that shows no focus of its own
+// (AppStyle::drawsOwnFocus). A window is in keyboard use (Qt::WA_KeyboardFocusChange) once
 // Tab, Shift+Tab or a shortcut moved its focus, and until a press of the mouse: focus that
 // moves for any other reason (a clicked button hiding itself, a window opening) shows no ring.
 // Containers (scroll areas, plain strips) are never ringed.
@@ -39,7 +39,7 @@ private:
     explicit FocusIndicator(QObject* parent);
     void follow(QWidget* widget);
 
-    QPointer<QFocusFrame> m_frame;
+    FocusRing m_ring;
 };
 
 } // namespace ovrin

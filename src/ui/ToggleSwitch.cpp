@@ -1,12 +1,10 @@
 #include "ui/ToggleSwitch.h"
 
 #include "platform/NamedColors.h"
-#include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QStyleOptionFocusRect>
 #include <QVariantAnimation>
 
 namespace ovrin {
@@ -27,8 +25,6 @@ ToggleSwitch::ToggleSwitch(const QString& text, QWidget* parent)
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    // Its track shows the focus (see paintEvent).
-    setProperty("drawsOwnFocus", true);
     setSizePolicy(text.isEmpty() ? QSizePolicy::Fixed : QSizePolicy::Preferred, QSizePolicy::Fixed);
     Motion::easeInOut(*m_animation, 0.15);
     connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -120,14 +116,12 @@ void ToggleSwitch::paintEvent(QPaintEvent*)
     painter.drawEllipse(knob.translated(0, 0.75));
     painter.setBrush(enabled ? QColor(Qt::white) : QColor(250, 250, 250));
     painter.drawEllipse(knob);
+}
 
-    if (FocusIndicator::showsKeyboardFocus(this) && focusPolicy() != Qt::NoFocus) {
-        QPen ring(tint(), 2);
-        ring.setColor(QColor(on.red(), on.green(), on.blue(), 110));
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-2, -2, 2, 2), radius + 2, radius + 2);
-    }
+FocusRing::Outline ToggleSwitch::focusRingOutline() const
+{
+    const QRectF track = trackRect();
+    return {track, track.height() / 2};
 }
 
 } // namespace ovrin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FocusRing.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -12,8 +14,9 @@ namespace ovrin {
 // An on/off switch: a capsule track, filled with the tint when on, and a white knob that
 // slides across. It is a checkable button, so `toggled` reports the user's changes and
 // `setChecked` the program's (a QSignalBlocker keeps a sync silent). Space toggles it when
-// focused; a label given as text is drawn to its left, like a settings row.
-class ToggleSwitch : public QAbstractButton {
+// focused; a label given as text is drawn to its left, like a settings row. The window's ring
+// shows its focus round the track.
+class ToggleSwitch : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -26,6 +29,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    FocusRing::Outline focusRingOutline() const override;
 
     static constexpr int trackWidth = 38;
     static constexpr int trackHeight = 22;

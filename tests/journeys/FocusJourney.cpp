@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
+
 namespace ovrin::journeys {
 
 // Where the keyboard focus is shows only to a person who moves it with the keyboard: a ring
@@ -19,14 +21,10 @@ protected:
         const QRect outer = object.extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
         const QRect inner = object.extents.adjusted(band, band, -band, -band).translated(-outer.topLeft());
         const QImage image(desktop().screenshot(shot, outer));
-        // The accent (a blue violet), as the ring draws it over a light background.
-        const int accentHue = QColor(0x5B, 0x4F, 0xE9).hue();
         int count = 0;
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor colour = image.pixelColor(x, y);
-                count += !inner.contains(x, y) && qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
-            }
+            for (int x = 0; x < image.width(); ++x)
+                count += !inner.contains(x, y) && isRingColour(image.pixelColor(x, y));
         return count;
     }
 
@@ -76,6 +74,119 @@ protected:
                    5);
     }
 
+    // Pixels of the ring's colour just outside a rectangle on the screen, where a ring round it
+    // runs; what is inside (a control filled with the accent) does not count, nor what lies
+    // in `except` (the ring of a part of it).
+    int ringPixelsOutside(const QRect& extents, const QString& shot, const QRect& except = {})
+    {
+        const int band = screenShown().pixels(4);
+        const int edge = screenShown().pixels(1);
+        const QRect outer = extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
+        const QRect inner = extents.adjusted(-edge, -edge, edge, edge).translated(-outer.topLeft());
+        const QRect left = except.translated(-outer.topLeft());
+        const QImage image(desktop().screenshot(shot, outer));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += !inner.contains(x, y) && !left.contains(x, y) && isRingColour(image.pixelColor(x, y));
+        return count;
+    }
+
+    // How much of each side of a shape a ring runs along, 0 to 1.
+    struct Sides {
+        double top = 0, bottom = 0, left = 0, right = 0;
+        bool whole() const { return std::min({top, bottom, left, right}) >= 0.9; }
+        QString text() const
+        {
+            return QStringLiteral("top %1, bottom %2, left %3, right %4")
+                .arg(top, 0, 'f', 2).arg(bottom, 0, 'f', 2).arg(left, 0, 'f', 2).arg(right, 0, 'f', 2);
+        }
+    };
+
+    // How much of each side of `shape` (on the screen) the ring runs along: where a line of
+    // pixels as thick as the ring, within a few pixels of the edge on either side, changes
+    // clearly when a click on an empty part of the window (`empty`) takes the ring away. So a
+    // ring counts wherever it runs, outside the control or along the inside of its edge, over
+    // any colour; a faint or thin edge does not.
+    // The corners (`corner` pixels in from the ends of the top and bottom, `sideCorner` of the
+    // sides) are left out. The keyboard is no longer in use afterwards.
+    Sides ringSides(const QRect& shape, QPoint empty, int corner, int sideCorner = -1)
+    {
+        if (sideCorner < 0)
+            sideCorner = corner;
+        const int band = screenShown().pixels(4);
+        const QRect area = shape.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
+        // The pointer rests where it clicks, so nothing under it changes between the pictures.
+        desktop().moveMouse(empty);
+        idle(500);
+        const QString shot = QStringLiteral("ring-%1").arg(++m_rings);
+        const QImage ringed(desktop().screenshot(shot, area));
+        desktop().click(empty);
+        idle(700);
+        const QImage resting(desktop().screenshot(shot + QStringLiteral("-resting"), area));
+        if (ringed.size() != resting.size())
+            return {};
+        // A pixel of the ring stands out from what it covers: the ring over a light window
+        // changes a pixel by about 250 (the three channels' differences added), a faint line by
+        // half that.
+        const auto changed = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= ringed.width() || y >= ringed.height())
+                return false;
+            const QColor a = ringed.pixelColor(x, y);
+            const QColor b = resting.pixelColor(x, y);
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 160;
+        };
+        // A line as thick as the ring's (2 points) crosses the band there.
+        const int thickness = screenShown().pixels(2);
+        const QRect local = shape.translated(-area.topLeft());
+        const auto covered = [&](bool horizontal, int at) {
+            const int from = horizontal ? local.left() + corner : local.top() + sideCorner;
+            const int to = horizontal ? local.right() - corner : local.bottom() - sideCorner;
+            if (to < from)
+                return 0.0;
+            int hits = 0;
+            for (int along = from; along <= to; ++along) {
+                int line = 0;
+                for (int across = at - band; across <= at + band; ++across)
+                    line += horizontal ? changed(along, across) : changed(across, along);
+                hits += line >= thickness;
+            }
+            return double(hits) / (to - from + 1);
+        };
+        return {covered(true, local.top()), covered(true, local.bottom()), covered(false, local.left()),
+                covered(false, local.right())};
+    }
+
+    void expectWholeRing(const QRect& shape, const QString& what, QPoint empty, int corner, int sideCorner = -1)
+    {
+        const Sides sides = ringSides(shape, empty, corner, sideCorner);
+        EXPECT_TRUE(sides.whole()) << qPrintable(QStringLiteral("a ring whole on all four sides round %1; it runs along "
+                                                                "%2 of them (ring-%3.png against ring-%3-resting.png)")
+                                                     .arg(what, sides.text())
+                                                     .arg(m_rings));
+    }
+
+    // Presses the key until the control of that name has the keys.
+    Accessible keyTo(const QString& key, const QString& name, const QString& window, int presses = 30)
+    {
+        Accessible now;
+        for (int press = 0; press < presses; ++press) {
+            desktop().key(key);
+            idle(250);
+            now = focusedControl(window);
+            if (now.name == name)
+                return now;
+        }
+        fail(QStringLiteral("%1 to reach \"%2\"; the keys stayed on the %3 \"%4\"").arg(key, name, now.role, now.name));
+    }
+
+    static bool isRingColour(const QColor& colour)
+    {
+        // The accent (a blue violet), as the ring draws it over a light background.
+        const int accentHue = QColor(0x5B, 0x4F, 0xE9).hue();
+        return qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
+    }
+
     // A control a person acts on; a scroll area, strip or pane is not one.
     static bool isControl(const Accessible& object)
     {
@@ -87,7 +198,7 @@ protected:
         return roles.contains(object.role);
     }
 
-private:
+    // Numbers the pictures of rings.
     int m_rings = 0;
 };
 
@@ -129,7 +240,8 @@ TEST_P(FocusJourney, TabStopsOnControlsAndAClickLeavesNoRing)
 }
 
 // A ring drawn after Tab goes at the next click and does not come back when the focus does:
-// Settings, Tab to the dice, a click on General and one on Account.
+// Settings, Tab to the dice (past the pencil, ringed on the way), a click on General and one
+// on Account, and no button of the page shows a ring.
 TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
 {
     signInEarlier();
@@ -151,6 +263,183 @@ TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
     click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
     expectNoRing(QStringLiteral("push button"), QStringLiteral("Shuffle"), QStringLiteral("clicks on General and Account"),
                  settings);
+    // The two Edit buttons (the ellipsis and the pencil) and the rest, each filled or bordered.
+    int buttons = 0;
+    for (const Accessible& top : screen().children) {
+        if (top.name != settings)
+            continue;
+        for (const Accessible* object : top.flatten()) {
+            if (object->role != QStringLiteral("push button") || !object->showing())
+                continue;
+            ++buttons;
+            const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
+            const int pixels = ringPixelsOutside(object->extents, shot);
+            EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no focus ring round the button \"%1\" at %2,%3 after "
+                                                              "clicks on General and Account, but %4 pixels of one show "
+                                                              "(%5.png)")
+                                                   .arg(object->name)
+                                                   .arg(object->extents.x())
+                                                   .arg(object->extents.y())
+                                                   .arg(pixels)
+                                                   .arg(shot));
+        }
+    }
+    EXPECT_GE(buttons, 4) << "the Account page's buttons read";
+}
+
+// Settings by the keyboard: the ring round each switch's track and round the current tab is
+// whole; the switch's own frame and the tab bar do not cut it.
+TEST_P(FocusJourney, SettingsRingsAreWhole)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(QStringLiteral("Ovrin"));
+    desktop().key(QStringLiteral("ctrl+comma"));
+    const QString settings = QStringLiteral("Settings");
+    waitForWindow(settings);
+    const QPoint empty = waitFor(QStringLiteral("label"), QStringLiteral("Interaction"), settings).centre();
+    const Screen& shown = screenShown();
+    for (const QString& name : {QStringLiteral("Haptic Feedback"), QStringLiteral("Sound Effects")}) {
+        const Accessible toggle = keyTo(QStringLiteral("Tab"), name, settings);
+        // The track: 38 by 22 points at the switch's right end, in the middle of its height.
+        const QRect& row = toggle.extents;
+        const QRect track(row.right() + 1 - shown.pixels(38), row.center().y() - shown.pixels(11), shown.pixels(38),
+                          shown.pixels(22));
+        expectWholeRing(track, QStringLiteral("the switch \"%1\"").arg(name), empty, shown.pixels(13), shown.pixels(10));
+    }
+
+    // Shift+Tab from the first switch reaches the tab bar: its current tab is ringed.
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Haptic Feedback"), settings);
+    desktop().key(QStringLiteral("shift+Tab"));
+    const Accessible general = waitFor(QStringLiteral("page tab"), QStringLiteral("General"), settings);
+    const QRect segment = general.extents.adjusted(shown.pixels(2), shown.pixels(3), -shown.pixels(2), -shown.pixels(3));
+    expectWholeRing(segment, QStringLiteral("the current tab"), empty, shown.pixels(9));
+}
+
+// The launcher by the keyboard: the "Not sure where to start?" banner's ring is whole round
+// its capsule; the sidebar list shows its focus on its current row, never round its frame.
+TEST_P(FocusJourney, LauncherRingsAreWholeAndTheSidebarRingsItsRow)
+{
+    signInEarlier();
+    launch();
+    const QString launcher = QStringLiteral("Ovrin");
+    waitForWindow(launcher);
+    const Screen& shown = screenShown();
+    const QPoint empty = waitFor(QStringLiteral("label"), QStringLiteral("Presentations"), launcher).centre();
+
+    const Accessible banner = keyTo(QStringLiteral("Tab"), QStringLiteral("Not sure where to start?"), launcher);
+    // The capsule, inside the banner's margins of 16 points at either end.
+    const QRect capsule = banner.extents.adjusted(shown.pixels(16), 0, -shown.pixels(16), 0);
+    expectWholeRing(capsule, QStringLiteral("the banner"), empty, capsule.height(), capsule.height() / 2 - shown.pixels(1));
+
+    Accessible list;
+    for (int press = 0; press < 10 && list.role != QStringLiteral("list"); ++press) {
+        desktop().key(QStringLiteral("Tab"));
+        idle(250);
+        list = focusedControl(launcher);
+    }
+    ASSERT_EQ(list.role, QStringLiteral("list")) << "Tab to reach the sidebar list";
+    idle(500);
+    // The current row's ring may stand out of the list where the row meets its top.
+    const Accessible row = waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher);
+    const int band = shown.pixels(6);
+    const QString shot = QStringLiteral("no-ring-%1-sidebar").arg(++m_rings);
+    const int pixels = ringPixelsOutside(list.extents, shot, row.extents.adjusted(-band, -band, band, band));
+    EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no ring round the sidebar list's frame, but %1 pixels of one show "
+                                                      "(%2.png)")
+                                           .arg(pixels)
+                                           .arg(shot));
+    expectWholeRing(row.extents, QStringLiteral("the sidebar's current row"), empty, shown.pixels(10));
+}
+
+// The story blocks library's category rows are as wide as the library: their ring runs along
+// the inside of their sides, whole.
+TEST_P(FocusJourney, TheLibrarysFullWidthRowsAreRingedWhole)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Rows Talk"));
+    const QString window = QStringLiteral("Rows Talk");
+    const Accessible row = keyTo(QStringLiteral("Tab"), QStringLiteral("Hook Blocks"), window, 60);
+    const QSize screen = screenShown().size;
+    expectWholeRing(row.extents, QStringLiteral("the row \"Hook Blocks\""), QPoint(screen.width() / 2, screen.height() * 17 / 20),
+                    screenShown().pixels(10));
+}
+
+// New Presentation by the keyboard: the chips' ring is as whole and as clear as any; Next
+// gives the keys to the first choice of the goals (not the step around them), ringed, and Tab
+// on from Done reaches a control again, never the step.
+TEST_P(FocusJourney, TheWizardsKeysGoToItsChoices)
+{
+    signInEarlier();
+    launch();
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), QStringLiteral("Ovrin"));
+    waitForWindow(QStringLiteral("New Presentation"));
+    const QString window = QStringLiteral("Ring Talk");
+    desktop().type(window);
+    waitForWindow(window);
+    const Screen& shown = screenShown();
+    const QPoint empty = waitFor(QString(), QStringLiteral("I'm preparing a"), window).centre();
+
+    const Accessible chip = keyTo(QStringLiteral("Tab"), QStringLiteral("talk length"), window, 5);
+    expectWholeRing(chip.extents, QStringLiteral("the chip \"talk length\""), empty, chip.extents.height() / 2,
+                    chip.extents.height() / 2 - shown.pixels(1));
+
+    chooseOption(QStringLiteral("talk length"), 2, window);
+    for (const QString& name : {QStringLiteral("group size"), QStringLiteral("main role"), QStringLiteral("age group"),
+                                QStringLiteral("knowledge level"), QStringLiteral("motivation")})
+        chooseOption(name, 1, window);
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Next"), window);
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Done"), window);
+    waitUntil([&] { return focusedControl(window).name == QStringLiteral("Get them to act"); },
+              QStringLiteral("the keys on the first goal, \"Get them to act\", after Next by the keyboard, not on the %1 "
+                             "\"%2\"")
+                  .arg(focusedControl(window).role, focusedControl(window).name),
+              10);
+    const Accessible first = focusedControl(window);
+    const QPoint quiet = waitFor(QString(), QStringLiteral("After this talk, I want to"), window).centre();
+    expectWholeRing(first.extents, QStringLiteral("the first goal"), quiet, shown.pixels(12));
+
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Get them to act"), window);
+    desktop().key(QStringLiteral("space"));
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Done"), window);
+    desktop().key(QStringLiteral("Tab"));
+    idle(400);
+    const Accessible after = focusedControl(window);
+    EXPECT_TRUE(isControl(after)) << qPrintable(QStringLiteral("Tab from Done on a control, not on the %1 \"%2\"")
+                                                    .arg(after.role, after.name));
+    if (isControl(after))
+        expectWholeRing(after.extents, QStringLiteral("the control after Done"), quiet, shown.pixels(12));
+}
+
+// The arc drafting questions, reached by the keyboard: the panel takes the keys and shows
+// them on its highlighted answer; no ring frames the panel.
+TEST_P(FocusJourney, TheArcQuestionsPanelIsNotRinged)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Panel Talk"), Arc::empty);
+    const QString window = QStringLiteral("Panel Talk");
+    click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
+    waitFor(QStringLiteral("text"), QStringLiteral("Start your story"), window);
+    desktop().type(QStringLiteral("Stories stick because people remember feelings. Open with a customer story."));
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Find my Arc"), window, 3);
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
+    waitUntil([&] { return focusedControl(window).name == QStringLiteral("Looks right"); },
+              QStringLiteral("the keys on \"Looks right\" once the gist came"), 10);
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Here's how this could unfold"), window);
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Looks right"), window, 4);
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("label"), QStringLiteral("1 of 2"), window);
+    Accessible panel;
+    waitUntil([&] { return (panel = focusedControl(window)).name == QStringLiteral("Let's sharpen this"); },
+              QStringLiteral("the keys on the questions"), 10);
+    idle(500);
+    const QString shot = QStringLiteral("no-ring-%1-questions").arg(++m_rings);
+    const int pixels = ringPixelsOutside(panel.extents, shot);
+    EXPECT_EQ(pixels, 0) << qPrintable(
+        QStringLiteral("no ring round the questions panel, but %1 pixels of one show (%2.png)").arg(pixels).arg(shot));
 }
 
 // "Write ideas" on an empty arc hides itself as the writing opens; the focus it hands on shows
@@ -186,3 +475,4 @@ TEST_P(FocusJourney, TheLibrarysBackArrowLeavesNoRing)
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys
+
