@@ -46,6 +46,8 @@ CreateInlineChipPopover::CreateInlineChipPopover(std::optional<QString> selected
 {
     setObjectName(QStringLiteral("chipPopover"));
     setFocusPolicy(Qt::StrongFocus);
+    // Its active row shows where the keys are, as a list's current row.
+    setProperty("drawsOwnFocus", true);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());

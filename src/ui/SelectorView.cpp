@@ -94,7 +94,11 @@ private:
 // its menu with popup(), not with the blocking exec() a tool button's own menu uses.
 class MenuButton : public QToolButton {
 public:
-    explicit MenuButton(QWidget* parent) : QToolButton(parent) {}
+    explicit MenuButton(QWidget* parent) : QToolButton(parent)
+    {
+        // The bezel draws the keyboard focus ring, as a bordered button's does.
+        setProperty("drawsOwnFocus", true);
+    }
 
     QSize sizeHint() const override { return {SelectorView::menuWidth, ButtonStyles::height(ButtonStyles::Size::regular)}; }
 

@@ -4,6 +4,7 @@
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
 #include "ui/FocusRing.h"
+#include "ui/SelectorView.h"
 #include "ui/ToggleSwitch.h"
 
 #include <QAbstractButton>
@@ -349,4 +350,29 @@ TEST_F(FocusRingTest, AtEveryPixelRatioAListAndATabBarShowTheFocusOnTheirCurrent
     ASSERT_EQ(bar->currentIndex(), 1);
     const QRectF next = rectIn(&window, bar, QRectF(bar->tabRect(1)).adjusted(2, 3, -2, -3));
     expectWhole(ringAlong(&window, next, QStringLiteral("ring-tab-next"), 8), "the tab made current");
+}
+
+// A control whose bezel draws its ring (a selector's menu button, drawn as a bordered button)
+// shows that one ring alone, not a second one from the window round it.
+TEST_F(FocusRingTest, AControlThatDrawsItsOwnRingGetsNoSecond)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* start = new QPushButton(QStringLiteral("Start"));
+    auto* selector = new SelectorView(QStringLiteral("Autosave Duration"), QStringLiteral("Select"), std::nullopt,
+                                      {SelectorOption::make(QStringLiteral("30 seconds"))});
+    column->addWidget(start, 0, Qt::AlignLeft);
+    column->addWidget(selector);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    start->setFocus(Qt::OtherFocusReason);
+    auto* button = selector->findChild<QWidget*>(QStringLiteral("selectorMenuButton"));
+    ASSERT_NE(button, nullptr);
+    tabTo(button);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr) << "no ring of the window round the menu button";
+    const QRect shape(button->mapTo(&window, QPoint(0, 0)), button->size());
+    EXPECT_EQ(ringPixelsIn(&window, shape.adjusted(-4, -4, 4, 4)) - ringPixelsIn(&window, shape), 0)
+        << "nothing of a ring outside the button";
+    EXPECT_GT(ringPixelsIn(&window, shape), shape.width()) << "the button's own ring";
 }
