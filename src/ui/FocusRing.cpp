@@ -45,9 +45,8 @@ public:
         const double reach = FocusRing::pen().widthF() / 2 + 1;
         const QRect bounds = ring.adjusted(-reach, -reach, reach, reach).toAlignedRect() & room;
         const QRectF local = ring.translated(-bounds.topLeft());
-        if (bounds != geometry())
+        if (bounds != geometry() || local != m_ring || radius != m_radius) {
             setGeometry(bounds);
-        if (local != m_ring || radius != m_radius) {
             m_ring = local;
             m_radius = radius;
             update();
