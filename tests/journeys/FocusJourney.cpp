@@ -241,50 +241,59 @@ TEST_P(FocusJourney, TabStopsOnControlsAndAClickLeavesNoRing)
 
 // A ring drawn after Tab goes at the next click and does not come back when the focus does:
 // Settings, Tab to the dice (past the pencil, ringed on the way), a click on General and one
-// on Account, and no button of the page shows a ring.
+// on Account, and no button of the page shows a ring; on this screen, then on a 1024 x 600 one.
 TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
 {
     signInEarlier();
-    launch();
-    waitForWindow(QStringLiteral("Ovrin"));
-    desktop().key(QStringLiteral("ctrl+comma"));
-    const QString settings = QStringLiteral("Settings");
-    waitForWindow(settings);
-    click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
-    const Accessible dice = waitFor(QStringLiteral("push button"), QStringLiteral("Shuffle"), settings);
-    for (int press = 0; press < 20 && !focusedControl(settings).isSameAs(dice); ++press) {
-        desktop().key(QStringLiteral("Tab"));
-        idle(200);
-    }
-    ASSERT_TRUE(focusedControl(settings).isSameAs(dice)) << "Tab to reach the dice";
-    expectRing(dice, QStringLiteral("Tab"));
-
-    click(QStringLiteral("page tab"), QStringLiteral("General"), settings);
-    click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
-    expectNoRing(QStringLiteral("push button"), QStringLiteral("Shuffle"), QStringLiteral("clicks on General and Account"),
-                 settings);
-    // The two Edit buttons (the ellipsis and the pencil) and the rest, each filled or bordered.
-    int buttons = 0;
-    for (const Accessible& top : screen().children) {
-        if (top.name != settings)
-            continue;
-        for (const Accessible* object : top.flatten()) {
-            if (object->role != QStringLiteral("push button") || !object->showing())
-                continue;
-            ++buttons;
-            const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
-            const int pixels = ringPixelsOutside(object->extents, shot);
-            EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no focus ring round the button \"%1\" at %2,%3 after "
-                                                              "clicks on General and Account, but %4 pixels of one show "
-                                                              "(%5.png)")
-                                                   .arg(object->name)
-                                                   .arg(object->extents.x())
-                                                   .arg(object->extents.y())
-                                                   .arg(pixels)
-                                                   .arg(shot));
+    const auto clicksAfterTab = [&] {
+        launch();
+        waitForWindow(QStringLiteral("Ovrin"));
+        desktop().key(QStringLiteral("ctrl+comma"));
+        const QString settings = QStringLiteral("Settings");
+        waitForWindow(settings);
+        click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
+        const Accessible dice = waitFor(QStringLiteral("push button"), QStringLiteral("Shuffle"), settings);
+        for (int press = 0; press < 20 && !focusedControl(settings).isSameAs(dice); ++press) {
+            desktop().key(QStringLiteral("Tab"));
+            idle(200);
         }
-    }
-    EXPECT_GE(buttons, 4) << "the Account page's buttons read";
+        ASSERT_TRUE(focusedControl(settings).isSameAs(dice)) << "Tab to reach the dice";
+        expectRing(dice, QStringLiteral("Tab"));
+
+        click(QStringLiteral("page tab"), QStringLiteral("General"), settings);
+        click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
+        expectNoRing(QStringLiteral("push button"), QStringLiteral("Shuffle"),
+                     QStringLiteral("clicks on General and Account"), settings);
+        // The two Edit buttons (the ellipsis and the pencil) and the rest, each filled or bordered.
+        int buttons = 0;
+        for (const Accessible& top : screen().children) {
+            if (top.name != settings)
+                continue;
+            for (const Accessible* object : top.flatten()) {
+                if (object->role != QStringLiteral("push button") || !object->showing())
+                    continue;
+                ++buttons;
+                const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
+                const int pixels = ringPixelsOutside(object->extents, shot);
+                EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no focus ring round the button \"%1\" at %2,%3 after "
+                                                                  "clicks on General and Account, but %4 pixels of one "
+                                                                  "show (%5.png)")
+                                                       .arg(object->name)
+                                                       .arg(object->extents.x())
+                                                       .arg(object->extents.y())
+                                                       .arg(pixels)
+                                                       .arg(shot));
+            }
+        }
+        EXPECT_GE(buttons, 4) << "the Account page's buttons read";
+    };
+    clicksAfterTab();
+
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds();
+    const qreal scale = screenShown().scale;
+    moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
+    clicksAfterTab();
 }
 
 // Settings by the keyboard: the ring round each switch's track and round the current tab is
