@@ -31,7 +31,8 @@ public:
     static bool isContainer(const QWidget* widget);
 
     // The shape this style draws a control in, which its keyboard focus ring runs round: a
-    // button's bezel, a tab bar's current segment, else the control's rectangle.
+    // list's current row, a tab bar's current segment, a button's bezel, else the control's
+    // rectangle.
     static FocusRing::Outline focusOutline(const QWidget* control);
 
     void polish(QWidget* widget) override;

@@ -52,8 +52,8 @@ public:
     // Whether the ring shows now (placed, and some of it in view).
     bool isShown() const;
 
-    // The outline of a control's ring: its Shaped outline; a list's current row; a tab bar's
-    // current tab; else the control's rectangle with its bezel's corners.
+    // The outline of a control's ring: its Shaped outline, else the shape the style draws it
+    // in (AppStyle::focusOutline).
     static Outline outlineOf(const QWidget* control);
 
     // The one look of every ring, this one's and those a control draws inside itself (the

@@ -5,6 +5,7 @@
 #include "ui/FocusIndicator.h"
 #include "ui/FocusRing.h"
 #include "ui/SelectorView.h"
+#include "ui/SidewaysScrollRow.h"
 #include "ui/ToggleSwitch.h"
 
 #include <QAbstractButton>
@@ -375,4 +376,46 @@ TEST_F(FocusRingTest, AControlThatDrawsItsOwnRingGetsNoSecond)
     EXPECT_EQ(ringPixelsIn(&window, shape.adjusted(-4, -4, 4, 4)) - ringPixelsIn(&window, shape), 0)
         << "nothing of a ring outside the button";
     EXPECT_GT(ringPixelsIn(&window, shape), shape.width()) << "the button's own ring";
+}
+
+// In a row that scrolls sideways to bring the control Tab reached into view, the ring goes
+// with the control and is whole, though the row is no taller than its controls; the row
+// scrolling under the ring does not move the ring's own place again and again.
+TEST_F(FocusRingTest, AtEveryPixelRatioTheRingFollowsAControlItsSidewaysRowBringsIntoView)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* start = new QPushButton(QStringLiteral("Start"));
+    auto* row = new SidewaysScrollRow;
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(12);
+    QList<Row*> cards;
+    for (int i = 0; i < 8; ++i) {
+        cards << new Row(40);
+        cards.last()->setFixedWidth(90);
+        line->addWidget(cards.last());
+    }
+    row->setContent(content);
+    column->addWidget(start, 0, Qt::AlignLeft);
+    column->addWidget(row);
+    column->addStretch(1);
+    window.resize(360, 140);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    start->setFocus(Qt::OtherFocusReason);
+
+    Row* far = cards[6];
+    ASSERT_FALSE(row->isInView(far));
+    for (Row* card : std::as_const(cards)) {
+        tabTo(card);
+        if (card == far)
+            break;
+    }
+    ASSERT_TRUE(row->isInView(far));
+    ASSERT_EQ(FocusIndicator::ringedWidget(), far);
+    ASSERT_EQ(far->height(), row->viewport()->height()) << "no room above and below the card";
+    expectWhole(ringAlong(&window, rectIn(&window, far, far->rect()), QStringLiteral("ring-sideways")), "a card scrolled into view");
 }
