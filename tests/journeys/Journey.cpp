@@ -22,6 +22,11 @@ bool isWindow(const Accessible& top, const QString& title)
     return title.isEmpty() || top.name == title || top.name == title + QLatin1Char('*');
 }
 
+// Qt writes each message of the program, its own and Qt's, behind this mark (the journeys set
+// QT_MESSAGE_PATTERN); any other line on its standard error was printed straight to the stream
+// by a library or a program it ran (ALSA and OpenAL where the machine has no sound card).
+const QString programMessageMark = QStringLiteral("[ovrin] ");
+
 // Messages of the sound stack when the machine runs no sound server: the test machine has
 // none, a person's desktop has one.
 bool fromTheMissingSoundServer(const QString& line)
@@ -80,6 +85,7 @@ void Journey::SetUp()
     m_atspi->setScale(m_screen.scale);
 
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_MESSAGE_PATTERN", (programMessageMark + QStringLiteral("%{if-category}%{category}: %{endif}%{message}")).toUtf8());
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     qputenv("OVRIN_BACKEND_URL", m_backendURL.toUtf8());
 }
@@ -250,7 +256,11 @@ QStringList Journey::log() const
 
 QStringList Journey::warnings() const
 {
-    return lines(m_work + QStringLiteral("/ovrin.err"));
+    QStringList own;
+    for (const QString& line : lines(m_work + QStringLiteral("/ovrin.err")))
+        if (line.startsWith(programMessageMark))
+            own.append(line.mid(programMessageMark.size()));
+    return own;
 }
 
 int Journey::logCount(const QString& text) const

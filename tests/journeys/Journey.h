@@ -83,7 +83,8 @@ protected:
     void launch(const QStringList& arguments = {});
     // Starts another `ovrin` and waits for it to end; gives its exit status.
     int launchAndWait(const QStringList& arguments);
-    // Its standard output (the program's own log lines) and standard error (Qt's warnings).
+    // Its standard output (the program's own log lines), and the messages it wrote to standard
+    // error through Qt (its own and Qt's warnings), without what libraries print there.
     QStringList log() const;
     QStringList warnings() const;
     // Waits until the log holds at least `count` lines containing the text.
