@@ -235,45 +235,63 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     idle(600);
     desktop().screenshot(QStringLiteral("colour-popover"));
     expectInsideWithMargin(window.extents, QStringLiteral("the colour popover"));
+    // The list's visible part: the object around the one that holds its section titles.
     const auto rowsWhole = [&](const QString& when) {
         const Accessible tree = screen();
-        for (const Accessible& top : tree.children) {
-            if (!top.isSameAs(window))
-                continue;
-            for (const Accessible* area : top.flatten()) {
-                if (area->role != QStringLiteral("scroll pane"))
-                    continue;
-                int inView = 0;
-                for (const Accessible* part : area->flatten()) {
-                    if (part == area || (part->role != QStringLiteral("label") && part->role != QStringLiteral("push button"))
-                        || part->extents.isEmpty())
-                        continue;
-                    const QRect seen = part->extents & area->extents;
-                    inView += seen == part->extents ? 1 : 0;
-                    EXPECT_TRUE(seen.isEmpty() || seen == part->extents)
-                        << qPrintable(QStringLiteral("%1, the %2 \"%3\" wholly in view or out of it, but it lies %4 x %5 at "
-                                                     "%6, %7, cut by the list's edge at %8")
-                                          .arg(when, part->role, part->name).arg(part->extents.width())
-                                          .arg(part->extents.height()).arg(part->extents.x()).arg(part->extents.y())
-                                          .arg(area->extents.bottom()));
-                }
-                EXPECT_GT(inView, 4) << qPrintable(when + QStringLiteral(", swatches in view"));
-                return;
-            }
+        const Accessible* top = nullptr;
+        for (const Accessible& candidate : tree.children)
+            if (candidate.isSameAs(window))
+                top = &candidate;
+        const Accessible* title = top ? top->find(QStringLiteral("label"), QStringLiteral("Theme Colors")) : nullptr;
+        const QList<const Accessible*> line = title ? top->lineTo(*title) : QList<const Accessible*>();
+        if (line.size() < 3) {
+            ADD_FAILURE() << qPrintable(when + QStringLiteral(", the colour list with its section titles"));
+            return;
         }
-        QString dump;
-        for (const Accessible& top : tree.children)
-            if (top.isSameAs(window))
-                for (const Accessible* o : top.flatten())
-                    dump += QStringLiteral("\n%1 \"%2\" %3,%4 %5x%6").arg(o->role, o->name).arg(o->extents.x()).arg(o->extents.y()).arg(o->extents.width()).arg(o->extents.height());
-        ADD_FAILURE() << qPrintable(when + QStringLiteral(", a scrolling list of colours in the popover") + dump);
+        const Accessible& area = *line.at(line.size() - 3);
+        const Accessible& content = *line.at(line.size() - 2);
+        // What the screen shows of it: rows the edge would cut are not drawn, so each row is
+        // read in the screenshot too.
+        const QImage shot(desktop().screenshot(QStringLiteral("colour-list-") + QString(when).replace(u' ', u'-')));
+        int inView = 0;
+        for (const Accessible& part : content.children) {
+            if (part.extents.isEmpty())
+                continue;
+            const QRect seen = part.extents & area.extents;
+            if (seen == part.extents) {
+                ++inView;
+                continue;
+            }
+            if (seen.isEmpty())
+                continue;
+            // Cut by the list's edge: nothing of it may be drawn there.
+            int drawn = 0;
+            for (int y = seen.top(); y <= seen.bottom(); ++y)
+                for (int x = seen.left(); x <= seen.right(); ++x)
+                    drawn += std::abs(qGray(shot.pixel(x, y)) - qGray(shot.pixel(area.extents.left() + 1, area.extents.bottom() - 1))) > 24 ? 1 : 0;
+            EXPECT_EQ(drawn, 0)
+                << qPrintable(QStringLiteral("%1, the %2 \"%3\" wholly in view or not drawn, but it lies %4 x %5 at %6, %7, "
+                                             "cut by the list's edge at %8 with %9 of its pixels drawn")
+                                  .arg(when, part.role, part.name).arg(part.extents.width()).arg(part.extents.height())
+                                  .arg(part.extents.x()).arg(part.extents.y()).arg(area.extents.bottom()).arg(drawn));
+        }
+        EXPECT_GT(inView, 4) << qPrintable(when + QStringLiteral(", swatches in view"));
     };
     rowsWhole(QStringLiteral("opened"));
+    const auto themeTitleAt = [&] {
+        for (const Accessible& top : screen().children)
+            if (top.isSameAs(window))
+                if (const Accessible* title = top.find(QStringLiteral("label"), QStringLiteral("Theme Colors")))
+                    return title->extents.top();
+        return -1;
+    };
+    const int titleBefore = themeTitleAt();
     const Accessible title = waitFor(QStringLiteral("label"), QStringLiteral("Color Picker"));
     desktop().wheel(QPoint(title.centre().x(), window.extents.bottom() - screenShown().pixels(60)), true);
     idle(800);
     desktop().screenshot(QStringLiteral("colour-popover-wheeled"));
     rowsWhole(QStringLiteral("after a notch of the wheel"));
+    EXPECT_LT(themeTitleAt(), titleBefore) << "the list moved on by the wheel";
     desktop().key(QStringLiteral("Escape"));
 }
 
