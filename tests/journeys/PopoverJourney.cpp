@@ -100,18 +100,20 @@ protected:
             << qPrintable(QStringLiteral("%1's bottom border drawn at its edge, but it is cut off").arg(what));
     }
 
-    // The arrow: in the band of the window next to its button, what changed since before the
-    // popover opened. Its middle lies across the button's extent.
+    // The arrow: in the band of the window next to its button, what changed clearly since
+    // before the popover opened (more than the shade a toolbar behind takes meanwhile). Its
+    // middle lies across the button's extent.
     void expectArrowAt(const QImage& before, const QImage& after, const QRect& window, const Accessible& button,
                        const QString& what)
     {
         const bool onTop = window.top() > button.extents.top();
-        const int band = screenShown().pixels(8);
+        // The arrow's 8 points, less the pixel the panel's edge may share at a fractional scale.
+        const int band = screenShown().pixels(8) - 1;
         const int top = onTop ? window.top() : window.bottom() - band + 1;
         int left = -1, right = -1;
         for (int x = window.left(); x <= window.right(); ++x)
             for (int y = top; y < top + band; ++y)
-                if (std::abs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))) > 12) {
+                if (std::abs(qGray(before.pixel(x, y)) - qGray(after.pixel(x, y))) > 20) {
                     left = left < 0 ? x : left;
                     right = x;
                 }
@@ -124,7 +126,9 @@ protected:
             << qPrintable(QStringLiteral("%1's arrow pointing at its button (%2 to %3 across), but its middle is at %4")
                               .arg(what).arg(button.extents.left()).arg(button.extents.right()).arg(middle));
         EXPECT_LE(right - left + 1, screenShown().pixels(18) + 4)
-            << qPrintable(QStringLiteral("%1's arrow alone drawn in the band by its button").arg(what));
+            << qPrintable(QStringLiteral("%1's arrow alone drawn in the band by its button, but %2 to %3 across changed "
+                                         "in the band %4 to %5 down")
+                              .arg(what).arg(left).arg(right).arg(top).arg(top + band - 1));
     }
 
     // The windows the X server shows now, by id, each with its place on the screen.
@@ -214,12 +218,6 @@ TEST_P(PopoverJourney, PopoversAtTheScreensEdgeLieWholeWithTheirArrowAtTheButton
     desktop().key(QStringLiteral("Escape"));
 }
 
-OVRIN_JOURNEYS_ON(PopoverJourney, Screen::scale125(), Screen::laptop(), Screen::scale2());
-
-} // namespace ovrin::journeys
-
-namespace ovrin::journeys {
-
 // The slide's colour popover: every row of swatches and every section title lies wholly in
 // view or wholly out of it, at first and after the wheel turns it on, never cut in half.
 TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
@@ -230,11 +228,19 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     maximise(editor);
     enterSlidesMode(editor);
     const Accessible button = reach(QStringLiteral("push button"), QStringLiteral("Slide Color"), editor);
+    const QPoint aside(screenShown().size.width() / 2, screenShown().size.height() - 4);
+    desktop().moveMouse(aside);
+    idle(400);
+    const QImage before = shoot(QStringLiteral("before-colour-popover"));
     desktop().click(button.centre());
     const Accessible window = windowHolding(QStringLiteral("label"), QStringLiteral("Color Picker"), editor);
+    desktop().moveMouse(aside);
     idle(600);
-    desktop().screenshot(QStringLiteral("colour-popover"));
-    expectInsideWithMargin(window.extents, QStringLiteral("the colour popover"));
+    const QImage opened = shoot(QStringLiteral("colour-popover"));
+    const QString what = QStringLiteral("the colour popover");
+    expectInsideWithMargin(window.extents, what);
+    expectArrowAt(before, opened, window.extents, button, what);
+    expectBorderWhole(opened, window.extents, window.extents.top() > button.extents.top(), what);
     // The list's visible part: the object around the one that holds its section titles.
     const auto rowsWhole = [&](const QString& when) {
         const Accessible tree = screen();
@@ -294,5 +300,9 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     EXPECT_LT(themeTitleAt(), titleBefore) << "the list moved on by the wheel";
     desktop().key(QStringLiteral("Escape"));
 }
+
+// A 1920 x 1200 display at scale 1.5, another fractional setting, besides the usual screens.
+OVRIN_JOURNEYS_ON(PopoverJourney, Screen::scale125(), Screen::laptop(), Screen::scale2(),
+                  Screen{"scale15_1920x1200", QSize(1920, 1200), 1.5});
 
 } // namespace ovrin::journeys
