@@ -813,7 +813,7 @@ TEST_F(PresentationEditViewTest, TheInformationPopoverKeepsItsSwitcherUnderThePo
     const int top = headerTop();
     const auto fitsItsPage = [&] {
         EXPECT_EQ(popover->height(), popover->sizeHint().height());
-        EXPECT_EQ(sheet->geometry().top(), popover->shadowMargin());
+        EXPECT_EQ(sheet->geometry().top(), popover->panelRect().top());
     };
     fitsItsPage();
     const auto clickPage = [&](int page) {
