@@ -221,6 +221,8 @@ void Journey::writeSamplePresentation(const QString& path, const QString& title,
         command.append(QStringLiteral("empty"));
     else if (arc == Arc::blocks)
         command.append(QStringLiteral("blocks"));
+    else if (arc == Arc::drags)
+        command.append(QStringLiteral("drags"));
     readCommand(command, &status);
     if (status != 0)
         fail(QStringLiteral("a sample presentation written at ") + path);

@@ -70,8 +70,10 @@ protected:
     void signInEarlier(const QString& email = QStringLiteral("speaker@example.com"),
                        const QString& name = QStringLiteral("Sam Speaker"));
     // A sample presentation at the path: two story blocks with a slide each, the blocks without
-    // slides, or no arc yet.
-    enum class Arc { sample, blocks, empty };
+    // slides, no arc yet, or three sections of blocks and slides to move about ("Slide One" and
+    // "Slide Two" in Pattern Break, "Slide Three" in Hard Question: Hook; Shared Pain: Stakes;
+    // Next Step: Close).
+    enum class Arc { sample, blocks, empty, drags };
     void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
                                  Arc arc = Arc::sample);
     // Writes a sample presentation titled `title` to the documents folder, starts `ovrin` with
