@@ -3,6 +3,7 @@
 #include "app/CommandCoordinator.h"
 #include "app/EditorScreens.h"
 #include "app/MacOSAppDelegate.h"
+#include "app/MenuController.h"
 #include "app/WindowService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
@@ -252,6 +253,7 @@ void PresentationEditView::setInlineArcDraftingActive(bool active)
         return;
     m_isInlineArcDraftingActive = active;
     updateToolBar();
+    MenuController::showDocumentMenus(this, !active);
     focusValuesMayHaveChanged();
 }
 

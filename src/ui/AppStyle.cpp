@@ -344,6 +344,10 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     case SH_UnderlineShortcut:
         // An open menu shows its letters; elsewhere they show while Alt is held, as the desktop does.
         return altHeld || qobject_cast<const QMenu*>(widget) ? 1 : 0;
+    case SH_MenuBar_AltKeyNavigation:
+        // Alt alone does nothing, as in the desktop's own applications: it takes no keys away
+        // into the menu bar. Alt with a title's letter opens that menu, F10 the first.
+        return 0;
     case SH_FocusFrame_AboveWidget:
         // The ring lives in the window (or the scroll area's viewport), so the control's own
         // parent (a button box, a row) does not cut it.

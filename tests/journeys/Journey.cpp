@@ -559,19 +559,22 @@ Accessible Journey::focusedControl(const QString& window)
 void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
 {
     focusWindow(window);
-    // By keyboard: Alt alone takes the window's menu bar, the arrows walk it, Return opens a menu.
+    // By keyboard: F10 opens the first menu of the window's bar, Left goes round to the one
+    // wanted (Right would open a submenu where a menu's first item has one).
     const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
                                    QStringLiteral("a menu bar"), window);
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < bar.children.size() && index < 0; ++i)
-        if (bar.children.at(i).name == menu)
-            index = i;
+    // The titles the bar shows; one it hides has no place. (A menu shared by several windows'
+    // bars tells assistive technologies the place it has in one of them.)
+    QStringList titles;
+    for (const Accessible& title : bar.children)
+        if (!title.extents.isEmpty())
+            titles << title.name;
+    const qsizetype index = titles.indexOf(menu);
     if (index < 0)
         fail(QStringLiteral("a menu \"%1\" in the menu bar of \"%2\"").arg(menu, window));
-    m_desktop->key(QStringLiteral("alt"));
-    for (qsizetype i = 0; i < index; ++i)
-        m_desktop->key(QStringLiteral("Right"));
-    m_desktop->key(QStringLiteral("Return"));
+    m_desktop->key(QStringLiteral("F10"));
+    for (qsizetype i = 0; i < (titles.size() - index) % titles.size(); ++i)
+        m_desktop->key(QStringLiteral("Left"));
     for (const QString& step : item.split(QStringLiteral(" > "))) {
         const Accessible entry = waitFor(
             [&](const Accessible& object) {
