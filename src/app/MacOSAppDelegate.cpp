@@ -145,7 +145,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
     }
     logLine(tag + QStringLiteral("Creating editor window for: ") + document->presentation().title);
     auto* window = new PresentationEditView(document);
-    giveMenus(window, Menus::bar);
+    giveMenus(window, Menus::editorBar);
     window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
     const QString frameKey = editorFrameKey(id);
     WindowPlacement::restore(window, Defaults::shared().dataValue(frameKey), WindowPlacement::wholeScreen);
@@ -341,10 +341,10 @@ void MacOSAppDelegate::applicationDidFinishLaunching()
     const bool signedIn = m_authState().isAuthenticated();
     if (!signedIn) {
         setMenuHook([](QWidget* window, Menus menus) {
-            if (menus == Menus::bar)
-                MinimalMenu::shared().installMenuBar(window);
-            else
+            if (menus == Menus::actionsOnly)
                 MinimalMenu::shared().addActionsTo(window);
+            else
+                MinimalMenu::shared().installMenuBar(window);
         });
     }
     if (!Defaults::shared().boolValue(hasSeenStartupAnimationKey)) {

@@ -43,8 +43,9 @@ public:
     static void setOnboardingContent(OnboardingContent factory);
     static void setHelpContent(HelpContent factory);
 
-    // Gives a window its menus: with a bar, or (the presenter) only the actions' shortcuts.
-    enum class Menus { bar, actionsOnly };
+    // Gives a window its menus: with a bar, an editor's with its own menus as well, or (the
+    // presenter) only the actions' shortcuts.
+    enum class Menus { bar, editorBar, actionsOnly };
     using MenuHook = std::function<void(QWidget* window, Menus menus)>;
     // Asks for an existing document file; none when the user cancelled.
     using OpenPanel = std::function<QCoro::Task<std::optional<QString>>(QWidget* parent)>;

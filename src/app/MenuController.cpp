@@ -7,6 +7,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+
+#include <algorithm>
 
 namespace ovrin {
 
@@ -22,9 +25,12 @@ MenuController& MenuController::shared()
         [] { return new MenuController(CommandCoordinator::shared(), Updater::shared()); });
 }
 
-QMenuBar* MenuController::installMenuBar(QWidget* window)
+QMenuBar* MenuController::installMenuBar(QWidget* window, WindowType kind)
 {
-    return installMenuBar(window, m_commands.menus());
+    QMenuBar* bar = installMenuBar(window, QList<QMenu*>());
+    for (QMenu* menu : m_commands.menusFor(kind, bar))
+        bar->addMenu(menu);
+    return bar;
 }
 
 QMenuBar* MenuController::installMenuBar(QWidget* window, const QList<QMenu*>& menus)
@@ -37,12 +43,45 @@ QMenuBar* MenuController::installMenuBar(QWidget* window, const QList<QMenu*>& m
         main->setMenuBar(bar);
     else if (window->layout())
         window->layout()->setMenuBar(bar);
+    // F10 opens the first menu shown with its first item taken, as a title's letter opens its
+    // menu: the arrows, Return and Escape work there.
+    auto* openFirst = new QShortcut(QKeySequence(Qt::Key_F10), bar);
+    openFirst->setObjectName(QStringLiteral("openFirstMenuShortcut"));
+    QObject::connect(openFirst, &QShortcut::activated, bar, [bar] {
+        const auto usable = [](const QAction* action) {
+            return !action->isSeparator() && action->isVisible() && action->isEnabled();
+        };
+        const QList<QAction*> titles = bar->actions();
+        const auto title = std::find_if(titles.begin(), titles.end(),
+                                        [&](const QAction* action) { return action->menu() && usable(action); });
+        if (title == titles.end())
+            return;
+        bar->setActiveAction(*title);
+        QMenu* menu = (*title)->menu();
+        const QList<QAction*> items = menu->actions();
+        if (const auto item = std::find_if(items.begin(), items.end(), usable); item != items.end())
+            menu->setActiveAction(*item);
+    });
     return bar;
 }
 
 void MenuController::addActionsTo(QWidget* window)
 {
     window->addActions(m_commands.actions());
+}
+
+void MenuController::showDocumentMenus(QWidget* window, bool shown)
+{
+    for (auto* bar : window->findChildren<QMenuBar*>(QStringLiteral("menuBar"), Qt::FindDirectChildrenOnly)) {
+        for (QAction* title : bar->actions()) {
+            const QString name = title->menu() ? title->menu()->objectName() : QString();
+            if (name == QStringLiteral("insertMenu") || name == QStringLiteral("playMenu")) {
+                // Disabled as well: a hidden title's underlined letter would still open it.
+                title->setVisible(shown);
+                title->setEnabled(shown);
+            }
+        }
+    }
 }
 
 } // namespace ovrin

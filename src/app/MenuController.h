@@ -12,8 +12,10 @@ class QWidget;
 namespace ovrin {
 
 // Linux has no menu bar of the whole application: each application window gets a menu bar
-// of its own, built from the one set of menus and actions, so every bar shows the same
-// enabled states and every shortcut reaches the same command.
+// of its own, built from the one set of actions, so every bar shows the same enabled states
+// and every shortcut reaches the same command. Which menus a bar holds depends on its window's
+// kind, never on the active window. As on the desktop, F10 opens a bar's first menu; Alt alone
+// does nothing (Alt with a title's underlined letter opens that menu).
 class MenuController : public QObject {
     Q_OBJECT
 public:
@@ -23,12 +25,16 @@ public:
 
     OvrinCommands& commands() { return m_commands; }
 
-    // Gives `window` a menu bar of the menus (its main window's bar, else its layout's).
-    QMenuBar* installMenuBar(QWidget* window);
+    // Gives `window` a menu bar of the menus (its main window's bar, else its layout's): an
+    // editor's (`document`) with Insert and Play, any other window's with the shared menus.
+    QMenuBar* installMenuBar(QWidget* window, WindowType kind = WindowType::none);
     // The same for any set of menus (the signed-out path's minimal ones).
     static QMenuBar* installMenuBar(QWidget* window, const QList<QMenu*>& menus);
     // The actions with their shortcuts but no visible bar (the presenter window).
     void addActionsTo(QWidget* window);
+    // Shows or hides the menus of an editor's own (Insert and Play) in the window's bar: an
+    // editor hides them while its arc drafting overlay is open.
+    static void showDocumentMenus(QWidget* window, bool shown);
 
 private:
     OvrinCommands m_commands;

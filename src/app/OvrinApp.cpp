@@ -16,10 +16,13 @@ OvrinApp::OvrinApp(Updater& updater, QObject* parent)
     , m_delegate(std::make_unique<MacOSAppDelegate>())
 {
     m_delegate->setMenuHook([](QWidget* window, MacOSAppDelegate::Menus menus) {
-        if (menus == MacOSAppDelegate::Menus::bar)
-            MenuController::shared().installMenuBar(window);
-        else
-            MenuController::shared().addActionsTo(window);
+        switch (menus) {
+        case MacOSAppDelegate::Menus::bar: MenuController::shared().installMenuBar(window); break;
+        case MacOSAppDelegate::Menus::editorBar:
+            MenuController::shared().installMenuBar(window, WindowType::document);
+            break;
+        case MacOSAppDelegate::Menus::actionsOnly: MenuController::shared().addActionsTo(window); break;
+        }
     });
     m_delegate->setScenes([this] { showLauncherWindow(); }, [this] { openSettings(); });
 }
@@ -36,7 +39,7 @@ void OvrinApp::showLauncherWindow()
 {
     if (!m_launcherWindow) {
         m_launcherWindow = new LauncherWindow(*m_documentToOpen);
-        MenuController::shared().installMenuBar(m_launcherWindow);
+        MenuController::shared().installMenuBar(m_launcherWindow, WindowType::launcher);
     }
     m_launcherWindow->bringToFront();
 }

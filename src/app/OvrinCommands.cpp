@@ -60,6 +60,31 @@ OvrinCommands::OvrinCommands(CommandCoordinator& coordinator, Updater& updater, 
 OvrinCommands::~OvrinCommands()
 {
     qDeleteAll(m_menus);
+    delete m_sectionMenu;
+}
+
+QList<QMenu*> OvrinCommands::menusFor(WindowType kind, QWidget* owner) const
+{
+    QList<QMenu*> menus = m_menus;
+    if (kind == WindowType::document) {
+        // Before Help, the last.
+        menus.insert(menus.size() - 1, makeMenu(QStringLiteral("insertMenu"), QStringLiteral("&Insert"), m_insertItems, owner));
+        menus.insert(menus.size() - 1, makeMenu(QStringLiteral("playMenu"), QStringLiteral("&Play"), m_playItems, owner));
+    }
+    return menus;
+}
+
+QMenu* OvrinCommands::makeMenu(const QString& name, const QString& title, const QList<QAction*>& items, QWidget* owner)
+{
+    auto* menu = new QMenu(title, owner);
+    menu->setObjectName(name);
+    for (QAction* item : items) {
+        if (item)
+            menu->addAction(item);
+        else
+            menu->addSeparator();
+    }
+    return menu;
 }
 
 QList<QAction*> OvrinCommands::actions() const
@@ -75,7 +100,9 @@ QAction* OvrinCommands::addItem(QMenu* menu, const QString& name, const QString&
     if (!symbol.isEmpty())
         action->setIcon(Icons::symbol(symbol));
     action->setShortcut(shortcut);
-    menu->addAction(action);
+    // Items of no menu yet go into each editor's own menus.
+    if (menu)
+        menu->addAction(action);
     m_items.append(action);
     return action;
 }
@@ -168,41 +195,41 @@ void OvrinCommands::buildViewMenu()
 
 void OvrinCommands::buildInsertMenu()
 {
-    m_insertMenu = addMenu(QStringLiteral("insertMenu"), QStringLiteral("&Insert"));
-    m_sectionMenu = m_insertMenu->addMenu(Icons::symbol(QStringLiteral("rectangle.dashed")), QStringLiteral("Section"));
+    // Insert and Play are made for each editor's bar (menusFor); only their items are built here.
+    m_sectionMenu = new QMenu(QStringLiteral("Section"));
     m_sectionMenu->setObjectName(QStringLiteral("sectionMenu"));
+    m_sectionMenu->setIcon(Icons::symbol(QStringLiteral("rectangle.dashed")));
     for (StorySectionType type : StorySectionType::allCases())
         connect(addItem(m_sectionMenu, QStringLiteral("section") + type.title() + QStringLiteral("Item"), type.title()),
                 &QAction::triggered, &m_coordinator, [this, type] { m_coordinator.addArcSection(type); });
-    m_insertMenu->addSeparator();
-    QAction* newSlide = addItem(m_insertMenu, QStringLiteral("newSlideItem"), QStringLiteral("New Slide"),
+    QAction* newSlide = addItem(nullptr, QStringLiteral("newSlideItem"), QStringLiteral("New Slide"),
                                 QStringLiteral("plus.rectangle"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     connect(newSlide, &QAction::triggered, &m_coordinator, &CommandCoordinator::addSlide);
-    m_insertMenu->addSeparator();
-    QAction* image = addItem(m_insertMenu, QStringLiteral("imageItem"), QStringLiteral("Image"), QStringLiteral("photo"),
+    QAction* image = addItem(nullptr, QStringLiteral("imageItem"), QStringLiteral("Image"), QStringLiteral("photo"),
                              QKeySequence(Qt::Key_I));
     connect(image, &QAction::triggered, &m_coordinator, &CommandCoordinator::addImageBlock);
-    QAction* text = addItem(m_insertMenu, QStringLiteral("textBlockItem"), QStringLiteral("Text Block"),
+    QAction* text = addItem(nullptr, QStringLiteral("textBlockItem"), QStringLiteral("Text Block"),
                             QStringLiteral("text.alignleft"), QKeySequence(Qt::Key_T));
     connect(text, &QAction::triggered, &m_coordinator, &CommandCoordinator::addTextBlock);
-    QAction* notes = addItem(m_insertMenu, QStringLiteral("notesBlockItem"), QStringLiteral("Notes Block"),
+    QAction* notes = addItem(nullptr, QStringLiteral("notesBlockItem"), QStringLiteral("Notes Block"),
                              QStringLiteral("text.pad.header"));
     connect(notes, &QAction::triggered, &m_coordinator, &CommandCoordinator::addNotesBlock);
     m_slideItems = {newSlide, image, text, notes};
+    m_insertItems = {m_sectionMenu->menuAction(), nullptr, newSlide, nullptr, image, text, notes};
 }
 
 void OvrinCommands::buildPlayMenu()
 {
-    m_playMenu = addMenu(QStringLiteral("playMenu"), QStringLiteral("&Play"));
-    connect(addItem(m_playMenu, QStringLiteral("presentItem"), QStringLiteral("Present"), QStringLiteral("play.fill"),
-                    QKeySequence(Qt::CTRL | Qt::Key_R)),
-            &QAction::triggered, &m_coordinator, &CommandCoordinator::present);
-    connect(addItem(m_playMenu, QStringLiteral("presentFromStartItem"), QStringLiteral("Present from Start"),
-                    QStringLiteral("play.fill"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
-            &QAction::triggered, &m_coordinator, &CommandCoordinator::presentFromStart);
-    connect(addItem(m_playMenu, QStringLiteral("presenterViewItem"), QStringLiteral("Presenter View"),
-                    QStringLiteral("person.fill"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)),
-            &QAction::triggered, &m_coordinator, &CommandCoordinator::presenterView);
+    QAction* present = addItem(nullptr, QStringLiteral("presentItem"), QStringLiteral("Present"), QStringLiteral("play.fill"),
+                               QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(present, &QAction::triggered, &m_coordinator, &CommandCoordinator::present);
+    QAction* fromStart = addItem(nullptr, QStringLiteral("presentFromStartItem"), QStringLiteral("Present from Start"),
+                                 QStringLiteral("play.fill"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    connect(fromStart, &QAction::triggered, &m_coordinator, &CommandCoordinator::presentFromStart);
+    QAction* presenter = addItem(nullptr, QStringLiteral("presenterViewItem"), QStringLiteral("Presenter View"),
+                                 QStringLiteral("person.fill"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+    connect(presenter, &QAction::triggered, &m_coordinator, &CommandCoordinator::presenterView);
+    m_playItems = {present, fromStart, presenter};
 }
 
 void OvrinCommands::buildHelpMenu()
@@ -227,8 +254,8 @@ void OvrinCommands::update()
     const bool document = m_coordinator.focusedWindowType() == WindowType::document;
     const bool drafting = m_coordinator.isInlineArcDraftingActive();
     const auto mode = m_coordinator.editorMode();
-    // Insert and Play are present only for an editor that is not drafting; their items are
-    // disabled while absent, so their shortcuts (I and T among them) do nothing then.
+    // Insert and Play act only for a focused editor that is not drafting: their items are
+    // disabled otherwise, so their shortcuts (I and T among them) do nothing then.
     const bool ownMenus = document && !drafting;
 
     m_save->setEnabled(document);
@@ -240,15 +267,13 @@ void OvrinCommands::update()
     m_arcMode->setEnabled(ownMenus && mode == EditorMode::slides);
     m_slidesMode->setEnabled(ownMenus && mode == EditorMode::arc && m_coordinator.arcHasBlocks());
 
-    m_insertMenu->menuAction()->setVisible(ownMenus);
-    m_playMenu->menuAction()->setVisible(ownMenus);
     const bool sections = ownMenus && mode == EditorMode::arc;
     m_sectionMenu->menuAction()->setEnabled(sections);
     for (QAction* item : m_sectionMenu->actions())
         item->setEnabled(sections);
     for (QAction* item : m_slideItems)
         item->setEnabled(ownMenus && mode == EditorMode::slides);
-    for (QAction* item : m_playMenu->actions())
+    for (QAction* item : m_playItems)
         item->setEnabled(ownMenus && m_coordinator.arcHasBlocks());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WindowType.h"
+
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
@@ -7,6 +9,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace ovrin {
 
@@ -15,16 +18,21 @@ class CommandCoordinator;
 class Updater;
 
 // The application's menus, one set of actions for every window: Ovrin, File, Edit, View,
-// Insert, Play and Help. Items call the command coordinator; their enabled states and the
-// presence of Insert and Play follow its every change.
+// Insert, Play and Help. Items call the command coordinator; their enabled states follow its
+// every change. Which menus a window's bar holds depends on that window's kind alone: Insert
+// and Play are an editor's own.
 class OvrinCommands : public QObject {
     Q_OBJECT
 public:
     OvrinCommands(CommandCoordinator& coordinator, Updater& updater, QObject* parent = nullptr);
     ~OvrinCommands() override;
 
-    // The menus in menu-bar order; an absent menu has its menuAction() hidden.
+    // The menus every window's bar shares, in menu-bar order: Ovrin, File, Edit, View and Help.
     const QList<QMenu*>& menus() const { return m_menus; }
+    // The menus of the bar of a window of `kind`, in menu-bar order. An editor's (`document`)
+    // holds Insert and Play as well, made for that bar alone (owned by `owner`) from the same
+    // items, so that each editor shows or hides its own.
+    QList<QMenu*> menusFor(WindowType kind, QWidget* owner) const;
     // Every item with a shortcut or an action, for a window that shows no menu bar.
     QList<QAction*> actions() const;
 
@@ -38,6 +46,8 @@ private:
     QAction* addItem(QMenu* menu, const QString& name, const QString& title, const QString& symbol = {},
                      const QKeySequence& shortcut = {});
     QMenu* addMenu(const QString& name, const QString& title);
+    // A menu of the items in their order; a null item stands for a separator.
+    static QMenu* makeMenu(const QString& name, const QString& title, const QList<QAction*>& items, QWidget* owner);
     void buildAppMenu();
     void buildFileMenu();
     void buildEditMenu();
@@ -60,10 +70,11 @@ private:
     QAction* m_redo = nullptr;
     QAction* m_arcMode = nullptr;
     QAction* m_slidesMode = nullptr;
-    QMenu* m_insertMenu = nullptr;
     QMenu* m_sectionMenu = nullptr;
     QList<QAction*> m_slideItems;
-    QMenu* m_playMenu = nullptr;
+    // What Insert and Play hold, for every editor's bar.
+    QList<QAction*> m_insertItems;
+    QList<QAction*> m_playItems;
 };
 
 } // namespace ovrin

@@ -3,6 +3,7 @@
 #include "app/CommandCoordinator.h"
 #include "app/EditorScreens.h"
 #include "app/MacOSAppDelegate.h"
+#include "app/MenuController.h"
 #include "app/WindowService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
@@ -213,11 +214,21 @@ void PresentationEditView::updateTitle()
 {
     setWindowTitle(m_viewModel->presentation().title + QStringLiteral("[*]"));
     setWindowModified(m_isDocumentDirty);
-    m_editedLabel->setVisible(m_isDocumentDirty);
+    // Where the edited state shows, so does a save that left another program's file alone: an
+    // autosave says it there once, without taking the keys from what is being typed.
+    m_editedLabel->setText(m_isChangedElsewhere ? QStringLiteral("Not saved: changed by another program")
+                                                : QStringLiteral("Edited"));
+    m_editedLabel->setToolTip(m_isChangedElsewhere
+                                  ? QStringLiteral("The file was changed by another program since you opened it, so "
+                                                   "your changes were not saved over it. Save to choose whether to "
+                                                   "replace it.")
+                                  : QString());
+    const bool shown = m_isDocumentDirty || m_isChangedElsewhere;
+    m_editedLabel->setVisible(shown);
     // A label inside a toolbar is shown through its action.
     for (QAction* action : m_toolBar->actions())
         if (m_toolBar->widgetForAction(action) == m_editedLabel)
-            action->setVisible(m_isDocumentDirty);
+            action->setVisible(shown);
 }
 
 void PresentationEditView::updateToolBar()
@@ -252,6 +263,7 @@ void PresentationEditView::setInlineArcDraftingActive(bool active)
         return;
     m_isInlineArcDraftingActive = active;
     updateToolBar();
+    MenuController::showDocumentMenus(this, !active);
     focusValuesMayHaveChanged();
 }
 
@@ -402,13 +414,20 @@ void PresentationEditView::showEvent(QShowEvent* event)
 void PresentationEditView::observeDocument()
 {
     disconnect(m_documentObserver);
+    disconnect(m_changedElsewhereObserver);
     PresentationDocument* document = m_viewModel->document();
     m_isDocumentDirty = document && document->isDirty();
+    m_isChangedElsewhere = document && document->isChangedElsewhere();
     if (document) {
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;
             updateTitle();
         });
+        m_changedElsewhereObserver =
+            connect(document, &PresentationDocument::changedElsewhereChanged, this, [this](bool changed) {
+                m_isChangedElsewhere = changed;
+                updateTitle();
+            });
     }
     updateTitle();
     QPointer<PresentationEditView> self(this);
@@ -633,12 +652,19 @@ QCoro::Task<bool> PresentationEditView::save(bool alertOnFailure)
     document->setPresentation(m_viewModel->presentation());
     QPointer<PresentationEditView> self(this);
     QString failure;
+    bool cancelled = false;
     try {
         auto saving = document->save();
         co_await std::move(saving);
+    } catch (const DocumentError& error) {
+        // The person's Cancel of writing over another program's file is no failure to report.
+        cancelled = error.kind() == DocumentError::Kind::changedElsewhere;
+        failure = error.message();
     } catch (...) {
         failure = ErrorBoundary::textOf(std::current_exception());
     }
+    if (cancelled)
+        co_return false;
     if (!failure.isEmpty()) {
         logLine(QStringLiteral("Failed to save document: ") + failure);
         if (self && alertOnFailure)
@@ -677,14 +703,23 @@ QCoro::Task<> PresentationEditView::startPresentation(qsizetype startIndex)
     document->setPresentation(m_viewModel->presentation());
     if (document->fileURL()) {
         QString failure;
+        bool cancelled = false;
         try {
             auto saving = document->save();
             co_await std::move(saving);
+        } catch (const DocumentError& error) {
+            // Not writing over another program's file, the person cancelled the presenting too.
+            cancelled = error.kind() == DocumentError::Kind::changedElsewhere;
+            failure = error.message();
         } catch (...) {
             failure = ErrorBoundary::textOf(std::current_exception());
         }
         if (!self)
             co_return;
+        if (cancelled) {
+            setPreparing(false);
+            co_return;
+        }
         if (!failure.isEmpty()) {
             setPreparing(false);
             showAlert(QStringLiteral("Couldn\u2019t Save Before Presenting"), failure);

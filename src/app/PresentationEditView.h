@@ -131,6 +131,7 @@ private:
 
     EditorMode m_editorMode = EditorMode::arc;
     bool m_isDocumentDirty = false;
+    bool m_isChangedElsewhere = false;
     bool m_inspectorShown = true;
     bool m_sidebarShown = true;
     bool m_isInlineArcDraftingActive = false;
@@ -139,6 +140,7 @@ private:
     std::optional<PDFExportService::Document> m_pdfDocumentToExport;
     std::optional<FocusValues> m_lastFocus;
     QMetaObject::Connection m_documentObserver;
+    QMetaObject::Connection m_changedElsewhereObserver;
     bool m_shownOnce = false;
     bool m_focusCheckPending = false;
     bool m_closeConfirmed = false;

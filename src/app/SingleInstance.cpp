@@ -17,7 +17,6 @@
 #include <QTimer>
 #include <QtEndian>
 
-#include <cstdio>
 #include <utility>
 
 namespace ovrin {
@@ -99,8 +98,7 @@ std::optional<int> SingleInstance::handOver(QLocalSocket& socket, const QList<QU
 std::optional<int> SingleInstance::fail(const QString& reason)
 {
     m_error = reason;
-    std::fprintf(stderr, "Ovrin cannot start: %s\n", reason.toLocal8Bit().constData());
-    std::fflush(stderr);
+    qCritical("Ovrin cannot start: %s", qPrintable(reason));
     return 1;
 }
 

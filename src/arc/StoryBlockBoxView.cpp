@@ -18,7 +18,6 @@
 #include "ui/TintedCaret.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -335,11 +334,7 @@ QPixmap StoryBlockBoxView::dragPicture() const
 
 void StoryBlockBoxView::startDrag()
 {
-    auto* drag = new QDrag(this);
-    drag->setMimeData(ArcDragPayloads::mimeData(dragPayload()));
-    drag->setPixmap(dragPicture());
-    DragRunner::shared().run(*drag, Qt::MoveAction);
-    drag->deleteLater();
+    DragRunner::start(*this, {ArcDragPayloads::mimeData(dragPayload()), dragPicture(), std::nullopt, Qt::MoveAction});
 }
 
 void StoryBlockBoxView::remove()

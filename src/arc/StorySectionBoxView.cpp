@@ -15,7 +15,6 @@
 #include "ui/Transition.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -410,11 +409,7 @@ void StorySectionBoxView::mouseReleaseEvent(QMouseEvent* event)
 
 void StorySectionBoxView::startDrag()
 {
-    auto* drag = new QDrag(this);
-    drag->setMimeData(ArcDragPayloads::mimeData(dragPayload()));
-    drag->setPixmap(dragPicture());
-    DragRunner::shared().run(*drag, Qt::MoveAction);
-    drag->deleteLater();
+    DragRunner::start(*this, {ArcDragPayloads::mimeData(dragPayload()), dragPicture(), std::nullopt, Qt::MoveAction});
 }
 
 } // namespace ovrin

@@ -44,7 +44,8 @@ public:
     // The file loaded anew; it replaces the open document of that file only once loaded.
     QCoro::Task<Document> reloadDocument(QUrl url);
     // Saves every dirty document that has a file, one after another; failures stay
-    // recorded in their documents.
+    // recorded in their documents. Each is a save the person asked for: one whose file another
+    // program changed asks first, and its Cancel leaves it unsaved while the others go on.
     QCoro::Task<> saveAllDocuments();
     // Files opened from outside: the open document, or the file loaded and registered
     // (the same as openDocument).

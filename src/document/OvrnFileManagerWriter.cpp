@@ -181,8 +181,8 @@ private:
 
 } // namespace
 
-void OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
-                                       MissingFolder missingFolder)
+FileIdentity OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
+                                               MissingFolder missingFolder, const std::function<void()>& beforeMove)
 {
     const PackageCall call(destination);
     const QString root = call.workFolder();
@@ -253,12 +253,13 @@ void OvrnFileManager::savePresentation(const Presentation& presentation, const Q
         writeJson(root + QStringLiteral("/slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson());
     }
 
-    zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder);
+    return zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder, beforeMove);
 }
 
-void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
-                                   const std::optional<QDateTime>& creationDate,
-                                   const std::optional<QDateTime>& modificationDate, MissingFolder missingFolder)
+FileIdentity OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
+                                           const std::optional<QDateTime>& creationDate,
+                                           const std::optional<QDateTime>& modificationDate,
+                                           MissingFolder missingFolder, const std::function<void()>& beforeMove)
 {
     // Linux keeps no settable creation date; the file gets its modification date only.
     Q_UNUSED(creationDate);
@@ -294,7 +295,7 @@ void OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& dest
         archive->addEntry(path.mid(prefix.size()), ZipArchive::EntryKind::file, info.size(), entryDate,
                           FileProvider(path, info.size()));
     }
-    archive->finish(modificationDate.value_or(QDateTime()));
+    return archive->finish(modificationDate.value_or(QDateTime()), beforeMove);
 }
 
 

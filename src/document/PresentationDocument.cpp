@@ -6,6 +6,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Log.h"
+#include "platform/Prompter.h"
 #include "platform/RecentDocuments.h"
 #include "platform/WorkerThread.h"
 
@@ -69,12 +70,30 @@ struct Loaded {
 
 struct Written {
     std::optional<QByteArray> thumbnail;
+    // The file written; or, when `conflict`, the other program's file found there, not written.
     FileIdentity identity;
+    bool conflict = false;
 };
 
 std::optional<FileIdentity> existing(const FileIdentity& identity)
 {
     return identity.exists() ? std::optional(identity) : std::nullopt;
+}
+
+// Asks whether to write this window's version over the file another program changed or put at
+// its path; true for "Replace". Cancel is the safe answer, so Return and Escape give it.
+QCoro::Task<bool> askToReplace(QString title)
+{
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("\u201c%1\u201d was changed by another program since you opened it.").arg(title);
+    alert.informativeText = QStringLiteral("If you replace it, the other program\u2019s version is lost. If you cancel, "
+                                           "your changes stay in this window, unsaved.");
+    alert.buttons = {QStringLiteral("Replace"), QStringLiteral("Cancel")};
+    alert.defaultButton = 1;
+    auto asking = Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    co_return answer == 0;
 }
 
 } // namespace
@@ -102,6 +121,14 @@ DocumentError DocumentError::folderGone(const QUrl& file)
                                         "moved, renamed or deleted. Your changes are kept in this window; if the folder "
                                         "was moved, open the presentation from its new place to save it there.")
                              .arg(QFileInfo(info.path()).fileName(), info.fileName()));
+}
+
+DocumentError DocumentError::changedElsewhere(const QUrl& file)
+{
+    return DocumentError(Kind::changedElsewhere,
+                         QStringLiteral("\u201c%1\u201d was changed by another program since you opened it, and your "
+                                        "changes were not written over it.")
+                             .arg(QFileInfo(file.toLocalFile()).fileName()));
 }
 
 PresentationDocument::PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL,
@@ -198,6 +225,17 @@ void PresentationDocument::setErrorMessage(const std::optional<QString>& message
     Q_EMIT errorMessageChanged();
 }
 
+void PresentationDocument::setChangedElsewhere(bool changed)
+{
+    if (m_changedElsewhere == changed)
+        return;
+    m_changedElsewhere = changed;
+    if (changed && m_fileURL)
+        logLine(QStringLiteral("[PresentationDocument] Not written over: ") + m_fileURL->toLocalFile()
+                + QStringLiteral(" was changed by another program"));
+    Q_EMIT changedElsewhereChanged(changed);
+}
+
 void PresentationDocument::applyAutosaveInterval(qint64 interval)
 {
     if (interval == -1) {
@@ -258,22 +296,23 @@ void PresentationDocument::autosaveTick()
 QCoro::Task<> PresentationDocument::autosave(QPointer<PresentationDocument> self)
 {
     try {
-        QCoro::Task<> saving = self->save();
+        QCoro::Task<> saving = self->save(Origin::autosave);
         co_await std::move(saving);
     } catch (const std::exception&) {
-        // Recorded in errorMessage; the next tick tries again.
+        // Recorded in errorMessage (another program's change also in isChangedElsewhere, which
+        // the window shows); the next tick tries again.
     }
 }
 
-QCoro::Task<> PresentationDocument::save()
+QCoro::Task<> PresentationDocument::save(Origin origin)
 {
     if (!m_fileURL)
         throw DocumentError::noFileURL();
-    QCoro::Task<> saving = saveAs(*m_fileURL);
+    QCoro::Task<> saving = saveAs(*m_fileURL, origin);
     co_await std::move(saving);
 }
 
-QCoro::Task<> PresentationDocument::saveAs(QUrl url)
+QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
 {
     // The document may be closed and deleted while this waits: after every suspension
     // nothing of it is touched unless it is still there.
@@ -299,20 +338,60 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
     // was moved or deleted, and making it again would hide the saves from the user.
     const bool ownFile = m_fileIdentity && m_fileURL == url;
 
+    // What must be at the path for a save of its own file to write over it: the file it last
+    // read or wrote, or the one the person chose to replace.
+    std::optional<FileIdentity> replaceable = ownFile ? m_fileIdentity : std::nullopt;
+    const ThumbnailGenerator generate = thumbnailGenerator();
+
     Written written;
     std::exception_ptr failure;
-    try {
-        QCoro::Task<Written> writing = onWorkerThread([copy, url, ownFile, generate = thumbnailGenerator()] {
-            if (ownFile && !QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir())
-                throw DocumentError::folderGone(url);
-            OvrnFileManager::savePresentation(copy, url,
-                                              ownFile ? OvrnFileManager::MissingFolder::fail
-                                                      : OvrnFileManager::MissingFolder::make);
-            return Written{thumbnailOf(generate, copy), FileIdentity::of(url)};
-        });
-        written = co_await std::move(writing);
-    } catch (...) {
-        failure = std::current_exception();
+    bool notReplaced = false;
+    for (;;) {
+        try {
+            QCoro::Task<Written> writing =
+                onWorkerThread([copy, url, ownFile, replaceable, generate] {
+                    if (ownFile && !QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir())
+                        throw DocumentError::folderGone(url);
+                    // Checked at the last moment before the file written is moved over it.
+                    struct Found {
+                        FileIdentity there;
+                    };
+                    const auto checkFileThere = [&] {
+                        if (!replaceable)
+                            return;
+                        const FileIdentity there = FileIdentity::of(url);
+                        if (there.exists() && there != *replaceable)
+                            throw Found{there};
+                    };
+                    try {
+                        const FileIdentity identity = OvrnFileManager::savePresentation(
+                            copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
+                            checkFileThere);
+                        return Written{thumbnailOf(generate, copy), identity};
+                    } catch (const Found& found) {
+                        return Written{std::nullopt, found.there, true};
+                    }
+                });
+            written = co_await std::move(writing);
+        } catch (...) {
+            failure = std::current_exception();
+            break;
+        }
+        if (!written.conflict)
+            break;
+        bool replace = false;
+        if (origin == Origin::person && self) {
+            const QString title = copy.title.isEmpty() ? QFileInfo(url.toLocalFile()).completeBaseName() : copy.title;
+            QCoro::Task<bool> asking = askToReplace(title);
+            replace = co_await std::move(asking);
+        }
+        if (!replace) {
+            notReplaced = true;
+            failure = std::make_exception_ptr(DocumentError::changedElsewhere(url));
+            break;
+        }
+        // The file asked about, not one put there while the question was open.
+        replaceable = written.identity;
     }
     if (access)
         FileAccess::stopAccessing(url);
@@ -320,6 +399,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
     if (failure) {
         if (self) {
             setErrorMessage(ErrorBoundary::textOf(failure));
+            if (notReplaced)
+                setChangedElsewhere(true);
             setLoading(false);
         }
         finished.finish();
@@ -338,6 +419,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url)
         if (m_revision == revision)
             setDirty(false);
         setErrorMessage(std::nullopt);
+        setChangedElsewhere(false);
         Q_EMIT saved();
     }
     if (recents)

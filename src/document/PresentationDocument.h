@@ -26,13 +26,16 @@ namespace ovrin {
 // Failures of saving an open document; the message is the text a user sees.
 class DocumentError : public Error {
 public:
-    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone };
+    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, changedElsewhere };
 
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
     static DocumentError documentNotFound();
     // The folder of the document's file is no longer where it was.
     static DocumentError folderGone(const QUrl& file);
+    // Another program changed the document's file, or put another in its place, and the save
+    // did not write over it.
+    static DocumentError changedElsewhere(const QUrl& file);
 
     Kind kind() const { return m_kind; }
 
@@ -63,6 +66,11 @@ public:
     using ThumbnailGenerator = decltype(DocumentCollaborators::thumbnails);
     using Collaborators = DocumentCollaborators;
     using Pointer = std::shared_ptr<PresentationDocument>;
+    // Who wants a save. Before writing its own file, every save checks that the file there is
+    // still the one it last read or wrote; where another program changed it or put another in
+    // its place, a save the person asked for (a command, closing, Save All, quitting) asks
+    // whether to replace it, and an autosave leaves it alone.
+    enum class Origin { person, autosave };
 
     static constexpr auto autosaveIntervalKey = Preferences::autosaveIntervalKey;
     static constexpr int defaultAutosaveInterval = int(Preferences::defaultAutosaveInterval);
@@ -106,15 +114,21 @@ public:
     const QTimer* autoSaveTimer() const { return m_autoSaveTimer; }
     // True once closed: no autosave any more.
     bool isClosed() const { return m_closed; }
+    // True from a save that found its file changed by another program (and did not write over
+    // it) until a save writes the file again.
+    bool isChangedElsewhere() const { return m_changedElsewhere; }
 
     // Writes the presentation to its file; throws DocumentError::noFileURL without one.
-    QCoro::Task<> save();
+    QCoro::Task<> save(Origin origin = Origin::person);
     // Writes the presentation to `url` and makes that the document's file; throws the
     // writer's error, which is also kept in errorMessage. A save asked for while another
     // runs waits for it, then writes. A save to the file the document was read from or last
     // written to never makes its folder again: with the folder gone it fails with
-    // DocumentError::folderGone and the document stays as it was, edits and all.
-    QCoro::Task<> saveAs(QUrl url);
+    // DocumentError::folderGone and the document stays as it was, edits and all. Nor does it
+    // write over another program's file there (see Origin): with the person's Cancel, or in an
+    // autosave, it fails with DocumentError::changedElsewhere, edits kept. A file deleted from
+    // a folder still there is written again.
+    QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);
     void startAutoSaveTimer(double seconds);
     // The document's window and registry let go of it: its timer stops for good.
     void close();
@@ -129,12 +143,14 @@ Q_SIGNALS:
     void lastSaveDateChanged();
     void loadingChanged(bool loading);
     void errorMessageChanged();
+    void changedElsewhereChanged(bool changed);
 
 private:
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
+    void setChangedElsewhere(bool changed);
     void applyAutosaveInterval(qint64 interval);
     void autosaveTick();
     static QCoro::Task<> autosave(QPointer<PresentationDocument> self);
@@ -158,6 +174,7 @@ private:
     std::optional<QString> m_errorMessage;
     QPointer<QTimer> m_autoSaveTimer;
     bool m_closed = false;
+    bool m_changedElsewhere = false;
     // Finishes when the running save ends; a later save waits for it.
     QFuture<void> m_runningSave;
     QPointer<Defaults> m_settings;

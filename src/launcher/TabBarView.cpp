@@ -53,6 +53,23 @@ std::optional<ResourcesDestination> destinationOf(TabBarView::Item item)
 constexpr int itemRole = Qt::UserRole + 1;
 constexpr int sidebarWidth = 220;
 
+// The sidebar's selection is the page shown, so nothing but choosing another row changes it: a
+// click on empty space or on the section header, or Ctrl with a click on the selected row,
+// leaves it as it was.
+class SidebarList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index, const QEvent* event) const override
+    {
+        const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+        if (!index.isValid() || !(index.flags() & Qt::ItemIsSelectable) || command.testFlag(QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
 } // namespace
 
 TabBarView::TabBarView(Binding<QString> searchText, PresentationsView::DocumentToOpen documentToOpen,
@@ -75,7 +92,7 @@ TabBarView::TabBarView(Binding<QString> searchText, PresentationsView::DocumentT
     m_searchField->setObjectName(QStringLiteral("launcherSearchField"));
     connect(m_searchField, &SingleLineTextField::textChanged, this, [this](const QString& text) { m_searchText.set(text); });
 
-    m_sidebar = new QListWidget(this);
+    m_sidebar = new SidebarList(this);
     m_sidebar->setObjectName(QStringLiteral("launcherSidebar"));
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setIconSize(QSize(Icons::iconSize(14), Icons::iconSize(14)));

@@ -20,6 +20,9 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovrin {
 
 namespace {
@@ -78,8 +81,7 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 0, 8, 16);
-    // Placed by hand: 120 above it where the window has the room, nearer the top in the
-    // 600-high window, so the card stays clear of the bar.
+    // Placed by hand (placeCard), clear of the bar.
     m_card = new OvrinBadgeCard(configuration(viewModel->userName(), QString(), memberCardWidth), this);
     m_card->setObjectName(QStringLiteral("badgeCard"));
     column->addStretch(1);
@@ -123,6 +125,7 @@ void MembershipBadgeView::rebuildCard()
     // A title from the list each time (none from an empty list).
     const QString title = m_titles.isEmpty() ? QString() : m_titles.at(m_random(int(m_titles.size())));
     m_card->setConfiguration(configuration(m_viewModel->userName(), title, m_cardWidth));
+    placeCard();
 }
 
 void MembershipBadgeView::showEvent(QShowEvent* event)
@@ -144,10 +147,32 @@ void MembershipBadgeView::continuePressed()
 void MembershipBadgeView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void MembershipBadgeView::placeCard()
+{
+    // The card itself ends 8 above the bar; its shadow may pass under it. It lies 120 below the
+    // top where the window has the room and nearer the top where it has less. A window cut
+    // short by a small screen (1024 x 600) has too little even so: there the badge scales down
+    // as a whole, card and lanyard, until it ends above the bar. Every length of the badge is
+    // in proportion to the two, so its frame's bottom moves in proportion from its least.
+    const double bottom = m_bar->geometry().top() - 8;
+    const double least = OvrinBadgeCard::frameOf(0, 0).bottom();
+    const double full = OvrinBadgeCard::frameOf(m_cardWidth, lanyardHeight).bottom();
+    double scale = 1;
+    if (full > bottom) {
+        // Whole points of width keep the card's edges crisp.
+        const double width = std::floor(m_cardWidth * (bottom - least) / (full - least));
+        scale = std::max(minimumCardScale, width / m_cardWidth);
+    }
+    BadgeConfiguration shown = m_card->configuration();
+    shown.cardWidth = m_cardWidth * scale;
+    shown.lanyardHeight = lanyardHeight * scale;
+    m_card->setConfiguration(shown);
+
     const QSize hint = m_card->sizeHint();
-    // The card itself ends 8 above the bar; its shadow may pass under it.
-    const int room = int(m_bar->geometry().top() - 8 - m_card->cardFrame().bottom());
-    const int top = std::clamp(room, 0, int(cardTop));
+    const int top = std::clamp(int(bottom - m_card->cardFrame().bottom()), 0, int(cardTop));
     m_card->setGeometry((width() - hint.width()) / 2, top, hint.width(), hint.height());
 }
 

@@ -36,6 +36,8 @@ public:
     QPushButton* continueButton() const { return m_continue; }
     static constexpr double lanyardHeight = 80;
     static constexpr double cardTop = 120;
+    // The least the card scales to in a window too short for it.
+    static constexpr double minimumCardScale = 0.5;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +46,7 @@ protected:
 
 private:
     void rebuildCard();
+    void placeCard();
     void continuePressed();
 
     OnboardingViewModel* m_viewModel;

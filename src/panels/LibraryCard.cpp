@@ -10,7 +10,6 @@
 #include "ui/SymbolTransition.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -70,13 +69,9 @@ void LibraryCard::startDrag()
 {
     if (!kind())
         return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(ArcDragPayloads::mimeData(ArcDragPayloads::libraryCard(*kind())));
-    drag->setPixmap(dragPicture());
-    if (m_pressedAt)
-        drag->setHotSpot(*m_pressedAt);
-    DragRunner::shared().run(*drag, Qt::CopyAction | Qt::MoveAction);
-    drag->deleteLater();
+    DragRunner::start(*this, {ArcDragPayloads::mimeData(ArcDragPayloads::libraryCard(*kind())), dragPicture(), m_pressedAt,
+                              Qt::CopyAction | Qt::MoveAction},
+                      [this](Qt::DropAction) { m_pressedAt.reset(); });
 }
 
 QPixmap LibraryCard::dragPicture() const
@@ -109,10 +104,7 @@ void LibraryCard::mouseMoveEvent(QMouseEvent* event)
     if ((event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
         return;
     m_dragged = true;
-    QPointer<LibraryCard> self(this);
     startDrag();
-    if (self)
-        m_pressedAt.reset();
 }
 
 void LibraryCard::mouseReleaseEvent(QMouseEvent* event)

@@ -11,7 +11,6 @@
 #include "ui/DragRunner.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -247,16 +246,11 @@ QPixmap SlidePreviewView::dragPicture() const
 
 void SlidePreviewView::startDrag()
 {
-    QPointer<SlidePreviewView> self(this);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(dragData());
-    drag->setPixmap(dragPicture());
+    std::optional<QPoint> hotSpot;
     if (m_pressedAt)
-        drag->setHotSpot(*m_pressedAt - pictureRect().topLeft());
-    DragRunner::shared().run(*drag, Qt::MoveAction);
-    drag->deleteLater();
-    if (self)
-        m_pressedAt.reset();
+        hotSpot = *m_pressedAt - pictureRect().topLeft();
+    DragRunner::start(*this, {dragData(), dragPicture(), hotSpot, Qt::MoveAction},
+                      [this](Qt::DropAction) { m_pressedAt.reset(); });
 }
 
 void SlidePreviewView::setDropTarget(bool target)

@@ -4,8 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -146,6 +152,50 @@ bool sameFile(const QUrl& a, const QUrl& b)
 
 } // namespace FileAccess
 
+namespace {
+
+qint64 nanoseconds(const struct timespec& time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// The generation number of the inode of an open file; none where the file system keeps none.
+quint64 generationOf(int fd)
+{
+#ifdef FS_IOC_GETVERSION
+    // Some file systems write an int, some a long: a zeroed long takes either.
+    long generation = 0;
+    if (::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+        return quint64(quint32(generation));
+#else
+    Q_UNUSED(fd);
+#endif
+    return 0;
+}
+
+} // namespace
+
+FileIdentity FileIdentity::existing(const struct ::stat& status, quint64 generation)
+{
+    FileIdentity identity;
+    identity.m_exists = true;
+    identity.m_device = quint64(status.st_dev);
+    identity.m_inode = quint64(status.st_ino);
+    identity.m_generation = generation;
+    identity.m_changed = nanoseconds(status.st_ctim);
+    identity.m_modified = nanoseconds(status.st_mtim);
+    identity.m_size = qint64(status.st_size);
+    return identity;
+}
+
+FileIdentity FileIdentity::ofOpen(int descriptor)
+{
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return {};
+    return existing(status, generationOf(descriptor));
+}
+
 FileIdentity FileIdentity::of(const QUrl& url)
 {
     FileIdentity identity;
@@ -155,17 +205,24 @@ FileIdentity FileIdentity::of(const QUrl& url)
     }
     // The path as given: the system resolves its links and ".." itself.
     const QString path = FileAccess::absolute(url.toLocalFile());
+    const QByteArray encoded = QFile::encodeName(path);
     struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+    if (::stat(encoded.constData(), &status) != 0) {
         identity.m_path = FileAccess::resolvedPath(path).value_or(path);
         return identity;
     }
-    identity.m_exists = true;
-    identity.m_device = quint64(status.st_dev);
-    identity.m_inode = quint64(status.st_ino);
-    identity.m_modified = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
-    identity.m_size = qint64(status.st_size);
-    return identity;
+    // The generation is read from the file opened, and then all the values are the open file's;
+    // only a regular file is opened, never a pipe or a device, which opening may disturb.
+    if (S_ISREG(status.st_mode)) {
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            identity = ofOpen(fd);
+            ::close(fd);
+            if (identity.exists())
+                return identity;
+        }
+    }
+    return existing(status, 0);
 }
 
 } // namespace ovrin

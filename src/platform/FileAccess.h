@@ -7,30 +7,43 @@
 
 #include <optional>
 
+struct stat;
+
 namespace ovrin {
 
 // What a file is, taken at one moment. An existing file is its device and inode, whatever path
-// reaches it (a symbolic link to its folder, a hard link, a bind mount), with its modification
-// time and size as they were then: the system hands a freed inode to the next new file at once,
-// and those tell that file from the one taken. A file still to be written is its resolved path
-// (FileAccess::resolvedPath); a URL of no local file, its standardized text.
+// reaches it (a symbolic link to its folder, a hard link, a bind mount), with what tells it from
+// a new file given the same inode (the system hands a freed inode to the next new file at once)
+// and from itself after a change: its inode's generation number, where the file system keeps
+// one, and its change time, neither of which any program can set (the package writer, `cp -p`
+// and sync tools set the modification time). Its modification time and size are kept too. A
+// file still to be written is its resolved path (FileAccess::resolvedPath); a URL of no local
+// file, its standardized text.
 class FileIdentity {
 public:
     // The identity of what `url` names now.
     static FileIdentity of(const QUrl& url);
+    // The identity of an open file, whatever its path leads to now (another file, after a move
+    // over it by another program): what a writer that moved its file into place records.
+    static FileIdentity ofOpen(int descriptor);
 
     // True when a file was there.
     bool exists() const { return m_exists; }
 
     // Two identities taken at one moment are equal exactly when they name the same file. One
     // taken later equals one taken earlier while the file is still there, unchanged (wherever
-    // its folder went meanwhile), and never for a new file in its place.
+    // its folder went meanwhile), and never for a new file in its place nor for the file after
+    // anything wrote to it, renamed it or changed its attributes.
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 
 private:
+    static FileIdentity existing(const struct ::stat& status, quint64 generation);
+
     bool m_exists = false;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    quint64 m_generation = 0; // none where the file system gives none
+    qint64 m_changed = 0; // nanoseconds since the epoch
     qint64 m_modified = 0; // nanoseconds since the epoch
     qint64 m_size = 0;
     QString m_path;

@@ -75,7 +75,8 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     QList<QAbstractButton*> buttons;
     for (const QString& title : alert.buttons)
         buttons.append(box->addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
-    box->setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    box->setDefaultButton(
+        qobject_cast<QPushButton*>(buttons.value(alert.defaultButton, buttons.first())));
     // Closing the box answers with the last button, so every answer names a button.
     box->setEscapeButton(buttons.last());
     Answer answer(box, buttons);

@@ -10,7 +10,8 @@
 namespace ovrin {
 
 // An alert to the user: a message, an informative text below it, and its buttons in order
-// (the first is the default; the last answers a dismissal when there are several).
+// (the first is the default unless another is named; the last answers a dismissal when there
+// are several).
 struct Alert {
     enum class Style { informational, warning, critical };
 
@@ -18,6 +19,8 @@ struct Alert {
     QString message;
     QString informativeText;
     QStringList buttons;
+    // The button that Return presses: the safe one where the first destroys something.
+    int defaultButton = 0;
     // Whether the texts can be selected and copied (an address to copy).
     bool selectableText = false;
 };

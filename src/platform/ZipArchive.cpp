@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <libdeflate.h>
@@ -667,7 +668,7 @@ void ZipArchive::addEntry(const QString& path, EntryKind kind, qint64 uncompress
     m_state->pending.append(std::move(entry));
 }
 
-void ZipArchive::finish(const QDateTime& modified)
+FileIdentity ZipArchive::finish(const QDateTime& modified, const std::function<void()>& beforeMove)
 {
     if (!m_state || !m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for writing"));
@@ -695,11 +696,23 @@ void ZipArchive::finish(const QDateTime& modified)
             throw failure(systemMessage(errno));
     }
     const int fd = std::exchange(m_state->fd, -1);
+    // A second descriptor stays open past the move: what was moved into place is read from it,
+    // not from the path, which another program may have filled again by then.
+    const int kept = ::dup(fd);
+    if (kept < 0) {
+        const int error = errno;
+        ::close(fd);
+        throw failure(systemMessage(error));
+    }
+    const auto closeKept = qScopeGuard([kept] { ::close(kept); });
     if (::close(fd) != 0)
         throw failure(systemMessage(errno));
+    if (beforeMove)
+        beforeMove();
     if (::rename(m_state->temporaryPath.constData(), m_state->target.constData()) != 0)
         throw failure(systemMessage(errno));
     m_state->writing = false;
+    const FileIdentity written = FileIdentity::ofOpen(kept);
     // The rename itself reaches the disk only with its folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).path());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -712,6 +725,7 @@ void ZipArchive::finish(const QDateTime& modified)
         throw failure(systemMessage(syncError));
     m_state->pending.clear();
     m_state->pendingByName.clear();
+    return written;
 }
 
 QList<ZipArchive::Entry> ZipArchive::entries() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/FileAccess.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -72,8 +73,11 @@ public:
     // Writes the archive, forces it to disk, gives the file `modified` as its modification
     // date (when valid), only then moves it over the destination and forces the folder's
     // record of that move to disk too. Without a successful finish() the destination is left
-    // as it was.
-    void finish(const QDateTime& modified = {});
+    // as it was. `beforeMove`, when given, runs at the last moment before the move and may
+    // throw to leave the destination as it is (the archive is then dropped). Gives the identity
+    // of the file moved into place, read from the file itself after the move, whatever another
+    // program has put at its path since.
+    FileIdentity finish(const QDateTime& modified = {}, const std::function<void()>& beforeMove = {});
 
     // Every entry in stored order.
     QList<Entry> entries() const;

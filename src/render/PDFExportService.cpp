@@ -76,9 +76,9 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     return pass;
 }
 
-// The file QPdfWriter wrote, with the second drawings of heavy text taken out of its pages
-// and the text of every glyph given to its fonts; the file as written when it is not laid
-// out as QPdfWriter lays out its files.
+// The file QPdfWriter wrote, with the second drawings of heavy text taken out of its pages,
+// the text of every glyph given to its fonts and every font named; the file as written when
+// it is not laid out as QPdfWriter lays out its files.
 std::unique_ptr<QTemporaryFile> finished(Pass& pass)
 {
     std::optional<PDFObjects> objects = PDFObjects::read(*pass.file);
@@ -97,6 +97,8 @@ std::unique_ptr<QTemporaryFile> finished(Pass& pass)
     }
     // Without the glyphs' texts, a reader still gets what the fonts' own maps tell.
     pass.writer->writeTextMaps(*objects, contents);
+    // A font that stays unnamed still draws and reads as it should.
+    pass.writer->writeFontNames(*objects, contents);
     std::unique_ptr<QTemporaryFile> file = pdfFile();
     if (!file || !objects->write(*file) || !file->flush())
         return std::move(pass.file);

@@ -134,6 +134,16 @@ std::optional<QByteArray> PDFObjects::object(int number) const
     return text;
 }
 
+std::optional<QByteArray> PDFObjects::body(int number) const
+{
+    const std::optional<QByteArray> text = object(number);
+    const qsizetype start = text ? text->indexOf('\n') + 1 : -1;
+    const qsizetype end = text ? text->lastIndexOf("endobj") : -1;
+    if (start <= 0 || end < start)
+        return std::nullopt;
+    return text->mid(start, end - start);
+}
+
 std::optional<QByteArray> PDFObjects::streamData(int number) const
 {
     const std::optional<QByteArray> text = object(number);

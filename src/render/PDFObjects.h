@@ -22,6 +22,9 @@ public:
     // The whole text of an object, from "N 0 obj" on; none when there is no such object or
     // it cannot be read.
     std::optional<QByteArray> object(int number) const;
+    // An object's text between its "N 0 obj" line and "endobj", as replace takes it; none
+    // when there is no such object or it cannot be read.
+    std::optional<QByteArray> body(int number) const;
     // The data of a stream object, inflated when it is compressed; none when the object
     // is not a stream or its data does not inflate.
     std::optional<QByteArray> streamData(int number) const;

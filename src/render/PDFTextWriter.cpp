@@ -2,6 +2,7 @@
 
 #include "render/PDFObjects.h"
 #include "render/SlideLayout.h"
+#include "theme/FontVariation.h"
 
 #include <QGlyphRun>
 #include <QMap>
@@ -43,6 +44,42 @@ QList<WrittenRun> writtenRuns(const QByteArray& contents)
         }
     }
     return runs;
+}
+
+QList<WrittenRun> writtenRuns(const QList<QByteArray>& pageContents)
+{
+    QList<WrittenRun> runs;
+    for (const QByteArray& contents : pageContents)
+        runs += writtenRuns(contents);
+    return runs;
+}
+
+// A name as a PDF file writes it: what is not printable ASCII, the delimiters and the
+// number sign as "#XX".
+QByteArray pdfName(const QString& name)
+{
+    QByteArray written;
+    for (const char c : name.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 32 || byte >= 127 || QByteArrayLiteral("()<>[]{}/%#").contains(c))
+            written += '#' + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        else
+            written += c;
+    }
+    return written;
+}
+
+// Where the name of an entry "/<key> /<name>" goes when the engine wrote it empty (at most
+// a subset tag "ABCDEF+" before it): the offset in `text`; none when the entry is not there
+// or has a name.
+std::optional<qsizetype> emptyName(const QByteArray& text, const char* key)
+{
+    const QRegularExpression entry(
+        QStringLiteral("/%1 /([A-Z]{6}\\+)?(?=[\\s/<>\\[\\]()%])").arg(QLatin1String(key)));
+    const QRegularExpressionMatch match = entry.match(QString::fromLatin1(text));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.capturedEnd(0);
 }
 
 // The map QPdfWriter wrote for a font, from its "bfrange" lines: "<first> <last> <text of
@@ -280,9 +317,7 @@ QGlyphRun PDFTextWriter::inReadingOrder(const QGlyphRun& run, int font) const
 
 bool PDFTextWriter::writeTextMaps(PDFObjects& objects, const QList<QByteArray>& pageContents) const
 {
-    QList<WrittenRun> written;
-    for (const QByteArray& contents : pageContents)
-        written += writtenRuns(contents);
+    const QList<WrittenRun> written = writtenRuns(pageContents);
     if (written.size() != m_runs.size())
         return false;
     // By font object: each code's glyph as drawn, and the text it stands for.
@@ -322,6 +357,55 @@ bool PDFTextWriter::writeTextMaps(PDFObjects& objects, const QList<QByteArray>& 
     for (const auto& [number, cmap] : replaced)
         objects.replaceStream(number, cmap);
     return true;
+}
+
+bool PDFTextWriter::writeFontNames(PDFObjects& objects, const QList<QByteArray>& pageContents) const
+{
+    const QList<WrittenRun> written = writtenRuns(pageContents);
+    if (written.size() != m_runs.size())
+        return false;
+    // By font object: the font drawn with it.
+    QMap<int, int> drawnWith;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        if (!drawnWith.contains(written[i].font))
+            drawnWith.insert(written[i].font, m_runs[i].font);
+    }
+    const QRegularExpression descendant(QStringLiteral("/DescendantFonts \\[(\\d+) 0 R\\]"));
+    bool allNamed = true;
+    for (auto font = drawnWith.cbegin(); font != drawnWith.cend(); ++font) {
+        // The font, its CID font and the CID font's descriptor each carry the name.
+        const std::optional<QByteArray> type0 = objects.body(font.key());
+        const QRegularExpressionMatch cid = descendant.match(QString::fromLatin1(type0.value_or(QByteArray())));
+        const int cidNumber = cid.hasMatch() ? cid.captured(1).toInt() : 0;
+        const std::optional<QByteArray> cidFont = cid.hasMatch() ? objects.body(cidNumber) : std::nullopt;
+        const std::optional<int> descriptorNumber = cidFont ? PDFObjects::reference(*cidFont, "FontDescriptor") : std::nullopt;
+        const std::optional<QByteArray> descriptor = descriptorNumber ? objects.body(*descriptorNumber) : std::nullopt;
+        if (!type0 || !cidFont || !descriptor) {
+            allNamed = false;
+            continue;
+        }
+        const struct {
+            int number;
+            QByteArray body;
+            std::optional<qsizetype> name;
+        } entries[] = {
+            {font.key(), *type0, emptyName(*type0, "BaseFont")},
+            {cidNumber, *cidFont, emptyName(*cidFont, "BaseFont")},
+            {*descriptorNumber, *descriptor, emptyName(*descriptor, "FontName")},
+        };
+        if (std::none_of(std::begin(entries), std::end(entries), [](const auto& entry) { return entry.name.has_value(); }))
+            continue;
+        const QString name = postScriptName(m_fonts[font.value()]);
+        if (name.isEmpty()) {
+            allNamed = false;
+            continue;
+        }
+        for (const auto& entry : entries) {
+            if (entry.name)
+                objects.replace(entry.number, QByteArray(entry.body).insert(*entry.name, pdfName(name)));
+        }
+    }
+    return allNamed;
 }
 
 } // namespace ovrin

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -86,6 +87,19 @@ void SlideRenderView::paintImage(QPainter& painter, const SlideLayout::Image& im
 
 namespace {
 
+// The rectangle with its edges moved to the nearest pixel boundaries of the painter's device;
+// as it is where the painter is turned or sheared.
+QRectF onDevicePixels(const QPainter& painter, const QRectF& rect)
+{
+    const QTransform& toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || !toDevice.isInvertible())
+        return rect;
+    const QRectF device = toDevice.mapRect(rect);
+    const QRectF whole(QPointF(std::round(device.left()), std::round(device.top())),
+                       QPointF(std::round(device.right()), std::round(device.bottom())));
+    return toDevice.inverted().mapRect(whole);
+}
+
 void drawTable(QPainter& painter, const QRectF& rect, const SlideLayout::Table& table)
 {
     using Table = SlideLayout::Table;
@@ -144,7 +158,9 @@ void SlideRenderView::setTheme(Theme theme)
 void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
                             const SlideImageSource& images)
 {
-    const QRectF frame = SlideLayout::frame(rect);
+    // Fitted to the pixels the rectangle covers: at a fractional scale a widget's rectangle
+    // ends part-way across the window's last pixel.
+    const QRectF frame = SlideLayout::frame(onDevicePixels(painter, rect));
     if (frame.isEmpty())
         return;
     const double scale = frame.width() / SlideLayout::referenceWidth;
@@ -152,9 +168,12 @@ void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const Slide& 
 
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // A 16:9 slide rarely spans whole pixels (1366 x 768 holds 1365.33 x 768): its edges would
+    // be blended with what lies beside them, a grey line against the presenter's black. The
+    // background fills the nearest whole pixels; the content keeps the exact frame.
+    painter.fillRect(onDevicePixels(painter, frame), layout.background);
     painter.translate(frame.topLeft());
     painter.scale(scale, scale);
-    painter.fillRect(QRectF(0, 0, SlideLayout::referenceWidth, SlideLayout::referenceHeight), layout.background);
     if (!layout.visible.isEmpty()) {
         painter.setClipRect(layout.visible, Qt::IntersectClip);
         for (const SlideLayout::Block& block : layout.blocks) {

@@ -27,7 +27,8 @@ public:
     void setTheme(Theme theme);
 
     // Draws the slide into the largest 16:9 rectangle inside `rect`, centred; a rectangle
-    // without area draws nothing. The painter's state is left as it was.
+    // without area draws nothing. The slide's background ends on whole pixels of the device,
+    // so no edge is blended with what lies beside it. The painter's state is left as it was.
     static void paint(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
                       const SlideImageSource& images = SlideImageSource());
 

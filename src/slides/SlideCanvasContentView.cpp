@@ -21,7 +21,6 @@
 #include "ui/WidgetEffect.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -348,18 +347,18 @@ void SlideCanvasContentView::startDrag(const QUuid& blockId)
 {
     const Slide slide = m_slide.get();
     m_viewModel.setDraggingBlockId(blockId);
-    QPointer<SlideViewModel> viewModel(&m_viewModel);
-    auto* drag = new QDrag(this);
-    drag->setMimeData(dragData(slide, blockId));
+    QPixmap picture;
     const std::optional<qsizetype> index = indexOf(slide, blockId);
     if (index && m_layout)
-        drag->setPixmap(ContentBlockDragPreview::picture(slide.blocks[*index], *m_layout, m_scroll->viewport()->width(),
-                                                         devicePixelRatioF()));
-    const Qt::DropAction result = DragRunner::shared().run(*drag, Qt::MoveAction);
-    drag->deleteLater();
-    // Nothing took the drop: no delegate will clear the mark.
-    if (result == Qt::IgnoreAction && viewModel && viewModel->draggingBlockId() == blockId)
-        viewModel->setDraggingBlockId(std::nullopt);
+        picture = ContentBlockDragPreview::picture(slide.blocks[*index], *m_layout, m_scroll->viewport()->width(),
+                                                   devicePixelRatioF());
+    // The view model belongs to the canvas around this view and goes with it.
+    DragRunner::start(*this, {dragData(slide, blockId), picture, std::nullopt, Qt::MoveAction},
+                      [this, blockId](Qt::DropAction result) {
+                          // Nothing took the drop: no delegate will clear the mark.
+                          if (result == Qt::IgnoreAction && m_viewModel.draggingBlockId() == blockId)
+                              m_viewModel.setDraggingBlockId(std::nullopt);
+                      });
 }
 
 void SlideCanvasContentView::handleBackgroundTap()

@@ -41,7 +41,7 @@ void ToolbarColorButton::setPickerShown(bool shown)
         m_popover = new Popover(this);
         m_popover->setObjectName(QStringLiteral("colorPopover"));
         m_picker = new ExtendedColorPicker(m_current(), m_environment.theme().themeColors());
-        m_picker->setFixedHeight(popoverHeight);
+        m_picker->fitHeight(popoverHeight);
         connect(m_picker, &ExtendedColorPicker::selectedColorChanged, this,
                 ErrorBoundary::guarded(QStringLiteral("ToolbarColorButton"), [this](const QColor& colour) {
                     m_picked(colour);

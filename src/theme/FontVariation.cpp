@@ -11,9 +11,12 @@
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 #include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace ovrin {
 
@@ -126,25 +129,26 @@ QList<FontAxis> variationAxes(const QString& fontFile, int faceIndex)
     return axes;
 }
 
-QList<FontAxis> variationAxes(const QFont& font)
-{
-    FontRegistry::shared().ensureRegistered();
-    const QFontInfo info(font);
-    const QByteArray family = info.family().toUtf8();
+namespace {
 
+// The file and index (the instance in its high 16 bits) fontconfig draws a family's face of
+// a slant and weight from; none when it would draw another family.
+std::optional<std::pair<QString, int>> faceFile(const QString& familyName, bool italic, int weight)
+{
+    const QByteArray family = familyName.toUtf8();
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
-    FcPatternAddInteger(pattern, FC_SLANT, info.style() == QFont::StyleNormal ? FC_SLANT_ROMAN : FC_SLANT_ITALIC);
-    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(info.weight()));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenTypeDouble(weight));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
-        return {};
+        return std::nullopt;
 
-    QList<FontAxis> axes;
+    std::optional<std::pair<QString, int>> found;
     FcChar8* matchedFamily = nullptr;
     FcChar8* file = nullptr;
     int index = 0;
@@ -152,11 +156,104 @@ QList<FontAxis> variationAxes(const QFont& font)
         && QByteArray(reinterpret_cast<const char*>(matchedFamily)) == family
         && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
         FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        // The low 16 bits are the face; the high ones name an instance of it.
-        axes = variationAxes(QFile::decodeName(reinterpret_cast<const char*>(file)), index & 0xffff);
+        found = std::pair(QFile::decodeName(reinterpret_cast<const char*>(file)), index);
     }
     FcPatternDestroy(match);
-    return axes;
+    return found;
+}
+
+// The letters and digits of a name, as a made PostScript name keeps them.
+QString lettersAndDigits(const QString& text)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (c.unicode() < 128 && c.isLetterOrNumber())
+            kept.append(c);
+    }
+    return kept;
+}
+
+// A name the file gives, as it may stand for a PostScript name: printable ASCII without the
+// characters that end a name; empty when it has others.
+QString postScriptText(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() <= 32 || c.unicode() >= 127 || QStringLiteral("[](){}<>/%").contains(c))
+            return {};
+    }
+    return text;
+}
+
+// The name of a named instance (`instance` from 0): its own, where the file gives one, else
+// the family's (the variations prefix, else the typographic family, else the family), a
+// hyphen and the instance's style, in letters and digits only.
+QString instanceName(FT_Library library, FT_Face face, FT_Long instance)
+{
+    FT_MM_Var* variations = nullptr;
+    if (instance < 0 || !FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &variations) != 0)
+        return {};
+    QString name;
+    if (FT_ULong(instance) < variations->num_namedstyles) {
+        const FT_Var_Named_Style& style = variations->namedstyle[instance];
+        if (style.psid == 6 || (style.psid > 255 && style.psid < 32768))
+            name = postScriptText(sfntName(face, style.psid));
+        if (name.isEmpty()) {
+            QString prefix;
+            const FT_UInt familyNames[] = {TT_NAME_ID_VARIATIONS_PREFIX, TT_NAME_ID_TYPOGRAPHIC_FAMILY, TT_NAME_ID_FONT_FAMILY};
+            for (const FT_UInt id : familyNames) {
+                prefix = lettersAndDigits(sfntName(face, id));
+                if (!prefix.isEmpty())
+                    break;
+            }
+            const QString styleName = lettersAndDigits(sfntName(face, style.strid));
+            if (!prefix.isEmpty() && !styleName.isEmpty())
+                name = prefix + u'-' + styleName;
+        }
+    }
+    FT_Done_MM_Var(library, variations);
+    return name;
+}
+
+} // namespace
+
+QList<FontAxis> variationAxes(const QFont& font)
+{
+    FontRegistry::shared().ensureRegistered();
+    const QFontInfo info(font);
+    const std::optional<std::pair<QString, int>> file =
+        faceFile(info.family(), info.style() != QFont::StyleNormal, info.weight());
+    // The low 16 bits are the face; the high ones name an instance of it.
+    return file ? variationAxes(file->first, file->second & 0xffff) : QList<FontAxis>();
+}
+
+QString postScriptName(const QRawFont& font)
+{
+    // A font that draws is one fontconfig lists: no registration to wait for.
+    if (!font.isValid())
+        return {};
+    const std::optional<std::pair<QString, int>> file =
+        faceFile(font.familyName(), font.style() != QFont::StyleNormal, font.weight());
+    return file ? postScriptName(file->first, file->second) : QString();
+}
+
+QString postScriptName(const QString& fontFile, int index)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return {};
+    QString name;
+    FT_Face face = nullptr;
+    const QByteArray path = QFile::encodeName(fontFile);
+    if (FT_New_Face(library, path.constData(), index, &face) == 0) {
+        // An instance's name is made here, before FreeType is asked: where FreeType fails to
+        // make one, the face's names cannot be read any more.
+        name = instanceName(library, face, (index >> 16) - 1);
+        if (name.isEmpty())
+            name = postScriptText(QString::fromLatin1(FT_Get_Postscript_Name(face)));
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return name;
 }
 
 } // namespace ovrin

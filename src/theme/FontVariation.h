@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QRawFont>
 #include <QString>
 
 #include <optional>
@@ -25,5 +26,14 @@ int pixelSizeFor(double size);
 QList<FontAxis> variationAxes(const QFont& font);
 // The same for one face of a font file (the face index of the file, not of a named instance).
 QList<FontAxis> variationAxes(const QString& fontFile, int faceIndex = 0);
+
+// The PostScript name of the face a font draws with ("RobotoSlab-SemiBold"), as its file gives
+// it; empty when the file cannot be found or gives none. A named instance of a variable font
+// takes its own name where the file has one, else one made from the family's name and the
+// instance's style by the OpenType rule: FreeType 2.12 gives none for any instance of a family
+// whose name has a space.
+QString postScriptName(const QRawFont& font);
+// The same for one face of a font file; `index` names the instance in its high 16 bits.
+QString postScriptName(const QString& fontFile, int index);
 
 } // namespace ovrin

@@ -354,6 +354,10 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
     case SH_UnderlineShortcut:
         // An open menu shows its letters; elsewhere they show while Alt is held, as the desktop does.
         return altHeld || qobject_cast<const QMenu*>(widget) ? 1 : 0;
+    case SH_MenuBar_AltKeyNavigation:
+        // Alt alone does nothing, as in the desktop's own applications: it takes no keys away
+        // into the menu bar. Alt with a title's letter opens that menu, F10 the first.
+        return 0;
     case SH_DialogButtonBox_ButtonsHaveIcons: return 0;
     case SH_ComboBox_Popup: return 1;
     case SH_ScrollBar_ContextMenu: return 0;

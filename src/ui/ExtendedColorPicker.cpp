@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace ovrin {
 
@@ -66,6 +67,9 @@ ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QLis
     m_grid->setHorizontalSpacing(columnSpacing);
     m_grid->setVerticalSpacing(rowSpacing);
     m_scroll->setWidget(m_gridHost);
+    // The list moves by whole rows: a step is a row, and wherever it is moved to (keys, the
+    // focus, a wheel) it settles with a whole row at its top.
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ExtendedColorPicker::snapToRow);
     // The scroll area fills its content; the panel behind the picker shows through instead.
     m_gridHost->setAutoFillBackground(false);
 
@@ -192,6 +196,158 @@ void ExtendedColorPicker::placeGrid(int columns)
     }
     // The rows keep to the top; the room below stays empty.
     m_grid->setRowStretch(row, 1);
+    refit();
+}
+
+QList<ExtendedColorPicker::Row> ExtendedColorPicker::rowSpans() const
+{
+    // As the grid lays them out: each row as high as what it holds, rowSpacing apart.
+    QList<Row> spans;
+    const int columns = std::max(1, m_columns);
+    const int swatchHeight = m_swatches.isEmpty() ? 0 : m_swatches.constFirst()->sizeHint().height();
+    int top = m_grid->contentsMargins().top();
+    const auto add = [&](int height, bool title) {
+        spans.append({top, top + height, title});
+        top += height + rowSpacing;
+    };
+    for (qsizetype s = 0; s < m_sections.size(); ++s) {
+        const auto [header, first] = m_sections[s];
+        const qsizetype end = s + 1 < m_sections.size() ? m_sections[s + 1].second : m_swatches.size();
+        if (header)
+            add(header->sizeHint().height(), true);
+        for (qsizetype i = first; i < end; i += columns)
+            add(swatchHeight, false);
+    }
+    return spans;
+}
+
+QList<QRect> ExtendedColorPicker::rows() const
+{
+    QList<QRect> shown;
+    for (const Row& row : rowSpans())
+        shown.append(QRect(0, row.top, m_gridHost->width(), row.bottom - row.top));
+    return shown;
+}
+
+void ExtendedColorPicker::fitHeight(int height)
+{
+    m_wantedHeight = height;
+    refit();
+}
+
+void ExtendedColorPicker::refit()
+{
+    if (m_wantedHeight <= 0)
+        return;
+    const QList<Row> spans = rowSpans();
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    const int heading = column->itemAt(0)->sizeHint().height();
+    // The room below the last row shown, as below the list's end.
+    const int foot = m_grid->contentsMargins().bottom();
+    const int wanted = m_wantedHeight - heading - foot;
+    // The row ending nearest the height wanted; not a title alone at the list's foot.
+    qsizetype last = 0;
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        if (std::abs(spans[i].bottom - wanted) < std::abs(spans[last].bottom - wanted))
+            last = i;
+    if (spans.value(last).title && last + 1 < spans.size()) {
+        if (heading + spans[last + 1].bottom + foot <= maximumPickerHeight || last == 0)
+            ++last;
+        else
+            --last;
+    }
+    const int list = spans.isEmpty() ? 0 : spans[last].bottom;
+    column->setContentsMargins(sidePadding, 0, sidePadding, foot);
+    m_scroll->setFixedHeight(list);
+    setFixedHeight(heading + list + foot);
+    // The last rows can come up to the list's top edge.
+    const QList<int> starts = rowStarts();
+    m_gridHost->setMinimumHeight(starts.isEmpty() ? 0 : starts.constLast() + list);
+    clipToWholeRows();
+}
+
+QList<int> ExtendedColorPicker::rowStarts() const
+{
+    const QList<Row> spans = rowSpans();
+    const int visible = m_scroll->maximumHeight() < QWIDGETSIZE_MAX ? m_scroll->maximumHeight() : m_scroll->viewport()->height();
+    QList<int> starts;
+    for (const Row& row : spans) {
+        starts.append(row.top);
+        // Past the start from which the last row shows whole, there is nothing more to see.
+        if (spans.constLast().bottom - row.top <= visible)
+            break;
+    }
+    if (!starts.isEmpty())
+        starts.first() = 0;
+    return starts;
+}
+
+void ExtendedColorPicker::snapToRow(int value)
+{
+    if (m_wantedHeight <= 0)
+        return;
+    const QList<int> starts = rowStarts();
+    if (starts.isEmpty())
+        return;
+    // Moved down, it settles on the next row's start; moved up, on the one above: a row brought
+    // into view (the focus, a key) is then whole.
+    int settled = value > m_scrolledTo ? starts.constLast() : starts.constFirst();
+    if (value > m_scrolledTo) {
+        for (const int start : starts)
+            if (start >= value) {
+                settled = start;
+                break;
+            }
+    } else {
+        for (const int start : starts)
+            if (start <= value)
+                settled = start;
+    }
+    m_scrolledTo = settled;
+    if (settled != value) {
+        m_scroll->verticalScrollBar()->setValue(settled);
+        return;
+    }
+    clipToWholeRows();
+}
+
+void ExtendedColorPicker::stepRows(int rows)
+{
+    const QList<int> starts = rowStarts();
+    if (starts.isEmpty())
+        return;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        if (starts[i] <= m_scroll->verticalScrollBar()->value())
+            at = i;
+    const int target = starts[std::clamp<qsizetype>(at + rows, 0, starts.size() - 1)];
+    m_scrolledTo = target;
+    m_scroll->verticalScrollBar()->setValue(target);
+    clipToWholeRows();
+}
+
+void ExtendedColorPicker::clipToWholeRows()
+{
+    if (m_wantedHeight <= 0)
+        return;
+    // What the list's edges would cut is not shown: the room stays empty until the row is whole.
+    const int offset = m_scroll->verticalScrollBar()->value();
+    const int visible = m_scroll->maximumHeight();
+    int top = -1, bottom = 0;
+    for (const Row& row : rowSpans()) {
+        if (row.top >= offset && row.bottom <= offset + visible) {
+            top = top < 0 ? row.top : top;
+            bottom = row.bottom;
+        }
+    }
+    QWidget* viewport = m_scroll->viewport();
+    if (top < 0) {
+        viewport->clearMask();
+        return;
+    }
+    // Half the gap around them shows too: a focus ring around a swatch reaches into it.
+    const int reach = rowSpacing / 2;
+    viewport->setMask(QRegion(0, std::max(0, top - offset - reach), viewport->width() + 1, bottom - top + 2 * reach));
 }
 
 void ExtendedColorPicker::refreshSelection()
@@ -207,8 +363,19 @@ QToolButton* ExtendedColorPicker::colorWell() const { return m_well; }
 bool ExtendedColorPicker::eventFilter(QObject* watched, QEvent* event)
 {
     // The columns follow the width the grid is given.
-    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize) {
         placeGrid(columnCount(m_scroll->viewport()->width()));
+        clipToWholeRows();
+    }
+    // A notch of the wheel, or a touchpad's swipe as long, moves the list by one row.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel && m_wantedHeight > 0) {
+        m_wheelRest += static_cast<QWheelEvent*>(event)->angleDelta().y();
+        for (; m_wheelRest >= QWheelEvent::DefaultDeltasPerStep; m_wheelRest -= QWheelEvent::DefaultDeltasPerStep)
+            stepRows(-1);
+        for (; m_wheelRest <= -QWheelEvent::DefaultDeltasPerStep; m_wheelRest += QWheelEvent::DefaultDeltasPerStep)
+            stepRows(1);
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

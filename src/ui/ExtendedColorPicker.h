@@ -42,6 +42,14 @@ public:
     // How many columns of at least minimumCell fit in a grid width.
     static int columnCount(int gridWidth);
 
+    // Takes about `height` in all, as the popover around it asks: its list shows the whole
+    // rows that come nearest, ending on a row of swatches rather than on a section's title.
+    // The list then scrolls by whole rows, and a row the list's edge would cut is not shown.
+    void fitHeight(int height);
+    // Where the list's rows lie in its content, top to bottom, section titles included.
+    QList<QRect> rows() const;
+    QScrollArea* scrollArea() const { return m_scroll; }
+
     QList<CircleColorButton*> swatches() const { return m_swatches; }
     // The dialog behind the colour well, once opened.
     QColorDialog* colorDialog() const;
@@ -65,6 +73,19 @@ private:
     void rebuildSwatches();
     void placeGrid(int columns);
     void refreshSelection();
+    // The list's rows as the grid lays them out: each row's top, bottom and whether it is a title.
+    struct Row {
+        int top;
+        int bottom;
+        bool title;
+    };
+    QList<Row> rowSpans() const;
+    void refit();
+    // The scroll positions at which the list starts with a whole row and can end with its last.
+    QList<int> rowStarts() const;
+    void snapToRow(int value);
+    void stepRows(int rows);
+    void clipToWholeRows();
 
     QColor m_selectedColor;
     QList<QColor> m_themeColors;
@@ -77,6 +98,9 @@ private:
     // Where each section starts in m_swatches, with its header (none without theme colours).
     QList<std::pair<QLabel*, int>> m_sections;
     int m_columns = 0;
+    int m_wantedHeight = 0;
+    int m_scrolledTo = 0;
+    int m_wheelRest = 0;
 };
 
 } // namespace ovrin

@@ -271,16 +271,20 @@ void OvrinBadgeCard::setConfiguration(const BadgeConfiguration& configuration)
     update();
 }
 
+QRectF OvrinBadgeCard::frameOf(double cardWidth, double lanyardHeight)
+{
+    const Metrics m = metrics(cardWidth, lanyardHeight);
+    return {sideRoom, std::max(2 * m.lanyardHeight, 0.65 * m.clipHeight) + flatPad, m.width, m.height};
+}
+
 double OvrinBadgeCard::topRoom() const
 {
-    const Metrics m = metrics(m_configuration.cardWidth, m_configuration.lanyardHeight);
-    return std::max(2 * m.lanyardHeight, 0.65 * m.clipHeight) + flatPad;
+    return cardFrame().top();
 }
 
 QRectF OvrinBadgeCard::cardFrame() const
 {
-    const Metrics m = metrics(m_configuration.cardWidth, m_configuration.lanyardHeight);
-    return {sideRoom, topRoom(), m.width, m.height};
+    return frameOf(m_configuration.cardWidth, m_configuration.lanyardHeight);
 }
 
 QSize OvrinBadgeCard::sizeHint() const

@@ -74,6 +74,8 @@ public:
 
     // The w x H frame of the card in widget coordinates.
     QRectF cardFrame() const;
+    // The same for a card of that width and lanyard.
+    static QRectF frameOf(double cardWidth, double lanyardHeight);
     QSize sizeHint() const override;
 
     static constexpr double hoverRadius = 30;

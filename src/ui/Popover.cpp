@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ovrin {
 
 Popover::Popover(QWidget* anchor)
@@ -27,7 +30,8 @@ Popover::Popover(QWidget* anchor)
     }
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(m_shadowMargin, m_shadowMargin, m_shadowMargin, m_shadowMargin);
+    // The arrow's band lies on the side of the anchor: above the panel until placed.
+    layout->setContentsMargins(m_shadowMargin, m_shadowMargin + arrowHeight, m_shadowMargin, m_shadowMargin);
     m_anchorWindow->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
@@ -69,25 +73,116 @@ void Popover::place()
 {
     if (!m_anchor)
         return;
-    const QSize size = sizeHint().expandedTo(minimumSizeHint());
-    setGeometry(QRect(positionFor(size), size));
+    placeAt(sizeHint().expandedTo(minimumSizeHint()));
 }
 
-QPoint Popover::positionFor(QSize size) const
+void Popover::placeAt(QSize size)
 {
     const QRect anchor(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
-    QScreen* screen = m_anchor->screen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), QSize(4096, 4096));
-    // Below the anchor, centred on it; above it when there is no room below. The panel's edge,
-    // not the shadow margin around it, keeps the gap.
+    // The window holds the shadow around the panel, so the panel keeps the larger of the
+    // screen margin and the shadow's from the screen's edge, with the shadow on the screen.
     const int margin = m_shadowMargin;
-    int x = anchor.center().x() - size.width() / 2;
-    int y = anchor.bottom() + 1 + gap - margin;
-    if (y + size.height() > available.bottom() + 1 + margin && anchor.top() - gap - size.height() + margin >= available.top() - margin)
-        y = anchor.top() - gap - size.height() + margin;
-    x = std::clamp(x, available.left() - margin, std::max(available.left() - margin, available.right() + 1 + margin - size.width()));
-    y = std::clamp(y, available.top() - margin, std::max(available.top() - margin, available.bottom() + 1 + margin - size.height()));
+    const QRect room = roomOnScreen(m_anchor, std::max(0, screenMargin - margin));
+    // The panel's edge, not the arrow or the shadow, keeps the gap from the anchor.
+    const int offset = gap - arrowHeight - margin;
+    bool above = false;
+    const QPoint at = besideAnchor(anchor, size, anchor.center().x() - size.width() / 2, offset, room, &above);
+    setSide(above);
+    if (size == this->size())
+        move(at);
+    else
+        setGeometry(QRect(at, size));
+    const double left = at.x() + margin;
+    const double right = at.x() + size.width() - margin;
+    const double tip = arrowTipX(QRectF(anchor).center().x(), left, right) - at.x();
+    if (tip != m_arrowX) {
+        m_arrowX = tip;
+        update();
+    }
+    if (m_shadowMargin == 0)
+        setMask(QRegion(outline(panelRect()).toFillPolygon().toPolygon()));
+}
+
+QPoint Popover::besideAnchor(const QRect& anchor, QSize size, int wantedX, int offset, const QRect& area, bool* above)
+{
+    const int below = anchor.bottom() + 1 + offset;
+    const int over = anchor.top() - offset - size.height();
+    // Below when it fits there; above when it fits only there; else on the roomier side.
+    bool up = false;
+    if (below + size.height() > area.bottom() + 1) {
+        const int roomBelow = area.bottom() + 1 - below;
+        const int roomAbove = anchor.top() - offset - area.top();
+        up = over >= area.top() || roomAbove > roomBelow;
+    }
+    if (above)
+        *above = up;
+    // A window larger than the area keeps its top or left edge in it.
+    const int x = std::clamp(wantedX, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y = std::clamp(up ? over : below, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
     return {x, y};
+}
+
+QRect Popover::roomOnScreen(const QWidget* widget, int margin)
+{
+    QScreen* screen = widget ? widget->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+    return available.adjusted(margin, margin, -margin, -margin);
+}
+
+double Popover::arrowTipX(double anchorCentreX, double panelLeft, double panelRight)
+{
+    const double first = panelLeft + cornerRadius + arrowWidth / 2.0;
+    const double last = panelRight - cornerRadius - arrowWidth / 2.0;
+    if (first > last)
+        return (panelLeft + panelRight) / 2;
+    return std::clamp(anchorCentreX, first, last);
+}
+
+void Popover::setSide(bool above)
+{
+    m_above = above;
+    const int margin = m_shadowMargin;
+    const QMargins wanted(margin, margin + (above ? 0 : arrowHeight), margin, margin + (above ? arrowHeight : 0));
+    if (layout()->contentsMargins() != wanted) {
+        layout()->setContentsMargins(wanted);
+        update();
+    }
+}
+
+QRectF Popover::panelRect() const
+{
+    // A fractional scale rounds the window's size to whole device pixels, down as often as up:
+    // the panel ends on the last pixel the window surely has.
+    const double ratio = devicePixelRatioF();
+    const double wide = std::floor(width() * ratio) / ratio;
+    const double high = std::floor(height() * ratio) / ratio;
+    const int margin = m_shadowMargin;
+    return QRectF(margin, margin + (m_above ? 0 : arrowHeight), wide - 2 * margin, high - 2 * margin - arrowHeight);
+}
+
+QPointF Popover::arrowTip() const
+{
+    const QRectF panel = panelRect();
+    return {m_arrowX, m_above ? panel.bottom() + arrowHeight : panel.top() - arrowHeight};
+}
+
+QPainterPath Popover::outline(const QRectF& panel) const
+{
+    QPainterPath shape = ContinuousCorners::roundedRect(panel, cornerRadius);
+    const double base = m_above ? panel.bottom() : panel.top();
+    const double tip = m_above ? base + arrowHeight : base - arrowHeight;
+    // The arrow's base reaches into the panel, so the two make one outline.
+    const double into = m_above ? -1 : 1;
+    QPainterPath arrow;
+    arrow.moveTo(m_arrowX - arrowWidth / 2.0, base + into);
+    arrow.lineTo(m_arrowX - arrowWidth / 2.0, base);
+    arrow.lineTo(m_arrowX, tip);
+    arrow.lineTo(m_arrowX + arrowWidth / 2.0, base);
+    arrow.lineTo(m_arrowX + arrowWidth / 2.0, base + into);
+    arrow.closeSubpath();
+    return shape.united(arrow);
 }
 
 void Popover::setOpen(bool open)
@@ -167,26 +262,25 @@ void Popover::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     // A content that changes its size (a page, a mode) keeps the panel on its anchor.
     if (m_open && m_anchor)
-        move(positionFor(size()));
-    if (m_shadowMargin == 0)
-        setMask(ContinuousCorners::mask(rect(), cornerRadius));
+        placeAt(size());
+    else if (m_shadowMargin == 0)
+        setMask(QRegion(outline(panelRect()).toFillPolygon().toPolygon()));
 }
 
 void Popover::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int margin = m_shadowMargin;
-    const QRectF panel = QRectF(rect()).adjusted(margin, margin, -margin, -margin);
+    const QRectF panel = panelRect();
     // A soft shadow of a few stacked, fading outlines.
-    for (int i = 1; i <= 8 && margin > 0; ++i) {
+    for (int i = 1; i <= 8 && m_shadowMargin > 0; ++i) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, 5));
         painter.drawPath(ContinuousCorners::roundedRect(panel.adjusted(-i * 0.9, -i * 0.6, i * 0.9, i * 1.2), cornerRadius + i));
     }
     painter.setPen(QPen(QColor(0, 0, 0, 38), 1));
     painter.setBrush(NamedColors::simpleBackground());
-    painter.drawPath(ContinuousCorners::roundedRect(panel.adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+    painter.drawPath(outline(panel.adjusted(0.5, 0.5, -0.5, -0.5)));
 }
 
 } // namespace ovrin

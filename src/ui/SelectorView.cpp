@@ -5,6 +5,7 @@
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/Popover.h"
 #include "ui/ShownAsIs.h"
 
 #include <QHBoxLayout>
@@ -153,7 +154,10 @@ SelectorView::SelectorView(const QString& selectionTitle, const QString& default
     m_menu->setAttribute(Qt::WA_NoMouseReplay);
     connect(m_button, &QToolButton::pressed, this, [this] {
         m_button->setDown(false);
-        m_menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height() + 2)));
+        // Below the button, its left edge at the button's, kept inside the screen as a popover is.
+        m_menu->ensurePolished();
+        const QRect anchor(m_button->mapToGlobal(QPoint(0, 0)), m_button->size());
+        m_menu->popup(Popover::besideAnchor(anchor, m_menu->sizeHint(), anchor.left(), 2, Popover::roomOnScreen(m_button)));
     });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

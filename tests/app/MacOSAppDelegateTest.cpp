@@ -515,8 +515,10 @@ TEST_F(MacOSAppDelegateTest, EveryWindowButThePresenterGetsAMenuBar)
 {
     QStringList given;
     app->setMenuHook([&given](QWidget* window, MacOSAppDelegate::Menus menus) {
-        given << QStringLiteral("%1 %2").arg(window->metaObject()->className(),
-                                             menus == MacOSAppDelegate::Menus::bar ? "bar" : "actions");
+        const char* kind = menus == MacOSAppDelegate::Menus::bar         ? "bar"
+                           : menus == MacOSAppDelegate::Menus::editorBar ? "editor bar"
+                                                                         : "actions";
+        given << QStringLiteral("%1 %2").arg(window->metaObject()->className(), kind);
     });
     app->showHelpWindow(0);
     app->showNewPresentationWindow();
@@ -524,7 +526,7 @@ TEST_F(MacOSAppDelegateTest, EveryWindowButThePresenterGetsAMenuBar)
     app->openPresentationWindow(PresentationDocument::make(deck()), std::nullopt);
     app->openEditorWindow(openedDocument(savedFile()));
     EXPECT_EQ(given, QStringList({"QWidget bar", "QWidget bar", "QWidget bar", "ovrin::PresentationWindow actions",
-                                  "ovrin::PresentationEditView bar"}));
+                                  "ovrin::PresentationEditView editor bar"}));
 }
 
 TEST_F(MacOSAppDelegateTest, TheDesktopOpenPanelAsksForOneDocumentWithoutBlocking)

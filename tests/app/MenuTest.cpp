@@ -105,18 +105,30 @@ protected:
         return action;
     }
 
-    QMenu* menu(const QString& name)
+    // A menu of the bar, or a submenu, by name; by default through an editor's bar, which holds
+    // every menu.
+    QMenu* menu(const QString& name, QMenuBar* bar = nullptr)
     {
-        for (QMenu* top : controller.commands().menus()) {
-            if (top->objectName() == name)
-                return top;
-            if (auto* inner = top->findChild<QMenu*>(name))
-                return inner;
+        QList<QAction*> pending = (bar ? bar : editorBar)->actions();
+        while (!pending.isEmpty()) {
+            if (QMenu* found = pending.takeFirst()->menu()) {
+                if (found->objectName() == name)
+                    return found;
+                pending += found->actions();
+            }
         }
         return nullptr;
     }
 
-    bool present(const QString& menuName) { return menu(menuName)->menuAction()->isVisible(); }
+    // The titles a bar shows.
+    static QStringList titlesShown(QMenuBar* bar)
+    {
+        QStringList titles;
+        for (QAction* title : bar->actions())
+            if (title->isVisible())
+                titles << title->text();
+        return titles;
+    }
 
     QStringList recentTitles()
     {
@@ -136,45 +148,54 @@ protected:
     FakeUpdater updater;
     CommandCoordinator coordinator;
     MenuController controller{coordinator, updater};
+    QMainWindow editorWindow;
+    QMenuBar* editorBar = controller.installMenuBar(&editorWindow, WindowType::document);
 };
+
+const QStringList sharedTitles = {"&Ovrin", "&File", "&Edit", "&View", "&Help"};
+const QStringList editorTitles = {"&Ovrin", "&File", "&Edit", "&View", "&Insert", "&Play", "&Help"};
 
 } // namespace
 
-TEST_F(Menus, EnabledItemsAndOwnMenusFollowTheFocus)
+// Enabled states follow the focused window; which menus a bar shows follows its own window's
+// kind alone: an editor's bar keeps Insert and Play while the launcher is active, and the
+// launcher's never shows them while an editor is.
+TEST_F(Menus, EnabledItemsFollowTheFocusAndEachBarKeepsItsOwnMenus)
 {
+    QMainWindow launcherWindow;
+    QMenuBar* launcherBar = controller.installMenuBar(&launcherWindow, WindowType::launcher);
     struct Case {
         const char* name;
         std::function<void(CommandCoordinator&)> enter;
-        bool ownMenus;
         QStringList enabled;
     };
     const QList<Case> cases = {
-        {"nothing focused", [](CommandCoordinator& c) { c.unregisterWindow(); }, false, {}},
-        {"launcher", [](CommandCoordinator& c) { c.registerLauncherWindow(); }, false, {}},
-        {"slides, undo, blocks", inSlides, true,
+        {"nothing focused", [](CommandCoordinator& c) { c.unregisterWindow(); }, {}},
+        {"launcher", [](CommandCoordinator& c) { c.registerLauncherWindow(); }, {}},
+        {"slides, undo, blocks", inSlides,
          exportItems + slideItems + playItems
              + QStringList{QStringLiteral("undoItem"), QStringLiteral("switchToArcModeItem")}},
         {"arc, empty arc",
          [](CommandCoordinator& c) { c.registerDocumentWindow(focusedId, EditorMode::arc, false, false, false, false); },
-         true, exportItems + sectionItems},
-        {"arc with blocks, both histories", inArcWithBlocks, true,
+         exportItems + sectionItems},
+        {"arc with blocks, both histories", inArcWithBlocks,
          exportItems + sectionItems + playItems
              + QStringList{QStringLiteral("undoItem"), QStringLiteral("redoItem"),
                            QStringLiteral("switchToSlidesModeItem")}},
         // The editor reports no history and no blocks while drafting.
         {"arc, drafting",
          [](CommandCoordinator& c) { c.registerDocumentWindow(focusedId, EditorMode::arc, false, false, false, true); },
-         false, exportItems},
-        // Drafting with values the editor never sends: the menus still hide and disable.
+         exportItems},
+        // Drafting with values the editor never sends: Insert and Play still do nothing.
         {"slides, drafting, flags set",
          [](CommandCoordinator& c) { c.registerDocumentWindow(focusedId, EditorMode::slides, true, true, true, true); },
-         false, exportItems + QStringList{QStringLiteral("undoItem"), QStringLiteral("redoItem")}},
+         exportItems + QStringList{QStringLiteral("undoItem"), QStringLiteral("redoItem")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.enter(coordinator);
-        EXPECT_EQ(present(QStringLiteral("insertMenu")), c.ownMenus);
-        EXPECT_EQ(present(QStringLiteral("playMenu")), c.ownMenus);
+        EXPECT_EQ(titlesShown(editorBar), editorTitles);
+        EXPECT_EQ(titlesShown(launcherBar), sharedTitles);
         for (const QString& name : guardedItems)
             EXPECT_EQ(item(name)->isEnabled(), c.enabled.contains(name)) << name.toStdString();
         for (const QString& name : alwaysEnabled)
@@ -185,9 +206,13 @@ TEST_F(Menus, EnabledItemsAndOwnMenusFollowTheFocus)
 TEST_F(Menus, MenusComeInTheirOrderWithTheirTitlesAndShortcuts)
 {
     QStringList titles;
-    for (QMenu* m : controller.commands().menus())
+    for (QMenu* m : controller.commands().menusFor(WindowType::document, &editorWindow))
         titles << m->title();
-    EXPECT_EQ(titles, QStringList({"&Ovrin", "&File", "&Edit", "&View", "&Insert", "&Play", "&Help"}));
+    EXPECT_EQ(titles, editorTitles);
+    titles.clear();
+    for (QMenu* m : controller.commands().menusFor(WindowType::launcher, &editorWindow))
+        titles << m->title();
+    EXPECT_EQ(titles, sharedTitles);
     const std::pair<const char*, const char*> shortcuts[] = {
         {"newPresentationItem", "Ctrl+N"}, {"openItem", "Ctrl+O"},          {"saveItem", "Ctrl+S"},
         {"undoItem", "Ctrl+Z"},            {"redoItem", "Ctrl+Shift+Z"},    {"switchToArcModeItem", "Ctrl+1"},
@@ -207,7 +232,7 @@ TEST_F(Menus, AltAndTheUnderlinedLetterOpenEachMenuOfTheBar)
     QMainWindow window;
     auto* field = new QLineEdit(&window);
     window.setCentralWidget(field);
-    QMenuBar* bar = controller.installMenuBar(&window);
+    QMenuBar* bar = controller.installMenuBar(&window, WindowType::document);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     field->setFocus();
@@ -228,6 +253,68 @@ TEST_F(Menus, AltAndTheUnderlinedLetterOpenEachMenuOfTheBar)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !title->menu()->isVisible(); }, 2000));
     }
     EXPECT_EQ(letters.size(), bar->actions().size());
+}
+
+// Two editors: the one whose arc drafting overlay is open hides Insert and Play from its own bar,
+// underlined letters and all, and the other keeps them, whichever is active.
+TEST_F(Menus, AnEditorHidesItsOwnMenusWhileItDrafts)
+{
+    QMainWindow drafting;
+    auto* field = new QLineEdit;
+    drafting.setCentralWidget(field);
+    QMenuBar* draftingBar = controller.installMenuBar(&drafting, WindowType::document);
+    inArcWithBlocks(coordinator);
+
+    MenuController::showDocumentMenus(&drafting, false);
+    EXPECT_EQ(titlesShown(draftingBar), sharedTitles);
+    EXPECT_EQ(titlesShown(editorBar), editorTitles);
+    drafting.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&drafting));
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_I, Qt::AltModifier);
+    QTest::qWait(50);
+    EXPECT_FALSE(menu(QStringLiteral("insertMenu"), draftingBar)->isVisible()) << "Alt+I while Insert is hidden";
+
+    MenuController::showDocumentMenus(&drafting, true);
+    EXPECT_EQ(titlesShown(draftingBar), editorTitles);
+    QTest::keyClick(field, Qt::Key_I, Qt::AltModifier);
+    QMenu* insert = menu(QStringLiteral("insertMenu"), draftingBar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return insert->isVisible(); }, 2000)) << "Alt+I once Insert is back";
+    EXPECT_NE(insert, menu(QStringLiteral("insertMenu"))) << "each editor's bar has an Insert of its own";
+    QTest::keyClick(insert, Qt::Key_Escape);
+}
+
+// Alt alone does nothing (see AppLookTest); F10 opens the bar's first menu with its first item
+// taken: Right goes on to the next menu, Return chooses, and Escape closes the menu and gives
+// the keys back.
+TEST_F(Menus, F10OpensTheFirstMenuWithTheKeys)
+{
+    QMainWindow window;
+    auto* field = new QLineEdit;
+    window.setCentralWidget(field);
+    QMenuBar* bar = controller.installMenuBar(&window, WindowType::launcher);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QMenu* first = menu(QStringLiteral("ovrinMenu"), bar);
+    QMenu* file = menu(QStringLiteral("fileMenu"), bar);
+
+    QTest::keyClick(field, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible(); }, 2000));
+    EXPECT_EQ(first->activeAction(), item(QStringLiteral("checkForUpdatesItem")));
+    QTest::keyClick(first, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible() && !first->isVisible(); }, 2000));
+    EXPECT_EQ(file->activeAction(), item(QStringLiteral("newPresentationItem")));
+    QTest::keyClick(file, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file->isVisible(); }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+
+    QTest::keyClick(field, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible(); }, 2000));
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updater.checks == 1; }, 2000)) << "Check for Updates chosen";
+    EXPECT_FALSE(first->isVisible());
 }
 
 TEST_F(Menus, EachItemReachesItsOperation)
@@ -396,7 +483,7 @@ TEST_F(Menus, EditItemsGoToTheFocusedTextWidgetOrTheNearestEditCommands)
 TEST_F(Menus, LetterShortcutsLeaveTypingAloneAndActOnlyWhileInsertIsPresent)
 {
     QMainWindow window;
-    QMenuBar* bar = controller.installMenuBar(&window);
+    QMenuBar* bar = controller.installMenuBar(&window, WindowType::document);
     ASSERT_EQ(window.menuBar(), bar);
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
@@ -428,7 +515,7 @@ TEST_F(Menus, LetterShortcutsLeaveTypingAloneAndActOnlyWhileInsertIsPresent)
     EXPECT_EQ(posted[0][0].toString(), QStringLiteral("app.ovrin.Ovrin.commandAddImageBlock"));
     EXPECT_EQ(posted[1][0].toString(), QStringLiteral("app.ovrin.Ovrin.commandAddTextBlock"));
 
-    // While drafting the Insert menu is gone, and its letters with it.
+    // While drafting Insert's items do nothing, and its letters with them.
     coordinator.registerDocumentWindow(focusedId, EditorMode::slides, false, false, false, true);
     QTest::keyClick(canvas, Qt::Key_I);
     EXPECT_EQ(posted.size(), 2);
@@ -472,13 +559,13 @@ TEST_F(Menus, PicturesOfTheOpenMenus)
     test::writeAll(talk, "x");
     RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
     QMainWindow window;
-    controller.installMenuBar(&window);
+    QMenuBar* bar = controller.installMenuBar(&window, WindowType::document);
     window.setCentralWidget(new QWidget);
     window.resize(640, 360);
     coordinator.registerDocumentWindow(focusedId, EditorMode::slides, true, false, true, false);
     test::snapshot(&window, QStringLiteral("menus-bar"));
     for (const char* name : {"ovrinMenu", "fileMenu", "editMenu", "viewMenu", "insertMenu", "playMenu", "helpMenu"}) {
-        QMenu* open = menu(QString::fromLatin1(name));
+        QMenu* open = menu(QString::fromLatin1(name), bar);
         open->popup(window.mapToGlobal(QPoint(0, 30)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
         const QImage picture = open->grab().toImage();
@@ -487,7 +574,7 @@ TEST_F(Menus, PicturesOfTheOpenMenus)
         open->hide();
     }
     coordinator.registerDocumentWindow(focusedId, EditorMode::arc, false, false, false, false);
-    QMenu* sections = menu(QStringLiteral("sectionMenu"));
+    QMenu* sections = menu(QStringLiteral("sectionMenu"), bar);
     sections->popup(window.mapToGlobal(QPoint(0, 30)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sections));
     test::saveSnapshot(sections->grab().toImage(), QStringLiteral("menus-insert-section"));

@@ -7,6 +7,7 @@
 #include "backend/AuthManager.h"
 #include "backend/CredentialStore.h"
 #include "document/DocumentCoordinator.h"
+#include "document/OvrnFileManager.h"
 #include "platform/Defaults.h"
 #include "platform/ProcessMark.h"
 #include "platform/Prompter.h"
@@ -235,6 +236,40 @@ TEST_F(QuittingTest, SaveAllAsksAgainAboutWhatItCouldNotSave)
     EXPECT_TRUE(dirtyAtQuit);
     EXPECT_EQ(prompter.asked.size(), 2);
     EXPECT_TRUE(out.lines().contains(tag + "User chose to quit anyway"));
+}
+
+// "Save All" asks before writing over a file another program changed; its Cancel leaves that
+// document unsaved and the others are saved, and the last question names it: Cancel there keeps
+// Ovrin running. Quitting again, "Replace" writes it and Ovrin quits.
+TEST_F(QuittingTest, SaveAllAsksBeforeWritingOverAnotherProgramsFile)
+{
+    const auto fine = openDocument(QStringLiteral("Fine"));
+    const auto changed = openDocument(QStringLiteral("Changed"));
+    const QString path = changed->fileURL()->toLocalFile();
+    writeAll(path, "another program's file");
+
+    prompter = ScriptedPrompter({0, 1, 1});
+    CapturedOutput out;
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return prompter.asked.size() == 3; }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(prompter.asked[1].message, "\u201cChanged\u201d was changed by another program since you opened it.");
+    EXPECT_EQ(prompter.asked[1].buttons, QStringList({"Replace", "Cancel"}));
+    EXPECT_EQ(prompter.asked[2].message, "A document could not be saved.");
+    EXPECT_EQ(prompter.asked[2].informativeText,
+              "Changed: " + DocumentError::changedElsewhere(*changed->fileURL()).message()
+                  + "\n\nIf you quit anyway, their unsaved changes are lost.");
+    EXPECT_FALSE(fine->isDirty());
+    EXPECT_TRUE(changed->isDirty());
+    EXPECT_EQ(readAll(path), QByteArray("another program's file"));
+
+    prompter = ScriptedPrompter({0, 0});
+    app->terminate();
+    ASSERT_TRUE(waitForQuit());
+    EXPECT_FALSE(dirtyAtQuit);
+    EXPECT_EQ(prompter.asked.size(), 2);
+    EXPECT_EQ(OvrnFileManager::loadPresentation(*changed->fileURL()).title, QStringLiteral("Changed"));
 }
 
 // The two alerts as the user sees them, answered by clicking their buttons.

@@ -730,8 +730,7 @@ TEST_F(NewPresentationWindowTest, OpensCentredAtItsContentsSizeWithTheTitleField
     QWidget* popover = chip->popoverContent()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
     const QRect chipRect(chip->mapToGlobal(QPoint(0, 0)), chip->size());
-    const int margin = static_cast<Popover*>(popover)->shadowMargin();
-    const QRect panel = popover->geometry().adjusted(margin, margin, -margin, -margin);
+    const QRect panel = static_cast<Popover*>(popover)->panelRect().toAlignedRect().translated(popover->pos());
     EXPECT_EQ(panel.top(), chipRect.bottom() + 1 + Popover::gap);
     EXPECT_NEAR(panel.center().x(), chipRect.center().x(), 1);
     QTest::keyClick(popover, Qt::Key_Escape);

@@ -5,9 +5,11 @@
 
 #include "platform/Defaults.h"
 #include "platform/RecentDocuments.h"
+#include "platform/SharedInstance.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +56,35 @@ Presentation withOneSlide(const QString& title)
     block.slides.append(Slide());
     p.arc.sections.append(StorySection{QUuid::createUuid(), StorySectionType::allCases().first(), {block}});
     return p;
+}
+
+struct stat statusOf(const QString& path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
+// Gives the file a modification time, as `cp -p`, `rsync -a` and sync tools do.
+void setModified(const QString& path, const struct timespec& modified)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+}
+
+// The package of another presentation, titled `title`, with the size of the package that
+// `document` last wrote and the same modifiedAt, which the package writer makes its
+// modification time: written beside `folder` once, so its writing takes none of the inodes there.
+QByteArray lookalikePackage(const PresentationDocument& document, const QString& title, const QString& scratch)
+{
+    Presentation other = document.presentation();
+    other.id = QUuid::createUuid();
+    other.title = title;
+    const QUrl url = QUrl::fromLocalFile(scratch);
+    OvrnFileManager::savePresentation(other, url);
+    const QByteArray bytes = test::readAll(scratch);
+    EXPECT_EQ(bytes.size(), statusOf(document.fileURL()->toLocalFile()).st_size) << "titles of other lengths";
+    return bytes;
 }
 
 // Holds the worker thread inside the thumbnail step until let through, so a test can act
@@ -389,11 +421,6 @@ TEST_F(DocumentTest, ANewFileGivenTheInodeOfADeletedOneIsAnotherPresentation)
     const QUrl alphaUrl = packageAt(QStringLiteral("talks/Alpha.ovrn"), QStringLiteral("Alpha"));
     DocumentCoordinator coordinator;
     auto alpha = test::await(coordinator.openDocument(alphaUrl));
-    const auto inodeOf = [](const QUrl& url) {
-        struct stat status {};
-        ::stat(QFile::encodeName(url.toLocalFile()).constData(), &status);
-        return status.st_ino;
-    };
 
     // Written in place by another program, it is still the file at its path.
     {
@@ -403,25 +430,35 @@ TEST_F(DocumentTest, ANewFileGivenTheInodeOfADeletedOneIsAnotherPresentation)
     }
     const QUrl roundabout = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/../talks/Alpha.ovrn")));
     EXPECT_EQ(test::await(coordinator.openDocument(roundabout)), alpha);
+    // Its first save below asks before writing over that change; "Replace".
+    test::ScriptedPrompter prompter({0});
+    ScopedShared<Prompter> installed(prompter);
 
-    // Deleted in a file manager, then another presentation copied into its folder. The system
-    // hands the lowest free inode to each new file, Alpha's once the copies have taken those
-    // below it, unless another program's new file takes it first: then Alpha is saved and
-    // deleted again.
-    const QUrl source = packageAt(QStringLiteral("Beta-src.ovrn"), QStringLiteral("Beta"));
-    const QByteArray betaBytes = test::readAll(source.toLocalFile());
+    // Deleted in a file manager, then other presentations copied into its folder with Alpha's
+    // modification time and size, as `cp -p` or a sync tool leaves them. The system hands the
+    // lowest free inode to each new file, Alpha's once the copies have taken those below it,
+    // unless another program's new file takes it first: then Alpha is saved and deleted again.
     QUrl betaUrl;
+    QByteArray betaBytes;
     for (int round = 0; round < 10 && betaUrl.isEmpty(); ++round) {
         test::await(alpha->save());
-        const auto freed = inodeOf(alphaUrl);
+        betaBytes = lookalikePackage(*alpha, QStringLiteral("Bravo"), folder.filePath(QStringLiteral("Bravo %1.ovrn").arg(round)));
+        const struct stat freed = statusOf(alphaUrl.toLocalFile());
         ASSERT_TRUE(QFile::remove(alphaUrl.toLocalFile()));
         for (int copy = 0; copy < 50 && betaUrl.isEmpty(); ++copy) {
-            const QString made = folder.filePath(QStringLiteral("talks/Beta %1-%2.ovrn").arg(round).arg(copy));
+            const QString made = folder.filePath(QStringLiteral("talks/Bravo %1-%2.ovrn").arg(round).arg(copy));
             test::writeAll(made, betaBytes);
-            if (inodeOf(QUrl::fromLocalFile(made)) == freed)
+            setModified(made, freed.st_mtim);
+            const struct stat status = statusOf(made);
+            if (status.st_ino == freed.st_ino) {
+                ASSERT_EQ(status.st_size, freed.st_size);
+                ASSERT_EQ(status.st_mtim.tv_sec, freed.st_mtim.tv_sec);
+                ASSERT_EQ(status.st_mtim.tv_nsec, freed.st_mtim.tv_nsec);
                 betaUrl = QUrl::fromLocalFile(made);
+            }
         }
     }
+    EXPECT_EQ(prompter.asked.size(), 1);
     if (betaUrl.isEmpty())
         GTEST_SKIP() << "this file system gave the freed inode to none of the new files";
     Presentation edited = alpha->presentation();
@@ -430,14 +467,183 @@ TEST_F(DocumentTest, ANewFileGivenTheInodeOfADeletedOneIsAnotherPresentation)
     alpha->setDirty(true);
 
     // Opening the new file opens it, and Alpha's saves never reach it.
+    EXPECT_EQ(coordinator.findDocument(betaUrl), nullptr);
     auto beta = test::await(coordinator.openDocument(betaUrl));
     EXPECT_NE(beta, alpha);
-    EXPECT_EQ(beta->presentation().title, QStringLiteral("Beta"));
+    EXPECT_EQ(beta->presentation().title, QStringLiteral("Bravo"));
     EXPECT_EQ(alpha->fileURL(), alphaUrl);
     EXPECT_EQ(coordinator.openDocuments().size(), 2);
     test::await(alpha->save());
     EXPECT_TRUE(test::readAll(betaUrl.toLocalFile()) == betaBytes) << "Alpha's save wrote over the new file";
     EXPECT_EQ(OvrnFileManager::loadPresentation(alphaUrl).title, QStringLiteral("Alpha edited"));
+    EXPECT_EQ(prompter.asked.size(), 1);
+}
+
+TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
+{
+    // What another program did to Alpha's file while Alpha was open with unsaved changes: put
+    // another presentation in its place (`rm`, then `cp -p`: a new file with Alpha's time and
+    // size), wrote another into it in place (the same inode, time set back), or deleted it.
+    enum class Change { replaced, rewrittenInPlace, deleted };
+    enum class Saving { save, autosave, saveAll };
+    const QString question = QStringLiteral("\u201cAlpha\u201d was changed by another program since you opened it.");
+    int number = 0;
+    for (const Change change : {Change::replaced, Change::rewrittenInPlace, Change::deleted}) {
+        for (const Saving saving : {Saving::save, Saving::autosave, Saving::saveAll}) {
+            const QString name = QStringLiteral("change %1, saving %2").arg(int(change)).arg(int(saving));
+            SCOPED_TRACE(name.toStdString());
+            const QString place = QStringLiteral("case %1").arg(++number);
+            QDir(folder.path()).mkpath(place + QStringLiteral("/talks"));
+            DocumentCoordinator coordinator;
+            auto alpha = test::await(coordinator.openDocument(packageAt(place + QStringLiteral("/talks/Alpha.ovrn"), QStringLiteral("Alpha"))));
+            auto beta = test::await(coordinator.openDocument(packageAt(place + QStringLiteral("/Beta.ovrn"), QStringLiteral("Beta"))));
+            const QString path = alpha->fileURL()->toLocalFile();
+            const QByteArray other = lookalikePackage(*alpha, QStringLiteral("Other"), folder.filePath(place + QStringLiteral("/Other.ovrn")));
+            QSignalSpy notices(alpha.get(), &PresentationDocument::changedElsewhereChanged);
+            const auto edit = [](const PresentationDocument::Pointer& document, const QString& author) {
+                Presentation edited = document->presentation();
+                edited.author = author;
+                document->setPresentation(edited);
+                document->setDirty(true);
+            };
+            edit(alpha, QStringLiteral("Mine"));
+            edit(beta, QStringLiteral("Mine"));
+
+            const struct stat before = statusOf(path);
+            switch (change) {
+            case Change::replaced:
+                ASSERT_TRUE(QFile::remove(path));
+                test::writeAll(path, other);
+                setModified(path, before.st_mtim);
+                break;
+            case Change::rewrittenInPlace:
+                test::writeAll(path, other);
+                setModified(path, before.st_mtim);
+                ASSERT_EQ(statusOf(path).st_ino, before.st_ino);
+                break;
+            case Change::deleted:
+                ASSERT_TRUE(QFile::remove(path));
+                break;
+            }
+
+            // Cancel, then Replace.
+            test::ScriptedPrompter prompter({1, 0});
+            ScopedShared<Prompter> installed(prompter);
+            // The person's Save; gives the kind of the failure it threw, if any.
+            const auto saveAsked = [&]() -> std::optional<DocumentError::Kind> {
+                try {
+                    test::await(alpha->save());
+                } catch (const DocumentError& error) {
+                    return error.kind();
+                }
+                return std::nullopt;
+            };
+            // Saves as `saving` says; gives the kind of the failure it threw, if any.
+            const auto save = [&]() -> std::optional<DocumentError::Kind> {
+                switch (saving) {
+                case Saving::save:
+                    return saveAsked();
+                case Saving::autosave: {
+                    // Until it writes, or for several ticks: the first that finds the change says
+                    // so, the later ones nothing more.
+                    QSignalSpy saves(alpha.get(), &PresentationDocument::saved);
+                    QSignalSpy loading(alpha.get(), &PresentationDocument::loadingChanged);
+                    alpha->startAutoSaveTimer(0.01);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return saves.size() > 0 || loading.size() >= 8; }, 10000));
+                    alpha->startAutoSaveTimer(3600);
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return !alpha->isLoading(); }, 10000));
+                    break;
+                }
+                case Saving::saveAll:
+                    test::await(coordinator.saveAllDocuments());
+                    break;
+                }
+                return std::nullopt;
+            };
+
+            if (change == Change::deleted) {
+                // Written again, as before it was deleted, without a question.
+                EXPECT_EQ(save(), std::nullopt);
+                EXPECT_TRUE(prompter.asked.isEmpty());
+                EXPECT_FALSE(alpha->isDirty());
+                EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine"));
+                EXPECT_EQ(notices.size(), 0);
+                continue;
+            }
+
+            // Not written over: a save the person asked for asks first, and Cancel leaves the
+            // other file as it is and the changes unsaved; an autosave asks nothing.
+            const std::optional<DocumentError::Kind> failure = save();
+            EXPECT_EQ(failure, saving == Saving::save ? std::optional(DocumentError::Kind::changedElsewhere) : std::nullopt);
+            EXPECT_TRUE(test::readAll(path) == other) << "the other program's file was written over";
+            EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Alpha.ovrn")})
+                << "a partial file was left behind";
+            EXPECT_TRUE(alpha->isDirty());
+            EXPECT_TRUE(alpha->isChangedElsewhere());
+            EXPECT_EQ(notices.size(), 1);
+            EXPECT_EQ(alpha->errorMessage(), DocumentError::changedElsewhere(*alpha->fileURL()).message());
+            if (saving == Saving::autosave) {
+                EXPECT_TRUE(prompter.asked.isEmpty());
+                // The person saves: asked, they cancel (the prompter's first answer).
+                EXPECT_EQ(saveAsked(), DocumentError::Kind::changedElsewhere);
+                EXPECT_TRUE(test::readAll(path) == other);
+                EXPECT_EQ(notices.size(), 1);
+            }
+            ASSERT_EQ(prompter.asked.size(), 1);
+            const Alert& alert = prompter.asked.first();
+            EXPECT_EQ(alert.style, Alert::Style::warning);
+            EXPECT_EQ(alert.message, question);
+            EXPECT_EQ(alert.buttons, QStringList({QStringLiteral("Replace"), QStringLiteral("Cancel")}));
+            EXPECT_EQ(alert.defaultButton, 1);
+            // Save All goes on with the other documents.
+            EXPECT_EQ(beta->isDirty(), saving != Saving::saveAll);
+
+            // Replace writes this window's version; the file written is its own again, so the
+            // next save writes without a question.
+            EXPECT_EQ(saving == Saving::autosave ? saveAsked() : save(), std::nullopt);
+            EXPECT_EQ(prompter.asked.size(), 2);
+            EXPECT_FALSE(alpha->isDirty());
+            EXPECT_FALSE(alpha->isChangedElsewhere());
+            EXPECT_FALSE(alpha->errorMessage());
+            EXPECT_EQ(notices.size(), 2);
+            EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine"));
+            edit(alpha, QStringLiteral("Mine again"));
+            EXPECT_EQ(save(), std::nullopt);
+            EXPECT_EQ(prompter.asked.size(), 2);
+            EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine again"));
+        }
+    }
+}
+
+// A sync tool may put its copy in place the moment after a save has moved its file there: the
+// document records the file it wrote, not whatever its path leads to by then, so its next save
+// does not take that copy for its own.
+TEST_F(DocumentTest, AFileReplacedRightAfterASaveIsNotTakenForTheOneWritten)
+{
+    Gate gate;
+    const QUrl url = packageAt(QStringLiteral("Alpha.ovrn"), QStringLiteral("Alpha"));
+    gate.through.release();
+    auto document = test::await(PresentationDocument::load(url, {nullptr, nullptr, gate.generator()}));
+    gate.entered.acquire();
+    document->setDirty(true);
+    QCoro::Task<> saving = document->save();
+    // The file is in place; the worker renders the thumbnail.
+    gate.entered.acquire();
+    const QByteArray other = lookalikePackage(*document, QStringLiteral("Other"), folder.filePath(QStringLiteral("Other.ovrn")));
+    const struct stat written = statusOf(url.toLocalFile());
+    ASSERT_TRUE(QFile::remove(url.toLocalFile()));
+    test::writeAll(url.toLocalFile(), other);
+    setModified(url.toLocalFile(), written.st_mtim);
+    gate.through.release();
+    test::await(std::move(saving));
+
+    test::ScriptedPrompter prompter({1});
+    ScopedShared<Prompter> installed(prompter);
+    document->setDirty(true);
+    gate.through.release();
+    EXPECT_THROW(test::await(document->save()), DocumentError);
+    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_TRUE(test::readAll(url.toLocalFile()) == other) << "the copy was written over";
 }
 
 TEST_F(DocumentTest, UnreadablePackagesLeaveTheRegistryAsItWas)

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -143,6 +146,43 @@ void Desktop::drag(QPoint from, QPoint to)
     // Through a point on the way, so the window manager sees the button held while moving.
     moveMouse((from + to) / 2);
     moveMouse(to);
+    run({QStringLiteral("xdotool"), QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void Desktop::pressAndLift(QPoint at, QPoint towards)
+{
+    QStringList steps{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
+    // Past the distance that starts a drag, a few pixels at a time.
+    const QPointF way = towards - at;
+    const qreal length = std::max<qreal>(1, std::hypot(way.x(), way.y()));
+    const qreal lift = std::min<qreal>(24, length / 2);
+    for (int i = 1; i <= 4; ++i) {
+        const QPointF step = QPointF(at) + way / length * (lift * i / 4);
+        steps << QStringLiteral("mousemove") << QString::number(qRound(step.x())) << QString::number(qRound(step.y()))
+              << QStringLiteral("sleep") << QStringLiteral("0.05");
+    }
+    run(QStringList{QStringLiteral("xdotool")} + steps);
+    m_pointer = (QPointF(at) + way / length * lift).toPoint();
+}
+
+void Desktop::moveInSteps(QPoint to, int steps, int pause)
+{
+    // One xdotool run, so the steps keep their pace whatever this process does meanwhile; the
+    // drag's own loop reads each move.
+    QStringList arguments;
+    const QPointF from = m_pointer;
+    for (int i = 1; i <= steps; ++i) {
+        const QPointF step = from + (QPointF(to) - from) * (double(i) / steps);
+        arguments << QStringLiteral("mousemove") << QString::number(qRound(step.x())) << QString::number(qRound(step.y()))
+                  << QStringLiteral("sleep") << QString::number(pause / 1000.0);
+    }
+    run(QStringList{QStringLiteral("xdotool")} + arguments);
+    m_pointer = to;
+}
+
+void Desktop::release()
+{
     run({QStringLiteral("xdotool"), QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 

@@ -34,6 +34,14 @@ public:
     // Presses the left button at one point, moves to the other and lets go: a window dragged
     // by its title bar.
     void drag(QPoint from, QPoint to);
+    // A drag as a hand makes it in a program's own drag and drop, in parts, so that it can aim
+    // again on the way (what it is dragged to moves as things make room): presses the left
+    // button and lifts what is there with a few small moves towards a point; moves on in steps
+    // from where the pointer is, one every `pause` ms (Qt's drag loop hears of the pointer
+    // only through moves); lets go.
+    void pressAndLift(QPoint at, QPoint towards);
+    void moveInSteps(QPoint to, int steps = 12, int pause = 40);
+    void release();
     // Turns the mouse wheel over the point by one notch, down (towards the end) or up.
     void wheel(QPoint at, bool down);
 
@@ -60,6 +68,8 @@ private:
     QString m_shots;
     QSize m_screen;
     QString m_error;
+    // Where a drag in parts has left the pointer.
+    QPoint m_pointer;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

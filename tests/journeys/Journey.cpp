@@ -22,6 +22,11 @@ bool isWindow(const Accessible& top, const QString& title)
     return title.isEmpty() || top.name == title || top.name == title + QLatin1Char('*');
 }
 
+// Qt writes each message of the program, its own and Qt's, behind this mark (the journeys set
+// QT_MESSAGE_PATTERN); any other line on its standard error was printed straight to the stream
+// by a library or a program it ran (ALSA and OpenAL where the machine has no sound card).
+const QString programMessageMark = QStringLiteral("[ovrin] ");
+
 // Messages of the sound stack when the machine runs no sound server: the test machine has
 // none, a person's desktop has one.
 bool fromTheMissingSoundServer(const QString& line)
@@ -80,6 +85,7 @@ void Journey::SetUp()
     m_atspi->setScale(m_screen.scale);
 
     qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_MESSAGE_PATTERN", (programMessageMark + QStringLiteral("%{if-category}%{category}: %{endif}%{message}")).toUtf8());
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     qputenv("OVRIN_BACKEND_URL", m_backendURL.toUtf8());
 }
@@ -215,6 +221,8 @@ void Journey::writeSamplePresentation(const QString& path, const QString& title,
         command.append(QStringLiteral("empty"));
     else if (arc == Arc::blocks)
         command.append(QStringLiteral("blocks"));
+    else if (arc == Arc::drags)
+        command.append(QStringLiteral("drags"));
     readCommand(command, &status);
     if (status != 0)
         fail(QStringLiteral("a sample presentation written at ") + path);
@@ -250,7 +258,11 @@ QStringList Journey::log() const
 
 QStringList Journey::warnings() const
 {
-    return lines(m_work + QStringLiteral("/ovrin.err"));
+    QStringList own;
+    for (const QString& line : lines(m_work + QStringLiteral("/ovrin.err")))
+        if (line.startsWith(programMessageMark))
+            own.append(line.mid(programMessageMark.size()));
+    return own;
 }
 
 int Journey::logCount(const QString& text) const
@@ -547,19 +559,22 @@ Accessible Journey::focusedControl(const QString& window)
 void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
 {
     focusWindow(window);
-    // By keyboard: Alt alone takes the window's menu bar, the arrows walk it, Return opens a menu.
+    // By keyboard: F10 opens the first menu of the window's bar, Left goes round to the one
+    // wanted (Right would open a submenu where a menu's first item has one).
     const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
                                    QStringLiteral("a menu bar"), window);
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < bar.children.size() && index < 0; ++i)
-        if (bar.children.at(i).name == menu)
-            index = i;
+    // The titles the bar shows; one it hides has no place. (A menu shared by several windows'
+    // bars tells assistive technologies the place it has in one of them.)
+    QStringList titles;
+    for (const Accessible& title : bar.children)
+        if (!title.extents.isEmpty())
+            titles << title.name;
+    const qsizetype index = titles.indexOf(menu);
     if (index < 0)
         fail(QStringLiteral("a menu \"%1\" in the menu bar of \"%2\"").arg(menu, window));
-    m_desktop->key(QStringLiteral("alt"));
-    for (qsizetype i = 0; i < index; ++i)
-        m_desktop->key(QStringLiteral("Right"));
-    m_desktop->key(QStringLiteral("Return"));
+    m_desktop->key(QStringLiteral("F10"));
+    for (qsizetype i = 0; i < (titles.size() - index) % titles.size(); ++i)
+        m_desktop->key(QStringLiteral("Left"));
     for (const QString& step : item.split(QStringLiteral(" > "))) {
         const Accessible entry = waitFor(
             [&](const Accessible& object) {

@@ -70,8 +70,10 @@ protected:
     void signInEarlier(const QString& email = QStringLiteral("speaker@example.com"),
                        const QString& name = QStringLiteral("Sam Speaker"));
     // A sample presentation at the path: two story blocks with a slide each, the blocks without
-    // slides, or no arc yet.
-    enum class Arc { sample, blocks, empty };
+    // slides, no arc yet, or three sections of blocks and slides to move about ("Slide One" and
+    // "Slide Two" in Pattern Break, "Slide Three" in Hard Question: Hook; Shared Pain: Stakes;
+    // Next Step: Close).
+    enum class Arc { sample, blocks, empty, drags };
     void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
                                  Arc arc = Arc::sample);
     // Writes a sample presentation titled `title` to the documents folder, starts `ovrin` with
@@ -83,7 +85,8 @@ protected:
     void launch(const QStringList& arguments = {});
     // Starts another `ovrin` and waits for it to end; gives its exit status.
     int launchAndWait(const QStringList& arguments);
-    // Its standard output (the program's own log lines) and standard error (Qt's warnings).
+    // Its standard output (the program's own log lines), and the messages it wrote to standard
+    // error through Qt (its own and Qt's warnings), without what libraries print there.
     QStringList log() const;
     QStringList warnings() const;
     // Waits until the log holds at least `count` lines containing the text.

@@ -1,5 +1,10 @@
 #include "Journey.h"
 
+#include <QColor>
+#include <QImage>
+
+#include <algorithm>
+
 namespace ovrin::journeys {
 
 class LauncherJourney : public Journey {
@@ -75,6 +80,50 @@ TEST_P(LauncherJourney, ThePresentationsMadeMeanwhileShowWhenTheLauncherComesBac
     expectCard(QStringLiteral("Latest Talk"));
     idle(1000);
     EXPECT_EQ(desktop().activeWindowTitle(), QStringLiteral("Closed Talk"));
+}
+
+// A click on the sidebar's empty space, below its rows, leaves "Presentations" highlighted, as
+// its page stays shown.
+TEST_P(LauncherJourney, AClickOnTheSidebarsEmptySpaceKeepsThePageHighlighted)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(launcher);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const Accessible row = waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher);
+    const Accessible list = waitFor(
+        [&](const Accessible& object) { return object.role == QStringLiteral("list") && object.extents.contains(row.centre()); },
+        QStringLiteral("the sidebar's list"), launcher);
+    int rowsEnd = row.extents.bottom();
+    for (const Accessible* object : list.flatten())
+        if (object->role == QStringLiteral("list item") && object->showing())
+            rowsEnd = std::max(rowsEnd, object->extents.bottom());
+    const QPoint empty(list.centre().x(), (rowsEnd + list.extents.bottom()) / 2);
+    ASSERT_GT(empty.y(), rowsEnd + screenShown().pixels(20)) << "empty space below the sidebar's rows";
+
+    // The highlight: the accent (a blue violet) filling the row.
+    const auto highlight = [&](const QString& shot) {
+        const QImage image(desktop().screenshot(shot, row.extents));
+        const int accentHue = QColor(0x5B, 0x4F, 0xE9).hue();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                count += qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
+            }
+        return count;
+    };
+    const int before = highlight(QStringLiteral("row-before"));
+    ASSERT_GT(before, row.extents.width() * row.extents.height() / 3) << "Presentations highlighted as the launcher opens";
+
+    desktop().click(empty);
+    idle(500);
+    expectSoon([&] { return waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher).has(AtSpi::stateSelected); },
+               QStringLiteral("\"Presentations\" still selected after a click on the sidebar's empty space"), 3);
+    const int after = highlight(QStringLiteral("row-after-click"));
+    EXPECT_GT(after, before * 3 / 4) << "the row still highlighted after a click on the sidebar's empty space "
+                                        "(row-before.png, row-after-click.png)";
+    EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Create New"), launcher)) << "its page still shown";
 }
 
 OVRIN_JOURNEYS_ON(LauncherJourney, Screen::laptop(), Screen::scale2());

@@ -1,6 +1,8 @@
 #include "Journey.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QThread>
 
 namespace ovrin::journeys {
 
@@ -97,8 +99,119 @@ TEST_P(ReplacedFileJourney, ACopyGivenTheInodeOfADeletedPresentationOpensAsItsel
     EXPECT_EQ(packageText(beta), packageText(source));
 }
 
+// Another program changes an open presentation's file: a sync tool puts a newer copy in its
+// place, then `cp` writes another into it. Ovrin never writes over it unasked: the autosave
+// leaves it and says so in the window, once; Ctrl+S asks, Cancel leaves the other file's bytes
+// and Replace writes this window's version; quitting with "Save All" asks too, and its Cancel
+// is named in the last question, whose Cancel keeps Ovrin running.
+class ChangedFileJourney : public Journey {};
+
+TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked)
+{
+    signInEarlier();
+    {
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), 2);
+    }
+    const QString window = QStringLiteral("Alpha");
+    const QString alpha = openSamplePresentation(window);
+    const QString other = work() + QStringLiteral("/Other.ovrn");
+    writeSamplePresentation(other, QStringLiteral("Other"));
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray otherBytes = bytesOf(other);
+    const auto inodeOf = [](const QString& path) {
+        return readCommand({QStringLiteral("stat"), QStringLiteral("-c"), QStringLiteral("%i"), path});
+    };
+    enterSlidesMode(window);
+    // Types at the end of the slide's body text; after the first time its row holds its field.
+    const QPoint body = waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window).centre();
+    const auto type = [&](const QString& words) {
+        desktop().click(body);
+        const Accessible field = waitFor(
+            [&](const Accessible& object) { return object.role == QStringLiteral("text") && object.extents.contains(body); },
+            QStringLiteral("the body text's field"), window);
+        desktop().click(expectWhole(field).centre());
+        desktop().key(QStringLiteral("ctrl+End"));
+        desktop().type(words);
+        waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
+                  QStringLiteral("the window marked as edited"));
+    };
+    const QString notice = QStringLiteral("Not saved: changed by another program");
+    const QString question = QStringLiteral("\u201cAlpha\u201d was changed by another program since you opened it.");
+    const QString noticeLine = QStringLiteral("[PresentationDocument] Not written over: ");
+
+    // The autosave writes the window's own file.
+    type(QStringLiteral(" Mine."));
+    waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine.")); }, QStringLiteral("Alpha autosaved"));
+
+    // A sync tool brings another copy: the autosave leaves it, and the window says so, once.
+    readCommand({QStringLiteral("rm"), alpha});
+    readCommand({QStringLiteral("cp"), other, alpha});
+    ASSERT_EQ(bytesOf(alpha), otherBytes);
+    type(QStringLiteral(" More."));
+    expectWhole(waitFor(QStringLiteral("label"), notice, window));
+    desktop().screenshot(QStringLiteral("autosave-notice"));
+    // Two more autosave intervals: the later ticks leave the file alone and say nothing more.
+    QThread::sleep(5);
+    EXPECT_EQ(logCount(noticeLine), 1);
+    EXPECT_EQ(bytesOf(alpha), otherBytes);
+
+    // Ctrl+S asks; Cancel writes nothing and the changes stay unsaved.
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitFor(QStringLiteral("label"), question);
+    desktop().screenshot(QStringLiteral("replace-question"));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitForWindow(window);
+    EXPECT_EQ(desktop().activeWindowTitle(), window + QLatin1Char('*'));
+    EXPECT_EQ(bytesOf(alpha), otherBytes);
+    // Replace writes this window's version, and the notice goes.
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitFor(QStringLiteral("label"), question);
+    click(QStringLiteral("push button"), QStringLiteral("Replace"));
+    waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine. More.")); },
+              QStringLiteral("this window's version written over the other"));
+    waitUntil([&] { return desktop().activeWindowTitle() == window && !isShowing(QStringLiteral("label"), notice, window); },
+              QStringLiteral("the window saved, without the notice"));
+
+    // `cp` writes the other presentation into the file itself, the same inode.
+    const QString inode = inodeOf(alpha);
+    readCommand({QStringLiteral("cp"), other, alpha});
+    ASSERT_EQ(inodeOf(alpha), inode);
+    type(QStringLiteral(" Last."));
+    waitFor(QStringLiteral("label"), notice, window);
+    EXPECT_EQ(logCount(noticeLine), 2);
+
+    // Quit, "Save All": asked; Cancel; the last question names it; Cancel keeps Ovrin running.
+    const auto quitSavingAll = [&] {
+        chooseMenuItem(window, QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
+        waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
+        click(QStringLiteral("push button"), QStringLiteral("Save All"));
+        waitFor(QStringLiteral("label"), question);
+    };
+    quitSavingAll();
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitFor(QStringLiteral("label"), QStringLiteral("A document could not be saved."));
+    desktop().screenshot(QStringLiteral("quit-not-saved"));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitForWindow(window);
+    EXPECT_TRUE(programRunning());
+    EXPECT_EQ(bytesOf(alpha), otherBytes);
+
+    // Quit again: Replace writes it, and Ovrin ends.
+    quitSavingAll();
+    click(QStringLiteral("push button"), QStringLiteral("Replace"));
+    waitUntilProgramEnds();
+    EXPECT_TRUE(packageText(alpha).contains(QStringLiteral("Mine. More. Last.")));
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
+// Its notice and questions are seen on both.
+OVRIN_JOURNEYS_ON(ChangedFileJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -1,5 +1,9 @@
 #include "Journey.h"
 
+#include <QImage>
+
+#include <algorithm>
+
 namespace ovrin::journeys {
 
 // What new users met on a laptop, on a display at scale 2 and with the keyboard alone: typing
@@ -255,6 +259,55 @@ TEST_P(ScreensAndKeys, OnboardingTakesTheEmailTypedRightAfterStart)
     desktop().type(QStringLiteral("ada@example.com"));
     waitUntil([&] { return textOf(email).contains(QStringLiteral("ada@example.com")); },
               QStringLiteral("the address typed right after Start in the Email field"), 10);
+}
+
+// Onboarding on a 1024 x 600 screen: the badge step shows the badge whole, its bottom clear of
+// the bar under it, and Continue goes on.
+TEST_P(ScreensAndKeys, TheBadgeStepShowsTheBadgeWholeOnASmallScreen)
+{
+    const qreal scale = screenShown().scale;
+    moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
+    launch();
+    waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    click(QStringLiteral("push button"), QStringLiteral("Start"));
+    click(QStringLiteral("text"), QStringLiteral("Email"));
+    desktop().type(QStringLiteral("ada@example.com"));
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Check your inbox."));
+    const QString code = accessCodeFor(QStringLiteral("ada@example.com"));
+    click(QStringLiteral("text"), QStringLiteral("Access code"));
+    desktop().type(code);
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    click(QStringLiteral("text"), QStringLiteral("Name"));
+    desktop().type(QStringLiteral("Ada Lovelace"));
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+
+    const Accessible heading = expectWhole(waitFor(QStringLiteral("label"), QStringLiteral("Here’s your badge.")));
+    const Accessible card = waitFor(QString(), QStringLiteral("Ada Lovelace"));
+    expectWhole(waitFor(QStringLiteral("push button"), QStringLiteral("Share")));
+    idle(1000);
+    const QImage shot(desktop().screenshot(QStringLiteral("badge-step")));
+    // The bar's white card: from the heading up to where the white ends.
+    const int x = card.centre().x();
+    int barTop = heading.extents.top() - 1;
+    while (barTop > 0 && shot.pixelColor(x, barTop - 1).lightness() > 235)
+        --barTop;
+    // The badge's face is bright; the backdrop and the badge's shadow on it are dark.
+    const auto faceIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = std::max(0, top); y < bottom; ++y)
+            for (int dx = -screenShown().pixels(50); dx <= screenShown().pixels(50); ++dx)
+                count += shot.pixelColor(x + dx, y).value() > 110;
+        return count;
+    };
+    EXPECT_EQ(faceIn(barTop - screenShown().pixels(3), barTop), 0)
+        << "the badge ends above the bar (at " << barTop << "), not behind it (badge-step.png)";
+    EXPECT_GT(faceIn(barTop - screenShown().pixels(30), barTop - screenShown().pixels(6)), 0)
+        << "the badge's bottom shows just above the bar (badge-step.png)";
+    EXPECT_GE(card.extents.top(), 0);
+
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    waitFor(QStringLiteral("label"), QStringLiteral("So, when are you speaking?"));
 }
 
 OVRIN_JOURNEYS_ON(ScreensAndKeys, Screen::laptop(), Screen::scale2());

@@ -69,6 +69,47 @@ TEST_F(TabBarViewTest, SidebarItemsOrderAndPageTitles)
     EXPECT_EQ(tabs->stack(Item::themes)->currentPage()->objectName(), QStringLiteral("launcherPlaceholder"));
 }
 
+// The sidebar's highlight is the page shown: clicks that choose no other row (on empty space
+// below the rows, on the section header, Ctrl with one on the highlighted row) keep it.
+TEST_F(TabBarViewTest, TheSidebarKeepsThePageShownHighlighted)
+{
+    ContentView content(binding());
+    content.resize(1000, 700);
+    content.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&content));
+    TabBarView* tabs = content.tabBar();
+    QListWidget* sidebar = tabs->sidebar();
+    QWidget* rows = sidebar->viewport();
+    const QListWidgetItem* last = sidebar->item(sidebar->count() - 1);
+    ASSERT_LT(sidebar->visualItemRect(last).bottom() + 20, rows->height()) << "empty space below the rows";
+    const auto highlighted = [&] {
+        QStringList labels;
+        for (const QListWidgetItem* row : sidebar->selectedItems())
+            labels << row->text();
+        return labels;
+    };
+
+    const struct {
+        const char* name;
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+    } clicks[] = {
+        {"empty space", QPoint(rows->width() / 2, sidebar->visualItemRect(last).bottom() + 20), Qt::NoModifier},
+        {"the section header", sidebar->visualItemRect(sidebar->item(2)).center(), Qt::NoModifier},
+        {"Ctrl on the highlighted row", sidebar->visualItemRect(sidebar->item(0)).center(), Qt::ControlModifier},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        QTest::mouseClick(rows, Qt::LeftButton, click.modifiers, click.at);
+        EXPECT_EQ(highlighted(), QStringList{"Presentations"});
+        EXPECT_EQ(tabs->selectedItem(), TabBarView::Item::presentations);
+    }
+    // Another row is chosen as before.
+    QTest::mouseClick(rows, Qt::LeftButton, Qt::NoModifier, sidebar->visualItemRect(sidebar->item(1)).center());
+    EXPECT_EQ(highlighted(), QStringList{"Search"});
+    EXPECT_EQ(tabs->selectedItem(), TabBarView::Item::search);
+}
+
 TEST_F(TabBarViewTest, RegisteredThemeLibraryIsShown)
 {
     LauncherScreens::setThemesPage([] {

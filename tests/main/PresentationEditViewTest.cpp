@@ -11,6 +11,7 @@
 #include "backend/AnalyticsAPIService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/OvrnFileManager.h"
 #include "editor/PresentationViewModel.h"
 #include "panels/ArcBlocksSidebarView.h"
 #include "panels/ArcRightInspectorContentView.h"
@@ -26,6 +27,7 @@
 #include "slides/SlideCanvasView.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ClippedTexts.h"
 #include "support/ShownText.h"
@@ -399,6 +401,65 @@ TEST_F(PresentationEditViewTest, StartPresentationOutcomes)
     await(unsaved.startPresentation(0));
     await(std::move(first));
     EXPECT_EQ(windows->calls, QStringList{QStringLiteral("openPresentationWindow")});
+}
+
+// Another program changed the document's file: an autosave says so where "Edited" shows and
+// writes nothing; Save, closing with "Save" and presenting ask, and their Cancel is no failed
+// save (no alert of one); the window stays, nothing is presented; Replace writes.
+TEST_F(PresentationEditViewTest, AFileAnotherProgramChangedIsAskedAboutNeverReportedAsAFailedSave)
+{
+    auto doc = savedDocument();
+    PresentationEditView& view = open(doc);
+    view.viewModel().addSlideAfterSelected();
+    const QString path = doc->fileURL()->toLocalFile();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("another program's file");
+    }
+
+    doc->startAutoSaveTimer(0.01);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->isChangedElsewhere(); }, 5000));
+    QTest::qWait(50);
+    doc->startAutoSaveTimer(3600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->isLoading(); }, 5000));
+    EXPECT_TRUE(m_prompter->asked.isEmpty());
+    EXPECT_TRUE(view.editedLabel()->isVisible());
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Not saved: changed by another program"));
+    EXPECT_TRUE(view.isWindowModified());
+    // Whole in the smallest window, and no toolbar item pushed out of sight by it.
+    view.resize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight);
+    QApplication::processEvents();
+    EXPECT_TRUE(textsWhole(&view));
+    const auto* more = view.toolBar()->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(!more || !more->isVisible());
+
+    const QString question = QStringLiteral("\u201cDeck\u201d was changed by another program since you opened it.");
+    // Save: Cancel. Close: "Save", then Cancel. Present: Cancel.
+    m_prompter = std::make_unique<ObservingPrompter>(QList<int>{1, 0, 1, 1});
+    ScopedShared<Prompter> prompter(*m_prompter);
+    EXPECT_FALSE(await(view.save()));
+    EXPECT_FALSE(view.close());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 3; }, 5000));
+    QTest::qWait(50);
+    EXPECT_TRUE(view.isVisible());
+    await(view.startPresentation(0));
+    EXPECT_TRUE(windows->calls.isEmpty());
+    EXPECT_FALSE(view.isPreparingPresentation());
+    EXPECT_EQ(alertTitles(), QStringList({question, QStringLiteral("Do you want to save the changes?"), question, question}));
+    EXPECT_EQ(test::readAll(path), QByteArray("another program's file"));
+    EXPECT_TRUE(doc->isDirty());
+    EXPECT_TRUE(view.viewModel().undoManager().canUndo());
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Not saved: changed by another program"));
+
+    // Replace.
+    m_prompter = std::make_unique<ObservingPrompter>(QList<int>{0});
+    ScopedShared<Prompter> replacing(*m_prompter);
+    EXPECT_TRUE(await(view.save()));
+    EXPECT_EQ(alertTitles(), QStringList{question});
+    EXPECT_FALSE(view.editedLabel()->isVisible());
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Edited"));
+    EXPECT_EQ(OvrnFileManager::loadPresentation(*doc->fileURL()).allSlides().size(), doc->presentation().allSlides().size());
 }
 
 TEST_F(PresentationEditViewTest, StartPresentationWithoutDocumentDoesNothing)
@@ -813,7 +874,7 @@ TEST_F(PresentationEditViewTest, TheInformationPopoverKeepsItsSwitcherUnderThePo
     const int top = headerTop();
     const auto fitsItsPage = [&] {
         EXPECT_EQ(popover->height(), popover->sizeHint().height());
-        EXPECT_EQ(sheet->geometry().top(), popover->shadowMargin());
+        EXPECT_EQ(sheet->geometry().top(), popover->panelRect().top());
     };
     fitsItsPage();
     const auto clickPage = [&](int page) {

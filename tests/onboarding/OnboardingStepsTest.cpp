@@ -370,6 +370,35 @@ TEST_F(OnboardingStepsTest, TheBadgeShowsTheMemberAndContinuesByTheReminderStatu
     EXPECT_EQ(output.lines(), QStringList({QStringLiteral("Share")}));
 }
 
+// The card ends above the bar in every window the step may get: at full size 120 below the top
+// where there is room, nearer the top where there is less, and scaled down as a whole, lanyard
+// and all, in a window a small screen cuts short (the 1024 x 600 screen leaves it about 550 high).
+TEST_F(OnboardingStepsTest, TheBadgeEndsAboveTheBarInEveryHeight)
+{
+    MembershipBadgeView view(model.get(), {}, 15, 250, ovrinTitles, [](int) { return 0; });
+    const struct {
+        int height;
+        bool fullWidth;
+    } cases[] = {{900, true}, {600, true}, {560, false}, {520, false}, {460, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        view.resize(800, c.height);
+        view.show();
+        QCoreApplication::processEvents();
+        const auto* bar = view.findChild<QWidget*>(QStringLiteral("badgeBar"));
+        const QRectF card = view.card()->cardFrame().translated(view.card()->pos());
+        EXPECT_LE(card.bottom(), bar->geometry().top() - 8 + 0.5);
+        EXPECT_GE(view.card()->y(), 0);
+        EXPECT_LE(view.card()->y(), MembershipBadgeView::cardTop);
+        EXPECT_EQ(view.card()->configuration().cardWidth == 250, c.fullWidth);
+        EXPECT_GE(view.card()->configuration().cardWidth, 125);
+        // As a whole: the lanyard with the card.
+        EXPECT_DOUBLE_EQ(view.card()->configuration().lanyardHeight / 80, view.card()->configuration().cardWidth / 250);
+        EXPECT_NEAR(card.center().x(), view.width() / 2.0, 1);
+    }
+    test::snapshot(&view, QStringLiteral("onboarding-step-6-badge-short"));
+}
+
 TEST_F(OnboardingStepsTest, UpcomingTalkValidatesTheTopic)
 {
     int completions = 0;

@@ -13,11 +13,15 @@
 #include "platform/Notifications.h"
 #include "render/SlideLayout.h"
 #include "support/Motions.h"
+#include "support/WindowInput.h"
+#include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/VanishEffect.h"
 
+#include <QDrag>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -128,6 +132,66 @@ TEST_F(SlidesSidebarTest, ContainersFollowTheArcWithTheSelectedBlockAndItsMainId
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
     snapshot(window.get(), QStringLiteral("panels-sidebar-slide-dragged-over-container"));
     sendDrag(c, QEvent::DragLeave, nullptr);
+}
+
+// Drops each drag on a widget through the widget's own drop target, as the drag's loop does,
+// and answers what the drop took.
+class DroppingDragRunner : public DragRunner {
+public:
+    Qt::DropAction run(QDrag& drag, Qt::DropActions) override
+    {
+        ++drags;
+        if (!onto || !sendDrag(onto, QEvent::DragEnter, drag.mimeData()))
+            return Qt::IgnoreAction;
+        return sendDrag(onto, QEvent::Drop, drag.mimeData()) ? Qt::MoveAction : Qt::IgnoreAction;
+    }
+    QPointer<QWidget> onto;
+    int drags = 0;
+};
+
+// A slide dragged into another story block leaves its block, whose list drops the thumbnail
+// the drag started from while the drag still runs: the drag ends cleanly all the same, and
+// the thumbnail that stands for the slide in its new block drags it on.
+TEST_F(SlidesSidebarTest, ASlideDraggedIntoAnotherBlockLandsThoughItsThumbnailGoesMidDrag)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    DroppingDragRunner drags;
+    ScopedShared<DragRunner> installed(drags);
+    const QUuid a1 = block(0, 0).slides[0].id;
+    const QUuid a2 = block(0, 0).slides[1].id;
+    const QUuid b1 = block(1, 0).slides[0].id;
+    const auto dragFrom = [&](SlidePreviewView* thumbnail) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
+        // Laid out as settled.
+        QApplication::processEvents();
+        const QPoint from = thumbnail->pictureRect().center();
+        const QPoint to = from + QPoint(0, 3 * QApplication::startDragDistance());
+        pressAt(thumbnail, from);
+        const QPoint release = thumbnail->mapTo(window.get(), to);
+        moveTo(thumbnail, to);
+        releaseAt(window.get(), release);
+        // The drag and whatever the drop let go of are deleted once the loop has them back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    };
+
+    drags.onto = sidebar->container(block(1, 0).id);
+    QPointer<SlidePreviewView> source = sidebar->thumbnail(a1);
+    dragFrom(source);
+    EXPECT_EQ(drags.drags, 1);
+    EXPECT_FALSE(source) << "the move rebuilt the list the drag started from";
+    EXPECT_EQ(slideIds(0, 0), QList<QUuid>{a2});
+    EXPECT_EQ(slideIds(1, 0), (QList<QUuid>{b1, a1}));
+
+    // Back to the start of its first block, from the thumbnail it has now.
+    drags.onto = sidebar->thumbnail(a2);
+    dragFrom(sidebar->thumbnail(a1));
+    EXPECT_EQ(drags.drags, 2);
+    EXPECT_EQ(slideIds(0, 0), (QList<QUuid>{a1, a2}));
+    EXPECT_EQ(slideIds(1, 0), QList<QUuid>{b1});
 }
 
 TEST_F(SlidesSidebarTest, NoMainIdeaAndNoSlides)

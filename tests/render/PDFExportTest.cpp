@@ -19,10 +19,13 @@
 #include <QDirIterator>
 #include <QImageWriter>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -237,6 +240,92 @@ TEST_F(PDFExport, EveryPageReadsAsItsSlidesTextInEveryShippedFont)
             PDFExportService::exportPDF(presentationOf({{{slide}}}, theme));
         ASSERT_TRUE(pdf);
         EXPECT_EQ(readerText(written(*pdf), 1).toStdString(), expected.toStdString()) << family.displayName().toStdString();
+    }
+}
+
+namespace {
+
+// The names pdffonts lists for a PDF's fonts, blank for a font without one; its own complaints
+// about the file fail the test.
+QStringList fontNames(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(process.waitForFinished(60000) && process.exitCode() == 0);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "");
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // A heading line and a rule; the name fills the columns before the type's.
+    const qsizetype typeColumn = lines.value(0).indexOf(QStringLiteral("type"));
+    QStringList names;
+    for (const QString& line : lines.mid(2))
+        names << line.left(typeColumn).trimmed();
+    return names;
+}
+
+} // namespace
+
+TEST_F(PDFExport, EveryEmbeddedFontIsNamedByItsPostScriptName)
+{
+    // A bold heading, regular body text and an italic quote, each with a letter from the
+    // family's Latin-extended file, so both files of each face are embedded.
+    const Slide slide = slideOf({textBlock(BlockType::h1, QStringLiteral("Heading \u0151")),
+                                 textBlock(BlockType::body, QStringLiteral("Body text \u0151")),
+                                 textBlock(BlockType::quote, QStringLiteral("Quoted words \u0151"))});
+    const QRegularExpression postScript(QStringLiteral("^[A-Za-z0-9]+-[A-Za-z0-9]+$"));
+    // An empty name in any font dictionary or descriptor, after a subset tag where it has one.
+    const QRegularExpression unnamed(QStringLiteral("/(BaseFont|FontName) /([A-Z]{6}\\+)?[\\s/>]"));
+    for (const VariableFont family : VariableFont::allCases()) {
+        const std::string shown = family.displayName().toStdString();
+        Theme theme = Theme::defaultTheme();
+        const struct {
+            BlockType type;
+            FontWeight weight;
+            bool italic;
+        } styles[] = {{BlockType::h1, FontWeight::bold, false}, {BlockType::body, FontWeight::regular, false},
+                      {BlockType::quote, FontWeight::regular, true}};
+        for (const auto& style : styles) {
+            theme.textStyles[style.type].fontFamily = family.displayName() + (style.italic ? QStringLiteral("-Italic") : QString());
+            theme.textStyles[style.type].fontWeight = style.weight;
+        }
+        const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentationOf({{{slide}}}, theme));
+        ASSERT_TRUE(pdf);
+        const QString path = written(*pdf, family.rawValue() + QStringLiteral(".pdf"));
+        const QStringList names = fontNames(path);
+        // Each weight and slant drawn, from each of the face's files (one where it has no
+        // Latin-extended file of its own).
+        QSet<std::pair<int, bool>> drawn;
+        for (const auto& style : styles)
+            drawn.insert({family.clampedWeight(style.weight).rawValue(), style.italic && family.hasItalicFace()});
+        const std::optional<FontRegistry::Face> face = FontRegistry::shared().face(family.rawValue());
+        ASSERT_TRUE(face);
+        EXPECT_EQ(names.size(), drawn.size() * (face->extendedFamily.isEmpty() ? 1 : 2))
+            << shown << ": " << names.join(u' ').toStdString();
+        const QString stem = family.displayName().remove(u' ');
+        for (const QString& name : names) {
+            EXPECT_TRUE(postScript.match(name).hasMatch()) << shown << ": \"" << name.toStdString() << '"';
+            EXPECT_TRUE(name.startsWith(stem, Qt::CaseInsensitive)) << shown << ": " << name.toStdString();
+        }
+        // Each style by its weight's name (the heaviest and lightest the family has where it
+        // has no bold or regular), the italic face by its slant.
+        for (const auto& style : styles) {
+            const QString weightName =
+                FontRegistry::styleName(family.clampedWeight(style.weight).rawValue(), false).remove(u' ');
+            const bool italic = style.italic && family.hasItalicFace();
+            const auto named = [&](const QString& name) {
+                const bool italicName = name.contains(QStringLiteral("Italic"));
+                const QString weightPart = name.section(u'-', 1).remove(QStringLiteral("Italic"));
+                return italicName == italic && (weightPart == weightName || (weightPart.isEmpty() && weightName == u"Regular"));
+            };
+            EXPECT_TRUE(std::any_of(names.cbegin(), names.cend(), named))
+                << shown << ": no " << weightName.toStdString() << (italic ? " italic" : "") << " face in "
+                << names.join(u' ').toStdString();
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch empty = unnamed.match(QString::fromLatin1(file.readAll()));
+        EXPECT_FALSE(empty.hasMatch()) << shown << ": " << empty.captured(0).toStdString();
+        // The renamed fonts still draw.
+        EXPECT_EQ(rasterised(path, 1).size(), QSize(1920, 1080)) << shown;
     }
 }
 

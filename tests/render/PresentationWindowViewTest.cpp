@@ -367,6 +367,58 @@ Presentation galleryPresentation()
     return presentation;
 }
 
+// A full-screen presenter at each scale: every pixel is the slide's or the black beside it,
+// never a blend of the two (a grey line down the edges), and the slide keeps its size to the
+// pixel. 1366 x 768 holds a 1365.33 x 768 slide.
+TEST_F(PresenterViewTest, SlideEdgesFallOnWholePixels)
+{
+    const struct {
+        QSize pixels;
+        qreal scale;
+    } screens[] = {
+        {QSize(1366, 768), 1}, {QSize(1366, 768), 1.25}, {QSize(1366, 768), 1.5}, {QSize(1366, 768), 2},
+        {QSize(1920, 1080), 1.25}, {QSize(2880, 1800), 2}, {QSize(1366, 900), 1}, {QSize(1366, 900), 1.25},
+        {QSize(1280, 1024), 1},
+    };
+    const QColor paper(247, 247, 245);
+    Presentation plain = presentationWith(1);
+    Slide& slide = plain.arc.sections[0].blocks[0].slides[0];
+    slide.blocks.clear();
+    slide.overrideColor = rgb(paper.red(), paper.green(), paper.blue());
+    PresentationDocument presented(plain, std::nullopt, DocumentCollaborators{&defaults.store(), nullptr, {}});
+    PresentationWindowView view(presented, 0);
+    for (const auto& screen : screens) {
+        const std::string name =
+            QStringLiteral("%1 x %2 at %3").arg(screen.pixels.width()).arg(screen.pixels.height()).arg(screen.scale).toStdString();
+        // The view spans the screen in whole points, as Qt rounds a window's size at the scale.
+        view.resize(qRound(screen.pixels.width() / screen.scale), qRound(screen.pixels.height() / screen.scale));
+        QImage image(screen.pixels, QImage::Format_RGB32);
+        image.setDevicePixelRatio(screen.scale);
+        image.fill(Qt::white);
+        view.render(&image);
+
+        QRect slideArea;
+        int blends = 0;
+        QPoint firstBlend;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (near(colour, paper, 1))
+                    slideArea |= QRect(x, y, 1, 1);
+                else if (colour != QColor(Qt::black) && blends++ == 0)
+                    firstBlend = QPoint(x, y);
+            }
+        }
+        EXPECT_EQ(blends, 0) << name << ": first at " << firstBlend.x() << "," << firstBlend.y() << " is "
+                             << image.pixelColor(firstBlend).name().toStdString();
+        const double fit = std::min(screen.pixels.width() / 16.0, screen.pixels.height() / 9.0);
+        EXPECT_NEAR(slideArea.width(), 16 * fit, 1) << name;
+        EXPECT_NEAR(slideArea.height(), 9 * fit, 1) << name;
+        EXPECT_NEAR(slideArea.center().x(), (screen.pixels.width() - 1) / 2.0, 1) << name;
+        EXPECT_NEAR(slideArea.center().y(), (screen.pixels.height() - 1) / 2.0, 1) << name;
+    }
+}
+
 // The three screens at full size; written out when OVRIN_RENDER_GALLERY_DIR names a folder.
 TEST_F(PresenterViewTest, ScreensAtFullSize)
 {

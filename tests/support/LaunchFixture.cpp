@@ -1,8 +1,9 @@
 // Prepares a user of its own for starting the real application (run inside
 // private-session.sh): "sign-in" stores a signed-in account in the session's keyring and marks
 // the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend issued);
-// "presentation PATH [TITLE [empty|blocks]]" writes a sample presentation there ("empty": no arc
-// yet; "blocks": its story blocks have no slides yet).
+// "presentation PATH [TITLE [empty|blocks|drags]]" writes a sample presentation there ("empty": no
+// arc yet; "blocks": its story blocks have no slides yet; "drags": three sections, the first with
+// two blocks, the first of those with two slides, for moving things about).
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
@@ -33,7 +34,37 @@ TextBlock text(const QString& content, BlockType type)
     return TextBlock{QUuid::createUuid(), type, ContentAlignment::leading, content, std::nullopt};
 }
 
-enum class Content { sample, empty, blocks };
+enum class Content { sample, empty, blocks, drags };
+
+Slide slide(const QString& title, const QString& body)
+{
+    return Slide(QUuid::createUuid(), {text(title, BlockType::h1), text(body, BlockType::body)});
+}
+
+// Every slide's title names it, so a journey reads where each went from the file.
+QList<StorySection> dragSections()
+{
+    const auto block = [](const char* kind, const char* idea, QList<Slide> slides) {
+        StoryBlock made = StoryBlock::fromPredefined(*PredefinedBlockType::fromDisplayName(QString::fromUtf8(kind)),
+                                                     QString::fromUtf8(idea));
+        made.slides = std::move(slides);
+        return made;
+    };
+    return {
+        StorySection{QUuid::createUuid(), StorySectionType::hook,
+                     {block("Pattern Break", "Open against the grain.",
+                            {slide(QStringLiteral("Slide One"), QStringLiteral("The first slide.")),
+                             slide(QStringLiteral("Slide Two"), QStringLiteral("The second slide."))}),
+                      block("Hard Question", "Ask what nobody asks.",
+                            {slide(QStringLiteral("Slide Three"), QStringLiteral("The third slide."))})}},
+        StorySection{QUuid::createUuid(), StorySectionType::stakes,
+                     {block("Shared Pain", "What hurts us all.",
+                            {slide(QStringLiteral("Slide Four"), QStringLiteral("The fourth slide."))})}},
+        StorySection{QUuid::createUuid(), StorySectionType::close,
+                     {block("Next Step", "One thing to do Monday.",
+                            {slide(QStringLiteral("Slide Five"), QStringLiteral("The fifth slide."))})}},
+    };
+}
 
 Presentation sample(const QString& title, Content content)
 {
@@ -53,6 +84,10 @@ Presentation sample(const QString& title, Content content)
     };
     if (content == Content::empty)
         return p;
+    if (content == Content::drags) {
+        p.arc.sections = dragSections();
+        return p;
+    }
     for (const auto& part : parts) {
         StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::allCases()[part.block], QString::fromUtf8(part.title));
         block.id = QUuid::createUuid();
@@ -85,14 +120,16 @@ int main(int argc, char* argv[])
     }
     const QString kind = arguments.value(3);
     if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() >= 2 && arguments.size() <= 4
-        && (kind.isEmpty() || kind == QStringLiteral("empty") || kind == QStringLiteral("blocks"))) {
+        && (kind.isEmpty() || kind == QStringLiteral("empty") || kind == QStringLiteral("blocks")
+            || kind == QStringLiteral("drags"))) {
         const QString title = arguments.value(2, QStringLiteral("Sample Talk"));
         const Content content = kind == QStringLiteral("empty")    ? Content::empty
                               : kind == QStringLiteral("blocks") ? Content::blocks
+                              : kind == QStringLiteral("drags")  ? Content::drags
                                                                  : Content::sample;
         OvrnFileManager::savePresentation(sample(title, content), QUrl::fromLocalFile(arguments.at(1)));
         return 0;
     }
-    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks]]\n");
+    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks|drags]]\n");
     return 2;
 }

@@ -448,8 +448,8 @@ TEST_F(ThemeEditorTest, TheFontListLiesOnThePopoversPanel)
     ASSERT_NE(popover, nullptr);
     const QImage shot = popover->grab().toImage();
     // Inside the panel's lower right corner, where no row draws.
-    const int inset = popover->shadowMargin() + 6;
-    const QColor seen = shot.pixelColor(QPoint(popover->width() - inset, popover->height() - inset) * shot.devicePixelRatio());
+    const QPoint corner = popover->panelRect().toRect().bottomRight() - QPoint(6, 6);
+    const QColor seen = shot.pixelColor(corner * shot.devicePixelRatio());
     EXPECT_TRUE(test::near(seen, NamedColors::simpleBackground(), 3)) << seen.name().toStdString();
 }
 

@@ -558,6 +558,33 @@ TEST_F(AppLookTest, ShortcutLettersAreUnderlinedWhileAltIsHeldAndInMenus)
     EXPECT_TRUE(underlined(menu, plainMenu)) << "an open menu's letters";
 }
 
+// Alt pressed and let go alone takes nothing into the menu bar, as in the desktop's own
+// applications: no title is taken, the keys stay in the field and Tab moves on from it.
+TEST_F(AppLookTest, AltAloneLeavesTheKeysWhereTheyAre)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QMenuBar;
+    bar->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Open"));
+    layout->setMenuBar(bar);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    first->setFocus();
+
+    // As the X server reports it: the press already carries Alt, the release no longer does.
+    QTest::sendKeyEvent(QTest::Press, first, Qt::Key_Alt, QString(), Qt::AltModifier);
+    QTest::sendKeyEvent(QTest::Release, first, Qt::Key_Alt, QString(), Qt::NoModifier);
+    QTest::qWait(20);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_FALSE(bar->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), second) << "Tab after Alt alone";
+}
+
 // Return and Enter press the focused button in any window, as Space does, whatever kind of
 // button it is; a check box leaves Return alone and a text field keeps its own.
 TEST_F(AppLookTest, ReturnPressesTheFocusedButton)

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -202,7 +204,7 @@ TEST_F(ExtendedColorPickerTest, InAPopoverItsColourDialogKeepsThePopoverOpen)
     QApplication::processEvents();
     Popover popover(anchor);
     auto* picker = new ExtendedColorPicker(NamedColors::blue(), {stored(0.08, 0.08, 0.12), stored(1, 1, 1)});
-    picker->setFixedHeight(280); // the toolbars' popover height
+    picker->fitHeight(280); // the toolbars' popover height
     popover.setContent(picker);
     popover.open();
     QApplication::processEvents();
@@ -216,4 +218,98 @@ TEST_F(ExtendedColorPickerTest, InAPopoverItsColourDialogKeepsThePopoverOpen)
     QTest::mouseClick(picker->swatches().last(), Qt::LeftButton, {}, picker->swatches().last()->rect().center());
     EXPECT_TRUE(popover.isOpen());
     EXPECT_EQ(picker->selectedColor(), picker->swatches().last()->item());
+}
+
+// In the toolbars' popover the list shows whole rows only: it ends on a row of swatches (not a
+// title alone), each notch of the wheel moves it by one row up to its last row and back, and
+// a swatch brought into view by the keyboard's focus comes whole. Whatever the theme brings.
+TEST_F(ExtendedColorPickerTest, ThePopoversListShowsWholeRowsOnly)
+{
+    QWidget window;
+    window.resize(600, 520);
+    auto* anchor = new QPushButton(QStringLiteral("Color"), &window);
+    anchor->setGeometry(260, 20, 80, 28);
+    window.show();
+    QApplication::processEvents();
+    for (const int themeColours : {0, 2, 4, 5, 8}) {
+        SCOPED_TRACE(themeColours);
+        QList<QColor> theme;
+        for (int i = 0; i < themeColours; ++i)
+            theme.append(stored(0.1 * i, 0.05, 0.2));
+        Popover popover(anchor);
+        auto* picker = new ExtendedColorPicker(NamedColors::blue(), theme);
+        picker->fitHeight(280);
+        popover.setContent(picker);
+        popover.open();
+        QApplication::processEvents();
+        QScrollArea* area = picker->scrollArea();
+        QWidget* viewport = area->viewport();
+        const QList<QRect> rows = picker->rows();
+        ASSERT_GE(rows.size(), 4);
+        // About the height asked for, within a row's height either way, and no more than the most.
+        EXPECT_NEAR(picker->height(), 280, 70);
+        EXPECT_LE(picker->height(), ExtendedColorPicker::maximumPickerHeight);
+
+        // Every row lies wholly in view, or none of it is shown.
+        const auto expectWholeRows = [&](const char* when) {
+            const int offset = area->verticalScrollBar()->value();
+            const QRect shown = viewport->mask().isEmpty() ? viewport->rect() : viewport->mask().boundingRect() & viewport->rect();
+            int whole = 0;
+            for (const QRect& row : rows) {
+                const QRect seen = row.translated(0, -offset) & shown;
+                EXPECT_TRUE(seen.isEmpty() || seen.height() == row.height())
+                    << when << ": a row at " << row.top() << " to " << row.bottom() << " cut at " << offset;
+                whole += seen.isEmpty() ? 0 : 1;
+            }
+            EXPECT_GE(whole, 2) << when;
+            // The list starts with a whole row at its top.
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const QRect& row) { return row.top() == offset; })
+                        || offset == 0)
+                << when << " at " << offset;
+        };
+        expectWholeRows("opened");
+        // It ends on the bottom of a row of swatches: the last whole row is no title.
+        const int end = area->height();
+        const auto last = std::find_if(rows.begin(), rows.end(), [&](const QRect& row) { return row.bottom() + 1 == end; });
+        ASSERT_NE(last, rows.end()) << "the list ends between rows";
+        EXPECT_EQ(last->height(), picker->swatches().constFirst()->height());
+
+        // Down a notch at a time to the last row, and back.
+        const auto notch = [&](int delta) {
+            QWheelEvent wheel(QPointF(viewport->rect().center()), viewport->mapToGlobal(QPointF(viewport->rect().center())),
+                              QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            QApplication::processEvents();
+        };
+        int previous = area->verticalScrollBar()->value();
+        int steps = 0;
+        for (; steps < 20; ++steps) {
+            notch(-120);
+            const int now = area->verticalScrollBar()->value();
+            if (now == previous)
+                break;
+            EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const QRect& row) { return row.top() == now; }));
+            expectWholeRows("scrolled down");
+            previous = now;
+        }
+        EXPECT_GT(steps, 0);
+        EXPECT_LE(rows.constLast().bottom() + 1, previous + end) << "the last row reached";
+        // A touchpad's small steps add up to a row.
+        for (int i = 0; i < 4; ++i)
+            notch(30);
+        EXPECT_LT(area->verticalScrollBar()->value(), previous);
+        expectWholeRows("a swipe up");
+        for (int i = 0; i < 20; ++i)
+            notch(120);
+        EXPECT_EQ(area->verticalScrollBar()->value(), 0);
+
+        // The last swatch given the focus comes into view whole.
+        picker->swatches().constLast()->setFocus(Qt::TabFocusReason);
+        area->ensureWidgetVisible(picker->swatches().constLast());
+        QApplication::processEvents();
+        expectWholeRows("the last swatch focused");
+        const QRect swatch = picker->swatches().constLast()->geometry().translated(0, -area->verticalScrollBar()->value());
+        EXPECT_TRUE(viewport->rect().contains(swatch));
+        popover.close();
+    }
 }

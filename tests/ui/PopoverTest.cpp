@@ -50,6 +50,26 @@ protected:
     QPushButton* picker = nullptr;
     Popover* popover = nullptr;
     QList<bool> reports;
+
+    // The panel on the screen, in whole points.
+    QRect panel() const { return popover->panelRect().toAlignedRect().translated(popover->pos()); }
+    // The arrow stands on the panel's edge that faces the anchor, its tip in the gap between
+    // them and across within the anchor's extent.
+    void expectArrowAtAnchor() const
+    {
+        const QPointF tip = popover->arrowTip() + popover->pos();
+        const QRectF anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        const QRectF shown = popover->panelRect().translated(popover->pos());
+        EXPECT_GE(tip.x(), anchorRect.left());
+        EXPECT_LE(tip.x(), anchorRect.right() + 1);
+        if (popover->opensAbove()) {
+            EXPECT_DOUBLE_EQ(tip.y(), shown.bottom() + Popover::arrowHeight);
+            EXPECT_LT(tip.y(), anchorRect.top());
+        } else {
+            EXPECT_DOUBLE_EQ(tip.y(), shown.top() - Popover::arrowHeight);
+            EXPECT_GT(tip.y(), anchorRect.bottom() + 1);
+        }
+    }
 };
 
 } // namespace
@@ -60,35 +80,89 @@ TEST_F(PopoverTest, OpensBesideItsAnchorInsideTheScreen)
     ASSERT_TRUE(popover->isOpen());
     ASSERT_TRUE(popover->isVisible());
     EXPECT_EQ(reports, (QList<bool>{true}));
-    const QRect panel = popover->geometry().adjusted(popover->shadowMargin(), popover->shadowMargin(), -popover->shadowMargin(), -popover->shadowMargin());
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-    EXPECT_EQ(panel.top(), anchorRect.bottom() + 1 + Popover::gap);
-    EXPECT_NEAR(panel.center().x(), anchorRect.center().x(), 1);
-    EXPECT_TRUE(anchor->screen()->availableGeometry().contains(panel));
+    EXPECT_EQ(panel().top(), anchorRect.bottom() + 1 + Popover::gap);
+    EXPECT_NEAR(panel().center().x(), anchorRect.center().x(), 1);
+    expectArrowAtAnchor();
+    EXPECT_TRUE(anchor->screen()->availableGeometry().contains(popover->geometry()));
     EXPECT_NE(popover->windowType(), Qt::Popup);
     test::snapshot(popover, QStringLiteral("popover"));
 
-    // Near the screen's edge it stays inside the screen.
-    popover->close();
+    // Near the screen's edges it stays inside the screen with a margin, on the anchor's side.
     const QRect screen = anchor->screen()->availableGeometry();
-    window.move(screen.right() - 330, screen.bottom() - 80);
-    QApplication::processEvents();
-    popover->open();
-    const QRect moved = popover->geometry().adjusted(popover->shadowMargin(), popover->shadowMargin(), -popover->shadowMargin(), -popover->shadowMargin());
-    EXPECT_TRUE(screen.contains(moved)) << moved.x() << "," << moved.y() << " " << moved.width() << "x" << moved.height();
-    // No room below: it opens above the anchor.
-    EXPECT_LT(moved.bottom(), anchor->mapToGlobal(QPoint(0, 0)).y());
+    for (const QPoint& corner : {QPoint(screen.right() - 330, screen.bottom() - 80), QPoint(screen.right() - 344, 0),
+                                 QPoint(screen.left() - 256, 0)}) {
+        SCOPED_TRACE(QStringLiteral("window at %1, %2").arg(corner.x()).arg(corner.y()).toStdString());
+        popover->close();
+        window.move(corner);
+        QApplication::processEvents();
+        popover->open();
+        const QRect inner = screen.adjusted(Popover::screenMargin, Popover::screenMargin, -Popover::screenMargin, -Popover::screenMargin);
+        EXPECT_TRUE(inner.contains(panel())) << panel().x() << "," << panel().y() << " " << panel().width() << "x" << panel().height();
+        EXPECT_TRUE(screen.contains(popover->geometry()));
+        expectArrowAtAnchor();
+        const int anchorTop = anchor->mapToGlobal(QPoint(0, 0)).y();
+        // No room below: it opens above the anchor.
+        EXPECT_EQ(popover->opensAbove(), corner.y() > 0);
+        if (popover->opensAbove()) {
+            EXPECT_EQ(panel().bottom() + 1, anchorTop - Popover::gap);
+        }
+    }
+}
+
+// The rule itself, on a 1920 x 1080 screen at scale 1.25 (1536 x 864 points) with a 300 x 200
+// window: below and centred on its anchor, moved in from the edges, above where only there it
+// fits, and on the roomier side where it fits on neither.
+TEST(PopoverPlacement, KeepsAWindowInsideTheAreaOnItsAnchorsSide)
+{
+    const QRect area = QRect(0, 0, 1536, 864).adjusted(8, 8, -8, -8);
+    const QSize size(300, 200);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QPoint expected;
+        bool above;
+    };
+    const Case cases[] = {
+        {"in the middle", QRect(700, 40, 40, 30), QPoint(569, 76), false},
+        {"at the right edge", QRect(1490, 40, 40, 30), QPoint(1528 - 300, 76), false},
+        {"past the right edge", QRect(1530, 40, 40, 30), QPoint(1528 - 300, 76), false},
+        {"at the left edge", QRect(2, 40, 40, 30), QPoint(8, 76), false},
+        {"at the bottom", QRect(700, 800, 40, 30), QPoint(569, 800 - 6 - 200), true},
+        {"just fitting below", QRect(700, 620, 40, 30), QPoint(569, 656), false},
+        {"one point short below", QRect(700, 621, 40, 30), QPoint(569, 621 - 6 - 200), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool above = !c.above;
+        EXPECT_EQ(Popover::besideAnchor(c.anchor, size, c.anchor.center().x() - size.width() / 2, 6, area, &above), c.expected);
+        EXPECT_EQ(above, c.above);
+    }
+    // Taller than the room on either side: the roomier side, as far in the area as it goes.
+    bool above = false;
+    EXPECT_EQ(Popover::besideAnchor(QRect(700, 300, 40, 30), QSize(300, 700), 570, 6, area, &above), QPoint(570, 856 - 700));
+    EXPECT_FALSE(above);
+    EXPECT_EQ(Popover::besideAnchor(QRect(700, 600, 40, 30), QSize(300, 700), 570, 6, area, &above), QPoint(570, 8));
+    EXPECT_TRUE(above);
+}
+
+// The arrow points at its anchor's centre and keeps off the panel's rounded corners: pressed
+// to the panel's end when the anchor lies beyond it, in the middle of a panel too narrow.
+TEST(PopoverPlacement, TheArrowPointsAtItsAnchorOffTheCorners)
+{
+    const double inset = Popover::cornerRadius + Popover::arrowWidth / 2.0;
+    EXPECT_DOUBLE_EQ(Popover::arrowTipX(700, 500, 900), 700);
+    EXPECT_DOUBLE_EQ(Popover::arrowTipX(895, 500, 900), 900 - inset);
+    EXPECT_DOUBLE_EQ(Popover::arrowTipX(1200, 500, 900), 900 - inset);
+    EXPECT_DOUBLE_EQ(Popover::arrowTipX(502, 500, 900), 500 + inset);
+    EXPECT_DOUBLE_EQ(Popover::arrowTipX(520, 500, 530), 515);
 }
 
 TEST_F(PopoverTest, KeepsToItsAnchorWhenTheWindowMovesOrTheAnchorShifts)
 {
     popover->open();
     // The panel's top edge and centre, and where they belong: below the anchor, centred on it.
-    const auto placed = [this] {
-        const int margin = popover->shadowMargin();
-        const QRect panel = popover->geometry().adjusted(margin, margin, -margin, -margin);
-        return QPoint(panel.center().x(), panel.top());
-    };
+    const auto placed = [this] { return QPoint(panel().center().x(), panel().top()); };
     const auto wanted = [this] {
         const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
         return QPoint(anchorRect.center().x(), anchorRect.bottom() + 1 + Popover::gap);
@@ -104,6 +178,7 @@ TEST_F(PopoverTest, KeepsToItsAnchorWhenTheWindowMovesOrTheAnchorShifts)
     QApplication::processEvents();
     EXPECT_LE((placed() - wanted()).manhattanLength(), 1);
     EXPECT_TRUE(popover->isOpen());
+    expectArrowAtAnchor();
 }
 
 TEST_F(PopoverTest, ClosesOnAClickOutsideAndOnEscapeWithOneReportEach)

@@ -1,9 +1,11 @@
 #include "support/UiTest.h"
+#include "ui/Popover.h"
 #include "ui/SelectorView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -102,4 +104,41 @@ TEST_F(SelectorViewTest, RendersClosedAndOpen)
     ASSERT_EQ(writes.size(), 1);
     EXPECT_EQ(writes.at(0).at(0).toString(), QStringLiteral("30min"));
     EXPECT_FALSE(duration->menu()->isVisible());
+}
+
+// By the screen's right or bottom edge the list opens as a popover does: inside the screen with
+// its margin, below its button where it fits, else above it; elsewhere below it at its left edge.
+TEST_F(SelectorViewTest, TheListStaysInsideTheScreenWithItsMargin)
+{
+    QWidget form;
+    form.setWindowFlag(Qt::FramelessWindowHint);
+    form.resize(380, 80);
+    auto* layout = new QVBoxLayout(&form);
+    auto* duration = new SelectorView(QStringLiteral("Duration"), QStringLiteral("Select"), std::nullopt, durations());
+    layout->addWidget(duration);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    const QRect screen = form.screen()->availableGeometry();
+    const QRect room = Popover::roomOnScreen(&form);
+    for (const QPoint& at : {QPoint(screen.left() + 100, screen.top() + 100), QPoint(screen.right() - 380, screen.top() + 100),
+                             QPoint(screen.right() - 380, screen.bottom() - 80)}) {
+        SCOPED_TRACE(QStringLiteral("form at %1, %2").arg(at.x()).arg(at.y()).toStdString());
+        form.move(at);
+        QApplication::processEvents();
+        QTest::mouseClick(duration->menuButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 10000));
+        const QRect list = duration->menu()->geometry();
+        const QRect button(duration->menuButton()->mapToGlobal(QPoint(0, 0)), duration->menuButton()->size());
+        EXPECT_TRUE(room.contains(list)) << list.x() << "," << list.y() << " " << list.width() << "x" << list.height();
+        if (list.top() > button.top()) {
+            EXPECT_EQ(list.top(), button.bottom() + 1 + 2);
+        } else {
+            EXPECT_EQ(list.bottom() + 1, button.top() - 2);
+        }
+        if (button.left() + list.width() <= room.right() + 1) {
+            EXPECT_EQ(list.left(), button.left());
+        }
+        duration->menu()->close();
+        QApplication::processEvents();
+    }
 }
