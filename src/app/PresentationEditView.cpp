@@ -796,7 +796,7 @@ QCoro::Task<> PresentationEditView::revealInFinder()
     PresentationDocument* document = m_viewModel->document();
     if (!document || !document->fileURL())
         co_return;
-    auto revealing = FileReveal::reveal(document->fileURL()->toLocalFile());
+    auto revealing = FileReveal::revealOrTell(document->fileURL()->toLocalFile());
     co_await std::move(revealing);
 }
 

@@ -18,6 +18,8 @@
 #include "ui/SoftScrollView.h"
 #include "ui/WindowPlacement.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,6 +52,30 @@ void requireImageFolderFile(const QString& path)
 {
     if (!ImagePickerService::isInImagesFolder(path))
         throw ImageProcessingError(ImageProcessingError::Kind::loadFailed);
+}
+
+// A picture the application ships is named, not a file of the document's; it is worked on
+// as one: drawn as it shows on a slide, into a new PNG file of the image folder. The shipped
+// artwork is only read.
+bool isShippedPicture(const QString& path)
+{
+    return !path.isEmpty() && !path.startsWith(u'/');
+}
+
+QCoro::Task<QString> fileOfShippedPicture(QString name)
+{
+    QCoro::Task<QString> work = onWorkerThread([name] {
+        const SlideImageSource::Picture picture = SlideImageSource::load(name, {});
+        if (picture.kind != SlideImageSource::Picture::Kind::image || picture.image.isNull())
+            throw ImageProcessingError(ImageProcessingError::Kind::loadFailed);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.image.save(&buffer, "PNG"))
+            throw ImageProcessingError(ImageProcessingError::Kind::saveFailed);
+        return ImagePickerService::saveImageDataToTemp(bytes, ImageKind::png).toLocalFile();
+    });
+    co_return co_await std::move(work);
 }
 
 QCoro::Task<QString> croppedFile(QString path, QRectF rect)
@@ -270,9 +296,8 @@ QCoro::Task<> CropImageView::loadImage()
         m_stage->showPicture(picture.image);
     else
         m_stage->showNothing();
-    // Only a picture read from its file has a size; a resource image is cropped against the whole stage.
-    if (picture.kind == Kind::image && path.startsWith(u'/'))
-        m_originalImageSize = QSizeF(picture.image.size());
+    if (picture.kind == Kind::image)
+        m_originalImageSize = QSizeF(picture.placedSize());
     m_stage->overlay().setImageFrame(displayedImageFrame(m_originalImageSize));
     setActualImageHeight(m_stage->croppedFrame().height());
     m_isLoading = false;
@@ -402,7 +427,20 @@ QCoro::Task<> CropImageView::applyChanges()
     if (block) {
         QString path = block->imagePath;
         const QRectF crop = cropRect();
-        if (!isWholeImage(crop) && !path.isEmpty()) {
+        const bool cropping = !isWholeImage(crop) && !path.isEmpty();
+        // The shipped picture's file is only what the steps work from: the block never shows it.
+        QString drawnCopy;
+        if ((cropping || m_rotationAngle != 0) && isShippedPicture(path)) {
+            try {
+                QCoro::Task<QString> copying = fileOfShippedPicture(path);
+                path = drawnCopy = co_await std::move(copying);
+            } catch (const Error&) {
+                // The name stays, which the services below refuse: each step says it failed.
+            }
+            if (!self)
+                co_return;
+        }
+        if (cropping) {
             try {
                 QCoro::Task<QString> cropping = croppedFile(path, crop);
                 path = co_await std::move(cropping);
@@ -424,6 +462,8 @@ QCoro::Task<> CropImageView::applyChanges()
             if (!self)
                 co_return;
         }
+        if (!drawnCopy.isEmpty())
+            QFile::remove(drawnCopy);
     }
     // A sheet cancelled while the files were made writes nothing.
     if (block && !m_cancelled) {

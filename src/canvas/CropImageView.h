@@ -27,8 +27,9 @@ class SlideViewModel;
 // rounded corners, previewed on a 400 x 400 stage and applied together by "Done". Files are
 // never changed in place: the crop and the turn each give a new file in the image folder,
 // and "Done" points the block at the last one and stores the rounding, as one undo step.
-// Only files inside the image folder are opened or handed to the image services. "Cancel"
-// writes nothing. Window-modal, of one fixed size.
+// Only files inside the image folder are opened or handed to the image services; a picture
+// the application ships is first drawn into a new file there. "Cancel" writes nothing.
+// Window-modal, of one fixed size.
 class CropImageView : public QDialog {
     Q_OBJECT
 
@@ -47,7 +48,7 @@ public:
     // The pending clockwise turn: 0, 90, 180 or 270 after the buttons.
     double rotationAngle() const { return m_rotationAngle; }
     bool isProcessingRotation() const { return m_isProcessingRotation; }
-    // The picture's size in pixels, read from its file; empty without one.
+    // The picture's size in pixels, read from its file or the shipped artwork; empty without one.
     QSizeF originalImageSize() const { return m_originalImageSize; }
     ImageSwitcherModes selectedSwitcherMode() const;
     void setSelectedSwitcherMode(ImageSwitcherModes mode);

@@ -13,6 +13,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <utility>
+
 namespace ovrin {
 
 namespace {
@@ -115,7 +117,11 @@ void TextContentBlockEditingView::setupEditingMode(bool isNewlyCreated)
     logLine(QStringLiteral("[TextContentBlock] setupEditingMode - editingText: '") + m_editingText
             + QStringLiteral("', wasEmptyOnLastChange: ") + (m_wasEmptyOnLastChange ? QStringLiteral("true") : QStringLiteral("false")));
     if (isNewlyCreated) {
-        scheduleFocus();
+        // The field takes the keys the moment it shows, inside the click or key that made the
+        // block: keys already queued behind that event (a person typing straight on, the more
+        // so while the window catches up after a dialog) reach it, not the canvas, where a
+        // letter would be taken for a shortcut.
+        m_focusWhenShown = true;
         m_viewModel.setNewlyCreatedBlockId(std::nullopt);
     }
 }
@@ -310,6 +316,8 @@ void TextContentBlockEditingView::resizeEvent(QResizeEvent*)
 void TextContentBlockEditingView::showEvent(QShowEvent*)
 {
     m_field->setGeometry(rect().marginsRemoved(fieldMargins()));
+    if (std::exchange(m_focusWhenShown, false))
+        m_field->setFocus(Qt::OtherFocusReason);
 }
 
 void TextContentBlockEditingView::reportHeight()

@@ -91,6 +91,7 @@ private:
     bool m_wasEmptyOnLastChange = false;
     EnhancedTextField* m_field = nullptr;
     int m_lastHeight = -1;
+    bool m_focusWhenShown = false;
 };
 
 } // namespace ovrin

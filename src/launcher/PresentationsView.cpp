@@ -274,7 +274,7 @@ void PresentationsView::removeFromRecents(const QUrl& url)
 void PresentationsView::reveal(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    ErrorBoundary::spawn(this, QStringLiteral("Show in File Manager"), [path] { return FileReveal::reveal(path); });
+    ErrorBoundary::spawn(this, QStringLiteral("Show in File Manager"), [path] { return FileReveal::revealOrTell(path); });
 }
 
 void PresentationsView::createNew()

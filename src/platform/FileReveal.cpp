@@ -2,19 +2,22 @@
 
 #include "platform/FileAccess.h"
 #include "platform/Log.h"
+#include "platform/Prompter.h"
+#include "platform/UrlOpener.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QUrl>
 
 #include <qcorodbuspendingcall.h>
 
 namespace ovrin::FileReveal {
 
-QCoro::Task<> reveal(QString path)
+QCoro::Task<bool> reveal(QString path)
 {
     const QUrl file = QUrl::fromLocalFile(path);
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -26,10 +29,30 @@ QCoro::Task<> reveal(QString path)
         QDBusPendingCall pending = bus.asyncCall(call);
         co_await pending;
         if (!pending.isError())
-            co_return;
+            co_return true;
         logLine(QStringLiteral("[FileReveal] ShowItems failed: ") + pending.error().message());
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FileAccess::resolvedPath(path).value_or(path)).path()));
+    // Through the opener that addresses use, which tells by how it ends whether a program took
+    // the folder (xdg-open ends in failure on a desktop without a file manager).
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(FileAccess::resolvedPath(path).value_or(path)).path());
+    auto opening = UrlOpener::open(folder);
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<> revealOrTell(QString path)
+{
+    auto revealing = reveal(path);
+    if (co_await std::move(revealing))
+        co_return;
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("The file couldn't be shown.");
+    alert.informativeText = QStringLiteral("No file manager on this computer shows it. The file is here:\n\n") + path;
+    alert.buttons = {QStringLiteral("Copy Path"), QStringLiteral("OK")};
+    alert.selectableText = true;
+    auto asking = Prompter::shared().ask(alert);
+    if (co_await std::move(asking) == 0)
+        QGuiApplication::clipboard()->setText(path);
 }
 
 } // namespace ovrin::FileReveal

@@ -27,13 +27,20 @@ void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidge
     }
     for (qsizetype i = 0; i < ids.size(); ++i) {
         QWidget*& widget = m_widgets[ids[i]];
-        if (!widget)
+        const bool made = !widget;
+        if (made)
             widget = make(ids[i]);
         if (m_layout->indexOf(widget) != i) {
             m_layout->removeWidget(widget);
             m_layout->insertWidget(int(i), widget);
         }
         update(widget, ids[i]);
+        // A new row shows at once, within the change that made it, rather than on the layout's
+        // later turn: what it takes when it shows (a new text block takes the keys) is taken
+        // before input already queued behind the change is handled. A row its maker hid stays
+        // hidden.
+        if (made && isVisible() && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            widget->show();
     }
     m_ids = ids;
 }

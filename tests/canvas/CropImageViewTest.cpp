@@ -4,6 +4,8 @@
 #include "canvas/ImageModeSwitcher.h"
 #include "document/ImagePickerService.h"
 #include "platform/NamedImages.h"
+#include "platform/Resources.h"
+#include "render/SlideImageSource.h"
 #include "support/CapturedOutput.h"
 #include "support/ClippedTexts.h"
 #include "support/Files.h"
@@ -12,7 +14,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -206,35 +210,88 @@ TEST_F(Sheet, AFailedCropIsLoggedAndTheRotationStillRuns)
 
 TEST_F(Sheet, PathsOutsideTheImageFolderAreNeverOpened)
 {
-    SlideImageSource::setNamedImages([](const QString& name) { return NamedImages::image(name, QSize(400, 400)); });
     QTemporaryDir elsewhere;
     const QString outside = quarters(elsewhere.filePath(QStringLiteral("private.png")));
     const QByteArray bytes = readAll(outside);
-    for (const QString& path : {outside, QStringLiteral("Ovrin_Monochrome")}) {
-        SCOPED_TRACE(path.toStdString());
-        open(path, 10);
-        if (path == outside)
-            EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("Image not found"));
-        else
-            EXPECT_EQ(sheet->stage()->placeholderText(), std::nullopt) << "the resource image shows";
-        EXPECT_EQ(sheet->stage()->overlay().imageFrame(), QRectF(0, 0, 400, 400));
-        const QStringList files = folderFiles();
-        sheet->setCropRect({0.25, 0.25, 0.5, 0.5});
-        turn("rotateRightButton");
-        QStringList lines;
-        {
-            CapturedOutput output;
-            done();
-            lines = output.lines();
-        }
-        EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error cropping image: Failed to load image from file")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error rotating image: Failed to load image from file")));
-        EXPECT_EQ(block().imagePath, path);
-        EXPECT_DOUBLE_EQ(block().cornerRadius, 10) << "only the radius is written, as it was";
-        EXPECT_EQ(folderFiles(), files);
-        sheet.reset();
+    open(outside, 10);
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("Image not found"));
+    EXPECT_EQ(sheet->stage()->overlay().imageFrame(), QRectF(0, 0, 400, 400));
+    const QStringList files = folderFiles();
+    sheet->setCropRect({0.25, 0.25, 0.5, 0.5});
+    turn("rotateRightButton");
+    QStringList lines;
+    {
+        CapturedOutput output;
+        done();
+        lines = output.lines();
     }
+    EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error cropping image: Failed to load image from file")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error rotating image: Failed to load image from file")));
+    EXPECT_EQ(block().imagePath, outside);
+    EXPECT_DOUBLE_EQ(block().cornerRadius, 10) << "only the radius is written, as it was";
+    EXPECT_EQ(folderFiles(), files);
     EXPECT_EQ(readAll(outside), bytes);
+}
+
+// A picture the application ships (a template slide's rocket) is cropped and turned as any
+// other: shown in its own shape, drawn into a new file of the document's images, which the
+// crop and the turn work from, as one undo step. The shipped artwork is only read. A name
+// that shows nothing still fails as an unreadable file does.
+TEST_F(Sheet, AShippedPictureIsCroppedAndTurnedIntoTheDocumentsImages)
+{
+    SlideImageSource::setNamedImages([](const QString& name) { return NamedImages::image(name); });
+    const QString artwork = Resources::path(QStringLiteral("images/rocket.svg"));
+    const QByteArray shipped = readAll(artwork);
+    const QDateTime shippedTime = QFileInfo(artwork).lastModified();
+    const std::optional<QImage> drawn = NamedImages::image(QStringLiteral("rocket"));
+    ASSERT_TRUE(drawn);
+    ASSERT_EQ(drawn->size(), QSize(640, 480));
+
+    open(QStringLiteral("rocket"), 10);
+    EXPECT_EQ(sheet->stage()->placeholderText(), std::nullopt);
+    EXPECT_EQ(sheet->originalImageSize(), QSizeF(640, 480));
+    EXPECT_EQ(sheet->stage()->overlay().imageFrame(), QRectF(0, 50, 400, 300)) << "shown in its own shape";
+    // The top-left quarter, turned a quarter clockwise.
+    sheet->setCropRect({0, 0, 0.5, 0.5});
+    turn("rotateRightButton");
+    const QStringList before = folderFiles();
+    writes = 0;
+    QStringList lines;
+    {
+        CapturedOutput output;
+        done();
+        lines = output.lines();
+    }
+    EXPECT_TRUE(lines.filter(QStringLiteral("[CropImageView] Error")).isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(writes, 1);
+    const ImageBlock edited = block();
+    EXPECT_TRUE(ImagePickerService::isInImagesFolder(edited.imagePath)) << edited.imagePath.toStdString();
+    EXPECT_TRUE(folderFiles().contains(QFileInfo(edited.imagePath).fileName()));
+    EXPECT_EQ(folderFiles().size(), before.size() + 2) << "the crop's file and the turn's; the drawn picture goes again";
+    const QImage result(edited.imagePath);
+    ASSERT_EQ(result.size(), QSize(240, 320));
+    const QImage expected = drawn->copy(0, 0, 320, 240).transformed(QTransform().rotate(90));
+    for (const QPoint at : {QPoint(20, 20), QPoint(220, 20), QPoint(120, 160), QPoint(20, 300), QPoint(220, 300)})
+        EXPECT_TRUE(near(result.pixelColor(at), expected.pixelColor(at), 24)) << at.x() << "," << at.y();
+    EXPECT_EQ(readAll(artwork), shipped) << "the shipped artwork is never written";
+    EXPECT_EQ(QFileInfo(artwork).lastModified(), shippedTime);
+
+    presentationViewModel->undo();
+    EXPECT_EQ(block().imagePath, QStringLiteral("rocket"));
+    sheet.reset();
+
+    open(QStringLiteral("NoSuchPicture"), 10);
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("Image not found"));
+    sheet->setCropRect({0.25, 0.25, 0.5, 0.5});
+    turn("rotateRightButton");
+    {
+        CapturedOutput output;
+        done();
+        lines = output.lines();
+    }
+    EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error cropping image: Failed to load image from file")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error rotating image: Failed to load image from file")));
+    EXPECT_EQ(block().imagePath, QStringLiteral("NoSuchPicture"));
     SlideImageSource::setNamedImages({});
 }
 

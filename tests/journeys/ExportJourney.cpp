@@ -32,6 +32,34 @@ TEST_P(ExportJourney, ExportAPdfThroughTheSaveDialog)
         EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(text);
 }
 
+// Share > ".ovrn" on a desktop without a file manager (xdg-open finds nothing that opens a
+// folder): the person is told where the file is, the path shown selectable and copied by Copy
+// Path; what xdg-open prints stays off the program's standard error.
+TEST_P(ExportJourney, ShareOvrnWithoutAFileManagerTellsWhereTheFileIs)
+{
+    signInEarlier();
+    const QString path = openSamplePresentation(QStringLiteral("Reveal Talk"));
+    const QString window = QStringLiteral("Reveal Talk");
+    enterSlidesMode(window);
+
+    click(QStringLiteral("push button"), QStringLiteral("Share"), window);
+    click(QStringLiteral("push button"), QStringLiteral(".ovrn"));
+    const Accessible where = waitFor(
+        [&](const Accessible& object) { return object.role == QStringLiteral("label") && object.name.endsWith(path); },
+        QStringLiteral("an alert that shows the file's path %1").arg(path));
+    expectWhole(where);
+    desktop().screenshot(QStringLiteral("where-the-file-is"));
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), QStringLiteral("The file couldn't be shown.")));
+    click(QStringLiteral("push button"), QStringLiteral("Copy Path"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Copy Path")); },
+              QStringLiteral("the alert closed by Copy Path"), 10);
+
+    // The path is on the clipboard: pasted into the Director's field, it reads back whole.
+    const Accessible field = click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
+    desktop().key(QStringLiteral("ctrl+v"));
+    waitUntil([&] { return textOf(field) == path; }, QStringLiteral("the copied path %1 pasted").arg(path), 10);
+}
+
 OVRIN_JOURNEYS_ON(ExportJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -3,18 +3,15 @@
 
 #include "support/Await.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StandardError.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace ovrin;
 
@@ -73,26 +70,6 @@ TEST(UrlOpenerTest, TheTestHandlerAnswersAndEmptyAddressesAreRefused)
     EXPECT_EQ(opened[0].toString(), "https://ovrin.example/a");
 }
 
-namespace {
-
-// What this process writes on its standard error while `work` runs.
-QByteArray standardErrorDuring(const std::function<void()>& work)
-{
-    QTemporaryFile written;
-    EXPECT_TRUE(written.open());
-    std::fflush(stderr);
-    const int saved = ::dup(STDERR_FILENO);
-    ::dup2(written.handle(), STDERR_FILENO);
-    work();
-    std::fflush(stderr);
-    ::dup2(saved, STDERR_FILENO);
-    ::close(saved);
-    written.seek(0);
-    return written.readAll();
-}
-
-} // namespace
-
 // The desktop's opener started is not the address opened: xdg-open ends in failure when no
 // program takes the address, and only then is the person told. What it prints stays off the
 // console.
@@ -124,7 +101,7 @@ TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
         test::ScriptedPrompter prompter({1});
         ScopedShared<Prompter> installed(prompter);
         const QUrl url("mailto:feedback@ovrin.example?subject=Bug%20Report");
-        const QByteArray console = standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url)); });
+        const QByteArray console = test::standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url)); });
         EXPECT_EQ(console, QByteArray());
         if (c.opener) {
             QFile opened(record);

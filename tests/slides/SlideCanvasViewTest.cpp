@@ -24,6 +24,7 @@
 
 #include "ToolbarFixtures.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QDialog>
 #include <QDrag>
@@ -172,6 +173,43 @@ TEST_F(SlideCanvasViewTest, OneClickOnATextBlockTakesTheKeysWhereItWasClicked)
     EXPECT_EQ(model().focusedContentBlockId(), title);
     EXPECT_TRUE(model().isBlockFocusedButNotEditing());
     EXPECT_EQ(QApplication::focusWidget(), content()->scrollArea());
+}
+
+// A click on the empty canvas starts a text block that takes the keys within the click: keys
+// that follow it before the event loop turns again (a person typing straight on while the
+// window is still busy, as after a dialog) land in the block, and a letter among them is not
+// taken for the window's shortcut ("I" for Insert Image).
+TEST_F(SlideCanvasViewTest, AClickOnTheEmptyCanvasStartsABlockThatTakesTheKeysAtOnce)
+{
+    open({textBlock(BlockType::h1, "Title")});
+    activate();
+    int shortcuts = 0;
+    auto* insertImage = new QAction(window.get());
+    insertImage->setShortcut(QKeySequence(Qt::Key_I));
+    window->addAction(insertImage);
+    QObject::connect(insertImage, &QAction::triggered, [&] { ++shortcuts; });
+
+    // The click and the first keys as the window takes them from one batch of input, with no
+    // turn of the event loop between them.
+    QWindow* handle = window->windowHandle();
+    QWidget* area = content()->dropArea();
+    const QPointF at = inWindow(area, QPoint(area->width() / 2, area->height() - 5));
+    const QPointF global = window->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+    for (const QChar letter : QStringLiteral("Words")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key(letter.toUpper().unicode()), Qt::NoModifier, letter);
+        QCoreApplication::sendEvent(handle, &key);
+    }
+    ASSERT_EQ(slide().blocks.size(), 2);
+    EXPECT_EQ(model().textFieldFocusedBlockId(), slide().blocks[1].id()) << "the new block has the keys";
+    EXPECT_EQ(textAt(1), QStringLiteral("Words"));
+    // And so do the keys after, the window's shortcuts offered each key first.
+    typeText(window.get(), QStringLiteral(" i"));
+    EXPECT_EQ(textAt(1), QStringLiteral("Words i"));
+    EXPECT_EQ(shortcuts, 0);
 }
 
 TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)
