@@ -12,22 +12,7 @@ TEST_P(FirstLaunchJourney, FirstLaunchSignsInThroughOnboardingAndRelaunchesIntoT
     launch();
     waitForLog(QStringLiteral("[AppDelegate] First launch - starting animation"));
     waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
-    click(QStringLiteral("push button"), QStringLiteral("Start"));
-
-    click(QStringLiteral("text"), QStringLiteral("Email"));
-    desktop().type(QStringLiteral("ada@example.com"));
-    click(QStringLiteral("push button"), QStringLiteral("Continue"));
-    waitFor(QStringLiteral("label"), QStringLiteral("Check your inbox."));
-    // The access code arrives by e-mail; the stand-in prints it instead.
-    const QString code = accessCodeFor(QStringLiteral("ada@example.com"));
-    click(QStringLiteral("text"), QStringLiteral("Access code"));
-    desktop().type(code);
-    click(QStringLiteral("push button"), QStringLiteral("Continue"));
-
-    waitFor(QStringLiteral("label"), QStringLiteral("One more thing"));
-    click(QStringLiteral("text"), QStringLiteral("Name"));
-    desktop().type(QStringLiteral("Ada Lovelace"));
-    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    onboardUpToTheBadge(QStringLiteral("ada@example.com"), QStringLiteral("Ada Lovelace"));
 
     waitFor(QStringLiteral("label"), QStringLiteral("Here’s your badge."));
     waitFor(QString(), QStringLiteral("Ada Lovelace"));

@@ -204,6 +204,24 @@ void Journey::signInEarlier(const QString& email, const QString& name)
         fail(QStringLiteral("the sign-in stored in the keyring"));
 }
 
+void Journey::onboardUpToTheBadge(const QString& email, const QString& name)
+{
+    click(QStringLiteral("push button"), QStringLiteral("Start"));
+    click(QStringLiteral("text"), QStringLiteral("Email"));
+    desktop().type(email);
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Check your inbox."));
+    // The access code arrives by e-mail; the stand-in prints it instead.
+    const QString code = accessCodeFor(email);
+    click(QStringLiteral("text"), QStringLiteral("Access code"));
+    desktop().type(code);
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    waitFor(QStringLiteral("label"), QStringLiteral("One more thing"));
+    click(QStringLiteral("text"), QStringLiteral("Name"));
+    desktop().type(name);
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+}
+
 QString Journey::openSamplePresentation(const QString& title, Arc arc)
 {
     const QString path = documents() + QLatin1Char('/') + title + QStringLiteral(".ovrn");

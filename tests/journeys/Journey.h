@@ -140,6 +140,9 @@ protected:
     // With the Director, drafts the arc of an empty presentation in the window from raw
     // thoughts up to the first of the clarifying questions ("1 of 2").
     void draftArcUpToTheQuestions(const QString& window);
+    // On the onboarding window's first step: Start, the e-mail, the access code the stand-in
+    // issued for it and the name, up to the badge step.
+    void onboardUpToTheBadge(const QString& email, const QString& name);
     // Switches the editor window to slides mode; the first time, the tip that comes up is
     // answered with "Start from Scratch".
     void enterSlidesMode(const QString& window);

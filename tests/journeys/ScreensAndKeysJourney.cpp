@@ -269,18 +269,7 @@ TEST_P(ScreensAndKeys, TheBadgeStepShowsTheBadgeWholeOnASmallScreen)
     moveToScreen({"small_1024x600", QSize(1024, 600) * scale, scale});
     launch();
     waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
-    click(QStringLiteral("push button"), QStringLiteral("Start"));
-    click(QStringLiteral("text"), QStringLiteral("Email"));
-    desktop().type(QStringLiteral("ada@example.com"));
-    click(QStringLiteral("push button"), QStringLiteral("Continue"));
-    waitFor(QStringLiteral("label"), QStringLiteral("Check your inbox."));
-    const QString code = accessCodeFor(QStringLiteral("ada@example.com"));
-    click(QStringLiteral("text"), QStringLiteral("Access code"));
-    desktop().type(code);
-    click(QStringLiteral("push button"), QStringLiteral("Continue"));
-    click(QStringLiteral("text"), QStringLiteral("Name"));
-    desktop().type(QStringLiteral("Ada Lovelace"));
-    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    onboardUpToTheBadge(QStringLiteral("ada@example.com"), QStringLiteral("Ada Lovelace"));
 
     const Accessible heading = expectWhole(waitFor(QStringLiteral("label"), QStringLiteral("Here’s your badge.")));
     const Accessible card = waitFor(QString(), QStringLiteral("Ada Lovelace"));

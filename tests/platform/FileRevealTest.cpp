@@ -2,6 +2,7 @@
 
 #include "support/Await.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StandInOpener.h"
 #include "support/StandardError.h"
 
 #include <QClipboard>
@@ -22,14 +23,12 @@ using namespace ovrin;
 TEST(FileRevealTest, AFolderNobodyOpensIsToldWithThePath)
 {
     QTemporaryDir home;
-    QTemporaryDir bin;
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Talks Q3")));
     const QString folder = home.filePath(QStringLiteral("Talks Q3"));
     const QString file = folder + QStringLiteral("/\u00dcber Talk.ovrn");
     QFile written(file);
     ASSERT_TRUE(written.open(QIODevice::WriteOnly));
     written.close();
-    const QString record = bin.filePath(QStringLiteral("opened"));
 
     const struct {
         const char* opener; // the stand-in xdg-open's last line; none when null
@@ -39,28 +38,19 @@ TEST(FileRevealTest, AFolderNobodyOpensIsToldWithThePath)
         {"echo 'gio: some warning' >&2; exit 0", false},
         {nullptr, true},
     };
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
+    test::StandInOpener opener;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opener ? c.opener : "(no opener)");
-        QFile::remove(record);
-        QFile script(bin.filePath(QStringLiteral("xdg-open")));
-        script.remove();
-        if (c.opener) {
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(record) + "'\n" + c.opener + "\n");
-            script.close();
-            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        opener.setEnding(c.opener);
         QGuiApplication::clipboard()->clear();
         test::ScriptedPrompter prompter({0});
         ScopedShared<Prompter> installed(prompter);
         const QByteArray console = test::standardErrorDuring([&] { test::await(FileReveal::revealOrTell(file)); });
         EXPECT_EQ(console, QByteArray()) << "nothing on the program's standard error";
         if (c.opener) {
-            QFile opened(record);
-            ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << "the opener was asked";
-            EXPECT_EQ(QUrl::fromEncoded(opened.readAll()), QUrl::fromLocalFile(folder)) << "for the file's folder";
+            const std::optional<QByteArray> opened = opener.opened();
+            ASSERT_TRUE(opened) << "the opener was asked";
+            EXPECT_EQ(QUrl::fromEncoded(*opened), QUrl::fromLocalFile(folder)) << "for the file's folder";
         }
         ASSERT_EQ(prompter.asked.size(), c.told ? 1 : 0);
         if (!c.told) {
@@ -74,5 +64,4 @@ TEST(FileRevealTest, AFolderNobodyOpensIsToldWithThePath)
         EXPECT_TRUE(alert.selectableText);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), file) << "Copy Path copies the file's path";
     }
-    qputenv("PATH", path);
 }

@@ -3,6 +3,7 @@
 
 #include "support/Await.h"
 #include "support/ScriptedPrompter.h"
+#include "support/StandInOpener.h"
 #include "support/StandardError.h"
 #include "support/TestEnvironment.h"
 
@@ -75,8 +76,6 @@ TEST(UrlOpenerTest, TheTestHandlerAnswersAndEmptyAddressesAreRefused)
 // console.
 TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
 {
-    QTemporaryDir bin;
-    const QString record = bin.filePath("opened");
     const struct {
         const char* opener; // the stand-in xdg-open; none when null
         bool told;
@@ -85,34 +84,21 @@ TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
         {"exit 0", false},
         {nullptr, true},
     };
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()));
+    test::StandInOpener opener;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opener ? c.opener : "(no opener)");
-        QFile::remove(record);
-        QFile script(bin.filePath("xdg-open"));
-        script.remove();
-        if (c.opener) {
-            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-            script.write("#!/bin/sh\nprintf '%s' \"$1\" > '" + QFile::encodeName(record) + "'\n" + c.opener + "\n");
-            script.close();
-            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        }
+        opener.setEnding(c.opener);
         test::ScriptedPrompter prompter({1});
         ScopedShared<Prompter> installed(prompter);
         const QUrl url("mailto:feedback@ovrin.example?subject=Bug%20Report");
         const QByteArray console = test::standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url)); });
         EXPECT_EQ(console, QByteArray());
-        if (c.opener) {
-            QFile opened(record);
-            ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
-            EXPECT_EQ(opened.readAll(), url.toEncoded());
-        }
+        if (c.opener)
+            EXPECT_EQ(opener.opened(), url.toEncoded());
         ASSERT_EQ(prompter.asked.size(), c.told ? 1 : 0);
         if (c.told) {
             EXPECT_EQ(prompter.asked[0].message, "The address couldn't be opened.");
             EXPECT_TRUE(prompter.asked[0].informativeText.endsWith("\n\nfeedback@ovrin.example"));
         }
     }
-    qputenv("PATH", path);
 }
