@@ -35,6 +35,29 @@ namespace ovrin {
 
 namespace {
 
+// How a save the person asked for ended: written, or not with `failure` the text to tell them.
+// Their Cancel of writing over another program's file is neither written nor a failure.
+struct AskedSave {
+    bool written = false;
+    QString failure;
+};
+
+QCoro::Task<AskedSave> saveAsked(PresentationDocument* document)
+{
+    AskedSave outcome;
+    try {
+        auto saving = document->save();
+        co_await std::move(saving);
+        outcome.written = true;
+    } catch (const DocumentError& error) {
+        if (error.kind() != DocumentError::Kind::changedElsewhere)
+            outcome.failure = error.message();
+    } catch (...) {
+        outcome.failure = ErrorBoundary::textOf(std::current_exception());
+    }
+    co_return outcome;
+}
+
 constexpr int sidebarMinimum = 285, sidebarIdeal = 340, sidebarMaximum = 420;
 constexpr int inspectorMinimum = 275, inspectorIdeal = 375, inspectorMaximum = 450;
 
@@ -651,26 +674,15 @@ QCoro::Task<bool> PresentationEditView::save(bool alertOnFailure)
         co_return false;
     document->setPresentation(m_viewModel->presentation());
     QPointer<PresentationEditView> self(this);
-    QString failure;
-    bool cancelled = false;
-    try {
-        auto saving = document->save();
-        co_await std::move(saving);
-    } catch (const DocumentError& error) {
-        // The person's Cancel of writing over another program's file is no failure to report.
-        cancelled = error.kind() == DocumentError::Kind::changedElsewhere;
-        failure = error.message();
-    } catch (...) {
-        failure = ErrorBoundary::textOf(std::current_exception());
-    }
-    if (cancelled)
-        co_return false;
-    if (!failure.isEmpty()) {
-        logLine(QStringLiteral("Failed to save document: ") + failure);
+    auto saving = saveAsked(document);
+    const AskedSave saved = co_await std::move(saving);
+    if (!saved.failure.isEmpty()) {
+        logLine(QStringLiteral("Failed to save document: ") + saved.failure);
         if (self && alertOnFailure)
-            self->showAlert(QStringLiteral("Failed to save document"), failure);
-        co_return false;
+            self->showAlert(QStringLiteral("Failed to save document"), saved.failure);
     }
+    if (!saved.written)
+        co_return false;
     if (self)
         self->m_viewModel->resetHistory();
     co_return true;
@@ -702,27 +714,15 @@ QCoro::Task<> PresentationEditView::startPresentation(qsizetype startIndex)
     m_viewModel->undoManager().endBurst();
     document->setPresentation(m_viewModel->presentation());
     if (document->fileURL()) {
-        QString failure;
-        bool cancelled = false;
-        try {
-            auto saving = document->save();
-            co_await std::move(saving);
-        } catch (const DocumentError& error) {
-            // Not writing over another program's file, the person cancelled the presenting too.
-            cancelled = error.kind() == DocumentError::Kind::changedElsewhere;
-            failure = error.message();
-        } catch (...) {
-            failure = ErrorBoundary::textOf(std::current_exception());
-        }
+        auto saving = saveAsked(document);
+        const AskedSave saved = co_await std::move(saving);
         if (!self)
             co_return;
-        if (cancelled) {
+        // A Cancel of writing over another program's file cancels the presenting too.
+        if (!saved.written) {
             setPreparing(false);
-            co_return;
-        }
-        if (!failure.isEmpty()) {
-            setPreparing(false);
-            showAlert(QStringLiteral("Couldn\u2019t Save Before Presenting"), failure);
+            if (!saved.failure.isEmpty())
+                showAlert(QStringLiteral("Couldn\u2019t Save Before Presenting"), saved.failure);
             co_return;
         }
         m_viewModel->resetHistory();
