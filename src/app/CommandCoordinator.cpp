@@ -46,14 +46,14 @@ CommandCoordinator& CommandCoordinator::shared()
     return SharedInstance<CommandCoordinator>::get([] { return new CommandCoordinator; });
 }
 
-void CommandCoordinator::assign(WindowType type, std::optional<QUuid> presentationId,
+void CommandCoordinator::assign(WindowType type, std::optional<QUuid> documentId,
                                 std::optional<EditorMode> editorMode, bool canUndo, bool canRedo, bool arcHasBlocks,
                                 bool isInlineArcDraftingActive)
 {
     m_focusedWindowType = type;
     Q_EMIT focusedWindowTypeChanged();
-    m_focusedPresentationId = presentationId;
-    Q_EMIT focusedPresentationIdChanged();
+    m_focusedDocumentId = documentId;
+    Q_EMIT focusedDocumentIdChanged();
     m_editorMode = editorMode;
     Q_EMIT editorModeChanged();
     m_canUndo = canUndo;
@@ -72,12 +72,12 @@ void CommandCoordinator::registerLauncherWindow()
     logLine(tag + QStringLiteral("Registered launcher window"));
 }
 
-void CommandCoordinator::registerDocumentWindow(const QUuid& presentationId, EditorMode editorMode, bool canUndo,
+void CommandCoordinator::registerDocumentWindow(const QUuid& documentId, EditorMode editorMode, bool canUndo,
                                                 bool canRedo, bool arcHasBlocks, bool isInlineArcDraftingActive)
 {
-    assign(WindowType::document, presentationId, editorMode, canUndo, canRedo, arcHasBlocks,
+    assign(WindowType::document, documentId, editorMode, canUndo, canRedo, arcHasBlocks,
            isInlineArcDraftingActive);
-    logLine(tag + QStringLiteral("Registered document window: ") + json::uuidText(presentationId));
+    logLine(tag + QStringLiteral("Registered document window: ") + json::uuidText(documentId));
 }
 
 void CommandCoordinator::unregisterWindow()
@@ -89,13 +89,13 @@ void CommandCoordinator::unregisterWindow()
 void CommandCoordinator::dispatch(bool guard, const QString& refusal, const QString& command,
                                   const QString& notification, QVariantMap extra)
 {
-    if (!m_focusedPresentationId || !guard) {
+    if (!m_focusedDocumentId || !guard) {
         logLine(tag + refusal);
         return;
     }
     logLine(tag + QStringLiteral("Dispatching: ") + command + QStringLiteral(" for ")
-            + json::uuidText(*m_focusedPresentationId));
-    extra.insert(Notifications::presentationIdKey, QVariant::fromValue(*m_focusedPresentationId));
+            + json::uuidText(*m_focusedDocumentId));
+    extra.insert(Notifications::documentIdKey, QVariant::fromValue(*m_focusedDocumentId));
     NotificationCenter::shared().post(notification, extra);
 }
 

@@ -16,7 +16,7 @@ namespace ovrin {
 
 // Stands between the one menu bar and the documents: holds which window reported focus
 // last (with the focused editor's mode and flags), turns document commands into
-// notifications for the focused presentation's window, and sends the application-level
+// notifications for the focused document's window, and sends the application-level
 // commands to the window service. Every assignment of a field is announced, even of an
 // unchanged value, one signal per field, in field order.
 class CommandCoordinator : public QObject {
@@ -27,7 +27,7 @@ public:
     static CommandCoordinator& shared();
 
     WindowType focusedWindowType() const { return m_focusedWindowType; }
-    std::optional<QUuid> focusedPresentationId() const { return m_focusedPresentationId; }
+    std::optional<QUuid> focusedDocumentId() const { return m_focusedDocumentId; }
     std::optional<EditorMode> editorMode() const { return m_editorMode; }
     bool canUndo() const { return m_canUndo; }
     bool canRedo() const { return m_canRedo; }
@@ -36,12 +36,14 @@ public:
 
     // Focus reports; the last one wins.
     void registerLauncherWindow();
-    void registerDocumentWindow(const QUuid& presentationId, EditorMode editorMode, bool canUndo, bool canRedo,
+    // `documentId` is the open document's (PresentationDocument::id), never the id stored in
+    // its file, which a copy of the file shares.
+    void registerDocumentWindow(const QUuid& documentId, EditorMode editorMode, bool canUndo, bool canRedo,
                                 bool arcHasBlocks, bool isInlineArcDraftingActive);
     void unregisterWindow();
 
     // Document commands: refused with a line unless a document is focused (and their own
-    // condition holds), else posted for the focused presentation.
+    // condition holds), else posted for the focused document.
     void save();
     void exportPDF();
     void exportPowerPoint();
@@ -68,7 +70,7 @@ public:
 
 Q_SIGNALS:
     void focusedWindowTypeChanged();
-    void focusedPresentationIdChanged();
+    void focusedDocumentIdChanged();
     void editorModeChanged();
     void canUndoChanged();
     void canRedoChanged();
@@ -76,14 +78,14 @@ Q_SIGNALS:
     void isInlineArcDraftingActiveChanged();
 
 private:
-    void assign(WindowType type, std::optional<QUuid> presentationId, std::optional<EditorMode> editorMode,
+    void assign(WindowType type, std::optional<QUuid> documentId, std::optional<EditorMode> editorMode,
                 bool canUndo, bool canRedo, bool arcHasBlocks, bool isInlineArcDraftingActive);
     void dispatch(bool guard, const QString& refusal, const QString& command, const QString& notification,
                   QVariantMap extra = {});
     bool inMode(EditorMode mode) const { return m_editorMode == mode; }
 
     WindowType m_focusedWindowType = WindowType::none;
-    std::optional<QUuid> m_focusedPresentationId;
+    std::optional<QUuid> m_focusedDocumentId;
     std::optional<EditorMode> m_editorMode;
     bool m_canUndo = false;
     bool m_canRedo = false;

@@ -214,7 +214,7 @@ void MacOSAppDelegate::showOpenPanel()
 void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointer& document,
                                               std::optional<int> startSlideIndex)
 {
-    const QUuid id = document->presentation().id;
+    const QUuid id = document->id();
     if (m_presentationWindows.contains(id)) {
         QPointer<QWidget>& existing = m_presentationWindows[id];
         if (existing && existing->isVisible()) {

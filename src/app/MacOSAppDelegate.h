@@ -150,13 +150,10 @@ public:
 
     // The windows as remembered (for the application's own checks and its tests).
     QWidget* editorWindow(const QUuid& documentId) const { return m_editorWindows.value(documentId); }
-    QWidget* presentationWindow(const QUuid& presentationId) const
+    QWidget* presentationWindow(const QUuid& documentId) const { return m_presentationWindows.value(documentId); }
+    bool hasPresentationWindowDelegate(const QUuid& documentId) const
     {
-        return m_presentationWindows.value(presentationId);
-    }
-    bool hasPresentationWindowDelegate(const QUuid& presentationId) const
-    {
-        return m_presentationWindowDelegates.contains(presentationId);
+        return m_presentationWindowDelegates.contains(documentId);
     }
     QWidget* newPresentationWindow() const { return m_newPresentationWindow; }
     QWidget* onboardingWindow() const { return m_onboardingWindow; }

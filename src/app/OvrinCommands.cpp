@@ -46,7 +46,7 @@ OvrinCommands::OvrinCommands(CommandCoordinator& coordinator, Updater& updater, 
     buildInsertMenu();
     buildPlayMenu();
     buildHelpMenu();
-    for (auto signal : {&CommandCoordinator::focusedWindowTypeChanged, &CommandCoordinator::focusedPresentationIdChanged,
+    for (auto signal : {&CommandCoordinator::focusedWindowTypeChanged, &CommandCoordinator::focusedDocumentIdChanged,
                         &CommandCoordinator::editorModeChanged, &CommandCoordinator::canUndoChanged,
                         &CommandCoordinator::canRedoChanged, &CommandCoordinator::arcHasBlocksChanged,
                         &CommandCoordinator::isInlineArcDraftingActiveChanged})

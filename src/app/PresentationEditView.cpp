@@ -394,7 +394,7 @@ void PresentationEditView::registerFocus()
         return;
     const FocusValues values = focusValues();
     m_lastFocus = values;
-    CommandCoordinator::shared().registerDocumentWindow(m_viewModel->presentation().id, values.editorMode, values.canUndo,
+    CommandCoordinator::shared().registerDocumentWindow(m_viewModel->documentId(), values.editorMode, values.canUndo,
                                                         values.canRedo, values.arcHasBlocks, values.inlineDrafting);
 }
 
@@ -591,8 +591,8 @@ void PresentationEditView::attachDocument(const PresentationDocument::Pointer& d
 
 bool PresentationEditView::isForThisPresentation(const QVariantMap& userInfo) const
 {
-    const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey);
-    return id && *id == m_viewModel->presentation().id;
+    const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
+    return id && *id == m_viewModel->documentId();
 }
 
 void PresentationEditView::observeCommands()

@@ -54,7 +54,7 @@ void ArcCanvasToolbar::switchToSlides()
 {
     NotificationCenter::shared().post(
         Notifications::switchEditorMode,
-        {{Notifications::presentationIdKey, QVariant::fromValue(m_presentationViewModel.presentation().id)}});
+        {{Notifications::documentIdKey, QVariant::fromValue(m_presentationViewModel.documentId())}});
     HapticFeedback::perform(HapticFeedback::Pattern::alignment);
 }
 

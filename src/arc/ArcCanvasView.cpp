@@ -369,8 +369,8 @@ QCoro::Task<> ArcCanvasView::presentError(QString message)
 
 void ArcCanvasView::handleAddSectionCommand(const QVariantMap& userInfo)
 {
-    const std::optional<QUuid> id = Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey);
-    if (!id || *id != m_presentationViewModel.presentation().id)
+    const std::optional<QUuid> id = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
+    if (!id || *id != m_presentationViewModel.documentId())
         return;
     const std::optional<StorySectionType> type =
         Notifications::payloadValue<StorySectionType>(userInfo, Notifications::sectionTypeKey);

@@ -16,6 +16,7 @@ PresentationViewModel::PresentationViewModel(Presentation presentation, Presenta
     , m_clock(clock)
     , m_presentation(std::move(presentation))
     , m_document(document)
+    , m_documentId(document ? document->id() : QUuid::createUuid())
     , m_lastSynchronised(m_presentation)
     , m_undoManager(clock)
 {
@@ -70,6 +71,8 @@ void PresentationViewModel::setDocument(PresentationDocument* document)
     const std::optional<QUuid> oldId = m_document ? std::optional(m_document->id()) : std::nullopt;
     const std::optional<QUuid> newId = document ? std::optional(document->id()) : std::nullopt;
     m_document = document;
+    if (newId)
+        m_documentId = *newId;
     if (oldId != newId)
         Q_EMIT documentChanged();
 }

@@ -45,6 +45,10 @@ public:
     void setFocusedContentBlockId(const std::optional<QUuid>& id);
     // The document receiving the edits; null once the registry has let it go.
     PresentationDocument* document() const { return m_document; }
+    // The editor's key in commands and notifications: the id of the open document it edits (an
+    // editor without one has an id of its own). Never the presentation's stored id, which two
+    // copies of one file share.
+    const QUuid& documentId() const { return m_documentId; }
     // What the document was last given, or the state it started from or was saved with.
     const Presentation& lastSynchronised() const { return m_lastSynchronised; }
     UndoRedoManager& undoManager() { return m_undoManager; }
@@ -143,6 +147,8 @@ private:
     std::optional<QUuid> m_lastInteractedBlockId;
     std::optional<QUuid> m_focusedContentBlockId;
     QPointer<PresentationDocument> m_document;
+    // Kept when the registry lets go of the document: the editor is still that document's.
+    QUuid m_documentId;
     // A shared copy costs nothing.
     Presentation m_lastSynchronised;
     UndoRedoManager m_undoManager;

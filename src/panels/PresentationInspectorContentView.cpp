@@ -67,11 +67,11 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
     connect(&m_viewModel, &PresentationViewModel::presentationChanged, this, &PresentationInspectorContentView::refresh);
     connect(&m_viewModel, &PresentationViewModel::selectedSlideIndexChanged, this, &PresentationInspectorContentView::refresh);
     NotificationCenter::shared().observe(Notifications::deleteSlide, this, [this](const QVariantMap& userInfo) {
-        // Only this presentation's canvas speaks for this sidebar; a slide id alone could name a
-        // slide of another open document.
-        const std::optional<QUuid> presentation = Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey);
+        // Only this document's canvas speaks for this sidebar; a slide id alone could name a
+        // slide of another open document (a copy of this file has the same ids).
+        const std::optional<QUuid> document = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
         const std::optional<QUuid> slide = Notifications::payloadValue<QUuid>(userInfo, Notifications::slideIdKey);
-        if (!presentation || *presentation != m_viewModel.presentation().id || !slide)
+        if (!document || *document != m_viewModel.documentId() || !slide)
             return;
         m_viewModel.deleteSlide(*slide);
     });

@@ -311,7 +311,7 @@ void StoryBlockContainterView::setDropTarget(bool target)
 void StoryBlockContainterView::requestCanvasJumpstart()
 {
     NotificationCenter::shared().post(Notifications::commandJumpstartWithDirector,
-                                      {{Notifications::presentationIdKey, QVariant::fromValue(m_viewModel.presentation().id)}});
+                                      {{Notifications::documentIdKey, QVariant::fromValue(m_viewModel.documentId())}});
     HapticFeedback::perform(HapticFeedback::Pattern::alignment);
 }
 

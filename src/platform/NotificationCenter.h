@@ -9,7 +9,7 @@
 namespace ovrin {
 
 // Named notifications between windows and services ("app.ovrin.Ovrin.commandSave" with
-// userInfo {"presentationId": ...}). Observers run on the GUI thread, whichever thread posts.
+// userInfo {"documentId": ...}). Observers run on the GUI thread, whichever thread posts.
 class NotificationCenter : public QObject {
     Q_OBJECT
 public:

@@ -13,7 +13,7 @@ namespace ovrin {
 namespace Notifications {
 
 // Commands: posted by the command coordinator (or a toolbar), carried out by the window
-// whose presentation id they carry.
+// of the open document whose id they carry.
 inline const QString commandOpenDocument = QStringLiteral("app.ovrin.Ovrin.commandOpenDocument");
 inline const QString commandSave = QStringLiteral("app.ovrin.Ovrin.commandSave");
 inline const QString commandExportPDF = QStringLiteral("app.ovrin.Ovrin.commandExportPDF");
@@ -42,7 +42,9 @@ inline const QString deleteSlide = QStringLiteral("app.ovrin.Ovrin.deleteSlide")
 inline const QString commandCreateNewPresentation = createNewPresentation;
 
 // Payload keys.
-inline const QString presentationIdKey = QStringLiteral("presentationId");
+// The open document's id (PresentationDocument::id), never the id stored inside its file:
+// two copies of one file are two documents.
+inline const QString documentIdKey = QStringLiteral("documentId");
 inline const QString sectionTypeKey = QStringLiteral("sectionType");
 inline const QString slideIdKey = QStringLiteral("slideId");
 inline const QString documentKey = QStringLiteral("document");

@@ -149,7 +149,7 @@ void DefaultToolbar::switchToArc()
 {
     NotificationCenter::shared().post(
         Notifications::switchEditorMode,
-        {{QStringLiteral("presentationId"), environment().presentationViewModel().presentation().id}});
+        {{Notifications::documentIdKey, QVariant::fromValue(environment().presentationViewModel().documentId())}});
     HapticFeedback::perform(HapticFeedback::Pattern::alignment);
 }
 

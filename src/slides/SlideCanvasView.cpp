@@ -94,8 +94,8 @@ void SlideCanvasView::observe()
 {
     auto forOwnPresentation = [this](std::function<void()> action) {
         return [this, action = std::move(action)](const QVariantMap& userInfo) {
-            const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey);
-            if (id && *id == m_presentationViewModel.presentation().id)
+            const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
+            if (id && *id == m_presentationViewModel.documentId())
                 action();
         };
     };
@@ -138,7 +138,7 @@ QCoro::Task<> SlideCanvasView::confirmDeleteSlide()
     QPointer<SlideCanvasView> self(this);
     QPointer<SheetManager> sheets(&m_sheetManager);
     const QUuid slideId = m_presentationViewModel.selectedSlideBinding().get().id;
-    const QUuid presentationId = m_presentationViewModel.presentation().id;
+    const QUuid documentId = m_presentationViewModel.documentId();
     m_sheetManager.setPresenting(true);
     Alert alert;
     alert.style = Alert::Style::warning;
@@ -150,7 +150,7 @@ QCoro::Task<> SlideCanvasView::confirmDeleteSlide()
     const int answer = co_await std::move(asking);
     if (answer == 0 && self) {
         NotificationCenter::shared().post(Notifications::deleteSlide, {{Notifications::slideIdKey, QVariant::fromValue(slideId)},
-                                                                       {Notifications::presentationIdKey, QVariant::fromValue(presentationId)}});
+                                                                       {Notifications::documentIdKey, QVariant::fromValue(documentId)}});
     }
     if (sheets)
         sheets->setPresenting(false);
@@ -167,10 +167,10 @@ void SlideCanvasView::showTipIfDue()
 {
     if (m_tip || !TipSheets::isDue(QString::fromLatin1(shownSlidesTutorialKey)))
         return;
-    const QUuid presentationId = m_presentationViewModel.presentation().id;
-    m_tip = TipSheets::make(QString::fromLatin1(shownSlidesTutorialKey), window(), [presentationId] {
+    const QUuid documentId = m_presentationViewModel.documentId();
+    m_tip = TipSheets::make(QString::fromLatin1(shownSlidesTutorialKey), window(), [documentId] {
         NotificationCenter::shared().post(Notifications::commandJumpstartWithDirector,
-                                          {{Notifications::presentationIdKey, QVariant::fromValue(presentationId)}});
+                                          {{Notifications::documentIdKey, QVariant::fromValue(documentId)}});
     }, tipBodyTextSize);
     if (!m_tip)
         return;

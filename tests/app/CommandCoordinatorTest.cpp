@@ -154,8 +154,8 @@ TEST(CommandCoordinator, DispatchesOrRefusesEachDocumentCommandByFocusState)
             ASSERT_EQ(posted.size(), 1);
             EXPECT_EQ(posted[0][0].toString(), command.notification);
             const QVariantMap userInfo = posted[0][1].toMap();
-            EXPECT_EQ(userInfo.value(QStringLiteral("presentationId")).metaType(), QMetaType::fromType<QUuid>());
-            EXPECT_EQ(userInfo.value(QStringLiteral("presentationId")).value<QUuid>(), focusedId);
+            EXPECT_EQ(userInfo.value(QStringLiteral("documentId")).metaType(), QMetaType::fromType<QUuid>());
+            EXPECT_EQ(userInfo.value(QStringLiteral("documentId")).value<QUuid>(), focusedId);
             if (command.name == "addArcSection") {
                 EXPECT_EQ(userInfo.size(), 2);
                 EXPECT_EQ(userInfo.value(QStringLiteral("sectionType")).metaType(),
@@ -175,7 +175,7 @@ TEST(CommandCoordinator, EveryAssignmentSignalsInFieldOrderAndRegistrationsPrint
     QStringList heard;
     const std::pair<void (CommandCoordinator::*)(), const char*> signals[] = {
         {&CommandCoordinator::focusedWindowTypeChanged, "focusedWindowType"},
-        {&CommandCoordinator::focusedPresentationIdChanged, "focusedPresentationId"},
+        {&CommandCoordinator::focusedDocumentIdChanged, "focusedDocumentId"},
         {&CommandCoordinator::editorModeChanged, "editorMode"},
         {&CommandCoordinator::canUndoChanged, "canUndo"},
         {&CommandCoordinator::canRedoChanged, "canRedo"},
@@ -203,7 +203,7 @@ TEST(CommandCoordinator, EveryAssignmentSignalsInFieldOrderAndRegistrationsPrint
                                            QStringLiteral("[CommandCoordinator] Registered document window: ") + idText,
                                            QStringLiteral("[CommandCoordinator] Registered launcher window")}));
     EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
-    EXPECT_EQ(coordinator.focusedPresentationId(), std::nullopt);
+    EXPECT_EQ(coordinator.focusedDocumentId(), std::nullopt);
     EXPECT_EQ(coordinator.editorMode(), std::nullopt);
     EXPECT_FALSE(coordinator.canUndo() || coordinator.canRedo() || coordinator.arcHasBlocks()
                  || coordinator.isInlineArcDraftingActive());

@@ -248,9 +248,8 @@ TEST_F(MacOSAppDelegateTest, ScreenLineForEachChoice)
 
 TEST_F(MacOSAppDelegateTest, PresenterWindowLinesAndTables)
 {
-    Presentation presentation = deck();
-    const QUuid id = presentation.id;
-    const auto document = PresentationDocument::make(presentation);
+    const auto document = PresentationDocument::make(deck());
+    const QUuid id = document->id();
 
     CapturedOutput out;
     app->openPresentationWindow(document, 1);
@@ -313,9 +312,9 @@ TEST_F(MacOSAppDelegateTest, PresenterWindowLinesAndTables)
 
 TEST_F(MacOSAppDelegateTest, PresenterClosedBeforeItsTimerStaysClosed)
 {
-    Presentation presentation = deck();
-    app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
-    QPointer<QWidget> window = app->presentationWindow(presentation.id);
+    const auto document = PresentationDocument::make(deck());
+    app->openPresentationWindow(document, std::nullopt);
+    QPointer<QWidget> window = app->presentationWindow(document->id());
     ASSERT_TRUE(window);
     window->close();
     QTest::qWait(PresentationWindow::fullScreenDelay * 3);
@@ -324,9 +323,9 @@ TEST_F(MacOSAppDelegateTest, PresenterClosedBeforeItsTimerStaysClosed)
 
 TEST_F(MacOSAppDelegateTest, PresenterCloseLineOutlivesTheDelegate)
 {
-    Presentation presentation = deck();
-    app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
-    QPointer<QWidget> window = app->presentationWindow(presentation.id);
+    const auto document = PresentationDocument::make(deck());
+    app->openPresentationWindow(document, std::nullopt);
+    QPointer<QWidget> window = app->presentationWindow(document->id());
     app.reset();
     ASSERT_TRUE(window) << "goes only once the event loop runs";
     CapturedOutput out;
@@ -497,9 +496,9 @@ TEST_F(MacOSAppDelegateTest, WindowPictures)
 {
     app->showOnboardingWindow();
     snapshot(app->onboardingWindow(), QStringLiteral("delegate-onboarding"));
-    Presentation presentation = deck();
-    app->openPresentationWindow(PresentationDocument::make(presentation), std::nullopt);
-    QWidget* presenter = app->presentationWindow(presentation.id);
+    const auto presented = PresentationDocument::make(deck());
+    app->openPresentationWindow(presented, std::nullopt);
+    QWidget* presenter = app->presentationWindow(presented->id());
     ASSERT_TRUE(QTest::qWaitFor([presenter] { return presenter->isFullScreen(); }, 10000));
     snapshot(presenter, QStringLiteral("delegate-presenter"));
     const auto document = openedDocument(savedFile());

@@ -103,7 +103,7 @@ TEST_F(ArcCanvasToolbarTest, OnlySlidesPostsTheSwitchAndArcOnlyPlaysHaptics)
 
     QTest::mouseClick(toolbar.slidesButton(), Qt::LeftButton);
     ASSERT_EQ(switches.size(), 1);
-    EXPECT_EQ(Notifications::payloadValue<QUuid>(switches[0], Notifications::presentationIdKey), start.id);
+    EXPECT_EQ(Notifications::payloadValue<QUuid>(switches[0], Notifications::documentIdKey), model->documentId());
     EXPECT_EQ(haptics.count(HapticFeedback::Pattern::alignment), 2);
     EXPECT_EQ(model->presentation().modifiedAt, stamped);
     EXPECT_FALSE(document->isDirty());

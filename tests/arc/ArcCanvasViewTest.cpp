@@ -59,7 +59,7 @@ protected:
     void postAddSection(const QVariantMap& userInfo) { NotificationCenter::shared().post(Notifications::commandAddArcSection, userInfo); }
     QVariantMap addSection(StorySectionType type) const
     {
-        return {{Notifications::presentationIdKey, QVariant::fromValue(start.id)},
+        return {{Notifications::documentIdKey, QVariant::fromValue(model->documentId())},
                 {Notifications::sectionTypeKey, QVariant::fromValue(type)}};
     }
     std::optional<QString> stored() { return ArcDraftStorageService::shared().load(start.id); }
@@ -103,13 +103,15 @@ TEST_F(ArcCanvasWithSectionsTest, AddSectionCommandAppendsOnlyForThisPresentatio
         const char* name;
         QVariantMap userInfo;
     } ignored[] = {
-        {"another presentation", {{Notifications::presentationIdKey, QVariant::fromValue(QUuid::createUuid())},
+        {"another presentation", {{Notifications::documentIdKey, QVariant::fromValue(QUuid::createUuid())},
                                   {Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
         {"no presentation id", {{Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
-        {"id as text", {{Notifications::presentationIdKey, start.id.toString()},
+        {"the presentation's stored id", {{Notifications::documentIdKey, QVariant::fromValue(start.id)},
+                                          {Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
+        {"id as text", {{Notifications::documentIdKey, model->documentId().toString()},
                         {Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
-        {"no section type", {{Notifications::presentationIdKey, QVariant::fromValue(start.id)}}},
-        {"a title instead of the type", {{Notifications::presentationIdKey, QVariant::fromValue(start.id)},
+        {"no section type", {{Notifications::documentIdKey, QVariant::fromValue(model->documentId())}}},
+        {"a title instead of the type", {{Notifications::documentIdKey, QVariant::fromValue(model->documentId())},
                                          {Notifications::sectionTypeKey, QStringLiteral("Turn")}}},
     };
     for (const auto& c : ignored) {
@@ -376,7 +378,7 @@ TEST_F(ArcCanvasDraftingTest, LateDraftIsOfferedAgainInsteadOfReplacingSections)
     canvas->draftingActions().onFlowConfirmed();
     // A section arrives while the request runs: the overlay closes.
     NotificationCenter::shared().post(Notifications::commandAddArcSection,
-                                      {{Notifications::presentationIdKey, QVariant::fromValue(presentationId())},
+                                      {{Notifications::documentIdKey, QVariant::fromValue(editor->documentId())},
                                        {Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}});
     EXPECT_FALSE(canvas->isInlineDraftingActive());
     QSignalSpy settled(&canvas->draftingViewModel(), &ArcDraftingViewModel::requestSettled);

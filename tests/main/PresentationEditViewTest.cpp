@@ -204,7 +204,7 @@ protected:
     }
     void post(const QString& name, const QUuid& id)
     {
-        NotificationCenter::shared().post(name, {{Notifications::presentationIdKey, QVariant::fromValue(id)}});
+        NotificationCenter::shared().post(name, {{Notifications::documentIdKey, QVariant::fromValue(id)}});
         QCoreApplication::processEvents();
     }
     int countEvents(AnalyticsEventType type) { return int(api->events().count(type)); }
@@ -539,32 +539,39 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
                                            PromptCase{"cancel", 2, false, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Two files that are copies of one carry the same stored id: their windows are still two.
 TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
 {
-    auto firstDoc = savedDocument();
-    auto secondDoc = savedDocument();
+    const Presentation copied = deck();
+    auto firstDoc = savedDocument(copied);
+    auto secondDoc = savedDocument(copied);
     PresentationEditView& first = open(firstDoc);
     PresentationEditView& second = open(secondDoc);
+    ASSERT_EQ(first.viewModel().presentation().id, second.viewModel().presentation().id);
     first.viewModel().addSlideAfterSelected();
     second.viewModel().addSlideAfterSelected();
 
-    post(Notifications::commandSave, second.viewModel().presentation().id);
+    post(Notifications::switchEditorMode, second.viewModel().documentId());
+    EXPECT_EQ(second.editorMode(), EditorMode::slides);
+    EXPECT_EQ(first.editorMode(), EditorMode::arc);
+
+    post(Notifications::commandSave, second.viewModel().documentId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !secondDoc->isDirty(); }, 10000));
     QTest::qWait(20);
     EXPECT_TRUE(firstDoc->isDirty());
     // The save emptied the history; the next report says so.
-    EXPECT_EQ(coordinator.focusedPresentationId(), second.viewModel().presentation().id);
+    EXPECT_EQ(coordinator.focusedDocumentId(), second.viewModel().documentId());
     EXPECT_FALSE(coordinator.canUndo());
 
     // Malformed and foreign payloads are ignored.
     NotificationCenter::shared().post(Notifications::commandUndo, {});
     NotificationCenter::shared().post(Notifications::commandUndo,
-                                      {{Notifications::presentationIdKey, first.viewModel().presentation().id.toString()}});
+                                      {{Notifications::documentIdKey, first.viewModel().documentId().toString()}});
     QCoreApplication::processEvents();
     EXPECT_TRUE(first.viewModel().undoManager().canUndo());
-    post(Notifications::commandUndo, first.viewModel().presentation().id);
+    post(Notifications::commandUndo, first.viewModel().documentId());
     EXPECT_FALSE(first.viewModel().undoManager().canUndo());
-    post(Notifications::commandRedo, first.viewModel().presentation().id);
+    post(Notifications::commandRedo, first.viewModel().documentId());
     EXPECT_TRUE(first.viewModel().undoManager().canUndo());
 
     // Present at the selection versus from the start.
@@ -580,14 +587,14 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
     Recording recording;
     recording.starts = &starts;
     first.viewModel().setSelectedSlideIndex(2);
-    post(Notifications::commandPresent, first.viewModel().presentation().id);
+    post(Notifications::commandPresent, first.viewModel().documentId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 1; }, 10000));
-    post(Notifications::commandPresentFromStart, first.viewModel().presentation().id);
+    post(Notifications::commandPresentFromStart, first.viewModel().documentId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return starts.size() == 2; }, 10000));
     EXPECT_EQ(starts, (QList<std::optional<int>>{2, 0}));
 
     CapturedOutput output;
-    post(Notifications::commandPresenterView, first.viewModel().presentation().id);
+    post(Notifications::commandPresenterView, first.viewModel().documentId());
     EXPECT_EQ(output.lines(), QStringList{QStringLiteral("presenter view")});
 }
 
@@ -624,7 +631,7 @@ TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
     QApplication::setActiveWindow(&active);
     ASSERT_TRUE(QTest::qWaitFor([&] { return active.isActiveWindow(); }, 10000));
     ASSERT_FALSE(background.isActiveWindow());
-    QSignalSpy reports(&coordinator, &CommandCoordinator::focusedPresentationIdChanged);
+    QSignalSpy reports(&coordinator, &CommandCoordinator::focusedDocumentIdChanged);
     background.viewModel().addSlideAfterSelected();
     background.switchEditorMode();
     QTest::qWait(20);
@@ -643,7 +650,7 @@ TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
 
     QApplication::setActiveWindow(&background);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return coordinator.focusedPresentationId() == background.viewModel().presentation().id; }, 10000));
+        [&] { return coordinator.focusedDocumentId() == background.viewModel().documentId(); }, 10000));
     EXPECT_EQ(coordinator.editorMode(), EditorMode::slides);
 }
 
@@ -651,7 +658,7 @@ TEST_F(PresentationEditViewTest, ModeSwitchRules)
 {
     // Blocks without slides: a default slide, then slides mode.
     PresentationEditView& blocks = open(document(blocksWithoutSlides()));
-    post(Notifications::switchEditorMode, blocks.viewModel().presentation().id);
+    post(Notifications::switchEditorMode, blocks.viewModel().documentId());
     EXPECT_EQ(blocks.editorMode(), EditorMode::slides);
     EXPECT_EQ(blocks.viewModel().allSlides().size(), 1);
 
@@ -659,7 +666,7 @@ TEST_F(PresentationEditViewTest, ModeSwitchRules)
     PresentationEditView& empty = open(document(emptyArc()));
     bool markedDuringAlert = false;
     m_prompter->onAsk = [&] { markedDuringAlert = empty.sheetManager().isPresenting(); };
-    post(Notifications::switchEditorMode, empty.viewModel().presentation().id);
+    post(Notifications::switchEditorMode, empty.viewModel().documentId());
     EXPECT_EQ(empty.editorMode(), EditorMode::arc);
     ASSERT_EQ(m_prompter->asked.size(), 1);
     EXPECT_EQ(m_prompter->asked.first().message, QStringLiteral("Cannot Switch to Slides"));

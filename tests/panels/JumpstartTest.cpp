@@ -185,7 +185,7 @@ TEST_F(JumpstartTest, TheCanvasRequestCarriesThisPresentationsId)
     container->requestCanvasJumpstart();
     QApplication::processEvents();
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::presentationIdKey), viewModel->presentation().id);
+    EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::documentIdKey), viewModel->documentId());
     EXPECT_EQ(haptics, QList<HapticFeedback::Pattern>{HapticFeedback::Pattern::alignment});
     EXPECT_FALSE(container->isShowingContentMasterLoading());
     EXPECT_TRUE(backend.requests().isEmpty());

@@ -334,16 +334,16 @@ TEST_F(SlidesSidebarTest, DeletionsAnnouncedForThisPresentationOnly)
     };
     announce({{Notifications::slideIdKey, QVariant::fromValue(a2)}});
     announce({{Notifications::slideIdKey, QVariant::fromValue(a2)},
-              {Notifications::presentationIdKey, QVariant::fromValue(QUuid::createUuid())}});
+              {Notifications::documentIdKey, QVariant::fromValue(QUuid::createUuid())}});
     announce({{Notifications::slideIdKey, a2.toString()},
-              {Notifications::presentationIdKey, QVariant::fromValue(viewModel->presentation().id)}});
+              {Notifications::documentIdKey, QVariant::fromValue(viewModel->documentId())}});
     announce({{Notifications::slideIdKey, QVariant::fromValue(a2)},
-              {Notifications::presentationIdKey, viewModel->presentation().id.toString()}});
+              {Notifications::documentIdKey, viewModel->documentId().toString()}});
     EXPECT_EQ(block(0, 0).slides.size(), 2);
     QWidget* thumbnail = sidebar->thumbnail(a2);
     const QRect where = thumbnail->geometry();
     announce({{Notifications::slideIdKey, QVariant::fromValue(a2)},
-              {Notifications::presentationIdKey, QVariant::fromValue(viewModel->presentation().id)}});
+              {Notifications::documentIdKey, QVariant::fromValue(viewModel->documentId())}});
     EXPECT_EQ(slideIds(0, 0).size(), 1);
     // The removed thumbnail dissolves where it stood.
     auto* effect = sidebar->container(block(0, 0).id)->thumbnails()->findChild<VanishEffect*>();

@@ -15,14 +15,14 @@ const QUuid ownId = QUuid::createUuid();
 // An observer of one presentation's commands, reading the payload as the windows do.
 bool actsOn(const QVariantMap& userInfo)
 {
-    return Notifications::payloadValue<QUuid>(userInfo, Notifications::presentationIdKey) == ownId;
+    return Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey) == ownId;
 }
 
 } // namespace
 
 TEST(Notifications, ObserversTakeOnlyAnIdOfTheirOwnGivenAsAUuid)
 {
-    const QString key = Notifications::presentationIdKey;
+    const QString key = Notifications::documentIdKey;
     EXPECT_TRUE(actsOn({{key, QVariant::fromValue(ownId)}}));
     EXPECT_FALSE(actsOn({}));
     EXPECT_FALSE(actsOn({{QStringLiteral("slideId"), QVariant::fromValue(ownId)}}));

@@ -43,7 +43,7 @@ TEST_F(DefaultToolbarTest, ArcPostsTheSwitchAndSlidesPostsNothing)
     EXPECT_TRUE(posts.isEmpty());
     click(toolbar->arcButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return posts.size() == 1; }, 10000));
-    EXPECT_EQ(posts[0].value(QStringLiteral("presentationId")).toUuid(), presentationViewModel->presentation().id);
+    EXPECT_EQ(Notifications::payloadValue<QUuid>(posts[0], Notifications::documentIdKey), presentationViewModel->documentId());
     EXPECT_EQ(haptics.size(), 2);
     EXPECT_EQ(slide(), before);
     HapticFeedback::setRecorderForTesting({});

@@ -71,9 +71,9 @@ protected:
 
     SlideCanvasContentView* content() const { return screen->content(); }
     SlideViewModel& model() const { return screen->viewModel(); }
-    QUuid presentationId() const { return presentationViewModel->presentation().id; }
+    QUuid documentId() const { return presentationViewModel->documentId(); }
     void post(const QString& name, const QVariantMap& info) { NotificationCenter::shared().post(name, info); }
-    QVariantMap own() const { return {{Notifications::presentationIdKey, QVariant::fromValue(presentationId())}}; }
+    QVariantMap own() const { return {{Notifications::documentIdKey, QVariant::fromValue(documentId())}}; }
 
     void clickBackground()
     {
@@ -425,9 +425,9 @@ TEST_F(SlideCanvasViewTest, CommandsActOnTheOwnPresentationOnly)
     // Payloads that are ignored.
     const QVariantMap ignored[] = {
         {},
-        {{Notifications::presentationIdKey, presentationId().toString()}},
-        {{Notifications::presentationIdKey, QVariant::fromValue(QUuid::createUuid())}},
-        {{QStringLiteral("other"), QVariant::fromValue(presentationId())}},
+        {{Notifications::documentIdKey, documentId().toString()}},
+        {{Notifications::documentIdKey, QVariant::fromValue(QUuid::createUuid())}},
+        {{QStringLiteral("other"), QVariant::fromValue(documentId())}},
     };
     for (const QVariantMap& info : ignored)
         post(Notifications::commandAddTextBlock, info);
@@ -469,7 +469,7 @@ TEST_F(SlideCanvasViewTest, DeleteIsConfirmed)
         if (answer == 0) {
             ASSERT_EQ(posted.size(), 1);
             EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::slideIdKey), shown);
-            EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::presentationIdKey), presentationId());
+            EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::documentIdKey), documentId());
         } else {
             EXPECT_TRUE(posted.isEmpty());
         }
@@ -497,11 +497,9 @@ TEST_F(SlideCanvasViewTest, DeleteEscapedPostsNothing)
 TEST_F(SlideCanvasViewTest, TwoWindowsEachActOnTheirOwnPresentation)
 {
     open({textBlock(BlockType::h1, "A")});
-    // A second window on a presentation of its own.
+    // A second window on a copy of the same file: the same stored ids, another document.
     PresentationViewModel& first = *presentationViewModel;
-    Presentation other = first.presentation();
-    other.id = QUuid::createUuid();
-    PresentationViewModel second(other, nullptr);
+    PresentationViewModel second(first.presentation(), nullptr);
     SheetManager secondSheets;
     QWidget secondWindow;
     secondWindow.resize(1000, 700);
@@ -514,7 +512,7 @@ TEST_F(SlideCanvasViewTest, TwoWindowsEachActOnTheirOwnPresentation)
     post(Notifications::commandAddTextBlock, own());
     EXPECT_EQ(first.selectedSlide().blocks.size(), 2);
     EXPECT_EQ(second.selectedSlide().blocks.size(), 1);
-    post(Notifications::commandAddNotesBlock, {{Notifications::presentationIdKey, QVariant::fromValue(other.id)}});
+    post(Notifications::commandAddNotesBlock, {{Notifications::documentIdKey, QVariant::fromValue(second.documentId())}});
     EXPECT_EQ(first.selectedSlide().blocks.size(), 2);
     ASSERT_EQ(second.selectedSlide().blocks.size(), 2);
     EXPECT_EQ(second.selectedSlide().blocks[1].type(), BlockType::presenterNotes);
@@ -624,7 +622,7 @@ TEST_F(SlideCanvasViewTest, TipIsSkippedWhenTheScreenIsGoneAndOffersTheJumpstart
     ASSERT_TRUE(jumpstart);
     jumpstart();
     ASSERT_EQ(posted.size(), 1);
-    EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::presentationIdKey), presentationId());
+    EXPECT_EQ(Notifications::payloadValue<QUuid>(posted[0], Notifications::documentIdKey), documentId());
     TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, {});
 }
 
