@@ -3,6 +3,7 @@
 #include "app/CommandCoordinator.h"
 #include "platform/Updater.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -13,10 +14,42 @@
 
 namespace ovrin {
 
+namespace {
+
+// Reports the watched window as having no document whenever it becomes active.
+class NoDocumentFocus : public QObject {
+public:
+    NoDocumentFocus(QWidget* window, CommandCoordinator& coordinator) : QObject(window), m_coordinator(coordinator)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowActivate && watched == parent())
+            m_coordinator.unregisterWindow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CommandCoordinator& m_coordinator;
+};
+
+} // namespace
+
 MenuController::MenuController(CommandCoordinator& coordinator, Updater& updater, QObject* parent)
     : QObject(parent)
+    , m_coordinator(coordinator)
     , m_commands(coordinator, updater)
 {
+}
+
+void MenuController::reportNoDocumentWhenActive(QWidget* window)
+{
+    new NoDocumentFocus(window, m_coordinator);
+    if (window->isActiveWindow())
+        m_coordinator.unregisterWindow();
 }
 
 MenuController& MenuController::shared()
@@ -30,6 +63,8 @@ QMenuBar* MenuController::installMenuBar(QWidget* window, WindowType kind)
     QMenuBar* bar = installMenuBar(window, QList<QMenu*>());
     for (QMenu* menu : m_commands.menusFor(kind, bar))
         bar->addMenu(menu);
+    if (kind == WindowType::none)
+        reportNoDocumentWhenActive(window);
     return bar;
 }
 
@@ -68,6 +103,7 @@ QMenuBar* MenuController::installMenuBar(QWidget* window, const QList<QMenu*>& m
 void MenuController::addActionsTo(QWidget* window)
 {
     window->addActions(m_commands.actions());
+    reportNoDocumentWhenActive(window);
 }
 
 void MenuController::showDocumentMenus(QWidget* window, bool shown)

@@ -30,13 +30,19 @@ public:
     QMenuBar* installMenuBar(QWidget* window, WindowType kind = WindowType::none);
     // The same for any set of menus (the signed-out path's minimal ones).
     static QMenuBar* installMenuBar(QWidget* window, const QList<QMenu*>& menus);
-    // The actions with their shortcuts but no visible bar (the presenter window).
+    // The actions with their shortcuts but no visible bar (the presenter and settings windows).
     void addActionsTo(QWidget* window);
     // Shows or hides the menus of an editor's own (Insert and Play) in the window's bar: an
     // editor hides them while its arc drafting overlay is open.
     static void showDocumentMenus(QWidget* window, bool shown);
 
 private:
+    // A window of no document of its own (any but an editor or the launcher, which report
+    // themselves) leaves no document focused while it is active: a document command given there
+    // is disabled rather than carried out in the editor that was active before it.
+    void reportNoDocumentWhenActive(QWidget* window);
+
+    CommandCoordinator& m_coordinator;
     OvrinCommands m_commands;
 };
 

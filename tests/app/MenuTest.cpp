@@ -537,6 +537,36 @@ TEST_F(Menus, APresenterWindowGetsTheShortcutsWithoutABar)
     EXPECT_EQ(presenter.findChild<QMenuBar*>(), nullptr);
 }
 
+// The New Presentation, help and settings windows have no document: while one of them is
+// active, the editor that was active before is not the one a command or shortcut reaches.
+TEST_F(Menus, AWindowOfNoDocumentLeavesNoDocumentFocused)
+{
+    const std::pair<const char*, std::function<void(QWidget*)>> windows[] = {
+        {"a bar of its own", [this](QWidget* window) { controller.installMenuBar(window); }},
+        {"the shortcuts alone", [this](QWidget* window) { controller.addActionsTo(window); }},
+    };
+    for (const auto& [name, giveMenus] : windows) {
+        SCOPED_TRACE(name);
+        QWidget window;
+        new QVBoxLayout(&window);
+        auto* field = new QLineEdit(&window);
+        window.layout()->addWidget(field);
+        giveMenus(&window);
+        inSlides(coordinator);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(coordinator.focusedWindowType(), WindowType::none);
+        EXPECT_FALSE(item(QStringLiteral("undoItem"))->isEnabled());
+        EXPECT_FALSE(item(QStringLiteral("saveItem"))->isEnabled());
+        posted.clear();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(posted.size(), 0);
+    }
+}
+
 TEST(MenuSymbols, EveryMenuAndToolbarSymbolHasItsIcon)
 {
     const char* names[] = {
