@@ -82,7 +82,8 @@ MacOSAppDelegate::MacOSAppDelegate(QObject* parent) : QObject(parent)
     , m_openPanel(askDocumentPath)
     , m_screenChoice([] { return PresentationScreenChoice::choose(); })
     , m_authState([] { return AuthManager::shared().authState(); })
-    , m_quitHook([] { QCoreApplication::quit(); })
+    // exit(), not quit(): Qt's quit would close the windows again and let any of them refuse.
+    , m_quitHook([] { QCoreApplication::exit(0); })
 {
     connect(this, &MacOSAppDelegate::onboardingCompleted, this, &MacOSAppDelegate::onboardingComplete);
 }

@@ -67,7 +67,7 @@ public:
     // The three answers to a quit request: quit now, keep running, or quit once the saves
     // under way have finished (they then give the answer through replyToApplicationShouldTerminate).
     enum class TerminateReply { terminateNow, terminateCancel, terminateLater };
-    // Ends the event loop; tests record it instead.
+    // Ends the event loop once every window has closed; tests record it instead.
     using QuitHook = std::function<void()>;
     // Starts a program detached from this process and gives its id; throws Error when it
     // cannot. None until the application installs RelaunchScript::startDetached, so a
@@ -127,7 +127,9 @@ public:
     // The quit question: asks about unsaved documents. On "Save All" it starts the saves and
     // answers terminateLater.
     QCoro::Task<TerminateReply> applicationShouldTerminate();
-    // The answer to a terminateLater: quit, or keep running.
+    // The answer to a terminateLater: quit, or keep running. A quit is final: every open
+    // document is let go unsaved as it is (nothing is written after the answer), every window
+    // closes without asking again, and the process ends.
     void replyToApplicationShouldTerminate(bool shouldTerminate);
     // Closing the last window never quits.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
@@ -178,6 +180,11 @@ private:
     QCoro::Task<> saveAllThenTerminate();
     // A quit that will not happen: no relaunch either.
     void cancelTermination();
+    // The window the quit's questions sit above: the one the quit was asked in while it is
+    // shown, else an editor; none lets the alert take the active window.
+    QWidget* quitQuestionWindow() const;
+    // The quit's answer is given: documents let go, windows closed without a question.
+    void closeEverythingForQuit();
     void endRelaunchScript();
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
@@ -204,6 +211,10 @@ private:
     bool m_isRelaunching = false;
     // A quit question or its saves are under way.
     bool m_isTerminating = false;
+    // The window the quit was asked in.
+    QPointer<QWidget> m_quitWindow;
+    // No autosave writes a document while the quit asks about it, nor after "Don't Save".
+    QList<PresentationDocument::AutosaveHold> m_quitHolds;
     // A sign-out waits for the quit's answer about unsaved changes before it reaches the backend.
     enum class SignOut { none, asking, goingOn, cancelled };
     SignOut m_signOut = SignOut::none;

@@ -2,6 +2,7 @@
 // and relaunching. The windows are in MacOSAppDelegate.cpp.
 #include "app/MacOSAppDelegate.h"
 
+#include "app/PresentationEditView.h"
 #include "app/RelaunchScript.h"
 #include "app/StartupAnimationController.h"
 #include "backend/AuthManager.h"
@@ -13,7 +14,7 @@
 #include "platform/ProcessMark.h"
 #include "platform/Prompter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QWidget>
 
 #include <qcorosignal.h>
@@ -66,6 +67,11 @@ void MacOSAppDelegate::terminate()
     if (m_isTerminating)
         return;
     m_isTerminating = true;
+    // A popover's or a sheet's window stands for the window it belongs to.
+    QWidget* asking = QApplication::activeWindow();
+    while (asking && asking->parentWidget())
+        asking = asking->parentWidget()->window();
+    m_quitWindow = asking;
     QPointer<MacOSAppDelegate> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Quit"), [self]() -> QCoro::Task<> {
         TerminateReply reply = TerminateReply::terminateCancel;
@@ -85,6 +91,10 @@ void MacOSAppDelegate::terminate()
 void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
     m_isTerminating = false;
+    if (shouldTerminate)
+        closeEverythingForQuit();
+    else
+        m_quitHolds.clear();
     if (m_signOut == SignOut::asking) {
         // The sign-out goes on (or not) and quits itself once the backend has heard of it.
         m_signOut = shouldTerminate ? SignOut::goingOn : SignOut::cancelled;
@@ -104,7 +114,10 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
     }
     const qsizetype count = dirty.size();
     logLine(tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count));
+    for (const PresentationDocument::Pointer& document : dirty)
+        m_quitHolds.append(document->holdAutosave());
     Alert alert;
+    alert.window = quitQuestionWindow();
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("Do you want to save changes before quitting?");
     alert.informativeText = count == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
@@ -151,12 +164,15 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
     for (const PresentationDocument::Pointer& document : unsaved)
         lines << document->presentation().title + QStringLiteral(": ") + unsavedReason(*document);
     Alert alert;
+    alert.window = quitQuestionWindow();
     alert.style = Alert::Style::warning;
     alert.message = unsaved.size() == 1 ? QStringLiteral("A document could not be saved.")
                                         : QStringLiteral("Some documents could not be saved.");
     alert.informativeText =
         lines.join(u'\n') + QStringLiteral("\n\nIf you quit anyway, their unsaved changes are lost.");
     alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
+    // Asked right after the person kept their changes: Return keeps them.
+    alert.defaultButton = 1;
     auto asking = Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
     if (!self)
@@ -168,6 +184,32 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
     }
     cancelTermination();
     replyToApplicationShouldTerminate(false);
+}
+
+QWidget* MacOSAppDelegate::quitQuestionWindow() const
+{
+    if (m_quitWindow && m_quitWindow->isVisible())
+        return m_quitWindow;
+    for (const QPointer<QWidget>& window : m_editorWindows)
+        if (window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+void MacOSAppDelegate::closeEverythingForQuit()
+{
+    m_quitHolds.clear();
+    for (const PresentationDocument::Pointer& document : DocumentCoordinator::shared().openDocuments())
+        document->close();
+    // A closing editor leaves the list.
+    const QList<QPointer<QWidget>> editors = m_editorWindows.values();
+    for (const QPointer<QWidget>& window : editors)
+        if (auto* editor = qobject_cast<PresentationEditView*>(window.data()); editor && editor->isVisible())
+            editor->closeWithoutAsking();
+    // The others as the window system would close them, so each keeps its frame; none asks.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->close();
 }
 
 void MacOSAppDelegate::cancelTermination()

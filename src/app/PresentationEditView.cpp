@@ -442,6 +442,7 @@ void PresentationEditView::observeDocument()
     m_isDocumentDirty = document && document->isDirty();
     m_isChangedElsewhere = document && document->isChangedElsewhere();
     if (document) {
+        document->setWindow(this);
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;
             updateTitle();
@@ -481,7 +482,11 @@ void PresentationEditView::closeEvent(QCloseEvent* event)
         return;
     m_closeAsked = true;
     QPointer<PresentationEditView> self(this);
-    ErrorBoundary::spawn(this, QStringLiteral("Close"), [self]() -> QCoro::Task<> {
+    // No autosave writes the changes while the person is asked whether to keep them.
+    PresentationDocument::AutosaveHold hold;
+    if (PresentationDocument* document = m_viewModel->document())
+        hold = document->holdAutosave();
+    ErrorBoundary::spawn(this, QStringLiteral("Close"), [self, hold]() -> QCoro::Task<> {
         auto asking = self->m_windowDelegate.windowShouldClose();
         const bool mayClose = co_await std::move(asking);
         if (!self)
@@ -493,6 +498,12 @@ void PresentationEditView::closeEvent(QCloseEvent* event)
         // Queued: an answer given at once arrives inside this close, which Qt does not repeat.
         QMetaObject::invokeMethod(self, &QWidget::close, Qt::QueuedConnection);
     });
+}
+
+void PresentationEditView::closeWithoutAsking()
+{
+    m_closeConfirmed = true;
+    close();
 }
 
 void PresentationEditView::windowClosing()

@@ -82,6 +82,8 @@ public:
     void setInlineArcDraftingActive(bool active);
     // Sends the focus report, when this is the active window.
     void registerFocus();
+    // Closes the window without asking about its changes: the quit's answer covered them.
+    void closeWithoutAsking();
 
 protected:
     void showEvent(QShowEvent* event) override;

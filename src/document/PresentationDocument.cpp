@@ -82,9 +82,10 @@ std::optional<FileIdentity> existing(const FileIdentity& identity)
 
 // Asks whether to write this window's version over the file another program changed or put at
 // its path; true for "Replace". Cancel is the safe answer, so Return and Escape give it.
-QCoro::Task<bool> askToReplace(QString title)
+QCoro::Task<bool> askToReplace(QString title, QPointer<QObject> window)
 {
     Alert alert;
+    alert.window = window;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("\u201c%1\u201d was changed by another program since you opened it.").arg(title);
     alert.informativeText = QStringLiteral("If you replace it, the other program\u2019s version is lost. If you cancel, "
@@ -283,10 +284,19 @@ void PresentationDocument::close()
     delete m_autoSaveTimer;
 }
 
+PresentationDocument::AutosaveHold PresentationDocument::holdAutosave()
+{
+    ++m_autosaveHolds;
+    return AutosaveHold(nullptr, [self = QPointer<PresentationDocument>(this)](void*) {
+        if (self)
+            --self->m_autosaveHolds;
+    });
+}
+
 void PresentationDocument::autosaveTick()
 {
     // A save under way writes what there is; the next tick catches up with later edits.
-    if (!m_isDirty || !m_fileURL || m_isLoading || m_closed)
+    if (!m_isDirty || !m_fileURL || m_isLoading || m_closed || isAutosaveHeld())
         return;
     ErrorBoundary::spawn(this, QStringLiteral("AUTOSAVE"), [self = QPointer<PresentationDocument>(this)] {
         return autosave(self);
@@ -382,7 +392,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         bool replace = false;
         if (origin == Origin::person && self) {
             const QString title = copy.title.isEmpty() ? QFileInfo(url.toLocalFile()).completeBaseName() : copy.title;
-            QCoro::Task<bool> asking = askToReplace(title);
+            QCoro::Task<bool> asking = askToReplace(title, m_window);
             replace = co_await std::move(asking);
         }
         if (!replace) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+
 namespace ovrin {
 
 // Failures of saving an open document; the message is the text a user sees.
@@ -71,6 +72,10 @@ public:
     // its place, a save the person asked for (a command, closing, Save All, quitting) asks
     // whether to replace it, and an autosave leaves it alone.
     enum class Origin { person, autosave };
+
+    // Keeps the autosave from starting a save while any copy of it lives: a question about
+    // saving or closing the document is up, and the person's answer decides what is written.
+    using AutosaveHold = std::shared_ptr<void>;
 
     static constexpr auto autosaveIntervalKey = Preferences::autosaveIntervalKey;
     static constexpr int defaultAutosaveInterval = int(Preferences::defaultAutosaveInterval);
@@ -130,8 +135,12 @@ public:
     // a folder still there is written again.
     QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);
     void startAutoSaveTimer(double seconds);
+    [[nodiscard]] AutosaveHold holdAutosave();
+    bool isAutosaveHeld() const { return m_autosaveHolds > 0; }
     // The document's window and registry let go of it: its timer stops for good.
     void close();
+    // The window (a QWidget) that shows the document: a question about its file sits above it.
+    void setWindow(QObject* window) { m_window = window; }
 
 Q_SIGNALS:
     // The content changed by an edit; saving never announces it.
@@ -175,6 +184,8 @@ private:
     QPointer<QTimer> m_autoSaveTimer;
     bool m_closed = false;
     bool m_changedElsewhere = false;
+    int m_autosaveHolds = 0;
+    QPointer<QObject> m_window;
     // Finishes when the running save ends; a later save waits for it.
     QFuture<void> m_runningSave;
     QPointer<Defaults> m_settings;

@@ -63,10 +63,17 @@ QCoro::Task<int> Prompter::ask(Alert alert)
 {
     if (alert.buttons.isEmpty())
         alert.buttons = {QStringLiteral("OK")};
-    // Over the active window; a hidden one (a box just answered) would take the alert with it.
-    QWidget* parent = QApplication::activeWindow();
+    // Over the window it is about, else the active window; a hidden one (a box just answered)
+    // would take the alert with it.
+    auto* about = qobject_cast<QWidget*>(alert.window.data());
+    QWidget* parent = about && about->isVisible() ? about : QApplication::activeWindow();
     if (parent && !parent->isVisible())
         parent = nullptr;
+    // The window comes forward first, so the question is seen where the person looks.
+    if (parent && parent == about && !parent->isActiveWindow()) {
+        parent->raise();
+        parent->activateWindow();
+    }
     auto* box = new QMessageBox(iconFor(alert.style), QApplication::applicationName(), alert.message,
                                 QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);

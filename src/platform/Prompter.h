@@ -2,10 +2,13 @@
 
 #include "platform/SharedInstance.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <qcorotask.h>
+
 
 namespace ovrin {
 
@@ -23,6 +26,9 @@ struct Alert {
     int defaultButton = 0;
     // Whether the texts can be selected and copied (an address to copy).
     bool selectableText = false;
+    // The window (a QWidget) the question is about: the alert sits above it and takes the keys.
+    // None, or one no longer shown: the active window.
+    QPointer<QObject> window;
 };
 
 // Asks the user an alert and answers with the index of the chosen button. The production

@@ -1,6 +1,8 @@
 #include "app/MacOSAppDelegate.h"
 
 #include "app/CommandCoordinator.h"
+#include "app/PresentationEditView.h"
+#include "editor/PresentationViewModel.h"
 #include "app/RelaunchScript.h"
 #include "backend/APIClient.h"
 #include "backend/AnalyticsManager.h"
@@ -270,6 +272,67 @@ TEST_F(QuittingTest, SaveAllAsksBeforeWritingOverAnotherProgramsFile)
     EXPECT_FALSE(dirtyAtQuit);
     EXPECT_EQ(prompter.asked.size(), 2);
     EXPECT_EQ(OvrnFileManager::loadPresentation(*changed->fileURL()).title, QStringLiteral("Changed"));
+}
+
+// The quit's answer is final. "Don't Save", given after autosave ticks while the question was
+// up: nothing was written meanwhile or after, no editor asks about its changes, every window
+// closes and the program quits.
+TEST_F(QuittingTest, DontSaveIsFinal)
+{
+    defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), 1);
+    QList<PresentationDocument::Pointer> open;
+    QList<QByteArray> before;
+    for (const QString& title : {QStringLiteral("Alpha"), QStringLiteral("Beta")}) {
+        open << openDocument(title, false);
+        app->openEditorWindow(open.last());
+        auto* editor = qobject_cast<PresentationEditView*>(app->editorWindow(open.last()->id()));
+        ASSERT_TRUE(editor);
+        editor->viewModel().addSlideAfterSelected();
+        ASSERT_TRUE(editor->isWindowModified());
+        before << readAll(open.last()->fileURL()->toLocalFile());
+    }
+    QWidget* asking = app->editorWindow(open.last()->id());
+    QApplication::setActiveWindow(asking);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(asking));
+
+    prompter = ScriptedPrompter({1}, std::chrono::milliseconds(2500));
+    app->terminate();
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, "Do you want to save changes before quitting?");
+    EXPECT_EQ(prompter.asked[0].window, asking);
+    ASSERT_TRUE(waitForQuit());
+    EXPECT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(editorWindowCount(), 0);
+    QTest::qWait(1500);
+    EXPECT_EQ(prompter.asked.size(), 1);
+    for (int i = 0; i < open.size(); ++i) {
+        EXPECT_TRUE(open[i]->isClosed());
+        EXPECT_EQ(readAll(open[i]->fileURL()->toLocalFile()), before[i]);
+    }
+}
+
+// "Quit Anyway" is as final, and its question, asked right after the person kept their changes,
+// keeps them on Return.
+TEST_F(QuittingTest, QuitAnywayIsFinal)
+{
+    const QList<PresentationDocument::Pointer> open{openDocument(QStringLiteral("Fine")),
+                                                    unwritableDocument(QStringLiteral("Broken"))};
+    for (const PresentationDocument::Pointer& document : open) {
+        app->openEditorWindow(document);
+        qobject_cast<PresentationEditView*>(app->editorWindow(document->id()))->viewModel().addSlideAfterSelected();
+    }
+    prompter = ScriptedPrompter({0, 0}, std::chrono::milliseconds(100));
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return prompter.asked.size() == 2; }, 10000));
+    EXPECT_EQ(prompter.asked[1].buttons, QStringList({"Quit Anyway", "Cancel"}));
+    EXPECT_EQ(prompter.asked[1].defaultButton, 1);
+    // Above the window the quit was asked in, as the first question, though that has gone.
+    EXPECT_TRUE(prompter.asked[1].window);
+    EXPECT_EQ(prompter.asked[1].window, prompter.asked[0].window);
+    ASSERT_TRUE(waitForQuit());
+    EXPECT_EQ(prompter.asked.size(), 2);
+    EXPECT_EQ(editorWindowCount(), 0);
+    EXPECT_TRUE(open[1]->isDirty() && open[1]->isClosed());
 }
 
 // The two alerts as the user sees them, answered by clicking their buttons.
