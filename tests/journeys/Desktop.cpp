@@ -219,6 +219,13 @@ QString Desktop::activeWindowTitle() const
     return run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
 }
 
+void Desktop::activateWindow(const QString& title)
+{
+    const QString id = windowId(title);
+    if (!id.isEmpty())
+        run({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+}
+
 QString Desktop::windowId(const QString& title) const
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$');

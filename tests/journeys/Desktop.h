@@ -52,6 +52,8 @@ public:
     QRect windowGeometry(const QString& title) const;
     // The same window with the frame the window manager draws around it; empty while unframed.
     QRect windowFrame(const QString& title) const;
+    // Brings the mapped window of that exact title forward with the keys, as a task bar does.
+    void activateWindow(const QString& title);
 
     // Shoots the whole screen; gives the picture's path.
     QString screenshot(const QString& name) const;

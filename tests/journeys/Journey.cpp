@@ -709,8 +709,18 @@ void Journey::focusWindow(const QString& title)
         frame = m_desktop->windowGeometry(title + QLatin1Char('*'));
     if (frame.isEmpty())
         fail(QStringLiteral("a window \"%1\"").arg(title));
-    if (m_desktop->activeWindowTitle() != title)
+    const auto active = [&] {
+        const QString shown = m_desktop->activeWindowTitle();
+        return shown == title || shown == title + QLatin1Char('*');
+    };
+    if (!active())
         m_desktop->click(QPoint(frame.center().x(), frame.top() + 8));
+    // A window lying under another of the same frame is brought forward as a task bar does.
+    QDeadlineTimer deadline{std::chrono::seconds(3)};
+    while (!active() && !deadline.hasExpired())
+        idle(100);
+    if (!active())
+        m_desktop->activateWindow(m_desktop->windowTitles().contains(title) ? title : title + QLatin1Char('*'));
     waitForWindow(title);
 }
 

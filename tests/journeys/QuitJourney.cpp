@@ -1,6 +1,8 @@
 #include "Journey.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QThread>
 
 namespace ovrin::journeys {
 
@@ -8,12 +10,23 @@ class QuitJourney : public Journey {};
 
 namespace {
 
-// Turned off in the editor preferences: only the user saves.
-void turnAutosaveOff()
+// The editor preferences' autosave interval in seconds; -1 turns it off: only the user saves.
+void setAutosaveInterval(int seconds)
 {
     QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
                        QSettings::IniFormat);
-    settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
+    settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), seconds);
+}
+
+void turnAutosaveOff()
+{
+    setAutosaveInterval(-1);
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -64,6 +77,98 @@ TEST_P(QuitJourney, ARecentPresentationOpensFromItsCardAfterARelaunch)
     click(QStringLiteral("push button"), QStringLiteral("Recent Talk"), QStringLiteral("Ovrin"));
     waitForWindow(QStringLiteral("Recent Talk"));
     waitForLog(QStringLiteral("[MacOSAppDelegate] Creating editor window for: Recent Talk"), 2);
+}
+
+// Two edited windows, and each answer of the quit is final: no window asks about its changes
+// again, nothing is written that the person declined (not even by the autosave ticks that come
+// while the question is up), and the process ends. "Don't Save" leaves both files as they were,
+// "Save All" writes both, and "Quit Anyway", after a Cancel of writing over the file another
+// program replaced, leaves that one alone.
+TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
+{
+    signInEarlier();
+    // Long enough for the edits and the question between two ticks, short enough to wait for.
+    const int interval = 8;
+    setAutosaveInterval(interval);
+    const QString alpha = documents() + QStringLiteral("/Alpha.ovrn");
+    const QString beta = documents() + QStringLiteral("/Beta.ovrn");
+    writeSamplePresentation(alpha, QStringLiteral("Alpha"));
+    writeSamplePresentation(beta, QStringLiteral("Beta"));
+    const QStringList windows{QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    // The second start hands its file to the running Ovrin.
+    const auto open = [&] {
+        launch({alpha});
+        waitForWindow(windows[0]);
+        launch({beta});
+        waitForWindow(windows[1]);
+    };
+    // Insert > Section > Hook by the keys: F10 opens the first menu, three Lefts go round to
+    // Insert, Right opens its Section, Return takes Hook.
+    const auto edit = [&] {
+        for (const QString& window : windows) {
+            focusWindow(window);
+            desktop().key(QStringLiteral("F10"));
+            for (int i = 0; i < 3; ++i)
+                desktop().key(QStringLiteral("Left"));
+            desktop().key(QStringLiteral("Right"));
+            desktop().key(QStringLiteral("Return"));
+            waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
+                      QStringLiteral("\"%1\" marked as edited").arg(window));
+        }
+    };
+    const auto quit = [&] {
+        desktop().key(QStringLiteral("ctrl+q"));
+        waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
+        waitFor(QStringLiteral("label"), QStringLiteral("You have unsaved changes in 2 documents."));
+    };
+
+    // "Don't Save": the first edits are autosaved; the next ones, made just after that tick and
+    // declined while two more ticks pass under the question, are never written.
+    open();
+    const QByteArray written[] = {bytesOf(alpha), bytesOf(beta)};
+    edit();
+    waitUntil([&] { return bytesOf(alpha) != written[0] && bytesOf(beta) != written[1]; },
+              QStringLiteral("both edits autosaved"), 3 * interval);
+    const QByteArray autosaved[] = {bytesOf(alpha), bytesOf(beta)};
+    edit();
+    quit();
+    desktop().screenshot(QStringLiteral("quit-question"));
+    QThread::sleep(2 * interval + 2);
+    click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
+    waitUntilProgramEnds();
+    EXPECT_EQ(logCount(QStringLiteral("[MacOSAppDelegate] User chose not to save, quitting")), 1);
+    EXPECT_TRUE(bytesOf(alpha) == autosaved[0]) << "Alpha written after Don't Save";
+    EXPECT_TRUE(bytesOf(beta) == autosaved[1]) << "Beta written after Don't Save";
+
+    // "Save All": both are written, and nothing asks again.
+    open();
+    const QString before[] = {packageText(alpha), packageText(beta)};
+    edit();
+    quit();
+    click(QStringLiteral("push button"), QStringLiteral("Save All"));
+    waitUntilProgramEnds();
+    EXPECT_NE(packageText(alpha), before[0]);
+    EXPECT_NE(packageText(beta), before[1]);
+
+    // "Quit Anyway" after a Cancel: another program replaces Beta's file; Alpha is written and
+    // Beta's replacement is left as it is.
+    open();
+    edit();
+    const QString other = work() + QStringLiteral("/Other.ovrn");
+    writeSamplePresentation(other, QStringLiteral("Other"));
+    readCommand({QStringLiteral("rm"), beta});
+    readCommand({QStringLiteral("cp"), other, beta});
+    const QString alphaBefore = packageText(alpha);
+    quit();
+    click(QStringLiteral("push button"), QStringLiteral("Save All"));
+    waitFor(QStringLiteral("label"), QStringLiteral("\u201cBeta\u201d was changed by another program since you opened it."));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitFor(QStringLiteral("label"), QStringLiteral("A document could not be saved."));
+    desktop().screenshot(QStringLiteral("quit-anyway"));
+    click(QStringLiteral("push button"), QStringLiteral("Quit Anyway"));
+    waitUntilProgramEnds();
+    EXPECT_NE(packageText(alpha), alphaBefore);
+    EXPECT_TRUE(bytesOf(beta) == bytesOf(other)) << "the other program's Beta written over";
 }
 
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
