@@ -7,6 +7,7 @@
 #include "app/WindowService.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/DocumentTitle.h"
 #include "editor/PresentationViewModel.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileReveal.h"
@@ -121,6 +122,15 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     connect(m_viewModel.get(), &PresentationViewModel::presentationChanged, this, changed);
     connect(m_viewModel.get(), &PresentationViewModel::canUndoChanged, this, changed);
     connect(m_viewModel.get(), &PresentationViewModel::canRedoChanged, this, changed);
+    // Another open document of the same title (a copy of the file) names both windows' files.
+    const auto watchOtherTitles = [this] {
+        for (const PresentationDocument::Pointer& other : DocumentCoordinator::shared().openDocuments())
+            connect(other.get(), &PresentationDocument::presentationChanged, this, &PresentationEditView::updateTitle,
+                    Qt::UniqueConnection);
+        updateTitle();
+    };
+    connect(&DocumentCoordinator::shared(), &DocumentCoordinator::openDocumentsChanged, this, watchOtherTitles);
+    watchOtherTitles();
     observeCommands();
 }
 
@@ -233,9 +243,21 @@ void PresentationEditView::showModeScreens()
     }
 }
 
+QString PresentationEditView::shownTitle() const
+{
+    const QString& title = m_viewModel->presentation().title;
+    const PresentationDocument* document = m_viewModel->document();
+    if (!document || !document->fileURL())
+        return title;
+    for (const PresentationDocument::Pointer& other : DocumentCoordinator::shared().openDocuments())
+        if (other.get() != document && !other->isClosed() && other->presentation().title == title)
+            return DocumentTitle::tellingApart(title, *document->fileURL());
+    return title;
+}
+
 void PresentationEditView::updateTitle()
 {
-    setWindowTitle(m_viewModel->presentation().title + QStringLiteral("[*]"));
+    setWindowTitle(shownTitle() + QStringLiteral("[*]"));
     setWindowModified(m_isDocumentDirty);
     // Where the edited state shows, so does a save that left another program's file alone: an
     // autosave says it there once, without taking the keys from what is being typed.

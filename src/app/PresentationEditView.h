@@ -104,6 +104,8 @@ private:
     void buildToolBar();
     void buildColumns();
     void showModeScreens();
+    // The presentation's title; beside another open document of the same title, with its file's name.
+    QString shownTitle() const;
     void updateTitle();
     void updateToolBar();
     void focusValuesMayHaveChanged();

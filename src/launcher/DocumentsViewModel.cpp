@@ -1,10 +1,13 @@
 #include "launcher/DocumentsViewModel.h"
 
 #include "document/DocumentCoordinator.h"
+#include "document/DocumentTitle.h"
 #include "document/OvrnFileManager.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Log.h"
+
+#include <QHash>
 
 #include <algorithm>
 
@@ -53,6 +56,13 @@ DocumentsViewModel::readItems(const QList<RecentFilesManager::RecentFile>& entri
         item.lastModified = entry.lastOpenedDate;
         items.append(std::move(item));
     }
+    // Cards of one title (copies of one file) name their files too, so they can be told apart.
+    QHash<QString, int> titles;
+    for (const PresentationListItem& item : std::as_const(items))
+        ++titles[item.title];
+    for (PresentationListItem& item : items)
+        if (titles.value(item.title) > 1)
+            item.title = DocumentTitle::tellingApart(item.title, item.fileURL);
     std::stable_sort(items.begin(), items.end(), [](const PresentationListItem& a, const PresentationListItem& b) {
         return a.lastModified > b.lastModified;
     });

@@ -16,6 +16,7 @@
 #include "support/UiTest.h"
 
 #include "DelegateFixture.h"
+#include "editor/PresentationViewModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -120,6 +121,45 @@ TEST_F(MacOSAppDelegateTest, OpeningFilesGivesOneEditorWindowPerDocument)
     EXPECT_EQ(editorWindowCount(), 2);
 
     EXPECT_EQ(editorWindowCount(), 2);
+}
+
+// A copy of a file, the way a new talk is started from an old one, carries the same stored id
+// and title: it is another document in a window of its own, and the two windows name their files.
+TEST_F(MacOSAppDelegateTest, ACopyOfAFileIsAnotherDocumentInAWindowOfItsOwn)
+{
+    const QUrl alpha = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Alpha.ovrn")));
+    const QUrl copy = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Alpha copy.ovrn")));
+    Presentation presentation = deck();
+    presentation.title = QStringLiteral("Alpha");
+    await(PresentationDocument::make(presentation, alpha)->save());
+    ASSERT_TRUE(QFile::copy(alpha.toLocalFile(), copy.toLocalFile()));
+
+    await(app->openDocument(alpha));
+    const PresentationDocument::Pointer original = openedDocument(alpha);
+    EXPECT_EQ(app->editorWindow(original->id())->windowTitle(), QStringLiteral("Alpha[*]"));
+    await(app->openDocument(copy));
+    const PresentationDocument::Pointer copied = openedDocument(copy);
+    ASSERT_NE(original, copied);
+    EXPECT_EQ(original->presentation().id, copied->presentation().id);
+    EXPECT_EQ(editorWindowCount(), 2);
+    EXPECT_EQ(app->editorWindow(original->id())->windowTitle(), QStringLiteral("Alpha[*]"));
+    EXPECT_EQ(app->editorWindow(copied->id())->windowTitle(), QStringLiteral("Alpha \u2014 Alpha copy[*]"));
+
+    // Retitled, the original no longer needs its file's name; nor does the copy once the other
+    // document has gone.
+    auto& retitled = *qobject_cast<PresentationEditView*>(app->editorWindow(original->id()));
+    presentation = original->presentation();
+    presentation.title = QStringLiteral("Beta");
+    retitled.viewModel().setPresentation(presentation);
+    retitled.viewModel().syncDocument();
+    EXPECT_EQ(retitled.windowTitle(), QStringLiteral("Beta[*]"));
+    EXPECT_EQ(app->editorWindow(copied->id())->windowTitle(), QStringLiteral("Alpha[*]"));
+    presentation.title = QStringLiteral("Alpha");
+    retitled.viewModel().setPresentation(presentation);
+    retitled.viewModel().syncDocument();
+    EXPECT_EQ(app->editorWindow(copied->id())->windowTitle(), QStringLiteral("Alpha \u2014 Alpha copy[*]"));
+    documents.closeDocument(original);
+    EXPECT_EQ(app->editorWindow(copied->id())->windowTitle(), QStringLiteral("Alpha[*]"));
 }
 
 TEST_F(MacOSAppDelegateTest, AFileThatCannotBeOpenedIsNamedInAnAlertWithTheReason)

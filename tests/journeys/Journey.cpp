@@ -604,6 +604,18 @@ void Journey::chooseMenuItem(const QString& window, const QString& menu, const Q
     }
 }
 
+void Journey::addHookSection(const QString& window)
+{
+    focusWindow(window);
+    m_desktop->key(QStringLiteral("F10"));
+    for (int i = 0; i < 3; ++i)
+        m_desktop->key(QStringLiteral("Left"));
+    m_desktop->key(QStringLiteral("Right"));
+    m_desktop->key(QStringLiteral("Return"));
+    waitUntil([&] { return m_desktop->activeWindowTitle() == window + QLatin1Char('*'); },
+              QStringLiteral("\"%1\" marked as edited").arg(window));
+}
+
 void Journey::chooseOption(const QString& chip, int downs, const QString& window)
 {
     click(QStringLiteral("push button"), chip, window);

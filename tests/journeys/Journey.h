@@ -143,6 +143,10 @@ protected:
     // On the onboarding window's first step: Start, the e-mail, the access code the stand-in
     // issued for it and the name, up to the badge step.
     void onboardUpToTheBadge(const QString& email, const QString& name);
+    // An edit by the keys in an editor window in arc mode: Insert > Section > Hook (F10 opens the
+    // first menu, three Lefts go round to Insert, Right opens its Section, Return takes Hook).
+    // Waits for the window to be marked as edited.
+    void addHookSection(const QString& window);
     // Switches the editor window to slides mode; the first time, the tip that comes up is
     // answered with "Start from Scratch".
     void enterSlidesMode(const QString& window);

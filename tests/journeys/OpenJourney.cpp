@@ -208,10 +208,74 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     EXPECT_TRUE(packageText(alpha).contains(QStringLiteral("Mine. More. Last.")));
 }
 
+class CopiedFileJourney : public Journey {};
+
+// A new talk started from an old one: the file copied in a file manager, both opened. They are
+// two documents: each window's edits, undo, mode and saves stay its own, and the windows and the
+// launcher's cards name the files, since the copy keeps the title inside.
+TEST_P(CopiedFileJourney, AFileAndItsCopyAreTwoDocuments)
+{
+    signInEarlier();
+    {
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
+    }
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto hooks = [](const QString& path) { return packageText(path).count(QStringLiteral("\"Hook\"")); };
+    const QString original = QStringLiteral("Alpha");
+    const QString alpha = openSamplePresentation(original);
+    const QString copy = documents() + QStringLiteral("/Alpha copy.ovrn");
+    readCommand({QStringLiteral("cp"), alpha, copy});
+    const int sampleHooks = hooks(alpha);
+    const QByteArray copyBytes = bytesOf(copy);
+    const QString copied = QStringLiteral("Alpha \u2014 Alpha copy");
+    EXPECT_EQ(launchAndWait({copy}), 0);
+    waitForWindow(copied);
+    EXPECT_TRUE(desktop().windowTitles().contains(original)) << qPrintable(desktop().windowTitles().join(u'|'));
+    // Each window reports its own document when it takes the keys.
+    QStringList reports = log().filter(QStringLiteral("[CommandCoordinator] Registered document window: "));
+    reports.removeDuplicates();
+    EXPECT_EQ(reports.size(), 2) << qPrintable(reports.join(u'|'));
+
+    // An edit in each; Ctrl+S in the original writes the original alone.
+    addHookSection(copied);
+    addHookSection(original);
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitForWindow(original);
+    waitUntil([&] { return desktop().activeWindowTitle() == original; }, QStringLiteral("Alpha saved"));
+    EXPECT_EQ(hooks(alpha), sampleHooks + 1);
+    EXPECT_TRUE(bytesOf(copy) == copyBytes) << "the copy written by the original's save";
+    EXPECT_TRUE(desktop().windowTitles().contains(copied + QLatin1Char('*')));
+
+    // Undo in the copy takes back the copy's edit, then its save writes it as it was.
+    focusWindow(copied);
+    desktop().key(QStringLiteral("ctrl+z"));
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return bytesOf(copy) != copyBytes; }, QStringLiteral("the copy saved"));
+    EXPECT_EQ(hooks(copy), sampleHooks);
+    EXPECT_EQ(hooks(alpha), sampleHooks + 1);
+
+    // The copy goes to slides mode; the original stays on its arc.
+    enterSlidesMode(copied);
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), QStringLiteral("Narrative Arc"), original));
+    EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Narrative Arc"), copied));
+
+    // The launcher's cards tell the two apart.
+    focusWindow(QStringLiteral("Ovrin"));
+    waitFor(QStringLiteral("push button"), copied, QStringLiteral("Ovrin"));
+    waitFor(QStringLiteral("push button"), original, QStringLiteral("Ovrin"));
+    desktop().screenshot(QStringLiteral("launcher-cards"));
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 // Its notice and questions are seen on both.
 OVRIN_JOURNEYS_ON(ChangedFileJourney, Screen::laptop(), Screen::scale2());
+OVRIN_JOURNEYS_ON(CopiedFileJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

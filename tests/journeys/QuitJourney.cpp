@@ -102,19 +102,9 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
         launch({beta});
         waitForWindow(windows[1]);
     };
-    // Insert > Section > Hook by the keys: F10 opens the first menu, three Lefts go round to
-    // Insert, Right opens its Section, Return takes Hook.
     const auto edit = [&] {
-        for (const QString& window : windows) {
-            focusWindow(window);
-            desktop().key(QStringLiteral("F10"));
-            for (int i = 0; i < 3; ++i)
-                desktop().key(QStringLiteral("Left"));
-            desktop().key(QStringLiteral("Right"));
-            desktop().key(QStringLiteral("Return"));
-            waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
-                      QStringLiteral("\"%1\" marked as edited").arg(window));
-        }
+        for (const QString& window : windows)
+            addHookSection(window);
     };
     const auto quit = [&] {
         desktop().key(QStringLiteral("ctrl+q"));

@@ -4,6 +4,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 
+#include <QFile>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,22 @@ TEST_F(DocumentsViewModelTest, ListsThePackagesTitleAndEveryLoadMakesNewIds)
         EXPECT_EQ(first[i].lastModified, second[i].lastModified);
         EXPECT_NE(first[i].id, second[i].id);
     }
+}
+
+// A copy of a file keeps the title inside: the cards of one title name their files too.
+TEST_F(DocumentsViewModelTest, CardsOfOneTitleNameTheirFiles)
+{
+    const QUrl alpha = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Alpha.ovrn")));
+    const QUrl copy = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Alpha copy.ovrn")));
+    ASSERT_TRUE(QFile::rename(writePackage(QStringLiteral("Alpha")).toLocalFile(), alpha.toLocalFile()));
+    ASSERT_TRUE(QFile::copy(alpha.toLocalFile(), copy.toLocalFile()));
+    addRecent(alpha, QStringLiteral("Alpha"), 5);
+    addRecent(copy, QStringLiteral("Alpha"), 6);
+    addRecent(writePackage(QStringLiteral("Beta")), QStringLiteral("Beta"), 7);
+
+    DocumentsViewModel model;
+    model.loadPresentations();
+    EXPECT_EQ(titlesOf(model.presentations()), QStringList({"Alpha", "Alpha \u2014 Alpha copy", "Beta"}));
 }
 
 TEST_F(DocumentsViewModelTest, OpensThroughTheCoordinatorAndPassesItsFailureOn)
