@@ -237,16 +237,12 @@ void PresentationEditView::updateTitle()
 {
     setWindowTitle(m_viewModel->presentation().title + QStringLiteral("[*]"));
     setWindowModified(m_isDocumentDirty);
-    // Where the edited state shows, so does a save that left another program's file alone: an
-    // autosave says it there once, without taking the keys from what is being typed.
-    m_editedLabel->setText(m_isChangedElsewhere ? QStringLiteral("Not saved: changed by another program")
-                                                : QStringLiteral("Edited"));
-    m_editedLabel->setToolTip(m_isChangedElsewhere
-                                  ? QStringLiteral("The file was changed by another program since you opened it, so "
-                                                   "your changes were not saved over it. Save to choose whether to "
-                                                   "replace it.")
-                                  : QString());
-    const bool shown = m_isDocumentDirty || m_isChangedElsewhere;
+    // Where the edited state shows, so does a save that did not write the file, with its cause
+    // (another program's change, a read-only file, a full disk): an autosave says it there once,
+    // without taking the keys from what is being typed.
+    m_editedLabel->setText(m_saveNotice ? QStringLiteral("Not saved: ") + m_saveNotice->cause() : QStringLiteral("Edited"));
+    m_editedLabel->setToolTip(m_saveNotice ? m_saveNotice->message() : QString());
+    const bool shown = m_isDocumentDirty || m_saveNotice;
     m_editedLabel->setVisible(shown);
     // A label inside a toolbar is shown through its action.
     for (QAction* action : m_toolBar->actions())
@@ -437,20 +433,19 @@ void PresentationEditView::showEvent(QShowEvent* event)
 void PresentationEditView::observeDocument()
 {
     disconnect(m_documentObserver);
-    disconnect(m_changedElsewhereObserver);
+    disconnect(m_saveNoticeObserver);
     PresentationDocument* document = m_viewModel->document();
     m_isDocumentDirty = document && document->isDirty();
-    m_isChangedElsewhere = document && document->isChangedElsewhere();
+    m_saveNotice = document ? document->saveNotice() : std::nullopt;
     if (document) {
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;
             updateTitle();
         });
-        m_changedElsewhereObserver =
-            connect(document, &PresentationDocument::changedElsewhereChanged, this, [this](bool changed) {
-                m_isChangedElsewhere = changed;
-                updateTitle();
-            });
+        m_saveNoticeObserver = connect(document, &PresentationDocument::saveNoticeChanged, this, [this, document] {
+            m_saveNotice = document->saveNotice();
+            updateTitle();
+        });
     }
     updateTitle();
     QPointer<PresentationEditView> self(this);

@@ -1,5 +1,6 @@
 #include "platform/FileAccess.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,6 +151,17 @@ bool sameFile(const QUrl& a, const QUrl& b)
     return FileIdentity::of(a) == FileIdentity::of(b);
 }
 
+bool isReadOnly(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(absolute(path));
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0)
+        return false;
+    if ((status.st_mode & 0222) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 } // namespace FileAccess
 
 namespace {
@@ -174,6 +186,13 @@ quint64 generationOf(int fd)
 }
 
 } // namespace
+
+bool FileIdentity::differsOnlyInChangeTime(const FileIdentity& other) const
+{
+    return m_exists && other.m_exists && m_device == other.m_device && m_inode == other.m_inode
+        && m_generation == other.m_generation && m_modified == other.m_modified && m_size == other.m_size
+        && m_changed != other.m_changed;
+}
 
 FileIdentity FileIdentity::existing(const struct ::stat& status, quint64 generation)
 {
@@ -223,6 +242,62 @@ FileIdentity FileIdentity::of(const QUrl& url)
         }
     }
     return existing(status, 0);
+}
+
+std::optional<KnownFile> KnownFile::read(int descriptor)
+{
+    KnownFile known;
+    known.m_identity = FileIdentity::ofOpen(descriptor);
+    if (!known.m_identity.exists())
+        return std::nullopt;
+    // A digest that no accidental change matches, at a small cost: the file was just written or
+    // read, so its bytes are mostly still in memory.
+    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(descriptor, buffer.data(), size_t(buffer.size()), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return known;
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), qsizetype(got)));
+        offset += got;
+    }
+    // Bytes read while another program wrote are not the file's content at any one moment.
+    if (FileIdentity::ofOpen(descriptor) == known.m_identity && qint64(offset) == known.m_identity.m_size)
+        known.m_digest = hash.result();
+    return known;
+}
+
+std::optional<KnownFile> KnownFile::read(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(FileAccess::absolute(path));
+    struct stat status;
+    // Only a regular file is opened, never a pipe or a device, which opening may disturb.
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<KnownFile> known = read(fd);
+    ::close(fd);
+    return known;
+}
+
+std::optional<KnownFile> KnownFile::recognise(const FileIdentity& now, const QString& path) const
+{
+    if (now == m_identity)
+        return *this;
+    if (m_digest.isEmpty() || !m_identity.differsOnlyInChangeTime(now))
+        return std::nullopt;
+    std::optional<KnownFile> current = read(path);
+    if (!current || current->m_digest != m_digest
+        || !(current->m_identity == m_identity || m_identity.differsOnlyInChangeTime(current->m_identity)))
+        return std::nullopt;
+    return current;
 }
 
 } // namespace ovrin

@@ -499,7 +499,7 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             auto beta = test::await(coordinator.openDocument(packageAt(place + QStringLiteral("/Beta.ovrn"), QStringLiteral("Beta"))));
             const QString path = alpha->fileURL()->toLocalFile();
             const QByteArray other = lookalikePackage(*alpha, QStringLiteral("Other"), folder.filePath(place + QStringLiteral("/Other.ovrn")));
-            QSignalSpy notices(alpha.get(), &PresentationDocument::changedElsewhereChanged);
+            QSignalSpy notices(alpha.get(), &PresentationDocument::saveNoticeChanged);
             const auto edit = [](const PresentationDocument::Pointer& document, const QString& author) {
                 Presentation edited = document->presentation();
                 edited.author = author;
@@ -579,7 +579,7 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Alpha.ovrn")})
                 << "a partial file was left behind";
             EXPECT_TRUE(alpha->isDirty());
-            EXPECT_TRUE(alpha->isChangedElsewhere());
+            EXPECT_EQ(alpha->saveNotice() ? std::optional(alpha->saveNotice()->kind()) : std::nullopt, DocumentError::Kind::changedElsewhere);
             EXPECT_EQ(notices.size(), 1);
             EXPECT_EQ(alpha->errorMessage(), DocumentError::changedElsewhere(*alpha->fileURL()).message());
             if (saving == Saving::autosave) {
@@ -603,7 +603,7 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             EXPECT_EQ(saving == Saving::autosave ? saveAsked() : save(), std::nullopt);
             EXPECT_EQ(prompter.asked.size(), 2);
             EXPECT_FALSE(alpha->isDirty());
-            EXPECT_FALSE(alpha->isChangedElsewhere());
+            EXPECT_FALSE(alpha->saveNotice());
             EXPECT_FALSE(alpha->errorMessage());
             EXPECT_EQ(notices.size(), 2);
             EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine"));

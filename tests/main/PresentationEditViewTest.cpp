@@ -419,7 +419,7 @@ TEST_F(PresentationEditViewTest, AFileAnotherProgramChangedIsAskedAboutNeverRepo
     }
 
     doc->startAutoSaveTimer(0.01);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->isChangedElsewhere(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->saveNotice().has_value(); }, 5000));
     QTest::qWait(50);
     doc->startAutoSaveTimer(3600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->isLoading(); }, 5000));
