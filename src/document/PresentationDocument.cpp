@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace ovrin {
@@ -159,31 +158,26 @@ DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_
         code = error.systemError();
     } catch (...) {
     }
+    const QString name = fileNameOf(file);
     switch (code) {
     case ENOSPC:
     case EDQUOT:
         return DocumentError(Kind::noSpace,
-                             QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: there is no space left on the disk. "
-                                            "Your changes are kept in this window: make some room and save again.")
-                                 .arg(fileNameOf(file)),
+                             QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2. Your changes are kept in this "
+                                            "window: make some room and save again.")
+                                 .arg(name, plainCause(code)),
                              QStringLiteral("no space left on the disk"), code);
     case EROFS:
         return DocumentError(Kind::readOnly,
-                             QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: its disk is read-only. Your changes "
-                                            "are kept in this window.")
-                                 .arg(fileNameOf(file)),
-                             QStringLiteral("the disk is read-only"), code);
+                             QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2. Your changes are kept in this window.")
+                                 .arg(name, plainCause(code)),
+                             plainCause(code), code);
     default:
         break;
     }
-    DocumentError error = saveFailed(ErrorBoundary::textOf(failure));
-    if (code == 0)
-        return error;
-    // The system's own words for what went wrong ("permission denied").
-    QString cause = QString::fromLocal8Bit(std::strerror(code));
-    if (!cause.isEmpty())
-        cause[0] = cause[0].toLower();
-    return DocumentError(Kind::saveFailed, error.message(), cause, code);
+    const DocumentError error = saveFailed(ErrorBoundary::textOf(failure));
+    // The system's own words for what went wrong ("permission denied"), where it said.
+    return code == 0 ? error : DocumentError(Kind::saveFailed, error.message(), plainCause(code), code);
 }
 
 PresentationDocument::PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL,

@@ -607,7 +607,8 @@ ZipArchive ZipArchive::create(const QString& path)
     struct stat replaced {};
     const bool keepMode = ::stat(state->target.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     const mode_t mode = keepMode ? mode_t(replaced.st_mode & 0777) : mode_t(0666);
-    state->fd = ::open(state->temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Open for reading too: once in place, its bytes are read back through it (finish).
+    state->fd = ::open(state->temporaryPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (state->fd < 0)
         throw failure(errno);
     state->writing = true;
