@@ -745,7 +745,13 @@ void PresentationEditView::exportPDF()
                   QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
         return;
     }
-    std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentation);
+    std::optional<PDFExportService::Document> pdf;
+    try {
+        pdf = PDFExportService::exportPDF(presentation);
+    } catch (const PDFExportError& error) {
+        showAlert(QStringLiteral("PDF Export Failed"), error.message());
+        return;
+    }
     if (!pdf) {
         showAlert(QStringLiteral("PDF Export Failed"), QStringLiteral("Failed to render slides to PDF. Please try again."));
         return;
@@ -783,9 +789,12 @@ QCoro::Task<> PresentationEditView::revealInFinder()
 {
     QPointer<PresentationEditView> self(this);
     if (PresentationDocument* document = m_viewModel->document(); document && document->isDirty()) {
-        auto saving = save(false);
-        co_await std::move(saving);
-        if (!self)
+        // The file shared must hold what the window shows: where the save fails, an alert says
+        // why and nothing is shared (nor after the person's Cancel of writing over another
+        // program's file).
+        auto saving = save(true);
+        const bool saved = co_await std::move(saving);
+        if (!self || !saved)
             co_return;
     }
     PresentationDocument* document = m_viewModel->document();
