@@ -1,9 +1,11 @@
 #include "platform/FileAccess.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <libdeflate.h>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -250,9 +252,13 @@ std::optional<KnownFile> KnownFile::read(int descriptor)
     known.m_identity = FileIdentity::ofOpen(descriptor);
     if (!known.m_identity.exists())
         return std::nullopt;
-    // A digest that no accidental change matches, at a small cost: the file was just written or
-    // read, so its bytes are mostly still in memory.
-    QCryptographicHash hash(QCryptographicHash::Blake2b_256);
+    // Two unrelated sums of the bytes, 64 bits in all, which no accidental change of a file of
+    // the same size matches, computed at several gigabytes a second (a cryptographic hash would
+    // take most of a save's time on a deck of photos); the file was just written or read, so its
+    // bytes are mostly still in memory. It is compared only with the same file, whose identity
+    // differs in nothing but its change time.
+    quint32 crc = 0;
+    quint32 adler = 1;
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     off_t offset = 0;
     for (;;) {
@@ -263,12 +269,16 @@ std::optional<KnownFile> KnownFile::read(int descriptor)
             return known;
         if (got == 0)
             break;
-        hash.addData(QByteArrayView(buffer.constData(), qsizetype(got)));
+        crc = quint32(libdeflate_crc32(crc, buffer.constData(), size_t(got)));
+        adler = quint32(libdeflate_adler32(adler, buffer.constData(), size_t(got)));
         offset += got;
     }
     // Bytes read while another program wrote are not the file's content at any one moment.
-    if (FileIdentity::ofOpen(descriptor) == known.m_identity && qint64(offset) == known.m_identity.m_size)
-        known.m_digest = hash.result();
+    if (FileIdentity::ofOpen(descriptor) == known.m_identity && qint64(offset) == known.m_identity.m_size) {
+        known.m_digest.resize(8);
+        qToLittleEndian(crc, known.m_digest.data());
+        qToLittleEndian(adler, known.m_digest.data() + 4);
+    }
     return known;
 }
 
