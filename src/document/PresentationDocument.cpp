@@ -497,7 +497,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     }
 
     if (self) {
-        m_knownFile = written.file;
+        // None where the file written could not be looked at, as for a document not yet saved.
+        m_knownFile = written.file && written.file->identity().exists() ? written.file : std::nullopt;
         if (m_fileURL != url) {
             m_fileURL = url;
             Q_EMIT fileURLChanged();

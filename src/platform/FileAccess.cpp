@@ -246,12 +246,12 @@ FileIdentity FileIdentity::of(const QUrl& url)
     return existing(status, 0);
 }
 
-std::optional<KnownFile> KnownFile::read(int descriptor)
+KnownFile KnownFile::read(int descriptor)
 {
     KnownFile known;
     known.m_identity = FileIdentity::ofOpen(descriptor);
     if (!known.m_identity.exists())
-        return std::nullopt;
+        return known;
     // Two unrelated sums of the bytes, 64 bits in all, which no accidental change of a file of
     // the same size matches, computed at several gigabytes a second (a cryptographic hash would
     // take most of a save's time on a deck of photos); the file was just written or read, so its
@@ -292,8 +292,10 @@ std::optional<KnownFile> KnownFile::read(const QString& path)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::optional<KnownFile> known = read(fd);
+    KnownFile known = read(fd);
     ::close(fd);
+    if (!known.m_identity.exists())
+        return std::nullopt;
     return known;
 }
 

@@ -64,8 +64,9 @@ public:
     // The regular file `path` leads to now, read whole; none when there is none or it cannot be
     // read. Its digest is none when the file changed while it was read.
     static std::optional<KnownFile> read(const QString& path);
-    // The same for an open file, read from its start.
-    static std::optional<KnownFile> read(int descriptor);
+    // The same for an open file, read from its start; one that cannot be looked at is no file
+    // that exists, and one that cannot be read has no digest.
+    static KnownFile read(int descriptor);
 
     const FileIdentity& identity() const { return m_identity; }
 

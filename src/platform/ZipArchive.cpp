@@ -719,9 +719,7 @@ KnownFile ZipArchive::finish(const QDateTime& modified, const std::function<void
     m_state->writing = false;
     // Its bytes are read back from the file itself, still in memory: what the disk holds is what
     // a later look at the file compares with.
-    std::optional<KnownFile> written = KnownFile::read(kept);
-    if (!written)
-        throw failure(errno);
+    const KnownFile written = KnownFile::read(kept);
     // The rename itself reaches the disk only with its folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).path());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -734,7 +732,7 @@ KnownFile ZipArchive::finish(const QDateTime& modified, const std::function<void
         throw failure(syncError);
     m_state->pending.clear();
     m_state->pendingByName.clear();
-    return *written;
+    return written;
 }
 
 QList<ZipArchive::Entry> ZipArchive::entries() const
