@@ -41,6 +41,7 @@ std::optional<QString> smallDisk(qint64 bytes)
     QProcess probe;
     probe.start(QStringLiteral("unshare"), inNamespaces(mountPoint.path(), bytes, {QStringLiteral("true")}));
     if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        // GTEST_SKIP returns from the function it is written in, which gives nothing here.
         [] { GTEST_SKIP() << "no private mount namespace for a small disk: see the output"; }();
         std::cout << probe.readAllStandardError().toStdString() << std::endl;
         return std::nullopt;
