@@ -259,16 +259,12 @@ void PresentationEditView::updateTitle()
 {
     setWindowTitle(shownTitle() + QStringLiteral("[*]"));
     setWindowModified(m_isDocumentDirty);
-    // Where the edited state shows, so does a save that left another program's file alone: an
-    // autosave says it there once, without taking the keys from what is being typed.
-    m_editedLabel->setText(m_isChangedElsewhere ? QStringLiteral("Not saved: changed by another program")
-                                                : QStringLiteral("Edited"));
-    m_editedLabel->setToolTip(m_isChangedElsewhere
-                                  ? QStringLiteral("The file was changed by another program since you opened it, so "
-                                                   "your changes were not saved over it. Save to choose whether to "
-                                                   "replace it.")
-                                  : QString());
-    const bool shown = m_isDocumentDirty || m_isChangedElsewhere;
+    // Where the edited state shows, so does a save that did not write the file, with its cause
+    // (another program's change, a read-only file, a full disk): an autosave says it there once,
+    // without taking the keys from what is being typed.
+    m_editedLabel->setText(m_saveNotice ? QStringLiteral("Not saved: ") + m_saveNotice->cause() : QStringLiteral("Edited"));
+    m_editedLabel->setToolTip(m_saveNotice ? m_saveNotice->message() : QString());
+    const bool shown = m_isDocumentDirty || m_saveNotice;
     m_editedLabel->setVisible(shown);
     // A label inside a toolbar is shown through its action.
     for (QAction* action : m_toolBar->actions())
@@ -459,21 +455,20 @@ void PresentationEditView::showEvent(QShowEvent* event)
 void PresentationEditView::observeDocument()
 {
     disconnect(m_documentObserver);
-    disconnect(m_changedElsewhereObserver);
+    disconnect(m_saveNoticeObserver);
     PresentationDocument* document = m_viewModel->document();
     m_isDocumentDirty = document && document->isDirty();
-    m_isChangedElsewhere = document && document->isChangedElsewhere();
+    m_saveNotice = document ? document->saveNotice() : std::nullopt;
     if (document) {
         document->setWindow(this);
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;
             updateTitle();
         });
-        m_changedElsewhereObserver =
-            connect(document, &PresentationDocument::changedElsewhereChanged, this, [this](bool changed) {
-                m_isChangedElsewhere = changed;
-                updateTitle();
-            });
+        m_saveNoticeObserver = connect(document, &PresentationDocument::saveNoticeChanged, this, [this, document] {
+            m_saveNotice = document->saveNotice();
+            updateTitle();
+        });
     }
     updateTitle();
     QPointer<PresentationEditView> self(this);
@@ -783,7 +778,13 @@ void PresentationEditView::exportPDF()
                   QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
         return;
     }
-    std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentation);
+    std::optional<PDFExportService::Document> pdf;
+    try {
+        pdf = PDFExportService::exportPDF(presentation);
+    } catch (const PDFExportError& error) {
+        showAlert(QStringLiteral("PDF Export Failed"), error.message());
+        return;
+    }
     if (!pdf) {
         showAlert(QStringLiteral("PDF Export Failed"), QStringLiteral("Failed to render slides to PDF. Please try again."));
         return;
@@ -821,9 +822,12 @@ QCoro::Task<> PresentationEditView::revealInFinder()
 {
     QPointer<PresentationEditView> self(this);
     if (PresentationDocument* document = m_viewModel->document(); document && document->isDirty()) {
-        auto saving = save(false);
-        co_await std::move(saving);
-        if (!self)
+        // The file shared must hold what the window shows: where the save fails, an alert says
+        // why and nothing is shared (nor after the person's Cancel of writing over another
+        // program's file).
+        auto saving = save(true);
+        const bool saved = co_await std::move(saving);
+        if (!self || !saved)
             co_return;
     }
     PresentationDocument* document = m_viewModel->document();

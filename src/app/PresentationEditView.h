@@ -135,7 +135,8 @@ private:
 
     EditorMode m_editorMode = EditorMode::arc;
     bool m_isDocumentDirty = false;
-    bool m_isChangedElsewhere = false;
+    // Why the document's last save did not write its file, shown where "Edited" shows.
+    std::optional<DocumentError> m_saveNotice;
     bool m_inspectorShown = true;
     bool m_sidebarShown = true;
     bool m_isInlineArcDraftingActive = false;
@@ -144,7 +145,7 @@ private:
     std::optional<PDFExportService::Document> m_pdfDocumentToExport;
     std::optional<FocusValues> m_lastFocus;
     QMetaObject::Connection m_documentObserver;
-    QMetaObject::Connection m_changedElsewhereObserver;
+    QMetaObject::Connection m_saveNoticeObserver;
     bool m_shownOnce = false;
     bool m_focusCheckPending = false;
     bool m_closeConfirmed = false;

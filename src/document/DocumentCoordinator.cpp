@@ -78,11 +78,24 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
 {
     // One look at the file for all the questions below.
     const FileIdentity file = FileIdentity::of(url);
-    if (Document open = findDocument(file)) {
+    QPointer<DocumentCoordinator> self(this);
+    Document open = findDocument(file);
+    // A file renamed or moved within its disk, or given a mode, a link or an extended attribute,
+    // is still the one its document last read or wrote: its content says so.
+    for (const Document& document : QList<Document>(m_openDocuments)) {
+        if (open)
+            break;
+        QCoro::Task<bool> recognising = document->recognise(url, file);
+        if (co_await std::move(recognising) && self && !document->isClosed())
+            open = document;
+    }
+    if (open) {
         open->followMovedFile(url, file);
         noteRecentDocument(*open->fileURL());
         co_return open;
     }
+    if (!self)
+        throw DocumentError::documentNotFound();
     const auto loading = std::find_if(m_pendingLoads.cbegin(), m_pendingLoads.cend(),
                                        [&](const auto& pending) { return FileIdentity::of(pending->url) == file; });
     if (loading != m_pendingLoads.cend()) {
@@ -101,7 +114,6 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
     }
 
     // The coordinator may go away while the file is read.
-    QPointer<DocumentCoordinator> self(this);
     auto pending = std::make_shared<PendingLoad>();
     pending->url = url;
     QPromise<void> finished;

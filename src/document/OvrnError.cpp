@@ -2,8 +2,8 @@
 
 namespace ovrin {
 
-OvrnError::OvrnError(Kind kind, QString text, QString message)
-    : Error(std::move(message)), m_kind(kind), m_text(std::move(text))
+OvrnError::OvrnError(Kind kind, QString text, QString message, int systemError)
+    : Error(std::move(message), systemError), m_kind(kind), m_text(std::move(text))
 {
 }
 
@@ -12,9 +12,9 @@ OvrnError OvrnError::unsupportedVersion(const QString& version)
     return OvrnError(Kind::unsupportedVersion, version, QStringLiteral("Unsupported file format version: ") + version);
 }
 
-OvrnError OvrnError::corruptedFile(const QString& message)
+OvrnError OvrnError::corruptedFile(const QString& message, int systemError)
 {
-    return OvrnError(Kind::corruptedFile, message, message);
+    return OvrnError(Kind::corruptedFile, message, message, systemError);
 }
 
 OvrnError OvrnError::missingFile(const QString& name)

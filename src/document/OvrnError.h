@@ -13,7 +13,8 @@ public:
     enum class Kind { unsupportedVersion, corruptedFile, missingFile };
 
     static OvrnError unsupportedVersion(const QString& version);
-    static OvrnError corruptedFile(const QString& message);
+    // `systemError`: the errno value of a failure of the system behind it (Error::systemError).
+    static OvrnError corruptedFile(const QString& message, int systemError = 0);
     static OvrnError missingFile(const QString& name);
 
     Kind kind() const { return m_kind; }
@@ -21,7 +22,7 @@ public:
     const QString& text() const { return m_text; }
 
 private:
-    OvrnError(Kind kind, QString text, QString message);
+    OvrnError(Kind kind, QString text, QString message, int systemError = 0);
 
     Kind m_kind;
     QString m_text;

@@ -28,15 +28,15 @@ public:
     // complete, so a failure leaves any previous file as it was. Throws Error (OvrnError
     // when the archive cannot be created, also for a missing folder it is not to make).
     // `beforeMove` runs just before the move and may throw to leave the destination as it is
-    // (ZipArchive::finish). Gives the identity of the file written, as it stands after the move.
-    static FileIdentity savePresentation(const Presentation& presentation, const QUrl& destination,
+    // (ZipArchive::finish). Gives the file written, as it stands after the move.
+    static KnownFile savePresentation(const Presentation& presentation, const QUrl& destination,
                                          MissingFolder missingFolder = MissingFolder::make,
                                          const std::function<void()>& beforeMove = {});
     // Packs every visible regular file below `sourceFolder` into a new archive that replaces
     // `destination` in one step, with the given modification date (Linux has no settable
     // creation date). The destination is the file the system reaches by its path. Gives the
-    // identity of the file written, as savePresentation does.
-    static FileIdentity zipDirectory(const QString& sourceFolder, const QUrl& destination,
+    // file written, as savePresentation does.
+    static KnownFile zipDirectory(const QString& sourceFolder, const QUrl& destination,
                                      const std::optional<QDateTime>& creationDate,
                                      const std::optional<QDateTime>& modificationDate,
                                      MissingFolder missingFolder = MissingFolder::make,

@@ -18,9 +18,12 @@
 #include <QSet>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 // The package writer: a presentation into a package file.
@@ -30,14 +33,29 @@ namespace {
 
 using namespace package;
 
+// Written with the system's own calls, so a failure keeps its error number (a full disk).
 void writeFile(const QString& path, const QByteArray& data)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        throw writeFailure(path, file);
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw writeFailure(path, file);
+    const auto failure = [&](int code) {
+        return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(code))),
+                     code);
+    };
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw failure(errno);
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            const int code = errno;
+            ::close(fd);
+            throw failure(code);
+        }
+        done += written;
+    }
+    if (::close(fd) != 0)
+        throw failure(errno);
 }
 
 void writeJson(const QString& path, const QJsonValue& value)
@@ -181,7 +199,7 @@ private:
 
 } // namespace
 
-FileIdentity OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
+KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
                                                MissingFolder missingFolder, const std::function<void()>& beforeMove)
 {
     const PackageCall call(destination);
@@ -256,7 +274,7 @@ FileIdentity OvrnFileManager::savePresentation(const Presentation& presentation,
     return zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder, beforeMove);
 }
 
-FileIdentity OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
+KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
                                            const std::optional<QDateTime>& creationDate,
                                            const std::optional<QDateTime>& modificationDate,
                                            MissingFolder missingFolder, const std::function<void()>& beforeMove)
@@ -278,7 +296,7 @@ FileIdentity OvrnFileManager::zipDirectory(const QString& sourceFolder, const QU
         archive.emplace(ZipArchive::create(target));
     } catch (const Error& error) {
         // "Could not create archive at <destination>: <reason>"
-        throw OvrnError::corruptedFile(error.message());
+        throw OvrnError::corruptedFile(error.message(), error.systemError());
     }
 
     QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 // Small file helpers shared by the package writer and the package reader.
@@ -19,8 +21,11 @@ namespace ovrin::package {
 
 inline void makeFolder(const QString& path)
 {
-    if (!QDir().mkpath(path))
-        throw Error(QStringLiteral("Could not create the folder %1").arg(path));
+    if (QDir().mkpath(path))
+        return;
+    // What the failed mkdir left: a full disk, a folder that may not be written.
+    const int code = errno;
+    throw Error(QStringLiteral("Could not create the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))), code);
 }
 
 inline Error writeFailure(const QString& destination, const QFile& file)

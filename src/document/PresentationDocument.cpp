@@ -14,6 +14,7 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -65,19 +66,20 @@ bool isUnchangedCopy(const Presentation& a, const Presentation& b)
 struct Loaded {
     Presentation presentation;
     std::optional<QByteArray> thumbnail;
-    FileIdentity identity;
+    std::optional<KnownFile> file;
 };
 
 struct Written {
     std::optional<QByteArray> thumbnail;
-    // The file written; or, when `conflict`, the other program's file found there, not written.
-    FileIdentity identity;
-    bool conflict = false;
+    // The file written.
+    std::optional<KnownFile> file;
+    // Another program's file found at the path instead, not written over.
+    std::optional<FileIdentity> conflict;
 };
 
-std::optional<FileIdentity> existing(const FileIdentity& identity)
+QString fileNameOf(const QUrl& file)
 {
-    return identity.exists() ? std::optional(identity) : std::nullopt;
+    return QFileInfo(file.toLocalFile()).fileName();
 }
 
 // Asks whether to write this window's version over the file another program changed or put at
@@ -101,17 +103,20 @@ QCoro::Task<bool> askToReplace(QString title, QPointer<QObject> window)
 
 DocumentError DocumentError::saveFailed(const QString& reason)
 {
-    return DocumentError(Kind::saveFailed, QStringLiteral("Save failed: ") + reason);
+    return DocumentError(Kind::saveFailed, QStringLiteral("Save failed: ") + reason,
+                         QStringLiteral("the file couldn\u2019t be written"));
 }
 
 DocumentError DocumentError::noFileURL()
 {
-    return DocumentError(Kind::noFileURL, QStringLiteral("Cannot save: No file location specified"));
+    return DocumentError(Kind::noFileURL, QStringLiteral("Cannot save: No file location specified"),
+                         QStringLiteral("no file location"));
 }
 
 DocumentError DocumentError::documentNotFound()
 {
-    return DocumentError(Kind::documentNotFound, QStringLiteral("Document file not found"));
+    return DocumentError(Kind::documentNotFound, QStringLiteral("Document file not found"),
+                         QStringLiteral("the file wasn\u2019t found"));
 }
 
 DocumentError DocumentError::folderGone(const QUrl& file)
@@ -121,7 +126,8 @@ DocumentError DocumentError::folderGone(const QUrl& file)
                          QStringLiteral("The folder \u201c%1\u201d that held \u201c%2\u201d is no longer there: it was "
                                         "moved, renamed or deleted. Your changes are kept in this window; if the folder "
                                         "was moved, open the presentation from its new place to save it there.")
-                             .arg(QFileInfo(info.path()).fileName(), info.fileName()));
+                             .arg(QFileInfo(info.path()).fileName(), info.fileName()),
+                         QStringLiteral("its folder is gone"));
 }
 
 DocumentError DocumentError::changedElsewhere(const QUrl& file)
@@ -129,7 +135,50 @@ DocumentError DocumentError::changedElsewhere(const QUrl& file)
     return DocumentError(Kind::changedElsewhere,
                          QStringLiteral("\u201c%1\u201d was changed by another program since you opened it, and your "
                                         "changes were not written over it.")
-                             .arg(QFileInfo(file.toLocalFile()).fileName()));
+                             .arg(fileNameOf(file)),
+                         QStringLiteral("changed by another program"));
+}
+
+DocumentError DocumentError::readOnly(const QUrl& file)
+{
+    return DocumentError(Kind::readOnly,
+                         QStringLiteral("\u201c%1\u201d is read-only, so your changes were not saved over it. They are "
+                                        "kept in this window: to save them there, make the file writable and save again.")
+                             .arg(fileNameOf(file)),
+                         QStringLiteral("the file is read-only"));
+}
+
+DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_ptr& failure)
+{
+    int code = 0;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DocumentError& error) {
+        return error;
+    } catch (const Error& error) {
+        code = error.systemError();
+    } catch (...) {
+    }
+    const QString name = fileNameOf(file);
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return DocumentError(Kind::noSpace,
+                             QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2. Your changes are kept in this "
+                                            "window: make some room and save again.")
+                                 .arg(name, plainCause(code)),
+                             QStringLiteral("no space left on the disk"), code);
+    case EROFS:
+        return DocumentError(Kind::readOnly,
+                             QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2. Your changes are kept in this window.")
+                                 .arg(name, plainCause(code)),
+                             plainCause(code), code);
+    default:
+        break;
+    }
+    const DocumentError error = saveFailed(ErrorBoundary::textOf(failure));
+    // The system's own words for what went wrong ("permission denied"), where it said.
+    return code == 0 ? error : DocumentError(Kind::saveFailed, error.message(), plainCause(code), code);
 }
 
 PresentationDocument::PresentationDocument(Presentation presentation, std::optional<QUrl> fileURL,
@@ -226,15 +275,31 @@ void PresentationDocument::setErrorMessage(const std::optional<QString>& message
     Q_EMIT errorMessageChanged();
 }
 
-void PresentationDocument::setChangedElsewhere(bool changed)
+void PresentationDocument::setSaveNotice(const std::optional<DocumentError>& notice)
 {
-    if (m_changedElsewhere == changed)
+    const auto causeOf = [](const std::optional<DocumentError>& error) {
+        return error ? std::optional(std::pair(error->kind(), error->cause())) : std::nullopt;
+    };
+    if (causeOf(m_saveNotice) == causeOf(notice))
         return;
-    m_changedElsewhere = changed;
-    if (changed && m_fileURL)
-        logLine(QStringLiteral("[PresentationDocument] Not written over: ") + m_fileURL->toLocalFile()
-                + QStringLiteral(" was changed by another program"));
-    Q_EMIT changedElsewhereChanged(changed);
+    m_saveNotice = notice;
+    if (notice && m_fileURL) {
+        const QString path = m_fileURL->toLocalFile();
+        switch (notice->kind()) {
+        case DocumentError::Kind::changedElsewhere:
+            logLine(QStringLiteral("[PresentationDocument] Not written over: ") + path
+                    + QStringLiteral(" was changed by another program"));
+            break;
+        case DocumentError::Kind::readOnly:
+            logLine(QStringLiteral("[PresentationDocument] Not written over: ") + path + QStringLiteral(": ")
+                    + notice->cause());
+            break;
+        default:
+            logLine(QStringLiteral("[PresentationDocument] Not saved: ") + path + QStringLiteral(": ") + notice->cause());
+            break;
+        }
+    }
+    Q_EMIT saveNoticeChanged();
 }
 
 void PresentationDocument::applyAutosaveInterval(qint64 interval)
@@ -267,12 +332,28 @@ bool PresentationDocument::isAtItsPath(const FileIdentity& file) const
 
 bool PresentationDocument::holdsFile(const FileIdentity& file) const
 {
-    return m_fileIdentity == file || isAtItsPath(file);
+    return (m_knownFile && m_knownFile->identity() == file) || isAtItsPath(file);
+}
+
+QCoro::Task<bool> PresentationDocument::recognise(QUrl url, FileIdentity file)
+{
+    if (!m_knownFile || !m_knownFile->identity().differsOnlyInChangeTime(file) || !url.isLocalFile())
+        co_return false;
+    QPointer<PresentationDocument> self(this);
+    const KnownFile known = *m_knownFile;
+    QCoro::Task<std::optional<KnownFile>> reading =
+        onWorkerThread([known, file, path = url.toLocalFile()] { return known.recognise(file, path); });
+    const std::optional<KnownFile> now = co_await std::move(reading);
+    // Unless a save wrote the file meanwhile: then it is that save's file.
+    if (!now || !self || self->m_knownFile != known)
+        co_return false;
+    self->m_knownFile = now;
+    co_return self->holdsFile(file);
 }
 
 void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& file)
 {
-    if (m_fileIdentity != file || isAtItsPath(file))
+    if (!m_knownFile || m_knownFile->identity() != file || isAtItsPath(file))
         return;
     m_fileURL = url;
     Q_EMIT fileURLChanged();
@@ -309,8 +390,7 @@ QCoro::Task<> PresentationDocument::autosave(QPointer<PresentationDocument> self
         QCoro::Task<> saving = self->save(Origin::autosave);
         co_await std::move(saving);
     } catch (const std::exception&) {
-        // Recorded in errorMessage (another program's change also in isChangedElsewhere, which
-        // the window shows); the next tick tries again.
+        // Recorded in errorMessage and saveNotice, which the window shows; the next tick tries again.
     }
 }
 
@@ -346,40 +426,50 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     QPointer<RecentFilesManager> recents(&recentFiles());
     // Its own file, read or written before, lives in a folder of the user's: one that is gone
     // was moved or deleted, and making it again would hide the saves from the user.
-    const bool ownFile = m_fileIdentity && m_fileURL == url;
-
-    // What must be at the path for a save of its own file to write over it: the file it last
-    // read or wrote, or the one the person chose to replace.
-    std::optional<FileIdentity> replaceable = ownFile ? m_fileIdentity : std::nullopt;
+    const bool ownFile = m_knownFile && m_fileURL == url;
+    // The file it last read or wrote, which a save of its own file may write over.
+    const std::optional<KnownFile> known = ownFile ? m_knownFile : std::nullopt;
     const ThumbnailGenerator generate = thumbnailGenerator();
 
     Written written;
     std::exception_ptr failure;
-    bool notReplaced = false;
+    // The other program's file the person chose to replace.
+    std::optional<FileIdentity> replaceable;
     for (;;) {
         try {
             QCoro::Task<Written> writing =
-                onWorkerThread([copy, url, ownFile, replaceable, generate] {
+                onWorkerThread([copy, url, ownFile, known = known, replaceable, generate]() mutable {
                     if (ownFile && !QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir())
                         throw DocumentError::folderGone(url);
-                    // Checked at the last moment before the file written is moved over it.
+                    const QString path = url.toLocalFile();
                     struct Found {
                         FileIdentity there;
                     };
-                    const auto checkFileThere = [&] {
-                        if (!replaceable)
+                    // Whether the file at the path may be replaced: checked before anything is
+                    // written, and again at the last moment before the file written is moved there.
+                    const auto check = [&] {
+                        if (FileAccess::isReadOnly(path))
+                            throw DocumentError::readOnly(url);
+                        if (!known)
                             return;
                         const FileIdentity there = FileIdentity::of(url);
-                        if (there.exists() && there != *replaceable)
+                        if (!there.exists() || there == replaceable)
+                            return;
+                        // Its attributes alone changed (a mode, a link, a mark of a sync tool):
+                        // still its own file, taken as it is now.
+                        std::optional<KnownFile> now = known->recognise(there, path);
+                        if (!now)
                             throw Found{there};
+                        known = std::move(now);
                     };
                     try {
-                        const FileIdentity identity = OvrnFileManager::savePresentation(
+                        check();
+                        const KnownFile file = OvrnFileManager::savePresentation(
                             copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
-                            checkFileThere);
-                        return Written{thumbnailOf(generate, copy), identity};
+                            check);
+                        return Written{thumbnailOf(generate, copy), file, std::nullopt};
                     } catch (const Found& found) {
-                        return Written{std::nullopt, found.there, true};
+                        return Written{std::nullopt, std::nullopt, found.there};
                     }
                 });
             written = co_await std::move(writing);
@@ -396,29 +486,29 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
             replace = co_await std::move(asking);
         }
         if (!replace) {
-            notReplaced = true;
             failure = std::make_exception_ptr(DocumentError::changedElsewhere(url));
             break;
         }
         // The file asked about, not one put there while the question was open.
-        replaceable = written.identity;
+        replaceable = written.conflict;
     }
     if (access)
         FileAccess::stopAccessing(url);
 
     if (failure) {
+        const DocumentError error = DocumentError::writeFailed(url, failure);
         if (self) {
-            setErrorMessage(ErrorBoundary::textOf(failure));
-            if (notReplaced)
-                setChangedElsewhere(true);
+            setErrorMessage(error.message());
+            setSaveNotice(error);
             setLoading(false);
         }
         finished.finish();
-        std::rethrow_exception(failure);
+        throw error;
     }
 
     if (self) {
-        m_fileIdentity = existing(written.identity);
+        // None where the file written could not be looked at, as for a document not yet saved.
+        m_knownFile = written.file && written.file->identity().exists() ? written.file : std::nullopt;
         if (m_fileURL != url) {
             m_fileURL = url;
             Q_EMIT fileURLChanged();
@@ -429,7 +519,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         if (m_revision == revision)
             setDirty(false);
         setErrorMessage(std::nullopt);
-        setChangedElsewhere(false);
+        setSaveNotice(std::nullopt);
         Q_EMIT saved();
     }
     if (recents)
@@ -449,9 +539,9 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     Loaded loaded;
     try {
         QCoro::Task<Loaded> reading = onWorkerThread([url, generate] {
-            // Before reading: the identity of the file read, not of one put in its place later.
-            const FileIdentity identity = FileIdentity::of(url);
-            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, identity};
+            // Before reading: the file read, not one put in its place later.
+            std::optional<KnownFile> file = KnownFile::read(url.toLocalFile());
+            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::move(file)};
             result.thumbnail = thumbnailOf(generate, result.presentation);
             return result;
         });
@@ -466,7 +556,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
-    document->m_fileIdentity = existing(loaded.identity);
+    document->m_knownFile = loaded.file;
     if (access)
         FileAccess::stopAccessing(url);
     co_return document;

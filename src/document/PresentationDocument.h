@@ -21,13 +21,13 @@
 #include <memory>
 #include <optional>
 
-
 namespace ovrin {
 
-// Failures of saving an open document; the message is the text a user sees.
+// Failures of saving an open document; the message is the text a user sees, and the cause says
+// why in a few words, for where the window shows the edited state ("Not saved: " and the cause).
 class DocumentError : public Error {
 public:
-    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, changedElsewhere };
+    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, changedElsewhere, readOnly, noSpace };
 
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
@@ -37,12 +37,25 @@ public:
     // Another program changed the document's file, or put another in its place, and the save
     // did not write over it.
     static DocumentError changedElsewhere(const QUrl& file);
+    // The file at `file` is one the person may not write (FileAccess::isReadOnly), and the save
+    // did not replace it.
+    static DocumentError readOnly(const QUrl& file);
+    // Writing `file` failed with `failure`: the document's error it is, or one that names the
+    // cause the system gave (a full disk) in plain words, or else "Save failed: " and its text.
+    static DocumentError writeFailed(const QUrl& file, const std::exception_ptr& failure);
 
     Kind kind() const { return m_kind; }
+    // In a few words: "changed by another program", "the file is read-only", "no space left on
+    // the disk".
+    const QString& cause() const { return m_cause; }
 
 private:
-    DocumentError(Kind kind, const QString& message) : Error(message), m_kind(kind) {}
+    DocumentError(Kind kind, const QString& message, QString cause, int systemError = 0)
+        : Error(message, systemError), m_kind(kind), m_cause(std::move(cause))
+    {
+    }
     Kind m_kind;
+    QString m_cause;
 };
 
 class Defaults;
@@ -107,6 +120,11 @@ public:
     // Whether `file` (an identity taken just now) is this document's file: the file its own path
     // reaches, or the very file it last read or wrote, unchanged, wherever it has moved.
     bool holdsFile(const FileIdentity& file) const;
+    // Whether `file`, an identity taken just now at `url`, is the file it last read or wrote with
+    // only its attributes changed since (renamed or moved within its disk, given another mode, a
+    // link or an extended attribute): its content decides, compared on a worker thread. When it
+    // is, the document takes the file's new identity, and holdsFile gives true for it.
+    QCoro::Task<bool> recognise(QUrl url, FileIdentity file);
     // Its file was found at `url` (whose identity, taken just now, is `file`): when that is the
     // file it last read or wrote and its own path no longer reaches it (its folder was renamed or
     // moved), `url` becomes the document's file.
@@ -119,9 +137,10 @@ public:
     const QTimer* autoSaveTimer() const { return m_autoSaveTimer; }
     // True once closed: no autosave any more.
     bool isClosed() const { return m_closed; }
-    // True from a save that found its file changed by another program (and did not write over
-    // it) until a save writes the file again.
-    bool isChangedElsewhere() const { return m_changedElsewhere; }
+    // Why the last save did not write the document's file (another program changed it, it is
+    // read-only, the disk is full...), from that save until a save writes the file. The window
+    // shows it where it shows the edited state, so an autosave says it there, once for each cause.
+    const std::optional<DocumentError>& saveNotice() const { return m_saveNotice; }
 
     // Writes the presentation to its file; throws DocumentError::noFileURL without one.
     QCoro::Task<> save(Origin origin = Origin::person);
@@ -132,7 +151,9 @@ public:
     // DocumentError::folderGone and the document stays as it was, edits and all. Nor does it
     // write over another program's file there (see Origin): with the person's Cancel, or in an
     // autosave, it fails with DocumentError::changedElsewhere, edits kept. A file deleted from
-    // a folder still there is written again.
+    // a folder still there is written again. Nor does it replace a file the person may not write
+    // (DocumentError::readOnly). These are checked before anything is written, and again just
+    // before the file written is moved into place. Every failure is a DocumentError.
     QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);
     void startAutoSaveTimer(double seconds);
     [[nodiscard]] AutosaveHold holdAutosave();
@@ -152,14 +173,14 @@ Q_SIGNALS:
     void lastSaveDateChanged();
     void loadingChanged(bool loading);
     void errorMessageChanged();
-    void changedElsewhereChanged(bool changed);
+    void saveNoticeChanged();
 
 private:
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
-    void setChangedElsewhere(bool changed);
+    void setSaveNotice(const std::optional<DocumentError>& notice);
     void applyAutosaveInterval(qint64 interval);
     void autosaveTick();
     static QCoro::Task<> autosave(QPointer<PresentationDocument> self);
@@ -176,14 +197,14 @@ private:
     // What its file was when it was read and after each save: the file it holds, whatever its
     // folder has been renamed to since, while nobody else has changed it. None before the first
     // save of a new document.
-    std::optional<FileIdentity> m_fileIdentity;
+    std::optional<KnownFile> m_knownFile;
     bool m_isDirty = false;
     std::optional<QDateTime> m_lastSaveDate;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     QPointer<QTimer> m_autoSaveTimer;
     bool m_closed = false;
-    bool m_changedElsewhere = false;
+    std::optional<DocumentError> m_saveNotice;
     int m_autosaveHolds = 0;
     QPointer<QObject> m_window;
     // Finishes when the running save ends; a later save waits for it.

@@ -26,8 +26,10 @@ QString g_base;
 void ensurePrivateFolder(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        throw Error(QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        const int code = errno;
+        throw Error(QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(strerror(code))), code);
+    }
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw Error(QStringLiteral("%1 is not a folder").arg(path));
@@ -80,8 +82,11 @@ std::unique_ptr<QTemporaryDir> AppPaths::makeWorkFolder()
     const QString folder = privateFolder();
     ProcessMark::removeLeftovers(folder, workFolderPattern());
     auto dir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/work-") + ProcessMark::own() + QStringLiteral("-XXXXXX"));
-    if (!dir->isValid())
-        throw Error(QStringLiteral("Cannot create a work folder: %1").arg(dir->errorString()));
+    if (!dir->isValid()) {
+        // What its failed mkdir left (a full disk), read before anything else can change it.
+        const int code = errno;
+        throw Error(QStringLiteral("Cannot create a work folder: %1").arg(dir->errorString()), code);
+    }
     return dir;
 }
 

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <libdeflate.h>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -150,6 +153,17 @@ bool sameFile(const QUrl& a, const QUrl& b)
     return FileIdentity::of(a) == FileIdentity::of(b);
 }
 
+bool isReadOnly(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(absolute(path));
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0)
+        return false;
+    if ((status.st_mode & 0222) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 } // namespace FileAccess
 
 namespace {
@@ -174,6 +188,13 @@ quint64 generationOf(int fd)
 }
 
 } // namespace
+
+bool FileIdentity::differsOnlyInChangeTime(const FileIdentity& other) const
+{
+    return m_exists && other.m_exists && m_device == other.m_device && m_inode == other.m_inode
+        && m_generation == other.m_generation && m_modified == other.m_modified && m_size == other.m_size
+        && m_changed != other.m_changed;
+}
 
 FileIdentity FileIdentity::existing(const struct ::stat& status, quint64 generation)
 {
@@ -223,6 +244,72 @@ FileIdentity FileIdentity::of(const QUrl& url)
         }
     }
     return existing(status, 0);
+}
+
+KnownFile KnownFile::read(int descriptor)
+{
+    KnownFile known;
+    known.m_identity = FileIdentity::ofOpen(descriptor);
+    if (!known.m_identity.exists())
+        return known;
+    // Two unrelated sums of the bytes, 64 bits in all, which no accidental change of a file of
+    // the same size matches, computed at several gigabytes a second (a cryptographic hash would
+    // take most of a save's time on a deck of photos); the file was just written or read, so its
+    // bytes are mostly still in memory. It is compared only with the same file, whose identity
+    // differs in nothing but its change time.
+    quint32 crc = 0;
+    quint32 adler = 1;
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(descriptor, buffer.data(), size_t(buffer.size()), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return known;
+        if (got == 0)
+            break;
+        crc = quint32(libdeflate_crc32(crc, buffer.constData(), size_t(got)));
+        adler = quint32(libdeflate_adler32(adler, buffer.constData(), size_t(got)));
+        offset += got;
+    }
+    // Bytes read while another program wrote are not the file's content at any one moment.
+    if (FileIdentity::ofOpen(descriptor) == known.m_identity && qint64(offset) == known.m_identity.m_size) {
+        known.m_digest.resize(8);
+        qToLittleEndian(crc, known.m_digest.data());
+        qToLittleEndian(adler, known.m_digest.data() + 4);
+    }
+    return known;
+}
+
+std::optional<KnownFile> KnownFile::read(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(FileAccess::absolute(path));
+    struct stat status;
+    // Only a regular file is opened, never a pipe or a device, which opening may disturb.
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    KnownFile known = read(fd);
+    ::close(fd);
+    if (!known.m_identity.exists())
+        return std::nullopt;
+    return known;
+}
+
+std::optional<KnownFile> KnownFile::recognise(const FileIdentity& now, const QString& path) const
+{
+    if (now == m_identity)
+        return *this;
+    if (m_digest.isEmpty() || !m_identity.differsOnlyInChangeTime(now))
+        return std::nullopt;
+    std::optional<KnownFile> current = read(path);
+    if (!current || current->m_digest != m_digest
+        || !(current->m_identity == m_identity || m_identity.differsOnlyInChangeTime(current->m_identity)))
+        return std::nullopt;
+    return current;
 }
 
 } // namespace ovrin

@@ -36,7 +36,14 @@ public:
     // anything wrote to it, renamed it or changed its attributes.
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 
+    // True when both are one existing file whose change time alone differs: what a change of its
+    // attributes (a mode, an extended attribute, a new link, a rename) leaves, and also what a
+    // program that wrote into it and set its modification time back leaves. Only its content
+    // can tell the two apart (KnownFile).
+    bool differsOnlyInChangeTime(const FileIdentity& other) const;
+
 private:
+    friend class KnownFile;
     static FileIdentity existing(const struct ::stat& status, quint64 generation);
 
     bool m_exists = false;
@@ -47,6 +54,34 @@ private:
     qint64 m_modified = 0; // nanoseconds since the epoch
     qint64 m_size = 0;
     QString m_path;
+};
+
+// A file as a program last read or wrote it: its identity then and a digest of its bytes then,
+// so that a later look can tell a change of the file's attributes alone from a change of its
+// content or another file in its place.
+class KnownFile {
+public:
+    // The regular file `path` leads to now, read whole; none when there is none or it cannot be
+    // read. Its digest is none when the file changed while it was read.
+    static std::optional<KnownFile> read(const QString& path);
+    // The same for an open file, read from its start; one that cannot be looked at is no file
+    // that exists, and one that cannot be read has no digest.
+    static KnownFile read(int descriptor);
+
+    const FileIdentity& identity() const { return m_identity; }
+
+    // Whether `now`, the identity of what `path` leads to taken just now, is this file with the
+    // same content: the same identity, or one that differs only in its change time with the same
+    // bytes. Gives the file as it is now (its new identity taken silently) then, and none for
+    // another file or this one with other content. Reads the file only in the second case, so
+    // called off the GUI thread.
+    std::optional<KnownFile> recognise(const FileIdentity& now, const QString& path) const;
+
+    friend bool operator==(const KnownFile&, const KnownFile&) = default;
+
+private:
+    FileIdentity m_identity;
+    QByteArray m_digest; // empty when the bytes could not be read whole and unchanged
 };
 
 // Access to user-chosen files. There is no sandbox here: starting access to a file is a
@@ -78,6 +113,12 @@ QUrl standardized(const QUrl& url);
 
 // Whether two URLs name the same file now: FileIdentity::of(a) == FileIdentity::of(b).
 bool sameFile(const QUrl& a, const QUrl& b);
+
+// Whether the file at `path` (through its links) is one the person may not write: the system
+// denies them writing it (its mode, owner or disk), or it has no write permission bit at all,
+// which the program honours for the administrator too, whom the system lets write anything.
+// False when there is no file there.
+bool isReadOnly(const QString& path);
 
 } // namespace FileAccess
 

@@ -28,7 +28,7 @@ struct Alert {
     bool selectableText = false;
     // The window (a QWidget) the question is about: the alert sits above it and takes the keys.
     // None, or one no longer shown: the active window.
-    QPointer<QObject> window;
+    QPointer<QObject> window = {};
 };
 
 // Asks the user an alert and answers with the index of the chosen button. The production

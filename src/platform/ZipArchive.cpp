@@ -247,7 +247,7 @@ private:
             if (written < 0) {
                 if (errno == EINTR)
                     continue;
-                throw ZipError(systemMessage(errno));
+                throw ZipError(systemMessage(errno), errno);
             }
             data += written;
             size -= written;
@@ -584,14 +584,14 @@ ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
 ZipArchive ZipArchive::create(const QString& path)
 {
-    const auto failure = [&](const QString& reason) {
-        return ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, reason));
+    const auto failure = [&](int code) {
+        return ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, systemMessage(code)), code);
     };
     // The file a save to `path` replaces: the one the system reaches by it, also through a
     // link (which stays a link) and a ".." after a linked folder. Nothing when the links loop.
     const std::optional<QString> target = FileAccess::resolvedPath(path);
     if (!target)
-        throw failure(systemMessage(ELOOP));
+        throw failure(ELOOP);
     const QFileInfo destination(*target);
     const QString folder = destination.path();
     // Partial files of earlier saves to this destination whose process was killed.
@@ -607,12 +607,13 @@ ZipArchive ZipArchive::create(const QString& path)
     struct stat replaced {};
     const bool keepMode = ::stat(state->target.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode);
     const mode_t mode = keepMode ? mode_t(replaced.st_mode & 0777) : mode_t(0666);
-    state->fd = ::open(state->temporaryPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    // Open for reading too: once in place, its bytes are read back through it (finish).
+    state->fd = ::open(state->temporaryPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (state->fd < 0)
-        throw failure(systemMessage(errno));
+        throw failure(errno);
     state->writing = true;
     if (keepMode && ::fchmod(state->fd, mode) != 0)
-        throw failure(systemMessage(errno));
+        throw failure(errno);
     return ZipArchive(std::move(state));
 }
 
@@ -668,12 +669,14 @@ void ZipArchive::addEntry(const QString& path, EntryKind kind, qint64 uncompress
     m_state->pending.append(std::move(entry));
 }
 
-FileIdentity ZipArchive::finish(const QDateTime& modified, const std::function<void()>& beforeMove)
+KnownFile ZipArchive::finish(const QDateTime& modified, const std::function<void()>& beforeMove)
 {
     if (!m_state || !m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for writing"));
-    const auto failure = [&](const QString& reason) {
-        return ZipError(QStringLiteral("Could not write the archive %1: %2").arg(m_state->path, reason));
+    const auto failure = [&](int code, const QString& reason = {}) {
+        return ZipError(QStringLiteral("Could not write the archive %1: %2")
+                            .arg(m_state->path, reason.isEmpty() ? systemMessage(code) : reason),
+                        code);
     };
     try {
         OutputFile out(m_state->fd);
@@ -682,18 +685,20 @@ FileIdentity ZipArchive::finish(const QDateTime& modified, const std::function<v
         const quint64 start = out.position();
         out.write(centralDirectory(m_state->pending, start));
         out.flush();
+    } catch (const Error& e) {
+        throw failure(e.systemError(), e.message());
     } catch (const std::exception& e) {
-        throw failure(QString::fromUtf8(e.what()));
+        throw failure(0, QString::fromUtf8(e.what()));
     }
     // On disk before it replaces anything, so a crash cannot leave an empty file behind.
     if (::fsync(m_state->fd) != 0)
-        throw failure(systemMessage(errno));
+        throw failure(errno);
     if (modified.isValid()) {
         const qint64 ms = modified.toMSecsSinceEpoch();
         const qint64 seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(seconds), long(ms - seconds * 1000) * 1000000}};
         if (::futimens(m_state->fd, times) != 0)
-            throw failure(systemMessage(errno));
+            throw failure(errno);
     }
     const int fd = std::exchange(m_state->fd, -1);
     // A second descriptor stays open past the move: what was moved into place is read from it,
@@ -702,27 +707,29 @@ FileIdentity ZipArchive::finish(const QDateTime& modified, const std::function<v
     if (kept < 0) {
         const int error = errno;
         ::close(fd);
-        throw failure(systemMessage(error));
+        throw failure(error);
     }
     const auto closeKept = qScopeGuard([kept] { ::close(kept); });
     if (::close(fd) != 0)
-        throw failure(systemMessage(errno));
+        throw failure(errno);
     if (beforeMove)
         beforeMove();
     if (::rename(m_state->temporaryPath.constData(), m_state->target.constData()) != 0)
-        throw failure(systemMessage(errno));
+        throw failure(errno);
     m_state->writing = false;
-    const FileIdentity written = FileIdentity::ofOpen(kept);
+    // Its bytes are read back from the file itself, still in memory: what the disk holds is what
+    // a later look at the file compares with.
+    const KnownFile written = KnownFile::read(kept);
     // The rename itself reaches the disk only with its folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).path());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
-        throw failure(systemMessage(errno));
+        throw failure(errno);
     const bool synced = ::fsync(folderFd) == 0 || errno == EINVAL; // EINVAL: a folder that cannot be synced
     const int syncError = errno;
     ::close(folderFd);
     if (!synced)
-        throw failure(systemMessage(syncError));
+        throw failure(syncError);
     m_state->pending.clear();
     m_state->pendingByName.clear();
     return written;

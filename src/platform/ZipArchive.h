@@ -21,6 +21,8 @@ public:
     enum class Kind { archive, libraryUnavailable };
 
     explicit ZipError(QString message, Kind kind = Kind::archive) : Error(std::move(message)), m_kind(kind) {}
+    // A failure the system reported, with its error number.
+    ZipError(QString message, int systemError) : Error(std::move(message), systemError), m_kind(Kind::archive) {}
 
     Kind kind() const { return m_kind; }
 
@@ -74,10 +76,10 @@ public:
     // date (when valid), only then moves it over the destination and forces the folder's
     // record of that move to disk too. Without a successful finish() the destination is left
     // as it was. `beforeMove`, when given, runs at the last moment before the move and may
-    // throw to leave the destination as it is (the archive is then dropped). Gives the identity
-    // of the file moved into place, read from the file itself after the move, whatever another
-    // program has put at its path since.
-    FileIdentity finish(const QDateTime& modified = {}, const std::function<void()>& beforeMove = {});
+    // throw to leave the destination as it is (the archive is then dropped). Gives the file moved
+    // into place, its identity and bytes read from the file itself after the move, whatever
+    // another program has put at its path since.
+    KnownFile finish(const QDateTime& modified = {}, const std::function<void()>& beforeMove = {});
 
     // Every entry in stored order.
     QList<Entry> entries() const;

@@ -1,5 +1,7 @@
 #include "render/PDFExportError.h"
 
+#include <cerrno>
+
 namespace ovrin {
 
 PDFExportError PDFExportError::emptyPresentation()
@@ -12,9 +14,20 @@ PDFExportError PDFExportError::renderingFailed()
     return {Kind::renderingFailed, QStringLiteral("Failed to render slides to PDF. Please try again.")};
 }
 
-PDFExportError PDFExportError::writeFailed()
+PDFExportError PDFExportError::writeFailed(int systemError)
 {
-    return {Kind::writeFailed, QStringLiteral("Failed to write PDF file. Please check permissions and try again.")};
+    switch (systemError) {
+    case 0:
+    case EACCES:
+    case EPERM:
+        return {Kind::writeFailed, QStringLiteral("Failed to write PDF file. Please check permissions and try again.")};
+    case ENOSPC:
+    case EDQUOT:
+        return {Kind::writeFailed, QStringLiteral("Failed to write PDF file: %1. Make some room and try again.")
+                                       .arg(plainCause(systemError))};
+    default:
+        return {Kind::writeFailed, QStringLiteral("Failed to write PDF file: %1.").arg(plainCause(systemError))};
+    }
 }
 
 } // namespace ovrin

@@ -11,7 +11,9 @@ public:
 
     static PDFExportError emptyPresentation();
     static PDFExportError renderingFailed();
-    static PDFExportError writeFailed();
+    // Writing the file failed with the system error number `systemError` (0: none known): a
+    // cause other than permissions (a full disk) is named.
+    static PDFExportError writeFailed(int systemError = 0);
 
     Kind kind() const { return m_kind; }
 

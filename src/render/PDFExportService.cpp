@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace ovrin {
 
 namespace {
@@ -73,6 +75,10 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     // The writer finishes the file here.
     if (painter.isActive())
         painter.end();
+    // A file that could not be written whole (a full disk) is no PDF, and no fault of a slide.
+    errno = 0;
+    if (!pass.file->flush() || pass.file->error() != QFileDevice::NoError)
+        throw PDFExportError::writeFailed(errno);
     return pass;
 }
 
@@ -148,6 +154,8 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
             const int pageCount = pass.pageCount;
             return Document{finished(pass), pageCount};
         }
+    } catch (const PDFExportError&) {
+        throw;
     } catch (...) {
         // No private folder, or out of memory while decoding or writing: no document rather
         // than a failure.

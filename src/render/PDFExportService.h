@@ -40,9 +40,10 @@ public:
     using SlideDrawer = std::function<void(QPainter& painter, const QRectF& rect, const Slide& slide,
                                            const Theme& theme, const SlideImageSource& images)>;
 
-    // The PDF, or none when no page could be made (no slides, or every slide failed). Never
-    // throws: a slide that fails is left out with a line saying so, and the other pages keep
-    // slide order. `draw` is the renderer unless a test gives its own.
+    // The PDF, or none when no page could be made (no slides, or every slide failed). A slide
+    // that fails is left out with a line saying so, and the other pages keep slide order. Throws
+    // only PDFExportError::writeFailed, when the file of its bytes cannot be written whole (a
+    // full disk). `draw` is the renderer unless a test gives its own.
     static std::optional<Document> exportPDF(const Presentation& presentation, const SlideDrawer& draw = {});
 
     // Why exportPDF gave no document for this presentation.

@@ -2,16 +2,25 @@
 
 #include <QSaveFile>
 
+#include <cerrno>
+
 namespace ovrin {
 
 void PDFFileDocument::write(const QString& path) const
 {
     // QSaveFile removes its partial file when it is not committed. It does not notice a
     // failure of the final flush of its buffer and would commit a cut-off file: flush first.
+    // Each step that fails leaves the system's error number behind, read before anything else.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !m_pdfDocument.writeTo(file)
-        || !file.flush() || !file.commit())
-        throw PDFExportError::writeFailed();
+    const auto step = [](bool done) {
+        if (!done)
+            throw PDFExportError::writeFailed(errno);
+    };
+    errno = 0;
+    step(file.open(QIODevice::WriteOnly));
+    step(m_pdfDocument.writeTo(file));
+    step(file.flush());
+    step(file.commit());
 }
 
 } // namespace ovrin

@@ -1,8 +1,10 @@
 #include "document/DocumentCoordinator.h"
+#include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "document/PresentationDocument.h"
 #include "document/RecentFilesManager.h"
 
+#include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
@@ -10,12 +12,14 @@
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QSemaphore>
@@ -25,12 +29,16 @@
 #include <qcorotask.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace ovrin;
@@ -85,6 +93,44 @@ QByteArray lookalikePackage(const PresentationDocument& document, const QString&
     const QByteArray bytes = test::readAll(scratch);
     EXPECT_EQ(bytes.size(), statusOf(document.fileURL()->toLocalFile()).st_size) << "titles of other lengths";
     return bytes;
+}
+
+// An edit of the document, not yet saved.
+void editAuthor(const PresentationDocument::Pointer& document, const QString& author)
+{
+    Presentation edited = document->presentation();
+    edited.author = author;
+    document->setPresentation(edited);
+    document->setDirty(true);
+}
+
+// The kind of the document's notice of a save that did not write its file; none without one.
+std::optional<DocumentError::Kind> noticeOf(const PresentationDocument& document)
+{
+    return document.saveNotice() ? std::optional(document.saveNotice()->kind()) : std::nullopt;
+}
+
+// Autosaves, ticking fast, until a save writes or for `ticks` failed ones; then stops ticking.
+void autosaveTicks(PresentationDocument& document, int ticks = 6)
+{
+    QSignalSpy saves(&document, &PresentationDocument::saved);
+    QSignalSpy loading(&document, &PresentationDocument::loadingChanged);
+    document.startAutoSaveTimer(0.01);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saves.size() > 0 || loading.size() >= 2 * ticks; }, 10000));
+    document.startAutoSaveTimer(3600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !document.isLoading(); }, 10000));
+}
+
+// A presentation showing a picture of the images folder, which a save packs (and says so).
+Presentation withAPicture(const QString& title)
+{
+    Presentation p = withOneSlide(title);
+    const QString picture = ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.png");
+    test::writeAll(picture, QByteArray(64 * 1024, 'p'));
+    ImageBlock image;
+    image.imagePath = picture;
+    p.arc.sections.first().blocks.first().slides.first().blocks.append(ContentBlock(image));
+    return p;
 }
 
 // Holds the worker thread inside the thumbnail step until let through, so a test can act
@@ -499,7 +545,7 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             auto beta = test::await(coordinator.openDocument(packageAt(place + QStringLiteral("/Beta.ovrn"), QStringLiteral("Beta"))));
             const QString path = alpha->fileURL()->toLocalFile();
             const QByteArray other = lookalikePackage(*alpha, QStringLiteral("Other"), folder.filePath(place + QStringLiteral("/Other.ovrn")));
-            QSignalSpy notices(alpha.get(), &PresentationDocument::changedElsewhereChanged);
+            QSignalSpy notices(alpha.get(), &PresentationDocument::saveNoticeChanged);
             const auto edit = [](const PresentationDocument::Pointer& document, const QString& author) {
                 Presentation edited = document->presentation();
                 edited.author = author;
@@ -579,7 +625,7 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Alpha.ovrn")})
                 << "a partial file was left behind";
             EXPECT_TRUE(alpha->isDirty());
-            EXPECT_TRUE(alpha->isChangedElsewhere());
+            EXPECT_EQ(alpha->saveNotice() ? std::optional(alpha->saveNotice()->kind()) : std::nullopt, DocumentError::Kind::changedElsewhere);
             EXPECT_EQ(notices.size(), 1);
             EXPECT_EQ(alpha->errorMessage(), DocumentError::changedElsewhere(*alpha->fileURL()).message());
             if (saving == Saving::autosave) {
@@ -603,7 +649,7 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             EXPECT_EQ(saving == Saving::autosave ? saveAsked() : save(), std::nullopt);
             EXPECT_EQ(prompter.asked.size(), 2);
             EXPECT_FALSE(alpha->isDirty());
-            EXPECT_FALSE(alpha->isChangedElsewhere());
+            EXPECT_FALSE(alpha->saveNotice());
             EXPECT_FALSE(alpha->errorMessage());
             EXPECT_EQ(notices.size(), 2);
             EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine"));
@@ -613,6 +659,255 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine again"));
         }
     }
+}
+
+// Sync tools mark a file they uploaded with an extended attribute, backup tools add hard links,
+// a person runs chmod: each changes the file's change time and nothing else. The file is still
+// the one the document last read or wrote: its saves write without a question, its autosaves
+// without a notice, and it is found by its open.
+TEST_F(DocumentTest, AChangeOfAttributesAloneLeavesTheFileItsOwn)
+{
+    const struct {
+        const char* change;
+        std::function<void(const QString& path)> make;
+    } changes[] = {
+        {"a mode", [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"an extended attribute",
+         [](const QString& path) {
+             ASSERT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.synced", "1", 1, 0), 0) << std::strerror(errno);
+         }},
+        {"a hard link",
+         [](const QString& path) {
+             ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".backup")).constData()), 0);
+         }},
+        {"its times set to what they were", [](const QString& path) { setModified(path, statusOf(path).st_mtim); }},
+    };
+    int number = 0;
+    for (const auto& change : changes) {
+        for (const bool autosave : {false, true}) {
+            SCOPED_TRACE(std::string(change.change) + (autosave ? ", autosave" : ", save"));
+            const QString place = QStringLiteral("case %1").arg(++number);
+            QDir(folder.path()).mkpath(place);
+            DocumentCoordinator coordinator;
+            const QUrl url = packageAt(place + QStringLiteral("/Alpha.ovrn"), QStringLiteral("Alpha"));
+            auto alpha = test::await(coordinator.openDocument(url));
+            const QString path = url.toLocalFile();
+            editAuthor(alpha, QStringLiteral("Mine"));
+            test::await(alpha->save());
+            editAuthor(alpha, QStringLiteral("Mine again"));
+            const struct stat before = statusOf(path);
+            change.make(path);
+            const struct stat after = statusOf(path);
+            ASSERT_EQ(after.st_ino, before.st_ino);
+            ASSERT_EQ(after.st_size, before.st_size);
+            ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            ASSERT_NE(after.st_ctim.tv_nsec + after.st_ctim.tv_sec * 1000000000, before.st_ctim.tv_nsec + before.st_ctim.tv_sec * 1000000000);
+
+            // Found by its open as the same document, then saved without a question or a notice.
+            EXPECT_EQ(test::await(coordinator.openDocument(url)), alpha);
+            test::ScriptedPrompter prompter({1});
+            ScopedShared<Prompter> installed(prompter);
+            QStringList lines;
+            {
+                test::CapturedOutput output;
+                if (autosave)
+                    autosaveTicks(*alpha);
+                else
+                    EXPECT_NO_THROW(test::await(alpha->save()));
+                lines = output.lines();
+            }
+            EXPECT_TRUE(prompter.asked.isEmpty());
+            EXPECT_FALSE(alpha->saveNotice());
+            EXPECT_FALSE(alpha->isDirty());
+            EXPECT_EQ(OvrnFileManager::loadPresentation(url).author, QStringLiteral("Mine again"));
+            EXPECT_TRUE(lines.filter(QStringLiteral("Not written over")).isEmpty()) << lines.join(u'\n').toStdString();
+
+            // Another program's change after that is still asked about.
+            const QByteArray other = lookalikePackage(*alpha, QStringLiteral("Other"), folder.filePath(place + QStringLiteral("/Other.ovrn")));
+            editAuthor(alpha, QStringLiteral("Mine at last"));
+            const struct stat written = statusOf(path);
+            test::writeAll(path, other);
+            setModified(path, written.st_mtim);
+            EXPECT_THROW(test::await(alpha->save()), DocumentError);
+            EXPECT_EQ(prompter.asked.size(), 1);
+            EXPECT_TRUE(test::readAll(path) == other);
+        }
+    }
+}
+
+// A file renamed or moved within its disk is the same file: opening it under its new name gives
+// its open document, whose saves go there from then on, as for a renamed folder.
+TEST_F(DocumentTest, ARenamedOrMovedFileIsStillItsDocument)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("talks/2025"));
+    DocumentCoordinator coordinator;
+    const QUrl alphaUrl = packageAt(QStringLiteral("talks/Alpha.ovrn"), QStringLiteral("Alpha"));
+    auto alpha = test::await(coordinator.openDocument(alphaUrl));
+    auto beta = test::await(coordinator.openDocument(packageAt(QStringLiteral("talks/Beta.ovrn"), QStringLiteral("Beta"))));
+    editAuthor(alpha, QStringLiteral("Mine"));
+    test::ScriptedPrompter prompter({1});
+    ScopedShared<Prompter> installed(prompter);
+
+    const QUrl renamed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/Alpha final.ovrn")));
+    const QUrl moved = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/2025/Alpha final.ovrn")));
+    QUrl at = alphaUrl;
+    for (const QUrl& to : {renamed, moved}) {
+        SCOPED_TRACE(to.toLocalFile().toStdString());
+        ASSERT_TRUE(QFile::rename(at.toLocalFile(), to.toLocalFile()));
+        EXPECT_EQ(test::await(coordinator.openDocument(to)), alpha);
+        EXPECT_EQ(coordinator.openDocuments().size(), 2);
+        EXPECT_EQ(alpha->fileURL(), to);
+        EXPECT_TRUE(alpha->isDirty());
+        test::await(alpha->save());
+        EXPECT_EQ(OvrnFileManager::loadPresentation(to).author, QStringLiteral("Mine"));
+        EXPECT_FALSE(QFileInfo::exists(at.toLocalFile()));
+        editAuthor(alpha, QStringLiteral("Mine"));
+        at = to;
+    }
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_FALSE(beta->isDirty());
+
+    // Another presentation renamed into its old name is not it.
+    ASSERT_TRUE(QFile::rename(beta->fileURL()->toLocalFile(), alphaUrl.toLocalFile()));
+    EXPECT_EQ(test::await(coordinator.openDocument(alphaUrl)), beta);
+    EXPECT_EQ(alpha->fileURL(), moved);
+}
+
+// A file the person may not write (no write permission bit: read-only to the program for the
+// administrator too) is never replaced, whoever saves: Save says why, the autosave says it once
+// where the edited state shows, and the edits stay. Made writable again, it is saved to.
+TEST_F(DocumentTest, AReadOnlyFileIsNeverReplaced)
+{
+    QDir(folder.path()).mkpath(QStringLiteral("talks"));
+    DocumentCoordinator coordinator;
+    const QUrl url = packageAt(QStringLiteral("talks/Talk.ovrn"), QStringLiteral("Talk"));
+    const QString path = url.toLocalFile();
+    auto talk = test::await(coordinator.openDocument(url));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QByteArray before = test::readAll(path);
+    editAuthor(talk, QStringLiteral("Mine"));
+    QSignalSpy notices(talk.get(), &PresentationDocument::saveNoticeChanged);
+    test::ScriptedPrompter prompter(QList<int>{});
+    ScopedShared<Prompter> installed(prompter);
+    const auto unchanged = [&] {
+        EXPECT_TRUE(test::readAll(path) == before) << "the read-only file was replaced";
+        EXPECT_EQ(statusOf(path).st_mode & 0777, 0444u);
+        EXPECT_EQ(QDir(folder.filePath(QStringLiteral("talks"))).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Talk.ovrn")});
+        EXPECT_TRUE(talk->isDirty());
+        EXPECT_EQ(talk->presentation().author, QStringLiteral("Mine"));
+        EXPECT_EQ(noticeOf(*talk), DocumentError::Kind::readOnly);
+        EXPECT_EQ(notices.size(), 1);
+    };
+
+    test::CapturedOutput output;
+    try {
+        test::await(talk->save());
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.kind(), DocumentError::Kind::readOnly);
+        EXPECT_EQ(error.message(), QStringLiteral("\u201cTalk.ovrn\u201d is read-only, so your changes were not saved over it. They "
+                                                  "are kept in this window: to save them there, make the file writable and save again."));
+        EXPECT_EQ(error.cause(), QStringLiteral("the file is read-only"));
+    }
+    unchanged();
+    autosaveTicks(*talk);
+    unchanged();
+    test::await(coordinator.saveAllDocuments());
+    unchanged();
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_EQ(output.lines().filter(QStringLiteral("[PresentationDocument] Not written over: ") + path).size(), 1);
+
+    // Nor is a read-only file chosen as another place to save to.
+    const QUrl other = packageAt(QStringLiteral("talks/Other.ovrn"), QStringLiteral("Other"));
+    ASSERT_EQ(::chmod(QFile::encodeName(other.toLocalFile()).constData(), 0400), 0);
+    const QByteArray otherBefore = test::readAll(other.toLocalFile());
+    EXPECT_THROW(test::await(talk->saveAs(other)), DocumentError);
+    EXPECT_TRUE(test::readAll(other.toLocalFile()) == otherBefore);
+    EXPECT_EQ(talk->fileURL(), url);
+
+    // Made writable (a change of its mode alone): saved without a question, and the notice goes.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    autosaveTicks(*talk);
+    EXPECT_FALSE(talk->isDirty());
+    EXPECT_FALSE(talk->saveNotice());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).author, QStringLiteral("Mine"));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+}
+
+// An autosave that will not write (the file changed elsewhere, or read-only) finds that out
+// before it builds anything: nothing appears in the person's folder, not even for a moment,
+// and no picture is packed.
+TEST_F(DocumentTest, ASkippedAutosaveBuildsNothing)
+{
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "changed elsewhere");
+        const QString place = folder.filePath(readOnly ? QStringLiteral("read-only") : QStringLiteral("changed"));
+        QDir().mkpath(place);
+        const QUrl url = QUrl::fromLocalFile(place + QStringLiteral("/Alpha.ovrn"));
+        OvrnFileManager::savePresentation(withAPicture(QStringLiteral("Alpha")), url);
+        DocumentCoordinator coordinator;
+        auto alpha = test::await(coordinator.openDocument(url));
+        editAuthor(alpha, QStringLiteral("Mine"));
+        if (readOnly) {
+            ASSERT_EQ(::chmod(QFile::encodeName(url.toLocalFile()).constData(), 0444), 0);
+        } else {
+            const QUrl other = packageAt(QStringLiteral("Other.ovrn"), QStringLiteral("Other"));
+            ASSERT_TRUE(QFile::remove(url.toLocalFile()));
+            test::writeAll(url.toLocalFile(), test::readAll(other.toLocalFile()));
+        }
+        QFileSystemWatcher watcher({place});
+        QSignalSpy folderChanges(&watcher, &QFileSystemWatcher::directoryChanged);
+        test::CapturedOutput output;
+        autosaveTicks(*alpha);
+        QTest::qWait(100);
+        EXPECT_TRUE(alpha->saveNotice());
+        EXPECT_EQ(folderChanges.size(), 0) << "a file appeared in the person's folder";
+        EXPECT_TRUE(output.lines().filter(QStringLiteral("Packaged image")).isEmpty()) << output.text().toStdString();
+    }
+}
+
+// On a full disk a save fails, leaves the file as it was, and says why in plain words: the
+// autosave once where the edited state shows, a save in its failure. With room made, it writes.
+TEST_F(DocumentTest, OnAFullDiskASaveSaysWhyOnce)
+{
+    const std::optional<QString> disk = test::smallDisk(4 << 20);
+    if (!disk)
+        return;
+    // The work folders on the full disk too, as the cache folder in a home is.
+    AppPaths::setBaseForTesting(*disk + QStringLiteral("/cache/ovrin"));
+    const QUrl url = QUrl::fromLocalFile(*disk + QStringLiteral("/Talks/Alpha.ovrn"));
+    OvrnFileManager::savePresentation(withOneSlide(QStringLiteral("Alpha")), url);
+    const QString path = url.toLocalFile();
+    const QByteArray before = test::readAll(path);
+    DocumentCoordinator coordinator;
+    auto alpha = test::await(coordinator.openDocument(url));
+    editAuthor(alpha, QStringLiteral("Mine"));
+    const QString filler = test::fillDisk(*disk);
+
+    test::CapturedOutput output;
+    autosaveTicks(*alpha);
+    EXPECT_EQ(noticeOf(*alpha), DocumentError::Kind::noSpace);
+    EXPECT_EQ(alpha->saveNotice()->cause(), QStringLiteral("no space left on the disk"));
+    try {
+        test::await(alpha->save());
+        ADD_FAILURE() << "saved on a full disk";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.kind(), DocumentError::Kind::noSpace);
+        EXPECT_EQ(error.message(), QStringLiteral("\u201cAlpha.ovrn\u201d couldn\u2019t be saved: there is no space left on the "
+                                                  "disk. Your changes are kept in this window: make some room and save again."));
+    }
+    EXPECT_EQ(output.lines().filter(QStringLiteral("[PresentationDocument] Not saved: ") + path
+                                    + QStringLiteral(": no space left on the disk")).size(), 1)
+        << output.text().toStdString();
+    EXPECT_TRUE(test::readAll(path) == before);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Alpha.ovrn")});
+    EXPECT_TRUE(alpha->isDirty());
+
+    ASSERT_TRUE(QFile::remove(filler));
+    autosaveTicks(*alpha);
+    EXPECT_FALSE(alpha->isDirty());
+    EXPECT_FALSE(alpha->saveNotice());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).author, QStringLiteral("Mine"));
 }
 
 // A sync tool may put its copy in place the moment after a save has moved its file there: the

@@ -4,6 +4,11 @@
 #include <QSettings>
 #include <QThread>
 
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace ovrin::journeys {
 
 class OpenJourney : public Journey {};
@@ -99,46 +104,66 @@ TEST_P(ReplacedFileJourney, ACopyGivenTheInodeOfADeletedPresentationOpensAsItsel
     EXPECT_EQ(packageText(beta), packageText(source));
 }
 
+// A presentation open in Ovrin, autosaved every 2 seconds, whose file other programs act on.
+class FileEdgesJourney : public Journey {
+protected:
+    // Opens the sample presentation titled `title` in slides mode; gives its path.
+    QString openForAutosave(const QString& title)
+    {
+        signInEarlier();
+        {
+            QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
+                               QSettings::IniFormat);
+            settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), 2);
+        }
+        m_window = title;
+        const QString path = openSamplePresentation(title);
+        enterSlidesMode(title);
+        m_body = waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), title).centre();
+        return path;
+    }
+
+    // Types at the end of the slide's body text; after the first time its row holds its field.
+    void type(const QString& words)
+    {
+        desktop().click(m_body);
+        const Accessible field = waitFor(
+            [&](const Accessible& object) { return object.role == QStringLiteral("text") && object.extents.contains(m_body); },
+            QStringLiteral("the body text's field"), m_window);
+        desktop().click(expectWhole(field).centre());
+        desktop().key(QStringLiteral("ctrl+End"));
+        desktop().type(words);
+        waitUntil([&] { return desktop().activeWindowTitle() == m_window + QLatin1Char('*'); },
+                  QStringLiteral("the window marked as edited"));
+    }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QString m_window;
+    QPoint m_body;
+};
+
 // Another program changes an open presentation's file: a sync tool puts a newer copy in its
 // place, then `cp` writes another into it. Ovrin never writes over it unasked: the autosave
 // leaves it and says so in the window, once; Ctrl+S asks, Cancel leaves the other file's bytes
 // and Replace writes this window's version; quitting with "Save All" asks too, and its Cancel
 // is named in the last question, whose Cancel keeps Ovrin running.
-class ChangedFileJourney : public Journey {};
+class ChangedFileJourney : public FileEdgesJourney {};
 
 TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked)
 {
-    signInEarlier();
-    {
-        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), 2);
-    }
     const QString window = QStringLiteral("Alpha");
-    const QString alpha = openSamplePresentation(window);
+    const QString alpha = openForAutosave(window);
     const QString other = work() + QStringLiteral("/Other.ovrn");
     writeSamplePresentation(other, QStringLiteral("Other"));
-    const auto bytesOf = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
     const QByteArray otherBytes = bytesOf(other);
     const auto inodeOf = [](const QString& path) {
         return readCommand({QStringLiteral("stat"), QStringLiteral("-c"), QStringLiteral("%i"), path});
-    };
-    enterSlidesMode(window);
-    // Types at the end of the slide's body text; after the first time its row holds its field.
-    const QPoint body = waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window).centre();
-    const auto type = [&](const QString& words) {
-        desktop().click(body);
-        const Accessible field = waitFor(
-            [&](const Accessible& object) { return object.role == QStringLiteral("text") && object.extents.contains(body); },
-            QStringLiteral("the body text's field"), window);
-        desktop().click(expectWhole(field).centre());
-        desktop().key(QStringLiteral("ctrl+End"));
-        desktop().type(words);
-        waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
-                  QStringLiteral("the window marked as edited"));
     };
     const QString notice = QStringLiteral("Not saved: changed by another program");
     const QString question = QStringLiteral("\u201cAlpha\u201d was changed by another program since you opened it.");
@@ -271,11 +296,87 @@ TEST_P(CopiedFileJourney, AFileAndItsCopyAreTwoDocuments)
     desktop().screenshot(QStringLiteral("launcher-cards"));
 }
 
+// Other programs change only the attributes of an open presentation's file: a sync tool marks
+// it with an extended attribute, a backup tool adds a hard link, a person runs chmod. The
+// autosave goes on writing it, with no notice. Made read-only, it is never written over: the
+// autosave says so once where "Edited" shows, Ctrl+S says why, and the bytes and the mode stay;
+// made writable again, Ctrl+S writes. Renamed and handed to the running Ovrin under its new name,
+// its window comes forward and its saves go there.
+class AttributesJourney : public FileEdgesJourney {};
+
+TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrittenOver)
+{
+    const QString window = QStringLiteral("Alpha");
+    const QString alpha = openForAutosave(window);
+    const QString noticeLine = QStringLiteral("[PresentationDocument] Not written over: ");
+    const auto modeOf = [](const QString& path) {
+        return readCommand({QStringLiteral("stat"), QStringLiteral("-c"), QStringLiteral("%a"), path}).trimmed();
+    };
+    type(QStringLiteral(" Mine."));
+    waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine.")); }, QStringLiteral("Alpha autosaved"));
+
+    // Marked, linked and given another mode: the autosave writes it as before.
+    ASSERT_EQ(::setxattr(QFile::encodeName(alpha).constData(), "user.synced", "1", 1, 0), 0) << std::strerror(errno);
+    readCommand({QStringLiteral("ln"), alpha, work() + QStringLiteral("/Alpha backup.ovrn")});
+    readCommand({QStringLiteral("chmod"), QStringLiteral("600"), alpha});
+    type(QStringLiteral(" Marked."));
+    waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine. Marked.")); },
+              QStringLiteral("Alpha autosaved after the changes of its attributes"));
+    waitUntil([&] { return desktop().activeWindowTitle() == window; }, QStringLiteral("the window saved"));
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Not")), 0);
+
+    // Read-only: the autosave leaves it and says so, once.
+    readCommand({QStringLiteral("chmod"), QStringLiteral("444"), alpha});
+    const QByteArray locked = bytesOf(alpha);
+    type(QStringLiteral(" Locked."));
+    const QString notice = QStringLiteral("Not saved: the file is read-only");
+    expectWhole(waitFor(QStringLiteral("label"), notice, window));
+    desktop().screenshot(QStringLiteral("read-only-notice"));
+    QThread::sleep(5);
+    EXPECT_EQ(logCount(noticeLine), 1);
+    EXPECT_EQ(bytesOf(alpha), locked);
+    EXPECT_EQ(modeOf(alpha), QStringLiteral("444"));
+
+    // Ctrl+S says why; the edits stay.
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Failed to save document"));
+    waitFor(QStringLiteral("label"), QStringLiteral("\u201cAlpha.ovrn\u201d is read-only, so your changes were not saved over it. "
+                                                    "They are kept in this window: to save them there, make the file "
+                                                    "writable and save again."));
+    desktop().screenshot(QStringLiteral("read-only-alert"));
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitForWindow(window + QLatin1Char('*'));
+    EXPECT_EQ(bytesOf(alpha), locked);
+    EXPECT_EQ(modeOf(alpha), QStringLiteral("444"));
+
+    // Writable again: Ctrl+S writes, with no question, and the notice goes.
+    readCommand({QStringLiteral("chmod"), QStringLiteral("644"), alpha});
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine. Marked. Locked.")); },
+              QStringLiteral("Alpha saved once writable"));
+    waitUntil([&] { return desktop().activeWindowTitle() == window && !isShowing(QStringLiteral("label"), notice, window); },
+              QStringLiteral("the window saved, without the notice"));
+
+    // Renamed, and handed to the running Ovrin under its new name: its window comes forward,
+    // and its saves go to the new name.
+    const QString renamed = documents() + QStringLiteral("/Alpha final.ovrn");
+    readCommand({QStringLiteral("mv"), alpha, renamed});
+    EXPECT_EQ(launchAndWait({renamed}), 0);
+    waitForWindow(window);
+    EXPECT_EQ(desktop().windowTitles().count(window), 1) << qPrintable(desktop().windowTitles().join(QStringLiteral(" | ")));
+    type(QStringLiteral(" Renamed."));
+    waitUntil([&] { return packageText(renamed).contains(QStringLiteral("Locked. Renamed.")); },
+              QStringLiteral("the renamed file autosaved"));
+    EXPECT_FALSE(QFile::exists(alpha));
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Not")), 1);
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 // Its notice and questions are seen on both.
 OVRIN_JOURNEYS_ON(ChangedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(CopiedFileJourney, Screen::laptop(), Screen::scale2());
+OVRIN_JOURNEYS_ON(AttributesJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

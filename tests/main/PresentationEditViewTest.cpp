@@ -31,6 +31,8 @@
 #include "support/ScriptedPrompter.h"
 #include "support/ClippedTexts.h"
 #include "support/ShownText.h"
+#include "support/SmallDisk.h"
+#include "support/StandInOpener.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -68,6 +70,8 @@
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -419,7 +423,7 @@ TEST_F(PresentationEditViewTest, AFileAnotherProgramChangedIsAskedAboutNeverRepo
     }
 
     doc->startAutoSaveTimer(0.01);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->isChangedElsewhere(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->saveNotice().has_value(); }, 5000));
     QTest::qWait(50);
     doc->startAutoSaveTimer(3600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->isLoading(); }, 5000));
@@ -798,13 +802,91 @@ TEST_F(PresentationEditViewTest, RevealSavesFirstThenShowsTheFile)
     bus.unregisterService(QStringLiteral("org.freedesktop.FileManager1"));
     bus.unregisterObject(QStringLiteral("/org/freedesktop/FileManager1"));
 
-    // Never saved: the save failure is printed, nothing is shown.
+    // Never saved: the save failure is printed and told, nothing is shown.
     CapturedOutput output;
     PresentationEditView& unsaved = open(document(deck()));
     unsaved.viewModel().addSlideAfterSelected();
     await(unsaved.revealInFinder());
     EXPECT_EQ(output.lines().filter(QStringLiteral("Failed to save document: ")).size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alertTitles() == QStringList{QStringLiteral("Failed to save document")}; }, 5000));
+}
+
+// Share > the .ovrn copy shares the file only when it holds what the window shows: where the save
+// before it fails, an alert says that it failed and why, and nothing is shared. The window says
+// it where "Edited" shows too, with the cause. (A read-only file here; a full disk below.)
+TEST_F(PresentationEditViewTest, ShareOfAFileThatCannotBeSavedSaysWhyAndSharesNothing)
+{
+    test::StandInOpener opener;
+    opener.setEnding("exit 0");
+    auto doc = savedDocument();
+    PresentationEditView& view = open(doc);
+    const QString path = doc->fileURL()->toLocalFile();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const QByteArray before = test::readAll(path);
+    view.viewModel().addSlideAfterSelected();
+
+    await(view.revealInFinder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 1; }, 5000));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Failed to save document")});
+    EXPECT_EQ(m_prompter->asked.last().informativeText, DocumentError::readOnly(*doc->fileURL()).message());
+    QTest::qWait(200);
+    EXPECT_FALSE(opener.opened()) << "the older file was shared";
+    EXPECT_TRUE(test::readAll(path) == before);
+    EXPECT_TRUE(doc->isDirty());
+    EXPECT_TRUE(view.editedLabel()->isVisible());
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Not saved: the file is read-only"));
+    EXPECT_EQ(view.editedLabel()->toolTip(), DocumentError::readOnly(*doc->fileURL()).message());
+
+    // Made writable, it is saved, then shared.
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    await(view.revealInFinder());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opener.opened().has_value(); }, 10000));
+    EXPECT_FALSE(doc->isDirty());
+    EXPECT_FALSE(view.editedLabel()->isVisible());
+    EXPECT_EQ(alertTitles().size(), 1);
+}
+
+// On a full disk: the autosave says so where "Edited" shows, Share says the save failed and why
+// and shares nothing, and Export PDF names the cause.
+TEST_F(PresentationEditViewTest, OnAFullDiskTheWindowShareAndPdfExportSayWhy)
+{
+    const std::optional<QString> disk = test::smallDisk(4 << 20);
+    if (!disk)
+        return;
+    test::StandInOpener opener;
+    opener.setEnding("exit 0");
+    auto doc = document(deck(), QUrl::fromLocalFile(*disk + QStringLiteral("/Deck.ovrn")));
+    await(doc->save());
+    PresentationEditView& view = open(doc);
+    view.viewModel().addSlideAfterSelected();
+    view.setPdfSavePanel([&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+        co_return std::optional<QString>(*disk + QStringLiteral("/Deck.pdf"));
+    });
+    test::fillDisk(*disk);
+    const QString noSpace = QStringLiteral("\u201cDeck.ovrn\u201d couldn\u2019t be saved: there is no space left on the disk. "
+                                           "Your changes are kept in this window: make some room and save again.");
+
+    doc->startAutoSaveTimer(0.01);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return doc->saveNotice().has_value(); }, 5000));
+    doc->startAutoSaveTimer(3600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !doc->isLoading(); }, 5000));
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Not saved: no space left on the disk"));
+    EXPECT_EQ(view.editedLabel()->toolTip(), noSpace);
     EXPECT_TRUE(m_prompter->asked.isEmpty());
+
+    await(view.revealInFinder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 1; }, 5000));
+    EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Failed to save document")});
+    EXPECT_EQ(m_prompter->asked.last().informativeText, noSpace);
+    QTest::qWait(200);
+    EXPECT_FALSE(opener.opened()) << "the older file was shared";
+
+    view.exportPDF();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 2; }, 5000));
+    EXPECT_EQ(alertTitles().last(), QStringLiteral("PDF Export Failed"));
+    EXPECT_EQ(m_prompter->asked.last().informativeText,
+              QStringLiteral("Failed to write PDF file: there is no space left on the disk. Make some room and try again."));
+    EXPECT_FALSE(QFileInfo::exists(*disk + QStringLiteral("/Deck.pdf")));
 }
 
 // Every text of the document (title, author, block names and main ideas, slide texts) is

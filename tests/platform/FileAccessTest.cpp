@@ -7,10 +7,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 using namespace ovrin;
 
@@ -160,4 +168,134 @@ TEST(RecentDocuments, OneEntryPerFileUnderItsLatestSpelling)
     RecentDocuments::noteNewRecentDocumentURL(other);
     RecentDocuments::noteNewRecentDocumentURL(linked);
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{linked, other}));
+}
+
+// A file is read-only to the program where the system denies the person writing it, and where
+// it has no write permission bit at all, so that the rule holds for the administrator too.
+TEST(FileAccess, AFileWithoutAWriteBitIsReadOnlyForEveryone)
+{
+    QTemporaryDir dir;
+    const auto made = [&](const QString& name, mode_t mode) {
+        const QString path = touch(dir, name).toLocalFile();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    };
+    QDir(dir.path()).mkdir(QStringLiteral("closed"));
+    const QString inClosed = made(QStringLiteral("closed/talk.ovrn"), 0644);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(QStringLiteral("closed"))).constData(), 0555), 0);
+    ASSERT_TRUE(QFile::link(made(QStringLiteral("locked.ovrn"), 0444), dir.filePath(QStringLiteral("link.ovrn"))));
+    const struct {
+        const char* file;
+        QString path;
+        bool readOnly;
+    } cases[] = {
+        {"writable by its owner", made(QStringLiteral("own.ovrn"), 0644), false},
+        {"writable by its owner alone", made(QStringLiteral("private.ovrn"), 0600), false},
+        {"without write bits", dir.filePath(QStringLiteral("locked.ovrn")), true},
+        {"readable by its owner alone", made(QStringLiteral("mine.ovrn"), 0400), true},
+        {"executable, without write bits", made(QStringLiteral("run.ovrn"), 0555), true},
+        {"through a link", dir.filePath(QStringLiteral("link.ovrn")), true},
+        // What its folder allows is for the save to find out: the file itself may be written.
+        {"writable, in a folder that is not", inClosed, false},
+        {"not there", dir.filePath(QStringLiteral("new.ovrn")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(FileAccess::isReadOnly(c.path), c.readOnly);
+    }
+    ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("closed"))).constData(), 0755);
+}
+
+// A change of a file's attributes alone (its mode, an extended attribute, a link, a rename or
+// move within its disk, its times set again) is the same file with the same content; a change of
+// its content is not, even with its size and modification time put back, and nor is another
+// file with its name, size and modification time.
+TEST(KnownFile, AChangeOfAttributesAloneIsTheSameFileAChangeOfContentIsNot)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const auto modifiedOf = [](const QString& path) {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return status.st_mtim;
+    };
+    const auto setModified = [](const QString& path, const struct timespec& modified) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const struct {
+        const char* change;
+        // Changes the file at the path; gives where it is then.
+        std::function<QString(const QString&)> make;
+        bool same;
+    } cases[] = {
+        {"its mode", [](const QString& path) { ::chmod(QFile::encodeName(path).constData(), 0600); return path; }, true},
+        {"an extended attribute",
+         [](const QString& path) {
+             EXPECT_EQ(::setxattr(QFile::encodeName(path).constData(), "user.mark", "1", 1, 0), 0) << std::strerror(errno);
+             return path;
+         },
+         true},
+        {"a hard link",
+         [](const QString& path) {
+             ::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".2")).constData());
+             return path;
+         },
+         true},
+        {"renamed",
+         [](const QString& path) {
+             QFile::rename(path, path + QStringLiteral(".renamed"));
+             return path + QStringLiteral(".renamed");
+         },
+         true},
+        {"moved into another folder",
+         [&](const QString& path) {
+             const QString to = dir.filePath(QStringLiteral("sub/") + QFileInfo(path).fileName());
+             QFile::rename(path, to);
+             return to;
+         },
+         true},
+        {"its times set again", [&](const QString& path) { setModified(path, modifiedOf(path)); return path; }, true},
+        {"rewritten with its size and time kept",
+         [&](const QString& path) {
+             const struct timespec modified = modifiedOf(path);
+             write(path, "other bytes, same size");
+             setModified(path, modified);
+             return path;
+         },
+         false},
+        {"another file in its place",
+         [&](const QString& path) {
+             const struct timespec modified = modifiedOf(path);
+             QFile::remove(path);
+             write(path, "other bytes, same size");
+             setModified(path, modified);
+             return path;
+         },
+         false},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const QString path = dir.filePath(QStringLiteral("file %1").arg(++number));
+        write(path, "these bytes, this size");
+        const std::optional<KnownFile> known = KnownFile::read(path);
+        ASSERT_TRUE(known);
+        EXPECT_EQ(known->recognise(FileIdentity::of(QUrl::fromLocalFile(path)), path), known);
+        // The change time moves on in steps of a few milliseconds.
+        QThread::msleep(20);
+        const QString now = c.make(path);
+        const FileIdentity there = FileIdentity::of(QUrl::fromLocalFile(now));
+        EXPECT_NE(there, known->identity());
+        const std::optional<KnownFile> recognised = known->recognise(there, now);
+        EXPECT_EQ(recognised.has_value(), c.same);
+        if (recognised) {
+            EXPECT_EQ(recognised->identity(), there);
+        }
+    }
 }

@@ -93,8 +93,9 @@ TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
         const QUrl url("mailto:feedback@ovrin.example?subject=Bug%20Report");
         const QByteArray console = test::standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url)); });
         EXPECT_EQ(console, QByteArray());
-        if (c.opener)
+        if (c.opener) {
             EXPECT_EQ(opener.opened(), url.toEncoded());
+        }
         ASSERT_EQ(prompter.asked.size(), c.told ? 1 : 0);
         if (c.told) {
             EXPECT_EQ(prompter.asked[0].message, "The address couldn't be opened.");

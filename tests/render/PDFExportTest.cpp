@@ -7,6 +7,7 @@
 #include "render/SynthesizedBold.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
 #include "theme/VariableFont.h"
@@ -487,12 +488,51 @@ TEST_F(PDFExport, AFailedWriteLeavesTheOldFileAndNoPartialFile)
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), PDFExportError::Kind::writeFailed);
-    EXPECT_EQ(error->message(), QStringLiteral("Failed to write PDF file. Please check permissions and try again."));
+    // The cause is named: not a matter of permissions.
+    EXPECT_EQ(error->message(), QStringLiteral("Failed to write PDF file: file too large."));
     EXPECT_EQ(readAll(path), "the old file");
     EXPECT_EQ(filesUnder(out.path()), QStringList{path});
 
     // A folder that is not there fails the same way.
     EXPECT_THROW(PDFFileDocument(*pdf).write(out.filePath(QStringLiteral("missing/talk.pdf"))), PDFExportError);
+}
+
+// On a full disk the failure says so, whether the PDF's file or the one its bytes wait in (in the
+// private folder) could not be written, and no file is left behind.
+TEST_F(PDFExport, OnAFullDiskTheFailureNamesTheCause)
+{
+    const std::optional<QString> disk = test::smallDisk(8 << 20);
+    if (!disk)
+        return;
+    const QString noSpace = QStringLiteral("Failed to write PDF file: there is no space left on the disk. Make some room and try again.");
+    const Presentation p = presentationOf({{{titled(QStringLiteral("Alpha")), titled(QStringLiteral("Bravo"))}}});
+    const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(p);
+    ASSERT_TRUE(pdf);
+    AppPaths::setBaseForTesting(*disk + QStringLiteral("/cache/ovrin"));
+    AppPaths::privateFolder();
+    const QString filler = test::fillDisk(*disk);
+
+    std::optional<PDFExportError> error;
+    try {
+        PDFFileDocument(*pdf).write(*disk + QStringLiteral("/talk.pdf"));
+    } catch (const PDFExportError& e) {
+        error = e;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), noSpace);
+    EXPECT_FALSE(QFileInfo::exists(*disk + QStringLiteral("/talk.pdf")));
+
+    error.reset();
+    try {
+        EXPECT_FALSE(PDFExportService::exportPDF(p)) << "a PDF cut off by the full disk";
+    } catch (const PDFExportError& e) {
+        error = e;
+    }
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(), noSpace);
+    QStringList left = filesUnder(*disk);
+    left.removeOne(filler);
+    EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(PDFExport, NoFileIsLeftInATemporaryFolder)
