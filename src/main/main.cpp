@@ -6,6 +6,7 @@
 #include "app/MacOSAppDelegate.h"
 #include "app/RelaunchScript.h"
 #include "app/SingleInstance.h"
+#include "app/WindowService.h"
 #include "backend/AnalyticsManager.h"
 #include "create/CreatePresentationFlow.h"
 #include "backend/AuthManager.h"
@@ -98,7 +99,14 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
     if (const QString icon = ovrin::Resources::path(QStringLiteral("linux/ovrin.svg")); QFileInfo::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));
-    ovrin::quitOnTerminationSignals(app);
+    // A termination signal asks what Quit asks (unsaved changes are never dropped unasked);
+    // before the window service exists there is nothing to ask about.
+    ovrin::quitOnTerminationSignals(app, [] {
+        if (ovrin::WindowService* windows = ovrin::WindowService::shared())
+            windows->terminate();
+        else
+            QCoreApplication::exit(0);
+    });
     // Failures that no caller awaited reach the user as an alert; open(), never exec(),
     // so no event loop is nested inside another.
     ovrin::ErrorBoundary::setAlertHook([](const QString& text) {

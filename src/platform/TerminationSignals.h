@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
+
 class QCoreApplication;
 
 namespace ovrin {
 
-// Lets SIGINT and SIGTERM end the application's event loop normally, so it quits cleanly
-// (the signal handler only writes a byte that the event loop reads).
-void quitOnTerminationSignals(QCoreApplication& app);
+// Lets SIGINT and SIGTERM quit the application the way its own Quit does (`quit`, run on the
+// event loop; none ends the event loop at once), so it quits cleanly: the signal handler only
+// writes a byte that the event loop reads.
+void quitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit = {});
 
 } // namespace ovrin

@@ -307,6 +307,12 @@ void Journey::waitUntilProgramEnds(int seconds)
     waitUntil([this] { return !programRunning(); }, QStringLiteral("Ovrin to quit"), seconds);
 }
 
+void Journey::signalProgram(int signal)
+{
+    for (qint64 pid : processesOf(m_ovrin, m_work))
+        ::kill(pid_t(pid), signal);
+}
+
 void Journey::endPrograms()
 {
     for (qint64 pid : processesOf(m_ovrin, m_work))

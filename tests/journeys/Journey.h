@@ -95,6 +95,8 @@ protected:
     // Whether some `ovrin` of this desktop is running.
     bool programRunning() const;
     void waitUntilProgramEnds(int seconds = 60);
+    // Sends the signal to every `ovrin` of this desktop, as a session ending or `kill` does.
+    void signalProgram(int signal);
 
     // --- the screen
     Desktop& desktop() { return *m_desktop; }

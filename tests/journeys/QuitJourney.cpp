@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <csignal>
+
 namespace ovrin::journeys {
 
 class QuitJourney : public Journey {};
@@ -106,10 +108,13 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
         for (const QString& window : windows)
             addHookSection(window);
     };
-    const auto quit = [&] {
-        desktop().key(QStringLiteral("ctrl+q"));
+    const auto quitAsked = [&] {
         waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
         waitFor(QStringLiteral("label"), QStringLiteral("You have unsaved changes in 2 documents."));
+    };
+    const auto quit = [&] {
+        desktop().key(QStringLiteral("ctrl+q"));
+        quitAsked();
     };
 
     // "Don't Save": the first edits are autosaved; the next ones, made just after that tick and
@@ -159,6 +164,15 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     waitUntilProgramEnds();
     EXPECT_NE(packageText(alpha), alphaBefore);
     EXPECT_TRUE(bytesOf(beta) == bytesOf(other)) << "the other program's Beta written over";
+
+    // A termination signal (a session ending, `kill`) asks the quit's question, once.
+    writeSamplePresentation(beta, QStringLiteral("Beta"));
+    open();
+    edit();
+    signalProgram(SIGTERM);
+    quitAsked();
+    click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
+    waitUntilProgramEnds();
 }
 
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
