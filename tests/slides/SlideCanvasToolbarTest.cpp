@@ -7,11 +7,16 @@
 #include "slides/ToolbarInsertButton.h"
 #include "slides/ToolbarTextStyleButton.h"
 #include "document/ImagePickerService.h"
+#include "document/OvrnFileManager.h"
+#include "document/PresentationDocument.h"
+#include "model/StoredContent.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 
 #include "ToolbarFixtures.h"
 
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -121,9 +126,15 @@ TEST_F(SlideCanvasToolbarTest, FollowsTheSlideShown)
     EXPECT_TRUE(own->arrangementButton(ContentArrangement::bottom)->isActive());
 }
 
-TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
+TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlockAndLeavesNothingToSave)
 {
     start({textBlock(BlockType::h1, "one")});
+    // The presentation as a document read from its file.
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk.ovrn")));
+    OvrnFileManager::savePresentation(presentationViewModel->presentation(), url);
+    const PresentationDocument::Pointer document = await(PresentationDocument::load(url));
+    presentationViewModel->attachDocument(*document);
     SlideCanvasToolbar* bar = build();
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
@@ -132,6 +143,7 @@ TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
     EXPECT_EQ(pickerParents, (QList<QWidget*>{bar->window()}));
     EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
     ASSERT_EQ(slide().blocks.size(), 2);
+    EXPECT_TRUE(presentationViewModel->canUndo());
 
     CapturedOutput output;
     const ImagePickerError cancelled(ImagePickerError::Kind::userCancelled);
@@ -141,6 +153,10 @@ TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
     EXPECT_FALSE(slideViewModel->focusedContentBlockId());
     EXPECT_FALSE(slideViewModel->isShowingImagePicker());
     EXPECT_TRUE(qobject_cast<DefaultToolbar*>(bar->toolbar()));
+    // Nothing changed: nothing to save, nothing to undo.
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(sameStoredContent(document->presentation(), OvrnFileManager::loadPresentation(url)));
+    EXPECT_FALSE(presentationViewModel->canUndo());
 }
 
 TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
