@@ -103,7 +103,8 @@ TEST_P(DialogsJourney, TypingRightAfterCancellingSelectImageLandsInTheNewBlock)
 }
 
 // Insert Image, from the toolbar and from the Insert menu, cancelled: nothing changed, so the
-// window is not marked as edited and there is nothing to save or undo.
+// window is not marked as edited and there is nothing to save or undo (no step that would
+// bring back the empty placeholder shown while the panel was open).
 TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
 {
     signInEarlier();
@@ -116,18 +117,23 @@ TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
         EXPECT_EQ(desktop().activeWindowTitle().toStdString(), window.toStdString()) << qPrintable(when);
         EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window))
             << qPrintable(when + QStringLiteral(": \"Edited\" shown"));
+        EXPECT_FALSE(waitFor(QStringLiteral("push button"), QStringLiteral("Undo"), window).has(AtSpi::stateEnabled))
+            << qPrintable(when + QStringLiteral(": Undo enabled"));
     };
     expectUnedited(QStringLiteral("in slides mode"));
 
+    // A person looks at the panel a while before cancelling it: longer than one edit lasts.
     click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert image"), window).centre());
     waitForWindow(dialog);
+    idle(1000);
     click(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog);
     waitForNoWindow(dialog);
     expectUnedited(QStringLiteral("Insert image of the toolbar cancelled"));
 
     chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
     waitForWindow(dialog);
+    idle(1000);
     desktop().key(QStringLiteral("Escape"));
     waitForNoWindow(dialog);
     expectUnedited(QStringLiteral("Insert > Image cancelled with Escape"));

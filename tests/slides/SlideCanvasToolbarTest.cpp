@@ -7,6 +7,7 @@
 #include "slides/ToolbarInsertButton.h"
 #include "slides/ToolbarTextStyleButton.h"
 #include "document/ImagePickerService.h"
+#include "editor/UndoRedoManager.h"
 #include "document/OvrnFileManager.h"
 #include "document/PresentationDocument.h"
 #include "model/StoredContent.h"
@@ -128,6 +129,7 @@ TEST_F(SlideCanvasToolbarTest, FollowsTheSlideShown)
 
 TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlockAndLeavesNothingToSave)
 {
+    manualClock.emplace();
     start({textBlock(BlockType::h1, "one")});
     // The presentation as a document read from its file.
     QTemporaryDir folder;
@@ -145,9 +147,12 @@ TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlockAndLea
     ASSERT_EQ(slide().blocks.size(), 2);
     EXPECT_TRUE(presentationViewModel->canUndo());
 
+    // The panel stays open longer than an edit's burst lasts.
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
     CapturedOutput output;
     const ImagePickerError cancelled(ImagePickerError::Kind::userCancelled);
     completion({}, &cancelled);
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
     EXPECT_TRUE(output.lines().contains(QStringLiteral("[SlideCanvasToolbar] Image picker error: userCancelled")));
     EXPECT_EQ(slide().blocks.size(), 1);
     EXPECT_FALSE(slideViewModel->focusedContentBlockId());
@@ -159,9 +164,11 @@ TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlockAndLea
     EXPECT_FALSE(presentationViewModel->canUndo());
 }
 
-TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
+TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlockAndIsUndoneWithIt)
 {
+    manualClock.emplace();
     start({textBlock(BlockType::h1, "one")});
+    const Slide before = slide();
     SlideCanvasToolbar* bar = build();
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
@@ -169,11 +176,20 @@ TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 10000));
     const QUrl copy = ImagePickerService::copyImageToTemp(
         QUrl::fromLocalFile(quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/source.png"))));
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
     completion(copy, nullptr);
     EXPECT_EQ(slide().blocks[1].imageBlock()->imagePath, copy.toLocalFile());
     EXPECT_FALSE(slideViewModel->isShowingImagePicker());
     EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
     snapshot(bar, QStringLiteral("slides-canvas-toolbar-image"));
+
+    // One undo takes the picture away with its placeholder; the next edit is a step of its own.
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
+    presentationViewModel->undo();
+    EXPECT_EQ(slide(), before);
+    presentationViewModel->redo();
+    EXPECT_EQ(slide().blocks[1].imageBlock()->imagePath, copy.toLocalFile());
+    EXPECT_FALSE(presentationViewModel->undoManager().isInBurst());
 }
 
 TEST_F(SlideCanvasToolbarTest, ReplaceThenCancelKeepsTheImage)
