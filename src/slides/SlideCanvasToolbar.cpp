@@ -98,8 +98,9 @@ QString SlideCanvasToolbar::errorName(const Error& error)
 
 void SlideCanvasToolbar::pickImage()
 {
-    // A cancelled pick then leaves no step that brings the empty placeholder back, and a
-    // picked image is undone in one step with its placeholder.
+    // Held while the panel is open, the placeholder's undo step takes in what the pick does:
+    // a cancelled pick leaves no step that brings the empty placeholder back, and a picked
+    // image is undone with its placeholder in one step.
     releaseStep();
     m_heldStep = &m_environment.presentationViewModel().undoManager();
     m_heldStep->holdBurst();
