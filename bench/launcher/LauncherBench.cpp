@@ -1,8 +1,9 @@
 // The launcher window with ten recent presentations, each a package of 40 slides holding ten
 // 1 MB pictures with a 640 x 360 JPEG thumbnail in the recent files: from its creation to its
 // first paint, beside the same window with no recents; the time until all ten thumbnails are
-// painted, beside reading the ten packages alone on one thread; and the longest lateness of a
-// 2 ms GUI-thread timer meanwhile. Medians of five rounds after one warm-up.
+// painted, beside the page's reading alone on one thread (the packages' summaries and the
+// thumbnails decoded); and the longest lateness of a 2 ms GUI-thread timer meanwhile. Medians
+// of five rounds after one warm-up.
 // Targets: first paint within 100 ms, thumbnails within 1.5 x the plain read, no stall above 50 ms.
 #include "BenchStart.h"
 #include "backend/APIClient.h"
@@ -11,6 +12,7 @@
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
 #include "launcher/ContentView.h"
+#include "launcher/DocumentsViewModel.h"
 #include "launcher/PresentationGridItem.h"
 #include "launcher/PresentationsView.h"
 #include "model/Presentation.h"
@@ -157,13 +159,18 @@ Round showWindow(bool withRecents)
             PresentationsView::DocumentToOpen([] { return std::optional<QUrl>(); }, [](const std::optional<QUrl>&) {}));
         content->resize(900, 600);
         PresentationsView* page = content->tabBar()->presentationsView();
-        QObject::connect(page, &PresentationsView::presentationsLoaded, page, [&, page, done] {
-            if (page->cards().isEmpty()) {
-                QTimer::singleShot(0, done);
-                return;
-            }
-            lastCard = std::make_unique<FirstPaint>(page->cards().constLast(), clock, done);
-        });
+        // The page loads again as its window becomes active: only the first list shown ends the
+        // round, else a later one would end the next round, its own long gone.
+        QObject::connect(
+            page, &PresentationsView::presentationsLoaded, page,
+            [&, page, done] {
+                if (page->cards().isEmpty()) {
+                    QTimer::singleShot(0, done);
+                    return;
+                }
+                lastCard = std::make_unique<FirstPaint>(page->cards().constLast(), clock, done);
+            },
+            Qt::SingleShotConnection);
         // The round ends once, when its list was shown (and, with recents, the last card painted).
         firstPaint = std::make_unique<FirstPaint>(content.get(), clock);
         content->show();
@@ -177,12 +184,13 @@ Round showWindow(bool withRecents)
     return round;
 }
 
-double plainRead(const QList<QUrl>& urls)
+// The page's reading alone, on one thread: each package's summary and each thumbnail decoded.
+double plainRead()
 {
+    const QList<RecentFilesManager::RecentFile> entries = RecentFilesManager::shared().loadRecentFiles();
     QElapsedTimer clock;
     clock.start();
-    for (const QUrl& url : urls)
-        OvrnFileManager::loadPresentation(url);
+    DocumentsViewModel::readItems(entries);
     return clock.nsecsElapsed() / 1e6;
 }
 
@@ -218,7 +226,7 @@ int main(int argc, char** argv)
             recents.addRecentFile(urls[i], QStringLiteral("Recent presentation %1").arg(i + 1),
                                   QDateTime::currentDateTimeUtc().addSecs(-i), thumbnail(i));
         const Round ten = showWindow(true);
-        const double read = plainRead(urls);
+        const double read = plainRead();
         if (round == 0)
             continue; // warm-up
         noneFirstPaint.append(none.firstPaintMs);
@@ -231,7 +239,7 @@ int main(int argc, char** argv)
     std::printf("%-48s %10.1f\n", "first paint, no recents", bench::median(noneFirstPaint));
     std::printf("%-48s %10.1f\n", "first paint, ten recents", bench::median(tenFirstPaint));
     std::printf("%-48s %10.1f\n", "all ten thumbnails painted", bench::median(thumbnails));
-    std::printf("%-48s %10.1f\n", "reading the ten packages alone", bench::median(reads));
+    std::printf("%-48s %10.1f\n", "the page's reading alone", bench::median(reads));
     std::printf("%-48s %10.2f\n", "thumbnails / plain read", bench::median(thumbnails) / bench::median(reads));
     std::printf("%-48s %10.1f\n", "longest 2 ms timer lateness (median round)", bench::median(stalls));
     std::printf("%-48s %10.1f\n", "longest 2 ms timer lateness (worst round)",

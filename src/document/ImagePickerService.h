@@ -28,7 +28,7 @@ private:
 // The folder where every image of a presentation gets a file of its own under a fresh
 // UUID name, and the ways in: a picked file, dropped image data, or the package reader.
 // Each process keeps its pictures in a folder of its own inside "OvrinImages", which is
-// removed at a later start-up once that process has ended (AppPaths).
+// removed as the process ends, or at a later start-up where it was killed (AppPaths).
 class ImagePickerService {
 public:
     // This process's folder inside "OvrinImages" in the application's private folder,

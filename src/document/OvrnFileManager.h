@@ -43,9 +43,19 @@ public:
                                      const std::function<void()>& beforeMove = {});
 
     // Reads a package; throws OvrnError, ZipError or Error, never giving a partial result.
-    // The package's images are copied into this process's image folder, where they stay; a
-    // picture already there under the same name is used only when it holds the same bytes.
+    // The package's images are copied into this process's image folder, where they stay while
+    // it runs; a picture already there under the same name is used only when it holds the same
+    // bytes, so opening a file again adds nothing.
     static Presentation loadPresentation(const QUrl& url);
+    // What the launcher shows of a package, from its manifest and metadata alone, read in
+    // memory: its slides and pictures are not read, and nothing is written. Fails as
+    // loadPresentation does on those two entries and on the archive's own checks; a package
+    // damaged elsewhere gives its summary and fails when it is opened.
+    struct Summary {
+        QString title;
+        QString description;
+    };
+    static Summary loadSummary(const QUrl& url);
     // Unpacks every file entry below `folder`. Entries with unsafe names (absolute, or with
     // a ".." component) or absurd sizes fail the whole unpacking before anything is written;
     // folder and link entries are skipped. Nothing is written outside `folder`. Of several

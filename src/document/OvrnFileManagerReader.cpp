@@ -37,15 +37,23 @@ namespace {
 using namespace package;
 using namespace Qt::StringLiterals;
 
+// A record file of the package that is a folder, or is not there; `name` is the entry's name
+// inside the package.
+Error notAFile(const QString& name, bool folder)
+{
+    return Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because %2.")
+                     .arg(name, folder ? QStringLiteral("it is a folder") : QStringLiteral("there is no such file")));
+}
+
 // `name` is the entry's name inside the package, for the message.
 QByteArray readFile(const QString& path, const QString& name)
 {
     QFile file(path);
     const QFileInfo info(path);
     if (info.isDir())
-        throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because it is a folder.").arg(name));
+        throw notAFile(name, true);
     if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.").arg(name));
+        throw notAFile(name, false);
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read: %2").arg(name, file.errorString()));
@@ -313,6 +321,48 @@ QHash<QString, QString> extractImages(const QString& folder)
     return images;
 }
 
+// Fails the whole package when an entry has an unsafe name (absolute, or with a ".."
+// component) or the entries declare absurd sizes, before anything is read or written.
+void checkEntries(const QList<ZipArchive::Entry>& entries)
+{
+    qint64 total = 0;
+    for (const ZipArchive::Entry& entry : entries) {
+        if (!isSafeEntryName(entry.path))
+            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
+        if (entry.kind != ZipArchive::EntryKind::file)
+            continue;
+        if (entry.size > OvrnFileManager::maximumEntrySize)
+            throw OvrnError::corruptedFile(QStringLiteral("Archive entry is too large: ") + entry.path);
+        total += entry.size;
+        if (total > OvrnFileManager::maximumTotalSize)
+            throw OvrnError::corruptedFile(QStringLiteral("Archive contents are too large"));
+    }
+}
+
+// The bytes of the top-level file `name` of a package, read from the archive into memory as
+// unpacking would leave them in the work folder: of several entries of the name the last
+// one's, and a folder where a file entry inside it makes one.
+QByteArray readEntry(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, const QString& name)
+{
+    const ZipArchive::Entry* found = nullptr;
+    bool folder = false;
+    for (const ZipArchive::Entry& entry : entries) {
+        if (entry.kind != ZipArchive::EntryKind::file)
+            continue;
+        const QString path = QDir::cleanPath(entry.path);
+        if (path == name)
+            found = &entry;
+        else if (path.startsWith(name + u'/'))
+            folder = true;
+    }
+    if (folder || !found)
+        throw notAFile(name, folder);
+    QByteArray data;
+    data.reserve(found->size);
+    archive.extract(*found, [&](QByteArrayView chunk) { data.append(chunk); });
+    return data;
+}
+
 // Extraction fills files with several threads only when there is enough to share out.
 constexpr qint64 kParallelExtractionBytes = qint64(8) << 20;
 constexpr int kExtractionThreads = 4;
@@ -417,24 +467,29 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
     return presentation;
 }
 
+OvrnFileManager::Summary OvrnFileManager::loadSummary(const QUrl& url)
+{
+    // Straight from the archive into memory: no work folder, and the records and pictures
+    // are never read.
+    const ZipArchive archive = ZipArchive::openForReading(url.toLocalFile());
+    const QList<ZipArchive::Entry> entries = archive.entries();
+    checkEntries(entries);
+    const Manifest manifest =
+        Manifest::fromJson(json::parse(readEntry(archive, entries, QStringLiteral("manifest.json"))));
+    if (!isSupportedVersion(manifest.formatVersion))
+        throw OvrnError::unsupportedVersion(manifest.formatVersion);
+    Presentation brief;
+    readBrief(parseMetadata(readEntry(archive, entries, QStringLiteral("metadata.json"))), brief);
+    return Summary{brief.title, brief.description};
+}
+
 void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder)
 {
     const ZipArchive archive = ZipArchive::openForReading(archiveUrl.toLocalFile());
     const QList<ZipArchive::Entry> entries = archive.entries();
 
     // Every entry is checked before anything is written.
-    qint64 total = 0;
-    for (const ZipArchive::Entry& entry : entries) {
-        if (!isSafeEntryName(entry.path))
-            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
-        if (entry.kind != ZipArchive::EntryKind::file)
-            continue;
-        if (entry.size > maximumEntrySize)
-            throw OvrnError::corruptedFile(QStringLiteral("Archive entry is too large: ") + entry.path);
-        total += entry.size;
-        if (total > maximumTotalSize)
-            throw OvrnError::corruptedFile(QStringLiteral("Archive contents are too large"));
-    }
+    checkEntries(entries);
 
     // The places of the files are made and the files created in stored order, here; their
     // bytes are then filled in by a few threads at once. A failure is the one the first

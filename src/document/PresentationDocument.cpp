@@ -2,6 +2,7 @@
 
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
+#include "model/StoredContent.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
@@ -259,6 +260,11 @@ void PresentationDocument::setDirty(bool dirty)
     Q_EMIT dirtyChanged(dirty);
 }
 
+void PresentationDocument::markEdited()
+{
+    setDirty(!m_fileContent || !sameStoredContent(m_presentation, *m_fileContent));
+}
+
 void PresentationDocument::setLoading(bool loading)
 {
     if (m_isLoading == loading)
@@ -513,11 +519,14 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
             m_fileURL = url;
             Q_EMIT fileURLChanged();
         }
+        m_fileContent = copy;
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
         Q_EMIT lastSaveDateChanged();
-        // Edits made while the file was written are not in it.
+        // Edits made while the file was written are not in it, unless they were taken back.
         if (m_revision == revision)
             setDirty(false);
+        else
+            markEdited();
         setErrorMessage(std::nullopt);
         setSaveNotice(std::nullopt);
         Q_EMIT saved();
@@ -557,6 +566,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;
+    document->m_fileContent = document->m_presentation;
     if (access)
         FileAccess::stopAccessing(url);
     co_return document;

@@ -131,6 +131,10 @@ public:
     void followMovedFile(const QUrl& url, const FileIdentity& file);
     bool isDirty() const { return m_isDirty; }
     void setDirty(bool dirty);
+    // After an edit has reached the presentation: dirty, unless the presentation stores what
+    // its file held when it was last read or written, so that nothing is left to save (an
+    // edit taken back, a cancelled insertion). A document never read nor written is dirty.
+    void markEdited();
     const std::optional<QDateTime>& lastSaveDate() const { return m_lastSaveDate; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
@@ -198,6 +202,9 @@ private:
     // folder has been renamed to since, while nobody else has changed it. None before the first
     // save of a new document.
     std::optional<KnownFile> m_knownFile;
+    // What its file held when it was read and after each save; none before the first save of
+    // a new document.
+    std::optional<Presentation> m_fileContent;
     bool m_isDirty = false;
     std::optional<QDateTime> m_lastSaveDate;
     bool m_isLoading = false;

@@ -85,8 +85,7 @@ void PresentationViewModel::syncDocument()
     if (!m_document)
         return;
     m_document->setPresentation(m_presentation);
-    if (!m_document->isDirty())
-        m_document->setDirty(true);
+    m_document->markEdited();
 }
 
 void PresentationViewModel::resetHistory()
@@ -130,8 +129,7 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
     // Unlike syncDocument, the document takes the restored state even when it looks the same.
     if (m_document) {
         m_document->setPresentation(m_presentation);
-        if (!m_document->isDirty())
-            m_document->setDirty(true);
+        m_document->markEdited();
     }
     NotificationCenter::shared().post(Notifications::undoRedoPerformed);
     logLine(line);

@@ -21,9 +21,9 @@ namespace ovrin {
 // The state behind one editor window: the presentation being edited, the selected slide,
 // the story and content blocks last worked on, and the open document that receives the
 // edits. Views read its fields and call its operations; an edit changes the presentation,
-// records undo snapshots and then copies the presentation into the document and marks it
-// dirty when its stored content changed. `presentation` announces every assignment and
-// mutation, every other field only a real change. Main thread only.
+// records undo snapshots and then copies the presentation into the document, which counts
+// as edited while its stored content differs from its file's. `presentation` announces
+// every assignment and mutation, every other field only a real change. Main thread only.
 class PresentationViewModel : public QObject {
     Q_OBJECT
 public:
@@ -54,8 +54,9 @@ public:
     UndoRedoManager& undoManager() { return m_undoManager; }
     const UndoRedoManager& undoManager() const { return m_undoManager; }
 
-    // Copies the presentation into the document and marks it dirty when its stored content
-    // differs from what was last synchronised; the dates alone never count.
+    // Copies the presentation into the document when its stored content differs from what
+    // was last synchronised (the dates alone never count); the document is then dirty unless
+    // that content is its file's (PresentationDocument::markEdited).
     void syncDocument();
     // Takes the current presentation as synchronised and empties both stacks (after a save).
     void resetHistory();

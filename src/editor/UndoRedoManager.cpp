@@ -154,17 +154,35 @@ void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
     // burst began, and nothing that interrupts the burst can lose or reorder its step.
     if (!isInBurst())
         saveSnapshot(before);
-    m_burst->start(debounceInterval, [] {});
+    if (!m_held)
+        m_burst->start(debounceInterval, [] {});
 }
 
 void UndoRedoManager::endBurst()
 {
+    m_held = false;
     m_burst->stop();
 }
 
 bool UndoRedoManager::isInBurst() const
 {
-    return m_burst->isActive();
+    return m_held || m_burst->isActive();
+}
+
+void UndoRedoManager::holdBurst()
+{
+    if (!isInBurst())
+        return;
+    m_held = true;
+    m_burst->stop();
+}
+
+void UndoRedoManager::releaseBurst()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    m_burst->start(debounceInterval, [] {});
 }
 
 bool UndoRedoManager::canUndo(const Presentation& current) const

@@ -50,6 +50,12 @@ public:
     // so that the next continuous edit begins a step of its own.
     void endBurst();
     bool isInBurst() const;
+    // Keeps the burst under way from running out until releaseBurst, however long that takes
+    // (a placeholder waiting on the slide while a panel is open): the edits until then are
+    // one step with it. Nothing when no burst is under way.
+    void holdBurst();
+    // Lets a held burst run out as any other does.
+    void releaseBurst();
 
     // The newest state that differs from `current`, taken off its stack with the states
     // above it (equal to `current`); none, and the stack left alone, when there is none.
@@ -73,6 +79,8 @@ private:
     QList<Presentation> m_redoStack;
     // Runs while a burst lasts; every edit of the burst restarts it.
     std::unique_ptr<EditorClock::Timer> m_burst;
+    // A burst held going by holdBurst.
+    bool m_held = false;
 };
 
 } // namespace ovrin

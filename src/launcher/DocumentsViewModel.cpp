@@ -34,9 +34,11 @@ DocumentsViewModel::readItems(const QList<RecentFilesManager::RecentFile>& entri
         const bool access = FileAccess::startAccessing(entry.url);
         PresentationListItem item;
         try {
-            const Presentation presentation = OvrnFileManager::loadPresentation(entry.url);
-            item.title = presentation.title;
-            item.description = presentation.description;
+            // Only what a card shows: a start with a large presentation among the recent ones
+            // neither reads its slides nor copies its pictures.
+            const OvrnFileManager::Summary summary = OvrnFileManager::loadSummary(entry.url);
+            item.title = summary.title;
+            item.description = summary.description;
         } catch (...) {
             logLine(QStringLiteral("[DocumentsViewModel] Failed to load presentation: ")
                     + ErrorBoundary::textOf(std::current_exception()));

@@ -18,8 +18,8 @@
 namespace ovrin {
 
 // The recent presentations of the launcher's Presentations page: one item per recent file
-// whose package can be read, newest first, titled as the package says. It keeps nothing
-// between loads. Lives on the GUI thread; readItems alone may run on a worker.
+// whose package's summary can be read, newest first, titled as the package says. It keeps
+// nothing between loads. Lives on the GUI thread; readItems alone may run on a worker.
 class DocumentsViewModel : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +42,10 @@ public:
 
     // Rebuilds the list from the shared recent-files store and the packages themselves.
     void loadPresentations();
-    // The reading part of a load: each entry's package read in full, its thumbnail decoded,
-    // the items sorted newest first (equal dates keep the entries' order). An unreadable
-    // package is skipped with a line. Touches no shared object, so it may run on a worker.
+    // The reading part of a load: each entry's package summary (OvrnFileManager::loadSummary),
+    // its thumbnail decoded, the items sorted newest first (equal dates keep the entries'
+    // order). A package whose summary cannot be read is skipped with a line. Touches no shared
+    // object and writes nothing, so it may run on a worker.
     static QList<PresentationListItem> readItems(const QList<RecentFilesManager::RecentFile>& entries);
 
     // The document of the file through the shared document coordinator; its failure is thrown on.

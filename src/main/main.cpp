@@ -34,6 +34,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <memory>
@@ -180,5 +181,9 @@ int main(int argc, char* argv[])
         while (analytics->hasRunningJobs() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
+    // The pictures of the documents this process opened or made go with it, once the workers
+    // that may still read or write them are done: a quit leaves no copies in the cache.
+    QThreadPool::globalInstance()->waitForDone();
+    ovrin::AppPaths::removeOwnFiles();
     return status;
 }

@@ -45,16 +45,24 @@ QRegularExpression workFolderPattern()
     return QRegularExpression(QStringLiteral("work-") + ProcessMark::pattern() + QStringLiteral("-[A-Za-z0-9]{6}"));
 }
 
-QString defaultBase()
+// A process's folder of pictures: "run-" and its mark.
+QRegularExpression picturesFolderPattern()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/ovrin");
+    return QRegularExpression(QStringLiteral("run-") + ProcessMark::pattern());
+}
+
+QString baseFolder()
+{
+    return g_base.isEmpty()
+             ? QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/ovrin")
+             : g_base;
 }
 
 } // namespace
 
 QString AppPaths::privateFolder()
 {
-    const QString base = g_base.isEmpty() ? defaultBase() : g_base;
+    const QString base = baseFolder();
     // The parent may be shared with other programs; only our own folder must be private.
     QDir().mkpath(QFileInfo(base).absolutePath());
     const QString folder = base + QStringLiteral("/tmp");
@@ -94,9 +102,21 @@ void AppPaths::removeLeftoversOfEndedProcesses()
 {
     try {
         ProcessMark::removeLeftovers(privateFolder(), workFolderPattern());
-        ProcessMark::removeLeftovers(imagesFolder(), QRegularExpression(QStringLiteral("run-") + ProcessMark::pattern()));
+        ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern());
     } catch (const Error&) {
         // A private folder that fails its checks fails the first save or open, with its reason.
+    }
+}
+
+void AppPaths::removeOwnFiles()
+{
+    if (!QFileInfo(baseFolder() + QStringLiteral("/tmp")).isDir())
+        return;
+    try {
+        ProcessMark::removeLeftovers(privateFolder(), workFolderPattern(), ProcessMark::Whose::own);
+        ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern(), ProcessMark::Whose::own);
+    } catch (const Error&) {
+        // A folder that fails its checks is not ours to empty.
     }
 }
 

@@ -28,6 +28,11 @@ public:
     // no mark, stay. The application calls this once at start-up.
     static void removeLeftoversOfEndedProcesses();
 
+    // What this process keeps in the private folder (its folder of pictures, any work folder
+    // it left), removed as it ends normally, once nothing uses them any more. Makes nothing
+    // where the process made nothing.
+    static void removeOwnFiles();
+
     // Tests point the private folder somewhere of their own; an empty path restores the default.
     static void setBaseForTesting(const QString& base);
 };

@@ -79,13 +79,16 @@ bool ProcessMark::hasEnded(const QString& mark)
     return process->startTime != mark.mid(dash + 1).toLatin1() || process->state == 'Z' || process->state == 'X';
 }
 
-void ProcessMark::removeLeftovers(const QString& folder, const QRegularExpression& name)
+void ProcessMark::removeLeftovers(const QString& folder, const QRegularExpression& name, Whose whose)
 {
     const QDir dir(folder);
     const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : names) {
         const QRegularExpressionMatch match = name.match(entry);
-        if (!match.hasMatch() || match.capturedLength(0) != entry.size() || !hasEnded(match.captured(1)))
+        if (!match.hasMatch() || match.capturedLength(0) != entry.size())
+            continue;
+        const QString mark = match.captured(1);
+        if (whose == Whose::ended ? !hasEnded(mark) : mark != own())
             continue;
         const QString path = dir.filePath(entry);
         struct stat info {};

@@ -21,10 +21,13 @@ public:
     // has it started at another time, or it is a zombie. Gives false when it cannot tell.
     static bool hasEnded(const QString& mark);
 
+    // Whose entries removeLeftovers removes: those of processes that have ended, or this
+    // process's own as it ends.
+    enum class Whose { ended, own };
     // Removes the entries of `folder` whose whole name matches `name` (with pattern() as its
-    // first capturing group), that belong to this user and whose process has ended. Folders go
+    // first capturing group), that belong to this user and whose process is `whose`. Folders go
     // with everything in them; links are removed, never followed. Failures are ignored.
-    static void removeLeftovers(const QString& folder, const QRegularExpression& name);
+    static void removeLeftovers(const QString& folder, const QRegularExpression& name, Whose whose = Whose::ended);
 };
 
 } // namespace ovrin

@@ -69,17 +69,15 @@ QByteArray pdfName(const QString& name)
     return written;
 }
 
-// Where the name of an entry "/<key> /<name>" goes when the engine wrote it empty (at most
-// a subset tag "ABCDEF+" before it): the offset in `text`; none when the entry is not there
-// or has a name.
-std::optional<qsizetype> emptyName(const QByteArray& text, const char* key)
+// Where the name of an entry "/<key> /<name>" lies in `text` (an empty name too): its offset
+// and length; none when the entry is not there.
+std::optional<std::pair<qsizetype, qsizetype>> nameEntry(const QByteArray& text, const char* key)
 {
-    const QRegularExpression entry(
-        QStringLiteral("/%1 /([A-Z]{6}\\+)?(?=[\\s/<>\\[\\]()%])").arg(QLatin1String(key)));
+    const QRegularExpression entry(QStringLiteral("/%1 /([^\\s/<>\\[\\]()%]*)").arg(QLatin1String(key)));
     const QRegularExpressionMatch match = entry.match(QString::fromLatin1(text));
     if (!match.hasMatch())
         return std::nullopt;
-    return match.capturedEnd(0);
+    return std::pair(match.capturedStart(1), match.capturedLength(1));
 }
 
 // The map QPdfWriter wrote for a font, from its "bfrange" lines: "<first> <last> <text of
@@ -371,6 +369,8 @@ bool PDFTextWriter::writeFontNames(PDFObjects& objects, const QList<QByteArray>&
             drawnWith.insert(written[i].font, m_runs[i].font);
     }
     const QRegularExpression descendant(QStringLiteral("/DescendantFonts \\[(\\d+) 0 R\\]"));
+    // The six capitals and plus sign before the name of a subset.
+    const QRegularExpression subsetTag(QStringLiteral("^[A-Z]{6}\\+"));
     bool allNamed = true;
     for (auto font = drawnWith.cbegin(); font != drawnWith.cend(); ++font) {
         // The font, its CID font and the CID font's descriptor each carry the name.
@@ -387,22 +387,33 @@ bool PDFTextWriter::writeFontNames(PDFObjects& objects, const QList<QByteArray>&
         const struct {
             int number;
             QByteArray body;
-            std::optional<qsizetype> name;
+            std::optional<std::pair<qsizetype, qsizetype>> name;
         } entries[] = {
-            {font.key(), *type0, emptyName(*type0, "BaseFont")},
-            {cidNumber, *cidFont, emptyName(*cidFont, "BaseFont")},
-            {*descriptorNumber, *descriptor, emptyName(*descriptor, "FontName")},
+            {font.key(), *type0, nameEntry(*type0, "BaseFont")},
+            {cidNumber, *cidFont, nameEntry(*cidFont, "BaseFont")},
+            {*descriptorNumber, *descriptor, nameEntry(*descriptor, "FontName")},
         };
-        if (std::none_of(std::begin(entries), std::end(entries), [](const auto& entry) { return entry.name.has_value(); }))
-            continue;
-        const QString name = postScriptName(m_fonts[font.value()]);
-        if (name.isEmpty()) {
+        if (std::any_of(std::begin(entries), std::end(entries), [](const auto& entry) { return !entry.name; })) {
             allNamed = false;
             continue;
         }
+        // The engine tags the descriptor's name alone, and leaves the name empty where FreeType
+        // gives the face none. A subset's name begins with its tag wherever it stands, so all
+        // three take the descriptor's, with the face's own name where it has none.
+        const QByteArray descriptorName = descriptor->mid(entries[2].name->first, entries[2].name->second);
+        const qsizetype tagLength = subsetTag.match(QString::fromLatin1(descriptorName)).capturedLength(0);
+        QByteArray name = descriptorName.mid(tagLength);
+        if (name.isEmpty()) {
+            name = pdfName(postScriptName(m_fonts[font.value()]));
+            if (name.isEmpty()) {
+                allNamed = false;
+                continue;
+            }
+        }
+        const QByteArray full = descriptorName.left(tagLength) + name;
         for (const auto& entry : entries) {
-            if (entry.name)
-                objects.replace(entry.number, QByteArray(entry.body).insert(*entry.name, pdfName(name)));
+            if (entry.body.mid(entry.name->first, entry.name->second) != full)
+                objects.replace(entry.number, QByteArray(entry.body).replace(entry.name->first, entry.name->second, full));
         }
     }
     return allNamed;

@@ -37,10 +37,12 @@ public:
     // and the file left as it is, when its text is not laid out as it was drawn.
     bool writeTextMaps(PDFObjects& objects, const QList<QByteArray>& pageContents) const;
 
-    // Names each font of the finished file that the engine left without a name by the
-    // PostScript name of the face drawn with it: the engine takes FreeType's name, which many
-    // named instances of variable fonts lack. `objects` and `pageContents` as for
-    // writeTextMaps. False when a font cannot be told or named; the others are named.
+    // Gives each font of the finished file one name in its font dictionary, its CID font and
+    // its descriptor: the descriptor's subset tag and then the font's PostScript name, as a
+    // subset is named. The engine tags the descriptor's name alone, and takes FreeType's name,
+    // which many named instances of variable fonts lack: those are named by the face drawn
+    // with them. `objects` and `pageContents` as for writeTextMaps. False when a font cannot
+    // be told or named; the others are named.
     bool writeFontNames(PDFObjects& objects, const QList<QByteArray>& pageContents) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
+#include "editor/UndoRedoManager.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "slides/DefaultToolbar.h"
@@ -38,6 +39,11 @@ SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, st
         },
         Qt::QueuedConnection);
     choose();
+}
+
+SlideCanvasToolbar::~SlideCanvasToolbar()
+{
+    releaseStep();
 }
 
 SlideCanvasToolbar::Kind SlideCanvasToolbar::kindFor(const Slide& slide, const std::optional<QUuid>& focusedBlockId)
@@ -92,6 +98,12 @@ QString SlideCanvasToolbar::errorName(const Error& error)
 
 void SlideCanvasToolbar::pickImage()
 {
+    // Held while the panel is open, the placeholder's undo step takes in what the pick does:
+    // a cancelled pick leaves no step that brings the empty placeholder back, and a picked
+    // image is undone with its placeholder in one step.
+    releaseStep();
+    m_heldStep = &m_environment.presentationViewModel().undoManager();
+    m_heldStep->holdBurst();
     const QPointer<SlideCanvasToolbar> self(this);
     auto completion = [self](const QUrl& url, const Error* error) {
         if (self)
@@ -111,6 +123,7 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
     if (error) {
         logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error));
         m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
+        releaseStep();
         viewModel.setShowingImagePicker(false);
         return;
     }
@@ -127,7 +140,15 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
             viewModel.setPendingImageBlockId(std::nullopt);
         }
     }
+    releaseStep();
     viewModel.setShowingImagePicker(false);
+}
+
+void SlideCanvasToolbar::releaseStep()
+{
+    // The editor's history may be gone before its toolbar.
+    if (const QPointer<UndoRedoManager> held = std::exchange(m_heldStep, nullptr))
+        held->releaseBurst();
 }
 
 } // namespace ovrin

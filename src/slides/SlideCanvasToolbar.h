@@ -11,6 +11,7 @@
 namespace ovrin {
 
 class SlideToolbar;
+class UndoRedoManager;
 
 // The row above the slide canvas: one of four toolbars chosen by the focused block, in a
 // row that scrolls sideways when the canvas is narrower. A toolbar is replaced only when the kind
@@ -26,6 +27,7 @@ public:
 
     SlideCanvasToolbar(const ToolbarEnvironment& environment, std::function<void()> deleteSlideAction,
                        QWidget* parent = nullptr);
+    ~SlideCanvasToolbar() override;
 
     // The toolbar for a focus on a slide: the slide's own without focus or for a stale id.
     static Kind kindFor(const Slide& slide, const std::optional<QUuid>& focusedBlockId);
@@ -42,12 +44,17 @@ private:
     void choose();
     void pickImage();
     void picked(const QUrl& url, const Error* error);
+    // Lets the undo step held while the panel was open run out.
+    void releaseStep();
 
     ToolbarEnvironment m_environment;
     std::function<void()> m_deleteSlideAction;
     ImagePicker m_picker;
     Kind m_kind = Kind::slide;
     QPointer<SlideToolbar> m_toolbar;
+    // While the panel is open, the undo step of the placeholder put on the slide for it is
+    // held here, so that what the pick does to it (fill it, or take it away) joins that step.
+    QPointer<UndoRedoManager> m_heldStep;
 };
 
 } // namespace ovrin

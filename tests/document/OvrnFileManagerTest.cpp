@@ -672,6 +672,85 @@ TEST_F(Package, BrokenPackagesFailWithTheComponentsErrors)
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+TEST_F(Package, TheSummaryReadsTheManifestAndMetadataAloneAndFailsAsTheLoadDoesOnThem)
+{
+    // A package with a picture and a slide record that fails the load: its summary reads
+    // without touching either, and leaves nothing behind.
+    Entries readable = basePackage();
+    QJsonObject metadata = entryObject(readable, QStringLiteral("metadata.json"));
+    metadata.insert(QStringLiteral("description"), QStringLiteral("About it"));
+    setEntry(readable, QStringLiteral("metadata.json"), metadata);
+    readable.append({QStringLiteral("images/photo.png"), QByteArray(3 << 20, 'p')});
+    QJsonObject slide = entryObject(readable, QStringLiteral("slides/slide_001.json"));
+    slide.insert(QStringLiteral("id"), QStringLiteral("not-a-uuid"));
+    setEntry(readable, QStringLiteral("slides/slide_001.json"), slide);
+    const QString path = outside.filePath(QStringLiteral("summary.ovrn"));
+    writePackage(path, readable);
+    test::CapturedOutput out;
+    const OvrnFileManager::Summary summary = OvrnFileManager::loadSummary(QUrl::fromLocalFile(path));
+    EXPECT_EQ(summary.title, QStringLiteral("Quiet talk"));
+    EXPECT_EQ(summary.description, QStringLiteral("About it"));
+    EXPECT_TRUE(out.lines().isEmpty()) << out.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(QDir(ImagePickerService::tempImagesDirectory()).isEmpty());
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_FALSE(loadError(readable).isEmpty());
+
+    // Where the manifest, the metadata or the archive fail, the summary fails with the load's text.
+    using Change = std::function<void(Entries&)>;
+    const auto editMetadata = [](std::function<void(QJsonObject&)> edit) -> Change {
+        return [edit](Entries& entries) {
+            QJsonObject changed = entryObject(entries, QStringLiteral("metadata.json"));
+            edit(changed);
+            setEntry(entries, QStringLiteral("metadata.json"), changed);
+        };
+    };
+    const struct {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"no manifest", [](Entries& e) { removeEntry(e, QStringLiteral("manifest.json")); }},
+        {"a newer version",
+         [](Entries& e) {
+             QJsonObject manifest = entryObject(e, QStringLiteral("manifest.json"));
+             manifest.insert(QStringLiteral("format_version"), QStringLiteral("1.2.0"));
+             setEntry(e, QStringLiteral("manifest.json"), manifest);
+         }},
+        {"the later of two manifests",
+         [](Entries& e) { e.append({QStringLiteral("./manifest.json"), QByteArray(R"({"format_version":"2.0.0"})")}); }},
+        {"no metadata", [](Entries& e) { removeEntry(e, QStringLiteral("metadata.json")); }},
+        {"metadata a folder",
+         [](Entries& e) {
+             removeEntry(e, QStringLiteral("metadata.json"));
+             e.append({QStringLiteral("metadata.json/inside.txt"), QByteArray("text")});
+         }},
+        {"metadata not JSON", [](Entries& e) { setEntry(e, QStringLiteral("metadata.json"), QByteArray("{")); }},
+        {"no title", editMetadata([](QJsonObject& m) { m.remove(QStringLiteral("title")); })},
+        {"no audience", editMetadata([](QJsonObject& m) { m.remove(QStringLiteral("audience")); })},
+        {"an unsafe entry name", [](Entries& e) { e.append({QStringLiteral("../escaped.json"), QByteArray("x")}); }},
+    };
+    const auto errorOf = [](const std::function<void()>& read) {
+        try {
+            read();
+        } catch (const Error& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    for (const auto& c : cases) {
+        Entries entries = basePackage();
+        c.change(entries);
+        QFile::remove(path);
+        writePackage(path, entries);
+        const QUrl url = QUrl::fromLocalFile(path);
+        const QString expected = errorOf([&] { OvrnFileManager::loadPresentation(url); });
+        EXPECT_FALSE(expected.isEmpty()) << c.what;
+        EXPECT_EQ(errorOf([&] { OvrnFileManager::loadSummary(url); }), expected) << c.what;
+    }
+    writeAll(path, "just some text, not an archive");
+    EXPECT_THROW(OvrnFileManager::loadSummary(QUrl::fromLocalFile(path)), ZipError);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
 TEST_F(Package, LargePackagesUnpackWholeAndFailAtTheirFirstDamagedEntry)
 {
     // Enough image bytes for the unpacking to be shared out between threads.

@@ -1118,6 +1118,59 @@ TEST_F(DocumentTest, OneSaveAtATime)
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("Second"));
 }
 
+TEST_F(DocumentTest, AnEditIsLeftToSaveOnlyWhileTheContentDiffersFromTheFiles)
+{
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
+    auto document = test::await(PresentationDocument::load(url));
+    const Presentation read = document->presentation();
+    const auto titled = [&](const QString& title) {
+        Presentation p = read;
+        p.title = title;
+        return p;
+    };
+    const auto edit = [&](const Presentation& p) {
+        document->setPresentation(p);
+        document->markEdited();
+    };
+    edit(titled(QStringLiteral("Edited")));
+    EXPECT_TRUE(document->isDirty());
+    // Taken back: what the file holds, a date aside, is nothing to save.
+    Presentation back = read;
+    back.modifiedAt = back.modifiedAt.addDays(1);
+    edit(back);
+    EXPECT_FALSE(document->isDirty());
+
+    // Edits made while a save writes: what counts is the file the save leaves.
+    Gate gate;
+    auto gated = PresentationDocument::make(titled(QStringLiteral("Written")), url, {nullptr, nullptr, gate.generator()});
+    const auto editGated = [&](const Presentation& p) {
+        gated->setPresentation(p);
+        gated->markEdited();
+    };
+    const Presentation written = gated->presentation();
+    gated->setDirty(true);
+    QCoro::Task<> first = gated->save();
+    gate.entered.acquire();
+    editGated(titled(QStringLiteral("Meanwhile")));
+    editGated(written);
+    EXPECT_TRUE(gated->isDirty()) << "a document never read nor written";
+    gate.through.release();
+    test::await(std::move(first));
+    EXPECT_FALSE(gated->isDirty()) << "the file holds what the edits came back to";
+
+    // An edit being written, taken back to what the file held before: once written, the file
+    // holds the edit, so the document is left to save.
+    editGated(titled(QStringLiteral("Edit")));
+    QCoro::Task<> second = gated->save();
+    gate.entered.acquire();
+    editGated(written);
+    EXPECT_FALSE(gated->isDirty());
+    gate.through.release();
+    test::await(std::move(second));
+    EXPECT_TRUE(gated->isDirty());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("Edit"));
+}
+
 TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
 {
     Gate gate;

@@ -209,6 +209,34 @@ TEST_F(UndoRedoManagerTest, AnythingElseRecordedOrEndedInTheMiddleOfABurstEndsIt
     EXPECT_FALSE(manager.canUndo());
 }
 
+TEST_F(UndoRedoManagerTest, AHeldBurstLastsUntilReleasedAndThenRunsOut)
+{
+    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
+    manager.holdBurst();
+    clock.advance(5s);
+    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    clock.advance(5s);
+    EXPECT_TRUE(manager.isInBurst());
+    manager.releaseBurst();
+    clock.advance(499ms);
+    EXPECT_TRUE(manager.isInBurst()) << "released, it runs out as any burst does";
+    clock.advance(1ms);
+    EXPECT_FALSE(manager.isInBurst());
+    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
+    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+
+    // A hold without a burst under way holds nothing; ending a held burst ends it.
+    UndoRedoManager idle(clock);
+    idle.holdBurst();
+    EXPECT_FALSE(idle.isInBurst());
+    idle.saveBurstSnapshot(titled(QStringLiteral("D")));
+    idle.holdBurst();
+    idle.endBurst();
+    EXPECT_FALSE(idle.isInBurst());
+    idle.releaseBurst();
+    EXPECT_FALSE(idle.isInBurst());
+}
+
 TEST_F(UndoRedoManagerTest, ManagerReleasedInTheMiddleOfABurstLeavesNothingBehind)
 {
     auto released = std::make_unique<UndoRedoManager>(clock);

@@ -102,6 +102,44 @@ TEST_P(DialogsJourney, TypingRightAfterCancellingSelectImageLandsInTheNewBlock)
     }
 }
 
+// Insert Image, from the toolbar and from the Insert menu, cancelled: nothing changed, so the
+// window is not marked as edited and there is nothing to save or undo (no step that would
+// bring back the empty placeholder shown while the panel was open).
+TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Unedited Talk"));
+    const QString window = QStringLiteral("Unedited Talk");
+    enterSlidesMode(window);
+    const QString dialog = QStringLiteral("Select Image");
+    const auto expectUnedited = [&](const QString& when) {
+        idle(400);
+        EXPECT_EQ(desktop().activeWindowTitle().toStdString(), window.toStdString()) << qPrintable(when);
+        EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window))
+            << qPrintable(when + QStringLiteral(": \"Edited\" shown"));
+        EXPECT_FALSE(waitFor(QStringLiteral("push button"), QStringLiteral("Undo"), window).has(AtSpi::stateEnabled))
+            << qPrintable(when + QStringLiteral(": Undo enabled"));
+    };
+    expectUnedited(QStringLiteral("in slides mode"));
+
+    // A person looks at the panel a while before cancelling it: longer than one edit lasts.
+    click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert image"), window).centre());
+    waitForWindow(dialog);
+    idle(1000);
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog);
+    waitForNoWindow(dialog);
+    expectUnedited(QStringLiteral("Insert image of the toolbar cancelled"));
+
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(dialog);
+    idle(1000);
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(dialog);
+    expectUnedited(QStringLiteral("Insert > Image cancelled with Escape"));
+    EXPECT_EQ(logCount(QStringLiteral("[SlideCanvasToolbar] Image picker error: userCancelled")), 2);
+}
+
 // Export PDF's save dialog, opened from the File menu or from Share, cancelled: the first click
 // on the canvas starts a text block and the typing lands there.
 TEST_P(DialogsJourney, TheFirstClickAfterCancellingExportActsAtOnce)

@@ -1,9 +1,11 @@
 #include "LauncherFixture.h"
 
+#include "document/ImagePickerService.h"
 #include "launcher/DocumentsViewModel.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -60,6 +62,37 @@ TEST_F(DocumentsViewModelTest, ADamagedPackageIsSkippedWithItsLineAndStaysInTheS
     EXPECT_TRUE(failures[0].startsWith(failureLine));
     EXPECT_GT(failures[0].size(), failureLine.size());
     EXPECT_EQ(recents.loadRecentFiles().size(), 3);
+}
+
+TEST_F(DocumentsViewModelTest, AListedPresentationsSlidesAndPicturesAreNotRead)
+{
+    // A package with pictures and a slide record that fails its open: the card reads only
+    // what it shows, so the list copies no picture and still lists the file.
+    Presentation presentation;
+    presentation.id = QUuid::createUuid();
+    presentation.title = QStringLiteral("Photos");
+    presentation.createdAt = presentation.modifiedAt = base;
+    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
+    QStringList pictures;
+    for (int i = 0; i < 3; ++i) {
+        pictures.append(ImagePickerService::saveImageDataToTemp(jpeg(Qt::blue), ImageKind::jpeg).toLocalFile());
+        QList<ContentBlock> blocks;
+        blocks.append(ImageBlock{QUuid::createUuid(), ContentAlignment::center, pictures.last(), 200, 0});
+        block.slides.append(Slide(QUuid::createUuid(), blocks));
+    }
+    presentation.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("photos.ovrn")));
+    OvrnFileManager::savePresentation(presentation, url);
+    for (const QString& picture : pictures)
+        QFile::remove(picture);
+    addRecent(url, QStringLiteral("Photos"), 1);
+
+    CapturedOutput out;
+    DocumentsViewModel model;
+    model.loadPresentations();
+    ASSERT_EQ(titlesOf(model.presentations()), QStringList{QStringLiteral("Photos")});
+    EXPECT_TRUE(QDir(ImagePickerService::tempImagesDirectory()).isEmpty());
+    EXPECT_TRUE(out.lines().isEmpty()) << out.lines().join(u'\n').toStdString();
 }
 
 TEST_F(DocumentsViewModelTest, SortsNewestFirstKeepingTheGivenOrderOfEqualDates)

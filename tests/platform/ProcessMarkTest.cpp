@@ -85,4 +85,19 @@ TEST(ProcessMark, OnlyLeftoversOfEndedProcessesAreRemoved)
     const auto work = AppPaths::makeWorkFolder();
     EXPECT_FALSE(QFileInfo::exists(removed[0]));
     EXPECT_TRUE(QFileInfo(work->path()).fileName().startsWith(QStringLiteral("work-") + mine + u'-'));
+
+    // As the process ends, its own go too, and nothing of another process.
+    AppPaths::removeOwnFiles();
+    EXPECT_FALSE(QFileInfo::exists(kept[1]));
+    EXPECT_FALSE(QFileInfo::exists(kept[3]));
+    EXPECT_FALSE(QFileInfo::exists(work->path()));
+    for (const QString& path : {kept[0], kept[2], kept[4], kept[5], kept[6], kept[7]})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+TEST(ProcessMark, AProcessThatMadeNothingPrivateMakesNothingAsItEnds)
+{
+    test::ScopedAppPaths paths;
+    AppPaths::removeOwnFiles();
+    EXPECT_FALSE(QFileInfo::exists(paths.base()));
 }

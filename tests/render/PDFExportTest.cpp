@@ -2,6 +2,7 @@
 #include "platform/AppPaths.h"
 #include "render/PDFExportService.h"
 #include "render/PDFFileDocument.h"
+#include "render/PDFObjects.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
 #include "render/SynthesizedBold.h"
@@ -246,33 +247,72 @@ TEST_F(PDFExport, EveryPageReadsAsItsSlidesTextInEveryShippedFont)
 
 namespace {
 
-// The names pdffonts lists for a PDF's fonts, blank for a font without one; its own complaints
-// about the file fail the test.
-QStringList fontNames(const QString& pdf)
+// A font as pdffonts lists it: its name (blank for a font without one) and whether it is
+// a subset.
+struct ListedFont {
+    QString name;
+    bool subset = false;
+};
+
+// The fonts pdffonts lists for a PDF; its own complaints about the file fail the test.
+QList<ListedFont> listedFonts(const QString& pdf)
 {
     QProcess process;
     process.start(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(process.waitForFinished(60000) && process.exitCode() == 0);
     EXPECT_EQ(process.readAllStandardError().toStdString(), "");
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    // A heading line and a rule; the name fills the columns before the type's.
+    // A heading line and a rule; the name fills the columns before the type's, and the last
+    // columns are "emb sub uni", the object's number and its generation.
     const qsizetype typeColumn = lines.value(0).indexOf(QStringLiteral("type"));
-    QStringList names;
-    for (const QString& line : lines.mid(2))
-        names << line.left(typeColumn).trimmed();
-    return names;
+    QList<ListedFont> fonts;
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+        fonts.append({line.left(typeColumn).trimmed(), columns.value(columns.size() - 4) == u"yes"});
+    }
+    return fonts;
+}
+
+// Of each font dictionary in a PDF: its /BaseFont, its CID font's /BaseFont and that CID
+// font's descriptor's /FontName, as written.
+QList<QStringList> fontDictionaryNames(const QString& path)
+{
+    QFile file(path);
+    const std::optional<PDFObjects> objects = file.open(QIODevice::ReadOnly) ? PDFObjects::read(file) : std::nullopt;
+    EXPECT_TRUE(objects);
+    if (!objects)
+        return {};
+    const QString text = QString::fromLatin1(test::readAll(path));
+    const QRegularExpression type0(QStringLiteral("(\\d+) 0 obj\\s*<<\\s*/Type /Font\\s*/Subtype /Type0"));
+    const auto nameOf = [](const QByteArray& body, const char* key) {
+        return QRegularExpression(QStringLiteral("/%1 /(\\S*)").arg(QLatin1String(key))).match(QString::fromLatin1(body)).captured(1);
+    };
+    QList<QStringList> fonts;
+    for (QRegularExpressionMatchIterator it = type0.globalMatch(text); it.hasNext();) {
+        const std::optional<QByteArray> font = objects->body(it.next().captured(1).toInt());
+        const QRegularExpressionMatch descendant =
+            QRegularExpression(QStringLiteral("/DescendantFonts \\[(\\d+) 0 R\\]")).match(QString::fromLatin1(font.value_or("")));
+        const std::optional<QByteArray> cid = objects->body(descendant.captured(1).toInt());
+        const std::optional<int> descriptorNumber = cid ? PDFObjects::reference(*cid, "FontDescriptor") : std::nullopt;
+        const std::optional<QByteArray> descriptor = descriptorNumber ? objects->body(*descriptorNumber) : std::nullopt;
+        EXPECT_TRUE(font && cid && descriptor);
+        if (font && cid && descriptor)
+            fonts.append({nameOf(*font, "BaseFont"), nameOf(*cid, "BaseFont"), nameOf(*descriptor, "FontName")});
+    }
+    return fonts;
 }
 
 } // namespace
 
-TEST_F(PDFExport, EveryEmbeddedFontIsNamedByItsPostScriptName)
+TEST_F(PDFExport, EveryEmbeddedFontIsASubsetNamedByItsTagAndPostScriptName)
 {
     // A bold heading, regular body text and an italic quote, each with a letter from the
     // family's Latin-extended file, so both files of each face are embedded.
     const Slide slide = slideOf({textBlock(BlockType::h1, QStringLiteral("Heading \u0151")),
                                  textBlock(BlockType::body, QStringLiteral("Body text \u0151")),
                                  textBlock(BlockType::quote, QStringLiteral("Quoted words \u0151"))});
-    const QRegularExpression postScript(QStringLiteral("^[A-Za-z0-9]+-[A-Za-z0-9]+$"));
+    // A subset's name: its tag, then the face's PostScript name.
+    const QRegularExpression subsetName(QStringLiteral("^[A-Z]{6}\\+([A-Za-z0-9]+-[A-Za-z0-9]+)$"));
     // An empty name in any font dictionary or descriptor, after a subset tag where it has one.
     const QRegularExpression unnamed(QStringLiteral("/(BaseFont|FontName) /([A-Z]{6}\\+)?[\\s/>]"));
     for (const VariableFont family : VariableFont::allCases()) {
@@ -291,7 +331,22 @@ TEST_F(PDFExport, EveryEmbeddedFontIsNamedByItsPostScriptName)
         const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentationOf({{{slide}}}, theme));
         ASSERT_TRUE(pdf);
         const QString path = written(*pdf, family.rawValue() + QStringLiteral(".pdf"));
-        const QStringList names = fontNames(path);
+        const QList<ListedFont> listed = listedFonts(path);
+        QStringList names;
+        for (const ListedFont& font : listed) {
+            EXPECT_TRUE(font.subset) << shown << ": " << font.name.toStdString();
+            const QRegularExpressionMatch match = subsetName.match(font.name);
+            EXPECT_TRUE(match.hasMatch()) << shown << ": \"" << font.name.toStdString() << '"';
+            names << match.captured(1);
+        }
+        // The font dictionary, its CID font and its descriptor carry that one name.
+        const QList<QStringList> written = fontDictionaryNames(path);
+        EXPECT_EQ(written.size(), listed.size()) << shown;
+        for (const QStringList& three : written) {
+            EXPECT_TRUE(subsetName.match(three[0]).hasMatch()) << shown << ": " << three.join(u' ').toStdString();
+            EXPECT_EQ(three[1], three[0]) << shown;
+            EXPECT_EQ(three[2], three[0]) << shown;
+        }
         // Each weight and slant drawn, from each of the face's files (one where it has no
         // Latin-extended file of its own).
         QSet<std::pair<int, bool>> drawn;
@@ -302,10 +357,8 @@ TEST_F(PDFExport, EveryEmbeddedFontIsNamedByItsPostScriptName)
         EXPECT_EQ(names.size(), drawn.size() * (face->extendedFamily.isEmpty() ? 1 : 2))
             << shown << ": " << names.join(u' ').toStdString();
         const QString stem = family.displayName().remove(u' ');
-        for (const QString& name : names) {
-            EXPECT_TRUE(postScript.match(name).hasMatch()) << shown << ": \"" << name.toStdString() << '"';
+        for (const QString& name : names)
             EXPECT_TRUE(name.startsWith(stem, Qt::CaseInsensitive)) << shown << ": " << name.toStdString();
-        }
         // Each style by its weight's name (the heaviest and lightest the family has where it
         // has no bold or regular), the italic face by its slant.
         for (const auto& style : styles) {

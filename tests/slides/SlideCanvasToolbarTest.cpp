@@ -7,11 +7,17 @@
 #include "slides/ToolbarInsertButton.h"
 #include "slides/ToolbarTextStyleButton.h"
 #include "document/ImagePickerService.h"
+#include "editor/UndoRedoManager.h"
+#include "document/OvrnFileManager.h"
+#include "document/PresentationDocument.h"
+#include "model/StoredContent.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 
 #include "ToolbarFixtures.h"
 
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -121,9 +127,16 @@ TEST_F(SlideCanvasToolbarTest, FollowsTheSlideShown)
     EXPECT_TRUE(own->arrangementButton(ContentArrangement::bottom)->isActive());
 }
 
-TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
+TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlockAndLeavesNothingToSave)
 {
+    manualClock.emplace();
     start({textBlock(BlockType::h1, "one")});
+    // The presentation as a document read from its file.
+    QTemporaryDir folder;
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk.ovrn")));
+    OvrnFileManager::savePresentation(presentationViewModel->presentation(), url);
+    const PresentationDocument::Pointer document = await(PresentationDocument::load(url));
+    presentationViewModel->attachDocument(*document);
     SlideCanvasToolbar* bar = build();
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
@@ -132,20 +145,30 @@ TEST_F(SlideCanvasToolbarTest, CancelledPickAfterImageRemovesTheEmptyBlock)
     EXPECT_EQ(pickerParents, (QList<QWidget*>{bar->window()}));
     EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
     ASSERT_EQ(slide().blocks.size(), 2);
+    EXPECT_TRUE(presentationViewModel->canUndo());
 
+    // The panel stays open longer than an edit's burst lasts.
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
     CapturedOutput output;
     const ImagePickerError cancelled(ImagePickerError::Kind::userCancelled);
     completion({}, &cancelled);
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
     EXPECT_TRUE(output.lines().contains(QStringLiteral("[SlideCanvasToolbar] Image picker error: userCancelled")));
     EXPECT_EQ(slide().blocks.size(), 1);
     EXPECT_FALSE(slideViewModel->focusedContentBlockId());
     EXPECT_FALSE(slideViewModel->isShowingImagePicker());
     EXPECT_TRUE(qobject_cast<DefaultToolbar*>(bar->toolbar()));
+    // Nothing changed: nothing to save, nothing to undo.
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_TRUE(sameStoredContent(document->presentation(), OvrnFileManager::loadPresentation(url)));
+    EXPECT_FALSE(presentationViewModel->canUndo());
 }
 
-TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
+TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlockAndIsUndoneWithIt)
 {
+    manualClock.emplace();
     start({textBlock(BlockType::h1, "one")});
+    const Slide before = slide();
     SlideCanvasToolbar* bar = build();
     auto* slideToolbar = qobject_cast<DefaultToolbar*>(bar->toolbar());
     slideToolbar->setInsertToggled(true);
@@ -153,11 +176,20 @@ TEST_F(SlideCanvasToolbarTest, APickFillsThePendingBlock)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 10000));
     const QUrl copy = ImagePickerService::copyImageToTemp(
         QUrl::fromLocalFile(quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/source.png"))));
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
     completion(copy, nullptr);
     EXPECT_EQ(slide().blocks[1].imageBlock()->imagePath, copy.toLocalFile());
     EXPECT_FALSE(slideViewModel->isShowingImagePicker());
     EXPECT_TRUE(qobject_cast<ImageBlockToolbar*>(bar->toolbar()));
     snapshot(bar, QStringLiteral("slides-canvas-toolbar-image"));
+
+    // One undo takes the picture away with its placeholder; the next edit is a step of its own.
+    manualClock->advance(10 * UndoRedoManager::debounceInterval);
+    presentationViewModel->undo();
+    EXPECT_EQ(slide(), before);
+    presentationViewModel->redo();
+    EXPECT_EQ(slide().blocks[1].imageBlock()->imagePath, copy.toLocalFile());
+    EXPECT_FALSE(presentationViewModel->undoManager().isInBurst());
 }
 
 TEST_F(SlideCanvasToolbarTest, ReplaceThenCancelKeepsTheImage)
