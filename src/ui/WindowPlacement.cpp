@@ -118,12 +118,12 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_window && event->type() == QEvent::Resize && !event->spontaneous())
-            keepInside(static_cast<QResizeEvent*>(event)->oldSize());
+            moveInside(static_cast<QResizeEvent*>(event)->oldSize());
         return false;
     }
 
 private:
-    void keepInside(QSize oldSize)
+    void moveInside(QSize oldSize)
     {
         QScreen* screen = m_window->screen();
         const std::optional<QMargins> frame = shownFrame(m_window);
@@ -139,7 +139,9 @@ private:
     QWidget* m_window;
 };
 
-void fitWhenFramed(QWidget* window)
+// Keeps a placed window inside its screen: brought back in once framed, and kept in at each
+// resize the program makes.
+void keepInside(QWidget* window)
 {
     if (!isFramedWindow(window))
         return;
@@ -165,7 +167,7 @@ void fitAndCentreOn(QWidget* window, QSize wanted, QScreen* screen, std::optiona
     outer.moveCenter(centre.value_or(area.center()));
     window->setScreen(screen);
     window->move(WindowPlacement::fitted(outer, area).topLeft());
-    fitWhenFramed(window);
+    keepInside(window);
 }
 
 } // namespace
@@ -224,7 +226,7 @@ void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& 
     // place exactly, whatever the window manager's frame turns out to be.
     window->setScreen(screen);
     window->setGeometry(QRect(outer.topLeft() + frameOffset, window->size()));
-    fitWhenFramed(window);
+    keepInside(window);
 }
 
 QRect WindowPlacement::resized(QRect before, QSize size, QRect area)
