@@ -18,6 +18,7 @@
 
 
 #include <algorithm>
+#include <QApplication>
 #include <QGridLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -145,6 +146,10 @@ ArcDraftingContentView::ArcDraftingContentView(ArcDraftingViewModel& viewModel,
     : QWidget(parent), m_viewModel(viewModel), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("arcDraftingContent"));
+    // It holds the keys while the Director works (nothing here can be pressed then): no stop
+    // of Tab, no click takes them, and no ring, for the loading screen shows what goes on.
+    setFocusPolicy(Qt::NoFocus);
+    setProperty("drawsOwnFocus", true);
 
     // The writing surface: the editor over the button bar.
     m_writingSurface = new QWidget;
@@ -220,6 +225,10 @@ ArcDraftingContentView::ArcDraftingContentView(ArcDraftingViewModel& viewModel,
             flow->setConfirmedFlow(m_viewModel.confirmedFlow());
     });
     connect(&m_viewModel, &ArcDraftingViewModel::isSubmittingChanged, this, [this] {
+        // The button pressed is disabled while the Director works: the keys stay here rather
+        // than move on to whatever control comes next in the window.
+        if (m_viewModel.isSubmitting())
+            holdKeys();
         m_findMyArc->setEnabled(!m_viewModel.isSubmitting());
         if (auto* flow = qobject_cast<ArcDraftingFlowReviewView*>(m_screen.data()))
             flow->setSubmitting(m_viewModel.isSubmitting());
@@ -308,8 +317,17 @@ void ArcDraftingContentView::focusStep()
         target = flow->editor()->textView();
     else if (auto* questions = qobject_cast<ArcDraftingQuestionFlowView*>(m_screen.data()))
         target = questions;
+    else if (m_phase == OverlayPhase::loading)
+        target = this;
     if (target)
         target->setFocus(Qt::OtherFocusReason);
+}
+
+void ArcDraftingContentView::holdKeys()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* ArcDraftingContentView::makeScreen(OverlayPhase phase)

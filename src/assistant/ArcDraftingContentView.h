@@ -67,8 +67,8 @@ public:
     QPixmap blurredSurface() const { return m_phase == OverlayPhase::none ? QPixmap() : m_blurred; }
     void setCanvasLayout(const std::optional<CanvasLayout>& layout);
     // Gives the keys to the step shown: the writing area, the gist's "Looks right", the flow's
-    // text or the question flow; the loading screen takes none. Done on every change of phase
-    // and by the host once it shows the surface.
+    // text or the question flow; while loading, the surface itself holds them. Done on every
+    // change of phase and by the host once it shows the surface.
     void focusStep();
 
 Q_SIGNALS:
@@ -85,6 +85,8 @@ private:
     void showScreen(QWidget* screen);
     void grabWritingSurface();
     void fadeCover(double to);
+    // Keeps the keys on the surface when a control of it that holds them is about to be disabled.
+    void holdKeys();
     void run(const std::function<void()>& action, const char* name);
 
     ArcDraftingViewModel& m_viewModel;

@@ -111,7 +111,6 @@ QPushButton* rotationButton(const QString& title, const QString& symbol, const Q
 {
     auto* button = new QPushButton(Icons::symbol(symbol, NamedColors::simpleForeground()), title, parent);
     button->setObjectName(name);
-    button->setAutoDefault(false);
     ButtonStyles::apply(button, ButtonStyles::Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor());
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, NamedColors::simpleForeground());
@@ -157,7 +156,6 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     headerLayout->setContentsMargins(16, 12, 16, 12);
     m_cancel = new QPushButton(tr("Cancel"), header);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setAutoDefault(false);
     ButtonStyles::apply(m_cancel, ButtonStyles::Kind::bordered);
     m_done = new QPushButton(tr("Done"), header);
     m_done->setObjectName(QStringLiteral("doneButton"));

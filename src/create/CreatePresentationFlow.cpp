@@ -82,10 +82,6 @@ CreatePresentationFlow::CreatePresentationFlow(QWidget* parent)
     bar->setSpacing(10);
     m_backButton = new QPushButton(this);
     m_forwardButton = new QPushButton(this);
-    for (QPushButton* button : {m_backButton, m_forwardButton}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
     bar->addWidget(m_backButton);
     bar->addStretch(1);
     bar->addWidget(m_forwardButton);

@@ -46,7 +46,6 @@ QPushButton* iconButton(const QString& symbol, const QString& accessibleName, Bu
     auto* button = new QPushButton(Icons::symbol(symbol), QString());
     button->setAccessibleName(accessibleName);
     button->setToolTip(accessibleName);
-    button->setAutoDefault(false);
     ButtonStyles::apply(button, kind, ButtonStyles::Size::regular, tint);
     button->setMinimumSize(28 + 12, 24 + 4);
     return button;

@@ -49,7 +49,6 @@ QPushButton* stageButton(const QString& icon, const QString& text, std::optional
     ButtonStyles::apply(button, prominent ? ButtonStyles::Kind::glassProminent : ButtonStyles::Kind::glass,
                         ButtonStyles::Size::extraLarge, tint);
     // Return presses nothing: no button of a step is a default button.
-    button->setAutoDefault(false);
     button->setDefault(false);
     return button;
 }

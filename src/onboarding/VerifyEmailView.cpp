@@ -47,7 +47,6 @@ VerifyEmailView::VerifyEmailView(OnboardingViewModel* viewModel, double bodyFont
     m_resend = new QPushButton(resendLabel(viewModel->resendCooldown()));
     m_resend->setObjectName(QStringLiteral("resendCodeButton"));
     m_resend->setFont(SystemFont::font(SystemFont::Style::caption));
-    m_resend->setAutoDefault(false);
     ButtonStyles::apply(m_resend, ButtonStyles::Kind::borderless, ButtonStyles::Size::small, accent);
     auto* resendRow = new QHBoxLayout;
     resendRow->addStretch(1);

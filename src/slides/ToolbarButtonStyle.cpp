@@ -147,6 +147,8 @@ void ToolbarButtonStyle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(disabledOpacity);
     const QRectF bounds = rect();
     painter.translate(bounds.center());
     painter.scale(m_scale, m_scale);

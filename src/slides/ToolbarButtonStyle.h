@@ -13,8 +13,9 @@ namespace ovrin {
 // The painted base of the editor toolbars' buttons: a capsule behind an icon, or an icon and
 // a title, 34 high. An active button is filled with its tint, else with its gradient; an
 // inactive one is quiet and lights up under the pointer. Pressing shrinks it to 95 % around
-// its centre. A disabled button takes no clicks but is drawn as an enabled one. Nothing here
-// belongs to one toolbar: the slide toolbars and the arc toolbar share it.
+// its centre. A disabled button takes no clicks and is drawn faded, so that nobody presses
+// what does nothing. Nothing here belongs to one toolbar: the slide toolbars and the arc
+// toolbar share it.
 class ToolbarButtonStyle : public QAbstractButton {
     Q_OBJECT
 
@@ -29,6 +30,8 @@ public:
     static constexpr double pressedScale = 0.95;
     static constexpr double pressSeconds = 0.1;
     static constexpr double lightTintLuminance = 0.85;
+    // How much of a disabled button shows, as the application's style fades a disabled button.
+    static constexpr double disabledOpacity = 0.4;
 
     // "FFC400" to the accent colour, top to bottom.
     static QList<QColor> defaultGradient();

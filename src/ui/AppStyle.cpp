@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
@@ -74,9 +75,13 @@ std::optional<ButtonStyles::Look> buttonLook(const QWidget* widget)
     if (widget && !button)
         return std::nullopt;
     ButtonStyles::Look look = ButtonStyles::lookOf(widget);
-    // A dialog's default button nobody styled stands out as the one Return presses.
-    if (button && !ButtonStyles::isStyled(button) && button->isDefault())
+    if (button && qobject_cast<const QDialog*>(button->window())) {
+        // In a sheet or an alert only the button Return presses is drawn as the default.
+        look.kind = ButtonStyles::defaultButtonOf(button->window()) == button ? ButtonStyles::prominentForm(look.kind)
+                                                                              : ButtonStyles::quietForm(look.kind);
+    } else if (button && !ButtonStyles::isStyled(button) && button->isDefault()) {
         look.kind = Kind::borderedProminent;
+    }
     look.kind = ButtonStyles::drawnKind(look.kind);
     return look;
 }
@@ -176,6 +181,27 @@ void setAltHeld(bool held)
             window->update();
 }
 
+// A sheet or an alert opens with the keys on its default where they would go to another
+// button (one that comes first in the order of Tab, or that its content chose), so that Space
+// presses what Return presses and what is drawn as the default; a field, list or check box
+// that takes them keeps them.
+void giveTheKeysToTheDefault(QDialog* dialog)
+{
+    QPushButton* shown = ButtonStyles::defaultButtonOf(dialog);
+    if (!shown || !shown->isEnabled() || !(shown->focusPolicy() & Qt::TabFocus))
+        return;
+    QWidget* focus = dialog->focusWidget();
+    // None chosen: the first control in the order of Tab, which the window gives them to.
+    for (QWidget* next = dialog->nextInFocusChain(); !focus && next != dialog; next = next->nextInFocusChain()) {
+        if (next->window() == dialog && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
+            && next->isVisibleTo(dialog))
+            focus = next;
+    }
+    const auto* button = qobject_cast<QAbstractButton*>(focus);
+    if (button && button != shown && !qobject_cast<const QCheckBox*>(button) && !qobject_cast<const QRadioButton*>(button))
+        shown->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -191,6 +217,10 @@ void AppStyle::polish(QWidget* widget)
     if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget)
         || qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
+    // The keys never carry a dialog's default along: Return presses the button drawn as the
+    // default wherever they are (Qt's auto-default would hand it to any button that takes them).
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        button->setAutoDefault(false);
     if (qobject_cast<QMenu*>(widget) && WindowTranslucency::isAvailable()) {
         // Rounded menus: the corners outside the panel stay see-through.
         widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -274,20 +304,39 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        if (auto* dialog = qobject_cast<QDialog*>(watched))
+            giveTheKeysToTheDefault(dialog);
     if (event->type() != QEvent::KeyPress)
         return QProxyStyle::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
 
-    // Return or Enter on a focused button presses it, as Space does and as Qt's dialogs do; a
-    // text field keeps its own Return, and a check box or radio button leaves it to the dialog.
-    auto* button = qobject_cast<QAbstractButton*>(watched);
-    if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)
-        && button->window()->focusWidget() == button
-        && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (button->isEnabled() && !key->isAutoRepeat())
-            button->click();
-        return true;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        const bool onButton = button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)
+                              && button->window()->focusWidget() == button;
+        // In a sheet or an alert, Return presses the button drawn as the default, whatever
+        // control holds the keys (Space presses a focused button). A control that keeps Return
+        // for itself (a text area, the wizard's steps) does so before it reaches the dialog.
+        if (QPushButton* shown = widget ? ButtonStyles::defaultButtonOf(widget->window()) : nullptr) {
+            const auto* push = qobject_cast<QPushButton*>(button);
+            // A push button marked default of its own would press itself.
+            if (widget == widget->window() || (onButton && push && push != shown && push->isDefault())) {
+                if (shown->isEnabled() && !key->isAutoRepeat())
+                    shown->click();
+                return true;
+            }
+            return QProxyStyle::eventFilter(watched, event);
+        }
+        // Elsewhere Return or Enter on a focused button presses it, as Space does; a text field
+        // keeps its own Return.
+        if (onButton) {
+            if (button->isEnabled() && !key->isAutoRepeat())
+                button->click();
+            return true;
+        }
     }
 
     // A date field opens its calendar with Alt+Down or F4, as a menu button does; Qt's own

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QPushButton;
 class QWidget;
 
 namespace ovrin {
@@ -39,6 +40,17 @@ public:
     // style draws a dialog's default button prominent).
     static Look lookOf(const QWidget* widget);
     static bool isStyled(const QWidget* widget);
+
+    // The default of a dialog (a sheet or an alert): the one button it draws as its default and
+    // the one Return presses there, whatever control holds the keys. It is the dialog's first
+    // shown push button styled prominent, else its first shown push button marked default
+    // (QPushButton::setDefault, as an alert's is); null outside a dialog or where it has none.
+    static QPushButton* defaultButtonOf(const QWidget* window);
+    static bool isProminent(Kind kind);
+    // A kind drawn as a default (bordered and plain kinds filled), and a prominent kind drawn as
+    // a button that is not the default.
+    static Kind prominentForm(Kind kind);
+    static Kind quietForm(Kind kind);
 
     // The one place where the newer platforms' styles take their earlier form.
     static Kind drawnKind(Kind kind);

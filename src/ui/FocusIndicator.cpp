@@ -2,8 +2,10 @@
 
 #include "ui/AppStyle.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QWidget>
 
 namespace ovrin {
@@ -15,6 +17,30 @@ QPointer<FocusIndicator> installed;
 bool inKeyboardUse(const QWidget* widget)
 {
     return widget && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+bool isModifier(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+           || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+// The keys that move a list's current row or a tab bar's current tab, which its ring shows.
+bool movesTheCurrentItem(const QObject* watched, int key)
+{
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return qobject_cast<const QTabBar*>(watched) || qobject_cast<const QAbstractItemView*>(watched);
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -44,6 +70,31 @@ bool FocusIndicator::showsKeyboardFocus(const QWidget* widget)
 bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!isModifier(key->key()))
+            m_keyboardLast = true;
+        // The arrows that move the current tab or row move what the ring shows: the keyboard
+        // is in use, though the focus stays where it was.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::KeyPress && widget && widget == QApplication::focusWidget()
+            && movesTheCurrentItem(widget, key->key()) && !inKeyboardUse(widget)) {
+            widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            follow(widget);
+        }
+        break;
+    }
+    case QEvent::Shortcut:
+        m_keyboardLast = true;
+        break;
+    case QEvent::Show:
+        // A window that the keys opened (Settings by Ctrl+comma, a sheet by Return) shows where
+        // they are in it from the start.
+        if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow() && !event->spontaneous()
+                                                             && m_keyboardLast)
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+        break;
     case QEvent::FocusIn:
         // Qt marks the window before the focus arrives when Tab or a shortcut moved it.
         if (auto* widget = qobject_cast<QWidget*>(watched))
@@ -59,6 +110,7 @@ bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
         // The mouse is in use: no window shows a ring until the keyboard moves the focus again.
         if (watched->isWidgetType()) {
+            m_keyboardLast = false;
             for (QWidget* window : QApplication::topLevelWidgets()) {
                 if (!window->testAttribute(Qt::WA_KeyboardFocusChange))
                     continue;

@@ -12,9 +12,11 @@ namespace ovrin {
 // Shows where the keyboard focus is once the keyboard moves it: one ring (FocusRing, drawn by
 // the window) around the focus widget of every control that shows no focus of its own
 // (AppStyle::drawsOwnFocus). A window is in keyboard use (Qt::WA_KeyboardFocusChange) once
-// Tab, Shift+Tab or a shortcut moved its focus, and until a press of the mouse: focus that
-// moves for any other reason (a clicked button hiding itself, a window opening) shows no ring.
-// Containers (scroll areas, plain strips) are never ringed.
+// Tab, Shift+Tab or a shortcut moved its focus, the arrows moved the current tab or row of the
+// tab bar or list that has the keys, or the keys opened it (the last thing the person did was
+// on the keyboard), and until a press of the mouse: focus that moves for any other reason (a
+// clicked button hiding itself, a window the mouse opened) shows no ring. Containers (scroll
+// areas, plain strips) are never ringed.
 class FocusIndicator : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,8 @@ private:
     void follow(QWidget* widget);
 
     FocusRing m_ring;
+    // Whether the person's last input was a key (not a press of the mouse).
+    bool m_keyboardLast = false;
 };
 
 } // namespace ovrin

@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QObject>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -101,10 +102,53 @@ private:
     QPointer<QWidget> m_window;
 };
 
-void fitWhenFramed(QWidget* window)
+// A shown window the program resizes (a layout that sizes it to its content) stays inside the
+// available area of its screen, growing away from an edge it lies against. A resize by the
+// person (through the window manager) is theirs.
+class StayInside : public QObject {
+public:
+    static constexpr auto name = "stayInside";
+
+    explicit StayInside(QWidget* window) : QObject(window), m_window(window)
+    {
+        setObjectName(QLatin1String(name));
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize && !event->spontaneous())
+            moveInside(static_cast<QResizeEvent*>(event)->oldSize());
+        return false;
+    }
+
+private:
+    void moveInside(QSize oldSize)
+    {
+        QScreen* screen = m_window->screen();
+        const std::optional<QMargins> frame = shownFrame(m_window);
+        if (!screen || !frame || !oldSize.isValid())
+            return;
+        const QRect now = m_window->frameGeometry();
+        const QRect before(now.topLeft(), oldSize.grownBy(*frame));
+        const QRect inside = WindowPlacement::resized(before, now.size(), screen->availableGeometry());
+        if (inside.topLeft() != now.topLeft())
+            m_window->move(inside.topLeft());
+    }
+
+    QWidget* m_window;
+};
+
+// Keeps a placed window inside its screen: brought back in once framed, and kept in at each
+// resize the program makes.
+void keepInside(QWidget* window)
 {
-    if (isFramedWindow(window) && !window->findChild<QObject*>(QLatin1String(FitWhenFramed::name), Qt::FindDirectChildrenOnly))
+    if (!isFramedWindow(window))
+        return;
+    if (!window->findChild<QObject*>(QLatin1String(FitWhenFramed::name), Qt::FindDirectChildrenOnly))
         new FitWhenFramed(window);
+    if (!window->findChild<QObject*>(QLatin1String(StayInside::name), Qt::FindDirectChildrenOnly))
+        new StayInside(window);
 }
 
 // Gives `window` the size `wanted` cut to the available area of the screen, and centres its
@@ -123,7 +167,7 @@ void fitAndCentreOn(QWidget* window, QSize wanted, QScreen* screen, std::optiona
     outer.moveCenter(centre.value_or(area.center()));
     window->setScreen(screen);
     window->move(WindowPlacement::fitted(outer, area).topLeft());
-    fitWhenFramed(window);
+    keepInside(window);
 }
 
 } // namespace
@@ -182,7 +226,23 @@ void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& 
     // place exactly, whatever the window manager's frame turns out to be.
     window->setScreen(screen);
     window->setGeometry(QRect(outer.topLeft() + frameOffset, window->size()));
-    fitWhenFramed(window);
+    keepInside(window);
+}
+
+QRect WindowPlacement::resized(QRect before, QSize size, QRect area)
+{
+    QRect frame(before.topLeft(), size);
+    const bool left = before.left() <= area.left();
+    const bool right = before.right() >= area.right();
+    const bool top = before.top() <= area.top();
+    const bool bottom = before.bottom() >= area.bottom();
+    if (right && !left)
+        frame.moveRight(std::min(before.right(), area.right()));
+    if (bottom && !top)
+        frame.moveBottom(std::min(before.bottom(), area.bottom()));
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return frame;
 }
 
 QRect WindowPlacement::fitted(QRect frame, QRect area)

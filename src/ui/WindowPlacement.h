@@ -16,7 +16,9 @@ namespace ovrin {
 // top-level window but the full-screen presenter opens through here, and so does every sheet,
 // centred over the window it opens over; popovers sit at their anchor. A window's least size
 // (its own or its layout's) that does not fit gives way: a window that may meet a small screen
-// keeps its content in a scroll area and its button row outside it.
+// keeps its content in a scroll area and its button row outside it. A window placed here that
+// the program resizes later (Settings follows its tab) stays inside the available area of its
+// screen: see resized().
 class WindowPlacement {
 public:
     // Before `window` is shown: gives it the size `wanted`, cut to the room the available area
@@ -37,6 +39,13 @@ public:
 
     // The outer frame `frame` cut to the size of `area` and moved, as little as it takes, into it.
     static QRect fitted(QRect frame, QRect area);
+
+    // Where the outer frame `before` of a window goes when the window takes the frame size
+    // `size`: a side that lay against a side of `area` (and not its opposite) stays there, so that
+    // the window grows away from the screen's edge, and the frame then moves, as little as it
+    // takes, into the area. A frame larger than the area keeps its top left corner (the title
+    // bar) in it.
+    static QRect resized(QRect before, QSize size, QRect area);
 
     // As large as the screen allows: the size to ask fitAndCentre() for a window that fills it.
     static constexpr QSize wholeScreen{16777215, 16777215};

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -293,6 +295,54 @@ TEST_F(OverlayTest, EveryKeystrokeOfTheFlowReachesTheViewModel)
     EXPECT_EQ(text->text(), "Other flow");
     settleClick("looksRight");
     EXPECT_EQ(sent().last().jsonBody()["confirmedFlow"], "Other flow");
+}
+
+// The steps taken by the keyboard: Space on "Find my Arc" and on the flow's "Looks right" disables
+// what was pressed while the Director works; the keys stay on the drafting surface meanwhile,
+// never moving on to the next control of the window (the library's search beside it), and the
+// next step's control takes them when it comes.
+TEST_F(OverlayTest, TheKeysStayOnTheSurfaceWhileTheDirectorWorks)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    overlay->setParent(&window);
+    layout->addWidget(overlay.get(), 1);
+    auto* search = new QLineEdit;
+    search->setObjectName(QStringLiteral("librarySearch"));
+    layout->addWidget(search);
+    showActive(window, QSize(1200, 680));
+    const auto keysInTheSurface = [&](const char* when) {
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == overlay.get() || overlay->isAncestorOf(focus)))
+            << when << ": the keys are on " << (focus ? qPrintable(focus->objectName()) : "nothing");
+    };
+
+    script(200, R"({"mode":"confirm","gist":"g","flow":"f"})", 400ms);
+    overlay->findMyArcButton()->setFocus(Qt::TabFocusReason);
+    settled([&] {
+        QTest::keyClick(overlay->findMyArcButton(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(overlay->phase(), Phase::loading);
+        keysInTheSurface("loading the gist");
+    });
+    ASSERT_EQ(overlay->phase(), Phase::gistReview);
+    EXPECT_EQ(QApplication::focusWidget(), button(overlay->currentScreen(), "looksRight"));
+
+    click("looksRight");
+    ASSERT_EQ(overlay->phase(), Phase::flowReview);
+    QPushButton* looksRight = button(overlay->currentScreen(), "looksRight");
+    looksRight->setFocus(Qt::TabFocusReason);
+    settled([&] {
+        QTest::keyClick(looksRight, Qt::Key_Space);
+        ASSERT_TRUE(model.isSubmitting());
+        keysInTheSurface("loading the questions");
+        // Typing meanwhile reaches no field.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        EXPECT_TRUE(search->text().isEmpty());
+    });
+    ASSERT_EQ(overlay->phase(), Phase::questions);
+    keysInTheSurface("the questions came");
+    overlay->setParent(nullptr);
 }
 
 class FlowReviewTest : public UiTest {

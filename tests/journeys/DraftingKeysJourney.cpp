@@ -1,5 +1,11 @@
 #include "Journey.h"
 
+#include <QImage>
+
+#include <algorithm>
+#include <functional>
+#include <numeric>
+
 namespace ovrin::journeys {
 
 class DraftingKeys : public Journey {};
@@ -30,7 +36,39 @@ TEST_P(DraftingKeys, AfterWriteIdeasTheKeysDraftTheArc)
     expectFocusOn(QStringLiteral("Find my Arc"), QStringLiteral("Tab in the writing area"));
     EXPECT_FALSE(textOf(writing).contains(QLatin1Char('\t'))) << "Tab typed a tab into the writing area";
     desktop().screenshot(QStringLiteral("find-my-arc"));
+
+    // While the Director works: the toolbar's Cancel does nothing and looks it (faded against
+    // how it looked before), and the keys stay on the drafting surface, not the library's Search.
+    // The toolbar's Cancel is named by its help text.
+    const QString cancelName = QStringLiteral("Return to the empty arc placeholder");
+    const Accessible cancel = waitFor(QStringLiteral("push button"), cancelName, window);
+    // How dark its label's ink is: the darkest pixels' darkness, which a faded label loses.
+    const auto strength = [&](const QString& shot) {
+        const QImage look(desktop().screenshot(shot, cancel.extents));
+        QList<int> darkness;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                darkness.append(255 - look.pixelColor(x, y).lightness());
+        std::sort(darkness.begin(), darkness.end(), std::greater<>());
+        const qsizetype ink = std::clamp<qsizetype>(darkness.size() / 50, 1, darkness.size());
+        return std::accumulate(darkness.begin(), darkness.begin() + ink, 0.0) / double(ink);
+    };
+    const double enabledCancel = strength(QStringLiteral("cancel-while-writing"));
+    holdBackend(true);
     desktop().key(QStringLiteral("space"));
+    const Accessible loading = waitFor(QStringLiteral("label"), QStringLiteral("Distilling your thoughts..."), window);
+    idle(700);
+    desktop().screenshot(QStringLiteral("loading"));
+    const Accessible cancelNow = waitFor(QStringLiteral("push button"), cancelName, window);
+    EXPECT_FALSE(cancelNow.has(AtSpi::stateEnabled)) << "Cancel takes clicks while the Director works";
+    const double disabledCancel = strength(QStringLiteral("cancel-while-loading"));
+    EXPECT_LT(disabledCancel, enabledCancel * 0.6)
+        << "Cancel looks as it did before, though it does nothing now (ink " << disabledCancel << " against "
+        << enabledCancel << ")";
+    const Accessible keys = focusedControl(window);
+    EXPECT_TRUE(keys.isNull() || keys.extents.contains(loading.centre()))
+        << qPrintable(QStringLiteral("the keys left the drafting surface for the %1 \"%2\"").arg(keys.role, keys.name));
+    holdBackend(false);
 
     waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
     expectFocusOn(QStringLiteral("Looks right"), QStringLiteral("the gist came"));

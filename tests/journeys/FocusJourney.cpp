@@ -325,6 +325,38 @@ TEST_P(FocusJourney, SettingsRingsAreWhole)
     expectWholeRing(segment, QStringLiteral("the current tab"), empty, shown.pixels(9));
 }
 
+// Settings opened by Ctrl+comma shows where the keys are from the start: the current tab is
+// ringed. A click on an empty part takes the ring away; the arrows that then change the tab
+// bring it back, round the new current tab.
+TEST_P(FocusJourney, SettingsOpenedByTheKeysAndItsTabsChangedByTheArrowsShowTheRing)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(QStringLiteral("Ovrin"));
+    desktop().key(QStringLiteral("ctrl+comma"));
+    const QString settings = QStringLiteral("Settings");
+    waitForWindow(settings);
+    const QPoint empty = waitFor(QStringLiteral("label"), QStringLiteral("Interaction"), settings).centre();
+    const Screen& shown = screenShown();
+    const auto segment = [&](const Accessible& tab) {
+        return tab.extents.adjusted(shown.pixels(2), shown.pixels(3), -shown.pixels(2), -shown.pixels(3));
+    };
+    const Accessible general = waitFor(QStringLiteral("page tab"), QStringLiteral("General"), settings);
+    idle(500);
+    expectWholeRing(segment(general), QStringLiteral("the current tab of Settings opened by Ctrl+comma"), empty,
+                    shown.pixels(9));
+
+    // The click took the ring; the keys stayed on the tab bar.
+    desktop().key(QStringLiteral("Right"));
+    waitFor(QStringLiteral("check box"), QStringLiteral("Smart Formatting"), settings);
+    const Accessible editor = waitFor(QStringLiteral("page tab"), QStringLiteral("Editor"), settings);
+    idle(500);
+    // An empty part of the Editor page: below its rows, at the window's left margin.
+    const QRect window = desktop().windowGeometry(settings);
+    expectWholeRing(segment(editor), QStringLiteral("the tab Right chose"),
+                    QPoint(window.left() + shown.pixels(6), window.bottom() - shown.pixels(6)), shown.pixels(9));
+}
+
 // The launcher by the keyboard: the "Not sure where to start?" banner's ring is whole round
 // its capsule; the sidebar list shows its focus on its current row, never round its frame.
 TEST_P(FocusJourney, LauncherRingsAreWholeAndTheSidebarRingsItsRow)

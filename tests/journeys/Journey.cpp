@@ -103,6 +103,7 @@ void Journey::TearDown()
         if (!fromTheMissingSoundServer(line))
             ADD_FAILURE() << "Ovrin printed a warning: " << qPrintable(line);
     if (m_backend) {
+        holdBackend(false);
         m_backend->terminate();
         if (!m_backend->waitForFinished(5000))
             m_backend->kill();
@@ -148,6 +149,12 @@ QStringList Journey::lines(const QString& path) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void Journey::holdBackend(bool held)
+{
+    if (m_backend && m_backend->processId() > 0)
+        ::kill(pid_t(m_backend->processId()), held ? SIGSTOP : SIGCONT);
 }
 
 QStringList Journey::backendRequests() const

@@ -63,6 +63,9 @@ protected:
     QString backendURL() const { return m_backendURL; }
     // Its request lines ("POST /polisher 200"), oldest first.
     QStringList backendRequests() const;
+    // Holds its answers back (the process stopped) until let go, as a slow network would, so
+    // that what shows while the Director works can be looked at.
+    void holdBackend(bool held);
     // The access code it issued last for the address; waits for it.
     QString accessCodeFor(const QString& email);
     // A user signed in earlier: a token the stand-in issued, stored in the keyring, and the

@@ -31,6 +31,27 @@ TEST_P(SlidesJourney, JumpstartSlidesAndTypeIntoThem)
               QStringLiteral("the typed words saved in %1").arg(path));
 }
 
+// The first slides tip by the keyboard: "Start from Scratch" is drawn as its default, and Return
+// presses it: the sheet closes and nothing is asked of the Director.
+TEST_P(SlidesJourney, ReturnOnTheSlidesTipStartsFromScratch)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Tip Talk"), Arc::blocks);
+    const QString window = QStringLiteral("Tip Talk");
+    click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), window);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    desktop().screenshot(QStringLiteral("slides-tip"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("Return to close the slides tip"));
+    // The jumpstart would start 0.3 s after the sheet closed.
+    idle(2000);
+    EXPECT_FALSE(backendRequests().join(QLatin1Char('\n')).contains(QStringLiteral("/contentmaster")))
+        << "Return on the tip asked the Director for slides: " << qPrintable(backendRequests().join(QStringLiteral("; ")));
+    // The second block is still to be jumpstarted.
+    EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Jumpstart"), window));
+}
+
 // A user asks the Director for changes in the slides inspector's chat: the reply comes with
 // an action group; Approve All changes the slide, Undo takes the change back.
 TEST_P(SlidesJourney, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)

@@ -55,4 +55,49 @@ TEST_P(WindowsJourney, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTy
 
 OVRIN_JOURNEYS_ON(WindowsJourney, Screen::desktop(), Screen::laptop(), Screen::scale2());
 
+class GrowingWindows : public Journey {};
+
+// Settings dragged against the screen's bottom right corner: each tab that makes it larger
+// (Account, Feedback) grows it up and to the left, whole on the screen; a smaller one leaves
+// it in the corner.
+TEST_P(GrowingWindows, SettingsInTheCornerStaysOnTheScreenAsItsTabsChange)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(QStringLiteral("Ovrin"));
+    desktop().key(QStringLiteral("ctrl+comma"));
+    const QString settings = QStringLiteral("Settings");
+    waitForWindow(settings);
+    click(QStringLiteral("page tab"), QStringLiteral("General"), settings);
+
+    const QRect screenArea(QPoint(0, 0), desktop().screenSize());
+    QRect frame;
+    waitUntil([&] { return !(frame = desktop().windowFrame(settings)).isEmpty(); }, QStringLiteral("Settings framed"));
+    // By its title bar, so that its frame's corner meets the screen's.
+    const QPoint grip(frame.center().x(), frame.top() + screenShown().pixels(8));
+    desktop().drag(grip, grip + (screenArea.bottomRight() - frame.bottomRight()));
+    const int near = screenShown().pixels(4);
+    waitUntil(
+        [&] {
+            frame = desktop().windowFrame(settings);
+            return (frame.bottomRight() - screenArea.bottomRight()).manhattanLength() <= near;
+        },
+        QStringLiteral("Settings dragged into the bottom right corner"), 10);
+    desktop().screenshot(QStringLiteral("in-the-corner"));
+
+    for (const QString& tab : {QStringLiteral("Account"), QStringLiteral("General"), QStringLiteral("Feedback"),
+                               QStringLiteral("Account")}) {
+        click(QStringLiteral("page tab"), tab, settings);
+        idle(700);
+        frame = desktop().windowFrame(settings);
+        const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
+        desktop().screenshot(QStringLiteral("tab-") + tab);
+        EXPECT_TRUE(screenArea.contains(frame)) << qPrintable(QStringLiteral("Settings runs off the screen on %1: %2").arg(tab, where));
+        EXPECT_LE((frame.bottomRight() - screenArea.bottomRight()).manhattanLength(), near)
+            << qPrintable(QStringLiteral("Settings left the corner on %1: %2").arg(tab, where));
+    }
+}
+
+OVRIN_JOURNEYS_ON(GrowingWindows, Screen::scale125(), Screen::laptop());
+
 } // namespace ovrin::journeys

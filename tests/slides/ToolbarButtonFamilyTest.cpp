@@ -94,13 +94,22 @@ TEST_F(ToolbarButtonFamily, HoverPressAndDisabled)
     EXPECT_TRUE(QTest::qWaitFor([&] { return button.pressScale() == 1; }, 10000));
     EXPECT_EQ(calls, 1);
 
+    // A disabled button does nothing and looks it: its capsule (here an active one in a strong
+    // tint) and its icon are faded.
+    button.setActive(true);
+    button.setTintColor(QColor(200, 30, 30));
+    const auto strength = [&] {
+        const QImage look = button.grab().toImage();
+        double saturation = 0;
+        for (int x = 0; x < look.width(); ++x)
+            saturation += look.pixelColor(x, look.height() / 2).hsvSaturationF();
+        return saturation / look.width();
+    };
+    const double enabledStrength = strength();
     button.setDisabled(true);
-    const QImage enabledLook = [&] {
-        button.setEnabled(true);
-        return button.grab().toImage();
-    }();
-    button.setDisabled(true);
-    EXPECT_EQ(button.grab().toImage(), enabledLook) << "disabled draws as enabled";
+    const double disabledStrength = strength();
+    EXPECT_GT(enabledStrength, 0.5);
+    EXPECT_LT(disabledStrength, enabledStrength * 0.6) << "a disabled button is drawn as an enabled one";
     click(&button);
     EXPECT_EQ(calls, 1);
 }

@@ -35,6 +35,7 @@
 #include <QSpinBox>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace ovrin;
 
@@ -462,6 +464,55 @@ TEST_F(AppLookTest, AClickShowsNoRingWhereverTheFocusGoes)
     EXPECT_EQ(ringPixels(window.grab().toImage()), 0);
 }
 
+// A window the keys open (Settings by Ctrl+comma) shows where they are at once; one the mouse
+// opens shows no ring. After a click, the arrows that move a tab bar's current tab bring the
+// ring back round it.
+TEST_F(AppLookTest, AWindowTheKeysOpenedAndTheArrowsOnATabBarShowTheRing)
+{
+    QWidget opener;
+    auto* field = new QLineEdit(&opener);
+    opener.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+
+    struct Opened {
+        std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+        QTabBar* tabs = new QTabBar(window.get());
+        QLabel* label = new QLabel(QStringLiteral("Nothing to focus"), window.get());
+    };
+    const auto open = [] {
+        auto opened = std::make_unique<Opened>();
+        for (const char* title : {"General", "Editor", "Account"})
+            opened->tabs->addTab(QString::fromLatin1(title));
+        auto* layout = new QVBoxLayout(opened->window.get());
+        layout->addWidget(opened->tabs);
+        layout->addWidget(opened->label);
+        opened->window->show();
+        opened->window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(opened->window.get()));
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), opened->tabs);
+        return opened;
+    };
+
+    QTest::mouseClick(field, Qt::LeftButton);
+    {
+        const auto byMouse = open();
+        EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr) << "a window the mouse opened shows a ring";
+    }
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    QTest::keyClick(field, Qt::Key_Comma, Qt::ControlModifier);
+    const auto byKeys = open();
+    EXPECT_EQ(FocusIndicator::ringedWidget(), byKeys->tabs) << "a window the keys opened shows no ring";
+
+    QTest::mouseClick(byKeys->label, Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), byKeys->tabs);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
+    QTest::keyClick(byKeys->tabs, Qt::Key_Right);
+    EXPECT_EQ(byKeys->tabs->currentIndex(), 1);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), byKeys->tabs) << "the arrows moved the current tab without a ring";
+}
+
 // The ring around an alert's button reached with Tab is whole on every side: the row of
 // buttons it sits in does not cut it. An alert with one button rings it at the first Tab.
 TEST_F(AppLookTest, AtEveryPixelRatioTheRingAroundAnAlertsButtonIsWhole)
@@ -526,6 +577,8 @@ TEST_F(AppLookTest, ShortcutLettersAreUnderlinedWhileAltIsHeldAndInMenus)
         layout->addWidget(widget);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // With the mouse in use: the button that has the keys shows no ring to tell the two apart by.
+    QTest::mouseClick(&window, Qt::LeftButton);
 
     // A widget drawn with its letter underlined differs from the same one without a letter.
     const auto underlined = [](QWidget* withLetter, QWidget* without) {

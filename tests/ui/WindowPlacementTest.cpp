@@ -139,3 +139,58 @@ TEST_F(WindowPlacementTest, ARestoredFrameFitsTheScreenItOpensOnAndItsLeastSizeG
     EXPECT_EQ(fresh.size(), QSize(300, 200));
     EXPECT_LE((fresh.frameGeometry().center() - area.center()).manhattanLength(), 2);
 }
+
+// A window that grows or shrinks stays inside the area, away from the edges it lies against.
+TEST_F(WindowPlacementTest, AResizedFrameKeepsTheEdgesItLayAgainstAndStaysInside)
+{
+    const QRect area(0, 0, 1536, 834);
+    const struct {
+        const char* name;
+        QRect before;
+        QSize size;
+        QRect expected;
+    } cases[] = {
+        {"in the middle: grows right and down", {300, 200, 460, 440}, {600, 470}, {300, 200, 600, 470}},
+        {"in the bottom right corner: grows up and left", {1076, 394, 460, 440}, {600, 470}, {936, 364, 600, 470}},
+        {"in the corner: shrinks into it", {936, 364, 600, 470}, {460, 440}, {1076, 394, 460, 440}},
+        {"near the right edge: moves in only as far as it takes", {1000, 100, 460, 440}, {600, 470}, {936, 100, 600, 470}},
+        {"against the left edge: grows right", {0, 100, 460, 440}, {600, 470}, {0, 100, 600, 470}},
+        {"against the top edge: grows down", {500, 0, 460, 440}, {600, 470}, {500, 0, 600, 470}},
+        {"as wide as the area: keeps its left", {0, 100, 1536, 400}, {1536, 500}, {0, 100, 1536, 500}},
+        {"larger than the area: its top left in it", {1076, 394, 460, 440}, {1600, 900}, {0, 0, 1600, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect frame = WindowPlacement::resized(c.before, c.size, area);
+        EXPECT_EQ(frame, c.expected) << describe(frame).toStdString();
+    }
+}
+
+// A window sized by its content (Settings follows the tab shown), placed against the bottom
+// right corner of the available area: when its content grows, it grows up and to the left and
+// stays whole on the screen; when it shrinks, it stays in the corner.
+TEST_F(WindowPlacementTest, AWindowThatGrowsWithItsContentStaysInsideTheArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* content = new QWidget;
+    content->setFixedSize(460, 390);
+    layout->addWidget(content);
+    WindowPlacement::fitAndCentre(&window, QSize(640, 480));
+    showPlaced(window);
+    const QRect frame = window.frameGeometry();
+    window.move(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry().bottomRight() == area.bottomRight(); }));
+
+    for (const QSize size : {QSize(600, 420), QSize(460, 400), QSize(460, 160)}) {
+        content->setFixedSize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }));
+        QApplication::processEvents();
+        const QRect now = window.frameGeometry();
+        EXPECT_TRUE(area.contains(now)) << describe(now).toStdString() << " outside " << describe(area).toStdString();
+        EXPECT_EQ(now.bottomRight(), area.bottomRight()) << describe(now).toStdString();
+    }
+}
