@@ -4,7 +4,9 @@
 // painted, beside the page's reading alone on one thread (the packages' summaries and the
 // thumbnails decoded); and the longest lateness of a 2 ms GUI-thread timer meanwhile. Medians
 // of five rounds after one warm-up.
-// Targets: first paint within 100 ms, thumbnails within 1.5 x the plain read, no stall above 50 ms.
+// Targets: first paint within 100 ms, all ten thumbnails painted within 100 ms (the reading, now
+// of the summaries alone, takes a fraction of that, so a ratio to it no longer says what a person
+// waits for), no stall above 50 ms.
 #include "BenchStart.h"
 #include "backend/APIClient.h"
 #include "backend/RemindersManager.h"
