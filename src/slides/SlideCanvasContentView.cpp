@@ -417,7 +417,8 @@ void SlideCanvasContentView::letBlockGo()
 
 FocusRing::Outline SlideCanvasContentView::focusRingOutline() const
 {
-    return {QRectF(m_card->geometry()), m_config.cardCornerRadius};
+    // The card proper, inside the room of its shadow.
+    return {QRectF(m_card->cardRect().translated(m_card->pos())), m_config.cardCornerRadius};
 }
 
 void SlideCanvasContentView::takeKeysBack()
