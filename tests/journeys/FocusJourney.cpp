@@ -177,8 +177,9 @@ protected:
                 now = focusedControl(window);
                 return now.name == name && (role.isEmpty() || now.role == role);
             },
-            QStringLiteral("%1 to give the keys to the %2 \"%3\"; they are on the %4 \"%5\"")
-                .arg(key, role.isEmpty() ? QStringLiteral("control") : role, name, now.role, now.name),
+            QStringLiteral("%1 to give the keys to the %2 \"%3\"; they are on %4")
+                .arg(key, role.isEmpty() ? QStringLiteral("control") : role, name,
+                     now.isNull() ? QStringLiteral("no control") : QStringLiteral("the %1 \"%2\"").arg(now.role, now.name)),
             10);
         return now;
     }
@@ -649,6 +650,25 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
                         return true;
         return false;
     }, QStringLiteral("the favourite \"%1\" in the favourites strip").arg(card.name), 10);
+}
+
+// The library's Back, its cards and their hearts are stops of Tab, each ringed while it has
+// the keys.
+TEST_P(FocusJourney, TheLibrarysBackCardsAndHeartsAreRingedStopsOfTab)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Cards Talk"));
+    const QString window = QStringLiteral("Cards Talk");
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Stakes Blocks"), window, 60);
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Back"), window);
+    const Accessible back = keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Back"), window, 60);
+    expectRing(back, QStringLiteral("Shift+Tab"));
+    for (const QString& name : {QStringLiteral("False Choice"), QStringLiteral("Hidden Enemy")}) {
+        expectRing(keyOn(QStringLiteral("Tab"), QStringLiteral("push button"), name, window), QStringLiteral("Tab"));
+        expectRing(keyOn(QStringLiteral("Tab"), QStringLiteral("check box"), QStringLiteral("Favourite"), window),
+                   QStringLiteral("Tab from the card \"%1\"").arg(name));
+    }
 }
 
 // The slides sidebar scrolled down by the wheel: Tab through its controls shows each below the
