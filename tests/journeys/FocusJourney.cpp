@@ -236,7 +236,8 @@ protected:
         return qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
     }
 
-    // A control a person acts on; a scroll area, strip or pane is not one.
+    // A control a person acts on; a scroll area, strip or pane is not one. The slides editor's
+    // own places are: the slides list, the slide canvas and each block on it.
     static bool isControl(const Accessible& object)
     {
         static const QStringList roles{QStringLiteral("push button"), QStringLiteral("toggle button"),
@@ -244,7 +245,10 @@ protected:
                                        QStringLiteral("text"), QStringLiteral("combo box"),
                                        QStringLiteral("spin button"), QStringLiteral("slider"),
                                        QStringLiteral("page tab"), QStringLiteral("list")};
-        return roles.contains(object.role);
+        const bool editorPlace = object.role == QStringLiteral("filler")
+                                 && (object.name == QStringLiteral("Slides") || object.name == QStringLiteral("Slide canvas")
+                                     || object.name.endsWith(QStringLiteral(" block")));
+        return roles.contains(object.role) || editorPlace;
     }
 
     // Numbers the pictures of rings.
@@ -252,7 +256,8 @@ protected:
 };
 
 // In slides mode: from the canvas, Tab and Shift+Tab go from control to control with a ring
-// round each, passing the sidebar, the toolbar strip and the Director's rows by; Approve All
+// round each button, stopping at the slides list, the canvas and its blocks but passing the
+// toolbar strip and the Director's rows by; Approve All
 // in the Director chat hides itself and hands the focus on, and no ring shows.
 TEST_P(FocusJourney, TabStopsOnControlsAndAClickLeavesNoRing)
 {
