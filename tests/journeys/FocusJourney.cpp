@@ -539,7 +539,8 @@ TEST_P(FocusJourney, TheLibrarysBackArrowLeavesNoRing)
 // ringed round the selected slide; the arrows to a slide further down, brought into view clear
 // of the main-idea card; Return to the canvas, ringed round its card, and on to its first block;
 // Down to the next block, Return into its text, typing (letters the canvas takes as shortcuts
-// among them) that lands in the text; Escape out again, step by step, to the slides list. Then
+// among them) that lands in the text; Escape out again, step by step, to the slides list, Escape
+// in the toolbar on the way giving the keys back to the block last selected. Then
 // Ctrl+1 to the arc, Tab to a category, Return to its page with the keys on Back, ringed; Tab
 // to a card and its heart, each ringed; Space makes a favourite, and Back by the keyboard shows
 // it in the favourites with the keys on the category left.
@@ -617,8 +618,11 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
     EXPECT_EQ(blocks, 2) << "the slide's two blocks, and no block added by a letter typed";
     EXPECT_EQ(desktop().windowTitles().size(), windows) << "no window opened by a letter typed";
 
-    // Out again, a step at a time.
+    // Out again, a step at a time; the toolbar on the way gives the keys back to the block.
     expectRing(keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Body block"), window), QStringLiteral("Escape"));
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Text Style"), window, 12);
+    expectRing(keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Title block"), window),
+               QStringLiteral("Escape in the toolbar"));
     keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), window);
     keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slides"), window);
     desktop().key(QStringLiteral("ctrl+s"));
