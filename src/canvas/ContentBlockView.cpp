@@ -381,13 +381,12 @@ void ContentBlockView::startEditing(const QPoint& at)
         m_tableEditor->startEditing(m_tableEditor->mapFrom(this, at));
 }
 
-bool ContentBlockView::startEditingFromKeys()
+void ContentBlockView::startEditingFromKeys()
 {
     if (m_textEditor)
         m_textEditor->startEditingAtEnd();
     else if (m_tableEditor)
         m_tableEditor->startEditing(QPoint(0, 0));
-    return m_textEditor || m_tableEditor;
 }
 
 FocusRing::Outline ContentBlockView::focusRingOutline() const

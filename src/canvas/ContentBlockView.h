@@ -67,8 +67,8 @@ public:
     // text or table block: the caret lands where it was, so the next keys reach the block.
     void startEditing(const QPoint& at);
     // Return on the focused block: its text takes the keys with the caret at its end, a
-    // table's first cell takes them. False for a block with nothing to type into.
-    bool startEditingFromKeys();
+    // table's first cell takes them; an image has nothing to type into.
+    void startEditingFromKeys();
 
     FocusRing::Outline focusRingOutline() const override;
 

@@ -1,14 +1,13 @@
 #include "panels/ArcBlocksSidebarView.h"
 
 #include "panels/FavoritesManager.h"
-#include "panels/StoryBlocksCategoryView.h"
 #include "panels/StoryBlocksCategoryRow.h"
+#include "panels/StoryBlocksCategoryView.h"
 #include "panels/StoryBlocksInspectorListView.h"
 #include "ui/FocusIndicator.h"
 #include "ui/TabOrder.h"
 
 #include <QApplication>
-
 #include <QGraphicsDropShadowEffect>
 #include <QPointer>
 #include <QTimer>
