@@ -21,6 +21,21 @@ ContentBlockRules::Form ContentBlockRules::form(BlockType type, bool focused)
     return type == BlockType::table ? Form::tableEditing : Form::textEditing;
 }
 
+QString ContentBlockRules::styleName(BlockType type)
+{
+    switch (type.value()) {
+    case BlockType::h1: return QObject::tr("Title");
+    case BlockType::h2: return QObject::tr("Heading");
+    case BlockType::h3: return QObject::tr("Subheading");
+    case BlockType::body: return QObject::tr("Body");
+    case BlockType::quote: return QObject::tr("Emphasis");
+    case BlockType::presenterNotes: return QObject::tr("Presenter Notes");
+    case BlockType::image: return QObject::tr("Image");
+    case BlockType::table: return QObject::tr("Table");
+    }
+    return {};
+}
+
 ContentBlockRules::Arrangement ContentBlockRules::arrangement(const CanvasLayout& layout)
 {
     return layout.margins.trailing > 0 ? Arrangement::side : Arrangement::stacked;

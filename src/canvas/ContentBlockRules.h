@@ -20,6 +20,8 @@ public:
 
     // A focused text or table block is edited; everything else (an image always) is shown.
     static Form form(BlockType type, bool focused);
+    // The name a person knows a block's kind by ("Title", "Body", "Image"...).
+    static QString styleName(BlockType type);
     // Beside a control column when the canvas keeps a trailing margin for it, else stacked.
     static Arrangement arrangement(const CanvasLayout& layout);
     // Width of the block's content in its arrangement.

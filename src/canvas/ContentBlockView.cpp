@@ -12,6 +12,7 @@
 #include "platform/NamedColors.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
+#include "ui/TabOrder.h"
 #include "ui/WidgetEffect.h"
 
 #include <QDateTime>
@@ -161,6 +162,8 @@ ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, Can
     , m_config(config)
 {
     setObjectName(QStringLiteral("contentBlockView"));
+    // Tab reaches the block; a click is its host's, which edits the block at once.
+    setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -252,7 +255,8 @@ void ContentBlockView::applyFocusProgress(double progress)
     m_controlsOpacity->setOpacity(progress);
     // An opaque effect costs a redirection of every paint for nothing.
     m_controlsOpacity->setEnabled(progress < 1);
-    m_controls->setVisible(progress > 0);
+    // A focused block's controls are there from the start of their fade: Tab reaches them at once.
+    m_controls->setVisible(progress > 0 || m_focused);
     m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !m_focused);
     if (arrangement() == ContentBlockRules::Arrangement::stacked) {
         updateGeometry();
@@ -278,6 +282,7 @@ void ContentBlockView::refresh()
     const bool lookChanged =
         !m_lastInputs || !(m_lastInputs->layout == inputs.layout) || m_lastInputs->block.type() != inputs.block.type();
     m_lastInputs = std::move(inputs);
+    setAccessibleName(tr("%1 block").arg(ContentBlockRules::styleName(m_block.type())));
     // The display forms take no presses: a press on one is the row's, which keeps the mouse
     // (and a drag that follows) when the focus swaps the form for the editing one.
     if (const TableBlock* table = m_block.tableBlock()) {
@@ -331,6 +336,7 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
             connect(m_textEditor, &TextContentBlockEditingView::contentHeightChanged, this,
                     &ContentBlockView::contentResized);
             m_textEditor->show();
+            TabOrder::follow(this, {m_textEditor, m_controls});
         }
         m_textEditor->setBlock(*text);
         m_textEditor->setColors(ContentBlockRules::blockTextColor(*text, slide, theme),
@@ -351,6 +357,7 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
             connect(m_tableEditor, &TableContentBlockEditingView::contentHeightChanged, this,
                     &ContentBlockView::contentResized);
             m_tableEditor->show();
+            TabOrder::follow(this, {m_tableEditor, m_controls});
         }
         m_tableEditor->setBlock(*table);
         m_tableEditor->setColors(ContentBlockRules::tableColors(slide, theme));
@@ -372,6 +379,19 @@ void ContentBlockView::startEditing(const QPoint& at)
         m_textEditor->startEditing(m_textEditor->mapFrom(this, at));
     else if (m_tableEditor)
         m_tableEditor->startEditing(m_tableEditor->mapFrom(this, at));
+}
+
+void ContentBlockView::startEditingFromKeys()
+{
+    if (m_textEditor)
+        m_textEditor->startEditingAtEnd();
+    else if (m_tableEditor)
+        m_tableEditor->startEditing(QPoint(0, 0));
+}
+
+FocusRing::Outline ContentBlockView::focusRingOutline() const
+{
+    return {geometry().block, m_config.cardCornerRadius * 0.5};
 }
 
 void ContentBlockView::contentResized()

@@ -7,6 +7,7 @@
 #include "model/Slide.h"
 #include "ui/Motion.h"
 #include "theme/Theme.h"
+#include "ui/FocusRing.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -37,7 +38,10 @@ class WidgetEffect;
 // the layout, the focus or the theme change. Clicks on it are the host's (it focuses the
 // block and starts editing it at the click); presses on the controls stay with the controls. Moved blocks and images dropped
 // on it land before it (ContentBlockDropDelegate).
-class ContentBlockView : public QWidget {
+// The block is a stop of Tab, ringed round its tinted shape while it has the keys; its host
+// says what the keys do there. Its editor's field is none (Return or a click enters it), yet
+// Tab from inside it goes on to the block's controls.
+class ContentBlockView : public QWidget, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -62,6 +66,11 @@ public:
     // A click at `at` (in the view's coordinates) goes on into the editing form of a focused
     // text or table block: the caret lands where it was, so the next keys reach the block.
     void startEditing(const QPoint& at);
+    // Return on the focused block: its text takes the keys with the caret at its end, a
+    // table's first cell takes them; an image has nothing to type into.
+    void startEditingFromKeys();
+
+    FocusRing::Outline focusRingOutline() const override;
 
     ContentBlockRules::Form form() const;
     ContentBlockRules::Arrangement arrangement() const;

@@ -46,6 +46,8 @@ public:
 
     explicit TableCellField(QWidget* parent) : QTextEdit(parent)
     {
+        // No stop of Tab: the block is, and Return or a click enters a cell.
+        setFocusPolicy(Qt::ClickFocus);
         setAcceptRichText(false);
         setUndoRedoEnabled(false);
         setFrameShape(QFrame::NoFrame);

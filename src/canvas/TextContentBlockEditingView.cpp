@@ -55,6 +55,7 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
         placeholder(m_block.type), m_block.content, m_block.type, [this](bool wasEmpty) { handleBackspace(wasEmpty); },
         [this] { handleSubmit(); }, this);
     m_field->setObjectName(identity());
+    m_field->setFocusPolicy(Qt::ClickFocus);
     m_field->setFont(m_font);
     // Typing into a block that already has text continues it.
     m_field->moveCursor(QTextCursor::End);
@@ -187,6 +188,12 @@ void TextContentBlockEditingView::startEditing(const QPoint& at)
     m_field->setFocus(Qt::MouseFocusReason);
 }
 
+void TextContentBlockEditingView::startEditingAtEnd()
+{
+    m_field->moveCursor(QTextCursor::End);
+    m_field->setFocus(Qt::ShortcutFocusReason);
+}
+
 void TextContentBlockEditingView::handleTextChange(const QString& newText)
 {
     const QString oldText = m_editingText;
@@ -269,14 +276,14 @@ bool TextContentBlockEditingView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         handleFocusChange(event->type() == QEvent::FocusIn);
     // Escape ends the typing and leaves the block selected as a whole, for Copy and Cut of the
-    // block: the keyboard goes to the canvas around it.
+    // block: the keyboard goes to the block around it, which shows it has them.
     if (watched == m_field && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         QWidget* holder = parentWidget();
         while (holder && holder->focusPolicy() == Qt::NoFocus)
             holder = holder->parentWidget();
         if (holder)
-            holder->setFocus(Qt::OtherFocusReason);
+            holder->setFocus(Qt::ShortcutFocusReason);
         else
             m_field->clearFocus();
         return true;

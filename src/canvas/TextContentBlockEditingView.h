@@ -21,7 +21,8 @@ class SlideViewModel;
 // arrives because the block changed elsewhere (undo, redo) is shown, never written back, so
 // it records no undo step and keeps the redo history. A block added or removed by a key
 // press changes the slide on the next turn of the event loop, after the key's handler.
-// Escape hands the keyboard back to the canvas, the block still focused.
+// Escape hands the keyboard back to the block, still focused. The field is no stop of Tab: the
+// block is, and Return or a click enters the field.
 class TextContentBlockEditingView : public QWidget {
     Q_OBJECT
 
@@ -48,6 +49,8 @@ public:
     // Gives the field the keyboard with the caret at the text nearest `at` (in this view's
     // coordinates): past the end of a line, at its end.
     void startEditing(const QPoint& at);
+    // Gives the field the keyboard with the caret at the end of the text (Return on the block).
+    void startEditingAtEnd();
     // "textfield-", the block's id, "-", its alignment.
     QString identity() const;
 

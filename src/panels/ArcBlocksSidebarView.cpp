@@ -1,9 +1,13 @@
 #include "panels/ArcBlocksSidebarView.h"
 
 #include "panels/FavoritesManager.h"
+#include "panels/StoryBlocksCategoryRow.h"
 #include "panels/StoryBlocksCategoryView.h"
 #include "panels/StoryBlocksInspectorListView.h"
+#include "ui/FocusIndicator.h"
+#include "ui/TabOrder.h"
 
+#include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QPointer>
 #include <QTimer>
@@ -34,14 +38,15 @@ void ArcBlocksSidebarView::setSelectedStoryBlocksCategory(std::optional<StoryBlo
 
 void ArcBlocksSidebarView::showPage()
 {
-    if (m_page) {
-        layout()->removeWidget(m_page);
-        m_page->hide();
-        m_page->deleteLater();
-    }
+    QWidget* leaving = m_page;
+    // The keys stay in the library when the page going had them: a category opened from the
+    // keyboard gives them to its first control (Back), Back to the row of the category left.
+    const bool hadKeys = leaving && leaving->isAncestorOf(QApplication::focusWidget());
+    const std::optional<StoryBlockCategory> left = m_shown;
     const auto set = [this](std::optional<StoryBlockCategory> category) { setSelectedStoryBlocksCategory(category); };
+    StoryBlocksInspectorListView* list = nullptr;
     if (!m_selected) {
-        m_page = new StoryBlocksInspectorListView(m_viewModel, FavoritesManager::shared(), set, this);
+        m_page = list = new StoryBlocksInspectorListView(m_viewModel, FavoritesManager::shared(), set, this);
     } else {
         m_page = new StoryBlocksCategoryView(m_selected, m_viewModel, FavoritesManager::shared(), set, this);
         auto* shadow = new QGraphicsDropShadowEffect(m_page);
@@ -50,7 +55,28 @@ void ArcBlocksSidebarView::showPage()
         shadow->setOffset(0, 0);
         m_page->setGraphicsEffect(shadow);
     }
+    m_shown = m_selected;
     layout()->addWidget(m_page);
+    // Tab reaches the page where it shows, not after everything the window held before it.
+    TabOrder::follow(this, {m_page});
+    // Shown now, so that it can take the keys before the page going lets them go.
+    m_page->show();
+    if (hadKeys) {
+        QWidget* row = nullptr;
+        if (list && left)
+            for (StoryBlocksCategoryRow* candidate : list->rows())
+                if (candidate->category() == *left)
+                    row = candidate;
+        if (row)
+            row->setFocus(Qt::OtherFocusReason);
+        else
+            FocusIndicator::focusFirstControl(m_page);
+    }
+    if (leaving) {
+        layout()->removeWidget(leaving);
+        leaving->hide();
+        leaving->deleteLater();
+    }
 }
 
 } // namespace ovrin

@@ -11,7 +11,9 @@ namespace ovrin {
 class PresentationViewModel;
 
 // The left column of an editor window in arc mode: the story-block library's list page, or
-// the page of the category chosen there; either page is made afresh when shown.
+// the page of the category chosen there; either page is made afresh when shown, takes its
+// place in the order of Tab, and keeps the keys in the library when the page it replaces had
+// them (a category's page gives them to Back, the list to the row of the category left).
 class ArcBlocksSidebarView : public QWidget {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ private:
 
     PresentationViewModel& m_viewModel;
     std::optional<StoryBlockCategory> m_selected;
+    // The category of the page shown (none: the list page).
+    std::optional<StoryBlockCategory> m_shown;
     QWidget* m_page = nullptr;
 };
 

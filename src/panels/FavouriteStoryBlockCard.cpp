@@ -21,14 +21,12 @@ FavouriteStoryBlockCard::FavouriteStoryBlockCard(StoryBlock storyBlock, Presenta
     layout->setSpacing(8);
     auto* header = new QHBoxLayout;
     m_disc = new QWidget(this);
-    m_heart = new QWidget(this);
-    for (QWidget* slot : {m_disc, m_heart}) {
-        slot->setFixedSize(discSize, discSize);
-        slot->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    m_disc->setFixedSize(discSize, discSize);
+    m_disc->setAttribute(Qt::WA_TransparentForMouseEvents);
+    heartButton()->setFixedSize(discSize, discSize);
     header->addWidget(m_disc);
     header->addStretch(1);
-    header->addWidget(m_heart);
+    header->addWidget(heartButton());
     layout->addLayout(header);
     m_name = new QLabel(this->storyBlock().name, this);
     QFont font = m_name->font();
@@ -39,7 +37,6 @@ FavouriteStoryBlockCard::FavouriteStoryBlockCard(StoryBlock storyBlock, Presenta
     layout->addWidget(m_name);
 }
 
-QRect FavouriteStoryBlockCard::heartRect() const { return m_heart->geometry(); }
 
 void FavouriteStoryBlockCard::paintEvent(QPaintEvent*)
 {

@@ -14,7 +14,6 @@ public:
     FavouriteStoryBlockCard(StoryBlock storyBlock, PresentationViewModel& viewModel, FavoritesManager& favorites,
                             QWidget* parent = nullptr);
 
-    QRect heartRect() const override;
     QLabel* nameLabel() const { return m_name; }
 
     static constexpr int width = 180;
@@ -25,7 +24,6 @@ protected:
 
 private:
     QWidget* m_disc;
-    QWidget* m_heart;
     QLabel* m_name;
 };
 

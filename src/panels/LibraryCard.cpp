@@ -16,22 +16,70 @@
 
 namespace ovrin {
 
+namespace {
+
+// The heart's stop: a check box, checked for a favourite, ringed round its disc. The card paints
+// the heart and takes the mouse over it.
+class HeartButton : public QAbstractButton, public FocusRing::Shaped {
+public:
+    explicit HeartButton(QWidget* card) : QAbstractButton(card)
+    {
+        setObjectName(QStringLiteral("libraryCardHeart"));
+        setAccessibleName(QStringLiteral("Favourite"));
+        setCheckable(true);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    FocusRing::Outline focusRingOutline() const override
+    {
+        const QRectF disc(rect());
+        return {disc, disc.width() / 2};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
+
 LibraryCard::LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel, FavoritesManager& favorites, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_favorites(favorites)
     , m_storyBlock(std::move(storyBlock))
     , m_viewModel(viewModel)
     , m_heartTransition(new SymbolTransition(this))
+    , m_heartButton(new HeartButton(this))
 {
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(m_storyBlock.name);
+    // Sized by its layout as any widget is, not as a push button: as wide as its list gives,
+    // as high as its wrapped lines need.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // Tab reaches the card; a click adds its block and leaves the keys where they are.
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::clicked, this, &LibraryCard::tap);
     m_heartTransition->setSymbol(heartSymbol());
+    m_heartButton->setChecked(isFavorite());
+    connect(m_heartButton, &QAbstractButton::clicked, this, [this] {
+        // The favourites strip lets go of a card taken out of the favourites at once.
+        const QPointer<LibraryCard> self(this);
+        toggleHeart();
+        // A kind that cannot be a favourite stays unchecked.
+        if (self)
+            m_heartButton->setChecked(isFavorite());
+    });
     // A change of the favourites replaces the heart's symbol, animated once the card is on screen.
     connect(&m_favorites, &FavoritesManager::changed, this, [this] {
         m_heartTransition->setSymbol(heartSymbol());
+        m_heartButton->setChecked(isFavorite());
         update();
     });
 }
+
+FocusRing::Outline LibraryCard::focusRingOutline() const { return {QRectF(rect()), cornerRadius}; }
+
+QRect LibraryCard::heartRect() const { return m_heartButton->geometry(); }
 
 QString LibraryCard::heartSymbol() const { return isFavorite() ? QStringLiteral("heart.fill") : QStringLiteral("heart"); }
 

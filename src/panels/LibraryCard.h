@@ -1,9 +1,10 @@
 #pragma once
 
 #include "model/StoryBlock.h"
+#include "ui/FocusRing.h"
 
+#include <QAbstractButton>
 #include <QPointer>
-#include <QWidget>
 
 #include <optional>
 
@@ -18,10 +19,15 @@ class SymbolTransition;
 // distance drags the kind to the arc board (a new payload with new ids per drag), and a
 // click on its heart toggles the favourite and does nothing else. The heart follows the
 // favourites at once.
-class LibraryCard : public QWidget {
+// From the keyboard the card and its heart are two stops of Tab, each pressed by Space or
+// Return: the card adds its block, the heart (a check box that is checked for a favourite)
+// toggles the favourite. Each wears the window's ring round its own shape.
+class LibraryCard : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 public:
     LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel, FavoritesManager& favorites, QWidget* parent = nullptr);
+
+    FocusRing::Outline focusRingOutline() const override;
 
     const StoryBlock& storyBlock() const { return m_storyBlock; }
     // None for a custom block.
@@ -29,7 +35,10 @@ public:
     bool isFavorite() const;
     QColor categoryColor() const;
     // Where the heart is; a click there is the heart's alone.
-    virtual QRect heartRect() const = 0;
+    QRect heartRect() const;
+    // The heart's place in the card's layout and its stop of Tab: the card paints the heart
+    // there and takes the mouse over it.
+    QAbstractButton* heartButton() const { return m_heartButton; }
     // "heart.fill" for a favourite, "heart" otherwise.
     QString heartSymbol() const;
     // The heart's symbol, replaced with an animation when the favourites change.
@@ -66,6 +75,7 @@ private:
     bool m_pressedOnHeart = false;
     bool m_dragged = false;
     SymbolTransition* m_heartTransition;
+    QAbstractButton* m_heartButton;
 };
 
 } // namespace ovrin

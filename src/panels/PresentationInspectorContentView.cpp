@@ -15,10 +15,16 @@
 #include "ui/SoftScrollView.h"
 #include "ui/VanishEffect.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -33,9 +39,8 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
 {
     setObjectName(QStringLiteral("slidesSidebar"));
     setAccessibleName(QStringLiteral("Slides"));
-    // A click on a thumbnail gives it the keys (arrows, Delete, copy and paste); Tab passes it
-    // by, for it draws no ring and its controls are stops of their own.
-    setFocusPolicy(Qt::ClickFocus);
+    // The slides list: a stop of Tab, and the keys' at a click on a thumbnail.
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
     m_scroll = new QScrollArea(this);
@@ -54,6 +59,11 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
     column->addWidget(m_containers);
     column->addStretch(1);
     m_scroll->setWidget(m_column);
+    // The ring round the selected slide moves as the list scrolls and settles; a wheel turned
+    // by the person leaves the list where they put it.
+    m_column->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FocusRing::outlineChanged(this); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
@@ -74,6 +84,16 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
         if (!document || *document != m_viewModel.documentId() || !slide)
             return;
         m_viewModel.deleteSlide(*slide);
+    });
+    NotificationCenter::shared().observe(Notifications::keysToSlidesList, this, [this](const QVariantMap& userInfo) {
+        const std::optional<QUuid> document = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
+        if (document && *document == m_viewModel.documentId() && isVisible())
+            setFocus(Qt::ShortcutFocusReason);
+    });
+    // A control of the list that takes the keys from the keyboard comes out from under the card.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && m_column->isAncestorOf(now) && QApplication::mouseButtons() == Qt::NoButton)
+            reveal(QRect(now->mapTo(m_column, QPoint(0, 0)), now->size()));
     });
     refresh();
 }
@@ -181,6 +201,7 @@ void PresentationInspectorContentView::refresh()
     m_card->setMainIdea(idea.isEmpty() ? QString::fromLatin1(emptyMainIdeaText) : idea);
     placeCard();
     applySelectedOverflow();
+    FocusRing::outlineChanged(this);
 }
 
 void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView* container, const StoryBlock& block,
@@ -236,12 +257,24 @@ void PresentationInspectorContentView::resizeEvent(QResizeEvent* event)
 
 void PresentationInspectorContentView::keyPressEvent(QKeyEvent* event)
 {
+    // A key a control of the list left alone (an arrow on a block's button) is not the list's.
+    if (const QWidget* focus = QApplication::focusWidget(); focus && focus != this && isAncestorOf(focus)) {
+        event->ignore();
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Up:
         m_viewModel.selectPreviousSlide();
+        revealSelected();
         break;
     case Qt::Key_Down:
         m_viewModel.selectNextSlide();
+        revealSelected();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NotificationCenter::shared().post(Notifications::keysToSlideCanvas,
+                                          {{Notifications::documentIdKey, QVariant::fromValue(m_viewModel.documentId())}});
         break;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
@@ -250,9 +283,83 @@ void PresentationInspectorContentView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    // Every key is the sidebar's while it has focus; shortcuts were offered to the window
-    // before this (their override event is left alone) and Tab never arrives here.
+    // Every key is the list's while it has focus; shortcuts were offered to the window before
+    // this (their override event is left alone) and Tab never arrives here.
     event->accept();
+}
+
+void PresentationInspectorContentView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Taken by the keyboard, the list shows the slide it is on; a click or the window coming
+    // back leaves it where it is.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        revealSelected();
+}
+
+FocusRing::Outline PresentationInspectorContentView::focusRingOutline() const
+{
+    const QRectF view(clearOfCard());
+    if (const SlidePreviewView* shown = thumbnail(m_viewModel.selectedSlide().id); shown && shown->isVisibleTo(this)) {
+        const QRect picture = shown->pictureRect();
+        return {QRectF(QRect(shown->mapTo(this, picture.topLeft()), picture.size())), SlidePreviewView::cornerRadius, view};
+    }
+    if (const std::optional<StoryBlock> block = selectedStoryBlock())
+        if (const StoryBlockContainterView* holder = container(block->id)) {
+            const QWidget* title = holder->titleButton();
+            return {QRectF(QRect(title->mapTo(this, QPoint(0, 0)), title->size())), 4, view};
+        }
+    return {};
+}
+
+QRect PresentationInspectorContentView::clearOfCard() const
+{
+    const QWidget* viewport = m_scroll->viewport();
+    QRect clear(viewport->mapTo(this, QPoint(0, 0)), viewport->size());
+    clear.setTop(std::max(clear.top(), int(std::ceil(m_card->y() + m_card->panelRect().bottom()))));
+    return clear;
+}
+
+void PresentationInspectorContentView::reveal(const QRect& part)
+{
+    // The room between the card and the list's foot, as far from each as the first block lies
+    // below the card.
+    const QWidget* viewport = m_scroll->viewport();
+    const QRect clear = clearOfCard().translated(-viewport->mapTo(this, QPoint(0, 0)));
+    const int top = clear.top() + listTopGap;
+    const int bottom = clear.bottom() - listTopGap;
+    const QRect shown(m_column->mapTo(viewport, part.topLeft()), part.size());
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (shown.top() < top)
+        bar->setValue(bar->value() + shown.top() - top);
+    else if (shown.bottom() > bottom)
+        bar->setValue(bar->value() + std::min(shown.bottom() - bottom, shown.top() - top));
+}
+
+void PresentationInspectorContentView::revealSelected()
+{
+    m_followedSlide = m_viewModel.selectedSlide().id;
+    const SlidePreviewView* shown = thumbnail(*m_followedSlide);
+    if (shown && shown->isVisibleTo(this))
+        reveal(QRect(shown->mapTo(m_column, QPoint(0, 0)), shown->size()));
+    else if (const std::optional<StoryBlock> block = selectedStoryBlock())
+        if (const StoryBlockContainterView* holder = container(block->id))
+            reveal(QRect(holder->mapTo(m_column, QPoint(0, 0)), holder->titleButton()->size()));
+}
+
+bool PresentationInspectorContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_column && event->type() == QEvent::Resize) {
+        // The slide the keys selected stays in view as the blocks around it open and close,
+        // until another is selected or the person scrolls.
+        if (hasFocus() && m_followedSlide == m_viewModel.selectedSlide().id)
+            revealSelected();
+        FocusRing::outlineChanged(this);
+    }
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel)
+        m_followedSlide.reset();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool PresentationInspectorContentView::copySelectedSlide()

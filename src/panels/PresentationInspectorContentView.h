@@ -2,6 +2,7 @@
 
 #include "app/EditCommands.h"
 #include "model/StoryBlock.h"
+#include "ui/FocusRing.h"
 
 #include <QHash>
 #include <QSet>
@@ -22,11 +23,17 @@ class StoryBlockContainterView;
 
 // The left sidebar of an editor window in slides mode: every story block in arc order in its
 // container with its slide thumbnails, under a card with the main idea of the block that
-// holds the selected slide. While focused it selects slides with the arrow keys, deletes the
-// selected one with Backspace or Delete, and copies, cuts and pastes slides; it carries out
-// the deletions the slide canvas of its own presentation announces. It changes the
-// presentation only through the view model, and never scrolls by itself.
-class PresentationInspectorContentView : public QWidget, public EditCommands {
+// holds the selected slide. It carries out the deletions the slide canvas of its own
+// presentation announces, and changes the presentation only through the view model.
+//
+// The thumbnails are one stop of Tab, the slides list, as a list is: the sidebar itself takes
+// the keys and shows them with the window's ring round the selected slide. Then the arrow keys
+// select slides, Backspace or Delete deletes the selected one, Copy, Cut and Paste take slides,
+// and Return hands the keys to the slide canvas (Escape there hands them back). The list
+// scrolls by itself only to show what the keyboard reaches: the slide the arrows selected, the
+// selected slide when the list takes the keys, and a control of the list taking them; each
+// comes to lie clear of the main-idea card, which covers the top of the list.
+class PresentationInspectorContentView : public QWidget, public EditCommands, public FocusRing::Shaped {
     Q_OBJECT
 public:
     PresentationInspectorContentView(QSet<QUuid> collapsedBlockIds, double mainIdeaCardHeight, QString shownSlidesTutorialKey,
@@ -61,6 +68,12 @@ public:
     // Paste is offered only while the clipboard holds slides.
     bool canPaste() const override;
 
+    // The selected slide's thumbnail (its block's title while the block is collapsed), seen
+    // only in the part of the list the card leaves.
+    FocusRing::Outline focusRingOutline() const override;
+    // The part of the list's viewport the card leaves clear, in the sidebar's coordinates.
+    QRect clearOfCard() const;
+
     // What the commands do: Copy puts the selected slide on the clipboard and tells whether
     // it did; Cut also deletes it unless it is the presentation's only slide; Paste inserts
     // the clipboard's slides after the selected slide, one undo step each.
@@ -76,9 +89,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Scrolls the list so that `part` (in the list content's coordinates) lies clear of the card.
+    void reveal(const QRect& part);
+    void revealSelected();
     void refresh();
     void updateThumbnails(StoryBlockContainterView* container, const StoryBlock& block, const QUuid& selectedSlideId);
     void applySelectedOverflow();
@@ -94,6 +112,8 @@ private:
     InspectorMainIdeaCard* m_card;
     QHash<QUuid, bool> m_slideOverflow;
     std::optional<QUuid> m_overflowAppliedFor;
+    // The slide the keys selected, kept in view while it stays selected.
+    std::optional<QUuid> m_followedSlide;
 };
 
 } // namespace ovrin

@@ -77,9 +77,8 @@ StoryBlockCardView::StoryBlockCardView(StoryBlock storyBlock, PresentationViewMo
     column->addWidget(m_rhetoric);
     header->addLayout(column);
     header->addStretch(1);
-    m_heart = squareSlot(discSize, this);
-    m_heart->setAccessibleName(QStringLiteral("Favourite"));
-    header->addWidget(m_heart);
+    heartButton()->setFixedSize(discSize, discSize);
+    header->addWidget(heartButton());
     layout->addLayout(header);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -95,7 +94,6 @@ StoryBlockCardView::StoryBlockCardView(StoryBlock storyBlock, PresentationViewMo
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QRect StoryBlockCardView::heartRect() const { return m_heart->geometry(); }
 
 void StoryBlockCardView::paintEvent(QPaintEvent*)
 {

@@ -16,7 +16,6 @@ public:
     StoryBlockCardView(StoryBlock storyBlock, PresentationViewModel& viewModel, FavoritesManager& favorites,
                        QWidget* parent = nullptr);
 
-    QRect heartRect() const override;
     QLabel* nameLabel() const { return m_name; }
     QLabel* rhetoricLabel() const { return m_rhetoric; }
     QLabel* descriptionLabel() const { return m_description; }
@@ -37,7 +36,6 @@ protected:
 
 private:
     QWidget* m_disc;
-    QWidget* m_heart;
     QLabel* m_name;
     QLabel* m_rhetoric;
     QLabel* m_description;

@@ -4,6 +4,7 @@
 #include "panels/FavoritesManager.h"
 #include "panels/StoryBlockCardView.h"
 #include "platform/Icons.h"
+#include "ui/ButtonStyles.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SoftScrollView.h"
 
@@ -23,8 +24,6 @@ QLabel* label(const QString& text, double size, QFont::Weight weight, const QCol
     font.setPixelSize(int(size));
     font.setWeight(weight);
     made->setFont(font);
-    // Inside the borderless back button the button's style sheet reaches the labels too, so
-    // their colour is given the same way.
     if (colour.isValid())
         made->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
     made->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -111,9 +110,9 @@ StoryBlocksCategoryView::StoryBlocksCategoryView(std::optional<StoryBlockCategor
     auto* back = new QPushButton(this);
     back->setObjectName(QStringLiteral("categoryBack"));
     back->setAccessibleName(QStringLiteral("Back"));
-    back->setFlat(true);
+    // Plain: no bezel, and the window's ring round it when the keys are on it.
+    ButtonStyles::apply(back, ButtonStyles::Kind::plain);
     back->setCursor(Qt::PointingHandCursor);
-    back->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     auto* row = new QHBoxLayout(back);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);

@@ -12,6 +12,8 @@
 #include "editor/ClipboardRecords.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
 #include "slides/DropZoneView.h"
 #include "model/ContentBlockTransferable.h"
 #include "ui/DragRunner.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
@@ -109,10 +112,12 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     header->addWidget(m_label, 0, Qt::AlignVCenter);
     column->addWidget(m_header);
 
+    // The canvas takes the keys, not its scroll area: the arrows are the canvas's own.
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Slide canvas"));
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("slideContentScroll"));
-    m_scroll->setFocusPolicy(Qt::ClickFocus);
-    m_scroll->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     SoftScrollView::applyLook(m_scroll, {.verticalBar = true, .transparent = true});
     auto* inner = new QWidget;
@@ -158,6 +163,13 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_card, 0, Qt::AlignCenter);
     m_content->hide();
+    // The canvas's ring runs round the card.
+    m_card->installEventFilter(this);
+    NotificationCenter::shared().observe(Notifications::keysToSlideCanvas, this, [this](const QVariantMap& userInfo) {
+        const auto document = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
+        if (document && *document == m_presentationViewModel.documentId() && isVisible())
+            setFocus(Qt::ShortcutFocusReason);
+    });
 
     connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this, &SlideCanvasContentView::refresh);
     connect(&m_presentationViewModel, &PresentationViewModel::selectedSlideIndexChanged, this, &SlideCanvasContentView::refresh);
@@ -303,7 +315,21 @@ void SlideCanvasContentView::setShowLastBlockDropZone(bool shown)
 
 bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_card) {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            FocusRing::outlineChanged(this);
+        return QWidget::eventFilter(watched, event);
+    }
     auto* view = qobject_cast<ContentBlockView*>(watched);
+    // A block the keys reach is selected.
+    if (view && event->type() == QEvent::FocusIn) {
+        if (m_viewModel.focusedContentBlockId() != view->contentBlock().id())
+            m_viewModel.focusBlock(view->contentBlock().id(), &m_presentationViewModel);
+        return QWidget::eventFilter(watched, event);
+    }
+    // Deleting the block deletes `view`: handled, the key goes no further.
+    if (view && event->type() == QEvent::KeyPress && blockKeyPressed(view, static_cast<QKeyEvent*>(event)))
+        return true;
     if (view && event->type() == QEvent::MouseMove && m_pressAt) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if ((move->buttons() & Qt::LeftButton)
@@ -317,7 +343,7 @@ bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
         m_pressAt.reset();
     if (event->type() != QEvent::MouseButtonPress)
         return QWidget::eventFilter(watched, event);
-    m_scroll->setFocus(Qt::MouseFocusReason);
+    setFocus(Qt::MouseFocusReason);
     if (view) {
         const auto* press = static_cast<QMouseEvent*>(event);
         m_pressAt = press->globalPosition().toPoint();
@@ -376,12 +402,123 @@ void SlideCanvasContentView::handleBackgroundTap()
         m_slide.set(slide);
         return;
     }
+    letBlockGo();
+}
+
+void SlideCanvasContentView::letBlockGo()
+{
     const std::optional<QUuid> newlyCreated = m_viewModel.newlyCreatedBlockId();
     m_viewModel.setFocusedContentBlockId(std::nullopt);
     m_viewModel.setNewlyCreatedBlockId(std::nullopt);
     m_viewModel.setTextFieldFocusedBlockId(std::nullopt);
     m_presentationViewModel.setFocusedContentBlockId(std::nullopt);
     discardEmptyTrailingBlock(newlyCreated);
+}
+
+FocusRing::Outline SlideCanvasContentView::focusRingOutline() const
+{
+    // The card proper, inside the room of its shadow.
+    return {QRectF(m_card->cardRect().translated(m_card->pos())), m_config.cardCornerRadius};
+}
+
+void SlideCanvasContentView::takeKeysBack()
+{
+    if (const std::optional<QUuid>& selected = m_viewModel.focusedContentBlockId(); selected && row(*selected))
+        giveKeysTo(*selected);
+    else
+        setFocus(Qt::ShortcutFocusReason);
+}
+
+void SlideCanvasContentView::giveKeysTo(const QUuid& blockId)
+{
+    if (ContentBlockView* view = row(blockId))
+        view->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool SlideCanvasContentView::blockKeyPressed(ContentBlockView* view, QKeyEvent* event)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != view) {
+        // A key the block's editor left alone: Escape in a table's cell comes back to the block.
+        if (event->key() == Qt::Key_Escape && view->isAncestorOf(focus)) {
+            view->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        return false;
+    }
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const QUuid id = view->contentBlock().id();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        view->startEditingFromKeys();
+        return true;
+    case Qt::Key_Escape:
+        // The canvas first, so that no block takes the keys from one that goes with the letting go.
+        setFocus(Qt::ShortcutFocusReason);
+        letBlockGo();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const QList<QUuid>& ids = m_rows->ids();
+        const qsizetype next = ids.indexOf(id) + (event->key() == Qt::Key_Up ? -1 : 1);
+        if (next >= 0 && next < ids.size())
+            giveKeysTo(ids[next]);
+        return true;
+    }
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: {
+        // The block that takes this one's place takes the keys (KeyedWidgetList).
+        if (m_viewModel.focusedContentBlockId() != id)
+            m_viewModel.focusBlock(id, &m_presentationViewModel);
+        Slide slide = m_slide.get();
+        m_viewModel.deleteFocusedBlock(slide);
+        m_slide.set(slide);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void SlideCanvasContentView::keyPressEvent(QKeyEvent* event)
+{
+    // Keys a block or its editor left alone are not the canvas's.
+    const QWidget* focus = QApplication::focusWidget();
+    if ((focus && focus != this && isAncestorOf(focus)) || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QList<QUuid>& ids = m_rows->ids();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ids.isEmpty()) {
+            // An empty slide: a text block to type into, as a click on the empty canvas starts.
+            handleBackgroundTap();
+        } else {
+            const std::optional<QUuid>& selected = m_viewModel.focusedContentBlockId();
+            giveKeysTo(selected && ids.contains(*selected) ? *selected : ids.first());
+        }
+        break;
+    case Qt::Key_Down:
+        if (!ids.isEmpty())
+            giveKeysTo(ids.first());
+        break;
+    case Qt::Key_Up:
+        if (!ids.isEmpty())
+            giveKeysTo(ids.last());
+        break;
+    case Qt::Key_Escape:
+        NotificationCenter::shared().post(Notifications::keysToSlidesList,
+                                          {{Notifications::documentIdKey, QVariant::fromValue(m_presentationViewModel.documentId())}});
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }
 
 void SlideCanvasContentView::discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated)

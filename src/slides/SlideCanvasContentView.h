@@ -5,6 +5,7 @@
 #include "editor/Binding.h"
 #include "editor/CanvasLayout.h"
 #include "model/Slide.h"
+#include "ui/FocusRing.h"
 
 #include <QColor>
 #include <QPointer>
@@ -32,9 +33,18 @@ class SlideViewModel;
 // number, a scroll area with one ContentBlockView per block (kept by id and updated in
 // place, so focus and caret survive every write of the slide) and a drop area after the
 // last block. A click on a row focuses its block and edits it from the click on; a click no
-// row takes focuses or adds a block, or clears the focus. The scroll
-// area answers Copy, Cut and Paste of whole blocks while it holds the keyboard focus.
-class SlideCanvasContentView : public QWidget, public EditCommands {
+// row takes focuses or adds a block, or clears the focus. The canvas answers Copy, Cut and
+// Paste of whole blocks while it or a block holds the keyboard focus.
+//
+// From the keyboard the canvas is three places, each a step further in: the canvas itself (a
+// stop of Tab, ringed round the card), a block (each a stop of Tab, selected as it takes the
+// keys, ringed round its shape) and the block's text. Return goes a step in: from the canvas
+// to the selected block, else the first (on an empty slide it starts a text block, as a click
+// does), from a block into its text or table. Escape comes a step out: from the text to its
+// block, from a block to the canvas (the block let go of), and from the canvas to the slides
+// list. On the canvas Down takes the first block and Up the last; on a block they go to the
+// block above or below, and Backspace or Delete deletes it, its neighbour taking the keys.
+class SlideCanvasContentView : public QWidget, public EditCommands, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -66,6 +76,11 @@ public:
 
     // A click on empty space of the scroll area.
     void handleBackgroundTap();
+    // The keys come back from outside the canvas (Escape in its toolbar): to the selected
+    // block, else to the canvas.
+    void takeKeysBack();
+
+    FocusRing::Outline focusRingOutline() const override;
 
     void copy() override;
     void cut() override;
@@ -76,8 +91,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The keys pressed on a block that holds them: false for those the block leaves alone.
+    bool blockKeyPressed(ContentBlockView* view, QKeyEvent* event);
+    // Gives the keys to the block's row, from the keyboard.
+    void giveKeysTo(const QUuid& blockId);
+    // Lets the selected block go, as a click beside the blocks does.
+    void letBlockGo();
     void setShowLastBlockDropZone(bool shown);
     void discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated);
     void applyDragging();

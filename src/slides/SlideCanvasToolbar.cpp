@@ -9,6 +9,7 @@
 #include "slides/ImageBlockToolbar.h"
 #include "slides/TableBlockToolbar.h"
 #include "slides/TextBlockToolbar.h"
+#include "ui/TabOrder.h"
 
 #include <QHBoxLayout>
 
@@ -81,6 +82,8 @@ void SlideCanvasToolbar::choose()
     case Kind::table: m_toolbar = new TableBlockToolbar(m_environment, row()); break;
     }
     static_cast<QHBoxLayout*>(row()->layout())->insertWidget(0, m_toolbar, 0, Qt::AlignVCenter);
+    // Tab reaches the new toolbar where it shows, before the canvas, not after the window's rest.
+    TabOrder::follow(row(), {m_toolbar});
     m_toolbar->show();
 }
 

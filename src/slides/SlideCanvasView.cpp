@@ -15,8 +15,10 @@
 #include "slides/SlideToolbar.h"
 #include "ui/LoadingSheet.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -131,6 +133,16 @@ bool SlideCanvasView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress && (watched == m_canvas || watched == m_content))
         clearFocus();
     return QWidget::eventFilter(watched, event);
+}
+
+void SlideCanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && m_toolbar->isAncestorOf(QApplication::focusWidget())) {
+        m_content->takeKeysBack();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QCoro::Task<> SlideCanvasView::confirmDeleteSlide()

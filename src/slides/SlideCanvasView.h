@@ -24,7 +24,8 @@ class SlideViewModel;
 // The middle of an editor window in slides mode: the selected slide on the canvas frame with
 // the slides toolbar above it. It owns the slide view model of this visit, carries out the
 // insert and jumpstart commands posted for its own presentation, confirms slide deletion,
-// shows the slides tip once per user and runs the Director's slide generation.
+// shows the slides tip once per user and runs the Director's slide generation. Escape in the
+// toolbar gives the keys back to the canvas, to the selected block if there is one.
 class SlideCanvasView : public QWidget {
     Q_OBJECT
 
@@ -57,6 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "slides/TextBlockToolbar.h"
 
+#include "canvas/ContentBlockRules.h"
 #include "editor/SlideViewModel.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedColors.h"
@@ -64,7 +65,7 @@ TextBlockToolbar::TextBlockToolbar(const ToolbarEnvironment& environment, QWidge
 QString TextBlockToolbar::currentStyleName() const
 {
     const std::optional<ContentBlock> block = environment().focusedBlock();
-    return block ? TextStyleRow::styleName(block->type()) : tr("Style");
+    return block ? ContentBlockRules::styleName(block->type()) : tr("Style");
 }
 
 QColor TextBlockToolbar::currentTextColor() const

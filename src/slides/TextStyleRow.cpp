@@ -1,5 +1,6 @@
 #include "slides/TextStyleRow.h"
 
+#include "canvas/ContentBlockRules.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/VariableFont.h"
@@ -13,27 +14,12 @@ namespace ovrin {
 TextStyleRow::TextStyleRow(BlockType type, QWidget* parent) : QAbstractButton(parent), m_type(type)
 {
     setObjectName(QStringLiteral("textStyleRow"));
-    setText(styleName(type));
-    setAccessibleName(styleName(type));
+    setText(ContentBlockRules::styleName(type));
+    setAccessibleName(ContentBlockRules::styleName(type));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-QString TextStyleRow::styleName(BlockType type)
-{
-    switch (type.value()) {
-    case BlockType::h1: return tr("Title");
-    case BlockType::h2: return tr("Heading");
-    case BlockType::h3: return tr("Subheading");
-    case BlockType::body: return tr("Body");
-    case BlockType::quote: return tr("Emphasis");
-    case BlockType::presenterNotes: return tr("Presenter Notes");
-    case BlockType::image: return tr("Image");
-    case BlockType::table: return tr("Table");
-    }
-    return {};
 }
 
 QColor TextStyleRow::labelColor() const

@@ -20,9 +20,6 @@ public:
     bool isHovering() const { return m_hovering; }
     QColor labelColor() const;
 
-    // The style names of the toolbar ("Title", "Emphasis", ...).
-    static QString styleName(BlockType type);
-
     QSize sizeHint() const override;
 
     static constexpr int checkmarkWidth = 34;

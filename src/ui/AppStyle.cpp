@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -551,6 +552,9 @@ bool AppStyle::drawsOwnFocus(const QWidget* widget)
 {
     if (!widget || widget->property("drawsOwnFocus").toBool())
         return true;
+    // A menu bar shows the keys on its highlighted title.
+    if (qobject_cast<const QMenuBar*>(widget))
+        return true;
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
         || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget)
         || qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget)
@@ -580,11 +584,13 @@ FocusRing::Outline AppStyle::focusOutline(const QWidget* control)
         const QModelIndex current = view->currentIndex();
         const QRect cell = current.isValid() ? view->visualRect(current).translated(view->viewport()->pos()) : QRect();
         if (!cell.isEmpty()) {
+            // The row shows in the list's viewport alone.
+            const QRectF shown(view->viewport()->geometry());
             if (isCalendarGrid(control))
-                return {calendarDayPill(cell), calendarDayPillRadius};
+                return {calendarDayPill(cell), calendarDayPillRadius, shown};
             if (qobject_cast<const QListView*>(control))
-                return {listRowPill(cell), listRowPillRadius};
-            return {QRectF(cell)};
+                return {listRowPill(cell), listRowPillRadius, shown};
+            return {QRectF(cell), 4, shown};
         }
     }
     if (const auto* bar = qobject_cast<const QTabBar*>(control); bar && bar->currentIndex() >= 0)

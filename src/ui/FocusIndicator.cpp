@@ -4,7 +4,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QWidget>
 
@@ -97,8 +99,12 @@ bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusIn:
         // Qt marks the window before the focus arrives when Tab or a shortcut moved it.
-        if (auto* widget = qobject_cast<QWidget*>(watched))
+        if (auto* widget = qobject_cast<QWidget*>(watched)) {
             follow(widget);
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                bringIntoView(widget);
+        }
         break;
     case QEvent::KeyRelease:
         // Tab that finds no other control (an alert's one button) leaves the focus where it was,
@@ -135,8 +141,23 @@ void FocusIndicator::follow(QWidget* widget)
     m_ring.setControl(ringed ? widget : nullptr);
 }
 
+void FocusIndicator::bringIntoView(QWidget* widget)
+{
+    // A control pressed with the mouse stays where it is, so the release lands on it; one the
+    // focus comes back to (its window active again, a menu closed) stays where it was left.
+    if (QApplication::mouseButtons() != Qt::NoButton || widget->isWindow())
+        return;
+    for (QWidget* holder = widget->parentWidget(); holder && !holder->isWindow(); holder = holder->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(holder); area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget);
+}
+
 void FocusIndicator::focusFirstControl(QWidget* view)
 {
+    if ((view->focusPolicy() & Qt::TabFocus) && view->isEnabled() && !view->isWindow() && !view->focusProxy()) {
+        view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     for (QWidget* next = view->nextInFocusChain(); next != view; next = next->nextInFocusChain()) {
         if (view->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isEnabled()
             && next->isVisibleTo(view)) {

@@ -16,7 +16,9 @@ namespace ovrin {
 // tab bar or list that has the keys, or the keys opened it (the last thing the person did was
 // on the keyboard), and until a press of the mouse: focus that moves for any other reason (a
 // clicked button hiding itself, a window the mouse opened) shows no ring. Containers (scroll
-// areas, plain strips) are never ringed.
+// areas, plain strips) are never ringed. A control that takes the keys while no mouse button is
+// down is scrolled into view in every scroll area holding it (Qt does so only for Tab within the
+// area), unless the keys only come back to it (its window active again, a menu closed).
 class FocusIndicator : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +32,9 @@ public:
     static bool showsKeyboardFocus(const QWidget* widget);
 
     // Gives the keys to the first control of `view` in the tab order that is enabled and
-    // visible in it (a step's field, a welcome's Start). In a window not yet active it becomes
-    // the control the window gives the keys to.
+    // visible in it (a step's field, a welcome's Start), `view` itself when Tab stops there
+    // (a row of a list). In a window not yet active it becomes the control the window gives
+    // the keys to.
     static void focusFirstControl(QWidget* view);
 
 protected:
@@ -40,6 +43,7 @@ protected:
 private:
     explicit FocusIndicator(QObject* parent);
     void follow(QWidget* widget);
+    static void bringIntoView(QWidget* widget);
 
     FocusRing m_ring;
     // Whether the person's last input was a key (not a press of the mouse).

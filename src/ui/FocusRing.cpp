@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -80,6 +81,13 @@ private:
 
 namespace {
 
+// What outlineChanged() sends to the control.
+QEvent::Type outlineChangeEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 // The viewport of a scroll area: what shows of the content it holds.
 bool isViewport(const QWidget* widget)
 {
@@ -112,9 +120,10 @@ std::optional<Placed> placed(const QWidget* control, const QWidget* window)
     for (const QWidget* holder = control->parentWidget(); holder && holder != window; holder = holder->parentWidget())
         if (isViewport(holder))
             room &= rectIn(window, holder);
-    const QRectF shape = outline.rect.translated(control->mapTo(window, QPoint(0, 0)));
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(control)) {
-        const QRect shown = rectIn(window, view->viewport());
+    const QPoint origin = control->mapTo(window, QPoint(0, 0));
+    const QRectF shape = outline.rect.translated(origin);
+    if (!outline.view.isEmpty()) {
+        const QRect shown = outline.view.translated(origin).toAlignedRect();
         if (shape.left() < shown.left())
             room.setLeft(std::max(room.left(), shown.left()));
         if (shape.top() < shown.top())
@@ -172,6 +181,14 @@ void FocusRing::setControl(QWidget* control)
 }
 
 bool FocusRing::isShown() const { return m_control && m_layer && m_layer->isDrawing(); }
+
+void FocusRing::outlineChanged(QWidget* control)
+{
+    if (!control)
+        return;
+    QEvent moved(outlineChangeEvent());
+    QCoreApplication::sendEvent(control, &moved);
+}
 
 FocusRing::Outline FocusRing::outlineOf(const QWidget* control)
 {
@@ -256,7 +273,10 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         if (static_cast<QWidget*>(watched)->isWindow())
             schedule();
         break;
-    default: break;
+    default:
+        if (event->type() == outlineChangeEvent() && watched == m_control)
+            schedule();
+        break;
     }
     return false;
 }

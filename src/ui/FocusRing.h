@@ -27,14 +27,19 @@ class FocusRing : public QObject {
     Q_OBJECT
 public:
     // What a ring runs round, in the control's coordinates: a rectangle with rounded corners.
+    // A control that scrolls what it holds (a list) rings a part of it, seen only in `view`,
+    // the part of the control that shows it: a side of the ring beyond `view` is cut there.
+    // An empty `view` is the whole control.
     struct Outline {
         QRectF rect;
         double radius = 4;
+        QRectF view = {};
     };
 
-    // A control whose ring runs round a part of it (a switch's track) or round its own shape
-    // (a capsule inside margins) says so. Its outline may change only with a resize or a
-    // repaint of the control.
+    // A control whose ring runs round a part of it (a switch's track, a list's current row)
+    // or round its own shape (a capsule inside margins) says so. Its outline may change with
+    // a resize or a repaint of the control; a control whose outline moves otherwise (its
+    // content scrolled, another row made current) tells the ring with outlineChanged().
     class Shaped {
     public:
         virtual Outline focusRingOutline() const = 0;
@@ -51,6 +56,9 @@ public:
     QWidget* control() const { return m_control; }
     // Whether the ring shows now (placed, and some of it in view).
     bool isShown() const;
+
+    // Tells a ring round `control` that its outline moved; the ring follows it.
+    static void outlineChanged(QWidget* control);
 
     // The outline of a control's ring: its Shaped outline, else the shape the style draws it
     // in (AppStyle::focusOutline).

@@ -1,8 +1,21 @@
 #include "ui/KeyedWidgetList.h"
 
+#include "ui/FocusIndicator.h"
+#include "ui/TabOrder.h"
+
+#include <QApplication>
 #include <QBoxLayout>
 
 namespace ovrin {
+
+namespace {
+
+bool holds(const QWidget* widget, const QWidget* focus)
+{
+    return focus && (widget == focus || widget->isAncestorOf(focus));
+}
+
+} // namespace
 
 KeyedWidgetList::KeyedWidgetList(int spacing, QWidget* parent, Qt::Orientation orientation)
     : QWidget(parent)
@@ -15,16 +28,20 @@ KeyedWidgetList::KeyedWidgetList(int spacing, QWidget* parent, Qt::Orientation o
 void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
                              const std::function<void(QWidget*, const QUuid&)>& update)
 {
+    // The rows that go leave once the list is in its new order, so that one holding the keys
+    // can hand them on first.
+    const QList<QUuid> before = m_ids;
+    QList<std::pair<QUuid, QWidget*>> gone;
     for (auto it = m_widgets.begin(); it != m_widgets.end();) {
         if (ids.contains(it.key())) {
             ++it;
             continue;
         }
-        if (m_removalHook)
-            m_removalHook(it.value(), it.key());
-        delete it.value();
+        gone.append({it.key(), it.value()});
+        m_layout->removeWidget(it.value());
         it = m_widgets.erase(it);
     }
+    bool rearranged = false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         QWidget*& widget = m_widgets[ids[i]];
         const bool made = !widget;
@@ -33,6 +50,7 @@ void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidge
         if (m_layout->indexOf(widget) != i) {
             m_layout->removeWidget(widget);
             m_layout->insertWidget(int(i), widget);
+            rearranged = true;
         }
         update(widget, ids[i]);
         // A new row shows at once, within the change that made it, rather than on the layout's
@@ -43,6 +61,53 @@ void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidge
             widget->show();
     }
     m_ids = ids;
+    // Tab goes through the rows in the order they show, whenever they were made.
+    if (rearranged) {
+        QList<QWidget*> rows;
+        for (const QUuid& id : ids)
+            rows.append(m_widgets.value(id));
+        TabOrder::follow(this, rows);
+    }
+    for (const auto& [id, widget] : std::as_const(gone)) {
+        if (holds(widget, QApplication::focusWidget()))
+            handOnKeys(before, before.indexOf(id));
+        if (m_removalHook)
+            m_removalHook(widget, id);
+        delete widget;
+    }
+}
+
+void KeyedWidgetList::handOnKeys(const QList<QUuid>& before, qsizetype from)
+{
+    // The row that takes the place of the one going (the next, else the one before it).
+    QList<QWidget*> heirs;
+    for (qsizetype i = from + 1; i < before.size(); ++i)
+        heirs.append(m_widgets.value(before[i]));
+    for (qsizetype i = from - 1; i >= 0; --i)
+        heirs.append(m_widgets.value(before[i]));
+    for (const QUuid& id : std::as_const(m_ids))
+        heirs.append(m_widgets.value(id));
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* heir : std::as_const(heirs)) {
+        if (!heir || !heir->isVisible())
+            continue;
+        FocusIndicator::focusFirstControl(heir);
+        if (QApplication::focusWidget() != focus)
+            return;
+    }
+    // No row left to take them: the nearest holder of the list that Tab stops at, else the
+    // next stop after the list.
+    for (QWidget* holder = parentWidget(); holder && !holder->isWindow(); holder = holder->parentWidget())
+        if ((holder->focusPolicy() & Qt::TabFocus) && holder->isVisible()) {
+            holder->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && !isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && !next->focusProxy()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 } // namespace ovrin

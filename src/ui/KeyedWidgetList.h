@@ -13,7 +13,10 @@ namespace ovrin {
 
 // A list of widgets kept by id, top to bottom (or left to right): an update reuses the widget of every id it still
 // lists, in the new order, makes widgets only for new ids and drops those of ids gone, so the
-// view state of a row survives a redraw.
+// view state of a row survives a redraw. Tab goes through the rows in the order they show, and a
+// row that goes while it holds the keys hands them to the row taking its place (the next, else
+// the one before), or with no row left, to the list's holder that Tab stops at, else the next
+// stop after the list.
 class KeyedWidgetList : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +34,9 @@ public:
     const QList<QUuid>& ids() const { return m_ids; }
 
 private:
+    // Gives the keys of the row that was at `from` (in the order `before`) to its heir.
+    void handOnKeys(const QList<QUuid>& before, qsizetype from);
+
     QBoxLayout* m_layout;
     QList<QUuid> m_ids;
     QHash<QUuid, QWidget*> m_widgets;

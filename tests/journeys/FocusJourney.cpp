@@ -166,6 +166,55 @@ protected:
                                                      .arg(m_rings));
     }
 
+    // Presses a key and waits for the control it gives the keys to: the one of that role and
+    // name (any role when none is given).
+    Accessible keyOn(const QString& key, const QString& role, const QString& name, const QString& window)
+    {
+        desktop().key(key);
+        Accessible now;
+        waitUntil(
+            [&] {
+                now = focusedControl(window);
+                return now.name == name && (role.isEmpty() || now.role == role);
+            },
+            QStringLiteral("%1 to give the keys to the %2 \"%3\"; they are on %4")
+                .arg(key, role.isEmpty() ? QStringLiteral("control") : role, name,
+                     now.isNull() ? QStringLiteral("no control") : QStringLiteral("the %1 \"%2\"").arg(now.role, now.name)),
+            10);
+        return now;
+    }
+
+    // Pixels of the ring's colour anywhere in a part of the screen.
+    int ringPixelsIn(const QRect& part, const QString& shot)
+    {
+        const QImage image(desktop().screenshot(shot, part & QRect(QPoint(0, 0), screenShown().size)));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += isRingColour(image.pixelColor(x, y));
+        return count;
+    }
+
+    // The slide thumbnails of the window, top to bottom, showing or scrolled away.
+    QList<Accessible> thumbnails(const QString& window)
+    {
+        QList<Accessible> found;
+        for (const Accessible& top : screen().children)
+            if (top.name == window || top.name == window + QLatin1Char('*'))
+                for (const Accessible* object : top.flatten())
+                    if (object->name == QStringLiteral("Slide") && object->role != QStringLiteral("push button")
+                        && !object->extents.isEmpty())
+                        found << *object;
+        std::sort(found.begin(), found.end(), [](const Accessible& a, const Accessible& b) { return a.extents.top() < b.extents.top(); });
+        return found;
+    }
+
+    // Where the slides sidebar's main-idea card ends on the screen: 12 points below its idea.
+    int mainIdeaCardBottom(const QString& idea, const QString& window)
+    {
+        return waitFor(QStringLiteral("label"), idea, window).extents.bottom() + screenShown().pixels(12);
+    }
+
     // Presses the key until the control of that name has the keys.
     Accessible keyTo(const QString& key, const QString& name, const QString& window, int presses = 30)
     {
@@ -187,7 +236,8 @@ protected:
         return qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
     }
 
-    // A control a person acts on; a scroll area, strip or pane is not one.
+    // A control a person acts on; a scroll area, strip or pane is not one. The slides editor's
+    // own places are: the slides list, the slide canvas and each block on it.
     static bool isControl(const Accessible& object)
     {
         static const QStringList roles{QStringLiteral("push button"), QStringLiteral("toggle button"),
@@ -195,7 +245,10 @@ protected:
                                        QStringLiteral("text"), QStringLiteral("combo box"),
                                        QStringLiteral("spin button"), QStringLiteral("slider"),
                                        QStringLiteral("page tab"), QStringLiteral("list")};
-        return roles.contains(object.role);
+        const bool editorPlace = object.role == QStringLiteral("filler")
+                                 && (object.name == QStringLiteral("Slides") || object.name == QStringLiteral("Slide canvas")
+                                     || object.name.endsWith(QStringLiteral(" block")));
+        return roles.contains(object.role) || editorPlace;
     }
 
     // Numbers the pictures of rings.
@@ -203,7 +256,8 @@ protected:
 };
 
 // In slides mode: from the canvas, Tab and Shift+Tab go from control to control with a ring
-// round each, passing the sidebar, the toolbar strip and the Director's rows by; Approve All
+// round each button, stopping at the slides list, the canvas and its blocks but passing the
+// toolbar strip and the Director's rows by; Approve All
 // in the Director chat hides itself and hands the focus on, and no ring shows.
 TEST_P(FocusJourney, TabStopsOnControlsAndAClickLeavesNoRing)
 {
@@ -511,6 +565,225 @@ TEST_P(FocusJourney, TheLibrarysBackArrowLeavesNoRing)
     const QSize screen = screenShown().size;
     expectNoRingOnTheFocus(QStringLiteral("a click on the library's Back"), window,
                            QPoint(screen.width() / 2, screen.height() * 17 / 20));
+}
+
+// The editor by the keyboard alone, in slides mode and in the library: Tab to the slides list,
+// ringed round the selected slide; the arrows to a slide further down, brought into view clear
+// of the main-idea card; Return to the canvas, ringed round its card, and on to its first block;
+// Down to the next block, Return into its text, typing (letters the canvas takes as shortcuts
+// among them) that lands in the text; Escape out again, step by step, to the slides list, Escape
+// in the toolbar on the way giving the keys back to the block last selected. Then
+// Ctrl+1 to the arc, Tab to a category, Return to its page with the keys on Back, ringed; Tab
+// to a card and its heart, each ringed; Space makes a favourite, and Back by the keyboard shows
+// it in the favourites with the keys on the category left.
+TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
+{
+    signInEarlier();
+    const QString path = openSamplePresentation(QStringLiteral("Walk Talk"), Arc::drags);
+    const QString window = QStringLiteral("Walk Talk");
+
+    desktop().key(QStringLiteral("ctrl+2"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    const auto onStartFromScratch = [&] {
+        for (const Accessible& top : screen().children)
+            for (const Accessible* object : top.flatten())
+                if (object->name == QStringLiteral("Start from Scratch") && object->has(AtSpi::stateFocused))
+                    return true;
+        return false;
+    };
+    for (int press = 0; press < 4 && !onStartFromScratch(); ++press) {
+        desktop().key(QStringLiteral("Tab"));
+        idle(250);
+    }
+    ASSERT_TRUE(onStartFromScratch()) << "Tab to reach the tip's Start from Scratch";
+    desktop().key(QStringLiteral("space"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed by Space on Start from Scratch"));
+    waitForWindow(window);
+
+    // The slides list: one stop, ringed round the selected slide.
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40);
+    QList<Accessible> shown = thumbnails(window);
+    ASSERT_EQ(shown.size(), 5) << "the five slides' thumbnails";
+    idle(500);
+    QString shot = QStringLiteral("ring-%1-first-slide").arg(++m_rings);
+    EXPECT_GT(ringPixelsOutside(shown[0].extents, shot), shown[0].extents.width())
+        << qPrintable(QStringLiteral("a ring round the selected slide (%1.png)").arg(shot));
+
+    // To another slide, further down: it comes into view below the main-idea card.
+    for (int press = 0; press < 3; ++press)
+        desktop().key(QStringLiteral("Down"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 4"), window);
+    idle(800);
+    const int cardBottom = mainIdeaCardBottom(QStringLiteral("What hurts us all."), window);
+    const Accessible fourth = expectWhole(thumbnails(window)[3]);
+    EXPECT_GE(fourth.extents.top(), cardBottom - screenShown().pixels(2))
+        << "the slide the arrows selected lies below the main-idea card, at " << fourth.extents.top() << " under "
+        << cardBottom;
+    shot = QStringLiteral("ring-%1-fourth-slide").arg(++m_rings);
+    EXPECT_GT(ringPixelsOutside(fourth.extents, shot), fourth.extents.width())
+        << qPrintable(QStringLiteral("a ring round the slide the arrows selected (%1.png)").arg(shot));
+
+    // Into the canvas, to a block, into its text.
+    const Accessible canvas = keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), window);
+    idle(500);
+    shot = QStringLiteral("ring-%1-canvas").arg(++m_rings);
+    EXPECT_GT(ringPixelsIn(canvas.extents, shot), canvas.extents.width())
+        << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
+    expectRing(keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Title block"), window), QStringLiteral("Return"));
+    expectRing(keyOn(QStringLiteral("Down"), QString(), QStringLiteral("Body block"), window), QStringLiteral("Down"));
+    desktop().key(QStringLiteral("Return"));
+    Accessible field;
+    waitUntil([&] { return (field = focusedControl(window)).role == QStringLiteral("text"); },
+              QStringLiteral("Return on the block to give the keys to its text"), 10);
+    const qsizetype windows = desktop().windowTitles().size();
+    desktop().type(QStringLiteral(" It is typed in."));
+    waitUntil([&] { return textOf(field) == QStringLiteral("The fourth slide. It is typed in."); },
+              QStringLiteral("the words typed at the end of the block's text, its letters taken for no shortcut"), 10);
+
+    // "I" and "T" were text, not Insert Image and Insert Text Block.
+    int blocks = 0;
+    for (const Accessible& top : screen().children)
+        if (top.name.startsWith(window))
+            for (const Accessible* object : top.flatten())
+                blocks += object->showing() && object->name.endsWith(QStringLiteral(" block"));
+    EXPECT_EQ(blocks, 2) << "the slide's two blocks, and no block added by a letter typed";
+    EXPECT_EQ(desktop().windowTitles().size(), windows) << "no window opened by a letter typed";
+
+    // Out again, a step at a time; the toolbar on the way gives the keys back to the block.
+    expectRing(keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Body block"), window), QStringLiteral("Escape"));
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Text Style"), window, 12);
+    expectRing(keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Title block"), window),
+               QStringLiteral("Escape in the toolbar"));
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), window);
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slides"), window);
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(path).contains(QStringLiteral("The fourth slide. It is typed in.")); },
+              QStringLiteral("the typing saved"), 20);
+
+    // The library: a category, its Back, a card and its heart.
+    desktop().key(QStringLiteral("ctrl+1"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Hook Blocks"), window);
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Hook Blocks"), window, 60);
+    const Accessible back = keyOn(QStringLiteral("Return"), QStringLiteral("push button"), QStringLiteral("Back"), window);
+    expectRing(back, QStringLiteral("Return on Hook Blocks"));
+    desktop().key(QStringLiteral("Tab"));
+    Accessible card;
+    waitUntil([&] {
+        card = focusedControl(window);
+        return card.role == QStringLiteral("push button") && card.name != QStringLiteral("Back");
+    }, QStringLiteral("Tab from Back to the first card"), 10);
+    expectRing(expectWhole(card), QStringLiteral("Tab from Back"));
+    const Accessible heart = keyOn(QStringLiteral("Tab"), QStringLiteral("check box"), QStringLiteral("Favourite"), window);
+    expectRing(heart, QStringLiteral("Tab from the card"));
+    EXPECT_FALSE(heart.has(AtSpi::stateChecked));
+    desktop().key(QStringLiteral("space"));
+    waitUntil([&] { return focusedControl(window).has(AtSpi::stateChecked); }, QStringLiteral("Space to make a favourite"), 10);
+
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Back"), window, 4);
+    keyOn(QStringLiteral("Return"), QStringLiteral("push button"), QStringLiteral("Hook Blocks"), window);
+    waitUntil([&] {
+        for (const Accessible& top : screen().children)
+            if (top.name.startsWith(window))
+                for (const Accessible* object : top.flatten())
+                    if (object->name == card.name && object->role == QStringLiteral("push button") && object->showing()
+                        && object->extents.width() < card.extents.width())
+                        return true;
+        return false;
+    }, QStringLiteral("the favourite \"%1\" in the favourites strip").arg(card.name), 10);
+}
+
+// The library's Back, its cards and their hearts are stops of Tab, each ringed while it has
+// the keys.
+TEST_P(FocusJourney, TheLibrarysBackCardsAndHeartsAreRingedStopsOfTab)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Cards Talk"));
+    const QString window = QStringLiteral("Cards Talk");
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Stakes Blocks"), window, 60);
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Back"), window);
+    const Accessible back = keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Back"), window, 60);
+    expectRing(back, QStringLiteral("Shift+Tab"));
+    for (const QString& name : {QStringLiteral("False Choice"), QStringLiteral("Hidden Enemy")}) {
+        expectRing(keyOn(QStringLiteral("Tab"), QStringLiteral("push button"), name, window), QStringLiteral("Tab"));
+        expectRing(keyOn(QStringLiteral("Tab"), QStringLiteral("check box"), QStringLiteral("Favourite"), window),
+                   QStringLiteral("Tab from the card \"%1\"").arg(name));
+    }
+}
+
+// The slides sidebar scrolled down by the wheel: Tab through its controls shows each below the
+// main-idea card, none of them covered by it, and no ring over the card.
+TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Card Talk"), Arc::drags);
+    const QString window = QStringLiteral("Card Talk");
+    enterSlidesMode(window);
+    const Accessible sidebar = waitFor(QString(), QStringLiteral("Slides"), window);
+    const QRect card(sidebar.extents.topLeft(),
+                     QPoint(sidebar.extents.right(), mainIdeaCardBottom(QStringLiteral("Open against the grain."), window)
+                                                         - screenShown().pixels(12)));
+    for (int turn = 0; turn < 12; ++turn)
+        desktop().wheel(sidebar.extents.center(), true);
+    idle(500);
+
+    // From the first block's title to the canvas toolbar, the first stop after the sidebar.
+    Accessible now = keyTo(QStringLiteral("Tab"), QStringLiteral("Pattern Break"), window, 60);
+    int reached = 0;
+    for (int press = 0; press < 20 && now.name != QStringLiteral("Switch to Arc Mode"); ++press) {
+        ++reached;
+        idle(500);
+        EXPECT_TRUE(now.extents.top() >= card.bottom() + screenShown().pixels(4)
+                    && now.extents.bottom() <= sidebar.extents.bottom())
+            << qPrintable(QStringLiteral("the %1 \"%2\" (Tab %3) lies in the sidebar below the main-idea card (which "
+                                         "ends at %4), but its top is at %5, its bottom at %6")
+                              .arg(now.role, now.name).arg(press).arg(card.bottom()).arg(now.extents.top())
+                              .arg(now.extents.bottom()));
+        const QString shot = QStringLiteral("no-ring-%1-card").arg(++m_rings);
+        EXPECT_EQ(ringPixelsIn(card, shot), 0)
+            << qPrintable(QStringLiteral("no ring over the main-idea card with the keys on the %1 \"%2\" (%3.png)")
+                              .arg(now.role, now.name, shot));
+        const Accessible before = now;
+        desktop().key(QStringLiteral("Tab"));
+        waitUntil([&] { return !(now = focusedControl(window)).isSameAs(before) && !now.isNull(); },
+                  QStringLiteral("Tab to move on from the %1 \"%2\"").arg(before.role, before.name), 10);
+    }
+    EXPECT_GE(reached, 4) << "Tab went through the sidebar's blocks";
+}
+
+// With the keyboard in use, F10 opens the first menu; Right and Left go from menu to menu with
+// the title they open highlighted, and no ring round the whole bar.
+TEST_P(FocusJourney, TheMenuBarTheArrowsGoThroughIsNotRinged)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Bar Talk"));
+    const QString window = QStringLiteral("Bar Talk");
+    const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
+                                   QStringLiteral("a menu bar"), window);
+    // The keyboard in use in the window, as a person's who went through it with Tab.
+    desktop().key(QStringLiteral("Tab"));
+    idle(300);
+    desktop().key(QStringLiteral("F10"));
+    waitUntil([&] { return isShowing(QStringLiteral("menu item"), QStringLiteral("Check for Updates…")); },
+              QStringLiteral("F10 to open the first menu"), 10);
+    for (const auto& [key, item] : {std::pair{QStringLiteral("Right"), QStringLiteral("New Presentation")},
+                                    std::pair{QStringLiteral("Left"), QStringLiteral("Check for Updates…")}}) {
+        desktop().key(key);
+        const Accessible shownItem = waitFor(QStringLiteral("menu item"), item, QString(), 10);
+        idle(500);
+        // The open menu hangs below its title; the rest of the bar's edge is where a ring shows.
+        const QRect menu(QPoint(0, 0), QPoint(shownItem.extents.right() + screenShown().pixels(40), screenShown().size.height()));
+        const QString shot = QStringLiteral("no-ring-%1-bar").arg(++m_rings);
+        const int pixels = ringPixelsOutside(bar.extents, shot, menu);
+        EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no ring round the menu bar after F10 and %1, but %2 pixels of "
+                                                          "one (%3.png)")
+                                               .arg(key)
+                                               .arg(pixels)
+                                               .arg(shot));
+    }
+    desktop().key(QStringLiteral("Escape"));
+    desktop().key(QStringLiteral("Escape"));
 }
 
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());

@@ -646,6 +646,8 @@ void Journey::chooseOption(const QString& chip, int downs, const QString& window
 void Journey::createPresentation(const QString& title, const QString& path)
 {
     const QString wizard = QStringLiteral("New Presentation");
+    const QString editorShown = QStringLiteral("[MacOSAppDelegate] Editor window created and displayed");
+    const int editors = logCount(editorShown);
     waitForWindow(wizard);
     click(QStringLiteral("text"), QStringLiteral("Title"), wizard);
     desktop().type(title);
@@ -667,6 +669,9 @@ void Journey::createPresentation(const QString& title, const QString& path)
     desktop().key(QStringLiteral("Return"));
     waitForNoWindow(dialog);
     waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
+    // The wizard, titled as the presentation, closes before the editor opens: a window of the
+    // title seen now may still be the wizard.
+    waitForLog(editorShown, editors + 1);
 }
 
 void Journey::draftArcUpToTheQuestions(const QString& window)

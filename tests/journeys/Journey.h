@@ -156,7 +156,7 @@ protected:
     // answered with "Start from Scratch".
     void enterSlidesMode(const QString& window);
     // Fills in the New Presentation window in front and saves the presentation through the
-    // save dialog at the path; gives the window's title while the wizard ran.
+    // save dialog at the path, up to the presentation's editor opening.
     void createPresentation(const QString& title, const QString& path);
     // Waits for a mapped window with that title (an edited one's ends in "*") and for it to
     // have the keyboard focus.

@@ -13,6 +13,7 @@
 #include "panels/StoryBlocksInspectorListView.h"
 #include "support/Motions.h"
 #include "ui/DragRunner.h"
+#include "ui/FocusIndicator.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SingleLineTextField.h"
 #include "ui/SymbolTransition.h"
@@ -312,4 +313,68 @@ TEST_F(LibraryTest, ALibraryTapIsAnEditOfTheDocument)
     EXPECT_EQ(edited.presentation().arc.sections[0].blocks[0].name, "Big Promise");
     edited.undo();
     EXPECT_EQ(edited.presentation().arc.allBlocks().size(), 1);
+}
+
+// From the keyboard alone: Tab reaches each card and its heart, ringed round their shapes;
+// Return on a category opens its page with the keys on Back, Space or Return on a card adds its
+// block, Space on a heart makes a favourite, and Back gives the keys to the category left.
+// A strip card whose heart takes it out of the favourites hands the keys on.
+TEST_F(LibraryTest, TheKeyboardReachesTheCardsAndTheirHearts)
+{
+    ScopedShared<FavoritesManager> shared(favorites);
+    auto* sidebar = place(new ArcBlocksSidebarView(*viewModel));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page());
+    ASSERT_TRUE(list);
+    // The ring is placed once what moved has settled.
+    const auto tab = [](Qt::Key key = Qt::Key_Tab) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    list->searchField()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(tab(), list->rows()[0]) << "no favourites yet: the first category";
+
+    QTest::keyClick(list->rows()[0], Qt::Key_Return);
+    QTest::qWait(20);
+    auto* page = qobject_cast<StoryBlocksCategoryView*>(sidebar->page());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(QApplication::focusWidget(), page->backButton()) << "the new page's first control, Back";
+    EXPECT_EQ(FocusIndicator::ringedWidget(), page->backButton()) << "Back shows it has the keys";
+
+    LibraryCard* first = page->card(kind("Pattern Break"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(tab(), first);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), first);
+    const qsizetype before = blockCount();
+    QTest::keyClick(first, Qt::Key_Return);
+    QTest::keyClick(first, Qt::Key_Space);
+    EXPECT_EQ(blockCount(), before + 2) << "Return and Space each add the card's block";
+
+    EXPECT_EQ(tab(), first->heartButton());
+    EXPECT_EQ(FocusIndicator::ringedWidget(), first->heartButton());
+    QTest::keyClick(first->heartButton(), Qt::Key_Space);
+    EXPECT_TRUE(first->isFavorite());
+    EXPECT_TRUE(first->heartButton()->isChecked());
+    EXPECT_EQ(blockCount(), before + 2) << "the heart adds nothing";
+    EXPECT_EQ(tab(), page->items()[2]) << "the next card";
+
+    // Back, by the keyboard: the keys come to the category left.
+    while (QApplication::focusWidget() != page->backButton())
+        tab(Qt::Key_Backtab);
+    QTest::keyClick(page->backButton(), Qt::Key_Return);
+    QTest::qWait(10);
+    list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page());
+    ASSERT_TRUE(list);
+    EXPECT_EQ(QApplication::focusWidget(), list->rows()[0]);
+
+    // The favourites strip: its card, then its heart, before the categories.
+    ASSERT_EQ(list->favourites()->ids().size(), 1);
+    auto* favourite = static_cast<LibraryCard*>(list->favourites()->widget(list->favourites()->ids()[0]));
+    EXPECT_EQ(tab(Qt::Key_Backtab), favourite->heartButton());
+    EXPECT_EQ(tab(Qt::Key_Backtab), favourite);
+    tab();
+    QTest::keyClick(favourite->heartButton(), Qt::Key_Space);
+    EXPECT_TRUE(favorites.favoriteBlockTypes().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), list->rows()[0]) << "the keys go on to the next stop, the first category";
 }

@@ -15,6 +15,7 @@
 #include "support/Motions.h"
 #include "support/WindowInput.h"
 #include "ui/DragRunner.h"
+#include "ui/FocusIndicator.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/VanishEffect.h"
 
@@ -254,12 +255,18 @@ TEST_F(SlidesSidebarTest, KeysSelectAndDeleteWithAutoRepeatDownToTheLastSlide)
     QApplication::sendEvent(host->sidebar(), &shortcut);
     EXPECT_FALSE(shortcut.isAccepted());
 
-    // Tab still moves the focus on.
+    // Tab still moves the focus on, to the first block's title; an arrow it leaves alone is not
+    // the list's.
     QApplication::setActiveWindow(window.get());
     host->sidebar()->setFocus();
     QTest::keyClick(host->sidebar(), Qt::Key_Tab);
-    EXPECT_NE(QApplication::focusWidget(), host->sidebar());
+    QWidget* title = QApplication::focusWidget();
+    ASSERT_NE(title, host->sidebar());
+    ASSERT_TRUE(host->sidebar()->isAncestorOf(title));
+    QTest::keyClick(title, Qt::Key_Down);
+    EXPECT_EQ(viewModel->selectedSlide().id, all[1].id);
 
+    host->sidebar()->setFocus();
     key(Qt::Key_Backspace);
     key(Qt::Key_Backspace, true);
     key(Qt::Key_Delete, true);
@@ -372,4 +379,74 @@ TEST_F(SlidesSidebarTest, TheOverflowBadgeFollowsTheSelectedSlidesOwnReport)
     EXPECT_EQ(viewModel->selectedSlideHasOverflow(), viewModel->selectedSlide().id == all[0].id);
     viewModel->selectSlide(all[2].id);
     EXPECT_FALSE(viewModel->selectedSlideHasOverflow());
+}
+
+// The thumbnails are one stop of Tab: the list takes the keys with the ring round the selected
+// slide, seen only below the main-idea card; the slide the arrows select comes into view clear
+// of the card, and so does a control of the list that Tab reaches; Return hands the keys to the
+// canvas. A slide selected elsewhere (the canvas, a click) does not scroll the list.
+TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
+{
+    QList<Slide> many;
+    for (int i = 0; i < 6; ++i)
+        many.append(textSlide(QStringLiteral("s%1").arg(i)));
+    start({section({storyBlock("Open strong", many.mid(0, 3), 0), storyBlock("Proof", many.mid(3), 12)}),
+           section({storyBlock("Close", {textSlide("c1")}, 13)}, StorySectionType::core)});
+    PresentationInspectorContentView* sidebar = show({340, 560});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::qWait(50);
+    QScrollBar* bar = sidebar->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the list scrolls";
+    int toCanvas = 0;
+    NotificationCenter::shared().observe(Notifications::keysToSlideCanvas, window.get(), [&](const QVariantMap& info) {
+        toCanvas += Notifications::payloadValue<QUuid>(info, Notifications::documentIdKey) == viewModel->documentId();
+    });
+    const auto clearOfCard = [&](const QWidget* part, const QRect& inPart) {
+        const QRect shown(part->mapTo(sidebar, inPart.topLeft()), inPart.size());
+        return sidebar->clearOfCard().contains(shown);
+    };
+    const auto selectedThumbnail = [&] { return sidebar->thumbnail(viewModel->selectedSlide().id); };
+
+    // Selected elsewhere, the list stays where it is.
+    bar->setValue(bar->maximum());
+    viewModel->selectSlide(many[1].id);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Escape on the canvas hands the keys back: the ring round the selected slide, in view.
+    sidebar->clearFocus();
+    NotificationCenter::shared().post(Notifications::keysToSlidesList,
+                                      {{Notifications::documentIdKey, QVariant::fromValue(viewModel->documentId())}});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), sidebar);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), sidebar);
+    SlidePreviewView* shown = selectedThumbnail();
+    EXPECT_TRUE(clearOfCard(shown, shown->pictureRect()));
+    const FocusRing::Outline outline = sidebar->focusRingOutline();
+    EXPECT_EQ(outline.rect, QRectF(QRect(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size())));
+    EXPECT_EQ(outline.view, QRectF(sidebar->clearOfCard()));
+
+    // The arrows go down into the next block, its thumbnail brought clear of the card.
+    for (int press = 0; press < 3; ++press)
+        QTest::keyClick(sidebar, Qt::Key_Down);
+    QTest::qWait(600);
+    EXPECT_EQ(viewModel->selectedSlide().id, many[4].id);
+    shown = selectedThumbnail();
+    EXPECT_TRUE(clearOfCard(shown, shown->pictureRect())) << "the slide the arrows selected";
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    QTest::qWait(600);
+    shown = selectedThumbnail();
+    EXPECT_TRUE(clearOfCard(shown, shown->pictureRect())) << "back up again";
+
+    // A control Tab reaches comes out from under the card.
+    bar->setValue(bar->maximum());
+    QTest::keyClick(sidebar, Qt::Key_Tab);
+    QWidget* title = QApplication::focusWidget();
+    ASSERT_TRUE(sidebar->isAncestorOf(title));
+    EXPECT_TRUE(clearOfCard(title, title->rect())) << qPrintable(title->objectName());
+
+    sidebar->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    EXPECT_EQ(toCanvas, 1);
 }

@@ -1,9 +1,11 @@
 #include "slides/DropZoneView.h"
 #include "slides/SlideCanvasContentView.h"
+#include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideCanvasView.h"
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
 #include "canvas/BaseCanvasView.h"
+#include "canvas/ContentBlockControlButton.h"
 #include "canvas/ContentBlockView.h"
 #include "canvas/TableContentBlockDisplayView.h"
 #include "canvas/TableContentBlockEditingView.h"
@@ -12,6 +14,7 @@
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DragRunner.h"
+#include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
 #include "theme/Color.h"
@@ -24,6 +27,7 @@
 
 #include "ToolbarFixtures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
@@ -168,11 +172,11 @@ TEST_F(SlideCanvasViewTest, OneClickOnATextBlockTakesTheKeysWhereItWasClicked)
     EXPECT_EQ(textAt(0), QStringLiteral("A Title"));
     EXPECT_EQ(textAt(1), QStringLiteral("Short line"));
 
-    // Escape leaves the block selected as a whole: Copy takes the block.
+    // Escape leaves the block selected as a whole, holding the keys: Copy takes the block.
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     EXPECT_EQ(model().focusedContentBlockId(), title);
     EXPECT_TRUE(model().isBlockFocusedButNotEditing());
-    EXPECT_EQ(QApplication::focusWidget(), content()->scrollArea());
+    EXPECT_EQ(QApplication::focusWidget(), content()->row(title));
 }
 
 // A click on the empty canvas starts a text block that takes the keys within the click: keys
@@ -210,6 +214,110 @@ TEST_F(SlideCanvasViewTest, AClickOnTheEmptyCanvasStartsABlockThatTakesTheKeysAt
     typeText(window.get(), QStringLiteral(" i"));
     EXPECT_EQ(textAt(1), QStringLiteral("Words i"));
     EXPECT_EQ(shortcuts, 0);
+}
+
+// From the keyboard alone the canvas is three places, each ringed but the text: the canvas,
+// a block, and its text. Return goes a step in, Escape a step out, up to the slides list; the
+// arrows go from block to block, Tab from each block to its menu and on to the next block, and
+// Escape in the toolbar gives the keys back to the block. While the text has the keys, letters
+// the canvas takes for its own (I and T) are text.
+TEST_F(SlideCanvasViewTest, TheKeysGoFromTheCanvasToABlockIntoItsTextAndBackOut)
+{
+    open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body"), table({{"H1", "H2"}, {"a", "b"}})});
+    activate();
+    int shortcuts = 0;
+    for (const Qt::Key letter : {Qt::Key_I, Qt::Key_T}) {
+        auto* action = new QAction(window.get());
+        action->setShortcut(QKeySequence(letter));
+        window->addAction(action);
+        QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
+    }
+    int toList = 0;
+    NotificationCenter::shared().observe(Notifications::keysToSlidesList, window.get(), [&](const QVariantMap& info) {
+        toList += Notifications::payloadValue<QUuid>(info, Notifications::documentIdKey) == documentId();
+    });
+    const QUuid title = slide().blocks[0].id();
+    const QUuid body = slide().blocks[1].id();
+    const QUuid grid = slide().blocks[2].id();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window->windowHandle(), key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+
+    // Return on the slides list hands the keys to the canvas, ringed round the card.
+    post(Notifications::keysToSlideCanvas, own());
+    ASSERT_EQ(QApplication::focusWidget(), content());
+    EXPECT_EQ(FocusIndicator::ringedWidget(), content());
+    EXPECT_FALSE(model().focusedContentBlockId());
+
+    // Tab: the first block, selected and ringed; then its menu, then the next block.
+    EXPECT_EQ(press(Qt::Key_Tab), content()->row(title));
+    EXPECT_EQ(model().focusedContentBlockId(), title);
+    EXPECT_EQ(FocusIndicator::ringedWidget(), content()->row(title));
+    EXPECT_EQ(press(Qt::Key_Tab), static_cast<QWidget*>(content()->row(title)->controlButton()));
+    EXPECT_EQ(press(Qt::Key_Tab), content()->row(body));
+    EXPECT_EQ(model().focusedContentBlockId(), body);
+    EXPECT_EQ(press(Qt::Key_Up), content()->row(title));
+    EXPECT_EQ(press(Qt::Key_Down), content()->row(body));
+
+    // Return: into the text, at its end; the letters are text.
+    press(Qt::Key_Return);
+    EXPECT_EQ(model().textFieldFocusedBlockId(), body);
+    typeText(window.get(), QStringLiteral(" it"));
+    EXPECT_EQ(textAt(1), QStringLiteral("Body it"));
+    EXPECT_EQ(shortcuts, 0);
+    // Tab from the text goes on to the block's menu.
+    EXPECT_EQ(press(Qt::Key_Tab), static_cast<QWidget*>(content()->row(body)->controlButton()));
+    EXPECT_EQ(press(Qt::Key_Backtab), content()->row(body));
+
+    // Escape in the toolbar gives the keys back to the selected block.
+    QWidget* tool = nullptr;
+    for (QWidget* candidate : screen->toolbar()->findChildren<QAbstractButton*>())
+        if (candidate->isVisible() && (candidate->focusPolicy() & Qt::TabFocus))
+            tool = candidate;
+    ASSERT_TRUE(tool);
+    tool->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(press(Qt::Key_Escape), content()->row(body));
+    EXPECT_EQ(FocusIndicator::ringedWidget(), content()->row(body));
+
+    // A table: Return takes its first cell, Escape there comes back to the block.
+    EXPECT_EQ(press(Qt::Key_Down), content()->row(grid));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(content()->row(grid)->tableEditor());
+    EXPECT_EQ(content()->row(grid)->tableEditor()->focusedCell(), (CellIdentifier{0, 0}));
+    EXPECT_EQ(press(Qt::Key_Escape), content()->row(grid));
+
+    // Escape: from the block to the canvas, the block let go of; then to the slides list.
+    EXPECT_EQ(press(Qt::Key_Escape), content());
+    EXPECT_FALSE(model().focusedContentBlockId());
+    EXPECT_EQ(toList, 0);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(toList, 1);
+
+    // From the canvas, Up takes the last block and Down the first; Delete deletes a block and
+    // the one before it takes the keys when none follows.
+    content()->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_EQ(press(Qt::Key_Up), content()->row(grid));
+    press(Qt::Key_Delete);
+    ASSERT_EQ(slide().blocks.size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), content()->row(body));
+    EXPECT_EQ(model().focusedContentBlockId(), body);
+    EXPECT_EQ(shortcuts, 0);
+}
+
+// On an empty slide Return on the canvas starts a text block that takes the keys.
+TEST_F(SlideCanvasViewTest, ReturnOnAnEmptyCanvasStartsABlock)
+{
+    open({});
+    activate();
+    post(Notifications::keysToSlideCanvas, own());
+    ASSERT_EQ(QApplication::focusWidget(), content());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    ASSERT_EQ(slide().blocks.size(), 1);
+    EXPECT_EQ(model().textFieldFocusedBlockId(), slide().blocks[0].id());
+    typeText(window.get(), QStringLiteral("Hello"));
+    EXPECT_EQ(textAt(0), QStringLiteral("Hello"));
 }
 
 TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)

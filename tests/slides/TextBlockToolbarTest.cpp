@@ -1,3 +1,4 @@
+#include "canvas/ContentBlockRules.h"
 #include "slides/AlignmentButtons.h"
 #include "slides/BlockDeleteItem.h"
 #include "slides/TextBlockToolbar.h"
@@ -25,7 +26,7 @@ TEST_F(TextBlockToolbarTest, StyleNamesRowsAndCheckmark)
 {
     QStringList names;
     for (BlockType type : TextBlockToolbar::rowTypes())
-        names.append(TextStyleRow::styleName(type));
+        names.append(ContentBlockRules::styleName(type));
     EXPECT_EQ(names, (QStringList{"Title", "Heading", "Subheading", "Emphasis", "Body", "Presenter Notes"}));
 
     const struct {

@@ -419,3 +419,43 @@ TEST_F(FocusRingTest, AtEveryPixelRatioTheRingFollowsAControlItsSidewaysRowBring
     ASSERT_EQ(far->height(), row->viewport()->height()) << "no room above and below the card";
     expectWhole(ringAlong(&window, rectIn(&window, far, far->rect()), QStringLiteral("ring-sideways")), "a card scrolled into view");
 }
+
+// A control that takes the keys out of view is scrolled into view, also when the keys come
+// from outside its list (Qt scrolls only for Tab within it); one the keys come back to when
+// its window is active again stays where the person scrolled.
+TEST_F(FocusRingTest, AControlThatTakesTheKeysIsScrolledIntoView)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* start = new QPushButton(QStringLiteral("Start"));
+    auto* list = new QScrollArea;
+    list->setWidgetResizable(true);
+    list->setFixedHeight(120);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    QList<Row*> all;
+    for (int i = 0; i < 8; ++i) {
+        all << new Row(50);
+        rows->addWidget(all.last());
+    }
+    list->setWidget(content);
+    column->addWidget(start);
+    column->addWidget(list);
+    window.resize(300, 220);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto inView = [&](const QWidget* row) {
+        return list->viewport()->rect().contains(QRect(row->mapTo(list->viewport(), QPoint(0, 0)), row->size()));
+    };
+    ASSERT_FALSE(inView(all[6]));
+
+    start->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(start, Qt::Key_Backtab);
+    all[6]->setFocus(Qt::ShortcutFocusReason);
+    EXPECT_TRUE(inView(all[6])) << "taken by a key from outside the list";
+
+    list->verticalScrollBar()->setValue(0);
+    start->setFocus(Qt::OtherFocusReason);
+    all[7]->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "the keys come back with the window";
+}

@@ -1,0 +1,111 @@
+#include "support/UiTest.h"
+#include "ui/KeyedWidgetList.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace ovrin;
+
+namespace {
+
+class KeyedWidgetListTest : public test::UiTest {
+protected:
+    void SetUp() override
+    {
+        auto* column = new QVBoxLayout(&window);
+        before = new QPushButton(QStringLiteral("Before"));
+        list = new KeyedWidgetList(4);
+        after = new QPushButton(QStringLiteral("After"));
+        column->addWidget(before);
+        column->addWidget(list);
+        column->addWidget(after);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Shows a row per name, each a button named so, made as the list first needs it.
+    void show(const QStringList& names)
+    {
+        QList<QUuid> ids;
+        for (const QString& name : names)
+            ids.append(idOf(name));
+        list->update(
+            ids,
+            [this](const QUuid& id) {
+                auto* button = new QPushButton(nameOf.value(id));
+                button->setObjectName(nameOf.value(id));
+                return button;
+            },
+            [](QWidget*, const QUuid&) {});
+    }
+
+    QUuid idOf(const QString& name)
+    {
+        const QUuid id = QUuid::createUuidV5(QUuid(), name);
+        nameOf.insert(id, name);
+        return id;
+    }
+
+    QWidget* row(const QString& name) { return list->widget(idOf(name)); }
+
+    // The names of the controls Tab reaches from Before up to After.
+    QStringList tabs()
+    {
+        before->setFocus(Qt::OtherFocusReason);
+        QStringList reached;
+        for (int press = 0; press < 10 && QApplication::focusWidget() != after; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        return reached;
+    }
+
+    QWidget window;
+    QPushButton* before = nullptr;
+    KeyedWidgetList* list = nullptr;
+    QPushButton* after = nullptr;
+    QHash<QUuid, QString> nameOf;
+};
+
+} // namespace
+
+// Tab goes through the rows in the order they show, right after what comes before the list,
+// however late each row was made and wherever an update moved it.
+TEST_F(KeyedWidgetListTest, TabGoesThroughTheRowsInTheOrderTheyShow)
+{
+    after->setObjectName(QStringLiteral("After"));
+    show({QStringLiteral("B"), QStringLiteral("D")});
+    EXPECT_EQ(tabs(), (QStringList{QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("After")}));
+    show({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")});
+    EXPECT_EQ(tabs(), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                   QStringLiteral("After")}));
+    show({QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")});
+    EXPECT_EQ(tabs(), (QStringList{QStringLiteral("D"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A"),
+                                   QStringLiteral("After")}));
+}
+
+// A row that goes while it holds the keys hands them to the row taking its place, else to the
+// one before it; with no row left, to the next stop after the list.
+TEST_F(KeyedWidgetListTest, ARowThatGoesWithTheKeysHandsThemOn)
+{
+    show({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    row(QStringLiteral("B"))->setFocus(Qt::OtherFocusReason);
+    show({QStringLiteral("A"), QStringLiteral("C")});
+    EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("C"))) << "the next row";
+    show({QStringLiteral("A")});
+    EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("A"))) << "the row before, with none after";
+    show({QStringLiteral("E")});
+    EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("E"))) << "a new row, with none of the old left";
+    show({});
+    EXPECT_EQ(QApplication::focusWidget(), after) << "the next stop, with no row left";
+
+    // A row that goes without the keys leaves them where they are.
+    show({QStringLiteral("A"), QStringLiteral("B")});
+    before->setFocus(Qt::OtherFocusReason);
+    show({QStringLiteral("A")});
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
