@@ -7,6 +7,8 @@
 // the configuration; each program keeps its cache folder from one start to the next, as a
 // user's does, and its first start (an empty cache) is printed apart. Runs itself inside
 // private-session.sh.
+#include "OffscreenUser.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,17 +38,8 @@ std::optional<double> timeToLine(const QString& program, const QStringList& argu
                                  const QString& configuration, const QString& cache)
 {
     QTemporaryDir own;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const QString config = own.filePath(QStringLiteral("config"));
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), configuration, config});
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardErrorFile(QProcess::nullDevice());
+    ovrin::bench::asOffscreenUser(process, configuration, cache, own);
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);

@@ -4,13 +4,14 @@
 // time until the process has done its start's work (the last moment it used the processor
 // before half a second of rest: the launcher then shows its cards), the processor time used
 // by then, the bytes it wrote (to storage, and through write calls) and what the folder of
-// pictures in the cache holds then and once the process has ended (as a quit ends it). Medians of five starts of each after one of each, in turn, so a
-// machine's changing load meets both alike; each case keeps its cache folder from one start to
+// pictures in the cache holds then and once the process has ended (as a quit ends it). Medians
+// of five starts of each after one of each, in turn, so a machine's changing load meets both alike; each case keeps its cache folder from one start to
 // the next, as a user's does, and every start gets a fresh copy of its configuration.
 // Target: the start with the large presentation within a small margin of the start without
 // (time and processor time within 10 % or 50 ms, bytes written within 1 MB, no picture kept).
 // Runs itself inside private-session.sh. "ovrin_recents_start_bench fixture PATH" writes only
 // the presentation, for trying it by hand.
+#include "OffscreenUser.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
@@ -201,17 +202,8 @@ struct Start {
 std::optional<Start> start(const QString& configuration, const QString& cache)
 {
     QTemporaryDir own;
-    const QString config = own.filePath(QStringLiteral("config"));
-    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), configuration, config});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardErrorFile(QProcess::nullDevice());
+    bench::asOffscreenUser(process, configuration, cache, own);
     QElapsedTimer clock;
     clock.start();
     process.start(QStringLiteral(OVRIN_BINARY), {});

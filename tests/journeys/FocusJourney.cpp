@@ -300,11 +300,7 @@ TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
 {
     signInEarlier();
     const auto clicksAfterTab = [&] {
-        launch();
-        waitForWindow(QStringLiteral("Ovrin"));
-        desktop().key(QStringLiteral("ctrl+comma"));
-        const QString settings = QStringLiteral("Settings");
-        waitForWindow(settings);
+        const QString settings = launchAndOpenSettings();
         click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
         const Accessible dice = waitFor(QStringLiteral("push button"), QStringLiteral("Shuffle"), settings);
         for (int press = 0; press < 20 && !focusedControl(settings).isSameAs(dice); ++press) {
@@ -355,11 +351,7 @@ TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
 TEST_P(FocusJourney, SettingsRingsAreWhole)
 {
     signInEarlier();
-    launch();
-    waitForWindow(QStringLiteral("Ovrin"));
-    desktop().key(QStringLiteral("ctrl+comma"));
-    const QString settings = QStringLiteral("Settings");
-    waitForWindow(settings);
+    const QString settings = launchAndOpenSettings();
     const QPoint empty = waitFor(QStringLiteral("label"), QStringLiteral("Interaction"), settings).centre();
     const Screen& shown = screenShown();
     for (const QString& name : {QStringLiteral("Haptic Feedback"), QStringLiteral("Sound Effects")}) {
@@ -385,11 +377,7 @@ TEST_P(FocusJourney, SettingsRingsAreWhole)
 TEST_P(FocusJourney, SettingsOpenedByTheKeysAndItsTabsChangedByTheArrowsShowTheRing)
 {
     signInEarlier();
-    launch();
-    waitForWindow(QStringLiteral("Ovrin"));
-    desktop().key(QStringLiteral("ctrl+comma"));
-    const QString settings = QStringLiteral("Settings");
-    waitForWindow(settings);
+    const QString settings = launchAndOpenSettings();
     const QPoint empty = waitFor(QStringLiteral("label"), QStringLiteral("Interaction"), settings).centre();
     const Screen& shown = screenShown();
     const auto segment = [&](const Accessible& tab) {

@@ -617,6 +617,16 @@ void Journey::chooseMenuItem(const QString& window, const QString& menu, const Q
     }
 }
 
+QString Journey::launchAndOpenSettings()
+{
+    launch();
+    waitForWindow(QStringLiteral("Ovrin"));
+    m_desktop->key(QStringLiteral("ctrl+comma"));
+    const QString settings = QStringLiteral("Settings");
+    waitForWindow(settings);
+    return settings;
+}
+
 void Journey::addHookSection(const QString& window)
 {
     focusWindow(window);

@@ -148,6 +148,8 @@ protected:
     // On the onboarding window's first step: Start, the e-mail, the access code the stand-in
     // issued for it and the name, up to the badge step.
     void onboardUpToTheBadge(const QString& email, const QString& name);
+    // Starts Ovrin to its launcher and opens Settings by Ctrl+comma; gives the window's title.
+    QString launchAndOpenSettings();
     // An edit by the keys in an editor window in arc mode: Insert > Section > Hook (F10 opens the
     // first menu, three Lefts go round to Insert, Right opens its Section, Return takes Hook).
     // Waits for the window to be marked as edited.

@@ -63,11 +63,7 @@ class GrowingWindows : public Journey {};
 TEST_P(GrowingWindows, SettingsInTheCornerStaysOnTheScreenAsItsTabsChange)
 {
     signInEarlier();
-    launch();
-    waitForWindow(QStringLiteral("Ovrin"));
-    desktop().key(QStringLiteral("ctrl+comma"));
-    const QString settings = QStringLiteral("Settings");
-    waitForWindow(settings);
+    const QString settings = launchAndOpenSettings();
     click(QStringLiteral("page tab"), QStringLiteral("General"), settings);
 
     const QRect screenArea(QPoint(0, 0), desktop().screenSize());
