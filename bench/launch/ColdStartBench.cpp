@@ -7,7 +7,7 @@
 // the configuration; each program keeps its cache folder from one start to the next, as a
 // user's does, and its first start (an empty cache) is printed apart. Runs itself inside
 // private-session.sh.
-#include "OffscreenUser.h"
+#include "ProgramRuns.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,16 +22,6 @@
 namespace {
 
 constexpr int kStarts = 10;
-
-int run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    std::fputs(process.readAllStandardOutput().constData(), stdout);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
-}
 
 // Milliseconds from the start until `marker` is printed; none when it never is.
 std::optional<double> timeToLine(const QString& program, const QStringList& arguments, const QByteArray& marker,
@@ -78,7 +68,8 @@ int main(int argc, char* argv[])
 
     const QString fixture = QStringLiteral(OVRIN_LAUNCH_FIXTURE);
     const QString sample = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Sample Talk.ovrn"));
-    if (run(fixture, {QStringLiteral("sign-in")}) != 0 || run(fixture, {QStringLiteral("presentation"), sample}) != 0) {
+    if (ovrin::bench::run(fixture, {QStringLiteral("sign-in")}) != 0
+        || ovrin::bench::run(fixture, {QStringLiteral("presentation"), sample}) != 0) {
         std::fprintf(stderr, "cold start: the fixture failed\n");
         return 1;
     }

@@ -11,7 +11,7 @@
 // (time and processor time within 10 % or 50 ms, bytes written within 1 MB, no picture kept).
 // Runs itself inside private-session.sh. "ovrin_recents_start_bench fixture PATH" writes only
 // the presentation, for trying it by hand.
-#include "OffscreenUser.h"
+#include "ProgramRuns.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
@@ -139,16 +139,6 @@ void writeLargePresentation(const QString& path)
     }
     OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(path));
     AppPaths::setBaseForTesting(QString());
-}
-
-int run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    std::fputs(process.readAllStandardOutput().constData(), stdout);
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
 }
 
 // The process's processor time so far, user and system, all its threads, in milliseconds.
@@ -286,7 +276,7 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    if (run(QStringLiteral(OVRIN_LAUNCH_FIXTURE), {QStringLiteral("sign-in")}) != 0) {
+    if (bench::run(QStringLiteral(OVRIN_LAUNCH_FIXTURE), {QStringLiteral("sign-in")}) != 0) {
         std::fprintf(stderr, "recents start: the sign-in failed\n");
         return 1;
     }

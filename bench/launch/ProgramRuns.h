@@ -5,7 +5,20 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace ovrin::bench {
+
+// Runs a program to its end (two minutes at most), its output passed on; gives its exit status.
+inline int run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    std::fputs(process.readAllStandardOutput().constData(), stdout);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : 1;
+}
 
 // Makes `process` run offscreen as a user of its own: a copy of `configuration` (made in `own`)
 // as its settings folder, `cache` as its cache, its standard error discarded.
