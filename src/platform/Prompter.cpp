@@ -69,11 +69,9 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     QWidget* parent = about && about->isVisible() ? about : QApplication::activeWindow();
     if (parent && !parent->isVisible())
         parent = nullptr;
-    // The window comes forward first, so the question is seen where the person looks.
-    if (parent && parent == about && !parent->isActiveWindow()) {
+    // The window it is about comes forward, so the question is seen where the person looks.
+    if (parent && parent == about)
         parent->raise();
-        parent->activateWindow();
-    }
     auto* box = new QMessageBox(iconFor(alert.style), QApplication::applicationName(), alert.message,
                                 QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
@@ -88,6 +86,8 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     box->setEscapeButton(buttons.last());
     Answer answer(box, buttons);
     box->open();
+    // The question takes the keys, also when its window was not the active one.
+    box->activateWindow();
     const int index = co_await qCoro(&answer, &Answer::given);
     co_return index;
 }

@@ -108,13 +108,14 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
         for (const QString& window : windows)
             addHookSection(window);
     };
-    const auto quitAsked = [&] {
+    const auto quitAsked = [&](int unsaved = 2) {
         waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
-        waitFor(QStringLiteral("label"), QStringLiteral("You have unsaved changes in 2 documents."));
+        waitFor(QStringLiteral("label"), unsaved == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
+                                                      : QStringLiteral("You have unsaved changes in %1 documents.").arg(unsaved));
     };
-    const auto quit = [&] {
+    const auto quit = [&](int unsaved = 2) {
         desktop().key(QStringLiteral("ctrl+q"));
-        quitAsked();
+        quitAsked(unsaved);
     };
 
     // "Don't Save": the first edits are autosaved; the next ones, made just after that tick and
@@ -154,11 +155,22 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     readCommand({QStringLiteral("rm"), beta});
     readCommand({QStringLiteral("cp"), other, beta});
     const QString alphaBefore = packageText(alpha);
-    quit();
-    click(QStringLiteral("push button"), QStringLiteral("Save All"));
-    waitFor(QStringLiteral("label"), QStringLiteral("\u201cBeta\u201d was changed by another program since you opened it."));
-    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
-    waitFor(QStringLiteral("label"), QStringLiteral("A document could not be saved."));
+    const QString notSaved = QStringLiteral("A document could not be saved.");
+    const auto saveAllThenCancel = [&](int unsaved) {
+        quit(unsaved);
+        click(QStringLiteral("push button"), QStringLiteral("Save All"));
+        waitFor(QStringLiteral("label"), QStringLiteral("\u201cBeta\u201d was changed by another program since you opened it."));
+        click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+        waitFor(QStringLiteral("label"), notSaved);
+    };
+    // The last question has the keys, and Return keeps the changes: Ovrin stays.
+    saveAllThenCancel(2);
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), notSaved); }, QStringLiteral("the question answered by Return"));
+    EXPECT_TRUE(programRunning());
+    // The keys are back in the window the quit was asked in.
+    waitForWindow(QStringLiteral("Beta"));
+    saveAllThenCancel(1);
     desktop().screenshot(QStringLiteral("quit-anyway"));
     click(QStringLiteral("push button"), QStringLiteral("Quit Anyway"));
     waitUntilProgramEnds();
