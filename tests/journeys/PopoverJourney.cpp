@@ -190,19 +190,25 @@ TEST_P(PopoverJourney, PopoversAtTheScreensEdgeLieWholeWithTheirArrowAtTheButton
     const QMap<QString, QRect> windowsBefore = shownWindows();
     const Accessible duration = click(QStringLiteral("push button"), QStringLiteral("Duration"));
     QRect list;
+    QString listWindow;
     waitUntil(
         [&] {
             const QMap<QString, QRect> now = shownWindows();
             for (auto it = now.cbegin(); it != now.cend(); ++it)
-                if (!windowsBefore.contains(it.key()) && it->top() >= duration.extents.top())
+                if (!windowsBefore.contains(it.key()) && it->top() >= duration.extents.top()) {
                     list = *it;
+                    listWindow = it.key();
+                }
             return !list.isEmpty();
         },
         QStringLiteral("the Duration list open below its button"));
     expectInsideWithMargin(list, QStringLiteral("the Duration list"));
     EXPECT_GE(list.top(), duration.extents.bottom()) << "the Duration list below its button";
     desktop().screenshot(QStringLiteral("duration-list"));
+    // Escape closes the list, and once it has gone (as a person sees it go), the popover.
     desktop().key(QStringLiteral("Escape"));
+    waitUntil([&] { return !shownWindows().contains(listWindow); },
+              QStringLiteral("the Duration list closed by Escape"), 10);
     desktop().key(QStringLiteral("Escape"));
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Duration")); },
               QStringLiteral("the Information popover closed by Escape"), 10);
