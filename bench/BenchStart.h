@@ -2,6 +2,9 @@
 
 #include "theme/FontRegistry.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QtGlobal>
 
@@ -23,6 +26,16 @@ inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The image as a JPEG file's bytes.
+inline QByteArray jpegBytes(const QImage& image, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", quality);
+    return bytes;
 }
 
 } // namespace ovrin::bench

@@ -11,6 +11,7 @@
 // (time and processor time within 10 % or 50 ms, bytes written within 1 MB, no picture kept).
 // Runs itself inside private-session.sh. "ovrin_recents_start_bench fixture PATH" writes only
 // the presentation, for trying it by hand.
+#include "BenchStart.h"
 #include "ProgramRuns.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
@@ -19,7 +20,6 @@
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -64,11 +64,7 @@ QByteArray photo(int seed)
                            std::clamp(tone.blue() - shade + int((grain >> 16) & 0x7f) - 64, 0, 255));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return bytes;
+    return bench::jpegBytes(image, 95);
 }
 
 // The photo of slide `number`: one of ten pictures, made a file of its own by a comment that
@@ -94,11 +90,7 @@ QByteArray thumbnail()
     QPainter painter(&image);
     painter.fillRect(QRect(40, 40, 360, 80), Qt::white);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return bench::jpegBytes(image, 85);
 }
 
 TextBlock text(const QString& content, BlockType type)

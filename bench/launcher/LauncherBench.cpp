@@ -24,7 +24,6 @@
 #include "ui/AppLook.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -54,11 +53,7 @@ QByteArray thumbnail(int seed)
     painter.fillRect(image.rect(), QColor::fromHsv((seed * 36) % 360, 120, 200));
     painter.fillRect(QRect(40, 40, 300, 120), Qt::white);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return bench::jpegBytes(image, 85);
 }
 
 QUrl writePackage(const QTemporaryDir& folder, int index)
