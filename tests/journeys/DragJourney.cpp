@@ -88,20 +88,26 @@ protected:
     }
 
     // Drags the object onto the middle of the target, as a person does: towards where the
-    // target shows, and on after it while things make room on the way (a placeholder opening
-    // moves what lies below it); lets go once the pointer rests over it. `target` finds it
-    // again on the screen.
+    // target shows, at a person's pace; then, while things make room (a placeholder opening
+    // moves what lies below it), straight on to where the target has gone, until it stays put
+    // under the pointer; lets go there. A straight move does not cross the gaps between the
+    // drop targets on the way, where the drop spot would close and everything move back.
+    // `target` finds it again on the screen.
     void dragOnto(const Accessible& from, const std::function<Accessible()>& target)
     {
         QPoint aim = expectWhole(target()).centre();
         desktop().pressAndLift(expectWhole(from).centre(), aim);
-        for (int look = 0; look < 6; ++look) {
-            desktop().moveInSteps(aim);
+        desktop().moveInSteps(aim);
+        for (int look = 0, still = 0; look < 12 && still < 2; ++look) {
             idle(400);
             const QPoint now = target().centre();
-            if ((now - aim).manhattanLength() <= screenShown().pixels(4))
-                break;
+            if ((now - aim).manhattanLength() <= screenShown().pixels(4)) {
+                ++still;
+                continue;
+            }
+            still = 0;
             aim = now;
+            desktop().moveInSteps(aim, 1, 0);
         }
         // A little stir over the target, so it hears of the pointer resting there.
         desktop().moveInSteps(aim + QPoint(0, 2), 1, 100);
