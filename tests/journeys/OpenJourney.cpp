@@ -124,6 +124,8 @@ protected:
     }
 
     // Types at the end of the slide's body text; after the first time its row holds its field.
+    // Waits for the words in the field: the window's "*" may last less than a look, as the
+    // autosave comes every 2 seconds.
     void type(const QString& words)
     {
         desktop().click(m_body);
@@ -133,8 +135,7 @@ protected:
         desktop().click(expectWhole(field).centre());
         desktop().key(QStringLiteral("ctrl+End"));
         desktop().type(words);
-        waitUntil([&] { return desktop().activeWindowTitle() == m_window + QLatin1Char('*'); },
-                  QStringLiteral("the window marked as edited"));
+        waitUntil([&] { return textOf(field).endsWith(words); }, QStringLiteral("\"%1\" typed into the body text").arg(words));
     }
 
     static QByteArray bytesOf(const QString& path)
