@@ -67,6 +67,19 @@ std::optional<int> ArcDropZones::zoneAt(QPoint position) const
     return best;
 }
 
+std::optional<int> ArcDropZones::zoneAimedAt(QPoint position) const
+{
+    if (const std::optional<int> zone = zoneAt(position))
+        return zone;
+    const auto targeted = m_targeted ? m_zones.constFind(*m_targeted) : m_zones.cend();
+    if (targeted == m_zones.cend())
+        return std::nullopt;
+    const QWidget* keptWithin = targeted->keptWithin;
+    if (keptWithin && keptWithin->isVisibleTo(m_host) && keptWithin->rect().contains(keptWithin->mapFrom(m_host, position)))
+        return m_targeted;
+    return std::nullopt;
+}
+
 bool ArcDropZones::dragMoved(QPoint position, const QMimeData* data)
 {
     m_leavePending = false;
@@ -74,7 +87,7 @@ bool ArcDropZones::dragMoved(QPoint position, const QMimeData* data)
         setTargeted(std::nullopt);
         return false;
     }
-    setTargeted(zoneAt(position));
+    setTargeted(zoneAimedAt(position));
     return m_targeted.has_value();
 }
 
@@ -87,7 +100,7 @@ void ArcDropZones::dragLeft()
 bool ArcDropZones::dropped(QPoint position, const QMimeData* data)
 {
     m_leavePending = false;
-    const std::optional<int> zone = ArcDragPayloads::carriesPayload(data) ? zoneAt(position) : std::nullopt;
+    const std::optional<int> zone = ArcDragPayloads::carriesPayload(data) ? zoneAimedAt(position) : std::nullopt;
     if (!zone) {
         setTargeted(std::nullopt);
         return false;
@@ -142,15 +155,13 @@ bool ArcDropZones::eventFilter(QObject* watched, QEvent* event)
         if (!ArcDragPayloads::carriesPayload(move->mimeData()))
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        bool over = false;
         ErrorBoundary::guard(QStringLiteral("ArcDropZones"), [&] {
-            over = dragMoved(widget->mapTo(m_host, move->position().toPoint()), move->mimeData());
+            dragMoved(widget->mapTo(m_host, move->position().toPoint()), move->mimeData());
         });
-        // The enter is always taken, so the moves keep coming while no zone is under the pointer.
-        if (over || event->type() == QEvent::DragEnter)
-            move->acceptProposedAction();
-        else
-            move->ignore();
+        // Every move over the board is taken, where no zone lies too: a drop spot opening or
+        // closing moves the boxes under a pointer at rest, and the drop, which reaches the board
+        // only after a move it took, lands by where they are then (or is refused).
+        move->acceptProposedAction();
         return true;
     }
     case QEvent::DragLeave: {

@@ -48,6 +48,10 @@ public:
         std::function<bool()> isTargeted;
         // After a drop on this zone, with the drop's answer.
         std::function<void(bool)> dropped;
+        // Once targeted, the zone stays so while the pointer is inside this widget and over no
+        // other zone: a story block box keeps its open drop spot over its own gaps (its spacing,
+        // its card's padding and divider), which pass under the pointer as the spot opens.
+        QPointer<QWidget> keptWithin;
     };
 
     // The spring that targeted flags change in.
@@ -70,6 +74,9 @@ public:
     // The zone under the pointer now, if any.
     std::optional<int> targetedZone() const { return m_targeted; }
     std::optional<int> zoneAt(QPoint position) const;
+    // The zone a drag at the position aims at: the zone there, else the targeted zone where it
+    // is kept.
+    std::optional<int> zoneAimedAt(QPoint position) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

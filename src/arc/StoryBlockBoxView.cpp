@@ -250,6 +250,7 @@ void StoryBlockBoxView::addZone(QWidget* owner, DropPosition position)
     };
     zone.haptics = ArcDropZones::HapticRule::onEnter;
     zone.setTargeted = [this, position](bool targeted) { setTargeted(targeted, position); };
+    zone.keptWithin = this;
     m_context.zones->add(std::move(zone));
 }
 

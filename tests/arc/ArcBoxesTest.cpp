@@ -527,6 +527,67 @@ TEST_F(ArcBoxesTest, BlockTargetsShowPlaceholdersAndInsertAtTheirIndex)
     EXPECT_EQ(arc().sections[0].blocks[2].name, "Hard Question");
 }
 
+// Its open drop spot pushes a box's card down under a pointer at rest, whose gaps (the card's
+// padding, the divider) then pass under it: the box keeps the spot there, and a drop lands in
+// it. Another box's gaps keep nothing, and a gap alone targets nothing.
+TEST_F(ArcBoxesTest, ABoxKeepsItsOpenSpotOverItsOwnGaps)
+{
+    makeBoard();
+    ArcDropZones& zones = board->dropZones();
+    StoryBlockBoxView* first = box(0)->blockBox(0);
+    StoryBlockBoxView* second = box(0)->blockBox(1);
+    const auto padding = [this](StoryBlockBoxView* block) {
+        QWidget* card = block->header()->parentWidget();
+        return at(card, QPoint(card->width() / 2, 3));
+    };
+    const auto divider = [this](StoryBlockBoxView* block) {
+        QWidget* card = block->header()->parentWidget();
+        const int y = (block->header()->geometry().bottom() + block->mainIdeaField()->geometry().top()) / 2;
+        return at(card, QPoint(card->width() / 2, y));
+    };
+    const StorySectionTransferable payload = ArcDragPayloads::libraryCard(PredefinedBlockType::allCases()[2]);
+    std::unique_ptr<QMimeData> data(ArcDragPayloads::mimeData(payload));
+
+    EXPECT_FALSE(zones.dragMoved(padding(second), data.get()));
+    EXPECT_TRUE(zones.dragMoved(centre(second->header()), data.get()));
+    settle();
+    for (const QPoint gap : {padding(second), divider(second)}) {
+        EXPECT_TRUE(zones.dragMoved(gap, data.get())) << gap.x() << "," << gap.y();
+        EXPECT_TRUE(second->isDropTarget());
+        EXPECT_EQ(second->dropPosition(), StoryBlockBoxView::DropPosition::above);
+    }
+    EXPECT_FALSE(zones.dragMoved(divider(first), data.get()));
+    EXPECT_FALSE(second->isDropTarget());
+
+    EXPECT_TRUE(zones.dragMoved(centre(second->mainIdeaField()), data.get()));
+    settle();
+    EXPECT_TRUE(zones.dropped(divider(second), data.get()));
+    settle();
+    EXPECT_EQ(arc().sections[0].blocks[2].name, payload.blocks[0].name);
+}
+
+// A move over the board where no zone lies is taken, so that the drop still reaches the board
+// when the boxes have moved under the pointer since (it lands by where they are then); a drop
+// where no zone lies is refused.
+TEST_F(ArcBoxesTest, MovesOverGapsAreTakenAndADropThereIsRefused)
+{
+    makeBoard();
+    QWidget* card = box(0)->blockBox(1)->header()->parentWidget();
+    const StorySectionTransferable payload = ArcDragPayloads::libraryCard(PredefinedBlockType::allCases()[2]);
+    std::unique_ptr<QMimeData> data(ArcDragPayloads::mimeData(payload));
+    const QPoint gap(card->width() / 2, 3);
+    QDragEnterEvent enter(gap, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &enter);
+    QDragMoveEvent move(gap + QPoint(0, 1), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &move);
+    EXPECT_TRUE(move.isAccepted());
+    const QList<StorySection> before = arc().sections;
+    QDropEvent refused(QPointF(gap), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(card, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+    EXPECT_EQ(arc().sections, before);
+}
+
 TEST_F(ArcBoxesTest, SameSectionNoChangeAndOwnSectionRefused)
 {
     makeBoard();
