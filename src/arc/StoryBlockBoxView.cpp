@@ -15,6 +15,7 @@
 #include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
+#include "ui/DragSafeTextEdit.h"
 #include "ui/TintedCaret.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ constexpr int textSize = 14;
 
 // The main-idea field: plain text without frame or background; Undo and Redo go to the
 // window's actions, which undo the arc, not the field's own typing.
-class MainIdeaField : public QPlainTextEdit {
+class MainIdeaField : public DragSafeTextEdit<QPlainTextEdit> {
 public:
     MainIdeaField()
     {

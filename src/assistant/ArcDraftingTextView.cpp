@@ -12,7 +12,7 @@
 
 namespace ovrin {
 
-ArcDraftingTextView::ArcDraftingTextView(int textInset, QWidget* parent) : QTextEdit(parent), m_textInset(textInset)
+ArcDraftingTextView::ArcDraftingTextView(int textInset, QWidget* parent) : DragSafeTextEdit(parent), m_textInset(textInset)
 {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DragSafeTextEdit.h"
+
 #include <QTextEdit>
 
 namespace ovrin {
@@ -10,7 +12,7 @@ class TintedCaret;
 // of its own, a "CurtainRed" caret and selection, 14 above and below the text, word wrap and
 // no horizontal scrolling, its own undo, plain paste without images, and Tab moving on to the next control.
 // `setText` replaces the contents only when they differ, so the caret stays where it is.
-class ArcDraftingTextView : public QTextEdit {
+class ArcDraftingTextView : public DragSafeTextEdit<QTextEdit> {
     Q_OBJECT
 public:
     static constexpr double fontSize = 16;

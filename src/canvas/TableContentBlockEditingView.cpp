@@ -1,6 +1,7 @@
 #include "canvas/TableContentBlockEditingView.h"
 
 #include "canvas/TableContentBlockDisplayView.h"
+#include "ui/DragSafeTextEdit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,14 +38,14 @@ constexpr QTextOption::WrapMode wrapMode = QTextOption::WrapAtWordBoundaryOrAnyw
 
 // A cell's plain-text field: transparent, no undo of its own (the Undo and Redo keys reach
 // the window), Return and Tab taken for moving between cells.
-class TableCellField : public QTextEdit {
+class TableCellField : public DragSafeTextEdit<QTextEdit> {
 public:
     std::function<void(const QString&)> onEdit;
     std::function<void()> onReturn;
     std::function<void()> onTab;
     std::function<void()> onFocusIn;
 
-    explicit TableCellField(QWidget* parent) : QTextEdit(parent)
+    explicit TableCellField(QWidget* parent) : DragSafeTextEdit(parent)
     {
         // No stop of Tab: the block is, and Return or a click enters a cell.
         setFocusPolicy(Qt::ClickFocus);

@@ -19,7 +19,7 @@ bool isReturn(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key
 EnhancedTextField::EnhancedTextField(const QString& placeholder, const QString& text, BlockType blockType,
                                      std::function<void(bool)> onBackspace, std::function<void()> onSubmit,
                                      QWidget* parent)
-    : QTextEdit(parent)
+    : DragSafeTextEdit(parent)
     , m_blockType(blockType)
     , m_onBackspace(std::move(onBackspace))
     , m_onSubmit(std::move(onSubmit))

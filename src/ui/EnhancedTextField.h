@@ -2,6 +2,7 @@
 
 #include "model/BlockType.h"
 #include "model/ContentAlignment.h"
+#include "ui/DragSafeTextEdit.h"
 
 #include <QColor>
 #include <QTextEdit>
@@ -21,7 +22,7 @@ namespace ovrin {
 //
 // The text belongs to the caller: setText shows the caller's value (touching the field only
 // when it differs, so the caret stays), and textEdited reports each user edit once.
-class EnhancedTextField : public QTextEdit {
+class EnhancedTextField : public DragSafeTextEdit<QTextEdit> {
     Q_OBJECT
 
 public:
