@@ -89,8 +89,10 @@ TEST_P(QuitJourney, ARecentPresentationOpensFromItsCardAfterARelaunch)
 TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
 {
     signInEarlier();
-    // Long enough for the edits and the question between two ticks, short enough to wait for.
-    const int interval = 8;
+    // Each document ticks on a timer of its own, started when it opened: long enough for the
+    // edits and the question between a tick of the later one and the next of the earlier one
+    // (on a loaded machine too), short enough to wait for.
+    const int interval = 15;
     setAutosaveInterval(interval);
     const QString alpha = documents() + QStringLiteral("/Alpha.ovrn");
     const QString beta = documents() + QStringLiteral("/Beta.ovrn");
@@ -119,7 +121,7 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     };
 
     // "Don't Save": the first edits are autosaved; the next ones, made just after that tick and
-    // declined while two more ticks pass under the question, are never written.
+    // declined while a tick of each passes under the question, are never written.
     open();
     const QByteArray written[] = {bytesOf(alpha), bytesOf(beta)};
     edit();
@@ -129,7 +131,7 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     edit();
     quit();
     desktop().screenshot(QStringLiteral("quit-question"));
-    QThread::sleep(2 * interval + 2);
+    QThread::sleep(interval + 2);
     click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
     waitUntilProgramEnds();
     EXPECT_EQ(logCount(QStringLiteral("[MacOSAppDelegate] User chose not to save, quitting")), 1);
