@@ -67,7 +67,7 @@ public:
     void remove(int id);
 
     // The drag in the host's coordinates (the event filter's work; tests call them as well).
-    // A move answers whether a zone is under the pointer.
+    // A move answers whether it aims at a zone.
     bool dragMoved(QPoint position, const QMimeData* data);
     void dragLeft();
     bool dropped(QPoint position, const QMimeData* data);

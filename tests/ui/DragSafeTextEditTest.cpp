@@ -11,9 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-
 using namespace ovrin;
 
 namespace {
@@ -55,55 +52,44 @@ struct DragWatch {
 // A selection dragged past the edit's edge (the edit scrolls on its timer), then dragged out of
 // the edit and let go: once that drag is over, no other starts by itself, and the edit takes
 // clicks again.
+template <class Edit>
+void expectATextDragLetGoLeavesNoDragRunning(const char* name)
+{
+    QWidget window;
+    window.resize(600, 300);
+    auto* edit = new DragSafeTextEdit<Edit>(&window);
+    edit->setGeometry(20, 20, 220, 40);
+    edit->setPlainText(QStringLiteral("One thing to do Monday."));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget* viewport = edit->viewport();
+
+    // Selected by a drag past the right edge.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(60, 10));
+    QTest::mouseMove(viewport, QPoint(400, 30));
+    QTest::qWait(150);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(400, 30));
+
+    // The selection dragged out (a press long enough after the last to be no double click)
+    // and let go (by the watch, once the drag runs).
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    DragWatch watch(edit);
+    QTextCursor within = edit->textCursor();
+    ASSERT_TRUE(within.hasSelection()) << name;
+    within.setPosition(within.selectionStart() + 1);
+    const QPoint grip = edit->cursorRect(within).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(viewport, grip + QPoint(0, 200));
+    QTest::qWait(1500);
+    EXPECT_EQ(watch.seen.size(), 1) << name;
+    EXPECT_EQ(watch.startedWithNoButton, 0) << name;
+    EXPECT_TRUE(edit->template findChildren<QDrag*>().isEmpty()) << name;
+}
+
 TEST_F(DragSafeTextEditTest, ATextDragLetGoLeavesNoDragRunning)
 {
-    const struct {
-        const char* name;
-        std::function<QAbstractScrollArea*(QWidget*)> make;
-        std::function<QTextCursor(QAbstractScrollArea*)> cursor;
-        std::function<QRect(QAbstractScrollArea*, const QTextCursor&)> rect;
-    } cases[] = {
-        {"plain text", [](QWidget* parent) { return new DragSafeTextEdit<QPlainTextEdit>(parent); },
-         [](QAbstractScrollArea* edit) { return static_cast<QPlainTextEdit*>(edit)->textCursor(); },
-         [](QAbstractScrollArea* edit, const QTextCursor& at) { return static_cast<QPlainTextEdit*>(edit)->cursorRect(at); }},
-        {"rich text", [](QWidget* parent) { return new DragSafeTextEdit<QTextEdit>(parent); },
-         [](QAbstractScrollArea* edit) { return static_cast<QTextEdit*>(edit)->textCursor(); },
-         [](QAbstractScrollArea* edit, const QTextCursor& at) { return static_cast<QTextEdit*>(edit)->cursorRect(at); }},
-    };
-    for (const auto& c : cases) {
-        QWidget window;
-        window.resize(600, 300);
-        QAbstractScrollArea* edit = c.make(&window);
-        edit->setGeometry(20, 20, 220, 40);
-        if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
-            plain->setPlainText(QStringLiteral("One thing to do Monday."));
-        else
-            qobject_cast<QTextEdit*>(edit)->setPlainText(QStringLiteral("One thing to do Monday."));
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        QWidget* viewport = edit->viewport();
-
-        // Selected by a drag past the right edge.
-        QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(60, 10));
-        QTest::mouseMove(viewport, QPoint(400, 30));
-        QTest::qWait(150);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(400, 30));
-
-        // The selection dragged out (a press long enough after the last to be no double click)
-        // and let go (by the watch, once the drag runs).
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
-        DragWatch watch(edit);
-        QTextCursor within = c.cursor(edit);
-        ASSERT_TRUE(within.hasSelection()) << c.name;
-        within.setPosition(within.selectionStart() + 1);
-        const QPoint grip = c.rect(edit, within).center();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, grip);
-        QTest::mouseMove(viewport, grip + QPoint(0, 200));
-        QTest::qWait(1500);
-        EXPECT_EQ(watch.seen.size(), 1) << c.name;
-        EXPECT_EQ(watch.startedWithNoButton, 0) << c.name;
-        EXPECT_TRUE(edit->findChildren<QDrag*>().isEmpty()) << c.name;
-    }
+    expectATextDragLetGoLeavesNoDragRunning<QPlainTextEdit>("plain text");
+    expectATextDragLetGoLeavesNoDragRunning<QTextEdit>("rich text");
 }
 
 } // namespace
