@@ -18,16 +18,17 @@ protected:
     }
 
     // How a person closes the dialog and goes on: with its Cancel button, or with Escape, then
-    // a click on the canvas and the typing; or all of it in one burst of input, Escape, the
-    // click and the words, which reaches the program while the window behind the dialog is
-    // still being made active again.
+    // a click on the canvas and the typing; or Escape and, the moment the dialog has gone, the
+    // click and the words in one burst of input, which reaches the program while the window
+    // behind the dialog is still being made active again. A person clicks behind a dialog only
+    // once they see it go: on a busy machine it can stay up a while after its Cancel.
     enum class Cancel { button, escape, burst };
     static QString described(Cancel way)
     {
         switch (way) {
         case Cancel::button: return QStringLiteral("its Cancel button");
         case Cancel::escape: return QStringLiteral("Escape");
-        case Cancel::burst: return QStringLiteral("Escape, the click and the typing in one burst");
+        case Cancel::burst: return QStringLiteral("Escape, then the click and the typing in one burst");
         }
         return {};
     }
@@ -43,17 +44,20 @@ protected:
         switch (way) {
         case Cancel::button:
             desktop().click(waitFor(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog).centre());
+            waitForNoWindow(dialog);
             desktop().click(canvas);
             desktop().type(words);
             break;
         case Cancel::escape:
             desktop().key(QStringLiteral("Escape"));
+            waitForNoWindow(dialog);
             desktop().click(canvas);
             desktop().type(words);
             break;
         case Cancel::burst:
-            readCommand({QStringLiteral("xdotool"), QStringLiteral("key"), QStringLiteral("--clearmodifiers"),
-                         QStringLiteral("Escape"), QStringLiteral("mousemove"), QString::number(canvas.x()),
+            desktop().key(QStringLiteral("Escape"));
+            waitForNoWindow(dialog);
+            readCommand({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QString::number(canvas.x()),
                          QString::number(canvas.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"),
                          QStringLiteral("--delay"), QStringLiteral("12"), QStringLiteral("--"), words});
             break;
