@@ -345,7 +345,7 @@ QCoro::Task<> ArcDraftingViewModel::runPolish(Request request, QList<StorySectio
         co_return;
     if (isCurrent(request) && !failure) {
         setSubmitting(false);
-        completeDrafting(polished, request.presentationId(), completion);
+        completeDrafting(std::move(polished), request.presentationId(), completion);
     }
     settle(request, failure);
 }
@@ -365,7 +365,8 @@ void ArcDraftingViewModel::handleFailure(const QString& message, const QUuid& pr
     showMessage(message);
 }
 
-void ArcDraftingViewModel::completeDrafting(const QList<StorySection>& sections, const QUuid& presentationId,
+// The sections come by value: the reset below drops the drafted arc that a caller hands in.
+void ArcDraftingViewModel::completeDrafting(QList<StorySection> sections, const QUuid& presentationId,
                                             const Completion& completion)
 {
     ArcDraftStorageService::shared().clear(presentationId);
@@ -374,7 +375,7 @@ void ArcDraftingViewModel::completeDrafting(const QList<StorySection>& sections,
     resetDraftState();
     setStep(Step::writing);
     if (completion)
-        completion(sections);
+        completion(std::move(sections));
 }
 
 // Questions and answers

@@ -106,7 +106,7 @@ private:
 
     void beginLoading(LoadingStage stage);
     void resetDraftState();
-    void completeDrafting(const QList<StorySection>& sections, const QUuid& presentationId, const Completion& completion);
+    void completeDrafting(QList<StorySection> sections, const QUuid& presentationId, const Completion& completion);
     QList<IdeaDumpQuestionAnswer> collectAnswers() const;
     void handleFailure(const QString& message, const QUuid& presentationId);
     void showMessage(const QString& message);

@@ -377,7 +377,10 @@ TEST_F(ArcDraftingViewModelTest, CompletionComesLastAfterTheStoreIsClearedAndWri
     toQuestions();
     ArcDraftStorageService::shared().save("kept", presentationId());
     defaults.store().setString(ArcDraftStorageService::olderKeyPrefix + json::uuidText(presentationId()), "older");
-    const QList<StorySection> drafted = *model.draftedArc();
+    // Only the ids are kept: a copy of the list would share its data and keep it alive.
+    QList<QUuid> drafted;
+    for (const StorySection& section : *model.draftedArc())
+        drafted.append(section.id);
     bool called = false;
     model.submitQuestionAnswers(*editor, [&](QList<StorySection> sections) {
         called = true;
@@ -389,7 +392,7 @@ TEST_F(ArcDraftingViewModelTest, CompletionComesLastAfterTheStoreIsClearedAndWri
         EXPECT_TRUE(model.questions().isEmpty());
         EXPECT_TRUE(model.gist().isEmpty());
         ASSERT_EQ(sections.size(), drafted.size());
-        EXPECT_EQ(sections[0].id, drafted[0].id);
+        EXPECT_EQ(sections[0].id, drafted[0]);
     });
     EXPECT_TRUE(called);
 }

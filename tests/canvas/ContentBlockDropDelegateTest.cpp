@@ -175,9 +175,10 @@ TEST_F(Drops, PngBytesBecomeAFocusedImageBlockBeforeTheTarget)
         waitForBlocks(4);
         printed = output.text();
     }
-    ASSERT_EQ(slide().blocks.size(), 4);
+    const Slide dropped = slide();
+    ASSERT_EQ(dropped.blocks.size(), 4);
 
-    const ContentBlock& inserted = slide().blocks[1];
+    const ContentBlock& inserted = dropped.blocks[1];
     ASSERT_TRUE(inserted.imageBlock());
     const ImageBlock image = *inserted.imageBlock();
     EXPECT_EQ(image.contentAlignment, ContentAlignment::center);
@@ -186,7 +187,7 @@ TEST_F(Drops, PngBytesBecomeAFocusedImageBlockBeforeTheTarget)
     EXPECT_TRUE(image.imagePath.endsWith(QStringLiteral(".png")));
     EXPECT_TRUE(ImagePickerService::isInImagesFolder(image.imagePath));
     EXPECT_EQ(readAll(image.imagePath), pngBytes());
-    EXPECT_EQ((QList<QUuid>{slide().blocks[0].id(), slide().blocks[2].id(), slide().blocks[3].id()}), ids);
+    EXPECT_EQ((QList<QUuid>{dropped.blocks[0].id(), dropped.blocks[2].id(), dropped.blocks[3].id()}), ids);
     EXPECT_EQ(slideViewModel->focusedContentBlockId(), image.id);
     EXPECT_TRUE(host->view(image.id)->isFocused());
     ASSERT_FALSE(presentationViewModel->undoManager().undoStack().isEmpty());

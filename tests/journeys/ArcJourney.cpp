@@ -33,6 +33,25 @@ TEST_P(ArcJourney, DraftTheArcFromRawThoughtsAndSaveIt)
     EXPECT_TRUE(backendRequests().contains(QStringLiteral("POST /ideadump 200")));
 }
 
+// Skipping every question keeps the arc as drafted: the board fills with it, with no polish asked.
+TEST_P(ArcJourney, SkippingEveryQuestionKeepsTheDraftedArc)
+{
+    const QString window = QStringLiteral("Skipped Talk");
+    signInEarlier();
+    openSamplePresentation(window, Arc::empty);
+
+    draftArcUpToTheQuestions(window);
+    click(QStringLiteral("push button"), QStringLiteral("Skip"), window);
+    waitFor(QStringLiteral("label"), QStringLiteral("2 of 2"), window);
+    click(QStringLiteral("push button"), QStringLiteral("Skip"), window);
+
+    for (const QString& section : {QStringLiteral("Hook"), QStringLiteral("Stakes"), QStringLiteral("Core")})
+        waitFor(QStringLiteral("label"), section, window);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Delete story block"), window);
+    // The gist and the draft, and no polish.
+    EXPECT_EQ(backendRequests().count(QStringLiteral("POST /ideadump 200")), 2);
+}
+
 OVRIN_JOURNEYS_ON(ArcJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

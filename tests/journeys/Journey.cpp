@@ -35,6 +35,10 @@ bool fromTheMissingSoundServer(const QString& line)
         || line.contains(QStringLiteral("\"Failed to connect: Connection refused\""));
 }
 
+// How many lines of what follows a crash report's first line (its stack, its summary) a
+// failure shows.
+constexpr int crashReportLines = 100;
+
 QList<qint64> processesOf(const QString& program, const QString& session)
 {
     QList<qint64> found;
@@ -98,10 +102,17 @@ void Journey::TearDown()
         if (HasFailure())
             std::printf("The screen at the end: %s\n", qPrintable(shot));
     }
+    // A program that ended on a signal of its own crashed, whether or not it wrote why.
+    for (const auto& program : m_programs)
+        if ((program->state() == QProcess::NotRunning || program->waitForFinished(0))
+            && program->exitStatus() == QProcess::CrashExit)
+            ADD_FAILURE() << "Ovrin ended on signal " << program->exitCode();
     endPrograms();
     for (const QString& line : warnings())
         if (!fromTheMissingSoundServer(line))
             ADD_FAILURE() << "Ovrin printed a warning: " << qPrintable(line);
+    for (const QString& report : crashReports(lines(m_work + QStringLiteral("/ovrin.err"))))
+        ADD_FAILURE() << "Ovrin broke:\n" << qPrintable(report);
     if (m_backend) {
         holdBackend(false);
         m_backend->terminate();
@@ -109,6 +120,8 @@ void Journey::TearDown()
             m_backend->kill();
         m_backend->waitForFinished(5000);
     }
+    for (const QString& report : crashReports(lines(m_work + QStringLiteral("/backend.err"))))
+        ADD_FAILURE() << "The backend stand-in broke:\n" << qPrintable(report);
     m_atspi.reset();
     m_desktop.reset();
 }
@@ -288,6 +301,27 @@ QStringList Journey::warnings() const
         if (line.startsWith(programMessageMark))
             own.append(line.mid(programMessageMark.size()));
     return own;
+}
+
+QStringList Journey::crashReports(const QStringList& errorOutput)
+{
+    static const QRegularExpression firstLine(QStringLiteral(
+        "(Address|Leak|UndefinedBehavior)Sanitizer|: runtime error: |^terminate called |^pure virtual method called"
+        "|^\\*\\*\\* .* \\*\\*\\*|^(free|malloc|realloc|munmap_chunk|malloc_consolidate)\\(\\): "
+        "|^double free or corruption|^corrupted (size|double-linked list)"));
+    QStringList reports;
+    for (qsizetype i = 0; i < errorOutput.size(); ++i) {
+        // What Qt wrote is a warning, told apart on its own.
+        if (errorOutput.at(i).startsWith(programMessageMark) || !firstLine.match(errorOutput.at(i)).hasMatch())
+            continue;
+        // The lines after it up to the next line Qt wrote belong to it.
+        const qsizetype start = i;
+        while (i + 1 < errorOutput.size() && i + 1 - start < crashReportLines
+               && !errorOutput.at(i + 1).startsWith(programMessageMark))
+            ++i;
+        reports.append(errorOutput.mid(start, i + 1 - start).join(QLatin1Char('\n')));
+    }
+    return reports;
 }
 
 int Journey::logCount(const QString& text) const
@@ -561,7 +595,9 @@ Accessible Journey::reach(const QString& role, const QString& name, const QStrin
         const QRect before = seen.extents;
         m_desktop->click(expectWhole(*arrow).centre());
         for (QDeadlineTimer deadline(2000); !deadline.hasExpired(); idle(100)) {
-            const QList<const Accessible*> now = screen().lineTo(target);
+            // The tree is kept while its line is read: the line points into it.
+            const Accessible after = screen();
+            const QList<const Accessible*> now = after.lineTo(target);
             if (now.isEmpty() || now.constLast()->extents != before)
                 break;
         }

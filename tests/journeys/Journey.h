@@ -51,6 +51,10 @@ public:
     static QString readCommand(const QStringList& arguments, int* status = nullptr);
     // The text of every entry of a presentation package.
     static QString packageText(const QString& path);
+    // The reports of a program breaking among the lines of its standard error: the sanitizers',
+    // the C++ runtime's on an exception nobody caught, the C library's on a broken heap. Each
+    // is its first line with what follows it.
+    static QStringList crashReports(const QStringList& errorOutput);
 
 protected:
     void SetUp() override;

@@ -446,7 +446,8 @@ TEST_F(OnboardingStepsTest, UpcomingTalkSendsGregorianDaysAndCompletesOnce)
     ScopedShared<RemindersManager> installed(signedIn);
     const QDateTime fixed(QDate(2026, 3, 2), QTime(23, 30));
     const auto sentDate = [&] {
-        for (auto it = backend.requests().crbegin(); it != backend.requests().crend(); ++it)
+        const auto requests = backend.requests();
+        for (auto it = requests.crbegin(); it != requests.crend(); ++it)
             if (it->path == u"/reminders/schedule")
                 return it->jsonBody().value(QStringLiteral("date")).toString();
         return QStringLiteral("<none>");

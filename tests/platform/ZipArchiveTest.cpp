@@ -101,7 +101,8 @@ QByteArray foreignArchive(const QList<ForeignEntry>& entries)
         put(directory, quint64(e.stored.size()), 4);
         put(directory, quint64(e.content.size()), 4);
         put(directory, quint64(e.name.size()), 2);
-        put(directory, 0, 2 + 2 + 2 + 2 + 4);
+        put(directory, 0, 2 + 2 + 2 + 2); // extra and comment lengths, disk, internal attributes
+        put(directory, 0, 4); // external attributes
         put(directory, quint64(offset), 4);
         directory.append(e.name);
     }

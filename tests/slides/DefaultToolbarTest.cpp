@@ -175,8 +175,9 @@ TEST_F(DefaultToolbarTest, TablePickerInsertsAFocusedTable)
     TableSizePicker* picker = toolbar->tableButton()->picker();
     const QPoint cell = picker->cellRect(1, 4).center().toPoint();
     QTest::mouseClick(picker, Qt::LeftButton, {}, cell);
-    ASSERT_EQ(slide().blocks.size(), 2);
-    const TableBlock* table = slide().blocks[1].tableBlock();
+    const Slide inserted = slide();
+    ASSERT_EQ(inserted.blocks.size(), 2);
+    const TableBlock* table = inserted.blocks[1].tableBlock();
     ASSERT_TRUE(table);
     EXPECT_EQ(table->rows.size(), 2);
     EXPECT_EQ(table->columnCount, 5);

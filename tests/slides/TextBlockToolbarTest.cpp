@@ -60,7 +60,8 @@ TEST_F(TextBlockToolbarTest, ARowChangesOnlyTheTypeAndClosesThePopover)
     hover(toolbar->rows()[3], true);
     snapshot(toolbar->styleButton()->popover(), QStringLiteral("slides-text-style-popover"));
     click(toolbar->rows()[3]);
-    const TextBlock* changed = slide().blocks[0].textBlock();
+    const Slide restyled = slide();
+    const TextBlock* changed = restyled.blocks[0].textBlock();
     ASSERT_TRUE(changed);
     EXPECT_EQ(changed->type, BlockType::quote);
     EXPECT_EQ(changed->id, block.id);

@@ -3,23 +3,41 @@
 #include <QByteArray>
 #include <QFile>
 
+#ifdef __SANITIZE_ADDRESS__
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace ovrin::test {
 
 // The memory this process holds, from Linux's /proc, in bytes (0 where it cannot be read).
 class ProcessMemory {
 public:
     // Resident now.
-    static qint64 resident() { return statusField("VmRSS:"); }
+    static qint64 resident()
+    {
+        letGoOfFreedBlocks();
+        return statusField("VmRSS:");
+    }
     // The most held since the process started or since the last resetPeak().
     static qint64 peak() { return statusField("VmHWM:"); }
     // Starts the peak afresh from what is resident now.
     static bool resetPeak()
     {
+        letGoOfFreedBlocks();
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
     }
 
 private:
+    // AddressSanitizer keeps freed blocks a while to catch late uses of them: what the process
+    // itself still holds is measured without them.
+    static void letGoOfFreedBlocks()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        __sanitizer_purge_allocator();
+#endif
+    }
+
     static qint64 statusField(const QByteArray& name)
     {
         QFile status(QStringLiteral("/proc/self/status"));
