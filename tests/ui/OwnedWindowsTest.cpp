@@ -1,3 +1,4 @@
+#include "ui/ColorWell.h"
 #include "ui/OwnedWindows.h"
 #include "ui/WindowPlacement.h"
 
@@ -33,4 +34,25 @@ TEST(OwnedWindows, AWindowThatBelongsToAnotherIsNeverMinimisedOnItsOwn)
     WindowPlacement::bringForward(&own);
     EXPECT_FALSE(own.isMinimized());
     EXPECT_TRUE(own.isVisible());
+}
+
+// The colour window of a well on a sheet is modal for that sheet: window managers keep a modal
+// window above what belongs to it, so a modeless colour window went behind the sheet at its
+// first click. Elsewhere (a popover's well) it stays modeless.
+TEST(OwnedWindows, AColourWindowOverASheetIsASheetOfThatSheet)
+{
+    QWidget owner;
+    owner.show();
+    QDialog sheet(&owner);
+    auto* onSheet = new ColorWell(Qt::red, &sheet);
+    sheet.open();
+    QWidget plain;
+    auto* onPlain = new ColorWell(Qt::blue, &plain);
+    plain.show();
+    for (ColorWell* well : {onSheet, onPlain})
+        well->openColorDialog();
+    EXPECT_EQ(onSheet->colorDialog()->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(onPlain->colorDialog()->windowModality(), Qt::NonModal);
+    for (ColorWell* well : {onSheet, onPlain})
+        well->colorDialog()->close();
 }
