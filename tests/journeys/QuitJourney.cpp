@@ -222,23 +222,27 @@ TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
     addHookSection(QStringLiteral("Alpha"));
     desktop().key(QStringLiteral("ctrl+q"));
     quitAsked();
-    // The person turns to Beta: a click in it, then the keys of an edit (Insert > Section > Hook)
-    // and some typing.
-    desktop().click(desktop().windowGeometry(QStringLiteral("Beta")).center());
-    desktop().key(QStringLiteral("F10"));
-    for (int i = 0; i < 3; ++i)
-        desktop().key(QStringLiteral("Left"));
-    desktop().key(QStringLiteral("Right"));
-    desktop().key(QStringLiteral("Return"));
-    desktop().type(QStringLiteral("typed in Beta"));
+    // The person turns to Beta, as a task bar brings it forward, clicks its search field (where
+    // Alpha's lies: the two windows share one frame) and types there. The question keeps the
+    // keys: the words reach no window.
+    const QString field = QStringLiteral("Search");
+    const QPoint fieldAt = waitFor(QStringLiteral("text"), field, QStringLiteral("Alpha*")).centre();
+    readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Beta$"), QStringLiteral("windowactivate")});
+    desktop().click(fieldAt);
+    desktop().type(QStringLiteral("typed"));
     desktop().screenshot(QStringLiteral("beta-under-the-quit-question"));
     // The question is still up, and its Cancel is clicked after all of that: once it is gone,
     // what came before has been taken or refused.
     EXPECT_TRUE(isShowing(QStringLiteral("label"), quitQuestion));
     click(QStringLiteral("push button"), QStringLiteral("Cancel"));
     answered(quitQuestion);
-    waitForWindow(QStringLiteral("Alpha*"));
-    EXPECT_TRUE(desktop().windowTitles().contains(QStringLiteral("Beta"))) << "Beta was edited under the quit question";
+    EXPECT_TRUE(programRunning());
+    for (const QString& window : {QStringLiteral("Beta"), QStringLiteral("Alpha")}) {
+        focusWindow(window);
+        EXPECT_EQ(textOf(waitFor(QStringLiteral("text"), field, desktop().activeWindowTitle())), QString())
+            << "typed into " << qPrintable(window);
+    }
     EXPECT_FALSE(desktop().windowTitles().contains(QStringLiteral("Beta*"))) << "Beta was edited under the quit question";
 
     desktop().key(QStringLiteral("ctrl+q"));
