@@ -33,9 +33,7 @@ void LauncherWindow::bringToFront()
         m_frameRestored = true;
         WindowPlacement::restore(this, Defaults::shared().dataValue(frameKey), size());
     }
-    show();
-    raise();
-    activateWindow();
+    WindowPlacement::bringForward(this);
 }
 
 bool LauncherWindow::event(QEvent* event)

@@ -22,6 +22,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -312,6 +313,10 @@ void MacOSAppDelegate::showHelpWindow(int topic)
     QWidget* window = makeWindow(helpTopic(topic), Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Ovrin Help"));
     window->setFixedSize(500, 500);
+    // Escape closes it, as it closes Settings.
+    auto* escape = new QShortcut(QKeySequence::Cancel, window);
+    escape->setObjectName(QStringLiteral("closeShortcut"));
+    connect(escape, &QShortcut::activated, window, &QWidget::close);
     WindowPlacement::fitAndCentre(window, window->size());
     QPointer<MacOSAppDelegate> self(this);
     new WindowCloseDelegate(window, [self] {
@@ -436,9 +441,7 @@ void MacOSAppDelegate::setContent(QWidget* window, QWidget* content)
 
 void MacOSAppDelegate::bringToFront(QWidget* window)
 {
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::bringForward(window);
 }
 
 void MacOSAppDelegate::forget(QPointer<QWidget>& field)

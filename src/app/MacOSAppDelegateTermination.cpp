@@ -52,6 +52,37 @@ QString pathExtension(const QString& name)
     return dot > 0 ? name.mid(dot + 1) : QString();
 }
 
+// Notes an edit of any open document while a question of the quit is up. The application
+// waits for the answer, but work started before it (a reply of the Director, a picture read in)
+// can still change a document: losing what the person did not see when answering is not theirs
+// to decide, so the quit asks again.
+class EditsWhileAsked {
+public:
+    EditsWhileAsked()
+    {
+        for (const PresentationDocument::Pointer& document : DocumentCoordinator::shared().openDocuments()) {
+            m_watched.append(QObject::connect(document.get(), &PresentationDocument::presentationChanged,
+                                              [this] { m_happened = true; }));
+            m_watched.append(QObject::connect(document.get(), &PresentationDocument::dirtyChanged, [this](bool dirty) {
+                m_happened = m_happened || dirty;
+            }));
+        }
+    }
+    ~EditsWhileAsked()
+    {
+        for (const QMetaObject::Connection& connection : m_watched)
+            QObject::disconnect(connection);
+    }
+    EditsWhileAsked(const EditsWhileAsked&) = delete;
+    EditsWhileAsked& operator=(const EditsWhileAsked&) = delete;
+
+    bool happened() const { return m_happened; }
+
+private:
+    QList<QMetaObject::Connection> m_watched;
+    bool m_happened = false;
+};
+
 // Why a document is still unsaved after "Save All".
 QString unsavedReason(const PresentationDocument& document)
 {
@@ -107,38 +138,47 @@ void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
 
 QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShouldTerminate()
 {
-    const QList<PresentationDocument::Pointer> dirty = dirtyDocuments();
-    if (dirty.isEmpty()) {
-        logLine(tag + QStringLiteral("No dirty documents, allowing quit"));
-        co_return TerminateReply::terminateNow;
-    }
-    const qsizetype count = dirty.size();
-    logLine(tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count));
-    for (const PresentationDocument::Pointer& document : dirty)
-        m_quitHolds.append(document->holdAutosave());
-    Alert alert;
-    alert.window = quitQuestionWindow();
-    alert.style = Alert::Style::warning;
-    alert.message = QStringLiteral("Do you want to save changes before quitting?");
-    alert.informativeText = count == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
-                                       : QStringLiteral("You have unsaved changes in %1 documents.").arg(count);
-    alert.buttons = {QStringLiteral("Save All"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
     QPointer<MacOSAppDelegate> self(this);
-    auto asking = Prompter::shared().ask(alert);
-    const int answer = co_await std::move(asking);
-    if (!self)
-        co_return TerminateReply::terminateCancel;
-    switch (answer) {
-    case 0:
-        logLine(tag + QStringLiteral("User chose to save all documents"));
-        ErrorBoundary::spawn(this, QStringLiteral("Save All"), [self] { return self->saveAllThenTerminate(); });
-        co_return TerminateReply::terminateLater;
-    case 1:
-        logLine(tag + QStringLiteral("User chose not to save, quitting"));
-        co_return TerminateReply::terminateNow;
-    default:
-        cancelTermination();
-        co_return TerminateReply::terminateCancel;
+    for (;;) {
+        const QList<PresentationDocument::Pointer> dirty = dirtyDocuments();
+        if (dirty.isEmpty()) {
+            logLine(tag + QStringLiteral("No dirty documents, allowing quit"));
+            co_return TerminateReply::terminateNow;
+        }
+        const qsizetype count = dirty.size();
+        logLine(tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count));
+        m_quitHolds.clear();
+        for (const PresentationDocument::Pointer& document : dirty)
+            m_quitHolds.append(document->holdAutosave());
+        Alert alert;
+        alert.window = quitQuestionWindow();
+        alert.holdsApplication = true;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("Do you want to save changes before quitting?");
+        alert.informativeText = count == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
+                                           : QStringLiteral("You have unsaved changes in %1 documents.").arg(count);
+        alert.buttons = {QStringLiteral("Save All"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+        EditsWhileAsked edits;
+        auto asking = Prompter::shared().ask(alert);
+        const int answer = co_await std::move(asking);
+        if (!self)
+            co_return TerminateReply::terminateCancel;
+        switch (answer) {
+        case 0:
+            logLine(tag + QStringLiteral("User chose to save all documents"));
+            ErrorBoundary::spawn(this, QStringLiteral("Save All"), [self] { return self->saveAllThenTerminate(); });
+            co_return TerminateReply::terminateLater;
+        case 1:
+            if (edits.happened()) {
+                logLine(tag + QStringLiteral("Documents edited while asking, asking again"));
+                continue;
+            }
+            logLine(tag + QStringLiteral("User chose not to save, quitting"));
+            co_return TerminateReply::terminateNow;
+        default:
+            cancelTermination();
+            co_return TerminateReply::terminateCancel;
+        }
     }
 }
 
@@ -153,37 +193,46 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
     }
     if (!self)
         co_return;
-    const QList<PresentationDocument::Pointer> unsaved = dirtyDocuments();
-    if (unsaved.isEmpty()) {
-        replyToApplicationShouldTerminate(true);
+    for (;;) {
+        const QList<PresentationDocument::Pointer> unsaved = dirtyDocuments();
+        if (unsaved.isEmpty()) {
+            replyToApplicationShouldTerminate(true);
+            co_return;
+        }
+        // Quitting now would lose these changes without the user knowing.
+        logLine(tag + QStringLiteral("%1 document(s) still unsaved after saving, showing alert").arg(unsaved.size()));
+        QStringList lines;
+        for (const PresentationDocument::Pointer& document : unsaved)
+            lines << document->presentation().title + QStringLiteral(": ") + unsavedReason(*document);
+        Alert alert;
+        alert.window = quitQuestionWindow();
+        alert.holdsApplication = true;
+        alert.style = Alert::Style::warning;
+        alert.message = unsaved.size() == 1 ? QStringLiteral("A document could not be saved.")
+                                            : QStringLiteral("Some documents could not be saved.");
+        alert.informativeText =
+            lines.join(u'\n') + QStringLiteral("\n\nIf you quit anyway, their unsaved changes are lost.");
+        alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
+        // Asked right after the person kept their changes: Return keeps them.
+        alert.defaultButton = 1;
+        EditsWhileAsked edits;
+        auto asking = Prompter::shared().ask(alert);
+        const int answer = co_await std::move(asking);
+        if (!self)
+            co_return;
+        if (answer == 0 && edits.happened()) {
+            logLine(tag + QStringLiteral("Documents edited while asking, asking again"));
+            continue;
+        }
+        if (answer == 0) {
+            logLine(tag + QStringLiteral("User chose to quit anyway"));
+            replyToApplicationShouldTerminate(true);
+            co_return;
+        }
+        cancelTermination();
+        replyToApplicationShouldTerminate(false);
         co_return;
     }
-    // Quitting now would lose these changes without the user knowing.
-    logLine(tag + QStringLiteral("%1 document(s) still unsaved after saving, showing alert").arg(unsaved.size()));
-    QStringList lines;
-    for (const PresentationDocument::Pointer& document : unsaved)
-        lines << document->presentation().title + QStringLiteral(": ") + unsavedReason(*document);
-    Alert alert;
-    alert.window = quitQuestionWindow();
-    alert.style = Alert::Style::warning;
-    alert.message = unsaved.size() == 1 ? QStringLiteral("A document could not be saved.")
-                                        : QStringLiteral("Some documents could not be saved.");
-    alert.informativeText =
-        lines.join(u'\n') + QStringLiteral("\n\nIf you quit anyway, their unsaved changes are lost.");
-    alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
-    // Asked right after the person kept their changes: Return keeps them.
-    alert.defaultButton = 1;
-    auto asking = Prompter::shared().ask(alert);
-    const int answer = co_await std::move(asking);
-    if (!self)
-        co_return;
-    if (answer == 0) {
-        logLine(tag + QStringLiteral("User chose to quit anyway"));
-        replyToApplicationShouldTerminate(true);
-        co_return;
-    }
-    cancelTermination();
-    replyToApplicationShouldTerminate(false);
 }
 
 QWidget* MacOSAppDelegate::quitQuestionWindow() const
@@ -207,8 +256,12 @@ void MacOSAppDelegate::closeEverythingForQuit()
         if (auto* editor = qobject_cast<PresentationEditView*>(window.data()); editor && editor->isVisible())
             editor->closeWithoutAsking();
     // The others as the window system would close them, so each keeps its frame; none asks.
+    // A close can delete other windows (a window's own dialogs go with it).
+    QList<QPointer<QWidget>> others;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible())
+        others.append(window);
+    for (const QPointer<QWidget>& window : std::as_const(others))
+        if (window && window->isVisible())
             window->close();
 }
 

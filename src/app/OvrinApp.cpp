@@ -52,9 +52,7 @@ void OvrinApp::openSettings()
         MenuController::shared().addActionsTo(m_settingsWindow);
         WindowPlacement::fitAndCentre(m_settingsWindow, QSize(640, 480));
     }
-    m_settingsWindow->show();
-    m_settingsWindow->raise();
-    m_settingsWindow->activateWindow();
+    WindowPlacement::bringForward(m_settingsWindow);
 }
 
 } // namespace ovrin

@@ -4,6 +4,7 @@
 #include "app/CommandCoordinator.h"
 #include "app/EditCommands.h"
 #include "app/SettingsWindow.h"
+#include "app/WindowCloseDelegate.h"
 #include "app/WindowService.h"
 #include "platform/Defaults.h"
 #include "platform/FileAccess.h"
@@ -152,6 +153,25 @@ void OvrinCommands::buildFileMenu()
             &m_coordinator, &CommandCoordinator::exportPDF);
     connect(addItem(m_exportMenu, QStringLiteral("exportPowerPointItem"), QStringLiteral("PowerPoint")),
             &QAction::triggered, &m_coordinator, &CommandCoordinator::exportPowerPoint);
+    // The desktop's own item, with the desktop's keys for it; Ctrl+W first, the one its menus show.
+    menu->addSeparator();
+    const QKeySequence ctrlW(Qt::CTRL | Qt::Key_W);
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    closeKeys.removeAll(ctrlW);
+    closeKeys.prepend(ctrlW);
+    QAction* closeWindow = addItem(menu, QStringLiteral("closeWindowItem"), QStringLiteral("Close Window"));
+    closeWindow->setShortcuts(closeKeys);
+    connect(closeWindow, &QAction::triggered, this, &OvrinCommands::closeActiveWindow);
+}
+
+void OvrinCommands::closeActiveWindow()
+{
+    // A popover stands for the window it belongs to.
+    QWidget* window = QApplication::activeWindow();
+    while (window && window->windowType() == Qt::Tool && window->parentWidget())
+        window = window->parentWidget()->window();
+    if (window)
+        WindowCloseDelegate::closeAsTheUser(window);
 }
 
 void OvrinCommands::buildEditMenu()

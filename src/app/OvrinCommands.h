@@ -57,6 +57,8 @@ private:
     void buildHelpMenu();
     void update();
     static void giveFeedback();
+    // File > Close Window: the active window closes as its close button closes it.
+    static void closeActiveWindow();
 
     CommandCoordinator& m_coordinator;
     CheckForUpdatesViewModel* m_updates = nullptr;

@@ -380,8 +380,9 @@ void PresentationEditView::togglePopover(PopoverItem item)
 
 void PresentationEditView::showAlert(QString title, QString message)
 {
-    ErrorBoundary::spawn(this, title, [title, message]() -> QCoro::Task<> {
+    ErrorBoundary::spawn(this, title, [self = QPointer<PresentationEditView>(this), title, message]() -> QCoro::Task<> {
         Alert alert;
+        alert.window = self;
         alert.style = Alert::Style::warning;
         alert.message = title;
         alert.informativeText = message;
@@ -460,7 +461,10 @@ void PresentationEditView::observeDocument()
     m_isDocumentDirty = document && document->isDirty();
     m_saveNotice = document ? document->saveNotice() : std::nullopt;
     if (document) {
-        document->setWindow(this);
+        document->setAsk([self = QPointer<PresentationEditView>(this)](Alert alert) {
+            alert.window = self;
+            return Prompter::shared().ask(std::move(alert));
+        });
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;
             updateTitle();
@@ -676,6 +680,7 @@ void PresentationEditView::switchEditorMode()
         QPointer<PresentationEditView> self(this);
         ErrorBoundary::spawn(this, QStringLiteral("Switch mode"), [self]() -> QCoro::Task<> {
             Alert alert;
+            alert.window = self;
             alert.style = Alert::Style::warning;
             alert.message = QStringLiteral("Cannot Switch to Slides");
             alert.informativeText = QStringLiteral("Add at least one block to your arc before proceeding to slides.");
@@ -833,7 +838,7 @@ QCoro::Task<> PresentationEditView::revealInFinder()
     PresentationDocument* document = m_viewModel->document();
     if (!document || !document->fileURL())
         co_return;
-    auto revealing = FileReveal::revealOrTell(document->fileURL()->toLocalFile());
+    auto revealing = FileReveal::revealOrTell(document->fileURL()->toLocalFile(), this);
     co_await std::move(revealing);
 }
 

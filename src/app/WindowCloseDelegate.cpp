@@ -14,12 +14,26 @@ WindowCloseDelegate::WindowCloseDelegate(QWidget* window, std::function<void()> 
     window->installEventFilter(this);
 }
 
+namespace {
+
+// The window closing at the user's word from inside the program, while it closes.
+QWidget* closingAsTheUser = nullptr;
+
+} // namespace
+
+void WindowCloseDelegate::closeAsTheUser(QWidget* window)
+{
+    closingAsTheUser = window;
+    window->close();
+    closingAsTheUser = nullptr;
+}
+
 bool WindowCloseDelegate::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_window || event->type() != QEvent::Close)
         return QObject::eventFilter(watched, event);
     // A close from the window system arrives spontaneous; the program's own close() does not.
-    const bool userAsked = event->spontaneous();
+    const bool userAsked = event->spontaneous() || watched == closingAsTheUser;
     if (userAsked && m_userClose == UserClose::ignored) {
         event->ignore();
         return true;

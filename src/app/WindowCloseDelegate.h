@@ -19,6 +19,10 @@ public:
 
     WindowCloseDelegate(QWidget* window, std::function<void()> onClose, UserClose userClose = UserClose::allowed);
 
+    // Closes the window as its title bar's close button does (File > Close Window): the close
+    // counts as the user's.
+    static void closeAsTheUser(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A close the user asked for, before the window decides.

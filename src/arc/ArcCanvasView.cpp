@@ -357,6 +357,7 @@ QCoro::Task<> ArcCanvasView::presentError(QString message)
 {
     const QPointer<ArcCanvasView> self(this);
     Alert alert;
+    alert.window = this;
     alert.style = Alert::Style::warning;
     alert.message = tr("Arc Processing Error");
     alert.informativeText = message;

@@ -358,6 +358,7 @@ QCoro::Task<> StoryBlockBoxView::deleteBlock()
     m_showDeleteAlert = true;
     m_context.sheetManager.setPresenting(true);
     Alert alert;
+    alert.window = this;
     alert.style = Alert::Style::warning;
     alert.message = tr("Delete Story Block?");
     alert.informativeText = deleteMessage(slides);

@@ -85,17 +85,16 @@ QString fileNameOf(const QUrl& file)
 
 // Asks whether to write this window's version over the file another program changed or put at
 // its path; true for "Replace". Cancel is the safe answer, so Return and Escape give it.
-QCoro::Task<bool> askToReplace(QString title, QPointer<QObject> window)
+QCoro::Task<bool> askToReplace(QString title, PresentationDocument::Ask ask)
 {
     Alert alert;
-    alert.window = window;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("\u201c%1\u201d was changed by another program since you opened it.").arg(title);
     alert.informativeText = QStringLiteral("If you replace it, the other program\u2019s version is lost. If you cancel, "
                                            "your changes stay in this window, unsaved.");
     alert.buttons = {QStringLiteral("Replace"), QStringLiteral("Cancel")};
     alert.defaultButton = 1;
-    auto asking = Prompter::shared().ask(alert);
+    QCoro::Task<int> asking = ask ? ask(alert) : Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
     co_return answer == 0;
 }
@@ -488,7 +487,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         bool replace = false;
         if (origin == Origin::person && self) {
             const QString title = copy.title.isEmpty() ? QFileInfo(url.toLocalFile()).completeBaseName() : copy.title;
-            QCoro::Task<bool> asking = askToReplace(title, m_window);
+            QCoro::Task<bool> asking = askToReplace(title, m_ask);
             replace = co_await std::move(asking);
         }
         if (!replace) {

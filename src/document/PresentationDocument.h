@@ -4,6 +4,7 @@
 #include "model/Presentation.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
+#include "platform/Prompter.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -164,8 +165,11 @@ public:
     bool isAutosaveHeld() const { return m_autosaveHolds > 0; }
     // The document's window and registry let go of it: its timer stops for good.
     void close();
-    // The window (a QWidget) that shows the document: a question about its file sits above it.
-    void setWindow(QObject* window) { m_window = window; }
+    // How a question about its file (whether to write over another program's version) is
+    // asked: the window showing the document asks it above itself. Without one, the shared
+    // prompter asks it.
+    using Ask = std::function<QCoro::Task<int>(Alert alert)>;
+    void setAsk(Ask ask) { m_ask = std::move(ask); }
 
 Q_SIGNALS:
     // The content changed by an edit; saving never announces it.
@@ -213,7 +217,7 @@ private:
     bool m_closed = false;
     std::optional<DocumentError> m_saveNotice;
     int m_autosaveHolds = 0;
-    QPointer<QObject> m_window;
+    Ask m_ask;
     // Finishes when the running save ends; a later save waits for it.
     QFuture<void> m_runningSave;
     QPointer<Defaults> m_settings;

@@ -404,6 +404,7 @@ void StoryBlockContainterView::showGenerationError()
     QPointer<StoryBlockContainterView> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Director error"), [self, message]() -> QCoro::Task<> {
         Alert alert;
+        alert.window = self;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("Ziruzur Orezuz Error");
         alert.informativeText = message;

@@ -39,12 +39,13 @@ QCoro::Task<bool> reveal(QString path)
     co_return co_await std::move(opening);
 }
 
-QCoro::Task<> revealOrTell(QString path)
+QCoro::Task<> revealOrTell(QString path, QPointer<QWidget> about)
 {
     auto revealing = reveal(path);
     if (co_await std::move(revealing))
         co_return;
     Alert alert;
+    alert.window = about;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("The file couldn't be shown.");
     alert.informativeText = QStringLiteral("No file manager on this computer shows it. The file is here:\n\n") + path;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include <qcorotask.h>
+
+class QWidget;
 
 namespace ovrin {
 
@@ -16,8 +19,8 @@ namespace FileReveal {
 QCoro::Task<bool> reveal(QString path);
 
 // Shows the file; where nothing on this desktop can, says where the file is in an alert that
-// shows its path, selectable, with a button that copies it.
-QCoro::Task<> revealOrTell(QString path);
+// shows its path, selectable, with a button that copies it, above the window it is about.
+QCoro::Task<> revealOrTell(QString path, QPointer<QWidget> about = {});
 
 } // namespace FileReveal
 } // namespace ovrin

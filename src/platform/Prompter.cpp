@@ -6,6 +6,8 @@
 
 #include <qcorosignal.h>
 
+#include <utility>
+
 namespace ovrin {
 
 namespace {
@@ -52,6 +54,69 @@ private:
     bool m_given = false;
 };
 
+// The boxes open now.
+QList<QPointer<QMessageBox>>& openBoxes()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+
+// The box holding the whole application while it is up; `released` once, when it is answered
+// or goes away.
+class Hold : public QObject {
+    Q_OBJECT
+public:
+    static Hold& shared()
+    {
+        static Hold hold;
+        return hold;
+    }
+
+    bool isHeld() const { return m_held; }
+
+    void take(QMessageBox* box)
+    {
+        m_held = true;
+        connect(box, &QDialog::finished, this, &Hold::release, Qt::UniqueConnection);
+        connect(box, &QObject::destroyed, this, &Hold::release, Qt::UniqueConnection);
+    }
+
+Q_SIGNALS:
+    void released();
+
+private:
+    void release()
+    {
+        if (!std::exchange(m_held, false))
+            return;
+        Q_EMIT released();
+    }
+
+    bool m_held = false;
+};
+
+// The widget's window while it is shown and not minimised.
+QWidget* shownWindow(QWidget* widget)
+{
+    QWidget* window = widget ? widget->window() : nullptr;
+    return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
+}
+
+// Where a box about no particular window sits: above the active window, else above a shown
+// window of the application. A box without a parent hangs from the window system's hidden
+// leader window, so a click on any window puts it behind while typing goes on.
+QWidget* parentWithout()
+{
+    if (QWidget* active = shownWindow(QApplication::activeWindow()))
+        return active;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if ((type == Qt::Window || type == Qt::Dialog) && shownWindow(widget) == widget)
+            return widget;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Prompter& Prompter::shared()
@@ -61,17 +126,23 @@ Prompter& Prompter::shared()
 
 QCoro::Task<int> Prompter::ask(Alert alert)
 {
+    // One question has the keys: while one holds the application, the others wait for its answer.
+    while (Hold::shared().isHeld())
+        co_await qCoro(&Hold::shared(), &Hold::released);
     if (alert.buttons.isEmpty())
         alert.buttons = {QStringLiteral("OK")};
-    // Over the window it is about, else the active window; a hidden one (a box just answered)
-    // would take the alert with it.
-    auto* about = qobject_cast<QWidget*>(alert.window.data());
-    QWidget* parent = about && about->isVisible() ? about : QApplication::activeWindow();
-    if (parent && !parent->isVisible())
-        parent = nullptr;
+    if (alert.holdsApplication) {
+        // The questions open now would be left under this one, neither taking the keys.
+        const QList<QPointer<QMessageBox>> open = openBoxes();
+        for (const QPointer<QMessageBox>& other : open)
+            if (other)
+                other->close();
+    }
+    QWidget* about = shownWindow(alert.window.data());
+    QWidget* parent = about ? about : parentWithout();
     // The window it is about comes forward, so the question is seen where the person looks.
-    if (parent && parent == about)
-        parent->raise();
+    if (about)
+        about->raise();
     auto* box = new QMessageBox(iconFor(alert.style), QApplication::applicationName(), alert.message,
                                 QMessageBox::NoButton, parent);
     box->setInformativeText(alert.informativeText);
@@ -85,7 +156,15 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     // Closing the box answers with the last button, so every answer names a button.
     box->setEscapeButton(buttons.last());
     Answer answer(box, buttons);
-    box->open();
+    if (alert.holdsApplication) {
+        Hold::shared().take(box);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    } else {
+        box->open();
+    }
+    openBoxes().removeAll(nullptr);
+    openBoxes().append(box);
     // The question takes the keys, also when its window was not the active one.
     box->activateWindow();
     const int index = co_await qCoro(&answer, &Answer::given);

@@ -9,6 +9,7 @@
 
 #include <qcorotask.h>
 
+class QWidget;
 
 namespace ovrin {
 
@@ -26,9 +27,15 @@ struct Alert {
     int defaultButton = 0;
     // Whether the texts can be selected and copied (an address to copy).
     bool selectableText = false;
-    // The window (a QWidget) the question is about: the alert sits above it and takes the keys.
-    // None, or one no longer shown: the active window.
-    QPointer<QObject> window = {};
+    // The window the question is about (a widget of it stands for it): the alert sits above it
+    // and takes the keys. None, or one no longer shown: the active window, else another shown
+    // window of the application; never a hidden one.
+    QPointer<QWidget> window = {};
+    // Whether the question holds the whole application until it is answered (no other window
+    // takes clicks or keys), as the quit's do. Questions already open are withdrawn first,
+    // answered as dismissed, and those asked while it is up wait for its answer: one question
+    // has the keys.
+    bool holdsApplication = false;
 };
 
 // Asks the user an alert and answers with the index of the chosen button. The production

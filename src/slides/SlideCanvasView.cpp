@@ -153,6 +153,7 @@ QCoro::Task<> SlideCanvasView::confirmDeleteSlide()
     const QUuid documentId = m_presentationViewModel.documentId();
     m_sheetManager.setPresenting(true);
     Alert alert;
+    alert.window = this;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("Delete Slide");
     alert.informativeText = QStringLiteral("Are you sure you want to delete this slide?");
@@ -198,8 +199,9 @@ void SlideCanvasView::showTipIfDue()
 
 void SlideCanvasView::showError(const QString& message)
 {
-    ErrorBoundary::spawn(this, QStringLiteral("Director error"), [message]() -> QCoro::Task<> {
+    ErrorBoundary::spawn(this, QStringLiteral("Director error"), [self = QPointer<SlideCanvasView>(this), message]() -> QCoro::Task<> {
         Alert alert;
+        alert.window = self;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("Ziruzur Orezuz Error");
         alert.informativeText = message.isEmpty() ? QStringLiteral("An unknown error occurred while generating slides.") : message;

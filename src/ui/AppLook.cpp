@@ -5,6 +5,7 @@
 #include "theme/SystemFont.h"
 #include "ui/AppStyle.h"
 #include "ui/FocusIndicator.h"
+#include "ui/OwnedWindows.h"
 #include "ui/TextUndoKeys.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ void AppLook::apply(QApplication& application)
     application.setFont(SystemFont::font(SystemFont::Style::body));
     FocusIndicator::install(application);
     TextUndoKeys::install(application);
+    OwnedWindows::install(application);
 }
 
 QPalette AppLook::palette()

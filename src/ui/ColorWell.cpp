@@ -73,6 +73,11 @@ void ColorWell::openColorDialog()
         m_dialog->setObjectName(QStringLiteral("colorWellDialog"));
         m_dialog->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
         m_dialog->setWindowTitle(tr("Colors"));
+        // Over a sheet it is a sheet of that sheet. Window managers keep a modal window above
+        // the windows that belong to it, so a modeless one went behind the sheet at its first
+        // click, and Return meant for the colours pressed the sheet's default.
+        if (window()->isModal())
+            m_dialog->setWindowModality(Qt::WindowModal);
         connect(m_dialog, &QColorDialog::currentColorChanged, this, [this](const QColor& colour) {
             if (m_syncingDialog || !colour.isValid() || sameColor(colour, m_color))
                 return;

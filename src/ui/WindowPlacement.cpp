@@ -253,4 +253,13 @@ QRect WindowPlacement::fitted(QRect frame, QRect area)
     return frame;
 }
 
+void WindowPlacement::bringForward(QWidget* window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace ovrin

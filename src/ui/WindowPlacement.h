@@ -50,6 +50,10 @@ public:
     // As large as the screen allows: the size to ask fitAndCentre() for a window that fills it.
     static constexpr QSize wholeScreen{16777215, 16777215};
 
+    // Brings the window to the front with the keys: shown, restored when it was minimised
+    // (showing, raising and activating leave a minimised window minimised), raised, activated.
+    static void bringForward(QWidget* window);
+
     // The frame the window manager draws around `window`: read from this or another shown
     // window of the application; before any has been shown, a title bar as the style draws one.
     static QMargins frameMargins(const QWidget* window);

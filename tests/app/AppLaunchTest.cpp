@@ -327,6 +327,13 @@ TEST_F(AppLaunchTest, TheLauncherKeepsItsFrameReportsFocusAndOnlyHidesOnClose)
     EXPECT_TRUE(launcher->isVisible());
     EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
 
+    // Minimised, it comes back too: showing, raising and activating do not undo a minimise.
+    launcher->showMinimized();
+    ASSERT_TRUE(launcher->isMinimized());
+    launch->delegate().showLauncherWindow();
+    EXPECT_FALSE(launcher->isMinimized());
+    EXPECT_TRUE(launcher->isVisible());
+
     // Another report wins until the launcher is activated again.
     coordinator.unregisterWindow();
     QEvent activate(QEvent::WindowActivate);

@@ -3,6 +3,7 @@
 #include "FakeWindowService.h"
 #include "app/CommandCoordinator.h"
 #include "app/EditCommands.h"
+#include "app/WindowCloseDelegate.h"
 #include "document/RecentFilesManager.h"
 #include "platform/Icons.h"
 #include "platform/NotificationCenter.h"
@@ -68,7 +69,7 @@ const QStringList alwaysEnabled = {
     QStringLiteral("newPresentationItem"), QStringLiteral("openItem"), QStringLiteral("recentPresentationsMenu"),
     QStringLiteral("whereToStartItem"), QStringLiteral("narrativeArcHelpItem"), QStringLiteral("slidesEditorHelpItem"),
     QStringLiteral("giveFeedbackItem"), QStringLiteral("settingsItem"), QStringLiteral("quitItem"),
-    QStringLiteral("cutItem"), QStringLiteral("selectAllItem"),
+    QStringLiteral("cutItem"), QStringLiteral("selectAllItem"), QStringLiteral("closeWindowItem"),
 };
 const QStringList exportItems = {QStringLiteral("saveItem"), QStringLiteral("exportMenu"),
                                  QStringLiteral("exportPDFItem"), QStringLiteral("exportPowerPointItem")};
@@ -221,6 +222,7 @@ TEST_F(Menus, MenusComeInTheirOrderWithTheirTitlesAndShortcuts)
         {"presenterViewItem", "Ctrl+Alt+R"}, {"settingsItem", "Ctrl+,"},    {"quitItem", "Ctrl+Q"},
         {"cutItem", "Ctrl+X"},             {"copyItem", "Ctrl+C"},          {"pasteItem", "Ctrl+V"},
         {"selectAllItem", "Ctrl+A"},       {"notesBlockItem", ""},          {"giveFeedbackItem", ""},
+        {"closeWindowItem", "Ctrl+W"},
     };
     for (const auto& [name, keys] : shortcuts)
         EXPECT_EQ(item(QString::fromLatin1(name))->shortcut().toString(), QString::fromLatin1(keys)) << name;
@@ -564,6 +566,45 @@ TEST_F(Menus, AWindowOfNoDocumentLeavesNoDocumentFocused)
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(posted.size(), 0);
+    }
+}
+
+// File > Close Window (Ctrl+W) closes the active window as its title bar's close button does:
+// a window that lets the person close it goes, one that keeps itself open (onboarding) stays, and
+// a popover stands for the window it belongs to.
+TEST_F(Menus, CloseWindowClosesTheActiveWindowAsItsCloseButtonDoes)
+{
+    ASSERT_EQ(item(QStringLiteral("closeWindowItem"))->parent(), &controller.commands());
+    EXPECT_TRUE(menu(QStringLiteral("fileMenu"))->actions().contains(item(QStringLiteral("closeWindowItem"))));
+    const struct {
+        const char* name;
+        WindowCloseDelegate::UserClose userClose;
+        bool fromPopover;
+        bool closes;
+    } cases[] = {
+        {"a window", WindowCloseDelegate::UserClose::allowed, false, true},
+        {"a window keeping itself open", WindowCloseDelegate::UserClose::ignored, false, false},
+        {"a window, from its popover", WindowCloseDelegate::UserClose::allowed, true, true},
+    };
+    for (const auto& which : cases) {
+        SCOPED_TRACE(which.name);
+        QWidget window;
+        new QVBoxLayout(&window);
+        controller.installMenuBar(&window, WindowType::launcher);
+        int reported = 0;
+        new WindowCloseDelegate(&window, [&] { ++reported; }, which.userClose);
+        window.show();
+        QWidget popover(&window, Qt::Tool | Qt::FramelessWindowHint);
+        QWidget* active = &window;
+        if (which.fromPopover) {
+            popover.show();
+            active = &popover;
+        }
+        QApplication::setActiveWindow(active);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+        QTest::keyClick(active, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_EQ(window.isVisible(), !which.closes);
+        EXPECT_EQ(reported, which.closes ? 1 : 0);
     }
 }
 

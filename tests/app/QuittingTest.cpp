@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -311,6 +312,103 @@ TEST_F(QuittingTest, DontSaveIsFinal)
     }
 }
 
+// The quit's questions hold the whole application. A document edited while one is up (work
+// started before it, such as a reply of the Director) is not closed on an answer given about
+// what was there before: the question is asked again.
+TEST_F(QuittingTest, ADocumentEditedWhileTheQuitAsksIsAskedAboutAgain)
+{
+    // Answers from the script; the document given is edited while the question of that
+    // number (from 0) is up.
+    class EditingPrompter : public ScriptedPrompter {
+    public:
+        using ScriptedPrompter::ScriptedPrompter;
+        QCoro::Task<int> ask(Alert alert) override
+        {
+            if (asked.size() == editAt && edited)
+                edited->setDirty(true);
+            return ScriptedPrompter::ask(std::move(alert));
+        }
+        qsizetype editAt = -1;
+        PresentationDocument::Pointer edited;
+    };
+    const struct {
+        const char* answered;
+        QList<int> answers;
+        qsizetype editAt;
+        QStringList messages;
+        QString lastText;
+    } cases[] = {
+        {"Don't Save", {1, 1}, 0,
+         {"Do you want to save changes before quitting?", "Do you want to save changes before quitting?"},
+         "You have unsaved changes in 2 documents."},
+        {"Quit Anyway", {0, 0, 0}, 1,
+         {"Do you want to save changes before quitting?", "A document could not be saved.",
+          "Some documents could not be saved."},
+         {}},
+    };
+    for (const auto& which : cases) {
+        SCOPED_TRACE(which.answered);
+        // Saving the first fails, so "Save All" leads to the last question.
+        const QList<PresentationDocument::Pointer> open{
+            which.lastText.isEmpty() ? unwritableDocument(QStringLiteral("Broken")) : openDocument(QStringLiteral("Edited")),
+            openDocument(QStringLiteral("Later"), false)};
+        EditingPrompter editing(which.answers, std::chrono::milliseconds(50));
+        editing.editAt = which.editAt;
+        editing.edited = open[1];
+        ScopedShared<Prompter> installed(editing);
+        quits = 0;
+        app->terminate();
+        ASSERT_TRUE(waitForQuit());
+        QStringList messages;
+        for (const Alert& alert : editing.asked) {
+            messages << alert.message;
+            EXPECT_TRUE(alert.holdsApplication) << alert.message.toStdString();
+        }
+        EXPECT_EQ(messages, which.messages);
+        if (!which.lastText.isEmpty()) {
+            EXPECT_EQ(editing.asked.last().informativeText, which.lastText);
+        }
+        EXPECT_EQ(quits, 1);
+        for (const PresentationDocument::Pointer& document : open)
+            documents.closeDocument(document);
+    }
+}
+
+// A window that closes can take others with it (a window's own dialogs go with it): the quit
+// closes what is left and touches nothing gone.
+TEST_F(QuittingTest, TheQuitClosesWhatAClosingWindowLeaves)
+{
+    class Taking : public QWidget {
+    public:
+        QPointer<QWidget> other;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override
+        {
+            delete other.data();
+            QWidget::closeEvent(event);
+        }
+    };
+    auto* first = new Taking;
+    auto* second = new Taking;
+    first->other = second;
+    second->other = first;
+    QPointer<QWidget> windows[] = {first, second};
+    for (QWidget* window : {static_cast<QWidget*>(first), static_cast<QWidget*>(second)})
+        window->show();
+    app->terminate();
+    EXPECT_EQ(quits, 1);
+    int left = 0;
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window)
+            continue;
+        ++left;
+        EXPECT_FALSE(window->isVisible());
+        delete window.data();
+    }
+    EXPECT_EQ(left, 1);
+}
+
 // "Quit Anyway" is as final, and its question, asked right after the person kept their changes,
 // keeps them on Return.
 TEST_F(QuittingTest, QuitAnywayIsFinal)
@@ -525,6 +623,12 @@ TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)
     // Signed-out path: the onboarding window.
     app->openHandedOverFiles({});
     ASSERT_NE(app->onboardingWindow(), nullptr);
+    EXPECT_TRUE(app->onboardingWindow()->isVisible());
+    // Minimised, the next start brings it back.
+    app->onboardingWindow()->showMinimized();
+    ASSERT_TRUE(app->onboardingWindow()->isMinimized());
+    app->openHandedOverFiles({});
+    EXPECT_FALSE(app->onboardingWindow()->isMinimized());
     EXPECT_TRUE(app->onboardingWindow()->isVisible());
     // Signed-in path: the launcher.
     int launcher = 0;

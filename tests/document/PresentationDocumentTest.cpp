@@ -661,6 +661,36 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
     }
 }
 
+// The question whether to write over another program's file is asked the way the document's
+// caller hands in (its window places it), else by the shared prompter.
+TEST_F(DocumentTest, TheReplaceQuestionIsAskedAsTheCallerHandsItIn)
+{
+    test::ScriptedPrompter prompter({0});
+    ScopedShared<Prompter> installed(prompter);
+    DocumentCoordinator coordinator;
+    auto alpha = test::await(coordinator.openDocument(packageAt(QStringLiteral("Alpha.ovrn"), QStringLiteral("Alpha"))));
+    const QString path = alpha->fileURL()->toLocalFile();
+    const QByteArray other = lookalikePackage(*alpha, QStringLiteral("Other"), folder.filePath(QStringLiteral("Other.ovrn")));
+    ASSERT_TRUE(QFile::remove(path));
+    test::writeAll(path, other);
+    Presentation edited = alpha->presentation();
+    edited.author = QStringLiteral("Mine");
+    alpha->setPresentation(edited);
+    alpha->setDirty(true);
+
+    QList<Alert> handedIn;
+    alpha->setAsk([&](Alert alert) -> QCoro::Task<int> {
+        handedIn.append(alert);
+        co_return 1;
+    });
+    EXPECT_THROW(test::await(alpha->save()), DocumentError);
+    ASSERT_EQ(handedIn.size(), 1);
+    EXPECT_EQ(handedIn[0].message, QStringLiteral("\u201cAlpha\u201d was changed by another program since you opened it."));
+    EXPECT_EQ(handedIn[0].buttons, QStringList({QStringLiteral("Replace"), QStringLiteral("Cancel")}));
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_TRUE(test::readAll(path) == other);
+}
+
 // Sync tools mark a file they uploaded with an extended attribute, backup tools add hard links,
 // a person runs chmod: each changes the file's change time and nothing else. The file is still
 // the one the document last read or wrote: its saves write without a question, its autosaves

@@ -126,6 +126,30 @@ TEST_P(LauncherJourney, AClickOnTheSidebarsEmptySpaceKeepsThePageHighlighted)
     EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Create New"), launcher)) << "its page still shown";
 }
 
+// Minimised, the launcher comes back when `ovrin` is started again, as with an editor open:
+// bringing a window forward restores it, so the screen is never left empty.
+TEST_P(LauncherJourney, AMinimisedLauncherComesBackWhenOvrinStartsAgain)
+{
+    signInEarlier();
+    const QString editor = QStringLiteral("Minimised Talk");
+    openSamplePresentation(editor);
+    const QString launcher = QStringLiteral("Ovrin");
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    for (int i = 0; i < 2; ++i) {
+        readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                     QStringLiteral("^Ovrin$"), QStringLiteral("windowminimize")});
+        waitUntil([&] { return !desktop().windowTitles().contains(launcher); }, QStringLiteral("the launcher minimised"));
+        launch();
+        waitForWindow(launcher);
+        // The second time with the editor closed: the launcher is the only window.
+        if (i == 0) {
+            focusWindow(editor);
+            desktop().key(QStringLiteral("ctrl+w"));
+            waitForNoWindow(editor);
+        }
+    }
+}
+
 OVRIN_JOURNEYS_ON(LauncherJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

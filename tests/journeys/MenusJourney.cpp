@@ -1,5 +1,7 @@
 #include "Journey.h"
 
+#include <QSettings>
+
 namespace ovrin::journeys {
 
 // The menu bars as a person meets them: each window's own, and the keys that reach them.
@@ -165,6 +167,67 @@ TEST_P(MenusJourney, DraftingHidesInsertAndPlayFromItsOwnEditorsBarAlone)
     click(QStringLiteral("push button"), QStringLiteral("Return to the empty arc placeholder"), drafting);
     expectSoon([&] { return titlesShown(drafting) == editors; },
                QStringLiteral("Insert and Play back in the editor's bar once the writing is cancelled"));
+}
+
+// File > Close Window, by its keys (Ctrl+W), closes the window in front as its close button
+// does: an edited editor asks, and each answer holds (Escape keeps the window and its changes,
+// Save writes them and closes it, Don't Save closes it and leaves the file as it was). It closes
+// Settings and the help window too, and Escape closes the help window as it closes Settings.
+TEST_P(MenusJourney, CloseWindowByItsKeys)
+{
+    signInEarlier();
+    {
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
+    }
+    const QString editor = QStringLiteral("Closing Talk");
+    const QString path = openSamplePresentation(editor);
+    const QString question = QStringLiteral("Do you want to save the changes?");
+    const auto closeAsked = [&] {
+        addHookSection(editor);
+        desktop().key(QStringLiteral("ctrl+w"));
+        waitFor(QStringLiteral("label"), question);
+    };
+    const auto answered = [&] {
+        waitUntil([&] { return !isShowing(QStringLiteral("label"), question); }, QStringLiteral("the question answered"));
+    };
+
+    closeAsked();
+    desktop().key(QStringLiteral("Escape"));
+    answered();
+    waitForWindow(editor + QLatin1Char('*'));
+    const QString before = packageText(path);
+
+    desktop().key(QStringLiteral("ctrl+w"));
+    waitFor(QStringLiteral("label"), question);
+    click(QStringLiteral("push button"), QStringLiteral("Save"));
+    waitForNoWindow(editor);
+    const QString saved = packageText(path);
+    EXPECT_NE(saved, before) << "Save did not write the changes";
+
+    launch({path});
+    waitForWindow(editor);
+    closeAsked();
+    click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
+    waitForNoWindow(editor);
+    EXPECT_EQ(packageText(path), saved) << "Don't Save wrote the changes";
+
+    focusWindow(launcher);
+    desktop().key(QStringLiteral("ctrl+comma"));
+    waitForWindow(QStringLiteral("Settings"));
+    desktop().key(QStringLiteral("ctrl+w"));
+    waitForNoWindow(QStringLiteral("Settings"));
+
+    const QString help = QStringLiteral("Ovrin Help");
+    for (const QString& keys : {QStringLiteral("ctrl+w"), QStringLiteral("Escape")}) {
+        waitForWindow(launcher);
+        chooseMenuItem(launcher, QStringLiteral("Help"), QStringLiteral("Where to Start"));
+        waitForWindow(help);
+        desktop().key(keys);
+        waitForNoWindow(help);
+    }
+    EXPECT_TRUE(programRunning());
 }
 
 OVRIN_JOURNEYS_ON(MenusJourney, Screen::laptop(), Screen::scale2());

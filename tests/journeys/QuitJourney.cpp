@@ -189,6 +189,96 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     waitUntilProgramEnds();
 }
 
+// While the quit asks, the whole application waits for the answer: with Alpha edited and the
+// question up over it, a click and the keys of an edit in Beta reach nothing, and "Don't Save"
+// leaves both files as they were. A termination signal while a window's own close question is
+// up gives one question, which takes Escape and Return.
+TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
+{
+    signInEarlier();
+    turnAutosaveOff();
+    const QString alpha = documents() + QStringLiteral("/Alpha.ovrn");
+    const QString beta = documents() + QStringLiteral("/Beta.ovrn");
+    writeSamplePresentation(alpha, QStringLiteral("Alpha"));
+    writeSamplePresentation(beta, QStringLiteral("Beta"));
+    const auto open = [&] {
+        launch({alpha});
+        waitForWindow(QStringLiteral("Alpha"));
+        launch({beta});
+        waitForWindow(QStringLiteral("Beta"));
+    };
+    const QString quitQuestion = QStringLiteral("Do you want to save changes before quitting?");
+    const auto quitAsked = [&] {
+        waitFor(QStringLiteral("label"), quitQuestion);
+        waitFor(QStringLiteral("label"), QStringLiteral("You have unsaved changes in 1 document."));
+    };
+    const auto answered = [&](const QString& question) {
+        waitUntil([&] { return !isShowing(QStringLiteral("label"), question); },
+                  QStringLiteral("the question \"%1\" answered").arg(question));
+    };
+
+    open();
+    const QByteArray before[] = {bytesOf(alpha), bytesOf(beta)};
+    addHookSection(QStringLiteral("Alpha"));
+    desktop().key(QStringLiteral("ctrl+q"));
+    quitAsked();
+    // The person turns to Beta, as a task bar brings it forward, clicks its search field (where
+    // Alpha's lies: the two windows share one frame) and types there. The question keeps the
+    // keys: the words reach no window.
+    const QString field = QStringLiteral("Search");
+    const QPoint fieldAt = waitFor(QStringLiteral("text"), field, QStringLiteral("Alpha*")).centre();
+    readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                 QStringLiteral("^Beta$"), QStringLiteral("windowactivate")});
+    desktop().click(fieldAt);
+    desktop().type(QStringLiteral("typed"));
+    desktop().screenshot(QStringLiteral("beta-under-the-quit-question"));
+    // The question is still up, and its Cancel is clicked after all of that: once it is gone,
+    // what came before has been taken or refused.
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), quitQuestion));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    answered(quitQuestion);
+    EXPECT_TRUE(programRunning());
+    for (const QString& window : {QStringLiteral("Beta"), QStringLiteral("Alpha")}) {
+        focusWindow(window);
+        EXPECT_EQ(textOf(waitFor(QStringLiteral("text"), field, desktop().activeWindowTitle())), QString())
+            << "typed into " << qPrintable(window);
+    }
+    EXPECT_FALSE(desktop().windowTitles().contains(QStringLiteral("Beta*"))) << "Beta was edited under the quit question";
+
+    desktop().key(QStringLiteral("ctrl+q"));
+    quitAsked();
+    click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
+    waitUntilProgramEnds();
+    EXPECT_TRUE(bytesOf(alpha) == before[0]) << "Alpha written after Don't Save";
+    EXPECT_TRUE(bytesOf(beta) == before[1]) << "Beta written after Don't Save";
+
+    // The signal while Alpha's close question is up: that question gives way to the quit's.
+    open();
+    addHookSection(QStringLiteral("Alpha"));
+    const QString closeQuestion = QStringLiteral("Do you want to save the changes?");
+    desktop().key(QStringLiteral("alt+F4"));
+    waitFor(QStringLiteral("label"), closeQuestion);
+    signalProgram(SIGTERM);
+    quitAsked();
+    answered(closeQuestion);
+    desktop().screenshot(QStringLiteral("signal-over-the-close-question"));
+    // Escape cancels the quit: Alpha stays, still edited.
+    desktop().key(QStringLiteral("Escape"));
+    answered(quitQuestion);
+    waitForWindow(QStringLiteral("Alpha*"));
+    EXPECT_TRUE(programRunning());
+    // Again, and Return saves all and quits.
+    desktop().key(QStringLiteral("alt+F4"));
+    waitFor(QStringLiteral("label"), closeQuestion);
+    signalProgram(SIGTERM);
+    quitAsked();
+    answered(closeQuestion);
+    desktop().key(QStringLiteral("Return"));
+    waitUntilProgramEnds();
+    EXPECT_FALSE(bytesOf(alpha) == before[0]) << "Return did not save Alpha";
+    EXPECT_TRUE(bytesOf(beta) == before[1]);
+}
+
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

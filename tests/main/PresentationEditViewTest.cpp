@@ -846,6 +846,33 @@ TEST_F(PresentationEditViewTest, ShareOfAFileThatCannotBeSavedSaysWhyAndSharesNo
     EXPECT_EQ(alertTitles().size(), 1);
 }
 
+// Every alert about the window sits above it: the failures of Share (the save before it, then
+// no program to show the file) and of Export PDF (a folder it cannot write).
+TEST_F(PresentationEditViewTest, TheWindowsFailureAlertsSitAboveIt)
+{
+    test::StandInOpener opener;
+    opener.setEnding("exit 1");
+    auto doc = savedDocument();
+    PresentationEditView& view = open(doc);
+    const QString path = doc->fileURL()->toLocalFile();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    view.viewModel().addSlideAfterSelected();
+    await(view.revealInFinder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 1; }, 5000));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    await(view.revealInFinder());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 2; }, 10000));
+    view.setPdfSavePanel([&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+        co_return std::optional<QString>(path + QStringLiteral(".missing/Deck.pdf"));
+    });
+    view.exportPDF();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 3; }, 5000));
+    EXPECT_EQ(alertTitles(), QStringList({QStringLiteral("Failed to save document"), QStringLiteral("The file couldn't be shown."),
+                                          QStringLiteral("PDF Export Failed")}));
+    for (const Alert& alert : m_prompter->asked)
+        EXPECT_EQ(alert.window.data(), static_cast<QWidget*>(&view)) << alert.message.toStdString();
+}
+
 // On a full disk: the autosave says so where "Edited" shows, Share says the save failed and why
 // and shares nothing, and Export PDF names the cause.
 TEST_F(PresentationEditViewTest, OnAFullDiskTheWindowShareAndPdfExportSayWhy)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -91,4 +92,83 @@ TEST(Prompter, AWindowClosedUnderTheBoxAnswersWithTheLastButton)
         delete window;
     });
     EXPECT_EQ(test::await(prompter.ask(threeButtons())), 2);
+}
+
+// A question that holds the whole application is the one question up: the one open before it
+// is withdrawn (answered as dismissed), it is application-modal, and a question asked while it
+// is up waits for its answer.
+TEST(Prompter, AQuestionThatHoldsTheApplicationIsTheOnlyOneUp)
+{
+    Prompter prompter;
+    QWidget window;
+    window.show();
+    const auto shownBoxes = [] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes << box;
+        return boxes;
+    };
+    Alert closing = threeButtons();
+    closing.window = &window;
+    QCoro::Task<int> first = prompter.ask(closing);
+    ASSERT_EQ(shownBoxes().size(), 1);
+    EXPECT_EQ(shownBoxes().first()->windowModality(), Qt::WindowModal);
+
+    Alert quitting = threeButtons();
+    quitting.window = &window;
+    quitting.holdsApplication = true;
+    QCoro::Task<int> second = prompter.ask(quitting);
+    EXPECT_EQ(test::await(std::move(first)), 2);
+    ASSERT_EQ(shownBoxes().size(), 1);
+    QMessageBox* holding = shownBoxes().first();
+    EXPECT_EQ(holding->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(holding->parentWidget(), &window);
+
+    Alert later;
+    later.message = QStringLiteral("Later");
+    QCoro::Task<int> third = prompter.ask(later);
+    QTest::qWait(50);
+    ASSERT_EQ(shownBoxes().size(), 1);
+    EXPECT_EQ(shownBoxes().first(), holding);
+
+    answerWith([](QMessageBox& box) { box.buttons().at(1)->click(); });
+    EXPECT_EQ(test::await(std::move(second)), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QList<QMessageBox*> boxes = shownBoxes();
+        return boxes.size() == 1 && boxes.first()->text() == QStringLiteral("Later");
+    }));
+    shownBoxes().first()->buttons().first()->click();
+    EXPECT_EQ(test::await(std::move(third)), 0);
+}
+
+// An alert sits above a shown window: the window of the widget it is about, else the active
+// window, else another shown window of the application; never a hidden or minimised one,
+// nor none (a box without a parent hangs from the window system's hidden leader window).
+TEST(Prompter, AnAlertSitsAboveAShownWindow)
+{
+    Prompter prompter;
+    QWidget shown;
+    shown.show();
+    auto* part = new QWidget(&shown);
+    QWidget hidden;
+    QWidget minimised;
+    minimised.showMinimized();
+    QApplication::setActiveWindow(nullptr);
+    const struct {
+        const char* about;
+        QWidget* window;
+    } cases[] = {{"a widget of a shown window", part}, {"a hidden window", &hidden},
+                 {"a minimised window", &minimised}, {"nothing", nullptr}};
+    for (const auto& which : cases) {
+        QWidget* parent = nullptr;
+        answerWith([&](QMessageBox& box) {
+            parent = box.parentWidget();
+            box.close();
+        });
+        Alert alert;
+        alert.window = which.window;
+        test::await(prompter.ask(alert));
+        EXPECT_EQ(parent, &shown) << which.about;
+    }
 }
