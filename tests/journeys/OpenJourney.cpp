@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QThread>
