@@ -60,9 +60,13 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     pass.writer = std::make_unique<PDFTextWriter>(pass.file.get());
     QPainter painter;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        // A writer that takes no page is no fault of the slide's: no document at all.
-        if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage())
+        // A writer that takes no page is no fault of the slide's: no document at all, and where
+        // its file could not be written (a disk that filled while painting), the export says why.
+        if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage()) {
+            if (pass.file->error() != QFileDevice::NoError)
+                throw PDFExportError::writeFailed(systemErrorOf(*pass.file));
             return {};
+        }
         pictures.startPage(i);
         painter.fillRect(page, Qt::white);
         try {
