@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
+#include "platform/SystemError.h"
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
 
@@ -54,7 +55,8 @@ void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("The file \"%1\" couldn't be saved: %2").arg(QFileInfo(path).fileName(), file.errorString()));
+        throw Error(QStringLiteral("The file \"%1\" couldn't be saved: %2").arg(QFileInfo(path).fileName(), file.errorString()),
+                    systemErrorOf(file));
 }
 
 } // namespace

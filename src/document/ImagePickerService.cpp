@@ -4,6 +4,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,8 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
     if (granted)
         FileAccess::stopAccessing(source);
     if (!copied)
-        throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()));
+        throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()),
+                    systemErrorOf(file));
     logLine(QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name);
     return QUrl::fromLocalFile(destination);
 }
@@ -91,7 +93,7 @@ QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind k
     // Written beside and renamed into place, so a failed write leaves no half file.
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw Error(QStringLiteral("Could not write %1: %2").arg(name, file.errorString()));
+        throw Error(QStringLiteral("Could not write %1: %2").arg(name, file.errorString()), systemErrorOf(file));
     logLine(QStringLiteral("[ImagePickerService] Saved image data to temp storage: ") + name);
     return QUrl::fromLocalFile(destination);
 }

@@ -3,6 +3,7 @@
 #include "document/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 #include "platform/WorkerThread.h"
 
 #include <QBuffer>
@@ -63,7 +64,8 @@ void writeImage(const QImage& image, const QString& destination, const QString& 
         throw ImageProcessingError(ImageProcessingError::Kind::saveFailed);
     QSaveFile file(destination);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
+        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()),
+                    systemErrorOf(file));
 }
 
 // A new UUID-named file in the image folder with the given file's extension.

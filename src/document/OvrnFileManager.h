@@ -28,19 +28,22 @@ public:
     // complete, so a failure leaves any previous file as it was. Throws Error (OvrnError
     // when the archive cannot be created, also for a missing folder it is not to make).
     // `beforeMove` runs just before the move and may throw to leave the destination as it is
-    // (ZipArchive::finish). Gives the file written, as it stands after the move.
+    // (ZipArchive::finish). Where no file is there to replace, the new one gets `permissions`
+    // when given (ZipArchive::create). Gives the file written, as it stands after the move.
     static KnownFile savePresentation(const Presentation& presentation, const QUrl& destination,
-                                         MissingFolder missingFolder = MissingFolder::make,
-                                         const std::function<void()>& beforeMove = {});
+                                      MissingFolder missingFolder = MissingFolder::make,
+                                      const std::function<void()>& beforeMove = {},
+                                      std::optional<quint32> permissions = std::nullopt);
     // Packs every visible regular file below `sourceFolder` into a new archive that replaces
     // `destination` in one step, with the given modification date (Linux has no settable
     // creation date). The destination is the file the system reaches by its path. Gives the
     // file written, as savePresentation does.
     static KnownFile zipDirectory(const QString& sourceFolder, const QUrl& destination,
-                                     const std::optional<QDateTime>& creationDate,
-                                     const std::optional<QDateTime>& modificationDate,
-                                     MissingFolder missingFolder = MissingFolder::make,
-                                     const std::function<void()>& beforeMove = {});
+                                  const std::optional<QDateTime>& creationDate,
+                                  const std::optional<QDateTime>& modificationDate,
+                                  MissingFolder missingFolder = MissingFolder::make,
+                                  const std::function<void()>& beforeMove = {},
+                                  std::optional<quint32> permissions = std::nullopt);
 
     // Reads a package; throws OvrnError, ZipError or Error, never giving a partial result.
     // The package's images are copied into this process's image folder, where they stay while

@@ -7,6 +7,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -23,7 +24,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 // The package writer: a presentation into a package file.
@@ -37,7 +37,7 @@ using namespace package;
 void writeFile(const QString& path, const QByteArray& data)
 {
     const auto failure = [&](int code) {
-        return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(std::strerror(code))),
+        return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), systemMessage(code)),
                      code);
     };
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -200,7 +200,8 @@ private:
 } // namespace
 
 KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
-                                               MissingFolder missingFolder, const std::function<void()>& beforeMove)
+                                            MissingFolder missingFolder, const std::function<void()>& beforeMove,
+                                            std::optional<quint32> permissions)
 {
     const PackageCall call(destination);
     const QString root = call.workFolder();
@@ -271,13 +272,15 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
         writeJson(root + QStringLiteral("/slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson());
     }
 
-    return zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder, beforeMove);
+    return zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder, beforeMove,
+                        permissions);
 }
 
 KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
-                                           const std::optional<QDateTime>& creationDate,
-                                           const std::optional<QDateTime>& modificationDate,
-                                           MissingFolder missingFolder, const std::function<void()>& beforeMove)
+                                        const std::optional<QDateTime>& creationDate,
+                                        const std::optional<QDateTime>& modificationDate,
+                                        MissingFolder missingFolder, const std::function<void()>& beforeMove,
+                                        std::optional<quint32> permissions)
 {
     // Linux keeps no settable creation date; the file gets its modification date only.
     Q_UNUSED(creationDate);
@@ -293,7 +296,7 @@ KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl&
     // destination only when complete, so a failure leaves the previous file as it was.
     std::optional<ZipArchive> archive;
     try {
-        archive.emplace(ZipArchive::create(target));
+        archive.emplace(ZipArchive::create(target, permissions));
     } catch (const Error& error) {
         // "Could not create archive at <destination>: <reason>"
         throw OvrnError::corruptedFile(error.message(), error.systemError());

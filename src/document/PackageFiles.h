@@ -4,6 +4,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QUrl>
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 
 // Small file helpers shared by the package writer and the package reader.
@@ -25,12 +25,13 @@ inline void makeFolder(const QString& path)
         return;
     // What the failed mkdir left: a full disk, a folder that may not be written.
     const int code = errno;
-    throw Error(QStringLiteral("Could not create the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code))), code);
+    throw Error(QStringLiteral("Could not create the folder %1: %2").arg(path, systemMessage(code)), code);
 }
 
 inline Error writeFailure(const QString& destination, const QFile& file)
 {
-    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()));
+    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()),
+                 systemErrorOf(file));
 }
 
 // What one save or load holds for the whole call: access to the user's file and a fresh

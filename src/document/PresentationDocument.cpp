@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/RecentDocuments.h"
+#include "platform/SystemError.h"
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
@@ -78,6 +79,20 @@ struct Written {
     std::optional<FileIdentity> conflict;
 };
 
+// Where the document's own file went when it was renamed or moved within its disk (with its
+// folder or by itself), so that its saves follow it instead of making the old name again. Taken
+// only while the old path leads to no file: a file another program put at the old name after
+// moving ours away (a tool's new version) is still asked about there. Runs on the worker thread.
+std::optional<QUrl> movedFile(const KnownFile& known, const QUrl& url)
+{
+    if (FileIdentity::of(url).exists())
+        return std::nullopt;
+    const std::optional<QString> now = known.currentPath();
+    if (!now)
+        return std::nullopt;
+    return QUrl::fromLocalFile(*now);
+}
+
 QString fileNameOf(const QUrl& file)
 {
     return QFileInfo(file.toLocalFile()).fileName();
@@ -124,8 +139,8 @@ DocumentError DocumentError::folderGone(const QUrl& file)
     const QFileInfo info(file.toLocalFile());
     return DocumentError(Kind::folderGone,
                          QStringLiteral("The folder \u201c%1\u201d that held \u201c%2\u201d is no longer there: it was "
-                                        "moved, renamed or deleted. Your changes are kept in this window; if the folder "
-                                        "was moved, open the presentation from its new place to save it there.")
+                                        "deleted or moved to another disk. Your changes are kept in this window: put the "
+                                        "folder back, or make it again, and save again.")
                              .arg(QFileInfo(info.path()).fileName(), info.fileName()),
                          QStringLiteral("its folder is gone"));
 }
@@ -160,15 +175,14 @@ DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_
     } catch (...) {
     }
     const QString name = fileNameOf(file);
-    switch (code) {
-    case ENOSPC:
-    case EDQUOT:
+    switch (causeOf(code)) {
+    case SystemCause::noSpace:
         return DocumentError(Kind::noSpace,
                              QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2. Your changes are kept in this "
                                             "window: make some room and save again.")
                                  .arg(name, plainCause(code)),
                              QStringLiteral("no space left on the disk"), code);
-    case EROFS:
+    case SystemCause::readOnlyDisk:
         return DocumentError(Kind::readOnly,
                              QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2. Your changes are kept in this window.")
                                  .arg(name, plainCause(code)),
@@ -423,14 +437,16 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     m_runningSave = finished.future();
 
     setLoading(true);
-    const bool access = FileAccess::startAccessing(url);
+    const QUrl accessed = url;
+    const bool access = FileAccess::startAccessing(accessed);
     // A save is no edit: the stamp goes into the presentation without a content change.
     m_presentation.modifiedAt = QDateTime::currentDateTimeUtc();
     const Presentation copy = m_presentation;
     const quint64 revision = m_revision;
     QPointer<RecentFilesManager> recents(&recentFiles());
-    // Its own file, read or written before, lives in a folder of the user's: one that is gone
-    // was moved or deleted, and making it again would hide the saves from the user.
+    // Its own file, read or written before, lives in a folder of the user's: it is followed where
+    // it was renamed or moved to, and a folder that is gone (deleted, or moved to another disk)
+    // is not made again, which would hide the saves from the user.
     const bool ownFile = m_knownFile && m_fileURL == url;
     // The file it last read or wrote, which a save of its own file may write over.
     const std::optional<KnownFile> known = ownFile ? m_knownFile : std::nullopt;
@@ -440,10 +456,16 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     std::exception_ptr failure;
     // The other program's file the person chose to replace.
     std::optional<FileIdentity> replaceable;
+    // Where its own file was found, renamed or moved since: set by the worker, read once it is done.
+    const auto moved = std::make_shared<std::optional<QUrl>>();
     for (;;) {
         try {
             QCoro::Task<Written> writing =
-                onWorkerThread([copy, url, ownFile, known = known, replaceable, generate]() mutable {
+                onWorkerThread([copy, url, ownFile, known = known, replaceable, generate, moved]() mutable {
+                    if (known) {
+                        *moved = movedFile(*known, url);
+                        url = moved->value_or(url);
+                    }
                     if (ownFile && !QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir())
                         throw DocumentError::folderGone(url);
                     const QString path = url.toLocalFile();
@@ -453,6 +475,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                     // Whether the file at the path may be replaced: checked before anything is
                     // written, and again at the last moment before the file written is moved there.
                     const auto check = [&] {
+                        if (FileAccess::isOnReadOnlyDisk(path))
+                            throw Error(systemMessage(EROFS), EROFS);
                         if (FileAccess::isReadOnly(path))
                             throw DocumentError::readOnly(url);
                         if (!known)
@@ -469,9 +493,10 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                     };
                     try {
                         check();
+                        // Written anew where it was deleted, it keeps the mode it had.
                         const KnownFile file = OvrnFileManager::savePresentation(
                             copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
-                            check);
+                            check, known ? std::optional(known->identity().permissions()) : std::nullopt);
                         return Written{thumbnailOf(generate, copy), file, std::nullopt};
                     } catch (const Found& found) {
                         return Written{std::nullopt, std::nullopt, found.there};
@@ -480,9 +505,10 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
             written = co_await std::move(writing);
         } catch (...) {
             failure = std::current_exception();
-            break;
         }
-        if (!written.conflict)
+        if (*moved)
+            url = **moved;
+        if (failure || !written.conflict)
             break;
         bool replace = false;
         if (origin == Origin::person && self) {
@@ -498,7 +524,12 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         replaceable = written.conflict;
     }
     if (access)
-        FileAccess::stopAccessing(url);
+        FileAccess::stopAccessing(accessed);
+    // Its file is where it was found, whether or not this save could write it.
+    if (self && ownFile && m_fileURL != url) {
+        m_fileURL = url;
+        Q_EMIT fileURLChanged();
+    }
 
     if (failure) {
         const DocumentError error = DocumentError::writeFailed(url, failure);

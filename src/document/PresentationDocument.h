@@ -33,7 +33,7 @@ public:
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
     static DocumentError documentNotFound();
-    // The folder of the document's file is no longer where it was.
+    // The folder of the document's file is gone (deleted, or moved to another disk).
     static DocumentError folderGone(const QUrl& file);
     // Another program changed the document's file, or put another in its place, and the save
     // did not write over it.
@@ -152,11 +152,13 @@ public:
     // Writes the presentation to `url` and makes that the document's file; throws the
     // writer's error, which is also kept in errorMessage. A save asked for while another
     // runs waits for it, then writes. A save to the file the document was read from or last
-    // written to never makes its folder again: with the folder gone it fails with
+    // written to follows that file where it was renamed or moved within its disk (by itself or
+    // with its folder), never making the old name again, and that becomes the document's file.
+    // It never makes its folder again: with the folder gone it fails with
     // DocumentError::folderGone and the document stays as it was, edits and all. Nor does it
     // write over another program's file there (see Origin): with the person's Cancel, or in an
     // autosave, it fails with DocumentError::changedElsewhere, edits kept. A file deleted from
-    // a folder still there is written again. Nor does it replace a file the person may not write
+    // a folder still there is written again, with the mode it had. Nor does it replace a file the person may not write
     // (DocumentError::readOnly). These are checked before anything is written, and again just
     // before the file written is moved into place. Every failure is a DocumentError.
     QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);

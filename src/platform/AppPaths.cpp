@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/ProcessMark.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace ovrin {
 
@@ -28,7 +28,7 @@ void ensurePrivateFolder(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
         const int code = errno;
-        throw Error(QStringLiteral("Cannot create the folder %1: %2").arg(path, QString::fromLocal8Bit(strerror(code))), code);
+        throw Error(QStringLiteral("Cannot create the folder %1: %2").arg(path, systemMessage(code)), code);
     }
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode))

@@ -1,28 +1,66 @@
-#include "platform/Error.h"
+#include "platform/SystemError.h"
+
+#include <QFileDevice>
 
 #include <cerrno>
 #include <cstring>
 
 namespace ovrin {
 
-QString plainCause(int systemError)
+SystemCause causeOf(int systemError)
 {
     switch (systemError) {
     case 0:
-        return {};
+        return SystemCause::none;
     case ENOSPC:
-        return QStringLiteral("there is no space left on the disk");
     case EDQUOT:
-        return QStringLiteral("there is no space left on the disk for you (your disk quota is used up)");
+        return SystemCause::noSpace;
     case EROFS:
-        return QStringLiteral("the disk is read-only");
+        return SystemCause::readOnlyDisk;
     default:
+        return SystemCause::other;
+    }
+}
+
+QString systemMessage(int systemError)
+{
+    if (systemError == 0)
+        return {};
+    // std::strerror may hand every thread the same buffer; the GNU strerror_r gives its own text
+    // or fills the one it is given.
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(systemError, buffer, sizeof buffer));
+}
+
+QString plainCause(int systemError)
+{
+    switch (causeOf(systemError)) {
+    case SystemCause::none:
+        return {};
+    case SystemCause::noSpace:
+        return systemError == EDQUOT ? QStringLiteral("there is no space left on the disk for you (your disk quota is used up)")
+                                     : QStringLiteral("there is no space left on the disk");
+    case SystemCause::readOnlyDisk:
+        return QStringLiteral("the disk is read-only");
+    case SystemCause::other:
         break;
     }
-    QString words = QString::fromLocal8Bit(std::strerror(systemError));
+    QString words = systemMessage(systemError);
     if (!words.isEmpty())
         words[0] = words[0].toLower();
     return words;
+}
+
+int systemErrorOf(const QFileDevice& file)
+{
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        return ENOSPC;
+    case QFileDevice::PermissionsError:
+        return EACCES;
+    default:
+        return 0;
+    }
 }
 
 } // namespace ovrin

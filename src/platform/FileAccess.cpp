@@ -1,15 +1,15 @@
 #include "platform/FileAccess.h"
 
+#include "platform/ContentDigest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
-
-#include <libdeflate.h>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #if __has_include(<linux/fs.h>)
@@ -161,7 +161,17 @@ bool isReadOnly(const QString& path)
         return false;
     if ((status.st_mode & 0222) == 0)
         return true;
-    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+    return ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0 && errno != ENOENT && errno != EROFS;
+}
+
+bool isOnReadOnlyDisk(const QString& path)
+{
+    struct statvfs disk;
+    const QString absolutePath = absolute(path);
+    if (::statvfs(QFile::encodeName(absolutePath).constData(), &disk) != 0
+        && ::statvfs(QFile::encodeName(QFileInfo(absolutePath).path()).constData(), &disk) != 0)
+        return false;
+    return disk.f_flag & ST_RDONLY;
 }
 
 } // namespace FileAccess
@@ -206,6 +216,7 @@ FileIdentity FileIdentity::existing(const struct ::stat& status, quint64 generat
     identity.m_changed = nanoseconds(status.st_ctim);
     identity.m_modified = nanoseconds(status.st_mtim);
     identity.m_size = qint64(status.st_size);
+    identity.m_permissions = quint32(status.st_mode & 07777);
     return identity;
 }
 
@@ -246,19 +257,36 @@ FileIdentity FileIdentity::of(const QUrl& url)
     return existing(status, 0);
 }
 
-KnownFile KnownFile::read(int descriptor)
+// A descriptor of the file, closed with the last copy of the record holding it. Held open rather
+// than looked for: a file renamed or moved into any folder of its disk is found at once. What it
+// costs: the disk it lies on is in use while its document is open (a removable one is then
+// refused ejection, and named as held by this program), as it is in use by its saves anyway.
+struct KnownFile::Held {
+    explicit Held(int descriptor) : fd(descriptor) {}
+    ~Held() { ::close(fd); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    const int fd;
+};
+
+KnownFile KnownFile::held(int descriptor)
 {
     KnownFile known;
     known.m_identity = FileIdentity::ofOpen(descriptor);
     if (!known.m_identity.exists())
         return known;
-    // Two unrelated sums of the bytes, 64 bits in all, which no accidental change of a file of
-    // the same size matches, computed at several gigabytes a second (a cryptographic hash would
-    // take most of a save's time on a deck of photos); the file was just written or read, so its
-    // bytes are mostly still in memory. It is compared only with the same file, whose identity
-    // differs in nothing but its change time.
-    quint32 crc = 0;
-    quint32 adler = 1;
+    if (const int held = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0); held >= 0)
+        known.m_held = std::make_shared<const Held>(held);
+    return known;
+}
+
+KnownFile KnownFile::read(int descriptor)
+{
+    KnownFile known = held(descriptor);
+    if (!known.m_identity.exists())
+        return known;
+    // The file was just written or read, so its bytes are mostly still in memory.
+    ContentDigest digest;
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     off_t offset = 0;
     for (;;) {
@@ -269,16 +297,20 @@ KnownFile KnownFile::read(int descriptor)
             return known;
         if (got == 0)
             break;
-        crc = quint32(libdeflate_crc32(crc, buffer.constData(), size_t(got)));
-        adler = quint32(libdeflate_adler32(adler, buffer.constData(), size_t(got)));
+        digest.add(QByteArrayView(buffer.constData(), qsizetype(got)));
         offset += got;
     }
     // Bytes read while another program wrote are not the file's content at any one moment.
-    if (FileIdentity::ofOpen(descriptor) == known.m_identity && qint64(offset) == known.m_identity.m_size) {
-        known.m_digest.resize(8);
-        qToLittleEndian(crc, known.m_digest.data());
-        qToLittleEndian(adler, known.m_digest.data() + 4);
-    }
+    if (FileIdentity::ofOpen(descriptor) == known.m_identity && qint64(offset) == known.m_identity.m_size)
+        known.m_digest = digest.bytes();
+    return known;
+}
+
+KnownFile KnownFile::written(int descriptor, const ContentDigest& digest)
+{
+    KnownFile known = held(descriptor);
+    if (known.m_identity.exists() && digest.size() == known.m_identity.m_size)
+        known.m_digest = digest.bytes();
     return known;
 }
 
@@ -297,6 +329,34 @@ std::optional<KnownFile> KnownFile::read(const QString& path)
     if (!known.m_identity.exists())
         return std::nullopt;
     return known;
+}
+
+std::optional<QString> KnownFile::currentPath() const
+{
+    if (!m_held)
+        return std::nullopt;
+    QByteArray path;
+#ifdef F_GETPATH
+    char buffer[PATH_MAX];
+    if (::fcntl(m_held->fd, F_GETPATH, buffer) != 0)
+        return std::nullopt;
+    path = QByteArray(buffer);
+#else
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_held->fd);
+    const ssize_t size = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (size <= 0 || size_t(size) >= sizeof buffer)
+        return std::nullopt;
+    path = QByteArray(buffer, size);
+#endif
+    // A deleted file's path is marked so; another file may have its name by now. Only a path
+    // that leads to the very file held is its path.
+    struct stat held;
+    struct stat there;
+    if (!path.startsWith('/') || ::fstat(m_held->fd, &held) != 0 || held.st_nlink == 0
+        || ::stat(path.constData(), &there) != 0 || there.st_dev != held.st_dev || there.st_ino != held.st_ino)
+        return std::nullopt;
+    return QFile::decodeName(path);
 }
 
 std::optional<KnownFile> KnownFile::recognise(const FileIdentity& now, const QString& path) const

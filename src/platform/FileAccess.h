@@ -5,11 +5,14 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <memory>
 #include <optional>
 
 struct stat;
 
 namespace ovrin {
+
+class ContentDigest;
 
 // What a file is, taken at one moment. An existing file is its device and inode, whatever path
 // reaches it (a symbolic link to its folder, a hard link, a bind mount), with what tells it from
@@ -42,6 +45,9 @@ public:
     // can tell the two apart (KnownFile).
     bool differsOnlyInChangeTime(const FileIdentity& other) const;
 
+    // The file's permission bits (its mode without the file type); 0 for no file.
+    quint32 permissions() const { return m_permissions; }
+
 private:
     friend class KnownFile;
     static FileIdentity existing(const struct ::stat& status, quint64 generation);
@@ -53,12 +59,14 @@ private:
     qint64 m_changed = 0; // nanoseconds since the epoch
     qint64 m_modified = 0; // nanoseconds since the epoch
     qint64 m_size = 0;
+    quint32 m_permissions = 0;
     QString m_path;
 };
 
 // A file as a program last read or wrote it: its identity then and a digest of its bytes then,
 // so that a later look can tell a change of the file's attributes alone from a change of its
-// content or another file in its place.
+// content or another file in its place. Every copy also holds the file itself open, so that
+// where it is now can be asked wherever it was renamed or moved to.
 class KnownFile {
 public:
     // The regular file `path` leads to now, read whole; none when there is none or it cannot be
@@ -67,6 +75,9 @@ public:
     // The same for an open file, read from its start; one that cannot be looked at is no file
     // that exists, and one that cannot be read has no digest.
     static KnownFile read(int descriptor);
+    // An open file whose bytes, all of them, went through `digest` as they were written: what
+    // read() would give, without reading it again. One whose size differs has no digest.
+    static KnownFile written(int descriptor, const ContentDigest& digest);
 
     const FileIdentity& identity() const { return m_identity; }
 
@@ -77,11 +88,27 @@ public:
     // called off the GUI thread.
     std::optional<KnownFile> recognise(const FileIdentity& now, const QString& path) const;
 
-    friend bool operator==(const KnownFile&, const KnownFile&) = default;
+    // Where the file is now, renamed or moved within its file system (with its folder or by
+    // itself): the path the system gives for the file held open, when that path leads to it.
+    // None once it is deleted (also when moved to another file system, which copies and
+    // deletes it), or where the system cannot say. Asks the system, not the disk: no folder
+    // is searched.
+    std::optional<QString> currentPath() const;
+
+    // The same identity and digest; which descriptor holds the file does not matter.
+    friend bool operator==(const KnownFile& a, const KnownFile& b)
+    {
+        return a.m_identity == b.m_identity && a.m_digest == b.m_digest;
+    }
 
 private:
+    struct Held;
+    // Its identity, and a hold on it; no digest yet.
+    static KnownFile held(int descriptor);
+
     FileIdentity m_identity;
     QByteArray m_digest; // empty when the bytes could not be read whole and unchanged
+    std::shared_ptr<const Held> m_held; // none where the file could not be held
 };
 
 // Access to user-chosen files. There is no sandbox here: starting access to a file is a
@@ -117,8 +144,13 @@ bool sameFile(const QUrl& a, const QUrl& b);
 // Whether the file at `path` (through its links) is one the person may not write: the system
 // denies them writing it (its mode, owner or disk), or it has no write permission bit at all,
 // which the program honours for the administrator too, whom the system lets write anything.
-// False when there is no file there.
+// False when there is no file there, and for a file on a disk mounted read-only, which is not
+// the file's doing (isOnReadOnlyDisk).
 bool isReadOnly(const QString& path);
+
+// Whether the file at `path`, or the folder a new file there would go in, is on a disk mounted
+// read-only, where nothing can be written whatever the file's mode.
+bool isOnReadOnlyDisk(const QString& path);
 
 } // namespace FileAccess
 

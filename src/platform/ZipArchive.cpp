@@ -1,8 +1,10 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/ContentDigest.h"
 #include "platform/FileAccess.h"
 #include "platform/OnDemandLibrary.h"
 #include "platform/ProcessMark.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,11 +85,6 @@ QString errorMessage(int code)
     const QString text = libzipMessage(&error);
     libzip().zip_error_fini(&error);
     return text;
-}
-
-QString systemMessage(int code)
-{
-    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 quint32 crc32(quint32 crc, const void* data, qint64 size)
@@ -261,8 +258,9 @@ private:
     QByteArray m_buffer;
 };
 
-// Writes one entry's local header and data, taking the bytes from its provider.
-void writeEntry(OutputFile& out, PendingEntry& entry)
+// Writes one entry's local header and data, taking the bytes from its provider, and adds both
+// to `file`, the digest of the file in order.
+void writeEntry(OutputFile& out, PendingEntry& entry, ContentDigest& file)
 {
     entry.offset = out.position();
     const bool zip64 = entry.size >= kMax32;
@@ -288,19 +286,25 @@ void writeEntry(OutputFile& out, PendingEntry& entry)
     }
     out.write(header);
 
-    quint32 crc = 0;
+    // The data's own digest, whose CRC-32 the header then takes.
+    ContentDigest data;
     quint64 position = 0;
     while (position < entry.size) {
         const qint64 wanted = qint64(qMin<quint64>(quint64(ZipArchive::chunkSize), entry.size - position));
         const QByteArray piece = entry.provider ? entry.provider(qint64(position), wanted) : QByteArray();
         if (piece.size() != wanted)
             throw ZipError(QStringLiteral("The data of an entry ended early"));
-        crc = crc32(crc, piece.constData(), piece.size());
+        data.add(piece);
         out.write(piece);
         position += quint64(wanted);
     }
-    entry.crc = crc;
-    out.patch32(entry.offset + 14, crc);
+    entry.crc = data.crc32();
+    out.patch32(entry.offset + 14, entry.crc);
+    QByteArray crc;
+    put32(crc, entry.crc);
+    header.replace(14, 4, crc);
+    file.add(header);
+    file.add(data);
     // Nothing before this point changes any more.
     out.startWriteback();
 }
@@ -582,7 +586,7 @@ ZipArchive::~ZipArchive() = default;
 ZipArchive::ZipArchive(ZipArchive&&) noexcept = default;
 ZipArchive& ZipArchive::operator=(ZipArchive&&) noexcept = default;
 
-ZipArchive ZipArchive::create(const QString& path)
+ZipArchive ZipArchive::create(const QString& path, std::optional<quint32> permissions)
 {
     const auto failure = [&](int code) {
         return ZipError(QStringLiteral("Could not create archive at %1: %2").arg(path, systemMessage(code)), code);
@@ -605,8 +609,10 @@ ZipArchive ZipArchive::create(const QString& path)
     // A file being replaced keeps its permissions; the new file has them from the start, so
     // a private document is never readable by others while it is written.
     struct stat replaced {};
-    const bool keepMode = ::stat(state->target.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode);
-    const mode_t mode = keepMode ? mode_t(replaced.st_mode & 0777) : mode_t(0666);
+    if (::stat(state->target.constData(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        permissions = quint32(replaced.st_mode & 0777);
+    const bool keepMode = permissions.has_value();
+    const mode_t mode = keepMode ? mode_t(*permissions & 0777) : mode_t(0666);
     // Open for reading too: once in place, its bytes are read back through it (finish).
     state->fd = ::open(state->temporaryPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (state->fd < 0)
@@ -678,12 +684,16 @@ KnownFile ZipArchive::finish(const QDateTime& modified, const std::function<void
                             .arg(m_state->path, reason.isEmpty() ? systemMessage(code) : reason),
                         code);
     };
+    // The file's bytes in order, as they are written.
+    ContentDigest digest;
     try {
         OutputFile out(m_state->fd);
         for (PendingEntry& entry : m_state->pending)
-            writeEntry(out, entry);
+            writeEntry(out, entry, digest);
         const quint64 start = out.position();
-        out.write(centralDirectory(m_state->pending, start));
+        const QByteArray directory = centralDirectory(m_state->pending, start);
+        out.write(directory);
+        digest.add(directory);
         out.flush();
     } catch (const Error& e) {
         throw failure(e.systemError(), e.message());
@@ -717,9 +727,7 @@ KnownFile ZipArchive::finish(const QDateTime& modified, const std::function<void
     if (::rename(m_state->temporaryPath.constData(), m_state->target.constData()) != 0)
         throw failure(errno);
     m_state->writing = false;
-    // Its bytes are read back from the file itself, still in memory: what the disk holds is what
-    // a later look at the file compares with.
-    const KnownFile written = KnownFile::read(kept);
+    const KnownFile written = KnownFile::written(kept, digest);
     // The rename itself reaches the disk only with its folder.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_state->target)).path());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

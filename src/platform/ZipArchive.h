@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ovrin {
 
@@ -61,8 +62,9 @@ public:
     // whatever is at `path` only when finish() succeeds, and is removed when the archive is
     // dropped unfinished. Partial files of earlier saves to `path` whose process has ended
     // are removed first. When `path` is a symbolic link, the file it leads to is replaced and
-    // the link stays; a file being replaced keeps its permissions.
-    static ZipArchive create(const QString& path);
+    // the link stays; a file being replaced keeps its permissions. A new file gets
+    // `permissions` when given (those of the file it stands for), else the usual ones.
+    static ZipArchive create(const QString& path, std::optional<quint32> permissions = std::nullopt);
     // An existing archive; fails with ZipError when the file is not a readable archive.
     // Entries of the same name are all listed, in stored order.
     static ZipArchive openForReading(const QString& path);
@@ -77,8 +79,8 @@ public:
     // record of that move to disk too. Without a successful finish() the destination is left
     // as it was. `beforeMove`, when given, runs at the last moment before the move and may
     // throw to leave the destination as it is (the archive is then dropped). Gives the file moved
-    // into place, its identity and bytes read from the file itself after the move, whatever
-    // another program has put at its path since.
+    // into place: its identity taken from the file itself after the move, whatever another
+    // program has put at its path since, and the digest of the bytes as they were written.
     KnownFile finish(const QDateTime& modified = {}, const std::function<void()>& beforeMove = {});
 
     // Every entry in stored order.

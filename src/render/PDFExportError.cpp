@@ -1,5 +1,7 @@
 #include "render/PDFExportError.h"
 
+#include "platform/SystemError.h"
+
 #include <cerrno>
 
 namespace ovrin {
@@ -16,18 +18,12 @@ PDFExportError PDFExportError::renderingFailed()
 
 PDFExportError PDFExportError::writeFailed(int systemError)
 {
-    switch (systemError) {
-    case 0:
-    case EACCES:
-    case EPERM:
+    if (systemError == 0 || systemError == EACCES || systemError == EPERM)
         return {Kind::writeFailed, QStringLiteral("Failed to write PDF file. Please check permissions and try again.")};
-    case ENOSPC:
-    case EDQUOT:
+    if (causeOf(systemError) == SystemCause::noSpace)
         return {Kind::writeFailed, QStringLiteral("Failed to write PDF file: %1. Make some room and try again.")
                                        .arg(plainCause(systemError))};
-    default:
-        return {Kind::writeFailed, QStringLiteral("Failed to write PDF file: %1.").arg(plainCause(systemError))};
-    }
+    return {Kind::writeFailed, QStringLiteral("Failed to write PDF file: %1.").arg(plainCause(systemError))};
 }
 
 } // namespace ovrin

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 #include "render/PDFObjects.h"
 #include "render/PDFPictures.h"
 #include "render/PDFTextWriter.h"
@@ -59,9 +60,13 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     pass.writer = std::make_unique<PDFTextWriter>(pass.file.get());
     QPainter painter;
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        // A writer that takes no page is no fault of the slide's: no document at all.
-        if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage())
+        // A writer that takes no page is no fault of the slide's: no document at all, and where
+        // its file could not be written (a disk that filled while painting), the export says why.
+        if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage()) {
+            if (pass.file->error() != QFileDevice::NoError)
+                throw PDFExportError::writeFailed(systemErrorOf(*pass.file));
             return {};
+        }
         pictures.startPage(i);
         painter.fillRect(page, Qt::white);
         try {
@@ -76,9 +81,13 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     if (painter.isActive())
         painter.end();
     // A file that could not be written whole (a full disk) is no PDF, and no fault of a slide.
-    errno = 0;
-    if (!pass.file->flush() || pass.file->error() != QFileDevice::NoError)
-        throw PDFExportError::writeFailed(errno);
+    // The failure may have come while painting, long before: the file keeps what kind it was.
+    if (pass.file->error() != QFileDevice::NoError)
+        throw PDFExportError::writeFailed(systemErrorOf(*pass.file));
+    if (!pass.file->flush()) {
+        const int code = errno;
+        throw PDFExportError::writeFailed(systemErrorOf(*pass.file) ? systemErrorOf(*pass.file) : code);
+    }
     return pass;
 }
 

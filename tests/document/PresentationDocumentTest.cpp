@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -391,7 +392,7 @@ TEST_F(DocumentTest, ADotDotAfterALinkedFolderLeadsWhereTheSystemTakesIt)
     EXPECT_NE(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("jump/../../new.ovrn")))), nullptr);
 }
 
-TEST_F(DocumentTest, AnOpenPresentationKeepsItsFileWhenItsFolderIsRenamed)
+TEST_F(DocumentTest, AnOpenPresentationFollowsItsFolderRenamedAndNeverMakesAGoneOneAgain)
 {
     QDir(folder.path()).mkdir(QStringLiteral("talks"));
     const QUrl aUrl = packageAt(QStringLiteral("talks/a.ovrn"), QStringLiteral("A"));
@@ -399,33 +400,61 @@ TEST_F(DocumentTest, AnOpenPresentationKeepsItsFileWhenItsFolderIsRenamed)
     DocumentCoordinator coordinator;
     auto a = test::await(coordinator.openDocument(aUrl));
     auto b = test::await(coordinator.openDocument(bUrl));
-    for (const auto& document : {a, b}) {
+    const auto edit = [](const PresentationDocument::Pointer& document, const QString& title) {
         Presentation edited = document->presentation();
-        edited.title += QStringLiteral(" edited");
+        edited.title = title;
         document->setPresentation(edited);
         document->setDirty(true);
-    }
+    };
+    edit(a, QStringLiteral("A edited"));
+    edit(b, QStringLiteral("B edited"));
     // Renamed in a file manager while both are open with unsaved changes.
     ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks"), QStringLiteral("talks 2025")));
     const QString moved = folder.filePath(QStringLiteral("talks 2025"));
-    const QByteArray aBefore = test::readAll(moved + QStringLiteral("/a.ovrn"));
+    const QUrl aMoved = QUrl::fromLocalFile(moved + QStringLiteral("/a.ovrn"));
+    const QUrl bMoved = QUrl::fromLocalFile(moved + QStringLiteral("/b.ovrn"));
 
-    // Its saves, autosave first, fail and say why; the edits stay, no folder is made again
-    // and nothing is written anywhere.
+    // The autosave, Save and Save All follow the files there; the old folder is never made again.
+    a->startAutoSaveTimer(0.02);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isDirty(); }, 10000));
+    a->startAutoSaveTimer(3600);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isLoading(); }, 10000));
+    EXPECT_EQ(a->fileURL(), aMoved);
+    EXPECT_EQ(OvrnFileManager::loadPresentation(aMoved).title, QStringLiteral("A edited"));
+    edit(a, QStringLiteral("A again"));
+    test::await(a->save());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(aMoved).title, QStringLiteral("A again"));
+    test::await(coordinator.saveAllDocuments());
+    EXPECT_FALSE(b->isDirty());
+    EXPECT_EQ(b->fileURL(), bMoved);
+    EXPECT_EQ(OvrnFileManager::loadPresentation(bMoved).title, QStringLiteral("B edited"));
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("talks"))));
+    EXPECT_EQ(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
+
+    // Opened by a newer path, the open document comes forward and follows its file there.
+    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks 2025"), QStringLiteral("talks 2026")));
+    const QUrl bLater = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks 2026/b.ovrn")));
+    EXPECT_EQ(test::await(coordinator.openExternalDocument(bLater)), b);
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+    EXPECT_EQ(b->fileURL(), bLater);
+
+    // Deleted with its folder (as a move to another disk does, which copies and deletes): its
+    // saves, autosave first, fail and say why; the edits stay, no folder is made again and
+    // nothing is written anywhere.
+    edit(a, QStringLiteral("A last"));
+    ASSERT_TRUE(QDir(folder.filePath(QStringLiteral("talks 2026"))).removeRecursively());
     const auto nothingWritten = [&] {
-        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("talks"))));
-        EXPECT_EQ(QDir(moved).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
-        EXPECT_EQ(test::readAll(moved + QStringLiteral("/a.ovrn")), aBefore);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
         EXPECT_TRUE(a->isDirty());
-        EXPECT_EQ(a->presentation().title, QStringLiteral("A edited"));
-        EXPECT_EQ(a->fileURL(), aUrl);
+        EXPECT_EQ(a->presentation().title, QStringLiteral("A last"));
+        EXPECT_EQ(a->fileURL(), aMoved);
     };
     a->startAutoSaveTimer(0.02);
     ASSERT_TRUE(QTest::qWaitFor([&] { return a->errorMessage().has_value(); }, 10000));
     a->startAutoSaveTimer(3600);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isLoading(); }, 10000));
     const QString message = *a->errorMessage();
-    EXPECT_TRUE(message.startsWith(QStringLiteral("The folder \u201ctalks\u201d that held \u201ca.ovrn\u201d is no longer there")))
+    EXPECT_TRUE(message.startsWith(QStringLiteral("The folder \u201ctalks 2025\u201d that held \u201ca.ovrn\u201d is no longer there")))
         << message.toStdString();
     nothingWritten();
     try {
@@ -438,30 +467,103 @@ TEST_F(DocumentTest, AnOpenPresentationKeepsItsFileWhenItsFolderIsRenamed)
     nothingWritten();
     test::await(coordinator.saveAllDocuments());
     nothingWritten();
-    EXPECT_TRUE(b->isDirty());
 
     // Saved elsewhere, it is written there.
     const QUrl elsewhere = QUrl::fromLocalFile(folder.filePath(QStringLiteral("elsewhere.ovrn")));
     test::await(a->saveAs(elsewhere));
     EXPECT_FALSE(a->isDirty());
-    EXPECT_EQ(OvrnFileManager::loadPresentation(elsewhere).title, QStringLiteral("A edited"));
-
-    // Opened by its new path, the open document comes forward and follows its file there,
-    // where its saves then go; it is found by the path of each later save too.
-    const QUrl bMoved = QUrl::fromLocalFile(moved + QStringLiteral("/b.ovrn"));
-    EXPECT_EQ(test::await(coordinator.openDocument(bMoved)), b);
-    EXPECT_EQ(coordinator.openDocuments().size(), 2);
-    EXPECT_EQ(b->fileURL(), bMoved);
-    EXPECT_TRUE(b->isDirty());
-    test::await(b->save());
-    EXPECT_EQ(OvrnFileManager::loadPresentation(bMoved).title, QStringLiteral("B edited"));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("talks"))));
-    ASSERT_TRUE(QDir(folder.path()).rename(QStringLiteral("talks 2025"), QStringLiteral("talks 2026")));
-    EXPECT_EQ(test::await(coordinator.openExternalDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks 2026/b.ovrn"))))), b);
-    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+    EXPECT_EQ(OvrnFileManager::loadPresentation(elsewhere).title, QStringLiteral("A last"));
 }
 
-TEST_F(DocumentTest, ANewFileGivenTheInodeOfADeletedOneIsAnotherPresentation)
+// A file renamed or moved within its disk while it is open: its saves follow it there and never
+// make the old name again, and it keeps the mode the person gave it. Moved to another disk
+// (copied, then deleted), it is a file deleted from under the window, written again at its path
+// with the mode it had. Moved away with another file put at its old name (a tool's new version),
+// it is not followed: the file there is another program's.
+TEST_F(DocumentTest, ASaveFollowsItsFileRenamedOrMovedAndKeepsItsMode)
+{
+    enum class Outcome { followed, writtenAgain, notWrittenOver };
+    const struct {
+        const char* what;
+        QString to;
+        std::function<void(const QString& from, const QString& to)> move;
+        Outcome outcome;
+    } cases[] = {
+        {"renamed", QStringLiteral("Talk final.ovrn"),
+         [](const QString& from, const QString& to) { ASSERT_TRUE(QFile::rename(from, to)); }, Outcome::followed},
+        {"moved into another folder", QStringLiteral("archive/Talk.ovrn"),
+         [](const QString& from, const QString& to) { ASSERT_TRUE(QFile::rename(from, to)); }, Outcome::followed},
+        {"moved to another disk", QStringLiteral("archive/Talk.ovrn"),
+         [](const QString& from, const QString& to) {
+             ASSERT_TRUE(QFile::copy(from, to));
+             ASSERT_TRUE(QFile::remove(from));
+         },
+         Outcome::writtenAgain},
+        {"moved away with another file put in its place", QStringLiteral("Talk final.ovrn"),
+         [](const QString& from, const QString& to) {
+             ASSERT_TRUE(QFile::rename(from, to));
+             OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Other")), QUrl::fromLocalFile(from));
+         },
+         Outcome::notWrittenOver},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        for (const bool autosave : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (autosave ? ", autosave" : ", save"));
+            const QString place = folder.filePath(QStringLiteral("case %1").arg(++number));
+            QDir(place).mkpath(QStringLiteral("archive"));
+            DocumentCoordinator coordinator;
+            const QUrl url = QUrl::fromLocalFile(place + QStringLiteral("/Talk.ovrn"));
+            OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), url);
+            // Made private by the person.
+            ASSERT_EQ(::chmod(QFile::encodeName(url.toLocalFile()).constData(), 0600), 0);
+            auto talk = test::await(coordinator.openDocument(url));
+            const QString to = place + u'/' + c.to;
+            c.move(url.toLocalFile(), to);
+            const QByteArray atOldName = test::readAll(url.toLocalFile());
+            const QByteArray atNewName = test::readAll(to);
+            editAuthor(talk, QStringLiteral("Mine"));
+            QSignalSpy urls(talk.get(), &PresentationDocument::fileURLChanged);
+            test::ScriptedPrompter prompter({1});
+            ScopedShared<Prompter> installed(prompter);
+            if (autosave)
+                autosaveTicks(*talk);
+            else if (c.outcome == Outcome::notWrittenOver)
+                EXPECT_THROW(test::await(talk->save()), DocumentError);
+            else
+                test::await(talk->save());
+
+            const QString written = c.outcome == Outcome::followed ? to : url.toLocalFile();
+            if (c.outcome == Outcome::notWrittenOver) {
+                EXPECT_TRUE(talk->isDirty());
+                EXPECT_EQ(noticeOf(*talk), DocumentError::Kind::changedElsewhere);
+                EXPECT_TRUE(test::readAll(url.toLocalFile()) == atOldName);
+                EXPECT_TRUE(test::readAll(to) == atNewName);
+                EXPECT_EQ(talk->fileURL(), url);
+                continue;
+            }
+            EXPECT_FALSE(talk->isDirty());
+            EXPECT_TRUE(prompter.asked.isEmpty());
+            EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(written)).author, QStringLiteral("Mine"));
+            EXPECT_EQ(statusOf(written).st_mode & 0777, 0600u);
+            EXPECT_EQ(talk->fileURL(), QUrl::fromLocalFile(written));
+            EXPECT_EQ(urls.size(), c.outcome == Outcome::followed ? 1 : 0);
+            if (c.outcome == Outcome::followed) {
+                EXPECT_FALSE(QFileInfo::exists(url.toLocalFile())) << "the old name was made again";
+                // The next save goes there too, and it is found there.
+                editAuthor(talk, QStringLiteral("Mine again"));
+                test::await(talk->save());
+                EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(to)).author, QStringLiteral("Mine again"));
+                EXPECT_FALSE(QFileInfo::exists(url.toLocalFile()));
+                EXPECT_EQ(coordinator.findDocument(QUrl::fromLocalFile(to)), talk);
+            } else {
+                EXPECT_TRUE(test::readAll(to) == atNewName) << "the copy on the other disk was written";
+            }
+        }
+    }
+}
+
+TEST_F(DocumentTest, ANewFileWhereAnOpenOneWasDeletedIsAnotherPresentation)
 {
     QDir(folder.path()).mkdir(QStringLiteral("talks"));
     const QUrl alphaUrl = packageAt(QStringLiteral("talks/Alpha.ovrn"), QStringLiteral("Alpha"));
@@ -482,31 +584,24 @@ TEST_F(DocumentTest, ANewFileGivenTheInodeOfADeletedOneIsAnotherPresentation)
 
     // Deleted in a file manager, then other presentations copied into its folder with Alpha's
     // modification time and size, as `cp -p` or a sync tool leaves them. The system hands the
-    // lowest free inode to each new file, Alpha's once the copies have taken those below it,
-    // unless another program's new file takes it first: then Alpha is saved and deleted again.
-    QUrl betaUrl;
-    QByteArray betaBytes;
-    for (int round = 0; round < 10 && betaUrl.isEmpty(); ++round) {
-        test::await(alpha->save());
-        betaBytes = lookalikePackage(*alpha, QStringLiteral("Bravo"), folder.filePath(QStringLiteral("Bravo %1.ovrn").arg(round)));
-        const struct stat freed = statusOf(alphaUrl.toLocalFile());
-        ASSERT_TRUE(QFile::remove(alphaUrl.toLocalFile()));
-        for (int copy = 0; copy < 50 && betaUrl.isEmpty(); ++copy) {
-            const QString made = folder.filePath(QStringLiteral("talks/Bravo %1-%2.ovrn").arg(round).arg(copy));
-            test::writeAll(made, betaBytes);
-            setModified(made, freed.st_mtim);
-            const struct stat status = statusOf(made);
-            if (status.st_ino == freed.st_ino) {
-                ASSERT_EQ(status.st_size, freed.st_size);
-                ASSERT_EQ(status.st_mtim.tv_sec, freed.st_mtim.tv_sec);
-                ASSERT_EQ(status.st_mtim.tv_nsec, freed.st_mtim.tv_nsec);
-                betaUrl = QUrl::fromLocalFile(made);
-            }
-        }
+    // lowest free inode to each new file; Alpha's is not free: the open document holds its file,
+    // deleted or not, so no new file gets its inode, and none is taken for it.
+    test::await(alpha->save());
+    const QByteArray betaBytes = lookalikePackage(*alpha, QStringLiteral("Bravo"), folder.filePath(QStringLiteral("Bravo.ovrn")));
+    const struct stat freed = statusOf(alphaUrl.toLocalFile());
+    ASSERT_TRUE(QFile::remove(alphaUrl.toLocalFile()));
+    QList<QUrl> copies;
+    for (int copy = 0; copy < 50; ++copy) {
+        const QString made = folder.filePath(QStringLiteral("talks/Bravo %1.ovrn").arg(copy));
+        test::writeAll(made, betaBytes);
+        setModified(made, freed.st_mtim);
+        EXPECT_NE(statusOf(made).st_ino, freed.st_ino) << "a new file was given the inode of the open one";
+        copies.append(QUrl::fromLocalFile(made));
     }
     EXPECT_EQ(prompter.asked.size(), 1);
-    if (betaUrl.isEmpty())
-        GTEST_SKIP() << "this file system gave the freed inode to none of the new files";
+    for (const QUrl& copy : copies)
+        EXPECT_EQ(coordinator.findDocument(copy), nullptr);
+    const QUrl betaUrl = copies.first();
     Presentation edited = alpha->presentation();
     edited.title = QStringLiteral("Alpha edited");
     alpha->setPresentation(edited);
@@ -938,6 +1033,41 @@ TEST_F(DocumentTest, OnAFullDiskASaveSaysWhyOnce)
     EXPECT_FALSE(alpha->isDirty());
     EXPECT_FALSE(alpha->saveNotice());
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).author, QStringLiteral("Mine"));
+}
+
+// On a disk mounted read-only, a save says that the disk is read-only, not the file (whose mode
+// is no help there), and the autosave says it where "Edited" shows; the edits stay.
+TEST_F(DocumentTest, OnAReadOnlyDiskASaveSaysTheDiskIsReadOnly)
+{
+    const std::optional<QString> disk = test::smallDisk(4 << 20);
+    if (!disk)
+        return;
+    const QUrl url = QUrl::fromLocalFile(*disk + QStringLiteral("/Talks/Alpha.ovrn"));
+    OvrnFileManager::savePresentation(withOneSlide(QStringLiteral("Alpha")), url);
+    const QByteArray before = test::readAll(url.toLocalFile());
+    DocumentCoordinator coordinator;
+    auto alpha = test::await(coordinator.openDocument(url));
+    editAuthor(alpha, QStringLiteral("Mine"));
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(*disk).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+
+    test::ScriptedPrompter prompter(QList<int>{});
+    ScopedShared<Prompter> installed(prompter);
+    try {
+        test::await(alpha->save());
+        ADD_FAILURE() << "saved on a read-only disk";
+    } catch (const DocumentError& error) {
+        EXPECT_EQ(error.kind(), DocumentError::Kind::readOnly);
+        EXPECT_EQ(error.message(), QStringLiteral("\u201cAlpha.ovrn\u201d couldn\u2019t be saved: the disk is read-only. Your "
+                                                  "changes are kept in this window."));
+        EXPECT_EQ(error.cause(), QStringLiteral("the disk is read-only"));
+    }
+    autosaveTicks(*alpha);
+    ASSERT_TRUE(alpha->saveNotice());
+    EXPECT_EQ(alpha->saveNotice()->cause(), QStringLiteral("the disk is read-only"));
+    EXPECT_TRUE(alpha->isDirty());
+    EXPECT_TRUE(test::readAll(url.toLocalFile()) == before);
+    EXPECT_TRUE(prompter.asked.isEmpty());
 }
 
 // A sync tool may put its copy in place the moment after a save has moved its file there: the

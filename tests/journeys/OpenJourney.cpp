@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QThread>
@@ -377,6 +378,45 @@ TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrit
     EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Not")), 1);
 }
 
+// An open presentation's file, made private, is renamed in its folder and then moved into
+// another folder while its window is open: Ctrl+S and the autosave follow it, the old names
+// never come back, and it stays private.
+class RenamedFileJourney : public FileEdgesJourney {};
+
+TEST_P(RenamedFileJourney, SavesFollowAFileRenamedOrMovedWhileItIsOpen)
+{
+    const QString window = QStringLiteral("Alpha");
+    const QString alpha = openForAutosave(window);
+    const auto modeOf = [](const QString& path) {
+        return readCommand({QStringLiteral("stat"), QStringLiteral("-c"), QStringLiteral("%a"), path}).trimmed();
+    };
+    readCommand({QStringLiteral("chmod"), QStringLiteral("600"), alpha});
+
+    // Renamed: Ctrl+S writes the new name.
+    const QString renamed = documents() + QStringLiteral("/Alpha final.ovrn");
+    readCommand({QStringLiteral("mv"), alpha, renamed});
+    type(QStringLiteral(" Renamed."));
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(renamed).contains(QStringLiteral("Renamed.")); }, QStringLiteral("the renamed file saved"));
+    EXPECT_FALSE(QFile::exists(alpha)) << "the old name was made again";
+    EXPECT_EQ(modeOf(renamed), QStringLiteral("600"));
+
+    // Moved into another folder: the autosave writes it there.
+    const QString moved = documents() + QStringLiteral("/Archive/Alpha final.ovrn");
+    QDir(documents()).mkdir(QStringLiteral("Archive"));
+    readCommand({QStringLiteral("mv"), renamed, moved});
+    type(QStringLiteral(" Moved."));
+    waitUntil([&] { return packageText(moved).contains(QStringLiteral("Renamed. Moved.")); },
+              QStringLiteral("the moved file autosaved"));
+    waitUntil([&] { return desktop().activeWindowTitle() == window; }, QStringLiteral("the window saved"));
+    desktop().screenshot(QStringLiteral("moved-file-saved"));
+    EXPECT_FALSE(QFile::exists(alpha));
+    EXPECT_FALSE(QFile::exists(renamed)) << "the old name was made again";
+    EXPECT_EQ(modeOf(moved), QStringLiteral("600"));
+    EXPECT_EQ(QDir(documents()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Not")), 0);
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
@@ -384,5 +424,6 @@ OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 OVRIN_JOURNEYS_ON(ChangedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(CopiedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(AttributesJourney, Screen::laptop(), Screen::scale2());
+OVRIN_JOURNEYS_ON(RenamedFileJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

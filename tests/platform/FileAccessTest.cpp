@@ -299,3 +299,40 @@ TEST(KnownFile, AChangeOfAttributesAloneIsTheSameFileAChangeOfContentIsNot)
         }
     }
 }
+
+// A known file is found where it is now, renamed or moved within its disk by itself or with its
+// folder, and nowhere once it is deleted, whatever file takes its name.
+TEST(KnownFile, IsFoundWhereItWasRenamedOrMovedAndNotOnceDeleted)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("talks/2025"));
+    const QString path = dir.filePath(QStringLiteral("talks/Talk.ovrn"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these bytes");
+    file.close();
+    const std::optional<KnownFile> known = KnownFile::read(path);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->currentPath(), path);
+
+    const QString renamed = dir.filePath(QStringLiteral("talks/Talk final.ovrn"));
+    const QString moved = dir.filePath(QStringLiteral("talks/2025/Talk final.ovrn"));
+    const QString folderRenamed = dir.filePath(QStringLiteral("old talks/2025/Talk final.ovrn"));
+    ASSERT_TRUE(QFile::rename(path, renamed));
+    EXPECT_EQ(known->currentPath(), renamed);
+    ASSERT_TRUE(QFile::rename(renamed, moved));
+    // A copy of the record holds it too.
+    const KnownFile copy = *known;
+    EXPECT_EQ(copy.currentPath(), moved);
+    ASSERT_TRUE(QDir(dir.path()).rename(QStringLiteral("talks"), QStringLiteral("old talks")));
+    EXPECT_EQ(known->currentPath(), folderRenamed);
+
+    // Deleted, with another file given its name at once.
+    ASSERT_TRUE(QFile::remove(folderRenamed));
+    QFile other(folderRenamed);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("these bytes");
+    other.close();
+    EXPECT_EQ(known->currentPath(), std::nullopt);
+    EXPECT_EQ(copy.currentPath(), std::nullopt);
+}

@@ -166,6 +166,34 @@ TEST(ZipArchive, WritesStoredEntriesAndReadsThemBackInOrderWithTheirKinds)
     EXPECT_EQ(extractAll(reader, entries[4]), QByteArray("target"));
 }
 
+// The file a finished archive gives is the file as reading it back gives it, digest and all,
+// whatever the shapes of its entries: none, small ones that the writer's buffer holds across its
+// flushes, and large ones written straight through, whose headers take their CRC-32 after them.
+TEST(ZipArchive, TheFileItGivesIsTheFileReadBack)
+{
+    const QList<QList<qint64>> shapes = {
+        {},
+        {0, 1, 100},
+        QList<qint64>(400, 5000),
+        {300000},
+        {3 * ZipArchive::chunkSize + 123, 7, ZipArchive::chunkSize},
+    };
+    QTemporaryDir dir;
+    int number = 0;
+    for (const QList<qint64>& sizes : shapes) {
+        SCOPED_TRACE(sizes.size());
+        const QString path = dir.filePath(QStringLiteral("a%1.zip").arg(++number));
+        ZipArchive archive = ZipArchive::create(path);
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            archive.addEntry(QStringLiteral("entry%1").arg(i), ZipArchive::EntryKind::file, sizes[i], {},
+                             providerFor(patterned(sizes[i] + i).mid(i)));
+        const KnownFile written = archive.finish();
+        const std::optional<KnownFile> read = KnownFile::read(path);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(written == *read);
+    }
+}
+
 TEST(ZipArchive, ChecksTheCrcOfEveryExtractedEntry)
 {
     QTemporaryDir dir;

@@ -575,14 +575,20 @@ TEST_F(PDFExport, OnAFullDiskTheFailureNamesTheCause)
     EXPECT_EQ(error->message(), noSpace);
     EXPECT_FALSE(QFileInfo::exists(*disk + QStringLiteral("/talk.pdf")));
 
-    error.reset();
-    try {
-        EXPECT_FALSE(PDFExportService::exportPDF(p)) << "a PDF cut off by the full disk";
-    } catch (const PDFExportError& e) {
-        error = e;
+    // Found full at the end, and found full while the slides were painted, long before the end.
+    QList<QList<Slide>> many;
+    for (int slide = 0; slide < 150; ++slide)
+        many.append({titled(QStringLiteral("Slide %1 of a long talk with a long title").arg(slide))});
+    for (const Presentation& exported : {p, presentationOf({many})}) {
+        error.reset();
+        try {
+            EXPECT_FALSE(PDFExportService::exportPDF(exported)) << "a PDF cut off by the full disk";
+        } catch (const PDFExportError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message(), noSpace);
     }
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message(), noSpace);
     QStringList left = filesUnder(*disk);
     left.removeOne(filler);
     EXPECT_EQ(left, QStringList());
