@@ -82,6 +82,7 @@ CreatePresentationFlow::CreatePresentationFlow(QWidget* parent)
     bar->setSpacing(10);
     m_backButton = new QPushButton(this);
     m_forwardButton = new QPushButton(this);
+    m_forwardButton->setDefault(true);
     bar->addWidget(m_backButton);
     bar->addStretch(1);
     bar->addWidget(m_forwardButton);

@@ -48,6 +48,7 @@ ResourceStoryView::ResourceStoryView(ResourceStory story, bool isSheet, std::fun
     m_build = new QPushButton(Icons::symbol(QStringLiteral("arrow.up.right")), tr("Build on Story"), this);
     m_build->setObjectName(QStringLiteral("buildOnStoryButton"));
     ButtonStyles::apply(m_build, ButtonStyles::Kind::glassProminent, ButtonStyles::Size::regular, m_story.tintColor);
+    m_build->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (m_dismiss)
             m_dismiss();

@@ -52,10 +52,11 @@ public:
                          const QWidget* widget) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
 
-    // Installed on the application: the keys every standard control answers alike (Return
-    // pressing a sheet's or an alert's default, ButtonStyles::defaultButtonOf, and elsewhere the
-    // focused button; Alt showing the shortcut letters; a date field's calendar keys), and a
-    // sheet or alert opening with the keys on its default rather than on another button.
+    // Installed on the application: the keys every standard control answers alike (Return that
+    // no control took pressing the focused button, outside sheets and alerts, which press their
+    // default; Alt showing the shortcut letters; a date field's calendar keys), and a sheet or
+    // alert keeping its default where it was marked and opening with the keys on it rather than
+    // on another button.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;
