@@ -541,15 +541,49 @@ void AppStyle::drawField(const QRectF& rect, const QStyleOption* option, QPainte
     painter->setRenderHint(QPainter::Antialiasing);
     const bool focused = (option->state & State_HasFocus) && isEnabled(option);
     const QRectF inner = rect.adjusted(focusRing - 0.5, focusRing - 0.5, -(focusRing - 0.5), -(focusRing - 0.5));
-    if (focused) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(withAlpha(NamedColors::accentColor(), 0.35));
-        painter->drawPath(ContinuousCorners::roundedRect(inner.adjusted(-focusRing + 0.5, -focusRing + 0.5, focusRing - 0.5, focusRing - 0.5), radius + focusRing));
-    }
     painter->setBrush(isEnabled(option) ? option->palette.color(QPalette::Base) : NamedColors::controlBackground());
-    painter->setPen(QPen(focused ? NamedColors::accentColor() : QColor(0, 0, 0, 40), 1));
+    painter->setPen(QPen(QColor(0, 0, 0, 40), 1));
     painter->drawPath(ContinuousCorners::roundedRect(inner, radius));
     painter->restore();
+    if (focused)
+        drawFieldFocus(painter, rect, radius + focusRing);
+}
+
+void AppStyle::drawFieldFocus(QPainter* painter, const QRectF& rect, double radius)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF inner = rect.adjusted(focusRing - 0.5, focusRing - 0.5, -(focusRing - 0.5), -(focusRing - 0.5));
+    const double innerRadius = std::max(0.0, radius - focusRing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(withAlpha(NamedColors::accentColor(), 0.35));
+    painter->drawPath(ContinuousCorners::roundedRect(outer, radius).subtracted(ContinuousCorners::roundedRect(inner, innerRadius)));
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(NamedColors::accentColor(), 1));
+    painter->drawPath(ContinuousCorners::roundedRect(inner, innerRadius));
+    painter->restore();
+}
+
+void AppStyle::repaintOnFocusOf(QWidget* field, QWidget* holder)
+{
+    // The holder's child, so it goes with the holder; the field's focus events pass it by.
+    class Repaint : public QObject {
+    public:
+        Repaint(QWidget* field, QWidget* holder) : QObject(holder), m_holder(holder) { field->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+                m_holder->update();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QWidget* m_holder;
+    };
+    new Repaint(field, holder);
 }
 
 bool AppStyle::drawsOwnFocus(const QWidget* widget)

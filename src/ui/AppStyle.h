@@ -36,6 +36,13 @@ public:
     // rectangle.
     static FocusRing::Outline focusOutline(const QWidget* control);
 
+    // A text field whose frame a holder draws (a capsule or box round a frameless field) shows
+    // the keys as this style's own fields do: while the field has them the holder draws the
+    // accent edge and its halo along the inside of its shape, `rect` with corners of `radius`.
+    static void drawFieldFocus(QPainter* painter, const QRectF& rect, double radius);
+    // Draws `holder` again whenever `field` takes or gives up the keys.
+    static void repaintOnFocusOf(QWidget* field, QWidget* holder);
+
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
     void polish(QApplication* application) override;
