@@ -21,10 +21,10 @@ public:
     static void setTint(QWidget* widget, const QColor& tint);
     static QColor tintOf(const QWidget* widget);
 
-    // Whether `widget` shows its keyboard focus itself: a text field by its caret, a check box,
-    // radio button, slider or bordered button by the ring this style draws, a menu bar by its
-    // highlighted title, a control that says so with the property "drawsOwnFocus". Every other
-    // control is ringed by FocusIndicator.
+    // Whether `widget` shows its keyboard focus itself: a text field by its frame (or the one its
+    // holder draws), a check box, radio button, slider or bordered button by the ring this style
+    // draws, a menu bar by its highlighted title, a control that says so with the property
+    // "drawsOwnFocus". Every other control is ringed by FocusIndicator.
     static bool drawsOwnFocus(const QWidget* widget);
 
     // Whether `widget` only holds other widgets: a scroll area (not a list or text view) or
