@@ -7,6 +7,7 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/Popover.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -133,8 +134,10 @@ void ContentBlockControlButton::setShowMenu(bool show)
 void ContentBlockControlButton::focusInEvent(QFocusEvent* event)
 {
     QAbstractButton::focusInEvent(event);
-    // The menu of a block that Shift+Tab reached before the block: its block is selected.
-    if (m_viewModel.focusedContentBlockId() != m_blockId)
+    // The menu of a block that Shift+Tab reached before the block: its block is selected. Tab
+    // forward reaches it only from its selected block; keys that fall here because the control
+    // that had them went (Qt hands them on as Tab does) select nothing.
+    if (event->reason() == Qt::BacktabFocusReason && m_viewModel.focusedContentBlockId() != m_blockId)
         m_viewModel.focusBlock(m_blockId, &m_presentationViewModel);
 }
 
