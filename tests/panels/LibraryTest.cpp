@@ -159,8 +159,8 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
     // The heart is a button of its own where it shows: it paints its disc and takes the click.
     QTest::qWait(20);
     const QImage heart = card->heartButton()->grab().toImage();
-    const QColor middle = heart.pixelColor(heart.width() / 2, heart.height() / 4);
-    EXPECT_GT(middle.alpha(), 0) << "the heart paints its own disc";
+    EXPECT_NE(heart.pixelColor(heart.width() / 2, heart.height() / 8), heart.pixelColor(0, 0))
+        << "the heart paints its own disc, which its corner lies outside";
     EXPECT_EQ(card->childAt(card->heartRect().center()), card->heartButton());
     // Clicks go where a person's do: through the window to the widget under the pointer.
     const auto clickAt = [&](QPoint at) {
