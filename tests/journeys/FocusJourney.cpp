@@ -710,7 +710,7 @@ TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
 
     // A block selected by the keys, typed on.
     keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), window);
-    keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Title block"), window);
+    keyOn(QStringLiteral("Down"), QString(), QStringLiteral("Title block"), window);
     desktop().type(QStringLiteral("the idea"));
     Accessible field;
     waitUntil([&] {
