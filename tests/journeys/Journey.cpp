@@ -668,7 +668,7 @@ void Journey::createPresentation(const QString& title, const QString& path)
                                 QStringLiteral("knowledge level"), QStringLiteral("motivation")})
         chooseOption(chip, 1, title);
     click(QStringLiteral("push button"), QStringLiteral("Next"), title);
-    click(QStringLiteral("push button"), QStringLiteral("Help them understand"), title);
+    click(QStringLiteral("check box"), QStringLiteral("Help them understand"), title);
     click(QStringLiteral("push button"), QStringLiteral("Done"), title);
 
     const QString dialog = QStringLiteral("Save As");
