@@ -249,10 +249,12 @@ QString PresentationEditView::shownTitle() const
     const PresentationDocument* document = m_viewModel->document();
     if (!document || !document->fileURL())
         return title;
+    // Beside the other open windows of its title, it shows what tells its file apart.
+    QList<DocumentTitle::Titled> titled{{title, *document->fileURL()}};
     for (const PresentationDocument::Pointer& other : DocumentCoordinator::shared().openDocuments())
-        if (other.get() != document && !other->isClosed() && other->presentation().title == title)
-            return DocumentTitle::tellingApart(title, *document->fileURL());
-    return title;
+        if (other.get() != document && !other->isClosed() && other->fileURL() && other->presentation().title == title)
+            titled.append({title, *other->fileURL()});
+    return DocumentTitle::shown(titled).constFirst();
 }
 
 void PresentationEditView::updateTitle()

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
+#include "ui/AppStyle.h"
 #include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -57,10 +59,28 @@ public:
     }
 };
 
-// The card: the rounded background behind header, divider and field.
+// The card: the rounded background behind header, divider and field; round the field while
+// it has the keys, the focus of a text field.
 class Card : public QWidget {
+public:
+    void setField(QWidget* field)
+    {
+        m_field = field;
+        AppStyle::repaintOnFocusOf(field, this);
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override { StoryBlockBoxView::paintCard(this); }
+    void paintEvent(QPaintEvent*) override
+    {
+        StoryBlockBoxView::paintCard(this);
+        if (m_field && m_field->hasFocus()) {
+            QPainter painter(this);
+            AppStyle::drawFieldFocus(&painter, QRectF(m_field->geometry()).adjusted(-7, -5, 7, 5), 10);
+        }
+    }
+
+private:
+    QPointer<QWidget> m_field;
 };
 
 } // namespace
@@ -182,6 +202,7 @@ StoryBlockBoxView::StoryBlockBoxView(const ArcBoardContext& context, const Story
     TintedCaret::install(m_field, StoryColors::categoryColor(storyBlock.category));
     m_field->setPlainText(storyBlock.mainIdea);
     card->addWidget(m_field);
+    static_cast<Card*>(m_card)->setField(m_field);
     column->addWidget(m_card);
 
     m_delete = new QToolButton(m_card);

@@ -13,6 +13,8 @@
 #include "ui/TintedCaret.h"
 #include "ui/Transition.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -327,7 +329,8 @@ void ArcDraftingQuestionFlowView::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // A focused button takes Return itself (the window presses it).
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
             const auto question = m_viewModel.currentQuestion();
             if (question && m_viewModel.hasAnswer(*question)) {
                 event->accept();

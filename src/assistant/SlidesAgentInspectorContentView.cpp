@@ -14,6 +14,7 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/AgentButtonStyle.h"
+#include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -37,10 +39,17 @@ namespace ovrin {
 
 namespace {
 
-// A widget on a filled rounded shape; a negative radius makes a capsule.
+// A widget on a filled rounded shape; a negative radius makes a capsule. Round a text field it
+// shows when the field has the keys.
 class RoundedBox : public QWidget {
 public:
     RoundedBox(QColor fill, double radius) : m_fill(fill), m_radius(radius) {}
+
+    void setField(QWidget* field)
+    {
+        m_field = field;
+        AppStyle::repaintOnFocusOf(field, this);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -51,11 +60,14 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(shape, m_fill);
+        if (m_field && m_field->hasFocus())
+            AppStyle::drawFieldFocus(&painter, QRectF(rect()), radius);
     }
 
 private:
     QColor m_fill;
     double m_radius;
+    QPointer<QWidget> m_field;
 };
 
 QColor withAlpha(QColor colour, double alpha)
@@ -224,6 +236,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     m_input->setPalette(inputPalette);
     m_input->setText(m_chat.userInput());
     capsuleLayout->addWidget(m_input, 1);
+    capsule->setField(m_input);
     // The button sits on a holder with room for its hover growth.
     auto* sendHolder = new QWidget;
     auto* sendHolderLayout = new QHBoxLayout(sendHolder);

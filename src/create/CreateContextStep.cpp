@@ -189,6 +189,15 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
     stack->addWidget(third);
     frame.finish();
 
+    // The keys start in the title, and Tab goes on from it to the blanks in the sentence's
+    // order, the talk length first: not out of the step to its buttons while a blank above the
+    // title is still to be chosen.
+    QWidget* previous = m_titleField;
+    for (const auto& [target, blank] : std::as_const(m_chips)) {
+        QWidget::setTabOrder(previous, blank);
+        previous = blank;
+    }
+
     second->hide();
     third->hide();
     refreshChips();

@@ -7,6 +7,7 @@
 #include "theme/SystemFont.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -112,6 +113,17 @@ void CreateIntentStep::updateRows()
             m_attentionTarget == CreateValidationTarget::purpose && purposes.isEmpty() && i == 0;
         row->setState(selected, disabled, attention ? m_attentionAttempt : 0);
     }
+}
+
+void CreateIntentStep::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            Q_EMIT submitted();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace ovrin

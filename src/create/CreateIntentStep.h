@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QKeyEvent;
+
 namespace ovrin {
 
 class CreateIntentOptionRow;
@@ -36,6 +38,13 @@ public:
     QSize sizeHint() const override;
 
     static constexpr int maximumPurposes = 2;
+
+Q_SIGNALS:
+    // Return on a goal: it presses the window's Done, as in a sheet (Space ticks the goal).
+    void submitted();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void updateRows();

@@ -16,6 +16,7 @@
 #include "platform/Prompter.h"
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
+#include "ui/TabOrder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,6 +83,7 @@ CreatePresentationFlow::CreatePresentationFlow(QWidget* parent)
     bar->setSpacing(10);
     m_backButton = new QPushButton(this);
     m_forwardButton = new QPushButton(this);
+    m_forwardButton->setDefault(true);
     bar->addWidget(m_backButton);
     bar->addStretch(1);
     bar->addWidget(m_forwardButton);
@@ -126,9 +128,13 @@ void CreatePresentationFlow::buildStep()
         connect(step, &CreateContextStep::submitted, this, &CreatePresentationFlow::handleNext);
         m_stepWidget = step;
     } else {
-        m_stepWidget = new CreateIntentStep(m_viewModel, m_validationTarget, m_validationAttempt, stepFontSize, m_stepHolder);
+        auto* step = new CreateIntentStep(m_viewModel, m_validationTarget, m_validationAttempt, stepFontSize, m_stepHolder);
+        connect(step, &CreateIntentStep::submitted, this, &CreatePresentationFlow::handleNext);
+        m_stepWidget = step;
     }
     m_stepHolder->layout()->addWidget(m_stepWidget);
+    // Made after the buttons, the step is reached before them, where it shows.
+    TabOrder::follow(m_stepHolder, {m_stepWidget});
     m_stepWidget->show();
     // The step's first field or choice takes the keys; it shows a ring only when the keyboard
     // brought the step (Next pressed from the keys).
@@ -199,12 +205,21 @@ void CreatePresentationFlow::applyPrefill()
 
 void CreatePresentationFlow::keyPressEvent(QKeyEvent* event)
 {
-    // The dialog host's own Return handling never runs for the wizard; Escape cancels it at
-    // any step, as the first step's Cancel does.
+    // The wizard answers Return itself. On the goals step it presses the drawn Done wherever the
+    // keys are, as a sheet does (the step takes it from its goals; Space ticks the goal or
+    // presses the button with the keys). On the first step the title's Return has pressed Next
+    // (it may be what brought the goals step), and a chip or button with the keys is pressed by
+    // its window. Escape cancels the wizard at any step, as the first step's Cancel does.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (m_viewModel->currentStep() == CreateStep::context && qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+            event->ignore();
+            return;
+        }
         event->accept();
+        if (m_viewModel->currentStep() != CreateStep::context && m_backButton->hasFocus() && !event->isAutoRepeat())
+            handleNext();
         return;
     case Qt::Key_Escape:
         event->accept();

@@ -58,13 +58,13 @@ DocumentsViewModel::readItems(const QList<RecentFilesManager::RecentFile>& entri
         item.lastModified = entry.lastOpenedDate;
         items.append(std::move(item));
     }
-    // Cards of one title (copies of one file) name their files too, so they can be told apart.
-    QHash<QString, int> titles;
+    // Cards of one title (copies of one file, files of one name) show what tells their files apart.
+    QList<DocumentTitle::Titled> titled;
     for (const PresentationListItem& item : std::as_const(items))
-        ++titles[item.title];
-    for (PresentationListItem& item : items)
-        if (titles.value(item.title) > 1)
-            item.title = DocumentTitle::tellingApart(item.title, item.fileURL);
+        titled.append({item.title, item.fileURL});
+    const QStringList shown = DocumentTitle::shown(titled);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i].title = shown[i];
     std::stable_sort(items.begin(), items.end(), [](const PresentationListItem& a, const PresentationListItem& b) {
         return a.lastModified > b.lastModified;
     });

@@ -16,6 +16,7 @@
 #include "platform/NamedColors.h"
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/SoftScrollView.h"
+#include "ui/TabOrder.h"
 #include "ui/WindowPlacement.h"
 
 #include <QDialog>
@@ -207,6 +208,10 @@ void PresentationsView::updateCards()
     }
     m_cards = cards;
     m_cardFiles = files;
+    // Cards made later are reached where they show: after the two tiles, in the grid's order.
+    QList<QWidget*> grid{m_createTile, m_openTile};
+    grid.append(QList<QWidget*>(cards.cbegin(), cards.cend()));
+    TabOrder::follow(m_grid->parentWidget(), grid);
 }
 
 PresentationGridItem* PresentationsView::makeCard(const DocumentsViewModel::PresentationListItem& item)
@@ -364,8 +369,11 @@ void PresentationsView::updateBanner()
         m_bannerButton = makeRemindersBanner();
         connect(m_bannerButton, &QAbstractButton::clicked, this, &PresentationsView::startPreparing);
     }
-    if (m_bannerButton)
+    if (m_bannerButton) {
         m_bannerHolder->layout()->addWidget(m_bannerButton);
+        // Made after the cards, it is reached before them, where it shows.
+        TabOrder::follow(m_bannerHolder, {m_bannerButton});
+    }
     m_bannerHolder->setVisible(m_bannerButton != nullptr);
 }
 

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -48,6 +50,7 @@ ResourceStoryView::ResourceStoryView(ResourceStory story, bool isSheet, std::fun
     m_build = new QPushButton(Icons::symbol(QStringLiteral("arrow.up.right")), tr("Build on Story"), this);
     m_build->setObjectName(QStringLiteral("buildOnStoryButton"));
     ButtonStyles::apply(m_build, ButtonStyles::Kind::glassProminent, ButtonStyles::Size::regular, m_story.tintColor);
+    m_build->setDefault(true);
     connect(m_close, &QPushButton::clicked, this, [this] {
         if (m_dismiss)
             m_dismiss();
@@ -77,6 +80,20 @@ ResourceStoryView::ResourceStoryView(ResourceStory story, bool isSheet, std::fun
     SoftScrollView::applyLook(scroll, {.transparent = true});
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
+
+    // The story reads by the keys wherever they are in the reader (its buttons have them): the
+    // arrows, Page Up and Page Down, Home and End scroll it, as a page of text does.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const std::pair<Qt::Key, QAbstractSlider::SliderAction> keys[] = {
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},   {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub}, {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+        {Qt::Key_Home, QAbstractSlider::SliderToMinimum},     {Qt::Key_End, QAbstractSlider::SliderToMaximum},
+    };
+    for (const auto& [key, action] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, bar, [bar, action = action] { bar->triggerAction(action); });
+    }
 
     auto* toolbar = new QHBoxLayout;
     toolbar->setContentsMargins(12, 10, 12, 6);

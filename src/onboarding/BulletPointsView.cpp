@@ -62,6 +62,7 @@ BulletPointsView::BulletPointsView(Setup setup, QWidget* parent) : QWidget(paren
     m_primary->setObjectName(QStringLiteral("bulletPointsPrimary"));
     ButtonStyles::apply(m_primary, ButtonStyles::Kind::glassProminent, ButtonStyles::Size::large,
                         NamedColors::accentColor());
+    m_primary->setDefault(true);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (m_setup.onAction)
             m_setup.onAction(m_selectedIndex);

@@ -69,18 +69,28 @@ bool isEnabled(const QStyleOption* option) { return option->state & QStyle::Stat
 bool isHovered(const QStyleOption* option) { return isEnabled(option) && (option->state & QStyle::State_MouseOver); }
 bool isPressed(const QStyleOption* option) { return isEnabled(option) && (option->state & QStyle::State_Sunken); }
 
+// Whether a push button is drawn as its window's default: as its option says where it is drawn
+// or measured (QStyleOptionButton::DefaultButton), else as the button says.
+bool isMarkedDefault(const QStyleOption* option, const QWidget* widget)
+{
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+        return button->features & QStyleOptionButton::DefaultButton;
+    const auto* push = qobject_cast<const QPushButton*>(widget);
+    return push && push->isDefault();
+}
+
 // A push button's look; other buttons (tool buttons) are not styled by ButtonStyles.
-std::optional<ButtonStyles::Look> buttonLook(const QWidget* widget)
+std::optional<ButtonStyles::Look> buttonLook(const QWidget* widget, const QStyleOption* option = nullptr)
 {
     const auto* button = qobject_cast<const QPushButton*>(widget);
     if (widget && !button)
         return std::nullopt;
     ButtonStyles::Look look = ButtonStyles::lookOf(widget);
+    const bool markedDefault = isMarkedDefault(option, widget);
     if (button && qobject_cast<const QDialog*>(button->window())) {
         // In a sheet or an alert only the button Return presses is drawn as the default.
-        look.kind = ButtonStyles::defaultButtonOf(button->window()) == button ? ButtonStyles::prominentForm(look.kind)
-                                                                              : ButtonStyles::quietForm(look.kind);
-    } else if (button && !ButtonStyles::isStyled(button) && button->isDefault()) {
+        look.kind = markedDefault ? ButtonStyles::prominentForm(look.kind) : ButtonStyles::quietForm(look.kind);
+    } else if (button && !ButtonStyles::isStyled(button) && markedDefault) {
         look.kind = Kind::borderedProminent;
     }
     look.kind = ButtonStyles::drawnKind(look.kind);
@@ -182,14 +192,23 @@ void setAltHeld(bool held)
             window->update();
 }
 
-// A sheet or an alert opens with the keys on its default where they would go to another
+// A sheet or an alert keeps its default where it was marked (QPushButton::setDefault): Qt's
+// auto-default would hand it to any of its push buttons that takes the keys, and Return there
+// would press that one. It opens with the keys on its default where they would go to another
 // button (one that comes first in the order of Tab, or that its content chose), so that Space
 // presses what Return presses and what is drawn as the default; a field, list or check box
 // that takes them keeps them.
-void giveTheKeysToTheDefault(QDialog* dialog)
+void keepTheDefault(QDialog* dialog)
 {
-    QPushButton* shown = ButtonStyles::defaultButtonOf(dialog);
-    if (!shown || !shown->isEnabled() || !(shown->focusPolicy() & Qt::TabFocus))
+    QPushButton* marked = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->window() != dialog)
+            continue;
+        button->setAutoDefault(false);
+        if (!marked && button->isDefault() && button->isVisibleTo(dialog))
+            marked = button;
+    }
+    if (!marked || !marked->isEnabled() || !(marked->focusPolicy() & Qt::TabFocus))
         return;
     QWidget* focus = dialog->focusWidget();
     // None chosen: the first control in the order of Tab, which the window gives them to.
@@ -199,8 +218,8 @@ void giveTheKeysToTheDefault(QDialog* dialog)
             focus = next;
     }
     const auto* button = qobject_cast<QAbstractButton*>(focus);
-    if (button && button != shown && !qobject_cast<const QCheckBox*>(button) && !qobject_cast<const QRadioButton*>(button))
-        shown->setFocus(Qt::OtherFocusReason);
+    if (button && button != marked && !qobject_cast<const QCheckBox*>(button) && !qobject_cast<const QRadioButton*>(button))
+        marked->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -218,10 +237,6 @@ void AppStyle::polish(QWidget* widget)
     if (qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) || qobject_cast<QSlider*>(widget)
         || qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_Hover);
-    // The keys never carry a dialog's default along: Return presses the button drawn as the
-    // default wherever they are (Qt's auto-default would hand it to any button that takes them).
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        button->setAutoDefault(false);
     if (qobject_cast<QMenu*>(widget) && WindowTranslucency::isAvailable()) {
         // Rounded menus: the corners outside the panel stay see-through.
         widget->setAttribute(Qt::WA_TranslucentBackground);
@@ -305,35 +320,24 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
+    // Before the dialog looks for a default of its own among its auto-default buttons.
     if (event->type() == QEvent::Show && !event->spontaneous())
         if (auto* dialog = qobject_cast<QDialog*>(watched))
-            giveTheKeysToTheDefault(dialog);
+            keepTheDefault(dialog);
     if (event->type() != QEvent::KeyPress)
         return QProxyStyle::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
 
+    // Return or Enter that no control took reaches the window. A sheet or an alert presses its
+    // default itself (QDialog), whatever control holds the keys; elsewhere the focused button is
+    // pressed, as Space presses it. A text field, or a control that answers Return otherwise,
+    // takes it before.
+    auto* window = qobject_cast<QWidget*>(watched);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        auto* widget = qobject_cast<QWidget*>(watched);
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        const bool onButton = button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)
-                              && button->window()->focusWidget() == button;
-        // In a sheet or an alert, Return presses the button drawn as the default, whatever
-        // control holds the keys (Space presses a focused button). A control that keeps Return
-        // for itself (a text area, the wizard's steps) does so before it reaches the dialog.
-        if (QPushButton* shown = widget ? ButtonStyles::defaultButtonOf(widget->window()) : nullptr) {
-            const auto* push = qobject_cast<QPushButton*>(button);
-            // A push button marked default of its own would press itself.
-            if (widget == widget->window() || (onButton && push && push != shown && push->isDefault())) {
-                if (shown->isEnabled() && !key->isAutoRepeat())
-                    shown->click();
-                return true;
-            }
-            return QProxyStyle::eventFilter(watched, event);
-        }
-        // Elsewhere Return or Enter on a focused button presses it, as Space does; a text field
-        // keeps its own Return.
-        if (onButton) {
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && window && window->isWindow()
+        && !qobject_cast<QDialog*>(window)) {
+        auto* button = qobject_cast<QAbstractButton*>(window->focusWidget());
+        if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) {
             if (button->isEnabled() && !key->isAutoRepeat())
                 button->click();
             return true;
@@ -422,7 +426,7 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidge
 QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
 {
     if (type == CT_PushButton) {
-        if (const std::optional<ButtonStyles::Look> look = buttonLook(widget)) {
+        if (const std::optional<ButtonStyles::Look> look = buttonLook(widget, option)) {
             const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
             if (look->kind == Kind::agent) {
                 // Exactly 26 high whatever the label; the width follows the label.
@@ -537,15 +541,49 @@ void AppStyle::drawField(const QRectF& rect, const QStyleOption* option, QPainte
     painter->setRenderHint(QPainter::Antialiasing);
     const bool focused = (option->state & State_HasFocus) && isEnabled(option);
     const QRectF inner = rect.adjusted(focusRing - 0.5, focusRing - 0.5, -(focusRing - 0.5), -(focusRing - 0.5));
-    if (focused) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(withAlpha(NamedColors::accentColor(), 0.35));
-        painter->drawPath(ContinuousCorners::roundedRect(inner.adjusted(-focusRing + 0.5, -focusRing + 0.5, focusRing - 0.5, focusRing - 0.5), radius + focusRing));
-    }
     painter->setBrush(isEnabled(option) ? option->palette.color(QPalette::Base) : NamedColors::controlBackground());
-    painter->setPen(QPen(focused ? NamedColors::accentColor() : QColor(0, 0, 0, 40), 1));
+    painter->setPen(QPen(QColor(0, 0, 0, 40), 1));
     painter->drawPath(ContinuousCorners::roundedRect(inner, radius));
     painter->restore();
+    if (focused)
+        drawFieldFocus(painter, rect, radius + focusRing);
+}
+
+void AppStyle::drawFieldFocus(QPainter* painter, const QRectF& rect, double radius)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF inner = rect.adjusted(focusRing - 0.5, focusRing - 0.5, -(focusRing - 0.5), -(focusRing - 0.5));
+    const double innerRadius = std::max(0.0, radius - focusRing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(withAlpha(NamedColors::accentColor(), 0.35));
+    painter->drawPath(ContinuousCorners::roundedRect(outer, radius).subtracted(ContinuousCorners::roundedRect(inner, innerRadius)));
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(NamedColors::accentColor(), 1));
+    painter->drawPath(ContinuousCorners::roundedRect(inner, innerRadius));
+    painter->restore();
+}
+
+void AppStyle::repaintOnFocusOf(QWidget* field, QWidget* holder)
+{
+    // The holder's child, so it goes with the holder; the field's focus events pass it by.
+    class Repaint : public QObject {
+    public:
+        Repaint(QWidget* field, QWidget* holder) : QObject(holder), m_holder(holder) { field->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+                m_holder->update();
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QWidget* m_holder;
+    };
+    new Repaint(field, holder);
 }
 
 bool AppStyle::drawsOwnFocus(const QWidget* widget)
@@ -623,7 +661,7 @@ bool AppStyle::isContainer(const QWidget* widget)
 
 void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
-    const std::optional<ButtonStyles::Look> look = buttonLook(widget);
+    const std::optional<ButtonStyles::Look> look = buttonLook(widget, option);
     const ButtonStyles::Look drawn = look.value_or(ButtonStyles::Look{Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor()});
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -699,7 +737,7 @@ void AppStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter, co
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (!button)
         return;
-    const std::optional<ButtonStyles::Look> look = buttonLook(widget);
+    const std::optional<ButtonStyles::Look> look = buttonLook(widget, option);
     const ButtonStyles::Look drawn = look.value_or(ButtonStyles::Look{Kind::bordered, ButtonStyles::Size::regular, NamedColors::accentColor()});
     const QColor colour = labelColour(drawn, option, widget);
     painter->save();

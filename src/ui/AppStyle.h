@@ -21,10 +21,10 @@ public:
     static void setTint(QWidget* widget, const QColor& tint);
     static QColor tintOf(const QWidget* widget);
 
-    // Whether `widget` shows its keyboard focus itself: a text field by its caret, a check box,
-    // radio button, slider or bordered button by the ring this style draws, a menu bar by its
-    // highlighted title, a control that says so with the property "drawsOwnFocus". Every other
-    // control is ringed by FocusIndicator.
+    // Whether `widget` shows its keyboard focus itself: a text field by its frame (or the one its
+    // holder draws), a check box, radio button, slider or bordered button by the ring this style
+    // draws, a menu bar by its highlighted title, a control that says so with the property
+    // "drawsOwnFocus". Every other control is ringed by FocusIndicator.
     static bool drawsOwnFocus(const QWidget* widget);
 
     // Whether `widget` only holds other widgets: a scroll area (not a list or text view) or
@@ -35,6 +35,13 @@ public:
     // list's current row, a tab bar's current segment, a button's bezel, else the control's
     // rectangle.
     static FocusRing::Outline focusOutline(const QWidget* control);
+
+    // A text field whose frame a holder draws (a capsule or box round a frameless field) shows
+    // the keys as this style's own fields do: while the field has them the holder draws the
+    // accent edge and its halo along the inside of its shape, `rect` with corners of `radius`.
+    static void drawFieldFocus(QPainter* painter, const QRectF& rect, double radius);
+    // Draws `holder` again whenever `field` takes or gives up the keys.
+    static void repaintOnFocusOf(QWidget* field, QWidget* holder);
 
     void polish(QWidget* widget) override;
     void unpolish(QWidget* widget) override;
@@ -52,10 +59,11 @@ public:
                          const QWidget* widget) const override;
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override;
 
-    // Installed on the application: the keys every standard control answers alike (Return
-    // pressing a sheet's or an alert's default, ButtonStyles::defaultButtonOf, and elsewhere the
-    // focused button; Alt showing the shortcut letters; a date field's calendar keys), and a
-    // sheet or alert opening with the keys on its default rather than on another button.
+    // Installed on the application: the keys every standard control answers alike (Return that
+    // no control took pressing the focused button, outside sheets and alerts, which press their
+    // default; Alt showing the shortcut letters; a date field's calendar keys), and a sheet or
+    // alert keeping its default where it was marked and opening with the keys on it rather than
+    // on another button.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;

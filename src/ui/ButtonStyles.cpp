@@ -4,8 +4,6 @@
 #include "theme/SystemFont.h"
 
 #include <QAbstractButton>
-#include <QDialog>
-#include <QPushButton>
 #include <QStyle>
 #include <QVariant>
 
@@ -50,27 +48,6 @@ ButtonStyles::Look ButtonStyles::lookOf(const QWidget* widget)
 }
 
 bool ButtonStyles::isStyled(const QWidget* widget) { return widget && widget->property(kindProperty).isValid(); }
-
-QPushButton* ButtonStyles::defaultButtonOf(const QWidget* window)
-{
-    const auto* dialog = qobject_cast<const QDialog*>(window);
-    if (!dialog)
-        return nullptr;
-    // Shown within the dialog: a button of a page not shown (a stack's other page) is no default.
-    QPushButton* marked = nullptr;
-    const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-    for (QPushButton* button : buttons) {
-        if (button->window() != dialog || !button->isVisibleTo(dialog))
-            continue;
-        if (isStyled(button) && isProminent(lookOf(button).kind))
-            return button;
-        if (!marked && button->isDefault())
-            marked = button;
-    }
-    return marked;
-}
-
-bool ButtonStyles::isProminent(Kind kind) { return kind == Kind::borderedProminent || kind == Kind::glassProminent; }
 
 ButtonStyles::Kind ButtonStyles::prominentForm(Kind kind)
 {

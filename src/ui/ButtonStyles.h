@@ -5,7 +5,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QPushButton;
 class QWidget;
 
 namespace ovrin {
@@ -36,17 +35,12 @@ public:
     // Styles a button; without a tint the accent colour is used.
     static void apply(QAbstractButton* button, Kind kind, Size size = Size::regular,
                       std::optional<QColor> tint = std::nullopt);
-    // How a widget is to be drawn; a push button nobody styled is bordered and regular (the
-    // style draws a dialog's default button prominent).
+    // How a widget is to be drawn; a push button nobody styled is bordered and regular. In a
+    // sheet or an alert the style draws the button marked default (QPushButton::setDefault,
+    // the one Return presses there) in its prominent form and every other in its quiet form.
     static Look lookOf(const QWidget* widget);
     static bool isStyled(const QWidget* widget);
 
-    // The default of a dialog (a sheet or an alert): the one button it draws as its default and
-    // the one Return presses there, whatever control holds the keys. It is the dialog's first
-    // shown push button styled prominent, else its first shown push button marked default
-    // (QPushButton::setDefault, as an alert's is); null outside a dialog or where it has none.
-    static QPushButton* defaultButtonOf(const QWidget* window);
-    static bool isProminent(Kind kind);
     // A kind drawn as a default (bordered and plain kinds filled), and a prominent kind drawn as
     // a button that is not the default.
     static Kind prominentForm(Kind kind);

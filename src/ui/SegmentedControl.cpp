@@ -5,8 +5,10 @@
 #include "ui/ContinuousCorners.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace ovrin {
@@ -20,7 +22,6 @@ public:
     {
         setText(title);
         setCheckable(true);
-        setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
@@ -74,9 +75,11 @@ SegmentedControl::SegmentedControl(const QStringList& titles, QWidget* parent)
             return;
         m_current = index;
         update();
+        updateTabStop();
         Q_EMIT currentIndexChanged(index);
     });
     applyFont();
+    updateTabStop();
 }
 
 void SegmentedControl::setCurrentIndex(int index)
@@ -86,6 +89,37 @@ void SegmentedControl::setCurrentIndex(int index)
     m_current = index;
     m_segments[index]->setChecked(true);
     update();
+    updateTabStop();
+}
+
+void SegmentedControl::updateTabStop()
+{
+    // One stop of Tab, on the chosen segment, as a tab bar has; the keys go with the choice.
+    const bool hadKeys = isAncestorOf(QApplication::focusWidget());
+    for (int i = 0; i < count(); ++i)
+        m_segments[i]->setFocusPolicy(i == m_current ? Qt::TabFocus : Qt::NoFocus);
+    if (hadKeys && m_current >= 0 && m_current < count())
+        m_segments[m_current]->setFocus(Qt::OtherFocusReason);
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent* event)
+{
+    // The arrows choose the segment before or after the chosen one, as on a tab bar.
+    int step = 0;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: step = layoutDirection() == Qt::RightToLeft && event->key() == Qt::Key_Left ? 1 : -1; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: step = layoutDirection() == Qt::RightToLeft && event->key() == Qt::Key_Right ? -1 : 1; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    for (int index = m_current + step; index >= 0 && index < count(); index += step) {
+        if (m_segments[index]->isEnabled()) {
+            m_segments[index]->click();
+            break;
+        }
+    }
+    event->accept();
 }
 
 void SegmentedControl::setSize(ButtonStyles::Size size)

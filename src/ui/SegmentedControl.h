@@ -16,7 +16,8 @@ namespace ovrin {
 // A row of exclusive segments drawn as one control: a rounded track with the chosen segment
 // raised on it (filled with the tint when one is given). Segments share the width they are
 // given. The chosen index belongs to the caller: setCurrentIndex shows it, and a click on
-// another segment reports it through currentIndexChanged.
+// another segment reports it through currentIndexChanged. The keys reach it as a tab bar: one
+// stop of Tab on the chosen segment, the arrows choose its neighbours, Space the focused one.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 
@@ -43,9 +44,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applyFont();
+    void updateTabStop();
 
     QList<QAbstractButton*> m_segments;
     QButtonGroup* m_group;

@@ -1,6 +1,7 @@
 #include "ui/SingleLineTextField.h"
 
 #include "platform/NamedColors.h"
+#include "ui/AppStyle.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QHBoxLayout>
@@ -27,6 +28,7 @@ SingleLineTextField::SingleLineTextField(const QString& text, const QString& pla
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
+    AppStyle::repaintOnFocusOf(m_edit, this);
     connect(m_edit, &QLineEdit::textEdited, this, &SingleLineTextField::textChanged);
 }
 
@@ -50,6 +52,8 @@ void SingleLineTextField::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.setPen(QPen(NamedColors::separator(), 1));
     painter.drawPath(ContinuousCorners::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius));
+    if (m_edit->hasFocus())
+        AppStyle::drawFieldFocus(&painter, QRectF(rect()), cornerRadius);
 }
 
 } // namespace ovrin

@@ -399,6 +399,33 @@ TEST_F(ArcBoxesTest, TypingWritesTheMainIdeaAtOnceAndFocusMarksTheBlock)
     EXPECT_EQ(arc().sections[0].blocks[2].name, "Big Promise");
 }
 
+// The main-idea field shows that it has the keys by the accent round it on its card, not by its
+// caret alone, until another takes them.
+TEST_F(ArcBoxesTest, TheMainIdeaFieldWithTheKeysShowsTheAccentRoundIt)
+{
+    makeBoard();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    const auto accentPixels = [](QWidget* card) {
+        const QImage image = card->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += near(image.pixelColor(x, y), NamedColors::accentColor(), 16);
+        return count;
+    };
+    StoryBlockBoxView* shock = box(0)->blockBox(0);
+    StoryBlockBoxView* other = box(0)->blockBox(1);
+    other->mainIdeaField()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    const int without = accentPixels(shock->card());
+    shock->mainIdeaField()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_GT(accentPixels(shock->card()), without + shock->mainIdeaField()->width()) << without;
+    other->mainIdeaField()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(accentPixels(shock->card()), without);
+}
+
 TEST_F(ArcBoxesTest, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
 {
     makeBoard();

@@ -231,6 +231,27 @@ TEST_F(ChatPanelTest, SendButtonAndReturnFollowCanSend)
     EXPECT_EQ(panel->inputField()->text(), "");
 }
 
+// The input shows that it has the keys by the accent round its capsule, not by its caret alone.
+TEST_F(ChatPanelTest, TheInputWithTheKeysShowsTheAccentRoundItsCapsule)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    QWidget* capsule = panel->inputField()->parentWidget();
+    const auto accentPixels = [capsule] {
+        const QImage image = capsule->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += near(image.pixelColor(x, y), NamedColors::accentColor(), 16);
+        return count;
+    };
+    panel->setFocus();
+    const int without = accentPixels();
+    panel->inputField()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_GT(accentPixels(), without + capsule->width()) << without;
+    picture(QStringLiteral("chat-input-focused"));
+}
+
 TEST_F(ChatPanelTest, ShowsOnlyTheLast50MessagesAndKeepsBubblesById)
 {
     for (int i = 0; i < 25; ++i)

@@ -22,6 +22,7 @@
 #include "support/UiTest.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -393,6 +394,59 @@ TEST_F(CreatePresentationFlowTest, ReturnWithAnswersMissingTargetsTheFieldAndCou
     EXPECT_EQ(flow->validationAttempt(), 2);
     EXPECT_TRUE(qobject_cast<CreateIntentStep*>(flow->stepWidget()));
     EXPECT_TRUE(host.isVisible()) << "Return reaches no host handling";
+}
+
+// By the keys: Tab goes from the title to the blanks of the sentence and then to the buttons,
+// never from the title straight out to Cancel; on the goals step Space ticks the goal with the
+// keys and Return presses Done, from a goal or from Previous.
+TEST_F(CreatePresentationFlowTest, TabFromTheTitleReachesTheBlanksAndReturnOnTheGoalsPressesDone)
+{
+    savePath = folder.filePath(QStringLiteral("Keys.ovrn"));
+    showAndSettle();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    auto* step = qobject_cast<CreateContextStep*>(flow->stepWidget());
+    ASSERT_TRUE(step);
+    ASSERT_EQ(QApplication::focusWidget(), step->titleField());
+    QTest::keyClicks(step->titleField(), QStringLiteral("Keys"));
+    QTest::keyClick(step->titleField(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), step->chip(CreateValidationTarget::duration));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), flow->backButton()) << "nothing else shows before the buttons";
+    EXPECT_EQ(flow->viewModel()->title(), QStringLiteral("Keys"));
+
+    answerContext(*flow->viewModel(), QStringLiteral("Keys"));
+    QApplication::processEvents();
+    const QList<CreateValidationTarget> blanks{CreateValidationTarget::duration, CreateValidationTarget::groupSize,
+                                               CreateValidationTarget::mainRole, CreateValidationTarget::ageGroup,
+                                               CreateValidationTarget::knowledgeLevel, CreateValidationTarget::motivation};
+    step->titleField()->setFocus(Qt::TabFocusReason);
+    for (const CreateValidationTarget blank : blanks) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), step->chip(blank)) << int(blank);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), flow->backButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), flow->forwardButton());
+
+    flow->handleNext();
+    auto* goals = qobject_cast<CreateIntentStep*>(flow->stepWidget());
+    ASSERT_TRUE(goals);
+    QApplication::processEvents();
+    CreateIntentOptionRow* first = goals->rows().constFirst();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Space);
+    EXPECT_EQ(flow->viewModel()->selectedPurposes().size(), 1);
+    for (QWidget* keys : std::initializer_list<QWidget*>{first, flow->backButton()}) {
+        proposedNames.clear();
+        savePath.reset();
+        keys->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(keys, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Keys.ovrn")}) << "Return pressed Done";
+        EXPECT_EQ(flow->viewModel()->selectedPurposes().size(), 1) << "the goal stays ticked";
+        EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
+    }
 }
 
 TEST_F(CreatePresentationFlowTest, PreviousKeepsTheAnswersAndCancelClosesWritingNothing)

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -232,6 +233,31 @@ TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
     page->loadPresentations();
     page.reset();
     QTest::qWait(200); // the worker's result finds no page and is dropped
+}
+
+// Tab reaches the page where it shows: the banner, the two tiles, then the cards in the grid's
+// order, whenever each was made; a banner made again after the cards comes first still.
+TEST_F(PresentationsViewTest, TabReachesTheBannerTilesAndCardsInTheirOrderOnThePage)
+{
+    addRecent(writePackage(QStringLiteral("Older")), QStringLiteral("Older"), 20);
+    addRecent(writePackage(QStringLiteral("Newer")), QStringLiteral("Newer"), 10);
+    auto page = shownPage();
+    ASSERT_EQ(page->cards().size(), 2);
+    for (const bool again : {false, true}) {
+        if (again) {
+            reminders->markFirstDocumentOpened();
+            reminders->setStatusResponse(ReminderStatusResponse{true, true, 3, QStringLiteral("Keynote"), QStringLiteral("2031-05-04")});
+            ASSERT_EQ(page->banner(), PresentationsView::Banner::reminders);
+            waitUntil([&] { return page->bannerButton()->isVisible(); });
+        }
+        const QList<QWidget*> expected{page->bannerButton(), page->createTile(), page->openTile(), page->cards()[0],
+                                       page->cards()[1]};
+        expected.first()->setFocus(Qt::TabFocusReason);
+        for (qsizetype i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), expected[i]) << "stop " << i << (again ? ", the banner made again" : "");
+        }
+    }
 }
 
 TEST_F(PresentationsViewTest, BannerFollowsTheFirstDocumentFlagAndTheReminderStatus)

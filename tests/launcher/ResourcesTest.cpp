@@ -17,12 +17,17 @@
 #include "ui/ComingSoonView.h"
 #include "ui/InteractiveHoverModifier.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ovrin::test {
 
@@ -192,6 +197,39 @@ TEST_F(ResourcesTest, CardsOpenTheReaderWhichBuildsOnTheStoryAndCloses)
         waitUntil([&] { return !page.readerSheet(); });
         EXPECT_FALSE(page.readerSheet());
         EXPECT_FALSE(page.selectedStory());
+    }
+}
+
+// The reader scrolls by the keys, wherever they are in it.
+TEST_F(ResourcesTest, TheReaderScrollsByTheArrowsPagesHomeAndEnd)
+{
+    const ResourceStory story{QUuid::createUuid(), QString(), QStringLiteral("A story"), QStringLiteral("Told long"),
+                              QStringLiteral("It goes on.\n\n").repeated(80), QStringLiteral("a-story"), QColor(0xD9, 0x3B, 0x2B)};
+    ResourceStoryView reader(story, true, [] {});
+    reader.resize(500, 400);
+    reader.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&reader));
+    QScrollBar* bar = reader.findChild<QScrollArea*>(QStringLiteral("storyScroll"))->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 2 * bar->pageStep());
+    reader.buildButton()->setFocus(Qt::TabFocusReason);
+
+    const struct {
+        Qt::Key key;
+        std::function<bool(int before, int after)> moved;
+        const char* name;
+    } steps[] = {
+        {Qt::Key_PageDown, [&](int before, int after) { return after == before + bar->pageStep(); }, "Page Down"},
+        {Qt::Key_Down, [&](int before, int after) { return after == before + bar->singleStep(); }, "Down"},
+        {Qt::Key_Up, [&](int before, int after) { return after == before - bar->singleStep(); }, "Up"},
+        {Qt::Key_PageUp, [&](int before, int after) { return after == before - bar->pageStep(); }, "Page Up"},
+        {Qt::Key_End, [&](int, int after) { return after == bar->maximum(); }, "End"},
+        {Qt::Key_Home, [&](int, int after) { return after == 0; }, "Home"},
+    };
+    for (const auto& step : steps) {
+        const int before = bar->value();
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        EXPECT_TRUE(step.moved(before, bar->value())) << step.name << ": " << before << " to " << bar->value();
+        EXPECT_EQ(QApplication::focusWidget(), reader.buildButton()) << step.name;
     }
 }
 

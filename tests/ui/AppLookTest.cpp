@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QVBoxLayout>
 #include <QFontInfo>
@@ -675,6 +676,57 @@ TEST_F(AppLookTest, ReturnPressesTheFocusedButton)
     EXPECT_EQ(clicks.value(bare), 2);
     EXPECT_EQ(clicks.value(box), 0);
     EXPECT_EQ(returns, 2);
+}
+
+// A sheet's default is the button it marks default, whatever the others are styled: that one
+// alone is drawn filled and Return presses it wherever the keys are, Space the focused button.
+TEST_F(AppLookTest, ASheetsDefaultIsTheButtonItMarksDefault)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* sheet = new QDialog(&window);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    auto* marked = new QPushButton(QStringLiteral("Go"));
+    ButtonStyles::apply(other, Kind::borderedProminent);
+    ButtonStyles::apply(marked, Kind::glassProminent);
+    // Marked before its content is in the sheet, as a screen made apart from its sheet does.
+    marked->setDefault(true);
+    for (QPushButton* button : {other, cancel, marked})
+        row->addWidget(button);
+    (new QVBoxLayout(sheet))->addWidget(content);
+    QHash<QPushButton*, int> clicks;
+    for (QPushButton* button : {other, cancel, marked})
+        QObject::connect(button, &QAbstractButton::clicked, [&clicks, button] { ++clicks[button]; });
+    sheet->open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    EXPECT_EQ(sheet->focusWidget(), marked) << "the sheet opens with the keys on its default";
+
+    const auto filled = [](QPushButton* button) {
+        const QImage image = button->grab().toImage();
+        return test::near(image.pixelColor(6, image.height() / 2), NamedColors::accentColor(), 6);
+    };
+    for (QPushButton* focus : {other, cancel, marked}) {
+        focus->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(filled(marked)) << qPrintable(focus->text());
+        EXPECT_FALSE(filled(other)) << qPrintable(focus->text());
+        EXPECT_FALSE(filled(cancel)) << qPrintable(focus->text());
+        clicks.clear();
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(clicks.value(marked), 1) << "Return with the keys on " << qPrintable(focus->text());
+        EXPECT_EQ(clicks.size(), 1) << qPrintable(focus->text());
+        clicks.clear();
+        QTest::keyClick(focus, Qt::Key_Space);
+        EXPECT_EQ(clicks.value(focus), 1) << "Space with the keys on " << qPrintable(focus->text());
+        EXPECT_EQ(clicks.size(), 1) << qPrintable(focus->text());
+    }
+    delete sheet;
 }
 
 // Tab stops on controls only: a scroll area and a plain strip are passed by, what they hold

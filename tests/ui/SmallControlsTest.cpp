@@ -261,6 +261,44 @@ TEST_F(SmallControlsTest, SingleLineTextFieldShowsItsPlaceholderAndWritesEveryKe
     test::snapshot(&host, QStringLiteral("single-line-field-typed"));
 }
 
+// Pixels of the accent in a widget as drawn: the edge of a field that has the keys.
+static int accentPixels(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += test::near(image.pixelColor(x, y), NamedColors::accentColor(), 16);
+    return count;
+}
+
+// The field shows that it has the keys as the style's own fields do, by the accent round its
+// shape, whether a click or Tab gave them; not by its caret alone.
+TEST_F(SmallControlsTest, ASingleLineTextFieldWithTheKeysShowsTheAccentRoundIt)
+{
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    auto* field = new SingleLineTextField(QString(), QStringLiteral("Search"), QStringLiteral("magnifyingglass"));
+    layout->addWidget(other);
+    layout->addWidget(field);
+    host.resize(360, 120);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(accentPixels(field), 0);
+    for (const Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason}) {
+        field->lineEdit()->setFocus(reason);
+        QApplication::processEvents();
+        EXPECT_GT(accentPixels(field), field->width() + field->height()) << reason;
+        test::snapshot(&host, QStringLiteral("single-line-field-focused"));
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(accentPixels(field), 0) << reason;
+    }
+}
+
 TEST_F(SmallControlsTest, SoftScrollViewIsAPlainVerticalScrollArea)
 {
     auto* content = new QWidget;
