@@ -17,6 +17,7 @@
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
 #include "render/PDFFileDocument.h"
+#include "ui/FocusRegions.h"
 #include "ui/Popover.h"
 #include "ui/SavePanel.h"
 
@@ -27,6 +28,7 @@
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <qcorosignal.h>
@@ -111,6 +113,8 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
 
     buildToolBar();
     buildColumns();
+    // F6 and Shift+F6 go round the window's regions, as in other desktop applications.
+    new FocusRegions(this, {m_toolBar, m_sidebarColumn, m_centreColumn, m_inspectorColumn});
     updateTitle();
     updateToolBar();
 
@@ -195,6 +199,10 @@ void PresentationEditView::buildToolBar()
     m_toolBar->addSeparator();
     item(QStringLiteral("Hide/Show"), QStringLiteral("sidebar.squares.trailing"), QStringLiteral("toggleInspector"),
          [this] { toggleInspector(); });
+    // Every button of the toolbar is a stop of Tab (a toolbar makes its buttons take no keys).
+    for (QAction* action : m_toolBar->actions())
+        if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action)))
+            button->setFocusPolicy(Qt::TabFocus);
 }
 
 void PresentationEditView::buildColumns()
@@ -596,30 +604,9 @@ void PresentationEditView::trackEvent(int type)
     });
 }
 
-void PresentationEditView::attachDocument(const PresentationDocument::Pointer& document)
-{
-    const std::optional<QUuid> previous = m_trackedDocumentId ? m_trackedDocumentId : documentId();
-    AnalyticsManager* analytics = &m_analytics;
-    if (previous && *previous != document->id()) {
-        const QUuid key = *previous;
-        ErrorBoundary::spawn(qApp, QStringLiteral("Editor closed"),
-                             [analytics, key] { return analytics->editorClosed(key); });
-    }
-    m_viewModel->attachDocument(*document);
-    m_document = document;
-    m_trackedDocumentId = document->id();
-    const QUuid key = document->id();
-    const QString presentationId = uuidText(document->presentation().id);
-    ErrorBoundary::spawn(qApp, QStringLiteral("Editor opened"),
-                         [analytics, key, presentationId] { return analytics->editorOpened(key, presentationId); });
-    // The dirty mark and the close callbacks follow the document now edited.
-    if (m_shownOnce)
-        observeDocument();
-}
-
 // Commands ------------------------------------------------------------------------------
 
-bool PresentationEditView::isForThisPresentation(const QVariantMap& userInfo) const
+bool PresentationEditView::isForThisDocument(const QVariantMap& userInfo) const
 {
     const auto id = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
     return id && *id == m_viewModel->documentId();
@@ -627,23 +614,13 @@ bool PresentationEditView::isForThisPresentation(const QVariantMap& userInfo) co
 
 void PresentationEditView::observeCommands()
 {
-    NotificationCenter& center = NotificationCenter::shared();
     const auto forThis = [this](const QString& name, std::function<void()> action) {
         NotificationCenter::shared().observe(name, this, [this, action](const QVariantMap& userInfo) {
-            if (isForThisPresentation(userInfo))
+            if (isForThisDocument(userInfo))
                 action();
         });
     };
     forThis(Notifications::switchEditorMode, [this] { switchEditorMode(); });
-    center.observe(Notifications::switchToDocument, this, [this](const QVariantMap& userInfo) {
-        const auto document = Notifications::payloadValue<PresentationDocument::Pointer>(userInfo, Notifications::documentKey);
-        if (!document || !*document)
-            return;
-        logLine(QStringLiteral("[PresentationEditView]: Switching to document: ") + (*document)->presentation().title);
-        attachDocument(*document);
-        if (!m_inspectorShown)
-            toggleInspector();
-    });
     forThis(Notifications::commandSave, [this] {
         ErrorBoundary::spawn(this, QStringLiteral("Save"), [this]() -> QCoro::Task<> {
             auto saving = save(true);

@@ -77,7 +77,6 @@ public:
     QCoro::Task<bool> save(bool alertOnFailure = true);
     QCoro::Task<> revealInFinder();
     void switchEditorMode();
-    void attachDocument(const PresentationDocument::Pointer& document);
     // The arc canvas reports its inline drafting overlay through this.
     void setInlineArcDraftingActive(bool active);
     // Sends the focus report, when this is the active window.
@@ -111,7 +110,7 @@ private:
     void focusValuesMayHaveChanged();
     FocusValues focusValues() const;
     void observeCommands();
-    bool isForThisPresentation(const QVariantMap& userInfo) const;
+    bool isForThisDocument(const QVariantMap& userInfo) const;
     void observeDocument();
     void startAnalyticsSession();
     void endAnalyticsSession();

@@ -1,11 +1,13 @@
 #include "arc/StoryBlockBoxView.h"
 
 #include "app/SheetManager.h"
+#include "arc/ArcBoxMoves.h"
 #include "arc/ArcDragPayloads.h"
 #include "arc/ArcDropZones.h"
 #include "arc/ArcPlaceholder.h"
 #include "arc/StoryBlockDragPreview.h"
 #include "arc/StoryColors.h"
+#include "arc/StorySectionBoxView.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
@@ -228,6 +230,8 @@ StoryBlockBoxView::StoryBlockBoxView(const ArcBoardContext& context, const Story
     m_card->installEventFilter(this);
     m_header->installEventFilter(this);
     m_field->installEventFilter(this);
+    m_moves = new ArcBoxMoves(this, [this](int step) { return canMove(step); }, [this](int step) { move(step); });
+    m_moves->watch(m_field);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] {
         fitField();
         if (!m_settingText)
@@ -340,6 +344,48 @@ bool StoryBlockBoxView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: m_pressed = false; return false;
     default: return false;
     }
+}
+
+bool StoryBlockBoxView::canMove(int step) const
+{
+    const qsizetype to = m_storyBlockIndex + step;
+    return to >= 0 && to < m_section.blocks.size();
+}
+
+void StoryBlockBoxView::move(int step)
+{
+    if (!canMove(step))
+        return;
+    // Dropped just above the block before it, or just below the one after it.
+    const qsizetype to = m_storyBlockIndex + step;
+    const bool fieldHadKeys = m_field->hasFocus();
+    const bool deleteHadKeys = m_delete->hasFocus();
+    const int caret = m_field->textCursor().position();
+    const QUuid blockId = m_storyBlock.id;
+    QPointer<StorySectionBoxView> section;
+    for (QWidget* holder = parentWidget(); holder && !section; holder = holder->parentWidget())
+        section = qobject_cast<StorySectionBoxView*>(holder);
+    ArcBoxMoves::moveAsDropped(m_context, ArcDropTarget::block(m_section.id, step < 0 ? to : to + 1), dragPayload());
+    if (!section || !(fieldHadKeys || deleteHadKeys))
+        return;
+    // The board makes the block's box in its new place once this edit has returned; the keys go
+    // there after it.
+    QMetaObject::invokeMethod(
+        section,
+        [section, to, blockId, fieldHadKeys, deleteHadKeys, caret] {
+            StoryBlockBoxView* box = section->blockBox(to);
+            if (!box || box->storyBlock().id != blockId)
+                return;
+            if (deleteHadKeys) {
+                box->m_delete->setFocus(Qt::ShortcutFocusReason);
+                return;
+            }
+            box->m_field->setFocus(Qt::ShortcutFocusReason);
+            QTextCursor cursor = box->m_field->textCursor();
+            cursor.setPosition(std::min(caret, int(box->m_field->document()->characterCount()) - 1));
+            box->m_field->setTextCursor(cursor);
+        },
+        Qt::QueuedConnection);
 }
 
 StorySectionTransferable StoryBlockBoxView::dragPayload() const

@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace ovrin {
 
+class ArcBoxMoves;
 class ClipBox;
 
 // One story block on the arc board, inside its section's box: the kind's symbol and name,
@@ -60,6 +61,13 @@ public:
     QWidget* upperPlaceholder() const { return m_upper; }
     QWidget* lowerPlaceholder() const { return m_lower; }
 
+    // Whether the block can go a place up (-1) or down (1) in its section, and moves it there as
+    // a drag does; its box in the new place takes the keys this one had.
+    bool canMove(int step) const;
+    void move(int step);
+    // The menu with Move Up and Move Down that the keys or the mouse open on the box.
+    ArcBoxMoves& moves() const { return *m_moves; }
+
     // The delete control: at once without slides, else after the confirmation.
     QCoro::Task<> deleteBlock();
     StorySectionTransferable dragPayload() const;
@@ -102,6 +110,7 @@ private:
     QLabel* m_name;
     QPlainTextEdit* m_field;
     QToolButton* m_delete;
+    ArcBoxMoves* m_moves;
 };
 
 } // namespace ovrin

@@ -1,5 +1,6 @@
 #include "arc/StorySectionBoxView.h"
 
+#include "arc/ArcBoxMoves.h"
 #include "arc/ArcDragPayloads.h"
 #include "arc/ArcDropZones.h"
 #include "arc/ArcPlaceholder.h"
@@ -139,6 +140,9 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
 {
     setObjectName(QStringLiteral("storySectionBox"));
     setMaximumWidth(arcMaxWidth);
+    // Tab reaches the section itself, before its blocks; the mouse drags it instead.
+    setFocusPolicy(Qt::TabFocus);
+    m_moves = new ArcBoxMoves(this, [this](int step) { return canMove(step); }, [this](int step) { move(step); });
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -310,6 +314,7 @@ void StorySectionBoxView::refresh()
     for (QLabel* label : {m_headerTitle, m_emptyTitle, m_emptyInvitation})
         setColour(label, colour);
     m_headerTitle->setText(m_section.type.title());
+    setAccessibleName(tr("%1 section").arg(m_section.type.title()));
     m_emptyTitle->setText(m_section.type.title());
     m_remove->setIcon(Icons::symbol(QStringLiteral("xmark.circle.fill"), colour));
     m_bottomConnector->setVisible(!m_isLastBox);
@@ -352,6 +357,27 @@ void StorySectionBoxView::removeSection()
 {
     m_context.edit(
         [&](QList<StorySection>& sections) { return m_context.arcViewModel.removeSection(sections, m_section.id); });
+}
+
+bool StorySectionBoxView::canMove(int step) const
+{
+    const qsizetype to = m_sectionIndex + step;
+    return to >= 0 && to < m_context.arc().get().sections.size();
+}
+
+void StorySectionBoxView::move(int step)
+{
+    if (!canMove(step))
+        return;
+    // Dropped just above the section before it, or just below the one after it. The board
+    // keeps this box for the section, keys and all.
+    const qsizetype to = m_sectionIndex + step;
+    ArcBoxMoves::moveAsDropped(m_context, ArcDropTarget::section(step < 0 ? to : to + 1), dragPayload());
+}
+
+FocusRing::Outline StorySectionBoxView::focusRingOutline() const
+{
+    return {QRectF(m_border->geometry()), cornerRadius};
 }
 
 StorySectionTransferable StorySectionBoxView::dragPayload() const { return ArcDragPayloads::section(m_section, m_sectionIndex); }

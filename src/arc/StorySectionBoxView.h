@@ -4,6 +4,7 @@
 #include "arc/ArcPlaceholder.h"
 #include "model/PredefinedBlockType.h"
 #include "model/StorySection.h"
+#include "ui/FocusRing.h"
 
 #include <QSet>
 #include <QWidget>
@@ -14,6 +15,7 @@ class QToolButton;
 
 namespace ovrin {
 
+class ArcBoxMoves;
 class ClipBox;
 class KeyedWidgetList;
 class StoryBlockBoxView;
@@ -22,8 +24,9 @@ class StoryBlockBoxView;
 // blocks it shows the title and a box per block; empty, it invites a drag or a suggestion
 // and offers removal. Its section zones (header, connector below, and the highlight and
 // connector that open above it while targeted) and, when empty, its inner block zone take
-// drops; the whole box drags as a section. Main thread only.
-class StorySectionBoxView : public QWidget {
+// drops; the whole box drags as a section. The box is a stop of Tab, ringed round its border,
+// that Alt+Up and Alt+Down or its menu move a place up or down. Main thread only.
+class StorySectionBoxView : public QWidget, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -46,6 +49,12 @@ public:
     // Appends a kind picked from the candidates with this random source.
     void suggestBlock(QRandomGenerator& random);
     void removeSection();
+    // Whether the section can go a place up (-1) or down (1) in the arc, and moves it there as
+    // a drag does.
+    bool canMove(int step) const;
+    void move(int step);
+    ArcBoxMoves& moves() const { return *m_moves; }
+    FocusRing::Outline focusRingOutline() const override;
     StorySectionTransferable dragPayload() const;
     // The lifted picture: a copy of this box without connector, clipped to its corners.
     QPixmap dragPicture() const;
@@ -108,6 +117,7 @@ private:
     ArcPlaceholder* m_blockPlaceholder;
     QWidget* m_emptyRow;
     QWidget* m_bottomConnector;
+    ArcBoxMoves* m_moves;
 };
 
 } // namespace ovrin

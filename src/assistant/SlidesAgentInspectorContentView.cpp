@@ -16,12 +16,15 @@
 #include "ui/AgentButtonStyle.h"
 #include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
+#include "ui/FocusRing.h"
 #include "ui/InteractiveHoverModifier.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SidewaysScrollRow.h"
 #include "ui/SoftScrollView.h"
+#include "ui/TabOrder.h"
 #include "ui/Transition.h"
 
+#include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,31 +92,43 @@ QLabel* textLabel(const QString& text, const QFont& font, std::optional<QColor> 
     return label;
 }
 
-// A suggested request: its title over its subtitle on a rounded card; a click anywhere on
-// the card runs its action.
-class SuggestedRequestCard : public RoundedBox {
+// A suggested request: its title over its subtitle on a rounded card, a button that a click
+// anywhere on it, or Space or Return while it has the keys, presses to run its action; ringed
+// round its card.
+class SuggestedRequestCard : public QAbstractButton, public FocusRing::Shaped {
 public:
-    SuggestedRequestCard(const AgentSuggestedRequest& request, std::function<void()> onTap)
-        : RoundedBox(NamedColors::detailBackground(), 16), m_onTap(std::move(onTap))
+    static constexpr double radius = 16;
+
+    SuggestedRequestCard(const AgentSuggestedRequest& request, std::function<void()> onTap) : m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("suggestedRequestCard"));
         setAccessibleName(request.title);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(8, 8, 8, 8);
         layout->setSpacing(2);
-        layout->addWidget(textLabel(request.title, SystemFont::font(14, QFont::DemiBold)));
-        layout->addWidget(textLabel(request.subtitle, SystemFont::font(14), NamedColors::gray()));
+        for (QLabel* label : {textLabel(request.title, SystemFont::font(14, QFont::DemiBold)),
+                              textLabel(request.subtitle, SystemFont::font(14), NamedColors::gray())}) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            layout->addWidget(label);
+        }
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(this, &QAbstractButton::clicked, this,
+                [this] { ErrorBoundary::guard(QStringLiteral("[SlidesAgentInspectorContentView] suggested request"), m_onTap); });
     }
 
+    FocusRing::Outline focusRingOutline() const override { return {QRectF(rect()), radius}; }
+
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            ErrorBoundary::guard(QStringLiteral("[SlidesAgentInspectorContentView] suggested request"), m_onTap);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(shape, NamedColors::detailBackground());
     }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
     std::function<void()> m_onTap;
@@ -478,6 +493,8 @@ void SlidesAgentInspectorContentView::refreshSuggestions()
         // Shown now, so the row is measured with it.
         card->show();
     }
+    // Tab reaches the cards where they show, not after the window's rest.
+    TabOrder::follow(m_suggestionsContent, suggestionCards());
     m_suggestionsRow->setFixedHeight(m_suggestionsContent->sizeHint().height());
 }
 

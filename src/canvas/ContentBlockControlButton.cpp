@@ -2,14 +2,18 @@
 
 #include "canvas/ContentBlockRules.h"
 #include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
 #include "platform/Icons.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Popover.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ovrin {
 
@@ -58,6 +62,13 @@ bool ContentBlockControlButton::isLastBlock() const
     return !slide.blocks.isEmpty() && slide.blocks.last().id() == m_blockId;
 }
 
+bool ContentBlockControlButton::isImage() const
+{
+    const Slide slide = m_slide.get();
+    return std::any_of(slide.blocks.begin(), slide.blocks.end(),
+                       [&](const ContentBlock& block) { return block.id() == m_blockId && block.imageBlock(); });
+}
+
 void ContentBlockControlButton::shift(int step)
 {
     Slide slide = m_slide.get();
@@ -103,12 +114,31 @@ void ContentBlockControlButton::setShowMenu(bool show)
         layout->addWidget(down, 0, Qt::AlignLeft);
         connect(up, &QToolButton::clicked, this, &ContentBlockControlButton::moveUp);
         connect(down, &QToolButton::clicked, this, &ContentBlockControlButton::moveDown);
+        // An image's crop, a stop or two from its block rather than back through the toolbar.
+        if (isImage()) {
+            auto* crop = menuEntry(tr("Crop"), QStringLiteral("crop"), QStringLiteral("cropButton"), content);
+            layout->addWidget(crop, 0, Qt::AlignLeft);
+            connect(crop, &QToolButton::clicked, this, [this] {
+                setShowMenu(false);
+                m_viewModel.cropFocusedImage();
+            });
+        }
         m_menu->setContent(content);
     }
     // The ends are read when the menu opens: the slide may have changed since.
     m_menu->content()->findChild<QToolButton*>(QStringLiteral("moveUpButton"))->setEnabled(!isFirstBlock());
     m_menu->content()->findChild<QToolButton*>(QStringLiteral("moveDownButton"))->setEnabled(!isLastBlock());
     m_menu->open();
+}
+
+void ContentBlockControlButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    // The menu of a block that Shift+Tab reached before the block: its block is selected. Tab
+    // forward reaches it only from its selected block; keys that fall here because the control
+    // that had them went (Qt hands them on as Tab does) select nothing.
+    if (event->reason() == Qt::BacktabFocusReason && m_viewModel.focusedContentBlockId() != m_blockId)
+        m_viewModel.focusBlock(m_blockId, &m_presentationViewModel);
 }
 
 void ContentBlockControlButton::refresh()

@@ -14,8 +14,8 @@ class PresentationViewModel;
 class SlideViewModel;
 
 // The handle beside a focused block: three lines on a faint capsule in the slide's contrast
-// colour. A click opens a popover menu that moves the block one place up or down; a press
-// on the handle never reaches the block underneath.
+// colour. A click opens a popover menu that moves the block one place up or down, and crops an
+// image; a press on the handle never reaches the block underneath.
 class ContentBlockControlButton : public QAbstractButton {
     Q_OBJECT
 
@@ -29,6 +29,8 @@ public:
 
     bool isFirstBlock() const;
     bool isLastBlock() const;
+    // Whether the block is an image, whose menu has Crop too.
+    bool isImage() const;
     void moveUp();
     void moveDown();
 
@@ -45,6 +47,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

@@ -255,8 +255,9 @@ void ContentBlockView::applyFocusProgress(double progress)
     m_controlsOpacity->setOpacity(progress);
     // An opaque effect costs a redirection of every paint for nothing.
     m_controlsOpacity->setEnabled(progress < 1);
-    // A focused block's controls are there from the start of their fade: Tab reaches them at once.
-    m_controls->setVisible(progress > 0 || m_focused);
+    // The controls are there, faded out, while the block is not selected: the order of Tab holds
+    // the block's "Block menu" whichever way it is walked (Shift+Tab reaches it before the
+    // block is selected), and its taking the keys selects the block.
     m_controls->setAttribute(Qt::WA_TransparentForMouseEvents, !m_focused);
     if (arrangement() == ContentBlockRules::Arrangement::stacked) {
         updateGeometry();

@@ -60,6 +60,8 @@ public:
     void discardPendingImageBlock(Slide& slide);
     // Opens the image picker for the focused block.
     void replaceFocusedImage();
+    // Asks for the crop sheet of the focused image (the image's toolbar opens it).
+    void cropFocusedImage() { Q_EMIT cropFocusedImageRequested(); }
     void removeBlock(Slide& slide, const QUuid& blockId);
     void deleteFocusedBlock(Slide& slide);
     // Focuses a block. Moving the focus from one block to another first records the
@@ -100,6 +102,7 @@ Q_SIGNALS:
     void draggingBlockIdChanged();
     void isShowingImagePickerChanged(bool showing);
     void pendingImageBlockIdChanged();
+    void cropFocusedImageRequested();
 
 private:
     // The focused, newly created and text-field ids, which a removed focused block takes along.

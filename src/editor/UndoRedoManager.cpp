@@ -3,6 +3,7 @@
 #include "model/StoredContent.h"
 
 #include <QHashFunctions>
+#include <QPointer>
 
 #include <bit>
 #include <cstring>
@@ -169,17 +170,22 @@ bool UndoRedoManager::isInBurst() const
     return m_held || m_burst->isActive();
 }
 
-void UndoRedoManager::holdBurst()
+UndoRedoManager::BurstHold UndoRedoManager::holdBurst()
 {
     if (!isInBurst())
-        return;
+        return {};
+    ++m_holds;
     m_held = true;
     m_burst->stop();
+    return BurstHold(nullptr, [self = QPointer<UndoRedoManager>(this)](void*) {
+        if (self)
+            self->releaseBurst();
+    });
 }
 
 void UndoRedoManager::releaseBurst()
 {
-    if (!m_held)
+    if (--m_holds > 0 || !m_held)
         return;
     m_held = false;
     m_burst->start(debounceInterval, [] {});

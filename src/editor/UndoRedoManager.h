@@ -50,12 +50,12 @@ public:
     // so that the next continuous edit begins a step of its own.
     void endBurst();
     bool isInBurst() const;
-    // Keeps the burst under way from running out until releaseBurst, however long that takes
-    // (a placeholder waiting on the slide while a panel is open): the edits until then are
-    // one step with it. Nothing when no burst is under way.
-    void holdBurst();
-    // Lets a held burst run out as any other does.
-    void releaseBurst();
+    // Keeps the burst under way from running out while any copy of the hold lives, however
+    // long that takes (a placeholder waiting on the slide while a panel is open): the edits
+    // until then are one step with it. Once the last copy goes, the burst runs out as any
+    // other does. Holds nothing when no burst is under way; endBurst ends a held one too.
+    using BurstHold = std::shared_ptr<void>;
+    [[nodiscard]] BurstHold holdBurst();
 
     // The newest state that differs from `current`, taken off its stack with the states
     // above it (equal to `current`); none, and the stack left alone, when there is none.
@@ -79,7 +79,10 @@ private:
     QList<Presentation> m_redoStack;
     // Runs while a burst lasts; every edit of the burst restarts it.
     std::unique_ptr<EditorClock::Timer> m_burst;
-    // A burst held going by holdBurst.
+    void releaseBurst();
+
+    // Holds given out and still alive, and whether they keep the burst under way going.
+    int m_holds = 0;
     bool m_held = false;
 };
 

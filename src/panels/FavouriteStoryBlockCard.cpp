@@ -24,6 +24,7 @@ FavouriteStoryBlockCard::FavouriteStoryBlockCard(StoryBlock storyBlock, Presenta
     m_disc->setFixedSize(discSize, discSize);
     m_disc->setAttribute(Qt::WA_TransparentForMouseEvents);
     heartButton()->setFixedSize(discSize, discSize);
+    setHeartSymbolSize(15);
     header->addWidget(m_disc);
     header->addStretch(1);
     header->addWidget(heartButton());
@@ -44,7 +45,6 @@ void FavouriteStoryBlockCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousCorners::roundedRect(rect(), cornerRadius), NamedColors::simpleBackground());
     paintIconDisc(painter, m_disc->geometry(), 15);
-    paintHeart(painter, 15);
 }
 
 } // namespace ovrin

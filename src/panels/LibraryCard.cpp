@@ -18,17 +18,24 @@ namespace ovrin {
 
 namespace {
 
-// The heart's stop: a check box, checked for a favourite, ringed round its disc. The card paints
-// the heart and takes the mouse over it.
+// The heart: a check box, checked for a favourite, that paints itself and takes its own clicks
+// and keys, ringed round its disc.
 class HeartButton : public QAbstractButton, public FocusRing::Shaped {
 public:
-    explicit HeartButton(QWidget* card) : QAbstractButton(card)
+    explicit HeartButton(LibraryCard* card) : QAbstractButton(card), m_card(card), m_transition(new SymbolTransition(this))
     {
         setObjectName(QStringLiteral("libraryCardHeart"));
         setAccessibleName(QStringLiteral("Favourite"));
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    SymbolTransition& transition() const { return *m_transition; }
+    void setSymbolSize(double size)
+    {
+        m_symbolSize = size;
+        update();
     }
 
     FocusRing::Outline focusRingOutline() const override
@@ -38,8 +45,33 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    // Filled in full colour for a favourite, outlined at 0.6 otherwise, on a disc of the category
+    // colour at 0.3; a change of symbol is a replace animation.
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor category = m_card->categoryColor();
+        QColor disc = category;
+        disc.setAlphaF(0.3f);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(disc);
+        painter.drawEllipse(QRectF(rect()));
+        m_transition->paint(painter, QRectF(rect()).center(), [&](const QString& symbol) {
+            QColor colour = category;
+            if (symbol != QStringLiteral("heart.fill"))
+                colour.setAlphaF(0.6f);
+            return Icons::pixmap(symbol, m_symbolSize, colour, Icons::Weight::bold, devicePixelRatioF());
+        });
+    }
+
+private:
+    LibraryCard* m_card;
+    SymbolTransition* m_transition;
+    double m_symbolSize = 16;
 };
+
+HeartButton* heartOf(QAbstractButton* button) { return static_cast<HeartButton*>(button); }
 
 } // namespace
 
@@ -48,7 +80,6 @@ LibraryCard::LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel
     , m_favorites(favorites)
     , m_storyBlock(std::move(storyBlock))
     , m_viewModel(viewModel)
-    , m_heartTransition(new SymbolTransition(this))
     , m_heartButton(new HeartButton(this))
 {
     setCursor(Qt::PointingHandCursor);
@@ -59,7 +90,7 @@ LibraryCard::LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel
     // Tab reaches the card; a click adds its block and leaves the keys where they are.
     setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::clicked, this, &LibraryCard::tap);
-    m_heartTransition->setSymbol(heartSymbol());
+    heartOf(m_heartButton)->transition().setSymbol(heartSymbol());
     m_heartButton->setChecked(isFavorite());
     connect(m_heartButton, &QAbstractButton::clicked, this, [this] {
         // The favourites strip lets go of a card taken out of the favourites at once.
@@ -71,15 +102,18 @@ LibraryCard::LibraryCard(StoryBlock storyBlock, PresentationViewModel& viewModel
     });
     // A change of the favourites replaces the heart's symbol, animated once the card is on screen.
     connect(&m_favorites, &FavoritesManager::changed, this, [this] {
-        m_heartTransition->setSymbol(heartSymbol());
+        heartOf(m_heartButton)->transition().setSymbol(heartSymbol());
         m_heartButton->setChecked(isFavorite());
-        update();
     });
 }
 
 FocusRing::Outline LibraryCard::focusRingOutline() const { return {QRectF(rect()), cornerRadius}; }
 
 QRect LibraryCard::heartRect() const { return m_heartButton->geometry(); }
+
+const SymbolTransition& LibraryCard::heartTransition() const { return heartOf(m_heartButton)->transition(); }
+
+void LibraryCard::setHeartSymbolSize(double size) { heartOf(m_heartButton)->setSymbolSize(size); }
 
 QString LibraryCard::heartSymbol() const { return isFavorite() ? QStringLiteral("heart.fill") : QStringLiteral("heart"); }
 
@@ -136,55 +170,34 @@ QPixmap LibraryCard::dragPicture() const
     return picture;
 }
 
+// A click is the button's own (clicked, as from the keys); a press moved past the drag
+// distance drags instead, and its release clicks nothing.
 void LibraryCard::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_pressedAt = event->position().toPoint();
-    m_pressedOnHeart = heartRect().contains(*m_pressedAt);
-    m_dragged = false;
+    QAbstractButton::mousePressEvent(event);
+    if (isDown())
+        m_pressedAt = event->position().toPoint();
 }
 
 void LibraryCard::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt || m_dragged || m_pressedOnHeart || !(event->buttons() & Qt::LeftButton))
+    if (m_pressedAt && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - *m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        setDown(false);
+        // The button lets go of its press: no move nor release of this drag clicks it.
+        QMouseEvent release(QEvent::MouseButtonRelease, event->position(), event->globalPosition(), Qt::LeftButton,
+                            Qt::NoButton, event->modifiers());
+        QAbstractButton::mouseReleaseEvent(&release);
+        startDrag();
         return;
-    if ((event->position().toPoint() - *m_pressedAt).manhattanLength() < QApplication::startDragDistance())
-        return;
-    m_dragged = true;
-    startDrag();
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 void LibraryCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_pressedAt || m_dragged || event->button() != Qt::LeftButton) {
-        m_pressedAt.reset();
-        return;
-    }
-    const bool onHeart = m_pressedOnHeart && heartRect().contains(event->position().toPoint());
-    const bool inside = rect().contains(event->position().toPoint());
     m_pressedAt.reset();
-    if (onHeart)
-        toggleHeart();
-    else if (inside && !m_pressedOnHeart)
-        tap();
-}
-
-void LibraryCard::paintHeart(QPainter& painter, double symbolSize) const
-{
-    const QRectF disc = heartRect();
-    QColor ring = categoryColor();
-    ring.setAlphaF(0.3f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ring);
-    painter.drawEllipse(disc);
-    m_heartTransition->paint(painter, disc.center(), [&](const QString& symbol) {
-        // Filled in full colour for a favourite, outlined at 0.6 otherwise.
-        QColor colour = categoryColor();
-        if (symbol != QStringLiteral("heart.fill"))
-            colour.setAlphaF(0.6f);
-        return Icons::pixmap(symbol, symbolSize, colour, Icons::Weight::bold, devicePixelRatioF());
-    });
+    QAbstractButton::mouseReleaseEvent(event);
 }
 
 void LibraryCard::paintIconDisc(QPainter& painter, const QRectF& disc, double symbolSize) const

@@ -15,13 +15,13 @@ class PresentationViewModel;
 class SymbolTransition;
 
 // What every card of the story-block library does, whatever it looks like: it shows a fresh
-// block of its kind, a tap adds a block of the kind to the arc, a press moved past the drag
-// distance drags the kind to the arc board (a new payload with new ids per drag), and a
-// click on its heart toggles the favourite and does nothing else. The heart follows the
-// favourites at once.
-// From the keyboard the card and its heart are two stops of Tab, each pressed by Space or
-// Return: the card adds its block, the heart (a check box that is checked for a favourite)
-// toggles the favourite. Each wears the window's ring round its own shape.
+// block of its kind, a click (or Space or Return) adds a block of the kind to the arc, a press
+// moved past the drag distance drags the kind to the arc board (a new payload with new ids per
+// drag), and its heart, a button of its own, toggles the favourite and does nothing else. The
+// heart follows the favourites at once.
+// From the keyboard the card and its heart are two stops of Tab: the card adds its block, the
+// heart (a check box that is checked for a favourite) toggles the favourite. Each wears the
+// window's ring round its own shape.
 class LibraryCard : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 public:
@@ -34,17 +34,17 @@ public:
     std::optional<PredefinedBlockType> kind() const { return m_storyBlock.blockType.predefinedType(); }
     bool isFavorite() const;
     QColor categoryColor() const;
-    // Where the heart is; a click there is the heart's alone.
+    // Where the heart is, in the card.
     QRect heartRect() const;
-    // The heart's place in the card's layout and its stop of Tab: the card paints the heart
-    // there and takes the mouse over it.
+    // The heart, placed by the card's layout: a check box that paints itself and takes its own
+    // clicks.
     QAbstractButton* heartButton() const { return m_heartButton; }
     // "heart.fill" for a favourite, "heart" otherwise.
     QString heartSymbol() const;
     // The heart's symbol, replaced with an animation when the favourites change.
-    const SymbolTransition& heartTransition() const { return *m_heartTransition; }
+    const SymbolTransition& heartTransition() const;
 
-    // The three gestures, also for tests: a tap, a heart click, a drag.
+    // The gestures, also for tests: a tap, a heart click, a drag.
     void tap();
     void toggleHeart();
     void startDrag();
@@ -60,9 +60,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // The heart: filled in full colour for a favourite, outlined at 0.6 otherwise, on a disc
-    // of the category colour at 0.3; a change of symbol is a replace animation.
-    void paintHeart(QPainter& painter, double symbolSize) const;
+    // The size of the heart's symbol, in points.
+    void setHeartSymbolSize(double size);
     void paintIconDisc(QPainter& painter, const QRectF& disc, double symbolSize) const;
     QPixmap dragPicture() const;
 
@@ -71,10 +70,8 @@ protected:
 private:
     StoryBlock m_storyBlock;
     PresentationViewModel& m_viewModel;
+    // Where a press that may become a drag began.
     std::optional<QPoint> m_pressedAt;
-    bool m_pressedOnHeart = false;
-    bool m_dragged = false;
-    SymbolTransition* m_heartTransition;
     QAbstractButton* m_heartButton;
 };
 

@@ -78,6 +78,7 @@ StoryBlockCardView::StoryBlockCardView(StoryBlock storyBlock, PresentationViewMo
     header->addLayout(column);
     header->addStretch(1);
     heartButton()->setFixedSize(discSize, discSize);
+    setHeartSymbolSize(16);
     header->addWidget(heartButton());
     layout->addLayout(header);
     auto* divider = new QFrame(this);
@@ -101,7 +102,6 @@ void StoryBlockCardView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(ContinuousCorners::roundedRect(rect(), cornerRadius), NamedColors::simpleBackground());
     paintIconDisc(painter, m_disc->geometry(), 15);
-    paintHeart(painter, 16);
 }
 
 } // namespace ovrin

@@ -34,12 +34,11 @@ inline const QString commandPresenterView = QStringLiteral("app.ovrin.Ovrin.comm
 inline const QString createNewPresentation = QStringLiteral("app.ovrin.Ovrin.createNewPresentation");
 inline const QString switchEditorMode = QStringLiteral("app.ovrin.Ovrin.switchEditorMode");
 inline const QString scrollArcToBottom = QStringLiteral("app.ovrin.Ovrin.scrollArcToBottom");
-inline const QString switchToDocument = QStringLiteral("app.ovrin.Ovrin.switchToDocument");
 inline const QString undoRedoPerformed = QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed");
 inline const QString deleteSlide = QStringLiteral("app.ovrin.Ovrin.deleteSlide");
 
 // The keyboard's way between the places of an editor window in slides mode, posted with the
-// window's presentation id: Return on the slides list hands the keys to the slide canvas, and
+// window's document id: Return on the slides list hands the keys to the slide canvas, and
 // Escape on the canvas (no block selected) hands them back.
 inline const QString keysToSlideCanvas = QStringLiteral("app.ovrin.Ovrin.keysToSlideCanvas");
 inline const QString keysToSlidesList = QStringLiteral("app.ovrin.Ovrin.keysToSlidesList");
@@ -53,7 +52,6 @@ inline const QString commandCreateNewPresentation = createNewPresentation;
 inline const QString documentIdKey = QStringLiteral("documentId");
 inline const QString sectionTypeKey = QStringLiteral("sectionType");
 inline const QString slideIdKey = QStringLiteral("slideId");
-inline const QString documentKey = QStringLiteral("document");
 
 // The payload entry under `key` when it holds exactly a T. QVariant converts freely (text
 // reads as a UUID, a number as an enum), and an observer must ignore a payload of another

@@ -29,6 +29,11 @@ ImageBlockToolbar::ImageBlockToolbar(const ToolbarEnvironment& environment, QWid
     m_delete = new BlockDeleteItem(environment);
     addSection(m_delete);
     follow();
+    // The block's own menu asks for the crop too.
+    connect(&environment.viewModel(), &SlideViewModel::cropFocusedImageRequested, this, [this] {
+        if (m_crop->isEnabled())
+            openCropper();
+    });
 }
 
 void ImageBlockToolbar::openCropper()

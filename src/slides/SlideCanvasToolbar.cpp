@@ -42,10 +42,7 @@ SlideCanvasToolbar::SlideCanvasToolbar(const ToolbarEnvironment& environment, st
     choose();
 }
 
-SlideCanvasToolbar::~SlideCanvasToolbar()
-{
-    releaseStep();
-}
+SlideCanvasToolbar::~SlideCanvasToolbar() = default;
 
 SlideCanvasToolbar::Kind SlideCanvasToolbar::kindFor(const Slide& slide, const std::optional<QUuid>& focusedBlockId)
 {
@@ -104,9 +101,7 @@ void SlideCanvasToolbar::pickImage()
     // Held while the panel is open, the placeholder's undo step takes in what the pick does:
     // a cancelled pick leaves no step that brings the empty placeholder back, and a picked
     // image is undone with its placeholder in one step.
-    releaseStep();
-    m_heldStep = &m_environment.presentationViewModel().undoManager();
-    m_heldStep->holdBurst();
+    m_heldStep = m_environment.presentationViewModel().undoManager().holdBurst();
     const QPointer<SlideCanvasToolbar> self(this);
     auto completion = [self](const QUrl& url, const Error* error) {
         if (self)
@@ -126,7 +121,7 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
     if (error) {
         logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error));
         m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
-        releaseStep();
+        m_heldStep.reset();
         viewModel.setShowingImagePicker(false);
         return;
     }
@@ -143,15 +138,8 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
             viewModel.setPendingImageBlockId(std::nullopt);
         }
     }
-    releaseStep();
+    m_heldStep.reset();
     viewModel.setShowingImagePicker(false);
-}
-
-void SlideCanvasToolbar::releaseStep()
-{
-    // The editor's history may be gone before its toolbar.
-    if (const QPointer<UndoRedoManager> held = std::exchange(m_heldStep, nullptr))
-        held->releaseBurst();
 }
 
 } // namespace ovrin

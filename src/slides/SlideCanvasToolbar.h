@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/ImagePickerService.h"
+#include "editor/UndoRedoManager.h"
 #include "slides/ToolbarEnvironment.h"
 #include "slides/ToolbarRow.h"
 
@@ -11,7 +12,6 @@
 namespace ovrin {
 
 class SlideToolbar;
-class UndoRedoManager;
 
 // The row above the slide canvas: one of four toolbars chosen by the focused block, in a
 // row that scrolls sideways when the canvas is narrower. A toolbar is replaced only when the kind
@@ -44,8 +44,6 @@ private:
     void choose();
     void pickImage();
     void picked(const QUrl& url, const Error* error);
-    // Lets the undo step held while the panel was open run out.
-    void releaseStep();
 
     ToolbarEnvironment m_environment;
     std::function<void()> m_deleteSlideAction;
@@ -54,7 +52,7 @@ private:
     QPointer<SlideToolbar> m_toolbar;
     // While the panel is open, the undo step of the placeholder put on the slide for it is
     // held here, so that what the pick does to it (fill it, or take it away) joins that step.
-    QPointer<UndoRedoManager> m_heldStep;
+    UndoRedoManager::BurstHold m_heldStep;
 };
 
 } // namespace ovrin

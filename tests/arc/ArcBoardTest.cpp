@@ -4,6 +4,7 @@
 #include "arc/ArcCanvasView.h"
 #include "arc/ArcDragPayloads.h"
 #include "arc/FinalDropZone.h"
+#include "arc/StoryBlockBoxView.h"
 #include "arc/StorySectionBoxView.h"
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "canvas/BaseCanvasView.h"
@@ -13,9 +14,14 @@
 #include "support/Snapshot.h"
 #include "ui/KeyedWidgetList.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -304,6 +310,124 @@ TEST_F(ArcBoardTest, Pictures)
     ASSERT_TRUE(sheet);
     EXPECT_FALSE(snapshot(sheet, QStringLiteral("arc-tip-sheet")).isNull());
     sheet->reject();
+}
+
+// Sections and story blocks move a place up or down by the keys: Alt+Up and Alt+Down, or the
+// menu the Menu key, Shift+F10 or a context click opens (the move past an end disabled). Each
+// move is one undo step, however soon the next comes, and the moved box keeps the keys.
+TEST_F(ArcBoardTest, SectionsAndBlocksMoveByTheKeysAsOneUndoStepEach)
+{
+    auto board = makeBoard();
+    board->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    const auto sectionIds = [&] {
+        QList<QUuid> ids;
+        for (const StorySection& s : arc().sections)
+            ids << s.id;
+        return ids;
+    };
+    const QList<QUuid> start = sectionIds();
+    const auto order = [&](std::initializer_list<int> indices) {
+        QList<QUuid> ids;
+        for (int i : indices)
+            ids << start[i];
+        return ids;
+    };
+    // The open menu's Move Up and Move Down: whether each is enabled.
+    const auto menuMoves = [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return std::pair(std::optional<bool>(), std::optional<bool>());
+        const auto enabled = [&](const char* name) {
+            auto* action = menu->findChild<QAction*>(QLatin1String(name));
+            return action ? std::optional(action->isEnabled()) : std::nullopt;
+        };
+        return std::pair(enabled("moveUpAction"), enabled("moveDownAction"));
+    };
+    // The offscreen platform leaves no window active once a menu has gone: the board is made
+    // active again, as a person's window is.
+    const auto comeBack = [&] {
+        settle();
+        board->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    };
+    const auto closeMenu = [&] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+        comeBack();
+    };
+
+    auto* stakes = qobject_cast<StorySectionBoxView*>(board->sectionList()->widget(start[1]));
+    ASSERT_TRUE(stakes);
+    EXPECT_TRUE(stakes->focusPolicy() & Qt::TabFocus) << "a section is a stop of Tab";
+    EXPECT_EQ(stakes->accessibleName(), QStringLiteral("Stakes section"));
+    stakes->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(stakes, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(sectionIds(), order({0, 2, 1, 3}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(sectionIds(), order({0, 2, 3, 1}));
+    EXPECT_EQ(QApplication::focusWidget(), stakes) << "the moved section keeps the keys";
+    QTest::keyClick(stakes, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(sectionIds(), order({0, 2, 3, 1})) << "the last section goes no further down";
+
+    // Shift+F10 and the Menu key open its menu, Move Down disabled at the end; Return takes Move Up.
+    for (const auto& [key, modifiers] : {std::pair(Qt::Key_F10, Qt::ShiftModifier), std::pair(Qt::Key_Menu, Qt::NoModifier)}) {
+        QTest::keyClick(stakes, key, modifiers);
+        EXPECT_EQ(menuMoves(), std::pair(std::optional(true), std::optional(false)));
+        ASSERT_TRUE(QApplication::activePopupWidget());
+        if (key == Qt::Key_Menu)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        else
+            closeMenu();
+    }
+    comeBack();
+    EXPECT_EQ(sectionIds(), order({0, 2, 1, 3}));
+    EXPECT_EQ(QApplication::focusWidget(), stakes);
+    // A context click on the section's title opens the same menu, Move Up enabled.
+    QWidget* title = stakes->findChild<QWidget*>(QStringLiteral("sectionTitle"));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, title->rect().center(), title->mapToGlobal(title->rect().center()));
+    QApplication::sendEvent(title, &click);
+    EXPECT_EQ(menuMoves(), std::pair(std::optional(true), std::optional(true)));
+    closeMenu();
+
+    // A story block, from the keys in its field: moved within its section, caret and all.
+    auto* hook = qobject_cast<StorySectionBoxView*>(board->sectionList()->widget(start[0]));
+    QPlainTextEdit* field = hook->blockBox(0)->mainIdeaField();
+    field->setFocus(Qt::TabFocusReason);
+    QTextCursor caret = field->textCursor();
+    caret.setPosition(5);
+    field->setTextCursor(caret);
+    QTest::keyClick(field, Qt::Key_Up, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(arc().sections[0].blocks[0].name, QStringLiteral("Shock Stat")) << "the first block goes no further up";
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    settle();
+    ASSERT_EQ(arc().sections[0].blocks.size(), 2);
+    EXPECT_EQ(arc().sections[0].blocks[1].name, QStringLiteral("Shock Stat"));
+    field = hook->blockBox(1)->mainIdeaField();
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the moved block's box keeps the keys";
+    EXPECT_EQ(field->textCursor().position(), 5);
+    // Its field's own menu, with the moves added.
+    QTest::keyClick(field, Qt::Key_Menu);
+    EXPECT_EQ(menuMoves(), std::pair(std::optional(true), std::optional(false)));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    EXPECT_GT(menu->actions().size(), 3) << "the field's own items stay";
+    closeMenu();
+
+    // One undo step per move.
+    model->undo();
+    settle();
+    EXPECT_EQ(arc().sections[0].blocks[0].name, QStringLiteral("Shock Stat"));
+    EXPECT_EQ(sectionIds(), order({0, 2, 1, 3}));
+    for (const auto& expected : {order({0, 2, 3, 1}), order({0, 2, 1, 3}), order({0, 1, 2, 3})}) {
+        model->undo();
+        settle();
+        EXPECT_EQ(sectionIds(), expected);
+    }
 }
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(ArcCanvasWithSectionsTest, AddSectionCommandAppendsOnlyForThisPresentatio
     } ignored[] = {
         {"another presentation", {{Notifications::documentIdKey, QVariant::fromValue(QUuid::createUuid())},
                                   {Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
-        {"no presentation id", {{Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
+        {"no document id", {{Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
         {"the presentation's stored id", {{Notifications::documentIdKey, QVariant::fromValue(start.id)},
                                           {Notifications::sectionTypeKey, QVariant::fromValue(StorySectionType(StorySectionType::turn))}}},
         {"id as text", {{Notifications::documentIdKey, model->documentId().toString()},

@@ -204,6 +204,24 @@ TEST_F(ChatPanelTest, ACardFillsTheInputAndSendsNothing)
     EXPECT_TRUE(chat->session().messages.isEmpty());
 }
 
+// The cards are stops of Tab in the order they show, and Space takes one as a click does.
+TEST_F(ChatPanelTest, TheKeysReachTheCardsInTheirOrder)
+{
+    defaults.store().setInt(DirectorPersonality::settingKey, 1);
+    const QList<QWidget*> cards = panel->suggestionCards();
+    ASSERT_GE(cards.size(), 2);
+    const auto nextStop = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_TRUE(cards[0]->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(nextStop(cards[0]), cards[1]);
+    QTest::keyClick(cards[1], Qt::Key_Space);
+    EXPECT_EQ(chat->userInput(), QStringLiteral("Help me focus this on what actually matters"));
+}
+
 TEST_F(ChatPanelTest, SendButtonAndReturnFollowCanSend)
 {
     const auto expectSendable = [&](bool sendable) {

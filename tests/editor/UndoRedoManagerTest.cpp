@@ -209,32 +209,45 @@ TEST_F(UndoRedoManagerTest, AnythingElseRecordedOrEndedInTheMiddleOfABurstEndsIt
     EXPECT_FALSE(manager.canUndo());
 }
 
-TEST_F(UndoRedoManagerTest, AHeldBurstLastsUntilReleasedAndThenRunsOut)
+TEST_F(UndoRedoManagerTest, AHeldBurstLastsWhileAHoldLivesAndThenRunsOut)
 {
     manager.saveBurstSnapshot(titled(QStringLiteral("A")));
-    manager.holdBurst();
+    UndoRedoManager::BurstHold first = manager.holdBurst();
+    UndoRedoManager::BurstHold second = manager.holdBurst();
+    UndoRedoManager::BurstHold copy = first;
     clock.advance(5s);
     manager.saveBurstSnapshot(titled(QStringLiteral("B")));
     clock.advance(5s);
-    EXPECT_TRUE(manager.isInBurst());
-    manager.releaseBurst();
+    first.reset();
+    second.reset();
+    clock.advance(5s);
+    EXPECT_TRUE(manager.isInBurst()) << "a copy of a hold still holds";
+    copy.reset();
     clock.advance(499ms);
-    EXPECT_TRUE(manager.isInBurst()) << "released, it runs out as any burst does";
+    EXPECT_TRUE(manager.isInBurst()) << "let go, it runs out as any burst does";
     clock.advance(1ms);
     EXPECT_FALSE(manager.isInBurst());
     manager.saveBurstSnapshot(titled(QStringLiteral("C")));
     EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 
-    // A hold without a burst under way holds nothing; ending a held burst ends it.
+    // A hold without a burst under way holds nothing; ending a held burst ends it, and its
+    // hold let go later starts nothing.
     UndoRedoManager idle(clock);
-    idle.holdBurst();
+    EXPECT_FALSE(idle.holdBurst());
     EXPECT_FALSE(idle.isInBurst());
     idle.saveBurstSnapshot(titled(QStringLiteral("D")));
-    idle.holdBurst();
+    UndoRedoManager::BurstHold ended = idle.holdBurst();
     idle.endBurst();
     EXPECT_FALSE(idle.isInBurst());
-    idle.releaseBurst();
+    ended.reset();
     EXPECT_FALSE(idle.isInBurst());
+
+    // A hold may outlive its history.
+    auto gone = std::make_unique<UndoRedoManager>(clock);
+    gone->saveBurstSnapshot(titled(QStringLiteral("E")));
+    UndoRedoManager::BurstHold outliving = gone->holdBurst();
+    gone.reset();
+    outliving.reset();
 }
 
 TEST_F(UndoRedoManagerTest, ManagerReleasedInTheMiddleOfABurstLeavesNothingBehind)

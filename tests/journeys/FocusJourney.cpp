@@ -742,6 +742,102 @@ TEST_P(FocusJourney, TheMenuBarTheArrowsGoThroughIsNotRinged)
     desktop().key(QStringLiteral("Escape"));
 }
 
+// The window's regions by the keys: F6 goes round the toolbar, the library, the arc board and
+// the Director's panel, one region a press, and Shift+F6 back; Tab in the toolbar reaches
+// Information and Share, each ringed, and Space opens them.
+TEST_P(FocusJourney, F6GoesRoundTheRegionsAndTabReachesTheToolbar)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Regions Talk"), Arc::drags);
+    const QString window = QStringLiteral("Regions Talk");
+    const QStringList toolbar{QStringLiteral("Toggle Sidebar"), QStringLiteral("Undo"), QStringLiteral("Redo"),
+                              QStringLiteral("Information"), QStringLiteral("Export Arc"), QStringLiteral("Share"),
+                              QStringLiteral("Present"), QStringLiteral("Hide/Show")};
+    // The arc board's column lies between the side panels.
+    const Accessible board = waitFor(QString(), QStringLiteral("Hook section"), window);
+    const auto regionOf = [&](const Accessible& control) {
+        if (control.isNull())
+            return QStringLiteral("nowhere");
+        if (toolbar.contains(control.name) && control.extents.bottom() < board.extents.top())
+            return QStringLiteral("toolbar");
+        if (control.extents.right() <= board.extents.left())
+            return QStringLiteral("library");
+        if (control.extents.left() >= board.extents.right())
+            return QStringLiteral("inspector");
+        return QStringLiteral("board");
+    };
+    const QStringList ring{QStringLiteral("toolbar"), QStringLiteral("library"), QStringLiteral("board"),
+                           QStringLiteral("inspector")};
+    // Presses the key and waits for the keys to leave the region they were in; gives the new one.
+    QString region = regionOf(focusedControl(window));
+    const auto regionAfter = [&](const QString& key) {
+        const QString before = region;
+        desktop().key(key);
+        Accessible now;
+        waitUntil([&] {
+            now = focusedControl(window);
+            region = regionOf(now);
+            return region != before && region != QStringLiteral("nowhere");
+        }, QStringLiteral("%1 to move the keys out of the %2").arg(key, before), 10);
+        return region;
+    };
+    QString previous = regionAfter(QStringLiteral("F6"));
+    for (int press = 0; press < 4; ++press) {
+        const QString next = regionAfter(QStringLiteral("F6"));
+        EXPECT_EQ(next, ring[(ring.indexOf(previous) + 1) % ring.size()]) << "F6 from the " << previous.toStdString();
+        previous = next;
+    }
+    for (int press = 0; press < 4; ++press) {
+        const QString next = regionAfter(QStringLiteral("shift+F6"));
+        EXPECT_EQ(next, ring[(ring.indexOf(previous) + ring.size() - 1) % ring.size()])
+            << "Shift+F6 from the " << previous.toStdString();
+        previous = next;
+    }
+
+    // To the toolbar, and along it by Tab: Share, then back by Shift+Tab to Information.
+    while (region != QStringLiteral("toolbar"))
+        regionAfter(QStringLiteral("F6"));
+    const Accessible share = keyTo(QStringLiteral("Tab"), QStringLiteral("Share"), window, toolbar.size());
+    expectRing(share, QStringLiteral("Tab to Share"));
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Share"), QString(), 10);
+    desktop().key(QStringLiteral("Escape"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("Share")); },
+              QStringLiteral("the Share popover closed by Escape"), 10);
+    const Accessible information = keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Information"), window, toolbar.size());
+    expectRing(information, QStringLiteral("Shift+Tab to Information"));
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Information"), QString(), 10);
+    desktop().key(QStringLiteral("Escape"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("Information")); },
+              QStringLiteral("the Information popover closed by Escape"), 10);
+}
+
+// A section moved by the keys: Tab to the Hook section, ringed; Alt+Down puts it below the
+// Stakes section with the keys still on it, the window edited; Ctrl+Z puts it back.
+TEST_P(FocusJourney, ASectionMovedByAltDownAndUndoneByCtrlZ)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Order Talk"), Arc::drags);
+    const QString window = QStringLiteral("Order Talk");
+    const auto top = [&](const QString& name) { return waitFor(QString(), name, window).extents.top(); };
+    ASSERT_LT(top(QStringLiteral("Hook section")), top(QStringLiteral("Stakes section")));
+    const Accessible hook = keyTo(QStringLiteral("Tab"), QStringLiteral("Hook section"), window, 60);
+    expectRing(hook, QStringLiteral("Tab to the Hook section"));
+
+    desktop().key(QStringLiteral("alt+Down"));
+    waitUntil([&] { return top(QStringLiteral("Hook section")) > top(QStringLiteral("Stakes section")); },
+              QStringLiteral("Alt+Down to put the Hook section below the Stakes section"), 10);
+    waitForWindow(window + QLatin1Char('*'));
+    waitUntil([&] { return focusedControl(window).name == QStringLiteral("Hook section"); },
+              QStringLiteral("the moved section to keep the keys"), 10);
+
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return top(QStringLiteral("Hook section")) < top(QStringLiteral("Stakes section")); },
+              QStringLiteral("Ctrl+Z to put the Hook section back above the Stakes section"), 10);
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -304,6 +304,71 @@ TEST_F(PresentationEditViewTest, ToolbarItemsFollowTheModeAndTheirRules)
     EXPECT_TRUE(action(view, QStringLiteral("present"))->isEnabled());
 }
 
+// Every button of the toolbar is a stop of Tab; F6 and Shift+F6 go round the window's regions
+// (toolbar, left panel, canvas, right panel), past a hidden one, each giving the keys to the
+// stop that had them last there, else its first, with the ring shown.
+TEST_F(PresentationEditViewTest, TheKeysReachEveryToolbarButtonAndF6GoesRoundTheRegions)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.resize(1366, 768);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(view.windowHandle(), key, modifiers);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const auto actionName = [&](QWidget* widget) {
+        auto* button = qobject_cast<QToolButton*>(widget);
+        return button && button->defaultAction() && view.toolBar()->isAncestorOf(button) ? button->defaultAction()->objectName()
+                                                                                           : QString();
+    };
+    QWidget* first = view.toolBar()->widgetForAction(action(view, QStringLiteral("toggleSidebar")));
+    first->setFocus(Qt::TabFocusReason);
+    QStringList reached{actionName(first)};
+    for (QWidget* now = press(Qt::Key_Tab); !actionName(now).isEmpty(); now = press(Qt::Key_Tab))
+        reached << actionName(now);
+    // Undo and Redo are disabled: nothing to undo yet.
+    EXPECT_EQ(reached, (QStringList{QStringLiteral("toggleSidebar"), QStringLiteral("information"),
+                                    QStringLiteral("exportArc"), QStringLiteral("share"), QStringLiteral("present"),
+                                    QStringLiteral("toggleInspector")}));
+
+    const auto region = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        for (const char* name : {"editorToolBar", "sidebarColumn", "centreColumn", "inspectorColumn"})
+            if (focus && view.findChild<QWidget*>(QLatin1String(name))->isAncestorOf(focus))
+                return QString::fromLatin1(name);
+        return QStringLiteral("none");
+    };
+    first->setFocus(Qt::MouseFocusReason);
+    view.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    for (const char* expected : {"sidebarColumn", "centreColumn", "inspectorColumn", "editorToolBar"}) {
+        press(Qt::Key_F6);
+        EXPECT_EQ(region(), QLatin1String(expected)) << "F6";
+        EXPECT_TRUE(view.testAttribute(Qt::WA_KeyboardFocusChange)) << "the ring shows";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), first) << "the toolbar's stop that had the keys last";
+    press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(region(), QStringLiteral("inspectorColumn")) << "Shift+F6 goes the other way";
+    // The stop that had the keys last in a region takes them when F6 comes back to it.
+    press(Qt::Key_F6);
+    press(Qt::Key_F6);
+    ASSERT_EQ(region(), QStringLiteral("sidebarColumn"));
+    QWidget* later = press(Qt::Key_Tab);
+    ASSERT_EQ(region(), QStringLiteral("sidebarColumn"));
+    press(Qt::Key_F6);
+    press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), later);
+    // A hidden region is passed by.
+    action(view, QStringLiteral("toggleSidebar"))->trigger();
+    first->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_F6);
+    EXPECT_EQ(region(), QStringLiteral("centreColumn"));
+    press(Qt::Key_F6, Qt::ShiftModifier);
+    press(Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(region(), QStringLiteral("inspectorColumn"));
+}
+
 TEST_F(PresentationEditViewTest, EachPopoverMarksItsWindowOnlyWhileOpen)
 {
     registerEditorScreens();
@@ -600,31 +665,6 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
     CapturedOutput output;
     post(Notifications::commandPresenterView, first.viewModel().documentId());
     EXPECT_EQ(output.lines(), QStringList{QStringLiteral("presenter view")});
-}
-
-TEST_F(PresentationEditViewTest, SwitchToDocumentEditsTheOtherDocument)
-{
-    PresentationEditView& view = open(document(deck()));
-    Presentation other = deck();
-    other.title = QStringLiteral("Other");
-    auto otherDoc = document(other);
-    action(view, QStringLiteral("toggleInspector"))->trigger();
-    CapturedOutput output;
-    NotificationCenter::shared().post(Notifications::switchToDocument, {{Notifications::documentKey, QStringLiteral("no")}});
-    NotificationCenter::shared().post(Notifications::switchToDocument,
-                                      {{Notifications::documentKey, QVariant::fromValue(otherDoc)}});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(output.lines().filter(QStringLiteral("[PresentationEditView]")),
-              QStringList{QStringLiteral("[PresentationEditView]: Switching to document: Other")});
-    EXPECT_EQ(view.viewModel().document(), otherDoc.get());
-    EXPECT_EQ(view.windowTitle(), QStringLiteral("Other[*]"));
-    EXPECT_TRUE(view.isInspectorShown());
-    // The first document's session closes, the other's opens.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return countEvents(AnalyticsEventType::editorOpened) == 2 && countEvents(AnalyticsEventType::editorClosed) == 1;
-        },
-        10000));
 }
 
 TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)

@@ -21,6 +21,7 @@
 #include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -155,10 +156,22 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
     EXPECT_EQ(card->categoryColor(), StoryColors::categoryColor(StoryBlockCategory::core));
     EXPECT_EQ(card->descriptionLabel()->text(), kind("First Truth").summary());
 
+    // The heart is a button of its own where it shows: it paints its disc and takes the click.
+    QTest::qWait(20);
+    const QImage heart = card->heartButton()->grab().toImage();
+    EXPECT_NE(heart.pixelColor(heart.width() / 2, heart.height() / 8), heart.pixelColor(0, 0))
+        << "the heart paints its own disc, which its corner lies outside";
+    EXPECT_EQ(card->childAt(card->heartRect().center()), card->heartButton());
+    // Clicks go where a person's do: through the window to the widget under the pointer.
+    const auto clickAt = [&](QPoint at) {
+        QTest::mouseClick(card->window()->windowHandle(), Qt::LeftButton, {}, card->mapTo(card->window(), at));
+    };
+    QSignalSpy clicks(card, &QAbstractButton::clicked);
     const qsizetype before = blockCount();
     EXPECT_EQ(card->heartTransition().symbol(), "heart");
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->heartRect().center());
+    clickAt(card->heartRect().center());
     EXPECT_TRUE(card->isFavorite());
+    EXPECT_TRUE(card->heartButton()->isChecked());
     EXPECT_EQ(favorites.favoriteBlockTypes(), QStringList{"First Truth"});
     // The heart's symbol is replaced with an animation.
     EXPECT_EQ(card->heartTransition().symbol(), "heart.fill");
@@ -166,10 +179,12 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
     saveSnapshot(frameAt(card, 0.08), QStringLiteral("panels-library-heart-replacing"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !card->heartTransition().isReplacing(); }, 10000));
     EXPECT_EQ(blockCount(), before);
-    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, card->height() - 12));
+    clickAt(QPoint(card->width() / 2, card->height() - 12));
     EXPECT_EQ(blockCount(), before + 1);
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->heartRect().center());
+    EXPECT_EQ(clicks.size(), 1) << "a click on the card is the button's one path, as Space and Return are";
+    clickAt(card->heartRect().center());
     EXPECT_FALSE(card->isFavorite());
+    EXPECT_EQ(clicks.size(), 1) << "the heart's click is not the card's";
 
     // A press moved past the drag distance drags; each drag carries new ids.
     for (int i = 0; i < 2; ++i) {
@@ -181,6 +196,7 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
         QTest::mouseRelease(card, Qt::LeftButton, {}, from + QPoint(30, 0));
     }
     EXPECT_EQ(blockCount(), before + 1);
+    EXPECT_EQ(clicks.size(), 1) << "a drag clicks nothing";
     ASSERT_EQ(drags.payloads.size(), 2);
     ASSERT_TRUE(drags.payloads[0] && drags.payloads[1]);
     const StorySectionTransferable& first = *drags.payloads[0];
@@ -262,7 +278,8 @@ TEST_F(LibraryTest, TheListPageShowsResultsNoResultsAndTheFavouritesStrip)
     auto* card = static_cast<FavouriteStoryBlockCard*>(list->favourites()->widget(list->favourites()->ids()[0]));
     EXPECT_EQ(card->storyBlock().name, "Shock Stat");
     const qsizetype before = blockCount();
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->heartRect().center());
+    QTest::mouseClick(card->window()->windowHandle(), Qt::LeftButton, {},
+                      card->mapTo(card->window(), card->heartRect().center()));
     EXPECT_EQ(blockCount(), before);
     EXPECT_EQ(favorites.favoriteBlockTypes(), QStringList{"New Lens"});
     EXPECT_EQ(list->favourites()->ids().size(), 1);

@@ -7,6 +7,9 @@
 #include "canvas/BaseCanvasView.h"
 #include "canvas/ContentBlockControlButton.h"
 #include "canvas/ContentBlockView.h"
+#include "canvas/CropImageView.h"
+#include "document/ImagePickerService.h"
+#include "slides/ImageBlockToolbar.h"
 #include "canvas/TableContentBlockDisplayView.h"
 #include "canvas/TableContentBlockEditingView.h"
 #include "editor/ClipboardRecords.h"
@@ -41,6 +44,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScrollArea>
 
 using namespace ovrin;
@@ -304,6 +308,73 @@ TEST_F(SlideCanvasViewTest, TheKeysGoFromTheCanvasToABlockIntoItsTextAndBackOut)
     EXPECT_EQ(QApplication::focusWidget(), content()->row(body));
     EXPECT_EQ(model().focusedContentBlockId(), body);
     EXPECT_EQ(shortcuts, 0);
+}
+
+// Shift+Tab goes back through exactly the stops Tab went through, each block's menu among
+// them: the menu of a block Shift+Tab reaches first selects its block.
+TEST_F(SlideCanvasViewTest, ShiftTabGoesBackThroughTheStopsTabWentThrough)
+{
+    open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body"), textBlock(BlockType::body, "End")});
+    activate();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window->windowHandle(), key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    content()->setFocus(Qt::ShortcutFocusReason);
+    QList<QWidget*> forward{content()};
+    for (int stop = 0; stop < 6; ++stop)
+        forward << press(Qt::Key_Tab);
+    ASSERT_EQ(forward[2], static_cast<QWidget*>(content()->row(slide().blocks[0].id())->controlButton()));
+    QList<QWidget*> back{forward.last()};
+    for (int stop = 0; stop < 6; ++stop)
+        back << press(Qt::Key_Backtab);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, forward);
+    // On its way back, a block's menu selected its block.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(press(Qt::Key_Tab), static_cast<QWidget*>(content()->row(slide().blocks[0].id())->controlButton()));
+    EXPECT_EQ(press(Qt::Key_Tab), content()->row(slide().blocks[1].id()));
+    EXPECT_EQ(model().focusedContentBlockId(), slide().blocks[1].id());
+    EXPECT_EQ(press(Qt::Key_Backtab), static_cast<QWidget*>(content()->row(slide().blocks[0].id())->controlButton()));
+    EXPECT_EQ(model().focusedContentBlockId(), slide().blocks[0].id());
+}
+
+// An image's Crop is in its block's menu, a stop from the block: Tab, Space, then Crop.
+TEST_F(SlideCanvasViewTest, AnImagesCropIsInItsBlocksMenu)
+{
+    const QString path = quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/menu-crop.png"));
+    open({textBlock(BlockType::h1, "Title"), image(path)});
+    activate();
+    const QUuid picture = slide().blocks[1].id();
+    content()->row(picture)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model().focusedContentBlockId(), picture);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    ContentBlockControlButton* menuButton = content()->row(picture)->controlButton();
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(menuButton));
+    QTest::keyClick(menuButton, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuButton->showMenu(); }, 5000));
+    auto* crop = menuButton->menu()->content()->findChild<QAbstractButton*>(QStringLiteral("cropButton"));
+    ASSERT_TRUE(crop);
+    EXPECT_TRUE(crop->isVisible() && crop->isEnabled());
+    crop->click();
+    auto* toolbar = qobject_cast<ImageBlockToolbar*>(screen->toolbar()->toolbar());
+    ASSERT_TRUE(toolbar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolbar->isImageCropperShown(); }, 5000));
+    EXPECT_FALSE(menuButton->showMenu());
+    CropImageView* sheet = toolbar->cropSheet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+    sheet->cancelButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toolbar->isImageCropperShown(); }, 10000));
+
+    // A text block's menu has no Crop.
+    content()->row(slide().blocks[0].id())->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ContentBlockControlButton* textMenu = content()->row(slide().blocks[0].id())->controlButton();
+    textMenu->setShowMenu(true);
+    EXPECT_FALSE(textMenu->menu()->content()->findChild<QAbstractButton*>(QStringLiteral("cropButton")));
+    textMenu->setShowMenu(false);
 }
 
 // On an empty slide Return on the canvas starts a text block that takes the keys.
