@@ -8,14 +8,17 @@
 
 namespace ovrin {
 
+class PresentationEditView;
 class PresentationViewModel;
 class SheetManager;
 
 // What every screen of an editor window is handed: the window's view model and its sheet
-// manager, both living as long as the window.
+// manager, both living as long as the window, and the window itself, through which its
+// screens hand the keys to one another.
 struct EditorContext {
     PresentationViewModel& viewModel;
     SheetManager& sheetManager;
+    PresentationEditView& editor;
 };
 
 // The screens an editor window shows, made by the subsystems that build them. The executable

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
@@ -235,7 +236,7 @@ void PresentationEditView::buildColumns()
 // The screens of the mode left go with their state; the new ones start afresh.
 void PresentationEditView::showModeScreens()
 {
-    const EditorContext context{*m_viewModel, m_sheetManager};
+    const EditorContext context{*m_viewModel, m_sheetManager, *this};
     if (m_editorMode == EditorMode::slides) {
         setColumnContent(m_sidebarColumn, EditorScreens::slidesSidebar(context));
         setColumnContent(m_centreColumn, EditorScreens::slideCanvas(context));
@@ -344,7 +345,7 @@ void PresentationEditView::togglePopover(PopoverItem item)
         if (guard)
             guard->close();
     };
-    const EditorContext context{*m_viewModel, m_sheetManager};
+    const EditorContext context{*m_viewModel, m_sheetManager, *this};
     QWidget* content = nullptr;
     switch (item) {
     case PopoverItem::information:
@@ -449,6 +450,24 @@ void PresentationEditView::changeEvent(QEvent* event)
 }
 
 // Showing and closing -------------------------------------------------------------------
+
+bool PresentationEditView::event(QEvent* event)
+{
+    // A letter without a modifier is a shortcut (Text Block's T, Image's I) only where the
+    // control holding the keys says it takes such letters (the slide canvas): anywhere else it
+    // stays with that control, which may type it or ignore it. The override reaches the window
+    // from every control that did not take the key itself.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* focus = QApplication::focusWidget();
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && key->text().size() == 1
+            && key->text().front().isLetter() && !(focus && focus->property("takesLetterShortcuts").toBool())) {
+            event->accept();
+            return true;
+        }
+    }
+    return QMainWindow::event(event);
+}
 
 void PresentationEditView::showEvent(QShowEvent* event)
 {

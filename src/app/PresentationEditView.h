@@ -84,7 +84,14 @@ public:
     // Closes the window without asking about its changes: the quit's answer covered them.
     void closeWithoutAsking();
 
+Q_SIGNALS:
+    // The keys go between two screens of this window in slides mode: Return on the slides list
+    // hands them to the slide canvas, Escape on the canvas hands them back.
+    void keysToSlideCanvas();
+    void keysToSlidesList();
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

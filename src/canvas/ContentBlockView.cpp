@@ -357,6 +357,11 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
                                                              ContentBlockRules::tableFonts(theme, m_layout), this);
             connect(m_tableEditor, &TableContentBlockEditingView::contentHeightChanged, this,
                     &ContentBlockView::contentResized);
+            // A table just inserted takes the keys in its first cell, as a new text block does.
+            if (m_viewModel.newlyCreatedBlockId() == table->id) {
+                m_viewModel.setNewlyCreatedBlockId(std::nullopt);
+                m_tableEditor->startEditingNewWhenShown();
+            }
             m_tableEditor->show();
             TabOrder::follow(this, {m_tableEditor, m_controls});
         }
@@ -382,12 +387,13 @@ void ContentBlockView::startEditing(const QPoint& at)
         m_tableEditor->startEditing(m_tableEditor->mapFrom(this, at));
 }
 
-void ContentBlockView::startEditingFromKeys()
+bool ContentBlockView::startEditingFromKeys()
 {
     if (m_textEditor)
         m_textEditor->startEditingAtEnd();
     else if (m_tableEditor)
-        m_tableEditor->startEditing(QPoint(0, 0));
+        m_tableEditor->startEditingAtEnd();
+    return m_textEditor || m_tableEditor;
 }
 
 FocusRing::Outline ContentBlockView::focusRingOutline() const

@@ -66,9 +66,9 @@ public:
     // A click at `at` (in the view's coordinates) goes on into the editing form of a focused
     // text or table block: the caret lands where it was, so the next keys reach the block.
     void startEditing(const QPoint& at);
-    // Return on the focused block: its text takes the keys with the caret at its end, a
-    // table's first cell takes them; an image has nothing to type into.
-    void startEditingFromKeys();
+    // Return on the focused block: its text takes the keys with the caret at its end, as does
+    // a table's first cell; an image has nothing to type into (false).
+    bool startEditingFromKeys();
 
     FocusRing::Outline focusRingOutline() const override;
 

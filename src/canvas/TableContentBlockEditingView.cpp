@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace ovrin {
 
@@ -225,6 +226,23 @@ void TableContentBlockEditingView::startEditing(const QPoint& at)
         return;
     setFocusedCell(cell);
     m_field->setTextCursor(m_field->cursorForPosition(m_field->viewport()->mapFrom(this, inside.toPoint())));
+}
+
+void TableContentBlockEditingView::startEditingAtEnd()
+{
+    setFocusedCell(CellIdentifier{0, 0});
+    if (m_focusedCell)
+        m_field->moveCursor(QTextCursor::End);
+}
+
+void TableContentBlockEditingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // In the event that shows it, so keys typed straight on reach the cell, not the canvas.
+    if (std::exchange(m_startNewWhenShown, false)) {
+        startEditingAtEnd();
+        m_field->selectAll();
+    }
 }
 
 void TableContentBlockEditingView::moveDown(CellIdentifier from)

@@ -50,6 +50,12 @@ public:
     // Puts the field in the cell nearest `at` (in this view's coordinates) with the caret at
     // the text nearest it, and gives it the keyboard.
     void startEditing(const QPoint& at);
+    // Gives the first cell the keyboard with the caret at the end of its text, as entering a
+    // text block from the keys does.
+    void startEditingAtEnd();
+    // A table just inserted: as soon as it shows, its first cell takes the keyboard with its
+    // text (the header's default name) selected, so what is typed replaces it.
+    void startEditingNewWhenShown() { m_startNewWhenShown = true; }
     // The field while it stands in this cell, else null.
     QTextEdit* field(CellIdentifier cell) const;
     // The text of a cell in the table; empty outside it or past the end of a short row.
@@ -82,6 +88,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -119,6 +126,7 @@ private:
     // The cell the field stands in; none until a cell is first focused.
     std::optional<CellIdentifier> m_fieldCell;
     bool m_forwardingPress = false;
+    bool m_startNewWhenShown = false;
     mutable std::optional<std::pair<double, QList<Cell>>> m_laidOut; // width, cells
     mutable QHash<MeasuredText, double> m_heights;
     int m_lastHeight = -1;

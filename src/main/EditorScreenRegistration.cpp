@@ -1,16 +1,19 @@
 #include "main/EditorScreenRegistration.h"
 
 #include "app/EditorScreens.h"
+#include "app/PresentationEditView.h"
 #include "arc/ArcCanvasView.h"
 #include "assistant/SlidesPolisherViewModel.h"
 #include "panels/ArcBlocksSidebarView.h"
 #include "panels/ArcRightInspectorContentView.h"
+#include "panels/PresentationInspectorContentView.h"
 #include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
 #include "sheets/ExportArcView.h"
 #include "sheets/PresentationInfoView.h"
 #include "sheets/SharePresentationView.h"
 #include "sheets/ThemePickerView.h"
+#include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasView.h"
 
 namespace ovrin {
@@ -20,8 +23,14 @@ void registerEditorScreens()
     EditorScreens::setArcCanvas([](const EditorContext& context, std::function<void(bool)> onInlineDraftingStateChange) {
         return new ArcCanvasView(context.viewModel, context.sheetManager, std::move(onInlineDraftingStateChange));
     });
-    EditorScreens::setSlideCanvas(
-        [](const EditorContext& context) { return new SlideCanvasView(context.viewModel, context.sheetManager); });
+    EditorScreens::setSlideCanvas([](const EditorContext& context) {
+        auto* canvas = new SlideCanvasView(context.viewModel, context.sheetManager);
+        SlideCanvasContentView* content = canvas->content();
+        QObject::connect(&context.editor, &PresentationEditView::keysToSlideCanvas, content, &SlideCanvasContentView::takeKeys);
+        QObject::connect(content, &SlideCanvasContentView::keysToSlidesList, &context.editor,
+                         &PresentationEditView::keysToSlidesList);
+        return canvas;
+    });
     EditorScreens::setArcSidebar([](const EditorContext& context) { return new ArcBlocksSidebarView(context.viewModel); });
     EditorScreens::setArcInspector([](const EditorContext& context) { return new ArcRightInspectorContentView(context.viewModel); });
     EditorScreens::setSlidesInspector([](const EditorContext& context, QObject* directorChat) -> QWidget* {
@@ -30,7 +39,14 @@ void registerEditorScreens()
             return EditorScreens::placeholder(QStringLiteral("Slides inspector"));
         return new SlidesRightInspectorContentView(context.viewModel, *chat);
     });
-    EditorScreens::setSlidesSidebar([](const EditorContext& context) { return new SlidesTimelineSidebarView(context.viewModel); });
+    EditorScreens::setSlidesSidebar([](const EditorContext& context) {
+        auto* column = new SlidesTimelineSidebarView(context.viewModel);
+        PresentationInspectorContentView* list = column->sidebar();
+        QObject::connect(&context.editor, &PresentationEditView::keysToSlidesList, list, &PresentationInspectorContentView::takeKeys);
+        QObject::connect(list, &PresentationInspectorContentView::keysToSlideCanvas, &context.editor,
+                         &PresentationEditView::keysToSlideCanvas);
+        return column;
+    });
     EditorScreens::setInformation([](const EditorContext& context) { return new PresentationInfoView(context.viewModel); });
     EditorScreens::setThemePicker([](const EditorContext& context, std::function<void()> dismiss) {
         auto* picker = new ThemePickerView(context.viewModel);

@@ -85,11 +85,6 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
             return;
         m_viewModel.deleteSlide(*slide);
     });
-    NotificationCenter::shared().observe(Notifications::keysToSlidesList, this, [this](const QVariantMap& userInfo) {
-        const std::optional<QUuid> document = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
-        if (document && *document == m_viewModel.documentId() && isVisible())
-            setFocus(Qt::ShortcutFocusReason);
-    });
     // A control of the list that takes the keys from the keyboard comes out from under the card.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && m_column->isAncestorOf(now) && QApplication::mouseButtons() == Qt::NoButton)
@@ -273,12 +268,13 @@ void PresentationInspectorContentView::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        NotificationCenter::shared().post(Notifications::keysToSlideCanvas,
-                                          {{Notifications::documentIdKey, QVariant::fromValue(m_viewModel.documentId())}});
+        Q_EMIT keysToSlideCanvas();
         break;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        m_viewModel.deleteSlide(m_viewModel.selectedSlide().id);
+        // The slide selected in its place comes into view, and stays there as the list closes up.
+        if (m_viewModel.deleteSlide(m_viewModel.selectedSlide().id))
+            revealSelected();
         break;
     default:
         break;
@@ -286,6 +282,12 @@ void PresentationInspectorContentView::keyPressEvent(QKeyEvent* event)
     // Every key is the list's while it has focus; shortcuts were offered to the window before
     // this (their override event is left alone) and Tab never arrives here.
     event->accept();
+}
+
+void PresentationInspectorContentView::takeKeys()
+{
+    if (isVisible())
+        setFocus(Qt::ShortcutFocusReason);
 }
 
 void PresentationInspectorContentView::focusInEvent(QFocusEvent* event)

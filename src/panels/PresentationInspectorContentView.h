@@ -28,11 +28,12 @@ class StoryBlockContainterView;
 //
 // The thumbnails are one stop of Tab, the slides list, as a list is: the sidebar itself takes
 // the keys and shows them with the window's ring round the selected slide. Then the arrow keys
-// select slides, Backspace or Delete deletes the selected one, Copy, Cut and Paste take slides,
-// and Return hands the keys to the slide canvas (Escape there hands them back). The list
-// scrolls by itself only to show what the keyboard reaches: the slide the arrows selected, the
-// selected slide when the list takes the keys, and a control of the list taking them; each
-// comes to lie clear of the main-idea card, which covers the top of the list.
+// select slides, Backspace or Delete deletes the selected one (the slide selected in its place
+// coming into view), Copy, Cut and Paste take slides, and Return hands the keys to the slide
+// canvas (keysToSlideCanvas; its window hands them back with takeKeys). The list scrolls by
+// itself only to show what the keyboard reaches: the slide the arrows selected or a delete
+// left selected, the selected slide when the list takes the keys, and a control of the list
+// taking them; each comes to lie clear of the main-idea card, which covers the top of the list.
 class PresentationInspectorContentView : public QWidget, public EditCommands, public FocusRing::Shaped {
     Q_OBJECT
 public:
@@ -58,6 +59,8 @@ public:
     SlidePreviewView* thumbnail(const QUuid& slideId) const;
     InspectorMainIdeaCard* card() const { return m_card; }
     QScrollArea* list() const { return m_scroll; }
+    // The keys come back to the list from the slide canvas (Escape there).
+    void takeKeys();
     KeyedWidgetList* containers() const { return m_containers; }
 
     // The Edit menu's commands while the sidebar has focus.
@@ -86,6 +89,10 @@ public:
     static constexpr int listTopGap = 12;
     static constexpr int listBottomPadding = 20;
     static constexpr double listCornerRadius = 16;
+
+Q_SIGNALS:
+    // Return on the list: the window's slide canvas takes the keys.
+    void keysToSlideCanvas();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

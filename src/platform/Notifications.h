@@ -37,12 +37,6 @@ inline const QString scrollArcToBottom = QStringLiteral("app.ovrin.Ovrin.scrollA
 inline const QString undoRedoPerformed = QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed");
 inline const QString deleteSlide = QStringLiteral("app.ovrin.Ovrin.deleteSlide");
 
-// The keyboard's way between the places of an editor window in slides mode, posted with the
-// window's document id: Return on the slides list hands the keys to the slide canvas, and
-// Escape on the canvas (no block selected) hands them back.
-inline const QString keysToSlideCanvas = QStringLiteral("app.ovrin.Ovrin.keysToSlideCanvas");
-inline const QString keysToSlidesList = QStringLiteral("app.ovrin.Ovrin.keysToSlidesList");
-
 // The launcher subscribes through the command group's name for the same notification.
 inline const QString commandCreateNewPresentation = createNewPresentation;
 

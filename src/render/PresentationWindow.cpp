@@ -14,6 +14,8 @@ PresentationWindow::PresentationWindow(PresentationDocument& document, std::opti
 {
     setObjectName(QStringLiteral("presentationWindow"));
     setWindowTitle(document.presentation().title + QStringLiteral(" - Presenting"));
+    // The audience sees this window: no focus ring, however the keys opened or moved in it.
+    setProperty("showsNoFocus", true);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

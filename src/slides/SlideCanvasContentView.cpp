@@ -12,8 +12,6 @@
 #include "editor/ClipboardRecords.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Notifications.h"
 #include "slides/DropZoneView.h"
 #include "model/ContentBlockTransferable.h"
 #include "ui/DragRunner.h"
@@ -48,6 +46,14 @@ std::optional<qsizetype> indexOf(const Slide& slide, const QUuid& id)
             return i;
     }
     return std::nullopt;
+}
+
+// A key that types a character (a letter, a digit, a space, with Shift or not).
+bool typesText(const QKeyEvent* key)
+{
+    const QString text = key->text();
+    return (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier && !text.isEmpty()
+           && text.front().isPrint();
 }
 
 constexpr double draggedOpacity = 0.4;
@@ -115,6 +121,8 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     // The canvas takes the keys, not its scroll area: the arrows are the canvas's own.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Slide canvas"));
+    // T and I insert blocks while the canvas itself holds the keys (PresentationEditView).
+    setProperty("takesLetterShortcuts", true);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("slideContentScroll"));
     m_scroll->setFocusPolicy(Qt::NoFocus);
@@ -165,11 +173,6 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     m_content->hide();
     // The canvas's ring runs round the card.
     m_card->installEventFilter(this);
-    NotificationCenter::shared().observe(Notifications::keysToSlideCanvas, this, [this](const QVariantMap& userInfo) {
-        const auto document = Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey);
-        if (document && *document == m_presentationViewModel.documentId() && isVisible())
-            setFocus(Qt::ShortcutFocusReason);
-    });
 
     connect(&m_presentationViewModel, &PresentationViewModel::presentationChanged, this, &SlideCanvasContentView::refresh);
     connect(&m_presentationViewModel, &PresentationViewModel::selectedSlideIndexChanged, this, &SlideCanvasContentView::refresh);
@@ -327,6 +330,12 @@ bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
             m_viewModel.focusBlock(view->contentBlock().id(), &m_presentationViewModel);
         return QWidget::eventFilter(watched, event);
     }
+    // A character typed on a block is its text's, not a shortcut of the window.
+    if (view && event->type() == QEvent::ShortcutOverride && QApplication::focusWidget() == view
+        && typesText(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     // Deleting the block deletes `view`: handled, the key goes no further.
     if (view && event->type() == QEvent::KeyPress && blockKeyPressed(view, static_cast<QKeyEvent*>(event)))
         return true;
@@ -421,6 +430,12 @@ FocusRing::Outline SlideCanvasContentView::focusRingOutline() const
     return {QRectF(m_card->cardRect().translated(m_card->pos())), m_config.cardCornerRadius};
 }
 
+void SlideCanvasContentView::takeKeys()
+{
+    if (isVisible())
+        setFocus(Qt::ShortcutFocusReason);
+}
+
 void SlideCanvasContentView::takeKeysBack()
 {
     if (const std::optional<QUuid>& selected = m_viewModel.focusedContentBlockId(); selected && row(*selected))
@@ -445,6 +460,13 @@ bool SlideCanvasContentView::blockKeyPressed(ContentBlockView* view, QKeyEvent* 
             return true;
         }
         return false;
+    }
+    if (typesText(event)) {
+        // The character enters the block's text and is typed there, at its end.
+        if (view->startEditingFromKeys())
+            if (QWidget* field = QApplication::focusWidget(); field && field != view && view->isAncestorOf(field))
+                QCoreApplication::sendEvent(field, event);
+        return true;
     }
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
@@ -511,8 +533,7 @@ void SlideCanvasContentView::keyPressEvent(QKeyEvent* event)
             giveKeysTo(ids.last());
         break;
     case Qt::Key_Escape:
-        NotificationCenter::shared().post(Notifications::keysToSlidesList,
-                                          {{Notifications::documentIdKey, QVariant::fromValue(m_presentationViewModel.documentId())}});
+        Q_EMIT keysToSlidesList();
         break;
     default:
         QWidget::keyPressEvent(event);

@@ -43,7 +43,9 @@ class SlideViewModel;
 // does), from a block into its text or table. Escape comes a step out: from the text to its
 // block, from a block to the canvas (the block let go of), and from the canvas to the slides
 // list. On the canvas Down takes the first block and Up the last; on a block they go to the
-// block above or below, and Backspace or Delete deletes it, its neighbour taking the keys.
+// block above or below, and Backspace or Delete deletes it, its neighbour taking the keys. A
+// character typed on a block enters its text (a table's first cell) at the end and is typed
+// there; the letters that insert blocks (T, I) do so only on the canvas itself.
 class SlideCanvasContentView : public QWidget, public EditCommands, public FocusRing::Shaped {
     Q_OBJECT
 
@@ -76,6 +78,8 @@ public:
 
     // A click on empty space of the scroll area.
     void handleBackgroundTap();
+    // The keys come to the canvas from the slides list (Return there).
+    void takeKeys();
     // The keys come back from outside the canvas (Escape in its toolbar): to the selected
     // block, else to the canvas.
     void takeKeysBack();
@@ -88,6 +92,10 @@ public:
     void selectAll() override {}
     // Copy's work; false when nothing was copied.
     bool copyFocusedBlock();
+
+Q_SIGNALS:
+    // Escape on the canvas: the window's slides list takes the keys.
+    void keysToSlidesList();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -37,11 +37,18 @@ void TableInsertButton::setSizePickerShown(bool shown)
     m_popover->setContent(m_picker);
     m_popover->setOpenChanged([environment = m_environment](bool open) { environment.setPresenting(open); });
     m_popover->open();
+    // The arrows pick the size, Return inserts it.
+    m_picker->setFocus(Qt::OtherFocusReason);
 }
 
 void TableInsertButton::insertPickedTable(int rows, int columns)
 {
-    m_environment.edit([&](Slide& slide) { m_environment.viewModel().insertTable(slide, rows, columns); });
+    m_environment.edit([&](Slide& slide) {
+        SlideViewModel& viewModel = m_environment.viewModel();
+        viewModel.insertTable(slide, rows, columns);
+        // Announced as new, so its first cell takes the keys as a new text block's text does.
+        viewModel.setNewlyCreatedBlockId(viewModel.focusedContentBlockId());
+    });
     setSizePickerShown(false);
 }
 

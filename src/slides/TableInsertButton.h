@@ -10,8 +10,9 @@
 namespace ovrin {
 
 
-// "Table": opens a size picker in a popover; the picked size is appended to the slide as a
-// new, focused table and the popover closes.
+// "Table": opens a size picker in a popover, the picker holding the keys; the picked size is
+// appended to the slide as a new, focused table whose first cell takes the keys, and the
+// popover closes.
 class TableInsertButton : public ToolbarButton {
     Q_OBJECT
 

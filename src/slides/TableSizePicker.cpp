@@ -5,9 +5,11 @@
 #include "ui/ContinuousCorners.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovrin {
@@ -25,6 +27,8 @@ TableSizePicker::TableSizePicker(OnSelect onSelect, int highlightedRows, int hig
 {
     setObjectName(QStringLiteral("tableSizePicker"));
     setAccessibleName(tr("Table size"));
+    setAccessibleDescription(sizeText());
+    setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
@@ -81,6 +85,7 @@ void TableSizePicker::highlight(QPoint cell)
         return;
     m_rows = rows;
     m_columns = columns;
+    setAccessibleDescription(sizeText());
     update();
 }
 
@@ -108,6 +113,54 @@ void TableSizePicker::mouseReleaseEvent(QMouseEvent* event)
         return;
     m_pressedCell.reset();
     // One report for the whole click, with the size the press fixed.
+    select();
+}
+
+void TableSizePicker::keyPressEvent(QKeyEvent* event)
+{
+    // The picker is the popover's one stop: Tab stays on it (focusNextPrevChild).
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->accept();
+        return;
+    }
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || m_pressedCell) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QPoint corner(m_columns - 1, m_rows - 1);
+    const auto moveTo = [&](int column, int row) {
+        highlight(QPoint(std::clamp(column, 0, m_maxColumns - 1), std::clamp(row, 0, m_maxRows - 1)));
+    };
+    switch (event->key()) {
+    case Qt::Key_Left:
+        moveTo(corner.x() - 1, corner.y());
+        break;
+    case Qt::Key_Right:
+        moveTo(corner.x() + 1, corner.y());
+        break;
+    case Qt::Key_Up:
+        moveTo(corner.x(), corner.y() - 1);
+        break;
+    case Qt::Key_Down:
+        moveTo(corner.x(), corner.y() + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        select();
+        break;
+    default:
+        // Escape closes the popover holding the picker.
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool TableSizePicker::focusNextPrevChild(bool) { return false; }
+
+void TableSizePicker::select()
+{
     if (m_onSelect)
         ErrorBoundary::guard(QStringLiteral("TableSizePicker"), [&] { m_onSelect(m_rows, m_columns); });
 }

@@ -12,7 +12,9 @@ namespace ovrin {
 // cell under the pointer lights up and the label below reads "rows × columns". Cells are hit
 // by the stride cellSize + cellGap, so crossing a gap changes nothing, and leaving the grid
 // keeps the last size. A press fixes the size at the cell where it began, wherever the
-// pointer goes while it lasts, and its release reports that size once.
+// pointer goes while it lasts, and its release reports that size once. From the keys it is a
+// grid the arrows move the highlighted corner through; Return, Enter or Space reports the
+// size shown. Tab has nowhere else to go in it.
 class TableSizePicker : public QWidget {
     Q_OBJECT
 
@@ -42,8 +44,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    void select();
     void highlight(QPoint cell);
     QFont labelFont() const;
     QSizeF gridSize() const;

@@ -6,6 +6,7 @@
 #include "ui/AppLook.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusIndicator.h"
 #include "ui/TintedCaret.h"
 #include "ui/WindowTranslucency.h"
 
@@ -173,10 +174,10 @@ const double calendarDayPillRadius = 6;
 
 // Whether a control that draws its own ring shows it: while it holds the keys and its window
 // is in keyboard use (FocusIndicator), not after a click.
-bool showsFocusRing(const QStyleOption* option)
+bool showsFocusRing(const QStyleOption* option, const QWidget* widget)
 {
     return isEnabled(option) && (option->state & QStyle::State_HasFocus)
-           && (option->state & QStyle::State_KeyboardFocusChange);
+           && (option->state & QStyle::State_KeyboardFocusChange) && !FocusIndicator::inWindowShowingNoFocus(widget);
 }
 
 // Alt held down: the shortcut letters show.
@@ -720,7 +721,7 @@ void AppStyle::drawButtonBezel(const QStyleOption* option, QPainter* painter, co
         painter->setPen(QPen(QColor(0, 0, 0, enabled ? 38 : 20), 1));
         painter->setBrush(enabled ? fill : NamedColors::controlBackground());
         painter->drawPath(ContinuousCorners::roundedRect(rect, radius));
-        if (showsFocusRing(option)) {
+        if (showsFocusRing(option, widget)) {
             // Inside the bezel, in the window ring's look: a row of buttons has no room outside.
             painter->setPen(FocusRing::pen());
             painter->setBrush(Qt::NoBrush);
@@ -854,7 +855,7 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* optio
                                       : NamedColors::controlBackground());
             painter->drawPath(shape);
         }
-        if (showsFocusRing(option)) {
+        if (showsFocusRing(option, widget)) {
             painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.45), 3));
             painter->setBrush(Qt::NoBrush);
             painter->drawPath(element == PE_IndicatorRadioButton ? ContinuousCorners::capsule(box.adjusted(-1.5, -1.5, 1.5, 1.5))
@@ -1108,7 +1109,7 @@ void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
         painter->setBrush(isPressed(option) && (option->activeSubControls & SC_SliderHandle) ? NamedColors::controlBackground()
                                                                                              : NamedColors::simpleBackground());
         painter->drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
-        if (showsFocusRing(option)) {
+        if (showsFocusRing(option, widget)) {
             painter->setPen(QPen(withAlpha(NamedColors::accentColor(), 0.45), 3));
             painter->setBrush(Qt::NoBrush);
             painter->drawEllipse(knob.adjusted(-1.5, -1.5, 1.5, 1.5));

@@ -18,7 +18,8 @@ QPointer<FocusIndicator> installed;
 
 bool inKeyboardUse(const QWidget* widget)
 {
-    return widget && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    return widget && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)
+           && !FocusIndicator::inWindowShowingNoFocus(widget);
 }
 
 bool isModifier(int key)
@@ -67,6 +68,11 @@ QWidget* FocusIndicator::ringedWidget()
 bool FocusIndicator::showsKeyboardFocus(const QWidget* widget)
 {
     return widget && widget->hasFocus() && inKeyboardUse(widget);
+}
+
+bool FocusIndicator::inWindowShowingNoFocus(const QWidget* widget)
+{
+    return widget && widget->window()->property("showsNoFocus").toBool();
 }
 
 bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)

@@ -19,6 +19,10 @@ namespace ovrin {
 // areas, plain strips) are never ringed. A control that takes the keys while no mouse button is
 // down is scrolled into view in every scroll area holding it (Qt does so only for Tab within the
 // area), unless the keys only come back to it (its window active again, a menu closed).
+//
+// A window that shows no focus at all, as what an audience sees, says so with the property
+// "showsNoFocus": it is never in keyboard use, so neither this ring nor a ring a control draws
+// itself shows there, however the keys reached it.
 class FocusIndicator : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +34,9 @@ public:
     // Whether `widget` holds the keys and its window is in keyboard use: when a control that
     // draws its own focus shows it.
     static bool showsKeyboardFocus(const QWidget* widget);
+
+    // Whether `widget` lies in a window that shows no focus ("showsNoFocus").
+    static bool inWindowShowingNoFocus(const QWidget* widget);
 
     // Gives the keys to the first control of `view` in the tab order that is enabled and
     // visible in it (a step's field, a welcome's Start), `view` itself when Tab stops there

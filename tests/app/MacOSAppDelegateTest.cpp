@@ -373,6 +373,33 @@ TEST_F(MacOSAppDelegateTest, PresenterCloseLineOutlivesTheDelegate)
     EXPECT_EQ(ours(out), QStringList({"[PresentationWindowDelegate] windowWillClose", tag + "Presentation window closed"}));
 }
 
+// What the audience sees carries no focus ring, though the keys started the show and move
+// through it: the ring would run round the whole slide, along the window's edges.
+TEST_F(MacOSAppDelegateTest, ThePresenterStartedByTheKeysShowsNoRing)
+{
+    QWidget editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QTest::keyClick(&editor, Qt::Key_R, Qt::ControlModifier);
+    const auto document = PresentationDocument::make(deck());
+    app->openPresentationWindow(document, 0);
+    QPointer<QWidget> window = app->presentationWindow(document->id());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isFullScreen() && QTest::qWaitForWindowActive(window); }, 10000));
+    ASSERT_TRUE(window->isAncestorOf(QApplication::focusWidget()) || window == QApplication::focusWidget());
+    const auto edges = [&] {
+        QCoreApplication::processEvents();
+        const QImage image = window->grab().toImage();
+        return test::ringPixels(image) - test::ringPixels(image, window->rect().adjusted(6, 6, -6, -6));
+    };
+    EXPECT_EQ(edges(), 0) << "opened by the keys";
+    QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(edges(), 0) << "after Tab";
+    QTest::keyClick(window->windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(edges(), 0) << "on the next slide";
+    window->close();
+}
+
 TEST_F(MacOSAppDelegateTest, HelpWindowSwapsItsContentAndIsMadeAnewAfterClose)
 {
     CapturedOutput out;

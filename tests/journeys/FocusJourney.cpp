@@ -197,13 +197,6 @@ protected:
         return waitFor(QStringLiteral("label"), idea, window).extents.bottom() + screenShown().pixels(12);
     }
 
-    static bool isRingColour(const QColor& colour)
-    {
-        // The accent (a blue violet), as the ring draws it over a light background.
-        const int accentHue = QColor(0x5B, 0x4F, 0xE9).hue();
-        return qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
-    }
-
     // A control a person acts on; a scroll area, strip or pane is not one. The slides editor's
     // own places are: the slides list, the slide canvas and each block on it.
     static bool isControl(const Accessible& object)
@@ -217,6 +210,42 @@ protected:
                                  && (object.name == QStringLiteral("Slides") || object.name == QStringLiteral("Slide canvas")
                                      || object.name.endsWith(QStringLiteral(" block")));
         return roles.contains(object.role) || editorPlace;
+    }
+
+    // Ctrl+2 to slides mode; the tip that comes up the first time answered by the keys: Tab to
+    // its Start from Scratch, Space.
+    void enterSlidesModeByKeys(const QString& window)
+    {
+        desktop().key(QStringLiteral("ctrl+2"));
+        waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+        const auto onStartFromScratch = [&] {
+            for (const Accessible& top : screen().children)
+                for (const Accessible* object : top.flatten())
+                    if (object->name == QStringLiteral("Start from Scratch") && object->has(AtSpi::stateFocused))
+                        return true;
+            return false;
+        };
+        for (int press = 0; press < 4 && !onStartFromScratch(); ++press) {
+            desktop().key(QStringLiteral("Tab"));
+            idle(250);
+        }
+        if (!onStartFromScratch())
+            fail(QStringLiteral("Tab to reach the tip's Start from Scratch"));
+        desktop().key(QStringLiteral("space"));
+        waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+                  QStringLiteral("the slides tip closed by Space on Start from Scratch"));
+        waitForWindow(window);
+    }
+
+    // The blocks shown on the window's slide canvas.
+    int shownBlocks(const QString& window)
+    {
+        int blocks = 0;
+        for (const Accessible& top : screen().children)
+            if (top.name.startsWith(window))
+                for (const Accessible* object : top.flatten())
+                    blocks += object->showing() && object->name.endsWith(QStringLiteral(" block"));
+        return blocks;
     }
 
     // Numbers the pictures of rings.
@@ -538,24 +567,7 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
     const QString path = openSamplePresentation(QStringLiteral("Walk Talk"), Arc::drags);
     const QString window = QStringLiteral("Walk Talk");
 
-    desktop().key(QStringLiteral("ctrl+2"));
-    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
-    const auto onStartFromScratch = [&] {
-        for (const Accessible& top : screen().children)
-            for (const Accessible* object : top.flatten())
-                if (object->name == QStringLiteral("Start from Scratch") && object->has(AtSpi::stateFocused))
-                    return true;
-        return false;
-    };
-    for (int press = 0; press < 4 && !onStartFromScratch(); ++press) {
-        desktop().key(QStringLiteral("Tab"));
-        idle(250);
-    }
-    ASSERT_TRUE(onStartFromScratch()) << "Tab to reach the tip's Start from Scratch";
-    desktop().key(QStringLiteral("space"));
-    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
-              QStringLiteral("the slides tip closed by Space on Start from Scratch"));
-    waitForWindow(window);
+    enterSlidesModeByKeys(window);
 
     // The slides list: one stop, ringed round the selected slide.
     keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40);
@@ -598,12 +610,7 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
               QStringLiteral("the words typed at the end of the block's text, its letters taken for no shortcut"), 10);
 
     // "I" and "T" were text, not Insert Image and Insert Text Block.
-    int blocks = 0;
-    for (const Accessible& top : screen().children)
-        if (top.name.startsWith(window))
-            for (const Accessible* object : top.flatten())
-                blocks += object->showing() && object->name.endsWith(QStringLiteral(" block"));
-    EXPECT_EQ(blocks, 2) << "the slide's two blocks, and no block added by a letter typed";
+    EXPECT_EQ(shownBlocks(window), 2) << "the slide's two blocks, and no block added by a letter typed";
     EXPECT_EQ(desktop().windowTitles().size(), windows) << "no window opened by a letter typed";
 
     // Out again, a step at a time; the toolbar on the way gives the keys back to the block.
@@ -647,6 +654,80 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
                         return true;
         return false;
     }, QStringLiteral("the favourite \"%1\" in the favourites strip").arg(card.name), 10);
+}
+
+// Tables and typing by the keys alone. On the slides list T and I insert nothing. A block the
+// keys selected takes what is typed on it as its text: "the idea" is typed at its end, and no
+// letter inserts a block or opens Select Image. The toolbar's Table opens its size picker
+// holding the keys; Left and Up pick 2 x 2 and Return inserts it, its first cell taking the
+// keys with its default name selected; Return goes down to the next row and Tab on to the
+// next cell. Return on the table later puts the caret at the end of its first cell's text.
+TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
+{
+    signInEarlier();
+    const QString path = openSamplePresentation(QStringLiteral("Table Talk"), Arc::drags);
+    const QString window = QStringLiteral("Table Talk");
+    enterSlidesModeByKeys(window);
+    const qsizetype windows = desktop().windowTitles().size();
+
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40);
+    desktop().type(QStringLiteral("ti"));
+    idle(500);
+    EXPECT_EQ(focusedControl(window).name, QStringLiteral("Slides")) << "T and I leave the keys on the slides list";
+    EXPECT_EQ(shownBlocks(window), 2) << "T and I on the slides list insert no block";
+
+    // A block selected by the keys, typed on.
+    keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), window);
+    keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Title block"), window);
+    desktop().type(QStringLiteral("the idea"));
+    Accessible field;
+    waitUntil([&] {
+        field = focusedControl(window);
+        return field.role == QStringLiteral("text") && textOf(field) == QStringLiteral("Slide Onethe idea");
+    }, QStringLiteral("\"the idea\" typed at the end of the title's text"), 10);
+    EXPECT_EQ(shownBlocks(window), 2) << "no block added by a letter typed";
+    EXPECT_EQ(desktop().windowTitles().size(), windows) << "no window opened by a letter typed";
+
+    // The table, by the keys.
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Title block"), window);
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), window);
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Insert content"), window, 24);
+    desktop().key(QStringLiteral("space"));
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Insert Table"), window, 6);
+    desktop().key(QStringLiteral("space"));
+    waitFor([](const Accessible& object) {
+        return object.name == QStringLiteral("Table size") && object.has(AtSpi::stateFocused);
+    }, QStringLiteral("the table size picker holding the keys"), QString(), 10);
+    desktop().key(QStringLiteral("Left"));
+    desktop().key(QStringLiteral("Up"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return (field = focusedControl(window)).role == QStringLiteral("text"); },
+              QStringLiteral("the new table's first cell taking the keys"), 10);
+    EXPECT_EQ(shownBlocks(window), 3) << "the table added";
+    desktop().type(QStringLiteral("Plan"));
+    waitUntil([&] { return textOf(focusedControl(window)) == QStringLiteral("Plan"); },
+              QStringLiteral("\"Plan\" typed over the first cell's default name"), 10);
+    desktop().key(QStringLiteral("Return"));
+    desktop().type(QStringLiteral("Cost"));
+    desktop().key(QStringLiteral("Tab"));
+    desktop().type(QStringLiteral("Gain"));
+    waitUntil([&] { return textOf(focusedControl(window)) == QStringLiteral("Gain"); },
+              QStringLiteral("\"Gain\" typed in the cell after \"Cost\""), 10);
+
+    // Back into the table: the caret at the end of the first cell's text.
+    const Accessible table = keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Table block"), window);
+    expectRing(table, QStringLiteral("Escape in the table"));
+    desktop().key(QStringLiteral("Return"));
+    desktop().type(QStringLiteral("s"));
+    waitUntil([&] { return textOf(focusedControl(window)) == QStringLiteral("Plans"); },
+              QStringLiteral("Return on the table to type at the end of its first cell"), 10);
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] {
+        const QString saved = packageText(path);
+        return saved.contains(QStringLiteral("Slide Onethe idea")) && saved.contains(QStringLiteral("\"Plans\""))
+               && saved.contains(QStringLiteral("\"Cost\"")) && saved.contains(QStringLiteral("\"Gain\""));
+    }, QStringLiteral("the typing and the table's cells saved"), 20);
+    EXPECT_EQ(desktop().windowTitles().size(), windows) << "no window left open";
 }
 
 // The library's Back, its cards and their hearts are stops of Tab, each ringed while it has

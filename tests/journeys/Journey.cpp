@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QColor>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -808,6 +809,12 @@ void Journey::typeInto(const Accessible& shown, const QString& window)
         QStringLiteral("the text field of the block \"%1\"").arg(block.name), window);
     m_desktop->click(expectWhole(field).centre());
     m_desktop->key(QStringLiteral("ctrl+End"));
+}
+
+bool Journey::isRingColour(const QColor& colour)
+{
+    const int accentHue = QColor(0x5B, 0x4F, 0xE9).hue();
+    return qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
 }
 
 void Journey::waitForWindow(const QString& title, int seconds)

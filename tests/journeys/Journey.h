@@ -3,6 +3,7 @@
 #include "AtSpi.h"
 #include "Desktop.h"
 
+#include <QColor>
 #include <QProcess>
 #include <QStringList>
 
@@ -175,6 +176,10 @@ protected:
     void waitForWindow(const QString& title, int seconds = 60);
     void waitForNoWindow(const QString& title, int seconds = 60);
     void focusWindow(const QString& title);
+
+    // Whether a pixel of a screenshot has a focus ring's colour: the accent (a blue violet), as
+    // the ring draws it over a light background.
+    static bool isRingColour(const QColor& colour);
 
     // Waits until the test holds; else fails with what the person expected and what they saw.
     void waitUntil(const std::function<bool()>& test, const QString& expected, int seconds = 60);

@@ -39,6 +39,30 @@ protected:
         }
         EXPECT_GT(slidePixels, 2 * screen.height()) << "the slide reaches both side edges of the screen";
     }
+
+    // Started by the keys, the full-screen presentation shows no focus ring: none along the
+    // screen's edges, where a ring round the whole slide would run.
+    void expectNoRingOnStage(const QString& stage, const QString& how)
+    {
+        waitForWindow(stage);
+        waitUntil([&] { return desktop().windowGeometry(stage) == QRect(QPoint(0, 0), desktop().screenSize()); },
+                  QStringLiteral("the presentation filling the whole screen"));
+        // Give the full-screen slide, and a ring that would come with it, the time to be drawn.
+        idle(500);
+        const QString shot = QStringLiteral("stage-%1").arg(how);
+        const QImage screen(desktop().screenshot(shot));
+        const QRect inner = screen.rect().adjusted(screenShown().pixels(6), screenShown().pixels(6),
+                                                   -screenShown().pixels(6), -screenShown().pixels(6));
+        int ring = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                ring += !inner.contains(x, y) && isRingColour(screen.pixelColor(x, y));
+        EXPECT_EQ(ring, 0) << qPrintable(
+            QStringLiteral("no focus ring on the presentation started by %1, but %2 pixels of one along the screen's edges "
+                           "(%3.png)").arg(how).arg(ring).arg(shot));
+        desktop().key(QStringLiteral("Escape"));
+        waitForNoWindow(stage);
+    }
 };
 
 // A user presents: the slides fill the screen, the arrow keys move between them and Escape
@@ -64,6 +88,33 @@ TEST_P(PresentJourney, PresentFullScreenWithArrowKeysAndEscape)
     desktop().key(QStringLiteral("Escape"));
     waitForLog(QStringLiteral("[PresentationWindowView] Presentation ended"));
     waitForNoWindow(stage);
+    waitForWindow(window);
+}
+
+// The presentation started from the keyboard, by Ctrl+R and through the Play menu by the keys:
+// the audience sees the slide and nothing of where the keys are, also after Tab.
+TEST_P(PresentJourney, APresentationStartedByTheKeysShowsNoFocusRing)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Keys Talk"));
+    const QString window = QStringLiteral("Keys Talk");
+    const QString stage = QStringLiteral("Keys Talk - Presenting");
+
+    desktop().key(QStringLiteral("ctrl+r"));
+    waitForWindow(stage);
+    desktop().key(QStringLiteral("Tab"));
+    expectNoRingOnStage(stage, QStringLiteral("ctrl-r"));
+    waitForWindow(window);
+
+    // F10 opens the first menu; two Lefts go round to Play, whose first item is Present.
+    desktop().key(QStringLiteral("F10"));
+    waitUntil([&] { return isShowing(QStringLiteral("menu item"), QStringLiteral("Check for Updates…")); },
+              QStringLiteral("F10 to open the first menu"), 10);
+    desktop().key(QStringLiteral("Left"));
+    desktop().key(QStringLiteral("Left"));
+    waitFor(QStringLiteral("menu item"), QStringLiteral("Present from Start"), QString(), 10);
+    desktop().key(QStringLiteral("Return"));
+    expectNoRingOnStage(stage, QStringLiteral("play-menu"));
     waitForWindow(window);
 }
 

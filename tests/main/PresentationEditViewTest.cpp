@@ -609,6 +609,61 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two files that are copies of one carry the same stored id: their windows are still two.
+// In slides mode Return on the slides list hands the keys to the canvas of its own window and
+// Escape on the canvas hands them back. The letters that insert blocks (T, I) do so only while
+// the canvas itself holds the keys: on the list they do nothing, on a block they are its text.
+TEST_F(PresentationEditViewTest, TheKeysGoBetweenListAndCanvasAndTheLettersInsertOnlyOnTheCanvas)
+{
+    registerEditorScreens();
+    Presentation talk = deck();
+    test::slideAt(talk, 0, 0, 0).blocks = {test::textBlock(QStringLiteral("one"))};
+    PresentationEditView& other = open(document(talk));
+    other.switchEditorMode();
+    PresentationEditView& view = open(document(talk));
+    Updater updater;
+    OvrinCommands commands(coordinator, updater);
+    view.addActions(commands.actions());
+    view.resize(1400, 900);
+    view.switchEditorMode();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* list = view.findChild<PresentationInspectorContentView*>();
+    auto* canvas = view.findChild<SlideCanvasContentView*>();
+    ASSERT_TRUE(list && canvas);
+    const auto blocks = [&] { return view.viewModel().selectedSlide().blocks; };
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(view.windowHandle(), key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+
+    list->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_T);
+    press(Qt::Key_I);
+    EXPECT_EQ(blocks().size(), 1) << "no block inserted from the list";
+    EXPECT_EQ(QApplication::focusWidget(), list);
+
+    // The other window's keys stay where they were.
+    QWidget* otherFocus = other.focusWidget();
+    EXPECT_EQ(press(Qt::Key_Return), canvas);
+    EXPECT_EQ(other.focusWidget(), otherFocus);
+    EXPECT_EQ(press(Qt::Key_Escape), list);
+    EXPECT_EQ(other.focusWidget(), otherFocus);
+    EXPECT_EQ(press(Qt::Key_Return), canvas);
+
+    // A block selected by the keys: the letters are its text.
+    EXPECT_EQ(press(Qt::Key_Down), static_cast<QWidget*>(canvas->row(blocks()[0].id())));
+    typeText(&view, QStringLiteral(" it"));
+    EXPECT_EQ(blocks().size(), 1);
+    EXPECT_EQ(blocks()[0].textBlock()->content, QStringLiteral("one it"));
+
+    // The canvas itself: T inserts a text block.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(press(Qt::Key_Escape), canvas);
+    press(Qt::Key_T);
+    EXPECT_EQ(blocks().size(), 2) << "T on the canvas inserts a text block";
+}
+
 TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
 {
     const Presentation copied = deck();

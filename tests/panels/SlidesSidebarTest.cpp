@@ -398,9 +398,7 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
     QScrollBar* bar = sidebar->list()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0) << "the list scrolls";
     int toCanvas = 0;
-    NotificationCenter::shared().observe(Notifications::keysToSlideCanvas, window.get(), [&](const QVariantMap& info) {
-        toCanvas += Notifications::payloadValue<QUuid>(info, Notifications::documentIdKey) == viewModel->documentId();
-    });
+    QObject::connect(sidebar, &PresentationInspectorContentView::keysToSlideCanvas, window.get(), [&] { ++toCanvas; });
     const auto clearOfCard = [&](const QWidget* part, const QRect& inPart) {
         const QRect shown(part->mapTo(sidebar, inPart.topLeft()), inPart.size());
         return sidebar->clearOfCard().contains(shown);
@@ -414,8 +412,7 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
 
     // Escape on the canvas hands the keys back: the ring round the selected slide, in view.
     sidebar->clearFocus();
-    NotificationCenter::shared().post(Notifications::keysToSlidesList,
-                                      {{Notifications::documentIdKey, QVariant::fromValue(viewModel->documentId())}});
+    sidebar->takeKeys();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), sidebar);
     EXPECT_EQ(FocusIndicator::ringedWidget(), sidebar);
@@ -449,4 +446,40 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
     sidebar->setFocus(Qt::TabFocusReason);
     QTest::keyClick(sidebar, Qt::Key_Return);
     EXPECT_EQ(toCanvas, 1);
+}
+
+// Delete on the list selects the slide before the deleted one, which may lie under the
+// main-idea card: it comes clear of the card and stays so as the list closes up.
+TEST_F(SlidesSidebarTest, TheSlideSelectedAfterADeleteIsInView)
+{
+    QList<Slide> many;
+    for (int i = 0; i < 6; ++i)
+        many.append(textSlide(QStringLiteral("s%1").arg(i)));
+    start({section({storyBlock("Open strong", many.mid(0, 3), 0), storyBlock("Proof", many.mid(3), 12)}),
+           section({storyBlock("Close", {textSlide("c1")}, 13)}, StorySectionType::core)});
+    PresentationInspectorContentView* sidebar = show({340, 560});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QScrollBar* bar = sidebar->list()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, 2000)) << "the list scrolls";
+
+    // The fourth slide just below the card, the third under it.
+    viewModel->selectSlide(many[3].id);
+    const auto topOf = [&](const QUuid& id) {
+        const SlidePreviewView* shown = sidebar->thumbnail(id);
+        return shown->mapTo(sidebar, shown->pictureRect().topLeft()).y();
+    };
+    bar->setValue(bar->value() + topOf(many[3].id) - sidebar->clearOfCard().top() - 4);
+    ASSERT_LT(topOf(many[2].id), sidebar->clearOfCard().top()) << "the third slide lies under the card";
+
+    sidebar->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(sidebar, Qt::Key_Delete);
+    ASSERT_EQ(viewModel->selectedSlide().id, many[2].id);
+    const auto clear = [&] {
+        const SlidePreviewView* shown = sidebar->thumbnail(many[2].id);
+        const QRect picture(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size());
+        return sidebar->clearOfCard().contains(picture);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(clear, 2000)) << "the selected slide comes clear of the card";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sidebar->thumbnail(many[3].id); }, 2000)) << "the deleted slide goes";
+    EXPECT_TRUE(clear()) << "and stays clear as the list closes up";
 }

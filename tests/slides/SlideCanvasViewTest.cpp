@@ -2,6 +2,7 @@
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideCanvasView.h"
+#include "slides/TableInsertButton.h"
 #include "app/SheetManager.h"
 #include "app/TipSheets.h"
 #include "canvas/BaseCanvasView.h"
@@ -46,6 +47,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextEdit>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -237,9 +239,7 @@ TEST_F(SlideCanvasViewTest, TheKeysGoFromTheCanvasToABlockIntoItsTextAndBackOut)
         QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
     }
     int toList = 0;
-    NotificationCenter::shared().observe(Notifications::keysToSlidesList, window.get(), [&](const QVariantMap& info) {
-        toList += Notifications::payloadValue<QUuid>(info, Notifications::documentIdKey) == documentId();
-    });
+    QObject::connect(content(), &SlideCanvasContentView::keysToSlidesList, window.get(), [&] { ++toList; });
     const QUuid title = slide().blocks[0].id();
     const QUuid body = slide().blocks[1].id();
     const QUuid grid = slide().blocks[2].id();
@@ -250,7 +250,7 @@ TEST_F(SlideCanvasViewTest, TheKeysGoFromTheCanvasToABlockIntoItsTextAndBackOut)
     };
 
     // Return on the slides list hands the keys to the canvas, ringed round the card.
-    post(Notifications::keysToSlideCanvas, own());
+    content()->takeKeys();
     ASSERT_EQ(QApplication::focusWidget(), content());
     EXPECT_EQ(FocusIndicator::ringedWidget(), content());
     EXPECT_FALSE(model().focusedContentBlockId());
@@ -285,11 +285,15 @@ TEST_F(SlideCanvasViewTest, TheKeysGoFromTheCanvasToABlockIntoItsTextAndBackOut)
     EXPECT_EQ(press(Qt::Key_Escape), content()->row(body));
     EXPECT_EQ(FocusIndicator::ringedWidget(), content()->row(body));
 
-    // A table: Return takes its first cell, Escape there comes back to the block.
+    // A table: Return takes its first cell with the caret at the end of its text, Escape there
+    // comes back to the block.
     EXPECT_EQ(press(Qt::Key_Down), content()->row(grid));
     press(Qt::Key_Return);
-    ASSERT_TRUE(content()->row(grid)->tableEditor());
-    EXPECT_EQ(content()->row(grid)->tableEditor()->focusedCell(), (CellIdentifier{0, 0}));
+    TableContentBlockEditingView* cells = content()->row(grid)->tableEditor();
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(cells->focusedCell(), (CellIdentifier{0, 0}));
+    ASSERT_TRUE(cells->field({0, 0}));
+    EXPECT_EQ(cells->field({0, 0})->textCursor().position(), 2) << "at the end of \"H1\"";
     EXPECT_EQ(press(Qt::Key_Escape), content()->row(grid));
 
     // Escape: from the block to the canvas, the block let go of; then to the slides list.
@@ -377,12 +381,103 @@ TEST_F(SlideCanvasViewTest, AnImagesCropIsInItsBlocksMenu)
     textMenu->setShowMenu(false);
 }
 
+// A character typed on a block the keys selected enters its text at the end and is typed
+// there, a table's in its first cell; no letter is taken for the window's shortcuts (T, I),
+// not even on an image, which has no text.
+TEST_F(SlideCanvasViewTest, ACharacterTypedOnASelectedBlockIsTypedIntoIt)
+{
+    open({textBlock(BlockType::body, ""), table({{"H1", "H2"}, {"a", "b"}}), image(QString())});
+    activate();
+    int shortcuts = 0;
+    for (const Qt::Key letter : {Qt::Key_I, Qt::Key_T}) {
+        auto* action = new QAction(window.get());
+        action->setShortcut(QKeySequence(letter));
+        window->addAction(action);
+        QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
+    }
+    const QUuid text = slide().blocks[0].id();
+    const QUuid grid = slide().blocks[1].id();
+    const QUuid picture = slide().blocks[2].id();
+    // From the canvas, Down to the block.
+    const auto select = [&](const QUuid& id) {
+        content()->takeKeys();
+        const Slide shown = slide();
+        qsizetype index = 0;
+        while (index < shown.blocks.size() && shown.blocks[index].id() != id)
+            ++index;
+        for (qsizetype step = 0; step <= index; ++step)
+            QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget() == content()->row(id) && !model().textFieldFocusedBlockId();
+    };
+
+    ASSERT_TRUE(select(text));
+    typeText(window.get(), QStringLiteral("the idea"));
+    EXPECT_EQ(textAt(0), QStringLiteral("the idea"));
+    EXPECT_EQ(slide().blocks.size(), 3) << "no block added";
+    EXPECT_EQ(model().textFieldFocusedBlockId(), text);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), content()->row(text));
+    typeText(window.get(), QStringLiteral("!"));
+    EXPECT_EQ(textAt(0), QStringLiteral("the idea!")) << "at the end";
+
+    ASSERT_TRUE(select(grid));
+    typeText(window.get(), QStringLiteral("it works"));
+    EXPECT_EQ(slide().blocks[1].tableBlock()->rows[0][0].content, QStringLiteral("H1it works"));
+
+    ASSERT_TRUE(select(picture));
+    typeText(window.get(), QStringLiteral("it"));
+    EXPECT_EQ(QApplication::focusWidget(), content()->row(picture));
+    EXPECT_EQ(slide().blocks.size(), 3);
+    EXPECT_EQ(shortcuts, 0);
+}
+
+// The table picker by the keys: Escape closes it and inserts nothing; the arrows pick a size,
+// Return inserts it, and the new table's first cell takes the keys with its text (the header's
+// default name) selected, so what is typed replaces it.
+TEST_F(SlideCanvasViewTest, ATableInsertedByTheKeysTakesTheKeysInItsFirstCell)
+{
+    open({textBlock(BlockType::body, "Body")});
+    activate();
+    auto* insert = screen->toolbar()->findChild<TableInsertButton*>();
+    ASSERT_TRUE(insert);
+    const auto openPicker = [&] {
+        insert->setSizePickerShown(true);
+        return QTest::qWaitFor([&] { return QApplication::focusWidget() == insert->picker(); }, 5000);
+    };
+    const auto press = [&](Qt::Key key) { QTest::keyClick(insert->popover()->windowHandle(), key); };
+
+    ASSERT_TRUE(openPicker()) << "the picker holds the keys";
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(insert->isSizePickerShown());
+    EXPECT_EQ(slide().blocks.size(), 1);
+
+    activate();
+    ASSERT_TRUE(openPicker());
+    press(Qt::Key_Left);
+    press(Qt::Key_Up);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(insert->isSizePickerShown());
+    const Slide inserted = slide();
+    ASSERT_EQ(inserted.blocks.size(), 2);
+    const TableBlock* table = inserted.blocks[1].tableBlock();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows.size(), 2);
+    EXPECT_EQ(table->columnCount, 2);
+    activate();
+    TableContentBlockEditingView* cells = content()->row(table->id)->tableEditor();
+    ASSERT_TRUE(cells);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(cells->field({0, 0})));
+    typeText(window.get(), QStringLiteral("Plan"));
+    EXPECT_EQ(cells->cellText({0, 0}), QStringLiteral("Plan"));
+}
+
 // On an empty slide Return on the canvas starts a text block that takes the keys.
 TEST_F(SlideCanvasViewTest, ReturnOnAnEmptyCanvasStartsABlock)
 {
     open({});
     activate();
-    post(Notifications::keysToSlideCanvas, own());
+    content()->takeKeys();
     ASSERT_EQ(QApplication::focusWidget(), content());
     QTest::keyClick(window->windowHandle(), Qt::Key_Return);
     ASSERT_EQ(slide().blocks.size(), 1);

@@ -80,3 +80,34 @@ TEST_F(TableSizePickerTest, APressDraggedElsewhereKeepsItsCell)
 }
 
 } // namespace
+
+// From the keys the picker is a grid: the arrows move the highlighted corner within it, and
+// Return, Enter or Space reports the size shown; Tab stays on the picker.
+TEST_F(TableSizePickerTest, TheArrowsPickTheSizeAndReturnOrSpaceReportsIt)
+{
+    EXPECT_EQ(picker.focusPolicy(), Qt::StrongFocus);
+    const struct {
+        const char* name;
+        QList<Qt::Key> keys;
+        const char* shown;
+    } cases[] = {
+        {"right and down", {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down}, "5 × 4"},
+        {"left and up to one cell", {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}, "1 × 1"},
+        {"kept within the grid", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right,
+                                  Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, "6 × 8"},
+        {"Tab changes nothing", {Qt::Key_Tab}, "3 × 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Qt::Key confirm : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            TableSizePicker fresh([this](int rows, int columns) { reports.append({rows, columns}); }, 3, 3, 6, 8, 24, 2);
+            reports.clear();
+            for (const Qt::Key key : c.keys)
+                QTest::keyClick(&fresh, key);
+            EXPECT_EQ(fresh.sizeText(), QString::fromUtf8(c.shown));
+            EXPECT_TRUE(reports.isEmpty()) << "moving chooses nothing";
+            QTest::keyClick(&fresh, confirm);
+            EXPECT_EQ(reports, (QList<std::pair<int, int>>{{fresh.highlightedRows(), fresh.highlightedColumns()}}));
+        }
+    }
+}

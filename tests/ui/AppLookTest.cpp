@@ -413,20 +413,6 @@ TEST_F(AppLookTest, TabShowsWhereTheFocusIsAndAClickHidesTheRing)
 namespace {
 
 // Pixels of the focus ring's colour (the accent over a light background).
-bool isRingColour(const QColor& colour)
-{
-    return qAbs(colour.hue() - NamedColors::accentColor().hue()) < 12 && colour.saturation() > 60;
-}
-
-int ringPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += isRingColour(image.pixelColor(x, y));
-    return count;
-}
-
 } // namespace
 
 // The mouse moves the focus too: a clicked button that hides itself hands it on, and a click
@@ -453,16 +439,16 @@ TEST_F(AppLookTest, AClickShowsNoRingWhereverTheFocusGoes)
     hider->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(hider, Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), bordered);
-    EXPECT_GT(ringPixels(bordered->grab().toImage()), bordered->width()) << "Tab shows the bordered button's ring";
+    EXPECT_GT(test::ringPixels(bordered->grab().toImage()), bordered->width()) << "Tab shows the bordered button's ring";
     QTest::mouseClick(label, Qt::LeftButton);
     ASSERT_EQ(QApplication::focusWidget(), bordered);
-    EXPECT_EQ(ringPixels(bordered->grab().toImage()), 0) << "no ring once the mouse is used";
+    EXPECT_EQ(test::ringPixels(bordered->grab().toImage()), 0) << "no ring once the mouse is used";
 
     QTest::mouseClick(hider, Qt::LeftButton);
     ASSERT_FALSE(hider->isVisible());
     ASSERT_EQ(QApplication::focusWidget(), next) << "the hidden button hands the focus on";
     EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
-    EXPECT_EQ(ringPixels(window.grab().toImage()), 0);
+    EXPECT_EQ(test::ringPixels(window.grab().toImage()), 0);
 }
 
 // A window the keys open (Settings by Ctrl+comma) shows where they are at once; one the mouse
@@ -543,7 +529,7 @@ TEST_F(AppLookTest, AtEveryPixelRatioTheRingAroundAnAlertsButtonIsWhole)
             {"right", QRect(shape.right() + 1, shape.top() + 8, 3, shape.height() - 16), shape.height() - 16},
         };
         for (const auto& side : sides)
-            EXPECT_GE(ringPixels(strip(side.area)), side.length * ratio)
+            EXPECT_GE(test::ringPixels(strip(side.area)), side.length * ratio)
                 << qPrintable(button->text()) << ": the ring's " << side.side << " side";
     };
 

@@ -1,4 +1,3 @@
-#include "platform/NamedColors.h"
 #include "support/Snapshot.h"
 #include "support/UiTest.h"
 #include "ui/ButtonStyles.h"
@@ -42,11 +41,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(225, 225, 225)); }
 };
 
-bool isRingColour(const QColor& colour)
-{
-    return qAbs(colour.hue() - NamedColors::accentColor().hue()) < 12 && colour.saturation() > 60;
-}
-
 struct Sides {
     double top = 0, bottom = 0, left = 0, right = 0;
 };
@@ -66,7 +60,7 @@ Sides ringAlong(QWidget* window, const QRectF& shape, const QString& name, doubl
         for (int along = 0; along < length; ++along)
             for (int step = 0; step < across; ++step) {
                 const QPoint at = horizontal ? pixels.topLeft() + QPoint(along, step) : pixels.topLeft() + QPoint(step, along);
-                if (isRingColour(image.pixelColor(at))) {
+                if (test::isRingColour(image.pixelColor(at))) {
                     ++hits;
                     break;
                 }
@@ -95,13 +89,7 @@ void expectWhole(const Sides& sides, const char* what)
 int ringPixelsIn(QWidget* window, const QRect& part)
 {
     QCoreApplication::processEvents();
-    const QImage image = window->grab().toImage();
-    const double ratio = image.devicePixelRatio();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += part.contains(QPointF(x / ratio, y / ratio).toPoint()) && isRingColour(image.pixelColor(x, y));
-    return count;
+    return test::ringPixels(window->grab().toImage(), part);
 }
 
 QRectF rectIn(QWidget* window, const QWidget* widget, const QRectF& part)
@@ -236,7 +224,7 @@ TEST_F(FocusRingTest, AtEveryPixelRatioTheRingFollowsItsControlAndIsCutOnlyByThe
     int outside = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            outside += !viewport.contains(QPointF(x / ratio, y / ratio).toPoint()) && isRingColour(image.pixelColor(x, y));
+            outside += !viewport.contains(QPointF(x / ratio, y / ratio).toPoint()) && test::isRingColour(image.pixelColor(x, y));
     EXPECT_EQ(outside, 0) << "no ring shows outside the list's visible part";
 
     // The row moves within the list (a row above it goes); the ring goes with it.
@@ -297,7 +285,7 @@ TEST_F(FocusRingTest, AControlTheRingLeftShowsNoRingWhenItShowsAgain)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const QPoint at = QPointF(x / ratio, y / ratio).toPoint();
-            ring += around.contains(at) && !button.contains(at) && isRingColour(image.pixelColor(x, y));
+            ring += around.contains(at) && !button.contains(at) && test::isRingColour(image.pixelColor(x, y));
         }
     EXPECT_EQ(ring, 0) << "no ring round the prominent button";
 }
@@ -458,4 +446,34 @@ TEST_F(FocusRingTest, AControlThatTakesTheKeysIsScrolledIntoView)
     start->setFocus(Qt::OtherFocusReason);
     all[7]->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0) << "the keys come back with the window";
+}
+
+// A window that shows no focus (what an audience sees) shows no ring of any kind, wherever
+// the keys go in it: neither the window's ring round a control nor one a control draws itself.
+TEST_F(FocusRingTest, AWindowThatShowsNoFocusShowsNoRingOfAnyKind)
+{
+    for (const bool showsNoFocus : {false, true}) {
+        SCOPED_TRACE(showsNoFocus ? "shows no focus" : "an ordinary window");
+        QWidget window;
+        window.setProperty("showsNoFocus", showsNoFocus);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(20, 20, 20, 20);
+        auto* row = new Row;
+        auto* button = new QPushButton(QStringLiteral("Next"));
+        auto* toggle = new ToggleSwitch(QStringLiteral("Loop"));
+        column->addWidget(row);
+        column->addWidget(button, 0, Qt::AlignLeft);
+        column->addWidget(toggle, 0, Qt::AlignLeft);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        row->setFocus(Qt::OtherFocusReason);
+        for (QWidget* control : {static_cast<QWidget*>(button), static_cast<QWidget*>(toggle), static_cast<QWidget*>(row)}) {
+            tabTo(control);
+            const int ring = ringPixelsIn(&window, window.rect());
+            if (showsNoFocus)
+                EXPECT_EQ(ring, 0) << control->metaObject()->className();
+            else
+                EXPECT_GT(ring, control->width()) << control->metaObject()->className();
+        }
+    }
 }
