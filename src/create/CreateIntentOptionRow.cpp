@@ -39,6 +39,9 @@ CreateIntentOptionRow::CreateIntentOptionRow(CreateIntentOption option, bool isS
     setText(m_option.title);
     setAccessibleName(m_option.title);
     setAccessibleDescription(m_option.subtitle);
+    // A tick box to assistive technologies, ticked while the goal is picked.
+    setCheckable(true);
+    setChecked(isSelected);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -55,6 +58,7 @@ void CreateIntentOptionRow::setState(bool isSelected, bool isDisabled, int atten
 {
     m_isSelected = isSelected;
     m_isDisabled = isDisabled;
+    setChecked(isSelected);
     setEnabled(!isDisabled);
     m_attention->setTrigger(attentionTrigger);
     update();

@@ -10,7 +10,7 @@ namespace ovrin {
 class CreateValidationAttentionModifier;
 
 // One goal of the purposes step: a painted card with a check symbol, the goal and its
-// explanation, coloured by its state (selected, disabled, hovered). A disabled row takes no
+// explanation, coloured by its state (selected, disabled, hovered), checked while selected. A disabled row takes no
 // clicks and shows no hover look.
 class CreateIntentOptionRow : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A click asks the step, which ticks the goal or refuses (setState).
+    void nextCheckState() override {}
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -21,6 +21,7 @@
 #include "support/ScriptedPrompter.h"
 #include "support/UiTest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -226,6 +227,31 @@ TEST_F(CreateIntentStepTest, AtMostTwoPicksByClicks)
     EXPECT_EQ(last.title, QStringLiteral("Something else"));
     EXPECT_EQ(last.subtitle, QStringLiteral("text"));
     EXPECT_EQ(last.storedPurpose, QStringLiteral("Other"));
+}
+
+// A screen reader hears each goal as a check box, ticked while it is picked; the step alone
+// ticks it, so a click it refuses (a third pick) leaves it unticked.
+TEST_F(CreateIntentStepTest, AGoalTellsAssistiveTechnologiesWhetherItIsTicked)
+{
+    CreateIntentStep step(&model, std::nullopt, 0, 18);
+    step.resize(500, 900);
+    step.show();
+    const auto& rows = step.rows();
+    const auto ticked = [](QWidget* row) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+        EXPECT_EQ(face->role(), QAccessible::CheckBox);
+        return bool(face->state().checked);
+    };
+    EXPECT_FALSE(ticked(rows[0]));
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    rows[1]->setFocus();
+    QTest::keyClick(rows[1], Qt::Key_Space);
+    EXPECT_TRUE(ticked(rows[0]));
+    EXPECT_TRUE(ticked(rows[1]));
+    QTest::mouseClick(rows[2], Qt::LeftButton);
+    EXPECT_FALSE(ticked(rows[2])) << "a third pick is refused";
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    EXPECT_FALSE(ticked(rows[0]));
 }
 
 TEST_F(CreateIntentStepTest, APrefilledSelectionAboveTheLimitStays)

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -128,8 +130,15 @@ void Desktop::type(const QString& text)
          QStringLiteral("--delay"), QStringLiteral("12"), QStringLiteral("--"), text});
 }
 
+void Desktop::usePointer(const char* what) const
+{
+    if (m_pointerForbidden)
+        throw std::logic_error(std::string("a journey by the keys alone used the mouse: ") + what);
+}
+
 void Desktop::moveMouse(QPoint to)
 {
+    usePointer("a move");
     run({QStringLiteral("xdotool"), QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())});
 }
 
@@ -151,6 +160,7 @@ void Desktop::drag(QPoint from, QPoint to)
 
 void Desktop::pressAndLift(QPoint at, QPoint towards)
 {
+    usePointer("a press");
     QStringList steps{QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                       QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.2")};
     // Past the distance that starts a drag, a few pixels at a time.
@@ -168,6 +178,7 @@ void Desktop::pressAndLift(QPoint at, QPoint towards)
 
 void Desktop::moveInSteps(QPoint to, int steps, int pause)
 {
+    usePointer("a move");
     // One xdotool run, so the steps keep their pace whatever this process does meanwhile; the
     // drag's own loop reads each move.
     QStringList arguments;
@@ -183,6 +194,7 @@ void Desktop::moveInSteps(QPoint to, int steps, int pause)
 
 void Desktop::release()
 {
+    usePointer("a release");
     run({QStringLiteral("xdotool"), QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 

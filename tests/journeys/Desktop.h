@@ -26,6 +26,9 @@ public:
     QString error() const { return m_error; }
     QSize screenSize() const { return m_screen; }
 
+    // A journey by the keys alone: any use of the mouse from here on ends it.
+    void forbidPointer() { m_pointerForbidden = true; }
+
     void key(const QString& keys);
     void type(const QString& text);
     void click(QPoint at);
@@ -65,6 +68,7 @@ public:
 private:
     QString run(const QStringList& arguments) const;
     QString windowId(const QString& title) const;
+    void usePointer(const char* what) const;
 
     QString m_work;
     QString m_shots;
@@ -72,6 +76,7 @@ private:
     QString m_error;
     // Where a drag in parts has left the pointer.
     QPoint m_pointer;
+    bool m_pointerForbidden = false;
     std::vector<std::unique_ptr<QProcess>> m_processes;
 };
 

@@ -166,24 +166,6 @@ protected:
                                                      .arg(m_rings));
     }
 
-    // Presses a key and waits for the control it gives the keys to: the one of that role and
-    // name (any role when none is given).
-    Accessible keyOn(const QString& key, const QString& role, const QString& name, const QString& window)
-    {
-        desktop().key(key);
-        Accessible now;
-        waitUntil(
-            [&] {
-                now = focusedControl(window);
-                return now.name == name && (role.isEmpty() || now.role == role);
-            },
-            QStringLiteral("%1 to give the keys to the %2 \"%3\"; they are on %4")
-                .arg(key, role.isEmpty() ? QStringLiteral("control") : role, name,
-                     now.isNull() ? QStringLiteral("no control") : QStringLiteral("the %1 \"%2\"").arg(now.role, now.name)),
-            10);
-        return now;
-    }
-
     // Pixels of the ring's colour anywhere in a part of the screen.
     int ringPixelsIn(const QRect& part, const QString& shot)
     {
@@ -213,20 +195,6 @@ protected:
     int mainIdeaCardBottom(const QString& idea, const QString& window)
     {
         return waitFor(QStringLiteral("label"), idea, window).extents.bottom() + screenShown().pixels(12);
-    }
-
-    // Presses the key until the control of that name has the keys.
-    Accessible keyTo(const QString& key, const QString& name, const QString& window, int presses = 30)
-    {
-        Accessible now;
-        for (int press = 0; press < presses; ++press) {
-            desktop().key(key);
-            idle(250);
-            now = focusedControl(window);
-            if (now.name == name)
-                return now;
-        }
-        fail(QStringLiteral("%1 to reach \"%2\"; the keys stayed on the %3 \"%4\"").arg(key, name, now.role, now.name));
     }
 
     // A control a person acts on; a scroll area, strip or pane is not one. The slides editor's

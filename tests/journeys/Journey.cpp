@@ -624,11 +624,44 @@ Accessible Journey::focusedControl(const QString& window)
     return {};
 }
 
-void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
+Accessible Journey::keyOn(const QString& key, const QString& role, const QString& name, const QString& window)
+{
+    m_desktop->key(key);
+    Accessible now;
+    for (QDeadlineTimer deadline{std::chrono::seconds(10)}; !deadline.hasExpired(); idle(100)) {
+        now = focusedControl(window);
+        if (now.name == name && (role.isEmpty() || now.role == role))
+            return now;
+    }
+    fail(QStringLiteral("%1 to give the keys to the %2 \"%3\"; they are on %4")
+             .arg(key, role.isEmpty() ? QStringLiteral("control") : role, name,
+                  now.isNull() ? QStringLiteral("no control") : QStringLiteral("the %1 \"%2\"").arg(now.role, now.name)));
+}
+
+Accessible Journey::keyTo(const QString& key, const QString& name, const QString& window, int presses)
+{
+    Accessible now = focusedControl(window);
+    for (int press = 0; press < presses; ++press) {
+        const Accessible before = now;
+        m_desktop->key(key);
+        // A loaded machine moves the keys late: the next press waits for this one's move, or
+        // it could carry them past the control looked for. A press that moves nothing is let be.
+        for (QDeadlineTimer deadline{std::chrono::seconds(3)}; !deadline.hasExpired(); idle(100)) {
+            now = focusedControl(window);
+            if (!now.isNull() && !now.isSameAs(before))
+                break;
+        }
+        if (now.name == name)
+            return now;
+    }
+    fail(QStringLiteral("%1 to reach \"%2\"; the keys stayed on the %3 \"%4\"").arg(key, name, now.role, now.name));
+}
+
+void Journey::openMenuByKeys(const QString& window, const QString& menu)
 {
     focusWindow(window);
-    // By keyboard: F10 opens the first menu of the window's bar, Left goes round to the one
-    // wanted (Right would open a submenu where a menu's first item has one).
+    // F10 opens the first menu of the window's bar, Left goes round to the one wanted (Right
+    // would open a submenu where a menu's first item has one).
     const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
                                    QStringLiteral("a menu bar"), window);
     // The titles the bar shows; one it hides has no place. (A menu shared by several windows'
@@ -643,14 +676,58 @@ void Journey::chooseMenuItem(const QString& window, const QString& menu, const Q
     m_desktop->key(QStringLiteral("F10"));
     for (qsizetype i = 0; i < (titles.size() - index) % titles.size(); ++i)
         m_desktop->key(QStringLiteral("Left"));
+}
+
+namespace {
+
+// A menu's item as it shows while its menu is open.
+auto shownMenuItem(const QString& name)
+{
+    return [name](const Accessible& object) {
+        return object.role == QStringLiteral("menu item") && object.name == name && !object.extents.isEmpty()
+            && object.extents.top() > 0;
+    };
+}
+
+} // namespace
+
+void Journey::chooseMenuItem(const QString& window, const QString& menu, const QString& item)
+{
+    openMenuByKeys(window, menu);
     for (const QString& step : item.split(QStringLiteral(" > "))) {
-        const Accessible entry = waitFor(
-            [&](const Accessible& object) {
-                return object.role == QStringLiteral("menu item") && object.name == step && !object.extents.isEmpty()
-                    && object.extents.top() > 0;
-            },
-            described(QStringLiteral("menu item"), step));
+        const Accessible entry = waitFor(shownMenuItem(step), described(QStringLiteral("menu item"), step));
         m_desktop->click(expectWhole(entry).centre());
+    }
+}
+
+void Journey::chooseMenuItemByKeys(const QString& window, const QString& menu, const QString& item)
+{
+    openMenuByKeys(window, menu);
+    const QStringList steps = item.split(QStringLiteral(" > "));
+    for (qsizetype at = 0; at < steps.size(); ++at) {
+        const QString& step = steps[at];
+        const Accessible entry = waitFor(shownMenuItem(step), described(QStringLiteral("menu item"), step));
+        // The highlighted item of the menu that shows the step is the one of its items with the
+        // focus (the menu it opened from keeps its own); Down goes round them.
+        const auto highlighted = [&] {
+            const Accessible tree = screen();
+            const QList<const Accessible*> line = tree.lineTo(entry);
+            if (line.size() >= 2)
+                for (const Accessible& item : line[line.size() - 2]->children)
+                    if (item.role == QStringLiteral("menu item") && item.has(AtSpi::stateFocused))
+                        return item.name;
+            return QString();
+        };
+        QString now;
+        for (int press = 0; press < 30 && (now = highlighted()) != step; ++press) {
+            const QString before = now;
+            m_desktop->key(QStringLiteral("Down"));
+            for (QDeadlineTimer deadline{std::chrono::seconds(3)}; !deadline.hasExpired() && highlighted() == before;)
+                idle(100);
+        }
+        if (now != step)
+            fail(QStringLiteral("Down to highlight the menu item \"%1\"; \"%2\" stayed highlighted").arg(step, now));
+        m_desktop->key(at + 1 < steps.size() ? QStringLiteral("Right") : QStringLiteral("Return"));
     }
 }
 
@@ -679,6 +756,17 @@ void Journey::addHookSection(const QString& window)
 void Journey::chooseOption(const QString& chip, int downs, const QString& window)
 {
     click(QStringLiteral("push button"), chip, window);
+    pickOption(chip, downs, window);
+}
+
+void Journey::chooseOptionByKeys(const QString& chip, int downs, const QString& window)
+{
+    m_desktop->key(QStringLiteral("space"));
+    pickOption(chip, downs, window);
+}
+
+void Journey::pickOption(const QString& chip, int downs, const QString& window)
+{
     // The list of options opens with the keyboard focus.
     const QString list = chip + QStringLiteral(" options");
     waitFor([&](const Accessible& object) { return object.name == list && object.has(AtSpi::stateFocused); },
@@ -705,7 +793,7 @@ void Journey::createPresentation(const QString& title, const QString& path)
                                 QStringLiteral("knowledge level"), QStringLiteral("motivation")})
         chooseOption(chip, 1, title);
     click(QStringLiteral("push button"), QStringLiteral("Next"), title);
-    click(QStringLiteral("push button"), QStringLiteral("Help them understand"), title);
+    click(QStringLiteral("check box"), QStringLiteral("Help them understand"), title);
     click(QStringLiteral("push button"), QStringLiteral("Done"), title);
 
     const QString dialog = QStringLiteral("Save As");

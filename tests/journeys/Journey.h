@@ -139,11 +139,21 @@ protected:
     QString textOf(const Accessible& object);
     // The control of the window that has the keyboard focus (null when none reports it).
     Accessible focusedControl(const QString& window);
+    // Presses a key and waits for the control it gives the keys to: the one of that role and
+    // name (any role when none is given).
+    Accessible keyOn(const QString& key, const QString& role, const QString& name, const QString& window);
+    // Presses the key until the control of that name has the keys, each press once the keys
+    // have moved on from where the last one left them.
+    Accessible keyTo(const QString& key, const QString& name, const QString& window, int presses = 30);
     // Opens the menu of the window's menu bar and chooses the item ("Export > PDF" for a
-    // submenu's item).
+    // submenu's item): F10 and the arrows open the menu, a click chooses.
     void chooseMenuItem(const QString& window, const QString& menu, const QString& item);
+    // The same by the keys alone: Down to each item, Right into a submenu, Return on the last.
+    void chooseMenuItemByKeys(const QString& window, const QString& menu, const QString& item);
     // Opens a chip's list of options and takes the one `downs` rows below the first, by keyboard.
     void chooseOption(const QString& chip, int downs, const QString& window);
+    // The same for the chip that has the keys: Space opens its list.
+    void chooseOptionByKeys(const QString& chip, int downs, const QString& window);
     // Puts the caret at the end of a text block shown on the slide canvas: the first click
     // picks the block, the next lands in its text field.
     void typeInto(const Accessible& block, const QString& window);
@@ -185,6 +195,10 @@ protected:
 
 private:
     void endPrograms();
+    // Opens the menu of the window's menu bar by the keys.
+    void openMenuByKeys(const QString& window, const QString& menu);
+    // Takes an option from the chip's list as it opens.
+    void pickOption(const QString& chip, int downs, const QString& window);
     QStringList lines(const QString& path) const;
 
     QString shotsFolder() const;

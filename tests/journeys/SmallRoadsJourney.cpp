@@ -40,10 +40,8 @@ TEST_P(WizardKeysJourney, TabFromTheTitleReachesTheLengthAndReturnOnTheGoalsPres
 
     // The goals step: its first goal has the keys; Space ticks it, Return presses Done, which
     // asks where to save (Return on the goal would untick it, and Done would wait).
-    waitUntil([&] {
-        const Accessible focus = focusedControl(window);
-        return focus.role == QStringLiteral("push button") && focus.name != QStringLiteral("Previous");
-    }, QStringLiteral("a goal with the keys"));
+    waitUntil([&] { return focusedControl(window).role == QStringLiteral("check box"); },
+              QStringLiteral("a goal with the keys"));
     desktop().key(QStringLiteral("space"));
     desktop().screenshot(QStringLiteral("wizard-goal-ticked"));
     desktop().key(QStringLiteral("Return"));

@@ -379,6 +379,7 @@ TEST_F(SlideCanvasViewTest, AnImagesCropIsInItsBlocksMenu)
     textMenu->setShowMenu(true);
     EXPECT_FALSE(textMenu->menu()->content()->findChild<QAbstractButton*>(QStringLiteral("cropButton")));
     textMenu->setShowMenu(false);
+}
 
 // A character typed on a block the keys selected enters its text at the end and is typed
 // there, a table's in its first cell; no letter is taken for the window's shortcuts (T, I),

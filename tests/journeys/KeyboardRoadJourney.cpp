@@ -1,0 +1,271 @@
+#include "Journey.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace ovrin::journeys {
+
+class KeyboardRoadJourney : public Journey {
+protected:
+    // Waits until the control of that role (any when none is given) and name has the keys.
+    Accessible expectKeysOn(const QString& role, const QString& name, const QString& window, const QString& after)
+    {
+        Accessible now;
+        waitUntil(
+            [&] {
+                now = focusedControl(window);
+                return (role.isEmpty() || now.role == role) && now.name == name;
+            },
+            QStringLiteral("the keys on the %1 \"%2\" after %3").arg(role, name, after), 20);
+        return now;
+    }
+
+    // Waits until a text field has the keys; gives it.
+    Accessible expectKeysInAField(const QString& window, const QString& after)
+    {
+        Accessible now;
+        waitUntil([&] { return (now = focusedControl(window)).role == QStringLiteral("text"); },
+                  QStringLiteral("a text field taking the keys after %1").arg(after), 20);
+        return now;
+    }
+
+    // Types into the field with the keys and waits until it reads `reads`.
+    void typeAndSee(const Accessible& field, const QString& text, const QString& reads)
+    {
+        desktop().type(text);
+        waitUntil([&] { return textOf(field) == reads; },
+                  QStringLiteral("the %1 \"%2\" reading \"%3\" (it reads \"%4\")").arg(field.role, field.name, reads, textOf(field)),
+                  20);
+    }
+
+    // The tables on the slides of the package at the path, each as its rows of cell texts.
+    static QList<QList<QStringList>> savedTables(const QString& path)
+    {
+        QList<QList<QStringList>> tables;
+        const std::function<void(const QJsonValue&)> walk = [&](const QJsonValue& value) {
+            if (value.isArray())
+                for (const QJsonValue& item : value.toArray())
+                    walk(item);
+            if (!value.isObject())
+                return;
+            const QJsonObject object = value.toObject();
+            if (object.contains(QStringLiteral("columnCount"))) {
+                QList<QStringList> rows;
+                for (const QJsonValue& row : object.value(QStringLiteral("rows")).toArray()) {
+                    QStringList cells;
+                    for (const QJsonValue& cell : row.toArray())
+                        cells << cell.toObject().value(QStringLiteral("content")).toString();
+                    rows << cells;
+                }
+                tables << rows;
+            }
+            for (const QJsonValue& member : object)
+                walk(member);
+        };
+        const QStringList entries =
+            readCommand({QStringLiteral("unzip"), QStringLiteral("-Z1"), path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& entry : entries)
+            if (entry.startsWith(QStringLiteral("slides/")))
+                walk(QJsonDocument::fromJson(readCommand({QStringLiteral("unzip"), QStringLiteral("-p"), path, entry}).toUtf8())
+                         .object());
+        return tables;
+    }
+
+    // The save dialog that has the keys in front: its file name typed over, Return saves.
+    void saveThroughTheDialog(const QString& path)
+    {
+        const QString dialog = QStringLiteral("Save As");
+        waitForWindow(dialog);
+        expectKeysOn(QStringLiteral("text"), QStringLiteral("File name:"), dialog, QStringLiteral("the save dialog opened"));
+        desktop().key(QStringLiteral("ctrl+a"));
+        desktop().type(path);
+        desktop().key(QStringLiteral("Return"));
+        waitForNoWindow(dialog);
+    }
+};
+
+// A person at the keyboard, never touching the mouse, takes a talk from nothing to a file, a
+// PDF and the end of the program: New Presentation from the launcher (the title typed, Tab in
+// the sentence's order, Return on the goals pressing Done) saved where the save dialog asks; a
+// section added to the arc through the menu bar; a block from the library; slides mode, its tip
+// answered by Return; a text block made by T and typed into; a new slide and a 3 x 2 table from
+// the toolbar's size picker, two cells filled; the presentation through by the arrows; the PDF
+// exported through File > Export; Ctrl+S; Ctrl+Q. At each step what is seen is checked: the
+// control with the keys, the texts shown, the files on disk.
+TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
+{
+    signInEarlier();
+    desktop().forbidPointer();
+    launch();
+    const QString launcher = QStringLiteral("Ovrin");
+    waitForWindow(launcher);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+
+    // New Presentation: the title takes the keys, Tab goes on to the talk length and through
+    // the blanks of the sentence as they come.
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Create New"), launcher, 12);
+    desktop().key(QStringLiteral("Return"));
+    waitForWindow(QStringLiteral("New Presentation"));
+    const Accessible title =
+        expectKeysOn(QStringLiteral("text"), QStringLiteral("Title"), QStringLiteral("New Presentation"),
+                     QStringLiteral("Return on Create New"));
+    const QString talk = QStringLiteral("Keys Talk");
+    typeAndSee(title, talk, talk);
+    // The window takes the title as it is typed.
+    waitForWindow(talk);
+    keyOn(QStringLiteral("Tab"), QStringLiteral("push button"), QStringLiteral("talk length"), talk);
+    chooseOptionByKeys(QStringLiteral("talk length"), 2, talk);
+    for (const QString& chip : {QStringLiteral("group size"), QStringLiteral("main role"), QStringLiteral("age group"),
+                                QStringLiteral("knowledge level"), QStringLiteral("motivation")}) {
+        keyTo(QStringLiteral("Tab"), chip, talk, 4);
+        chooseOptionByKeys(chip, 1, talk);
+    }
+    EXPECT_EQ(textOf(waitFor(QStringLiteral("text"), QStringLiteral("Title"), talk)), talk) << "the title kept";
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Next"), talk, 4);
+    desktop().key(QStringLiteral("Return"));
+
+    // The goals: the first has the keys; Space ticks it and Return presses Done.
+    Accessible goal;
+    waitUntil([&] {
+        goal = focusedControl(talk);
+        return goal.role == QStringLiteral("check box");
+    }, QStringLiteral("a goal with the keys on the goals step"));
+    EXPECT_FALSE(goal.has(AtSpi::stateChecked)) << "the goal ticked before Space";
+    waitFor(QStringLiteral("push button"), QStringLiteral("Done"), talk);
+    desktop().key(QStringLiteral("space"));
+    waitUntil([&] { return focusedControl(talk).has(AtSpi::stateChecked); },
+              QStringLiteral("Space to tick the goal \"%1\"").arg(goal.name), 10);
+    desktop().key(QStringLiteral("Return"));
+    const QString path = documents() + QStringLiteral("/Keys Talk.ovrn");
+    saveThroughTheDialog(path);
+    waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
+    // The wizard, titled as the presentation, closes before the editor opens.
+    waitForLog(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed"));
+    waitForWindow(talk);
+
+    // The arc: Insert > Section > Hook through the menu bar.
+    addHookSection(talk);
+    waitFor(QString(), QStringLiteral("Hook"), talk);
+
+    // A block from the library: Return on a category opens it with the keys on Back, Tab goes
+    // on to its first card and Return adds that card's block to the arc.
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Hook Blocks"), talk, 40);
+    keyOn(QStringLiteral("Return"), QStringLiteral("push button"), QStringLiteral("Back"), talk);
+    desktop().key(QStringLiteral("Tab"));
+    Accessible card;
+    waitUntil([&] {
+        card = focusedControl(talk);
+        return card.role == QStringLiteral("push button") && card.name != QStringLiteral("Back");
+    }, QStringLiteral("Tab from Back to the first card"), 10);
+    desktop().key(QStringLiteral("Return"));
+    waitFor([&](const Accessible& object) {
+        return object.role == QStringLiteral("label") && object.name == card.name
+            && object.extents.left() > card.extents.right();
+    }, QStringLiteral("the block \"%1\" on the arc board").arg(card.name), talk);
+
+    // Slides mode; the tip that comes the first time is answered by Return, its drawn default,
+    // and the keys are on the slides list.
+    desktop().key(QStringLiteral("ctrl+2"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed by Return"));
+    waitForWindow(talk);
+    expectKeysOn(QString(), QStringLiteral("Slides"), talk, QStringLiteral("the slides tip closed"));
+
+    // A text block: Return takes the keys to the canvas, T makes the block with its text
+    // taking them.
+    keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), talk);
+    desktop().key(QStringLiteral("t"));
+    const Accessible text = expectKeysInAField(talk, QStringLiteral("T on the slide canvas"));
+    const QString typed = QStringLiteral("Typed by the keys alone.");
+    typeAndSee(text, typed, typed);
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Body block"), talk);
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), talk);
+
+    // A second slide, and a table on it from the toolbar: its size picker by the arrows, 3 rows
+    // of 2 columns, Return inserts it; the first cell takes the keys, Tab goes to the next.
+    desktop().key(QStringLiteral("ctrl+shift+n"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 2"), talk);
+    if (focusedControl(talk).name != QStringLiteral("Slide canvas"))
+        keyTo(QStringLiteral("Tab"), QStringLiteral("Slide canvas"), talk, 40);
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Insert content"), talk, 24);
+    desktop().key(QStringLiteral("Return"));
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Insert Table"), talk, 6);
+    desktop().key(QStringLiteral("Return"));
+    waitFor([](const Accessible& object) { return object.name == QStringLiteral("Table size") && object.has(AtSpi::stateFocused); },
+            QStringLiteral("the table size picker holding the keys"), QString(), 20);
+    desktop().key(QStringLiteral("Left"));
+    desktop().screenshot(QStringLiteral("table-size-3x2"));
+    desktop().key(QStringLiteral("Return"));
+    const Accessible first = expectKeysOn(QStringLiteral("text"), QStringLiteral("Cell 1, 1"), talk,
+                                          QStringLiteral("Return on the table size picker"));
+    // The first cell's default name is selected: what is typed takes its place.
+    typeAndSee(first, QStringLiteral("Plan"), QStringLiteral("Plan"));
+    const Accessible second = keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
+    desktop().key(QStringLiteral("ctrl+a"));
+    typeAndSee(second, QStringLiteral("Outcome"), QStringLiteral("Outcome"));
+    desktop().screenshot(QStringLiteral("table-filled"));
+
+    // Presenting: Ctrl+R from the second slide, Left back to the first and Right on again,
+    // Escape ends it.
+    desktop().key(QStringLiteral("Escape"));
+    desktop().key(QStringLiteral("ctrl+r"));
+    const QString stage = talk + QStringLiteral(" - Presenting");
+    waitForWindow(stage);
+    waitForLog(QStringLiteral("[PresentationWindowDelegate] windowDidEnterFullScreen"));
+    desktop().key(QStringLiteral("Left"));
+    waitForLog(QStringLiteral("Went back to slide 1/2"));
+    desktop().key(QStringLiteral("Right"));
+    waitForLog(QStringLiteral("Advanced to slide 2/2"));
+    desktop().screenshot(QStringLiteral("presenting-the-table"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForLog(QStringLiteral("[PresentationWindowView] Presentation ended"));
+    waitForNoWindow(stage);
+    waitForWindow(talk);
+
+    // File > Export > PDF through the menu bar, the save dialog by the keys.
+    chooseMenuItemByKeys(talk, QStringLiteral("File"), QStringLiteral("Export > PDF"));
+    const QString pdf = documents() + QStringLiteral("/Keys Talk.pdf");
+    saveThroughTheDialog(pdf);
+    waitForLog(QStringLiteral("[PresentationEditView] PDF exported to: ") + pdf);
+    const QString info = readCommand({QStringLiteral("pdfinfo"), pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << qPrintable(info);
+    const QString pdfText = readCommand({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
+    for (const QString& words : {typed, QStringLiteral("Plan"), QStringLiteral("Outcome")})
+        EXPECT_TRUE(pdfText.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(pdfText);
+
+    // Ctrl+S writes the typing and the table's cells.
+    waitForWindow(talk);
+    desktop().key(QStringLiteral("ctrl+s"));
+    QList<QList<QStringList>> tables;
+    waitUntil([&] {
+        tables = savedTables(path);
+        return packageText(path).contains(typed) && tables.size() == 1 && !tables[0].isEmpty()
+            && tables[0][0] == QStringList{QStringLiteral("Plan"), QStringLiteral("Outcome")};
+    }, QStringLiteral("the typed words and the table's first row \"Plan\", \"Outcome\" saved in %1").arg(path), 30);
+    EXPECT_EQ(tables[0].size(), 3) << "the table's rows";
+    for (const QStringList& row : tables[0])
+        EXPECT_EQ(row.size(), 2) << "the cells of a row";
+    waitUntil([&] { return desktop().activeWindowTitle() == talk; }, QStringLiteral("the window no longer marked as edited"));
+
+    // Ctrl+Q ends the program; a question on the way would be answered by Return.
+    desktop().key(QStringLiteral("ctrl+q"));
+    const QString question = QStringLiteral("Do you want to save changes before quitting?");
+    waitUntil([&] { return !programRunning() || isShowing(QStringLiteral("label"), question); },
+              QStringLiteral("Ctrl+Q to end Ovrin"));
+    if (programRunning()) {
+        ADD_FAILURE() << "Ctrl+Q after Ctrl+S asked to save changes";
+        desktop().key(QStringLiteral("Return"));
+    }
+    waitUntilProgramEnds();
+}
+
+OVRIN_JOURNEYS_ON(KeyboardRoadJourney, Screen::scale125(), Screen::laptop());
+
+} // namespace ovrin::journeys
