@@ -259,10 +259,15 @@ TEST_P(CopiedFileJourney, AFileAndItsCopyAreTwoDocuments)
     EXPECT_EQ(launchAndWait({copy}), 0);
     waitForWindow(copied);
     EXPECT_TRUE(desktop().windowTitles().contains(original)) << qPrintable(desktop().windowTitles().join(u'|'));
-    // Each window reports its own document when it takes the keys.
-    QStringList reports = log().filter(QStringLiteral("[CommandCoordinator] Registered document window: "));
-    reports.removeDuplicates();
-    EXPECT_EQ(reports.size(), 2) << qPrintable(reports.join(u'|'));
+    // Each window reports its own document when it takes the keys, which may come a moment after
+    // the window shows.
+    const auto reports = [&] {
+        QStringList lines = log().filter(QStringLiteral("[CommandCoordinator] Registered document window: "));
+        lines.removeDuplicates();
+        return lines;
+    };
+    waitUntil([&] { return reports().size() >= 2; }, QStringLiteral("each window reporting its own document"));
+    EXPECT_EQ(reports().size(), 2) << qPrintable(reports().join(u'|'));
 
     // An edit in each; Ctrl+S in the original writes the original alone.
     addHookSection(copied);
