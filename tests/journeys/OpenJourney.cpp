@@ -54,10 +54,11 @@ TEST_P(OpenJourney, OpenFromTheLauncherTheFileMenuAndASecondStart)
 
 class ReplacedFileJourney : public Journey {};
 
-// A presentation open with unsaved changes is deleted in a file manager and another is copied
-// into its folder, where the system may give the copy the deleted file's inode: handed to the
-// running Ovrin, the copy opens in a window of its own, and saving the first never touches it.
-TEST_P(ReplacedFileJourney, ACopyGivenTheInodeOfADeletedPresentationOpensAsItself)
+// A presentation open with unsaved changes is deleted in a file manager and others are copied
+// into its folder. The system gives each new file the lowest free inode, but not the deleted
+// file's: the open window holds that file. Handed to the running Ovrin, a copy opens in a window
+// of its own, and saving the first never touches it.
+TEST_P(ReplacedFileJourney, ACopyWhereAnOpenPresentationWasDeletedOpensAsItself)
 {
     signInEarlier();
     const QString alpha = openSamplePresentation(QStringLiteral("Alpha"));
@@ -70,28 +71,23 @@ TEST_P(ReplacedFileJourney, ACopyGivenTheInodeOfADeletedPresentationOpensAsItsel
     waitUntil([&] { return desktop().activeWindowTitle() == QStringLiteral("Alpha*"); },
               QStringLiteral("the window marked as edited"));
 
-    // Saved, then deleted in a file manager, then copies made: each takes the lowest free inode,
-    // Alpha's once they have taken those below it, unless another program's new file takes it
-    // first (then once more).
+    // Saved, then deleted in a file manager, then copies made: none takes Alpha's inode.
     const auto inodeOf = [](const QString& path) {
         return readCommand({QStringLiteral("stat"), QStringLiteral("-c"), QStringLiteral("%i"), path});
     };
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return QFile::exists(alpha) && packageText(alpha).contains(QStringLiteral("Kept.")); },
+              QStringLiteral("Alpha saved"));
+    const QString freed = inodeOf(alpha);
+    ASSERT_TRUE(QFile::remove(alpha));
     QString beta;
-    for (int round = 0; round < 5 && beta.isEmpty(); ++round) {
-        desktop().key(QStringLiteral("ctrl+s"));
-        waitUntil([&] { return QFile::exists(alpha) && packageText(alpha).contains(QStringLiteral("Kept.")); },
-                  QStringLiteral("Alpha saved"));
-        const QString freed = inodeOf(alpha);
-        ASSERT_TRUE(QFile::remove(alpha));
-        for (int copy = 0; copy < 100 && beta.isEmpty(); ++copy) {
-            const QString made = documents() + QStringLiteral("/Beta %1-%2.ovrn").arg(round).arg(copy);
-            readCommand({QStringLiteral("cp"), source, made});
-            if (inodeOf(made) == freed)
-                beta = made;
-        }
+    for (int copy = 0; copy < 100; ++copy) {
+        const QString made = documents() + QStringLiteral("/Beta %1.ovrn").arg(copy);
+        readCommand({QStringLiteral("cp"), source, made});
+        EXPECT_NE(inodeOf(made), freed) << "a copy was given the inode of the open presentation's file";
+        if (beta.isEmpty())
+            beta = made;
     }
-    if (beta.isEmpty())
-        GTEST_SKIP() << "other programs' new files took the freed inode";
 
     // Handed to the running Ovrin, the copy opens; Beta's window closed, Alpha's save writes
     // Alpha's file again, not the copy.
@@ -263,15 +259,15 @@ TEST_P(CopiedFileJourney, AFileAndItsCopyAreTwoDocuments)
     EXPECT_EQ(launchAndWait({copy}), 0);
     waitForWindow(copied);
     EXPECT_TRUE(desktop().windowTitles().contains(original)) << qPrintable(desktop().windowTitles().join(u'|'));
-    // Each window reports its own document when it takes the keys (the copy's may come a
-    // moment after its window shows).
+    // Each window reports its own document when it takes the keys, which may come a moment after
+    // the window shows.
     const auto reports = [&] {
         QStringList lines = log().filter(QStringLiteral("[CommandCoordinator] Registered document window: "));
         lines.removeDuplicates();
         return lines;
     };
-    if (!expectSoon([&] { return reports().size() == 2; }, QStringLiteral("two documents registered, one per window")))
-        ADD_FAILURE() << qPrintable(reports().join(u'|'));
+    waitUntil([&] { return reports().size() >= 2; }, QStringLiteral("each window reporting its own document"));
+    EXPECT_EQ(reports().size(), 2) << qPrintable(reports().join(u'|'));
 
     // An edit in each; Ctrl+S in the original writes the original alone.
     addHookSection(copied);
