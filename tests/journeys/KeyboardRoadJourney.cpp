@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace ovrin::journeys {
@@ -243,15 +244,20 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     // Ctrl+S writes the typing and the table's cells.
     waitForWindow(talk);
     desktop().key(QStringLiteral("ctrl+s"));
-    QList<QList<QStringList>> tables;
     waitUntil([&] {
-        tables = savedTables(path);
-        return packageText(path).contains(typed) && tables.size() == 1 && !tables[0].isEmpty()
-            && tables[0][0] == QStringList{QStringLiteral("Plan"), QStringLiteral("Outcome")};
-    }, QStringLiteral("the typed words and the table's first row \"Plan\", \"Outcome\" saved in %1").arg(path), 30);
-    EXPECT_EQ(tables[0].size(), 3) << "the table's rows";
-    for (const QStringList& row : tables[0])
-        EXPECT_EQ(row.size(), 2) << "the cells of a row";
+        const QString saved = packageText(path);
+        return saved.contains(typed) && saved.contains(QStringLiteral("\"Plan\"")) && saved.contains(QStringLiteral("\"Outcome\""));
+    }, QStringLiteral("the typed words and the table's cells saved in %1").arg(path), 30);
+    const QList<QList<QStringList>> tables = savedTables(path);
+    QStringList seen;
+    for (const QList<QStringList>& table : tables)
+        for (const QStringList& row : table)
+            seen << row.join(QLatin1Char('|'));
+    const QStringList firstRow{QStringLiteral("Plan"), QStringLiteral("Outcome")};
+    EXPECT_TRUE(tables.size() == 1 && tables[0].size() == 3 && tables[0][0] == firstRow
+                && std::all_of(tables[0].begin(), tables[0].end(), [](const QStringList& row) { return row.size() == 2; }))
+        << "one table of 3 rows of 2 cells, its first row Plan, Outcome; saved: " << tables.size() << " table(s), rows "
+        << qPrintable(seen.join(QStringLiteral("; ")));
     waitUntil([&] { return desktop().activeWindowTitle() == talk; }, QStringLiteral("the window no longer marked as edited"));
 
     // Ctrl+Q ends the program; a question on the way would be answered by Return.
