@@ -690,7 +690,18 @@ void PresentationEditView::switchEditorMode()
         });
         return;
     }
+    // Keys held in a screen of the mode left stay in its region: the first stop of the screen
+    // that takes its place gets them once it shows (after a sheet the switch brings up, too).
+    QWidget* keysRegion = nullptr;
+    for (QWidget* column : {m_sidebarColumn, m_centreColumn, m_inspectorColumn})
+        if (column->isAncestorOf(focusWidget()))
+            keysRegion = column;
     showModeScreens();
+    if (keysRegion)
+        QTimer::singleShot(0, this, [region = QPointer<QWidget>(keysRegion)] {
+            if (QWidget* stop = FocusRegions::firstStopIn(region))
+                stop->setFocus(Qt::OtherFocusReason);
+        });
     for (const auto& popover : m_popovers)
         if (popover)
             popover->close();

@@ -58,8 +58,15 @@ QWidget* FocusRegions::stopIn(qsizetype region) const
         return nullptr;
     if (QWidget* last = m_lastStops[region]; last && isStop(last, holder) && last->isVisible())
         return last;
-    for (QWidget* next = holder->nextInFocusChain(); next && next != holder; next = next->nextInFocusChain())
-        if (isStop(next, holder) && next->isVisible())
+    return firstStopIn(holder);
+}
+
+QWidget* FocusRegions::firstStopIn(QWidget* region)
+{
+    if (!region || !region->isVisible())
+        return nullptr;
+    for (QWidget* next = region->nextInFocusChain(); next && next != region; next = next->nextInFocusChain())
+        if (isStop(next, region) && next->isVisible())
             return next;
     return nullptr;
 }

@@ -21,6 +21,9 @@ public:
     // Moves the keys to the next region (`step` 1) or the one before (-1).
     void move(int step);
 
+    // The first stop of Tab showing in `region`, none when it has none.
+    static QWidget* firstStopIn(QWidget* region);
+
 private:
     void remember(QWidget* now);
     // The index of the region holding `widget`, else -1.

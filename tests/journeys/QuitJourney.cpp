@@ -110,10 +110,17 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
         for (const QString& window : windows)
             addHookSection(window);
     };
+    // `unsaved` 0: as many as the autosave left (a tick may come between the edits and the
+    // question on a busy machine).
     const auto quitAsked = [&](int unsaved = 2) {
         waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
-        waitFor(QStringLiteral("label"), unsaved == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
-                                                      : QStringLiteral("You have unsaved changes in %1 documents.").arg(unsaved));
+        if (unsaved == 0)
+            waitFor([](const Accessible& object) {
+                return object.role == QStringLiteral("label") && object.name.startsWith(QStringLiteral("You have unsaved changes in "));
+            }, QStringLiteral("the count of unsaved documents"));
+        else
+            waitFor(QStringLiteral("label"), unsaved == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
+                                                          : QStringLiteral("You have unsaved changes in %1 documents.").arg(unsaved));
     };
     const auto quit = [&](int unsaved = 2) {
         desktop().key(QStringLiteral("ctrl+q"));
@@ -127,10 +134,12 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     edit();
     waitUntil([&] { return bytesOf(alpha) != written[0] && bytesOf(beta) != written[1]; },
               QStringLiteral("both edits autosaved"), 3 * interval);
-    const QByteArray autosaved[] = {bytesOf(alpha), bytesOf(beta)};
     edit();
-    quit();
+    quit(0);
     desktop().screenshot(QStringLiteral("quit-question"));
+    // What the autosave wrote before the question came up is the person's; nothing after it.
+    idle(500);
+    const QByteArray autosaved[] = {bytesOf(alpha), bytesOf(beta)};
     QThread::sleep(interval + 2);
     click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
     waitUntilProgramEnds();
@@ -138,7 +147,9 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     EXPECT_TRUE(bytesOf(alpha) == autosaved[0]) << "Alpha written after Don't Save";
     EXPECT_TRUE(bytesOf(beta) == autosaved[1]) << "Beta written after Don't Save";
 
-    // "Save All": both are written, and nothing asks again.
+    // "Save All": both are written, and nothing asks again. From here on only the person saves,
+    // so that the counts the questions give are the edits made.
+    setAutosaveInterval(-1);
     open();
     const QString before[] = {packageText(alpha), packageText(beta)};
     edit();
