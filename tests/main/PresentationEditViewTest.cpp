@@ -37,6 +37,7 @@
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "support/WindowInput.h"
+#include "ui/FocusRegions.h"
 #include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideToolbar.h"
 #include "support/Motions.h"
@@ -612,6 +613,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
 // In slides mode Return on the slides list hands the keys to the canvas of its own window and
 // Escape on the canvas hands them back. The letters that insert blocks (T, I) do so only while
 // the canvas itself holds the keys: on the list they do nothing, on a block they are its text.
+// The keys in a side panel when the mode changes stay in that panel: the screen taking its
+// place has them, not the first stop of the window (the toolbar).
+TEST_F(PresentationEditViewTest, KeysInAScreenOfTheModeLeftGoToTheScreenTakingItsPlace)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.resize(1400, 900);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* arcSidebar = view.findChild<ArcBlocksSidebarView*>();
+    ASSERT_TRUE(arcSidebar);
+    QWidget* stop = FocusRegions::firstStopIn(arcSidebar);
+    ASSERT_TRUE(stop);
+    stop->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), stop);
+
+    view.switchEditorMode();
+    auto* list = view.findChild<PresentationInspectorContentView*>();
+    ASSERT_TRUE(list);
+    const auto inList = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == list || list->isAncestorOf(focus));
+    };
+    EXPECT_TRUE(QTest::qWaitFor(inList, 2000)) << "the keys on "
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+
+    // From the toolbar, the keys stay on the toolbar.
+    QWidget* toolbarStop = view.findChild<QToolBar*>() ? FocusRegions::firstStopIn(view.findChild<QToolBar*>()) : nullptr;
+    ASSERT_TRUE(toolbarStop);
+    toolbarStop->setFocus(Qt::TabFocusReason);
+    view.switchEditorMode();
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), toolbarStop);
+}
+
 TEST_F(PresentationEditViewTest, TheKeysGoBetweenListAndCanvasAndTheLettersInsertOnlyOnTheCanvas)
 {
     registerEditorScreens();
