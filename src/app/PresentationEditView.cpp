@@ -690,16 +690,15 @@ void PresentationEditView::switchEditorMode()
         });
         return;
     }
-    // Keys held in a screen of the mode left stay in its region: the first stop of the screen
-    // that takes its place gets them once it shows (after a sheet the switch brings up, too).
-    QWidget* keysRegion = nullptr;
-    for (QWidget* column : {m_sidebarColumn, m_centreColumn, m_inspectorColumn})
-        if (column->isAncestorOf(focusWidget()))
-            keysRegion = column;
+    // Keys held in the side panel of the mode left stay in the panel: the first stop of the
+    // one that takes its place gets them once it shows (after a sheet the switch brings up,
+    // too), rather than the window's first stop, the toolbar. The canvas's first stop would
+    // select a block, so keys in the canvas go where the window sends them.
+    const bool keysInSidebar = m_sidebarColumn->isAncestorOf(focusWidget());
     showModeScreens();
-    if (keysRegion)
-        QTimer::singleShot(0, this, [region = QPointer<QWidget>(keysRegion)] {
-            if (QWidget* stop = FocusRegions::firstStopIn(region))
+    if (keysInSidebar)
+        QTimer::singleShot(0, this, [sidebar = QPointer<QWidget>(m_sidebarColumn)] {
+            if (QWidget* stop = FocusRegions::firstStopIn(sidebar))
                 stop->setFocus(Qt::OtherFocusReason);
         });
     for (const auto& popover : m_popovers)
