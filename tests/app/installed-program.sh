@@ -53,8 +53,11 @@ check_tree() {
   kilobytes="$(du -sk "$prefix/share/ovrin" | cut -f1)"
   [ "$kilobytes" -lt 8000 ] || fail "share/ovrin holds $kilobytes KB"
 }
-# No path of the source or build tree is in what was built.
+# No path of the source or build tree is in what was built. The sanitizer build keeps the
+# debug information its reports are read with, which names the tree it was built in; it is
+# never installed or packaged for users.
 check_no_build_paths() {
+  [ -z "${OVRIN_SANITIZED_BUILD:-}" ] || return 0
   for file in "$@"; do
     if strings "$file" | grep -F -e "$source_dir" -e "$build_dir" >/dev/null; then
       fail "$file holds $(strings "$file" | grep -F -e "$source_dir" -e "$build_dir" | head -3)"

@@ -340,7 +340,7 @@ TEST(APIClientReplies, AReplyPastTheLimitIsStoppedAndFailsWithBoundedMemory)
         } else {
             EXPECT_EQ(error->message(), "Failed to decode response: The reply is larger than 8388608 bytes.");
         }
-        EXPECT_LT(grown, 48 * 1024 * 1024);
+        EXPECT_LT(grown, test::ProcessMemory::allowing(48 * 1024 * 1024));
         EXPECT_LT(server.bytesWritten(), huge / 4);
     }
 

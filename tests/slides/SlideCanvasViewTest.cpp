@@ -31,6 +31,7 @@
 
 #include "ToolbarFixtures.h"
 
+#include <QPointer>
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
@@ -439,7 +440,8 @@ TEST_F(SlideCanvasViewTest, ATableInsertedByTheKeysTakesTheKeysInItsFirstCell)
 {
     open({textBlock(BlockType::body, "Body")});
     activate();
-    auto* insert = screen->toolbar()->findChild<TableInsertButton*>();
+    // The table's own toolbar takes the slide's place once the table is in, and the button goes.
+    const QPointer<TableInsertButton> insert = screen->toolbar()->findChild<TableInsertButton*>();
     ASSERT_TRUE(insert);
     const auto openPicker = [&] {
         insert->setSizePickerShown(true);
@@ -457,7 +459,7 @@ TEST_F(SlideCanvasViewTest, ATableInsertedByTheKeysTakesTheKeysInItsFirstCell)
     press(Qt::Key_Left);
     press(Qt::Key_Up);
     press(Qt::Key_Return);
-    EXPECT_FALSE(insert->isSizePickerShown());
+    EXPECT_TRUE(!insert || !insert->isSizePickerShown());
     const Slide inserted = slide();
     ASSERT_EQ(inserted.blocks.size(), 2);
     const TableBlock* table = inserted.blocks[1].tableBlock();

@@ -20,6 +20,16 @@ public:
     }
     // The most held since the process started or since the last resetPeak().
     static qint64 peak() { return statusField("VmHWM:"); }
+    // What a measure may grow by where a plain build may grow by BYTES: under AddressSanitizer
+    // every block carries redzones and shadow, and freed blocks wait in its quarantine.
+    static constexpr qint64 allowing(qint64 bytes)
+    {
+#ifdef __SANITIZE_ADDRESS__
+        return bytes * 2;
+#else
+        return bytes;
+#endif
+    }
     // Starts the peak afresh from what is resident now.
     static bool resetPeak()
     {
