@@ -339,7 +339,7 @@ QCoro::Task<> ArcCanvasContentView::showIdeaDumpUnavailableAlert()
 {
     const QPointer<ArcCanvasContentView> self(this);
     const QPointer<SheetManager> sheets(&m_sheetManager);
-    auto asking = ArcEmptyStateView::askComingNextUpdate();
+    auto asking = ArcEmptyStateView::askComingNextUpdate(this);
     co_await std::move(asking);
     if (self)
         self->m_isShowingIdeaDumpUnavailableAlert = false;

@@ -279,17 +279,18 @@ QCoro::Task<> ArcEmptyStateView::showComingSoonAlert()
     // This alert leaves the window's sheet mark alone.
     const QPointer<ArcEmptyStateView> self(this);
     m_isShowingComingSoonAlert = true;
-    auto asking = askComingNextUpdate();
+    auto asking = askComingNextUpdate(this);
     co_await std::move(asking);
     if (self)
         self->m_isShowingComingSoonAlert = false;
 }
 
-QCoro::Task<> ArcEmptyStateView::askComingNextUpdate()
+QCoro::Task<> ArcEmptyStateView::askComingNextUpdate(QWidget* about)
 {
     Alert alert;
     alert.message = tr("Coming next update");
     alert.buttons = {tr("OK")};
+    alert.window = about;
     auto asking = Prompter::shared().ask(alert);
     co_await std::move(asking);
 }

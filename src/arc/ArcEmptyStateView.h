@@ -61,8 +61,9 @@ public:
     void setDropTargeted(bool targeted);
     bool isDropTarget() const { return m_isDropTarget; }
     bool isShowingComingSoonAlert() const { return m_isShowingComingSoonAlert; }
-    // The "Coming next update" alert of a way to begin not offered yet; ends once answered.
-    static QCoro::Task<> askComingNextUpdate();
+    // The "Coming next update" alert of a way to begin not offered yet, above `about`'s window;
+    // ends once answered.
+    static QCoro::Task<> askComingNextUpdate(QWidget* about);
 
     ArcEmptyStateHintController& hint() const { return *m_hint; }
     ArcEmptyStateHintOverlay* overlay() const { return m_overlay; }

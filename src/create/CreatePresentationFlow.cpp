@@ -273,8 +273,9 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         const QString text = QStringLiteral("\"%1\" is open in Ovrin. Choose another name or folder for the new presentation.")
                                  .arg(QFileInfo(*path).fileName());
         logLine(QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n'));
-        auto asked = Prompter::shared().ask(Alert{Alert::Style::warning, QStringLiteral("The presentation couldn't be saved."),
-                                                  text, {QStringLiteral("OK")}});
+        Alert alert{Alert::Style::warning, QStringLiteral("The presentation couldn't be saved."), text, {QStringLiteral("OK")}};
+        alert.window = this;
+        auto asked = Prompter::shared().ask(alert);
         co_await std::move(asked);
         co_return;
     }

@@ -126,7 +126,7 @@ void ResourceStoryView::buildOnStory()
     const QUrl address = storyAddress(m_story.link);
     if (address.isEmpty())
         return;
-    ErrorBoundary::spawn(this, QStringLiteral("Build on Story"), [address] { return UrlOpener::openOrTell(address); });
+    ErrorBoundary::spawn(this, QStringLiteral("Build on Story"), [this, address] { return UrlOpener::openOrTell(address, this); });
 }
 
 void ResourceStoryView::paintEvent(QPaintEvent*)

@@ -53,6 +53,7 @@ void ResourcesTalksView::setShowLegalAlert(bool show)
     QPointer<ResourcesTalksView> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Legal notice"), [self]() -> QCoro::Task<> {
         Alert alert{Alert::Style::informational, tr("Editorial Analysis"), self->m_legalMessage, {tr("Understood")}};
+        alert.window = self;
         QCoro::Task<int> asking = Prompter::shared().ask(alert);
         co_await std::move(asking);
         if (self)

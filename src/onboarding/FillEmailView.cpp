@@ -134,7 +134,7 @@ bool FillEmailView::eventFilter(QObject* watched, QEvent* event)
 
 void FillEmailView::openPrivacyPolicy()
 {
-    ErrorBoundary::spawn(this, QStringLiteral("Privacy Policy"), [] { return UrlOpener::openMakerPage(QStringLiteral("/privacy")); });
+    ErrorBoundary::spawn(this, QStringLiteral("Privacy Policy"), [this] { return UrlOpener::openMakerPage(QStringLiteral("/privacy"), this); });
 }
 
 } // namespace ovrin

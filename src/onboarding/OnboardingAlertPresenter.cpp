@@ -12,16 +12,18 @@ namespace ovrin {
 void presentOnboardingAlerts(QWidget* view, OnboardingViewModel* viewModel, bool offersChangeEmail)
 {
     QPointer<OnboardingViewModel> model(viewModel);
-    QObject::connect(viewModel, &OnboardingViewModel::activeAlertChanged, view, [view, model, offersChangeEmail] {
+    const QPointer<QWidget> window(view);
+    QObject::connect(viewModel, &OnboardingViewModel::activeAlertChanged, view, [view, window, model, offersChangeEmail] {
         if (!model || !model->activeAlert())
             return;
         const OnboardingAlert shown = *model->activeAlert();
-        ErrorBoundary::spawn(view, QStringLiteral("Onboarding alert"), [model, shown, offersChangeEmail]() -> QCoro::Task<> {
+        ErrorBoundary::spawn(view, QStringLiteral("Onboarding alert"), [model, window, shown, offersChangeEmail]() -> QCoro::Task<> {
             const bool goBack = offersChangeEmail && shown.showGoBack;
             Alert alert;
             alert.style = Alert::Style::warning;
             alert.message = shown.title;
             alert.informativeText = shown.message;
+            alert.window = window;
             // The first button is the default; the last answers a dismissal (the cancel role).
             alert.buttons = goBack ? QStringList{QStringLiteral("Okay"), QStringLiteral("Change Email")}
                                    : QStringList{QStringLiteral("OK")};

@@ -3,6 +3,7 @@
 #include "platform/MakerLinks.h"
 
 #include <QClipboard>
+#include <QWidget>
 #include <QFuture>
 #include <QGuiApplication>
 #include <QProcess>
@@ -64,8 +65,9 @@ QString UrlOpener::shownAddress(const QUrl& url)
     return url.toString();
 }
 
-QCoro::Task<void> UrlOpener::openOrTell(QUrl url, Alert failure)
+QCoro::Task<void> UrlOpener::openOrTell(QUrl url, QWidget* about, Alert failure)
 {
+    failure.window = about;
     if (url.isEmpty())
         co_return;
     auto opening = open(url);
@@ -86,11 +88,12 @@ QCoro::Task<void> UrlOpener::openOrTell(QUrl url, Alert failure)
         QGuiApplication::clipboard()->setText(address);
 }
 
-QCoro::Task<void> UrlOpener::openMakerPage(QString path)
+QCoro::Task<void> UrlOpener::openMakerPage(QString path, QWidget* about)
 {
+    const QPointer<QWidget> window(about);
     const QUrl page = MakerLinks::page(path);
     if (!page.isEmpty()) {
-        auto opening = openOrTell(page);
+        auto opening = openOrTell(page, window);
         co_await std::move(opening);
         co_return;
     }
@@ -98,6 +101,7 @@ QCoro::Task<void> UrlOpener::openMakerPage(QString path)
     alert.style = Alert::Style::informational;
     alert.message = QStringLiteral("This page isn't available.");
     alert.informativeText = QStringLiteral("This copy of Ovrin has no web site to open it from.");
+    alert.window = window;
     auto asking = Prompter::shared().ask(alert);
     co_await std::move(asking);
 }

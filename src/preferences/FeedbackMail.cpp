@@ -20,13 +20,13 @@ QString FeedbackMail::mailErrorMessage()
          + QString::fromLatin1(MakerLinks::feedbackAddress);
 }
 
-QCoro::Task<void> FeedbackMail::send(QUrl url)
+QCoro::Task<void> FeedbackMail::send(QUrl url, QWidget* about)
 {
     Alert alert;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("Mail Error");
     alert.informativeText = mailErrorMessage();
-    auto opening = UrlOpener::openOrTell(std::move(url), std::move(alert));
+    auto opening = UrlOpener::openOrTell(std::move(url), about, std::move(alert));
     co_await std::move(opening);
 }
 

@@ -5,6 +5,8 @@
 
 #include <qcorotask.h>
 
+class QWidget;
+
 namespace ovrin {
 
 // The mail links of the settings window to the maker's feedback address, and the one alert
@@ -15,7 +17,7 @@ public:
     // "%20", never "+"); an empty URL when none can be formed.
     static QUrl url(const QString& subject, const QString& body);
     // Opens the link; when the system refuses it, tells the user where to write instead.
-    static QCoro::Task<void> send(QUrl url);
+    static QCoro::Task<void> send(QUrl url, QWidget* about);
     // The "Mail Error" message, naming the address.
     static QString mailErrorMessage();
 };

@@ -222,6 +222,7 @@ void FeedbackPreferencesView::showItemAlert()
     alert.informativeText = m_selected ? m_selected->description : QStringLiteral("Feedback Description");
     // Neither button records a vote: both only clear the pick.
     alert.buttons = {QStringLiteral("I want this too"), QStringLiteral("Close")};
+    alert.window = this;
     QPointer<FeedbackPreferencesView> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Feedback item"), [self, alert]() -> QCoro::Task<> {
         auto asking = Prompter::shared().ask(alert);
@@ -233,8 +234,8 @@ void FeedbackPreferencesView::showItemAlert()
 
 void FeedbackPreferencesView::newFeedback()
 {
-    ErrorBoundary::spawn(this, QStringLiteral("New feedback"), []() -> QCoro::Task<> {
-        auto sending = FeedbackMail::send(FeedbackMail::url(newSubject, newBody));
+    ErrorBoundary::spawn(this, QStringLiteral("New feedback"), [this]() -> QCoro::Task<> {
+        auto sending = FeedbackMail::send(FeedbackMail::url(newSubject, newBody), this);
         co_await std::move(sending);
     });
 }

@@ -79,9 +79,9 @@ ToggleSwitch* boundSwitch(const QString& text, const char* name, const char* key
     return toggle;
 }
 
-void openPage(QObject* context, const QString& path)
+void openPage(QWidget* context, const QString& path)
 {
-    ErrorBoundary::spawn(context, path, [path] { return UrlOpener::openMakerPage(path); });
+    ErrorBoundary::spawn(context, path, [context, path] { return UrlOpener::openMakerPage(path, context); });
 }
 
 } // namespace
@@ -160,8 +160,10 @@ GeneralPreferencesView::GeneralPreferencesView(Updater& updater, QWidget* parent
 
 void GeneralPreferencesView::contactUs()
 {
-    ErrorBoundary::spawn(this, QStringLiteral("Contact Us"), []() -> QCoro::Task<> {
+    ErrorBoundary::spawn(this, QStringLiteral("Contact Us"), [this]() -> QCoro::Task<> {
+        const QPointer<QWidget> self(this);
         Alert alert;
+        alert.window = self;
         alert.message = QStringLiteral("Contact Us");
         alert.informativeText = QStringLiteral("Choose how we can help. Please make sure to first check the Feedback section to see "
                                                "if it was already reported and its status.");
@@ -171,7 +173,7 @@ void GeneralPreferencesView::contactUs()
         if (answer > 1)
             co_return;
         const QUrl link = answer == 0 ? FeedbackMail::url(problemSubject, problemBody) : FeedbackMail::url(suggestionSubject, suggestionBody);
-        auto sending = FeedbackMail::send(link);
+        auto sending = FeedbackMail::send(link, self);
         co_await std::move(sending);
     });
 }

@@ -304,6 +304,7 @@ void ResourcesThemesView::confirmDelete(const CustomThemeEntry& entry)
     ErrorBoundary::spawn(this, QStringLiteral("ResourcesThemesView"), [this, entry]() -> QCoro::Task<> {
         QPointer<ResourcesThemesView> self(this);
         Alert alert;
+        alert.window = this;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("Delete Theme");
         alert.informativeText = ThemeDetailViewModel::deleteQuestion(entry.name);

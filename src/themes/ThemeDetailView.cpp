@@ -136,8 +136,9 @@ void ThemeDetailView::saveTapped()
         accept();
         return;
     }
-    ErrorBoundary::spawn(this, QStringLiteral("ThemeDetailView"), []() -> QCoro::Task<> {
+    ErrorBoundary::spawn(this, QStringLiteral("ThemeDetailView"), [this]() -> QCoro::Task<> {
         Alert alert;
+        alert.window = this;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("Error");
         alert.informativeText = ThemeDetailViewModel::emptyNameMessage;
@@ -151,6 +152,7 @@ void ThemeDetailView::deleteTapped()
     ErrorBoundary::spawn(this, QStringLiteral("ThemeDetailView"), [this]() -> QCoro::Task<> {
         QPointer<ThemeDetailView> self(this);
         Alert alert;
+        alert.window = this;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("Delete Theme");
         alert.informativeText = ThemeDetailViewModel::deleteQuestion(m_model.themeName());

@@ -209,6 +209,7 @@ TEST_F(OnboardingStepsTest, EmailStepShapeTestLoadingReturnAndAlert)
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Email Error"));
     EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("Invalid email address."));
     EXPECT_EQ(prompter.asked[0].buttons, QStringList({QStringLiteral("OK")}));
+    EXPECT_EQ(prompter.asked[0].window, &view);
     EXPECT_FALSE(model->activeAlert());
     EXPECT_EQ(stageText(view.stage()), QStringLiteral("Continue"));
     EXPECT_TRUE(stageEnabled(view.stage()));
@@ -233,6 +234,7 @@ TEST_F(OnboardingStepsTest, ThePrivacyLinkHoversAndOpensThePageOfTheConfiguredSi
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("This page isn't available."));
+    EXPECT_EQ(prompter.asked[0].window, &view);
     defaults.store().setString(QString::fromLatin1(MakerLinks::websiteSettingKey), QStringLiteral("https://ovrin.example/app"));
     link->click();
     EXPECT_EQ(opened, QList<QUrl>({QUrl(QStringLiteral("https://ovrin.example/privacy"))}));

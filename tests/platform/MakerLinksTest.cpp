@@ -91,7 +91,7 @@ TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
         test::ScriptedPrompter prompter({1});
         ScopedShared<Prompter> installed(prompter);
         const QUrl url("mailto:feedback@ovrin.example?subject=Bug%20Report");
-        const QByteArray console = test::standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url)); });
+        const QByteArray console = test::standardErrorDuring([&] { test::await(UrlOpener::openOrTell(url, nullptr)); });
         EXPECT_EQ(console, QByteArray());
         if (c.opener) {
             EXPECT_EQ(opener.opened(), url.toEncoded());

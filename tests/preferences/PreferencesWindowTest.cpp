@@ -236,6 +236,7 @@ TEST_F(PreferencesWindow, LegalPagesFromTheMakersSiteOnly)
     general.termsButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.asked.size() == 2; }, 5000));
     for (const Alert& alert : answers.asked) {
+        EXPECT_EQ(alert.window, &general);
         EXPECT_EQ(alert.message, "The address couldn't be opened.");
         EXPECT_EQ(alert.buttons, (QStringList{"Copy Address", "OK"}));
         EXPECT_TRUE(alert.selectableText);
@@ -292,6 +293,8 @@ TEST_F(PreferencesWindow, ContactUsMailLinks)
                   + QString::fromLatin1(MakerLinks::feedbackAddress));
     EXPECT_EQ(answers.asked[1].buttons, (QStringList{"Copy Address", "OK"}));
     EXPECT_TRUE(answers.asked[1].selectableText);
+    for (const Alert& alert : answers.asked)
+        EXPECT_EQ(alert.window, &general) << "above the settings window: " << alert.message.toStdString();
 }
 
 TEST_F(PreferencesWindow, DebugResetsAndASingleLogOut)

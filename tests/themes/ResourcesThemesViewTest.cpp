@@ -75,6 +75,7 @@ TEST_F(ThemesPageTest, DeletingAsksFirst)
     }
     ASSERT_EQ(cancelling.asked.size(), 1);
     EXPECT_EQ(cancelling.asked[0].message, QStringLiteral("Delete Theme"));
+    EXPECT_EQ(cancelling.asked[0].window, &page);
     EXPECT_EQ(cancelling.asked[0].informativeText,
               QStringLiteral("Are you sure you want to delete 'Doomed'? This action cannot be undone."));
     EXPECT_TRUE(page.tileNames().contains("Doomed"));

@@ -151,6 +151,7 @@ TEST_F(ThemeEditorTest, DeleteAsksWithTheNameAsTypedAndRemovesByIdOnlyWhenStored
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Delete Theme"));
     EXPECT_EQ(prompter.asked[0].buttons, (QStringList{"Delete", "Cancel"}));
+    EXPECT_EQ(prompter.asked[0].window, fresh.get()) << "the question sits above the editor";
     EXPECT_TRUE(fresh->isVisible());
     EXPECT_EQ(storedBytes(), QByteArray("<none>"));
 
