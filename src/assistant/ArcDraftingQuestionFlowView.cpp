@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -42,10 +43,15 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour, Qt::
 }
 
 // A widget on the answers' rounded box: the question card (never highlighted) and the
-// written answer's field (highlighted while the answer counts).
+// written answer's field (highlighted while the answer counts, and ringed while it has the keys).
 class AnswerBox : public QWidget {
 public:
     using QWidget::QWidget;
+    void setField(QWidget* field)
+    {
+        m_field = field;
+        AppStyle::repaintOnFocusOf(field, this);
+    }
     void setHighlighted(bool highlighted)
     {
         if (highlighted == m_highlighted)
@@ -60,9 +66,12 @@ protected:
     {
         QPainter painter(this);
         ArcDraftingQuestionOptionRow::paintBox(painter, rect(), m_highlighted);
+        if (m_field && m_field->hasFocus())
+            AppStyle::drawFieldFocus(&painter, QRectF(rect()), ArcDraftingQuestionOptionRow::cornerRadius);
     }
 
 private:
+    QPointer<QWidget> m_field;
     bool m_highlighted = false;
 };
 
@@ -249,6 +258,7 @@ void ArcDraftingQuestionFlowView::showQuestion()
         m_viewModel.setCustomResponse(text, id);
     });
     fieldLayout->addWidget(m_field);
+    fieldBox->setField(m_field);
     answersLayout->addWidget(fieldBox);
     body->addWidget(new CappedWidthBox(cardMaxWidth, answers));
     showAnswers();

@@ -129,6 +129,8 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
     m_titleField->setPlaceholderText(tr("your title..."));
     m_titleField->setAccessibleName(QStringLiteral("Title"));
     m_titleField->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // A blank in the sentence, with no frame to show the keys: the window's ring goes round it.
+    m_titleField->setProperty("drawsOwnFocus", false);
     m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     QPalette titlePalette = m_titleField->palette();
     QColor prompt = NamedColors::label();

@@ -589,8 +589,10 @@ void AppStyle::repaintOnFocusOf(QWidget* field, QWidget* holder)
 
 bool AppStyle::drawsOwnFocus(const QWidget* widget)
 {
-    if (!widget || widget->property("drawsOwnFocus").toBool())
+    if (!widget)
         return true;
+    if (const QVariant says = widget->property("drawsOwnFocus"); says.isValid())
+        return says.toBool();
     // A menu bar shows the keys on its highlighted title.
     if (qobject_cast<const QMenuBar*>(widget))
         return true;

@@ -23,8 +23,9 @@ public:
 
     // Whether `widget` shows its keyboard focus itself: a text field by its frame (or the one its
     // holder draws), a check box, radio button, slider or bordered button by the ring this style
-    // draws, a menu bar by its highlighted title, a control that says so with the property
-    // "drawsOwnFocus". Every other control is ringed by FocusIndicator.
+    // draws, a menu bar by its highlighted title. The property "drawsOwnFocus" overrides this
+    // (a text field with neither frame nor holder, a blank in a sentence, sets it false). Every
+    // other control is ringed by FocusIndicator.
     static bool drawsOwnFocus(const QWidget* widget);
 
     // Whether `widget` only holds other widgets: a scroll area (not a list or text view) or
