@@ -127,11 +127,15 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     connect(m_viewModel.get(), &PresentationViewModel::presentationChanged, this, changed);
     connect(m_viewModel.get(), &PresentationViewModel::canUndoChanged, this, changed);
     connect(m_viewModel.get(), &PresentationViewModel::canRedoChanged, this, changed);
-    // Another open document of the same title (a copy of the file) names both windows' files.
+    // Another open document of the same title (a copy of the file) names both windows' files,
+    // where they are now.
     const auto watchOtherTitles = [this] {
-        for (const PresentationDocument::Pointer& other : DocumentCoordinator::shared().openDocuments())
+        for (const PresentationDocument::Pointer& other : DocumentCoordinator::shared().openDocuments()) {
             connect(other.get(), &PresentationDocument::presentationChanged, this, &PresentationEditView::updateTitle,
                     Qt::UniqueConnection);
+            connect(other.get(), &PresentationDocument::fileURLChanged, this, &PresentationEditView::updateTitle,
+                    Qt::UniqueConnection);
+        }
         updateTitle();
     };
     connect(&DocumentCoordinator::shared(), &DocumentCoordinator::openDocumentsChanged, this, watchOtherTitles);

@@ -13,6 +13,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QPromise>
 
 #include <algorithm>
@@ -376,12 +377,65 @@ void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& 
         return;
     m_fileURL = url;
     Q_EMIT fileURLChanged();
+    watchFile();
+}
+
+void PresentationDocument::watchFile()
+{
+    if (m_closed || !m_knownFile || !m_fileURL) {
+        delete m_fileWatcher;
+        return;
+    }
+    // Made anew each time: a save puts another file at the path, and a watch follows the file.
+    // The system tells a folder's watch of what happens in it, not of the folder's own rename:
+    // that shows in the folder above. One look follows a burst of changes.
+    delete m_fileWatcher;
+    m_fileWatcher = new QFileSystemWatcher(this);
+    const QString path = m_fileURL->toLocalFile();
+    const QString folder = QFileInfo(path).path();
+    QStringList watched;
+    for (const QString& place : {path, folder, QFileInfo(folder).path()}) {
+        // The system watches only what it lets this user read.
+        if (!watched.contains(place) && QFileInfo(place).isReadable())
+            watched.append(place);
+    }
+    if (!watched.isEmpty())
+        m_fileWatcher->addPaths(watched);
+    auto* settle = new QTimer(m_fileWatcher);
+    settle->setSingleShot(true);
+    settle->setInterval(100);
+    connect(settle, &QTimer::timeout, this, [self = QPointer<PresentationDocument>(this)] {
+        ErrorBoundary::spawn(self, QStringLiteral("PresentationDocument"), [self] { return followRenamedFile(self); });
+    });
+    const auto look = [settle] { settle->start(); };
+    connect(m_fileWatcher, &QFileSystemWatcher::fileChanged, settle, look);
+    connect(m_fileWatcher, &QFileSystemWatcher::directoryChanged, settle, look);
+}
+
+QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocument> self)
+{
+    if (!self || self->m_closed || !self->m_knownFile || !self->m_fileURL)
+        co_return;
+    const KnownFile known = *self->m_knownFile;
+    const QUrl url = *self->m_fileURL;
+    QCoro::Task<std::optional<QUrl>> looking = onWorkerThread([known, url] { return movedFile(known, url); });
+    const std::optional<QUrl> moved = co_await std::move(looking);
+    // Unless a save or another look took it meanwhile.
+    if (!moved || !self || self->m_closed || self->m_knownFile != known || self->m_fileURL != url)
+        co_return;
+    logLine(QStringLiteral("[PresentationDocument] Its file is now ") + moved->toLocalFile());
+    self->m_fileURL = *moved;
+    Q_EMIT self->fileURLChanged();
+    self->recentFiles().addRecentFile(*moved, self->m_presentation.title, self->m_presentation.modifiedAt);
+    RecentDocuments::noteNewRecentDocumentURL(*moved);
+    self->watchFile();
 }
 
 void PresentationDocument::close()
 {
     m_closed = true;
     delete m_autoSaveTimer;
+    delete m_fileWatcher;
 }
 
 PresentationDocument::AutosaveHold PresentationDocument::holdAutosave()
@@ -549,6 +603,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
             m_fileURL = url;
             Q_EMIT fileURLChanged();
         }
+        watchFile();
         m_fileContent = copy;
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
         Q_EMIT lastSaveDateChanged();
@@ -597,6 +652,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;
     document->m_fileContent = document->m_presentation;
+    document->watchFile();
     if (access)
         FileAccess::stopAccessing(url);
     co_return document;

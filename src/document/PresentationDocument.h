@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QFileSystemWatcher;
+
 namespace ovrin {
 
 // Failures of saving an open document; the message is the text a user sees, and the cause says
@@ -188,6 +190,11 @@ Q_SIGNALS:
 private:
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
+    // Watches its own file and folder, so that it follows them renamed or moved while it is
+    // open, before any save: its window's title, its recent entry and Show in Folder name the
+    // file where it is now.
+    void watchFile();
+    static QCoro::Task<> followRenamedFile(QPointer<PresentationDocument> self);
     void setLoading(bool loading);
     void setErrorMessage(const std::optional<QString>& message);
     void setSaveNotice(const std::optional<DocumentError>& notice);
@@ -208,6 +215,7 @@ private:
     // folder has been renamed to since, while nobody else has changed it. None before the first
     // save of a new document.
     std::optional<KnownFile> m_knownFile;
+    QPointer<QFileSystemWatcher> m_fileWatcher;
     // What its file held when it was read and after each save; none before the first save of
     // a new document.
     std::optional<Presentation> m_fileContent;

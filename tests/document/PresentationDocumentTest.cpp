@@ -480,6 +480,68 @@ TEST_F(DocumentTest, AnOpenPresentationFollowsItsFolderRenamedAndNeverMakesAGone
 // (copied, then deleted), it is a file deleted from under the window, written again at its path
 // with the mode it had. Moved away with another file put at its old name (a tool's new version),
 // it is not followed: the file there is another program's.
+// Renamed or moved while it is open, with no save since: the document names the file where it
+// is now (the window's title, Show in Folder and the recent files use it) as soon as it moves.
+// Deleted, or moved away with another file put at its name, it keeps its path.
+TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& place)> move;
+        QString now; // relative to the case's folder; empty where it keeps its path
+    } cases[] = {
+        {"renamed", [](const QString& place) { ASSERT_TRUE(QDir(place).rename("talks/Talk.ovrn", "talks/Talk final.ovrn")); },
+         QStringLiteral("talks/Talk final.ovrn")},
+        {"moved into another folder",
+         [](const QString& place) { ASSERT_TRUE(QDir(place).rename("talks/Talk.ovrn", "archive/Talk.ovrn")); },
+         QStringLiteral("archive/Talk.ovrn")},
+        {"its folder renamed", [](const QString& place) { ASSERT_TRUE(QDir(place).rename("talks", "talks 2026")); },
+         QStringLiteral("talks 2026/Talk.ovrn")},
+        {"deleted", [](const QString& place) { ASSERT_TRUE(QFile::remove(place + "/talks/Talk.ovrn")); }, QString()},
+        {"moved away with another file put at its name",
+         [](const QString& place) {
+             ASSERT_TRUE(QDir(place).rename("talks/Talk.ovrn", "archive/Talk.ovrn"));
+             OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Other")),
+                                               QUrl::fromLocalFile(place + "/talks/Talk.ovrn"));
+         },
+         QString()},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString place = folder.filePath(QStringLiteral("open %1").arg(++number));
+        QDir(place).mkpath(QStringLiteral("talks"));
+        QDir(place).mkpath(QStringLiteral("archive"));
+        const QUrl url = QUrl::fromLocalFile(place + QStringLiteral("/talks/Talk.ovrn"));
+        OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), url);
+        DocumentCoordinator coordinator;
+        auto talk = test::await(coordinator.openDocument(url));
+        QSignalSpy urls(talk.get(), &PresentationDocument::fileURLChanged);
+        c.move(place);
+        if (c.now.isEmpty()) {
+            QTest::qWait(300);
+            EXPECT_EQ(urls.size(), 0);
+            EXPECT_EQ(talk->fileURL(), url);
+            continue;
+        }
+        const QUrl now = QUrl::fromLocalFile(place + u'/' + c.now);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return talk->fileURL() == now; }, 5000));
+        EXPECT_EQ(urls.size(), 1);
+        EXPECT_FALSE(talk->isDirty());
+        EXPECT_EQ(RecentFilesManager::shared().recentFiles().value(0).url, now);
+        EXPECT_EQ(RecentDocuments::recentDocumentURLs().value(0), now);
+        // Still followed from there, and saved there.
+        ASSERT_TRUE(QFile::rename(now.toLocalFile(), place + QStringLiteral("/Talk again.ovrn")));
+        const QUrl again = QUrl::fromLocalFile(place + QStringLiteral("/Talk again.ovrn"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return talk->fileURL() == again; }, 5000));
+        editAuthor(talk, QStringLiteral("Mine"));
+        test::await(talk->save());
+        EXPECT_EQ(OvrnFileManager::loadPresentation(again).author, QStringLiteral("Mine"));
+        EXPECT_FALSE(QFileInfo::exists(url.toLocalFile()));
+        EXPECT_FALSE(QFileInfo::exists(now.toLocalFile()));
+    }
+}
+
 TEST_F(DocumentTest, ASaveFollowsItsFileRenamedOrMovedAndKeepsItsMode)
 {
     enum class Outcome { followed, writtenAgain, notWrittenOver };

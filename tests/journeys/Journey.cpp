@@ -832,6 +832,9 @@ void Journey::enterSlidesMode(const QString& window)
     click(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
               QStringLiteral("the slides tip closed"));
+    // The tip holds the window until its own window has gone from the screen: a click sooner is
+    // lost, as it would be for a person.
+    waitForWindow(window);
 }
 
 void Journey::typeInto(const Accessible& shown, const QString& window)

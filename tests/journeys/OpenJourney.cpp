@@ -388,9 +388,10 @@ TEST_P(RenamedFileJourney, SavesFollowAFileRenamedOrMovedWhileItIsOpen)
     };
     readCommand({QStringLiteral("chmod"), QStringLiteral("600"), alpha});
 
-    // Renamed: Ctrl+S writes the new name.
+    // Renamed: the window follows it at once, before any save, and Ctrl+S writes the new name.
     const QString renamed = documents() + QStringLiteral("/Alpha final.ovrn");
     readCommand({QStringLiteral("mv"), alpha, renamed});
+    waitForLog(QStringLiteral("[PresentationDocument] Its file is now ") + renamed);
     type(QStringLiteral(" Renamed."));
     desktop().key(QStringLiteral("ctrl+s"));
     waitUntil([&] { return packageText(renamed).contains(QStringLiteral("Renamed.")); }, QStringLiteral("the renamed file saved"));
