@@ -426,7 +426,7 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
     logLine(QStringLiteral("[PresentationDocument] Its file is now ") + moved->toLocalFile());
     self->m_fileURL = *moved;
     Q_EMIT self->fileURLChanged();
-    self->recentFiles().addRecentFile(*moved, self->m_presentation.title, self->m_presentation.modifiedAt);
+    self->recentFiles().renameRecentFile(url, *moved);
     RecentDocuments::noteNewRecentDocumentURL(*moved);
     self->watchFile();
 }

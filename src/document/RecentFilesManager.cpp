@@ -180,6 +180,30 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
     store(files);
 }
 
+void RecentFilesManager::renameRecentFile(const QUrl& from, const QUrl& to)
+{
+    // As stored: loading leaves out the entry, whose file is no longer at `from`.
+    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
+    const std::optional<QList<RecentFile>> stored = bytes ? decode(*bytes) : std::nullopt;
+    if (!stored)
+        return;
+    const auto renamed = std::find_if(stored->cbegin(), stored->cend(), [&](const RecentFile& file) { return file.url == from; });
+    if (renamed == stored->cend())
+        return;
+    QList<RecentFile> files;
+    for (auto file = stored->cbegin(); file != stored->cend(); ++file) {
+        if (file == renamed) {
+            RecentFile moved = *file;
+            moved.url = to;
+            moved.bookmarkData = FileAccess::createBookmark(to);
+            files.append(moved);
+        } else if (!FileAccess::sameFile(file->url, to)) {
+            files.append(*file);
+        }
+    }
+    store(files);
+}
+
 void RecentFilesManager::removeRecentFile(const QUrl& url)
 {
     QList<RecentFile> files = loadRecentFiles();

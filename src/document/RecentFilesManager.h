@@ -46,6 +46,9 @@ public:
                        const std::optional<QByteArray>& thumbnail = std::nullopt);
     // Removes the entry of the file, however its URL spells it.
     void removeRecentFile(const QUrl& url);
+    // The entry of a file that was at `from` names it at `to`, where it was renamed or moved,
+    // and keeps its place, title, date and thumbnail; another entry of the file at `to` goes.
+    void renameRecentFile(const QUrl& from, const QUrl& to);
 
     // The id of an entry for `url` that has none of its own: the same for every spelling
     // of the file's path.

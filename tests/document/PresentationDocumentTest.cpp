@@ -516,6 +516,14 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), url);
         DocumentCoordinator coordinator;
         auto talk = test::await(coordinator.openDocument(url));
+        const auto entryOf = [](const QUrl& file) {
+            for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
+                if (entry.url == file)
+                    return std::optional(entry);
+            return std::optional<RecentFilesManager::RecentFile>();
+        };
+        const std::optional<RecentFilesManager::RecentFile> entry = entryOf(url);
+        ASSERT_TRUE(entry);
         QSignalSpy urls(talk.get(), &PresentationDocument::fileURLChanged);
         c.move(place);
         if (c.now.isEmpty()) {
@@ -528,7 +536,12 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         ASSERT_TRUE(QTest::qWaitFor([&] { return talk->fileURL() == now; }, 5000));
         EXPECT_EQ(urls.size(), 1);
         EXPECT_FALSE(talk->isDirty());
-        EXPECT_EQ(RecentFilesManager::shared().recentFiles().value(0).url, now);
+        std::optional<RecentFilesManager::RecentFile> renamed = entryOf(now);
+        ASSERT_TRUE(renamed);
+        EXPECT_TRUE(renamed->bookmarkData);
+        renamed->url = entry->url;
+        renamed->bookmarkData = entry->bookmarkData;
+        EXPECT_EQ(renamed, entry) << "the same entry, its id, title, date and thumbnail kept";
         EXPECT_EQ(RecentDocuments::recentDocumentURLs().value(0), now);
         // Still followed from there, and saved there.
         ASSERT_TRUE(QFile::rename(now.toLocalFile(), place + QStringLiteral("/Talk again.ovrn")));
