@@ -245,6 +245,11 @@ void AppStyle::polish(QWidget* widget)
     }
     if (auto* calendar = qobject_cast<QCalendarWidget*>(widget))
         polishCalendar(calendar);
+    // A push button a sheet or alert shows once it is open keeps its default where it was
+    // marked, as those it opened with do (keepTheDefault).
+    if (auto* button = qobject_cast<QPushButton*>(widget); button && qobject_cast<QDialog*>(button->window())
+                                                            && button->window()->isVisible())
+        button->setAutoDefault(false);
     // A container is no stop of Tab (what it holds is); a click into it still takes the keys,
     // so that a scroll area scrolls by its keys.
     if (isContainer(widget) && widget->focusPolicy() == Qt::StrongFocus)

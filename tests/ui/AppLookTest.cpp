@@ -692,12 +692,17 @@ TEST_F(AppLookTest, ASheetsDefaultIsTheButtonItMarksDefault)
     sheet->open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     EXPECT_EQ(sheet->focusWidget(), marked) << "the sheet opens with the keys on its default";
+    // A button the sheet shows later (a step of its own) takes no default either.
+    auto* later = new QPushButton(QStringLiteral("Later"));
+    row->addWidget(later);
+    later->show();
+    QObject::connect(later, &QAbstractButton::clicked, [&clicks, later] { ++clicks[later]; });
 
     const auto filled = [](QPushButton* button) {
         const QImage image = button->grab().toImage();
         return test::near(image.pixelColor(6, image.height() / 2), NamedColors::accentColor(), 6);
     };
-    for (QPushButton* focus : {other, cancel, marked}) {
+    for (QPushButton* focus : {other, cancel, marked, later}) {
         focus->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_TRUE(filled(marked)) << qPrintable(focus->text());
