@@ -375,21 +375,26 @@ void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& 
 {
     if (!m_knownFile || m_knownFile->identity() != file || isAtItsPath(file))
         return;
-    m_fileURL = url;
-    Q_EMIT fileURLChanged();
+    setFileURL(url);
+}
+
+void PresentationDocument::setFileURL(const QUrl& url)
+{
+    if (m_fileURL != url) {
+        m_fileURL = url;
+        Q_EMIT fileURLChanged();
+    }
     watchFile();
 }
 
 void PresentationDocument::watchFile()
 {
-    if (m_closed || !m_knownFile || !m_fileURL) {
-        delete m_fileWatcher;
-        return;
-    }
     // Made anew each time: a save puts another file at the path, and a watch follows the file.
     // The system tells a folder's watch of what happens in it, not of the folder's own rename:
     // that shows in the folder above. One look follows a burst of changes.
     delete m_fileWatcher;
+    if (m_closed || !m_knownFile || !m_fileURL)
+        return;
     m_fileWatcher = new QFileSystemWatcher(this);
     const QString path = m_fileURL->toLocalFile();
     const QString folder = QFileInfo(path).path();
@@ -404,8 +409,9 @@ void PresentationDocument::watchFile()
     auto* settle = new QTimer(m_fileWatcher);
     settle->setSingleShot(true);
     settle->setInterval(100);
-    connect(settle, &QTimer::timeout, this, [self = QPointer<PresentationDocument>(this)] {
-        ErrorBoundary::spawn(self, QStringLiteral("PresentationDocument"), [self] { return followRenamedFile(self); });
+    connect(settle, &QTimer::timeout, this, [this] {
+        ErrorBoundary::spawn(this, QStringLiteral("PresentationDocument"),
+                             [self = QPointer<PresentationDocument>(this)] { return followRenamedFile(self); });
     });
     const auto look = [settle] { settle->start(); };
     connect(m_fileWatcher, &QFileSystemWatcher::fileChanged, settle, look);
@@ -424,11 +430,9 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
     if (!moved || !self || self->m_closed || self->m_knownFile != known || self->m_fileURL != url)
         co_return;
     logLine(QStringLiteral("[PresentationDocument] Its file is now ") + moved->toLocalFile());
-    self->m_fileURL = *moved;
-    Q_EMIT self->fileURLChanged();
+    self->setFileURL(*moved);
     self->recentFiles().renameRecentFile(url, *moved);
     RecentDocuments::noteNewRecentDocumentURL(*moved);
-    self->watchFile();
 }
 
 void PresentationDocument::close()
@@ -579,11 +583,9 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     }
     if (access)
         FileAccess::stopAccessing(accessed);
-    // Its file is where it was found, whether or not this save could write it.
-    if (self && ownFile && m_fileURL != url) {
-        m_fileURL = url;
-        Q_EMIT fileURLChanged();
-    }
+    // Its file is where it was found, also when this save could not write it.
+    if (self && ownFile && failure)
+        setFileURL(url);
 
     if (failure) {
         const DocumentError error = DocumentError::writeFailed(url, failure);
@@ -599,11 +601,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     if (self) {
         // None where the file written could not be looked at, as for a document not yet saved.
         m_knownFile = written.file && written.file->identity().exists() ? written.file : std::nullopt;
-        if (m_fileURL != url) {
-            m_fileURL = url;
-            Q_EMIT fileURLChanged();
-        }
-        watchFile();
+        setFileURL(url);
         m_fileContent = copy;
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
         Q_EMIT lastSaveDateChanged();

@@ -190,6 +190,8 @@ Q_SIGNALS:
 private:
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
+    // Makes `url` its file (announced where it changed) and watches it there.
+    void setFileURL(const QUrl& url);
     // Watches its own file and folder, so that it follows them renamed or moved while it is
     // open, before any save: its window's title, its recent entry and Show in Folder name the
     // file where it is now.

@@ -58,6 +58,17 @@ protected:
                                                             StorySectionType::core)});
     }
 
+    // Seven slides over three blocks, more than a list 560 high shows: the first six given.
+    QList<Slide> startSevenSlides()
+    {
+        QList<Slide> many;
+        for (int i = 0; i < 6; ++i)
+            many.append(textSlide(QStringLiteral("s%1").arg(i)));
+        start({section({storyBlock("Open strong", many.mid(0, 3), 0), storyBlock("Proof", many.mid(3), 12)}),
+               section({storyBlock("Close", {textSlide("c1")}, 13)}, StorySectionType::core)});
+        return many;
+    }
+
     void key(int key, bool autoRepeat = false)
     {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
@@ -387,11 +398,7 @@ TEST_F(SlidesSidebarTest, TheOverflowBadgeFollowsTheSelectedSlidesOwnReport)
 // canvas. A slide selected elsewhere (the canvas, a click) does not scroll the list.
 TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
 {
-    QList<Slide> many;
-    for (int i = 0; i < 6; ++i)
-        many.append(textSlide(QStringLiteral("s%1").arg(i)));
-    start({section({storyBlock("Open strong", many.mid(0, 3), 0), storyBlock("Proof", many.mid(3), 12)}),
-           section({storyBlock("Close", {textSlide("c1")}, 13)}, StorySectionType::core)});
+    const QList<Slide> many = startSevenSlides();
     PresentationInspectorContentView* sidebar = show({340, 560});
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::qWait(50);
@@ -452,11 +459,7 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
 // main-idea card: it comes clear of the card and stays so as the list closes up.
 TEST_F(SlidesSidebarTest, TheSlideSelectedAfterADeleteIsInView)
 {
-    QList<Slide> many;
-    for (int i = 0; i < 6; ++i)
-        many.append(textSlide(QStringLiteral("s%1").arg(i)));
-    start({section({storyBlock("Open strong", many.mid(0, 3), 0), storyBlock("Proof", many.mid(3), 12)}),
-           section({storyBlock("Close", {textSlide("c1")}, 13)}, StorySectionType::core)});
+    const QList<Slide> many = startSevenSlides();
     PresentationInspectorContentView* sidebar = show({340, 560});
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QScrollBar* bar = sidebar->list()->verticalScrollBar();

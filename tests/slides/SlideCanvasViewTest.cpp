@@ -99,6 +99,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     QString textAt(qsizetype index) const { return slide().blocks[index].textBlock()->content; }
+    // The window's own one-letter shortcuts (I and T), each press counted in `count`.
+    void addLetterShortcuts(int& count)
+    {
+        for (const Qt::Key letter : {Qt::Key_I, Qt::Key_T}) {
+            auto* action = new QAction(window.get());
+            action->setShortcut(QKeySequence(letter));
+            window->addAction(action);
+            QObject::connect(action, &QAction::triggered, [&count] { ++count; });
+        }
+    }
 
     SheetManager sheets;
     SlideCanvasView* screen = nullptr;
@@ -233,12 +243,7 @@ TEST_F(SlideCanvasViewTest, TheKeysGoFromTheCanvasToABlockIntoItsTextAndBackOut)
     open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body"), table({{"H1", "H2"}, {"a", "b"}})});
     activate();
     int shortcuts = 0;
-    for (const Qt::Key letter : {Qt::Key_I, Qt::Key_T}) {
-        auto* action = new QAction(window.get());
-        action->setShortcut(QKeySequence(letter));
-        window->addAction(action);
-        QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
-    }
+    addLetterShortcuts(shortcuts);
     int toList = 0;
     QObject::connect(content(), &SlideCanvasContentView::keysToSlidesList, window.get(), [&] { ++toList; });
     const QUuid title = slide().blocks[0].id();
@@ -390,12 +395,7 @@ TEST_F(SlideCanvasViewTest, ACharacterTypedOnASelectedBlockIsTypedIntoIt)
     open({textBlock(BlockType::body, ""), table({{"H1", "H2"}, {"a", "b"}}), image(QString())});
     activate();
     int shortcuts = 0;
-    for (const Qt::Key letter : {Qt::Key_I, Qt::Key_T}) {
-        auto* action = new QAction(window.get());
-        action->setShortcut(QKeySequence(letter));
-        window->addAction(action);
-        QObject::connect(action, &QAction::triggered, [&] { ++shortcuts; });
-    }
+    addLetterShortcuts(shortcuts);
     const QUuid text = slide().blocks[0].id();
     const QUuid grid = slide().blocks[1].id();
     const QUuid picture = slide().blocks[2].id();
