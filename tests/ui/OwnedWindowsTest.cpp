@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,32 @@ TEST(OwnedWindows, AWindowThatBelongsToAnotherIsNeverMinimisedOnItsOwn)
     WindowPlacement::bringForward(&own);
     EXPECT_FALSE(own.isMinimized());
     EXPECT_TRUE(own.isVisible());
+}
+
+// A window held by a modal one that belongs to it hands it the keys when it is activated (a
+// click on it, the window manager's focus), so that Return and Escape answer what waits above
+// it: an alert over a sheet takes them from the sheet and from the window under both.
+TEST(OwnedWindows, AHeldWindowHandsTheKeysToWhatHoldsIt)
+{
+    OwnedWindows::install(*qApp);
+    QWidget owner;
+    owner.setWindowTitle(QStringLiteral("owner"));
+    owner.show();
+    QDialog sheet(&owner);
+    sheet.setWindowTitle(QStringLiteral("sheet"));
+    sheet.open();
+    QMessageBox alert(QMessageBox::Warning, QStringLiteral("alert"), QStringLiteral("Delete it?"), QMessageBox::Cancel, &sheet);
+    alert.open();
+    // The keys start each time in a window of its own, which nothing holds.
+    QWidget elsewhere;
+    elsewhere.show();
+    for (QWidget* activated : {static_cast<QWidget*>(&owner), static_cast<QWidget*>(&sheet)}) {
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }, 2000));
+        activated->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &alert; }, 2000))
+            << qPrintable(activated->windowTitle()) << " kept the keys";
+    }
 }
 
 // The colour window of a well on a sheet is modal for that sheet: window managers keep a modal
