@@ -1,7 +1,5 @@
 #include "ui/OwnedWindows.h"
 
-#include "ui/WindowPlacement.h"
-
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -92,19 +90,6 @@ bool OwnedWindows::eventFilter(QObject* watched, QEvent* event)
                     },
                     Qt::QueuedConnection);
             }
-        }
-    }
-    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && window->parentWidget() && window->windowType() == Qt::Dialog && window->isMinimized()) {
-            // After the change has settled: undone inside it, the window system would not hear of it.
-            QMetaObject::invokeMethod(
-                window,
-                [guarded = QPointer<QWidget>(window)] {
-                    if (guarded && guarded->isVisible() && guarded->isMinimized())
-                        WindowPlacement::bringForward(guarded);
-                },
-                Qt::QueuedConnection);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -112,6 +112,47 @@ TEST_P(OwnedWindowsJourney, TheWindowUnderAnAlertHandsItTheKeys)
     EXPECT_NE(packageText(path), before) << "Return did not save";
 }
 
+// The editor minimised while its close question is up goes with the question and stays so;
+// `ovrin` started again with the file brings both back, and so does the task list, with the keys
+// on the question each time: Escape cancels it, and Return then saves and closes.
+TEST_P(OwnedWindowsJourney, AWindowMinimisedWithItsAlertStaysSoUntilBroughtBack)
+{
+    const QString path = openEdited();
+    const QString before = packageText(path);
+    const auto minimiseWith = [&](const QString& alert) {
+        const QString editor = editorWindow();
+        readCommand({QStringLiteral("xdotool"), QStringLiteral("windowminimize"), editor});
+        const auto gone = [&] {
+            const QStringList shown = mappedWindows();
+            return !shown.contains(editor) && !shown.contains(alert);
+        };
+        waitUntil(gone, QStringLiteral("the editor minimised with its question"));
+        // Once Ovrin has answered another start, whatever the minimise set going is done.
+        launchAndWait({});
+        EXPECT_TRUE(gone()) << "the editor or its question came back by itself";
+    };
+    const auto waitForBoth = [&](const QString& alert, const QString& after) {
+        waitUntil([&] { return mappedWindows().contains(editorWindow()); }, QStringLiteral("the editor back after ") + after);
+        waitForTheKeysOn(alert, after);
+    };
+
+    QString alert = askToClose();
+    minimiseWith(alert);
+    launchAndWait({path});
+    waitForBoth(alert, QStringLiteral("`ovrin` was started again with its file"));
+    desktop().key(QStringLiteral("Escape"));
+    waitUntilAnswered();
+    EXPECT_TRUE(desktop().windowTitles().contains(edited)) << "the window went, or its changes, after Escape";
+
+    alert = askToClose();
+    minimiseWith(alert);
+    readCommand({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), editorWindow()});
+    waitForBoth(alert, QStringLiteral("the task list brought it forward"));
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(title);
+    EXPECT_NE(packageText(path), before) << "Return did not save";
+}
+
 OVRIN_JOURNEYS_ON(OwnedWindowsJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

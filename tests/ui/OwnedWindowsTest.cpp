@@ -13,28 +13,29 @@
 
 using namespace ovrin;
 
-// A window that belongs to another (a sheet, a dialog) minimised by the window manager comes
-// straight back; a window of its own stays minimised until it is brought forward, which
-// restores it.
-TEST(OwnedWindows, AWindowThatBelongsToAnotherIsNeverMinimisedOnItsOwn)
+// A window minimised with its sheet stays so, the sheet too: the window manager took the chain,
+// and the window comes back when it is brought forward (which restores it), as a window of its
+// own does. The sheet offers no minimise button of its own.
+TEST(OwnedWindows, AWindowMinimisedWithItsSheetStaysSoUntilBroughtForward)
 {
     OwnedWindows::install(*qApp);
     QWidget owner;
     owner.show();
     QDialog sheet(&owner);
-    sheet.show();
-    QWidget own;
-    own.show();
-    for (QWidget* window : {static_cast<QWidget*>(&sheet), &own})
+    sheet.open();
+    EXPECT_FALSE(sheet.windowFlags() & Qt::WindowMinimizeButtonHint);
+    for (QWidget* window : {&owner, static_cast<QWidget*>(&sheet)})
         window->setWindowState(window->windowState() | Qt::WindowMinimized);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet.isMinimized(); }, 2000));
-    EXPECT_TRUE(sheet.isVisible());
-    QTest::qWait(20);
-    ASSERT_TRUE(own.isMinimized());
+    // Whatever the minimise set going is done once a call queued after it has run.
+    bool settled = false;
+    QMetaObject::invokeMethod(qApp, [&] { settled = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }));
+    EXPECT_TRUE(sheet.isMinimized());
+    ASSERT_TRUE(owner.isMinimized());
 
-    WindowPlacement::bringForward(&own);
-    EXPECT_FALSE(own.isMinimized());
-    EXPECT_TRUE(own.isVisible());
+    WindowPlacement::bringForward(&owner);
+    EXPECT_FALSE(owner.isMinimized());
+    EXPECT_TRUE(owner.isVisible());
 }
 
 // A window held by a modal one that belongs to it hands it the keys when it is activated (a
