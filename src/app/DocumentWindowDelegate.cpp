@@ -13,6 +13,7 @@ QCoro::Task<bool> DocumentWindowDelegate::windowShouldClose()
     alert.message = QStringLiteral("Do you want to save the changes?");
     alert.informativeText = QStringLiteral("Your changes will be lost if you don't save them.");
     alert.buttons = {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    alert.cancelButton = cancel;
     alert.window = m_window;
     QPointer<DocumentWindowDelegate> self(this);
     auto asking = Prompter::shared().ask(alert);

@@ -158,6 +158,7 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
         alert.informativeText = count == 1 ? QStringLiteral("You have unsaved changes in 1 document.")
                                            : QStringLiteral("You have unsaved changes in %1 documents.").arg(count);
         alert.buttons = {QStringLiteral("Save All"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+        alert.cancelButton = 2;
         EditsWhileAsked edits;
         auto asking = Prompter::shared().ask(alert);
         const int answer = co_await std::move(asking);
@@ -213,6 +214,7 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
         alert.informativeText =
             lines.join(u'\n') + QStringLiteral("\n\nIf you quit anyway, their unsaved changes are lost.");
         alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
+        alert.cancelButton = 1;
         // Asked right after the person kept their changes: Return keeps them.
         alert.defaultButton = 1;
         EditsWhileAsked edits;

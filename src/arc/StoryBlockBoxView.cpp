@@ -429,8 +429,8 @@ QCoro::Task<> StoryBlockBoxView::deleteBlock()
     alert.style = Alert::Style::warning;
     alert.message = tr("Delete Story Block?");
     alert.informativeText = deleteMessage(slides);
-    // The last button answers a dismissal, so Escape cancels.
     alert.buttons = {tr("Delete"), tr("Cancel")};
+    alert.cancelButton = 1;
     auto asking = Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
     if (self) {

@@ -34,6 +34,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
+
 namespace ovrin {
 
 namespace {
@@ -55,9 +57,11 @@ QString failureText(const std::exception_ptr& failure) { return ErrorBoundary::t
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const int code = errno; // the failing call's, before anything else can change it
         throw Error(QStringLiteral("The file \"%1\" couldn't be saved: %2").arg(QFileInfo(path).fileName(), file.errorString()),
-                    systemErrorOf(file));
+                    code);
+    }
 }
 
 } // namespace

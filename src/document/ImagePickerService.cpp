@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <cerrno>
+
 namespace ovrin {
 
 namespace {
@@ -76,12 +78,14 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
     const QString destination = tempImagesDirectory() + u'/' + name;
     const bool granted = FileAccess::startAccessing(source);
     QFile file(sourcePath);
+    errno = 0;
     const bool copied = file.copy(destination);
+    // The failing call's cause, before anything else can change it.
+    const int code = copied ? 0 : errno;
     if (granted)
         FileAccess::stopAccessing(source);
     if (!copied)
-        throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()),
-                    systemErrorOf(file));
+        throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()), code);
     logLine(QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name);
     return QUrl::fromLocalFile(destination);
 }
@@ -92,8 +96,10 @@ QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind k
     const QString destination = tempImagesDirectory() + u'/' + name;
     // Written beside and renamed into place, so a failed write leaves no half file.
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw Error(QStringLiteral("Could not write %1: %2").arg(name, file.errorString()), systemErrorOf(file));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        const int code = errno; // the failing call's, before anything else can change it
+        throw Error(QStringLiteral("Could not write %1: %2").arg(name, file.errorString()), code);
+    }
     logLine(QStringLiteral("[ImagePickerService] Saved image data to temp storage: ") + name);
     return QUrl::fromLocalFile(destination);
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 namespace ovrin {
@@ -63,9 +64,10 @@ void writeImage(const QImage& image, const QString& destination, const QString& 
     if (source.isNull() || !writer.write(source) || bytes.isEmpty())
         throw ImageProcessingError(ImageProcessingError::Kind::saveFailed);
     QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()),
-                    systemErrorOf(file));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        const int code = errno; // the failing call's, before anything else can change it
+        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()), code);
+    }
 }
 
 // A new UUID-named file in the image folder with the given file's extension.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -390,17 +391,17 @@ void fillFile(const ZipArchive& archive, Extraction& extraction)
         const QIODevice::OpenMode mode = extraction.again ? QIODevice::WriteOnly | QIODevice::Truncate
                                                           : QIODevice::ReadWrite | QIODevice::ExistingOnly;
         if (!extraction.file->open(mode | QIODevice::Unbuffered))
-            throw writeFailure(destination, *extraction.file);
+            throw writeFailure(destination, *extraction.file, errno);
     }
     QFile& file = *extraction.file;
     try {
         archive.extract(entry, [&](QByteArrayView chunk) {
             if (file.write(chunk.data(), chunk.size()) != chunk.size())
-                throw writeFailure(destination, file);
+                throw writeFailure(destination, file, errno);
         });
         file.close();
         if (file.error() != QFileDevice::NoError)
-            throw writeFailure(destination, file);
+            throw writeFailure(destination, file, errno);
     } catch (...) {
         file.close();
         QFile::remove(destination);
@@ -514,7 +515,7 @@ void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder
                 throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
             auto file = std::make_unique<QFile>(destination);
             if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                throw writeFailure(destination, *file);
+                throw writeFailure(destination, *file, errno);
             // Two entries landing in one file must go one by one, in stored order.
             struct stat info {};
             const bool known = ::fstat(file->handle(), &info) != 0 || createdFiles.contains({info.st_dev, info.st_ino});

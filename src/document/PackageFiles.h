@@ -28,10 +28,12 @@ inline void makeFolder(const QString& path)
     throw Error(QStringLiteral("Could not create the folder %1: %2").arg(path, systemMessage(code)), code);
 }
 
-inline Error writeFailure(const QString& destination, const QFile& file)
+// `code`: errno as the failing call on the file left it (an open that found too many files open,
+// a write that found no room).
+inline Error writeFailure(const QString& destination, const QFile& file, int code)
 {
     return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()),
-                 systemErrorOf(file));
+                 code);
 }
 
 // What one save or load holds for the whole call: access to the user's file and a fresh

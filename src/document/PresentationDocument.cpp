@@ -110,6 +110,7 @@ QCoro::Task<bool> askToReplace(QString title, PresentationDocument::Ask ask)
                                            "your changes stay in this window, unsaved.");
     alert.buttons = {QStringLiteral("Replace"), QStringLiteral("Cancel")};
     alert.defaultButton = 1;
+    alert.cancelButton = 1;
     QCoro::Task<int> asking = ask ? ask(alert) : Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
     co_return answer == 0;

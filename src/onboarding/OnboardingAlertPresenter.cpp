@@ -24,9 +24,11 @@ void presentOnboardingAlerts(QWidget* view, OnboardingViewModel* viewModel, bool
             alert.message = shown.title;
             alert.informativeText = shown.message;
             alert.window = window;
-            // The first button is the default; the last answers a dismissal (the cancel role).
+            // The first button is the default; "Change Email" answers a dismissal (the cancel role).
             alert.buttons = goBack ? QStringList{QStringLiteral("Okay"), QStringLiteral("Change Email")}
                                    : QStringList{QStringLiteral("OK")};
+            if (goBack)
+                alert.cancelButton = 1;
             auto asking = Prompter::shared().ask(alert);
             const int answer = co_await std::move(asking);
             if (!model)

@@ -17,6 +17,9 @@ SystemCause causeOf(int systemError)
         return SystemCause::noSpace;
     case EROFS:
         return SystemCause::readOnlyDisk;
+    case EMFILE:
+    case ENFILE:
+        return SystemCause::tooManyFiles;
     default:
         return SystemCause::other;
     }
@@ -42,6 +45,8 @@ QString plainCause(int systemError)
                                      : QStringLiteral("there is no space left on the disk");
     case SystemCause::readOnlyDisk:
         return QStringLiteral("the disk is read-only");
+    case SystemCause::tooManyFiles:
+        return QStringLiteral("too many files open");
     case SystemCause::other:
         break;
     }
@@ -51,16 +56,9 @@ QString plainCause(int systemError)
     return words;
 }
 
-int systemErrorOf(const QFileDevice& file)
+int writeErrorOf(const QFileDevice& file)
 {
-    switch (file.error()) {
-    case QFileDevice::ResourceError:
-        return ENOSPC;
-    case QFileDevice::PermissionsError:
-        return EACCES;
-    default:
-        return 0;
-    }
+    return file.error() == QFileDevice::ResourceError ? ENOSPC : 0;
 }
 
 } // namespace ovrin

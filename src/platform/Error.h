@@ -29,8 +29,8 @@ private:
 };
 
 // What a system error number means, in plain words that follow a colon in a sentence: "there is
-// no space left on the disk", "the disk is read-only", else the system's own words in lower case
-// ("permission denied"); empty for none.
+// no space left on the disk", "the disk is read-only", "too many files open", else the system's
+// own words in lower case ("permission denied"); empty for none.
 QString plainCause(int systemError);
 
 } // namespace ovrin

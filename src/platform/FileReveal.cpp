@@ -50,6 +50,7 @@ QCoro::Task<> revealOrTell(QString path, QPointer<QWidget> about)
     alert.message = QStringLiteral("The file couldn't be shown.");
     alert.informativeText = QStringLiteral("No file manager on this computer shows it. The file is here:\n\n") + path;
     alert.buttons = {QStringLiteral("Copy Path"), QStringLiteral("OK")};
+    alert.cancelButton = 1;
     alert.selectableText = true;
     auto asking = Prompter::shared().ask(alert);
     if (co_await std::move(asking) == 0)

@@ -25,30 +25,31 @@ QMessageBox::Icon iconFor(Alert::Style style)
     return QMessageBox::Information;
 }
 
-// The answer of one box, given once: the chosen button's index when the box finishes, or
-// the last button's when the box goes away first (its window closed under it).
+// The answer of one box, given once: the chosen button's index when the box finishes, or its
+// cancel answer when it finishes without a choice or goes away first (its window closed under
+// it).
 class Answer : public QObject {
     Q_OBJECT
 public:
-    Answer(QMessageBox* box, QList<QAbstractButton*> buttons)
+    Answer(QMessageBox* box, QList<QAbstractButton*> buttons, int cancel)
     {
-        connect(box, &QMessageBox::finished, this, [this, box, buttons] {
-            give(int(buttons.indexOf(box->clickedButton())), int(buttons.size()));
+        connect(box, &QMessageBox::finished, this, [this, box, buttons, cancel] {
+            const int chosen = int(buttons.indexOf(box->clickedButton()));
+            give(chosen < 0 ? cancel : chosen);
             box->deleteLater();
         });
-        connect(box, &QObject::destroyed, this, [this, count = int(buttons.size())] { give(-1, count); });
+        connect(box, &QObject::destroyed, this, [this, cancel] { give(cancel); });
     }
 
 Q_SIGNALS:
     void given(int index);
 
 private:
-    void give(int index, int count)
+    void give(int index)
     {
-        if (m_given)
+        if (std::exchange(m_given, true))
             return;
-        m_given = true;
-        Q_EMIT given(index < 0 ? count - 1 : index);
+        Q_EMIT given(index);
     }
 
     bool m_given = false;
@@ -132,11 +133,13 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     if (alert.buttons.isEmpty())
         alert.buttons = {QStringLiteral("OK")};
     if (alert.holdsApplication) {
-        // The questions open now would be left under this one, neither taking the keys.
+        // The questions open now would be left under this one, neither taking the keys: each
+        // finishes without a choice, answered by its cancel button (a close would be refused by
+        // a box that has none).
         const QList<QPointer<QMessageBox>> open = openBoxes();
         for (const QPointer<QMessageBox>& other : open)
             if (other)
-                other->close();
+                other->done(QDialog::Rejected);
     }
     QWidget* about = shownWindow(alert.window.data());
     QWidget* parent = about ? about : parentWithout();
@@ -153,9 +156,11 @@ QCoro::Task<int> Prompter::ask(Alert alert)
         buttons.append(box->addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole));
     box->setDefaultButton(
         qobject_cast<QPushButton*>(buttons.value(alert.defaultButton, buttons.first())));
-    // Closing the box answers with the last button, so every answer names a button.
-    box->setEscapeButton(buttons.last());
-    Answer answer(box, buttons);
+    // A lone OK is its own cancel; else only the button named for it.
+    const int cancel = buttons.size() == 1 ? 0 : alert.cancelButton;
+    if (QAbstractButton* escape = buttons.value(cancel))
+        box->setEscapeButton(escape);
+    Answer answer(box, buttons, buttons.value(cancel) ? cancel : Alert::dismissed);
     if (alert.holdsApplication) {
         Hold::shared().take(box);
         box->setWindowModality(Qt::ApplicationModal);

@@ -14,10 +14,13 @@ class QWidget;
 namespace ovrin {
 
 // An alert to the user: a message, an informative text below it, and its buttons in order
-// (the first is the default unless another is named; the last answers a dismissal when there
-// are several).
+// (the first is the default unless another is named; the one in the cancel role, if any,
+// answers a dismissal).
 struct Alert {
     enum class Style { informational, warning, critical };
+
+    // The answer of a question dismissed without a choice when no button has the cancel role.
+    static constexpr int dismissed = -1;
 
     Style style = Style::informational;
     QString message;
@@ -25,6 +28,12 @@ struct Alert {
     QStringList buttons;
     // The button that Return presses: the safe one where the first destroys something.
     int defaultButton = 0;
+    // The button in the cancel role: Escape presses it, and a question dismissed without a
+    // choice (its box closed, its window gone, withdrawn by one that holds the application) is
+    // answered with it. Named, never taken by position: where no button is named, Escape and
+    // the close button do nothing and a dismissal answers `dismissed`; an alert of one button
+    // (an OK) takes it for both.
+    int cancelButton = dismissed;
     // Whether the texts can be selected and copied (an address to copy).
     bool selectableText = false;
     // The window the question is about (a widget of it stands for it): the alert sits above it
@@ -33,12 +42,13 @@ struct Alert {
     QPointer<QWidget> window = {};
     // Whether the question holds the whole application until it is answered (no other window
     // takes clicks or keys), as the quit's do. Questions already open are withdrawn first,
-    // answered as dismissed, and those asked while it is up wait for its answer: one question
-    // has the keys.
+    // answered as dismissed (with their cancel button), and those asked while it is up wait
+    // for its answer: one question has the keys.
     bool holdsApplication = false;
 };
 
-// Asks the user an alert and answers with the index of the chosen button. The production
+// Asks the user an alert and answers with the index of the chosen button (or
+// Alert::dismissed, see Alert::cancelButton). The production
 // form opens a window-modal message box without a nested event loop; tests install a
 // scripted one through ScopedShared<Prompter>.
 class Prompter {

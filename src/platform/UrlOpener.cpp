@@ -82,6 +82,7 @@ QCoro::Task<void> UrlOpener::openOrTell(QUrl url, QWidget* about, Alert failure)
     if (!failure.informativeText.contains(address))
         failure.informativeText += QStringLiteral("\n\n") + address;
     failure.buttons = {QStringLiteral("Copy Address"), QStringLiteral("OK")};
+    failure.cancelButton = 1;
     failure.selectableText = true;
     auto asking = Prompter::shared().ask(failure);
     if (co_await std::move(asking) == 0)

@@ -222,6 +222,7 @@ void FeedbackPreferencesView::showItemAlert()
     alert.informativeText = m_selected ? m_selected->description : QStringLiteral("Feedback Description");
     // Neither button records a vote: both only clear the pick.
     alert.buttons = {QStringLiteral("I want this too"), QStringLiteral("Close")};
+    alert.cancelButton = 1;
     alert.window = this;
     QPointer<FeedbackPreferencesView> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Feedback item"), [self, alert]() -> QCoro::Task<> {

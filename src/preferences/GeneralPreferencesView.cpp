@@ -168,6 +168,7 @@ void GeneralPreferencesView::contactUs()
         alert.informativeText = QStringLiteral("Choose how we can help. Please make sure to first check the Feedback section to see "
                                                "if it was already reported and its status.");
         alert.buttons = {QStringLiteral("I have a problem"), QStringLiteral("I have a suggestion"), QStringLiteral("Cancel")};
+        alert.cancelButton = 2;
         auto asking = Prompter::shared().ask(alert);
         const int answer = co_await std::move(asking);
         if (answer > 1)

@@ -64,7 +64,7 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
         // its file could not be written (a disk that filled while painting), the export says why.
         if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage()) {
             if (pass.file->error() != QFileDevice::NoError)
-                throw PDFExportError::writeFailed(systemErrorOf(*pass.file));
+                throw PDFExportError::writeFailed(writeErrorOf(*pass.file));
             return {};
         }
         pictures.startPage(i);
@@ -83,10 +83,10 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     // A file that could not be written whole (a full disk) is no PDF, and no fault of a slide.
     // The failure may have come while painting, long before: the file keeps what kind it was.
     if (pass.file->error() != QFileDevice::NoError)
-        throw PDFExportError::writeFailed(systemErrorOf(*pass.file));
+        throw PDFExportError::writeFailed(writeErrorOf(*pass.file));
     if (!pass.file->flush()) {
         const int code = errno;
-        throw PDFExportError::writeFailed(systemErrorOf(*pass.file) ? systemErrorOf(*pass.file) : code);
+        throw PDFExportError::writeFailed(writeErrorOf(*pass.file) ? writeErrorOf(*pass.file) : code);
     }
     return pass;
 }

@@ -157,8 +157,8 @@ QCoro::Task<> SlideCanvasView::confirmDeleteSlide()
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("Delete Slide");
     alert.informativeText = QStringLiteral("Are you sure you want to delete this slide?");
-    // The last button answers a dismissal, so Escape cancels.
     alert.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+    alert.cancelButton = 1;
     auto asking = Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
     if (answer == 0 && self) {

@@ -309,6 +309,7 @@ void ResourcesThemesView::confirmDelete(const CustomThemeEntry& entry)
         alert.message = QStringLiteral("Delete Theme");
         alert.informativeText = ThemeDetailViewModel::deleteQuestion(entry.name);
         alert.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+        alert.cancelButton = 1;
         const QUuid id = entry.id;
         const int answer = co_await Prompter::shared().ask(alert);
         if (!self || answer != 0)

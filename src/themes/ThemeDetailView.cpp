@@ -157,6 +157,7 @@ void ThemeDetailView::deleteTapped()
         alert.message = QStringLiteral("Delete Theme");
         alert.informativeText = ThemeDetailViewModel::deleteQuestion(m_model.themeName());
         alert.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
+        alert.cancelButton = 1;
         const int answer = co_await Prompter::shared().ask(alert);
         if (self && answer == 0 && self->m_model.deleteTheme())
             self->accept();

@@ -6,11 +6,17 @@ class QApplication;
 
 namespace ovrin {
 
-// A window that belongs to another (a sheet, an alert, the colour window) is never minimised on
-// its own. Some window managers draw a minimise button on it anyway (openbox does), and minimise
-// the whole chain of windows it belongs to with it, which leaves nothing on the screen.
-// Installed on the application, this restores such a window at once, and the window manager
-// brings its chain back with it.
+// Windows that belong to another (a sheet, an alert, a file dialog, the colour window), modal for
+// it: Qt then takes no clicks or keys into the window they hold. A click on the held window, or
+// the window manager's focus, still makes it the active window, and the keys would go nowhere
+// while the question waits above it. Installed on the application, this hands the keys of a held
+// window, whenever it is activated, to the modal window on top of those that hold it.
+//
+// Such a window offers no minimise button of its own: Qt gives a dialog no
+// Qt::WindowMinimizeButtonHint, so on X11 its Motif hints carry no minimise function or
+// decoration. A window manager that offers one all the same (openbox) minimises the whole chain
+// it belongs to, as it does for the window itself; bringing the window forward brings the chain
+// back.
 class OwnedWindows : public QObject {
     Q_OBJECT
 public:

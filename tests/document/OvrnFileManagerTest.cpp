@@ -22,9 +22,11 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 
@@ -1214,6 +1216,37 @@ TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
     EXPECT_THROW(OvrnFileManager::loadPresentation(url), Error);
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// Out of file descriptors while a package is unpacked: the failure carries the failing open's
+// cause, too many files open, and is never taken for a full disk.
+TEST_F(Package, RunningOutOfOpenFilesWhileUnpackingIsNamedSo)
+{
+    Entries entries = basePackage();
+    for (int i = 0; i < 40; ++i)
+        entries.append({QStringLiteral("images/img%1.png").arg(i), QByteArray("picture")});
+    const QString path = outside.filePath(QStringLiteral("many.ovrn"));
+    writePackage(path, entries);
+    QTemporaryDir unpacked;
+
+    // Room for the archive and a few of its files, not for forty.
+    int room = 8;
+    int limit = 0;
+    for (; room > 0; ++limit)
+        room -= ::fcntl(limit, F_GETFD) == -1 ? 1 : 0;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const rlimit few{rlim_t(limit), saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    int code = 0;
+    try {
+        OvrnFileManager::unzipArchive(QUrl::fromLocalFile(path), unpacked.path());
+    } catch (const Error& e) {
+        code = e.systemError();
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_EQ(code, EMFILE);
+    EXPECT_EQ(plainCause(code), QStringLiteral("too many files open"));
 }
 
 TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)

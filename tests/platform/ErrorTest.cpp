@@ -21,6 +21,8 @@ TEST(SystemErrors, EachCauseIsNamedInPlainWords)
         {ENOSPC, SystemCause::noSpace, QStringLiteral("there is no space left on the disk")},
         {EDQUOT, SystemCause::noSpace, QStringLiteral("there is no space left on the disk for you (your disk quota is used up)")},
         {EROFS, SystemCause::readOnlyDisk, QStringLiteral("the disk is read-only")},
+        {EMFILE, SystemCause::tooManyFiles, QStringLiteral("too many files open")},
+        {ENFILE, SystemCause::tooManyFiles, QStringLiteral("too many files open")},
         {EACCES, SystemCause::other, QStringLiteral("permission denied")},
         {ENOENT, SystemCause::other, QStringLiteral("no such file or directory")},
     };
@@ -38,10 +40,10 @@ TEST(SystemErrors, AQtFilesFailureIsMappedToItsCause)
 {
     QFile full(QStringLiteral("/dev/full"));
     ASSERT_TRUE(full.open(QIODevice::WriteOnly));
-    EXPECT_EQ(systemErrorOf(full), 0);
+    EXPECT_EQ(writeErrorOf(full), 0);
     full.write(QByteArray(64 * 1024, 'x'));
     full.flush();
     EXPECT_EQ(full.error(), QFileDevice::ResourceError);
-    EXPECT_EQ(systemErrorOf(full), ENOSPC);
-    EXPECT_EQ(plainCause(systemErrorOf(full)), QStringLiteral("there is no space left on the disk"));
+    EXPECT_EQ(writeErrorOf(full), ENOSPC);
+    EXPECT_EQ(plainCause(writeErrorOf(full)), QStringLiteral("there is no space left on the disk"));
 }

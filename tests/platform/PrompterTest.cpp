@@ -43,6 +43,7 @@ Alert threeButtons()
     alert.message = QStringLiteral("Save changes?");
     alert.informativeText = QStringLiteral("Your edits are not saved yet.");
     alert.buttons = {QStringLiteral("Save All"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+    alert.cancelButton = 2;
     return alert;
 }
 
@@ -66,7 +67,7 @@ TEST(Prompter, AnswersWithTheIndexOfTheChosenButtonInTheOrderGiven)
     EXPECT_EQ(test::await(prompter.ask(threeButtons())), 0);
 }
 
-TEST(Prompter, ClosingTheBoxAnswersWithTheLastButton)
+TEST(Prompter, ClosingTheBoxAnswersWithItsCancelButton)
 {
     Prompter prompter;
     answerWith([](QMessageBox& box) { box.close(); });
@@ -81,7 +82,7 @@ TEST(Prompter, ClosingTheBoxAnswersWithTheLastButton)
     EXPECT_EQ(test::await(prompter.ask(Alert{})), 0);
 }
 
-TEST(Prompter, AWindowClosedUnderTheBoxAnswersWithTheLastButton)
+TEST(Prompter, AWindowClosedUnderTheBoxAnswersWithItsCancelButton)
 {
     Prompter prompter;
     auto* window = new QWidget;
@@ -140,6 +141,47 @@ TEST(Prompter, AQuestionThatHoldsTheApplicationIsTheOnlyOneUp)
     }));
     shownBoxes().first()->buttons().first()->click();
     EXPECT_EQ(test::await(std::move(third)), 0);
+}
+
+// A question dismissed without a choice is answered by the button named for the cancel role,
+// never by where a button stands: Escape presses it, and a question withdrawn by one that holds
+// the application gives it. Where no button is named, the withdrawn question answers
+// `dismissed`, which is no button.
+TEST(Prompter, ADismissedQuestionIsAnsweredByItsCancelButtonNeverByPosition)
+{
+    Prompter prompter;
+    QWidget window;
+    window.show();
+    const QStringList keepOrDiscard = {QStringLiteral("Keep"), QStringLiteral("Discard")};
+    const struct {
+        const char* about;
+        QStringList buttons;
+        int cancelButton;
+    } cases[] = {
+        {"the last button cancels", {QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")}, 2},
+        {"the first button cancels, the last destroys", keepOrDiscard, 0},
+        {"no button cancels", keepOrDiscard, Alert::dismissed},
+    };
+    for (const auto& which : cases) {
+        Alert question;
+        question.buttons = which.buttons;
+        question.cancelButton = which.cancelButton;
+        question.window = &window;
+        if (which.cancelButton != Alert::dismissed) {
+            answerWith([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); });
+            EXPECT_EQ(test::await(prompter.ask(question)), which.cancelButton) << which.about << ", Escape";
+        }
+
+        QCoro::Task<int> withdrawn = prompter.ask(question);
+        Alert quitting;
+        quitting.message = QStringLiteral("Quit?");
+        quitting.holdsApplication = true;
+        quitting.window = &window;
+        QCoro::Task<int> holding = prompter.ask(quitting);
+        EXPECT_EQ(test::await(std::move(withdrawn)), which.cancelButton) << which.about << ", withdrawn";
+        answerWith([](QMessageBox& box) { box.buttons().first()->click(); });
+        EXPECT_EQ(test::await(std::move(holding)), 0);
+    }
 }
 
 // An alert sits above a shown window: the window of the widget it is about, else the active

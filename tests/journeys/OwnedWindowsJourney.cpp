@@ -1,0 +1,158 @@
+#include "Journey.h"
+
+#include <QSettings>
+
+namespace ovrin::journeys {
+
+// An edited editor window and its close question, the window-modal alert a person meets most.
+class OwnedWindowsJourney : public Journey {
+protected:
+    const QString title = QStringLiteral("Held Talk");
+    const QString edited = title + QLatin1Char('*');
+    const QString question = QStringLiteral("Do you want to save the changes?");
+
+    // Only the person saves: an autosave would leave nothing to ask about.
+    static void turnAutosaveOff()
+    {
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), -1);
+    }
+
+    // Windows by their X ids: the question and the launcher share the title "Ovrin".
+    static QString activeWindow() { return readCommand({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed(); }
+    static QStringList mappedWindows(const QString& titlePattern = QStringLiteral("."))
+    {
+        return readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), titlePattern})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QString editorWindow() const
+    {
+        return readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--name"),
+                            QStringLiteral("^Held Talk\\*$")})
+            .section(QLatin1Char('\n'), 0, 0);
+    }
+
+    // Opens the sample presentation and edits it, with the autosave off.
+    QString openEdited()
+    {
+        signInEarlier();
+        turnAutosaveOff();
+        const QString path = openSamplePresentation(title);
+        addHookSection(title);
+        return path;
+    }
+
+    // Asks to close the edited window; gives the window of its question, which has the keys.
+    QString askToClose()
+    {
+        focusWindow(title);
+        desktop().key(QStringLiteral("ctrl+w"));
+        waitFor(QStringLiteral("label"), question);
+        QString alert;
+        waitUntil(
+            [&] {
+                alert = activeWindow();
+                return readCommand({QStringLiteral("xdotool"), QStringLiteral("getwindowname"), alert}).trimmed()
+                       == QStringLiteral("Ovrin");
+            },
+            QStringLiteral("the close question with the keys"));
+        return alert;
+    }
+
+    // Gives the keys to the launcher, which no question holds.
+    void turnToTheLauncher(const QString& alert)
+    {
+        QString launcher;
+        for (const QString& id : mappedWindows(QStringLiteral("^Ovrin$")))
+            if (id != alert)
+                launcher = id;
+        if (launcher.isEmpty())
+            fail(QStringLiteral("the launcher beside the editor"));
+        readCommand({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), QStringLiteral("--sync"), launcher});
+        waitUntil([&] { return activeWindow() == launcher; }, QStringLiteral("the launcher with the keys"));
+    }
+
+    void waitForTheKeysOn(const QString& alert, const QString& after)
+    {
+        waitUntil([&] { return activeWindow() == alert; }, QStringLiteral("the close question with the keys after ") + after);
+    }
+
+    void waitUntilAnswered()
+    {
+        waitUntil([&] { return !isShowing(QStringLiteral("label"), question); }, QStringLiteral("the close question answered"));
+    }
+};
+
+// The window under its close question, activated, hands the keys to the question: after a
+// click on the window, Escape cancels (the window stays, still edited); after the task list
+// brings the window forward, Return saves and closes it.
+TEST_P(OwnedWindowsJourney, TheWindowUnderAnAlertHandsItTheKeys)
+{
+    const QString path = openEdited();
+    const QString before = packageText(path);
+
+    QString alert = askToClose();
+    turnToTheLauncher(alert);
+    // A part of the editor far from the launcher and the question, both in its middle.
+    const QRect area = desktop().windowGeometry(edited);
+    desktop().click(QPoint(area.left() + screenShown().pixels(20), area.bottom() - screenShown().pixels(20)));
+    waitForTheKeysOn(alert, QStringLiteral("a click on its window"));
+    desktop().key(QStringLiteral("Escape"));
+    waitUntilAnswered();
+    EXPECT_TRUE(desktop().windowTitles().contains(edited)) << "the window went, or its changes, after Escape";
+
+    alert = askToClose();
+    turnToTheLauncher(alert);
+    readCommand({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), editorWindow()});
+    waitForTheKeysOn(alert, QStringLiteral("the task list brought its window forward"));
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(title);
+    EXPECT_NE(packageText(path), before) << "Return did not save";
+}
+
+// The editor minimised while its close question is up goes with the question and stays so;
+// `ovrin` started again with the file brings both back, and so does the task list, with the keys
+// on the question each time: Escape cancels it, and Return then saves and closes.
+TEST_P(OwnedWindowsJourney, AWindowMinimisedWithItsAlertStaysSoUntilBroughtBack)
+{
+    const QString path = openEdited();
+    const QString before = packageText(path);
+    const auto minimiseWith = [&](const QString& alert) {
+        const QString editor = editorWindow();
+        readCommand({QStringLiteral("xdotool"), QStringLiteral("windowminimize"), editor});
+        const auto gone = [&] {
+            const QStringList shown = mappedWindows();
+            return !shown.contains(editor) && !shown.contains(alert);
+        };
+        waitUntil(gone, QStringLiteral("the editor minimised with its question"));
+        // Once Ovrin has answered another start, whatever the minimise set going is done.
+        launchAndWait({});
+        EXPECT_TRUE(gone()) << "the editor or its question came back by itself";
+    };
+    const auto waitForBoth = [&](const QString& alert, const QString& after) {
+        waitUntil([&] { return mappedWindows().contains(editorWindow()); }, QStringLiteral("the editor back after ") + after);
+        waitForTheKeysOn(alert, after);
+    };
+
+    QString alert = askToClose();
+    minimiseWith(alert);
+    launchAndWait({path});
+    waitForBoth(alert, QStringLiteral("`ovrin` was started again with its file"));
+    desktop().key(QStringLiteral("Escape"));
+    waitUntilAnswered();
+    EXPECT_TRUE(desktop().windowTitles().contains(edited)) << "the window went, or its changes, after Escape";
+
+    alert = askToClose();
+    minimiseWith(alert);
+    readCommand({QStringLiteral("xdotool"), QStringLiteral("windowactivate"), editorWindow()});
+    waitForBoth(alert, QStringLiteral("the task list brought it forward"));
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(title);
+    EXPECT_NE(packageText(path), before) << "Return did not save";
+}
+
+OVRIN_JOURNEYS_ON(OwnedWindowsJourney, Screen::laptop(), Screen::scale2());
+
+} // namespace ovrin::journeys
