@@ -746,11 +746,22 @@ QCoro::Task<> PresentationEditView::startPresentation(qsizetype startIndex)
     };
     setPreparing(true);
     // A text view commits its text when it loses focus; the commit lands in the next turn.
-    if (QWidget* focus = focusWidget())
-        focus->clearFocus();
+    // Then the keys go back where they were (to the nearest holder that takes them, should the
+    // text view have gone with the commit), so the window gives them there again when the show
+    // ends, not to its first control.
+    QList<QPointer<QWidget>> keysWereIn;
+    for (QWidget* holder = focusWidget(); holder && holder != this; holder = holder->parentWidget())
+        keysWereIn.append(holder);
+    if (!keysWereIn.isEmpty())
+        keysWereIn.constFirst()->clearFocus();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self)
         co_return;
+    for (const QPointer<QWidget>& holder : std::as_const(keysWereIn))
+        if (holder && holder->isVisible() && holder->isEnabled() && holder->focusPolicy() != Qt::NoFocus) {
+            holder->setFocus(Qt::OtherFocusReason);
+            break;
+        }
     QPointer<PresentationDocument> document = m_viewModel->document();
     if (!document) {
         setPreparing(false);
