@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
@@ -455,24 +454,6 @@ void PresentationEditView::changeEvent(QEvent* event)
 }
 
 // Showing and closing -------------------------------------------------------------------
-
-bool PresentationEditView::event(QEvent* event)
-{
-    // A letter without a modifier is a shortcut (Text Block's T, Image's I) only where the
-    // control holding the keys says it takes such letters (the slide canvas): anywhere else it
-    // stays with that control, which may type it or ignore it. The override reaches the window
-    // from every control that did not take the key itself.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QWidget* focus = QApplication::focusWidget();
-        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && key->text().size() == 1
-            && key->text().front().isLetter() && !(focus && focus->property("takesLetterShortcuts").toBool())) {
-            event->accept();
-            return true;
-        }
-    }
-    return QMainWindow::event(event);
-}
 
 void PresentationEditView::showEvent(QShowEvent* event)
 {
