@@ -66,10 +66,11 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
     column->addStretch(1);
     m_scroll->setWidget(m_column);
     // The ring round the selected slide moves as the list scrolls and settles; a wheel turned
-    // by the person leaves the list where they put it.
+    // or a scroll bar moved by the person leaves the list where they put it.
     m_column->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FocusRing::outlineChanged(this); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followedSlide.reset(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
@@ -386,10 +387,10 @@ void PresentationInspectorContentView::revealFollowedSoon()
 bool PresentationInspectorContentView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_column && event->type() == QEvent::Resize) {
-        // While the list has the keys the selected slide stays in view as the blocks around it
-        // open and close, until another is selected or the person scrolls; the rows inside
-        // are laid out after this resize, so it is revealed once they are.
-        if (hasFocus() && m_followedSlide == m_viewModel.selectedSlide().id)
+        // The selected slide stays in view as the rows around it come, go, open and close,
+        // until another is selected or the person scrolls; the rows inside are laid out after
+        // this resize, so it is revealed once they are.
+        if (m_followedSlide == m_viewModel.selectedSlide().id)
             revealFollowedSoon();
         FocusRing::outlineChanged(this);
     }
