@@ -19,12 +19,23 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 
 namespace ovrin {
 
 namespace {
 
 constexpr int feedbackTab = 3;
+
+// The commands whose letter items the slide canvases take (the last made, while it lives), and
+// those canvases.
+QPointer<OvrinCommands> letterItemsOwner;
+QList<QPointer<QWidget>>& letterCanvases()
+{
+    static QList<QPointer<QWidget>> canvases;
+    canvases.removeAll(nullptr);
+    return canvases;
+}
 
 // The window service's operation, when there is a service.
 void askService(void (WindowService::*operation)())
@@ -56,6 +67,21 @@ OvrinCommands::OvrinCommands(CommandCoordinator& coordinator, Updater& updater, 
     m_checkForUpdates->setEnabled(m_updates->canCheckForUpdates());
     update();
     rebuildRecentMenu();
+    // The canvases take these letter items in place of any others'.
+    for (const QPointer<QWidget>& canvas : letterCanvases()) {
+        if (letterItemsOwner)
+            for (QAction* item : std::as_const(letterItemsOwner->m_letterItems))
+                canvas->removeAction(item);
+        canvas->addActions(m_letterItems);
+    }
+    letterItemsOwner = this;
+}
+
+void OvrinCommands::giveLetterItemsTo(QWidget* canvas)
+{
+    letterCanvases().append(canvas);
+    if (letterItemsOwner)
+        canvas->addActions(letterItemsOwner->m_letterItems);
 }
 
 OvrinCommands::~OvrinCommands()
@@ -234,6 +260,9 @@ void OvrinCommands::buildInsertMenu()
     QAction* notes = addItem(nullptr, QStringLiteral("notesBlockItem"), QStringLiteral("Notes Block"),
                              QStringLiteral("text.pad.header"));
     connect(notes, &QAction::triggered, &m_coordinator, &CommandCoordinator::addNotesBlock);
+    for (QAction* letter : {image, text})
+        letter->setShortcutContext(Qt::WidgetShortcut);
+    m_letterItems = {image, text};
     m_slideItems = {newSlide, image, text, notes};
     m_insertItems = {m_sectionMenu->menuAction(), nullptr, newSlide, nullptr, image, text, notes};
 }

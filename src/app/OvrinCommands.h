@@ -36,6 +36,13 @@ public:
     // Every item with a shortcut or an action, for a window that shows no menu bar.
     QList<QAction*> actions() const;
 
+    // A slide canvas takes Insert's items whose key is a bare letter (Image's I, Text Block's T)
+    // as shortcuts of its own: they act only while the canvas itself holds the keys, never
+    // where a letter is typed or means something else (a block, the slides list), and Insert
+    // still shows them with their keys. The canvas gets the items of the commands made last,
+    // at once or as soon as they are made.
+    static void giveLetterItemsTo(QWidget* canvas);
+
     // The recent documents to list: links resolved where the file exists, else the
     // cleaned absolute path; only package files (".ovrn" in any letter case).
     static QList<QUrl> recentPresentationURLs();
@@ -74,6 +81,8 @@ private:
     QAction* m_slidesMode = nullptr;
     QMenu* m_sectionMenu = nullptr;
     QList<QAction*> m_slideItems;
+    // Insert's items whose key is a bare letter: shortcuts of the slide canvases alone.
+    QList<QAction*> m_letterItems;
     // What Insert and Play hold, for every editor's bar.
     QList<QAction*> m_insertItems;
     QList<QAction*> m_playItems;

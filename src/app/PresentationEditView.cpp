@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
@@ -456,24 +455,6 @@ void PresentationEditView::changeEvent(QEvent* event)
 
 // Showing and closing -------------------------------------------------------------------
 
-bool PresentationEditView::event(QEvent* event)
-{
-    // A letter without a modifier is a shortcut (Text Block's T, Image's I) only where the
-    // control holding the keys says it takes such letters (the slide canvas): anywhere else it
-    // stays with that control, which may type it or ignore it. The override reaches the window
-    // from every control that did not take the key itself.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QWidget* focus = QApplication::focusWidget();
-        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && key->text().size() == 1
-            && key->text().front().isLetter() && !(focus && focus->property("takesLetterShortcuts").toBool())) {
-            event->accept();
-            return true;
-        }
-    }
-    return QMainWindow::event(event);
-}
-
 void PresentationEditView::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -746,11 +727,22 @@ QCoro::Task<> PresentationEditView::startPresentation(qsizetype startIndex)
     };
     setPreparing(true);
     // A text view commits its text when it loses focus; the commit lands in the next turn.
-    if (QWidget* focus = focusWidget())
-        focus->clearFocus();
+    // Then the keys go back where they were (to the nearest holder that takes them, should the
+    // text view have gone with the commit), so the window gives them there again when the show
+    // ends, not to its first control.
+    QList<QPointer<QWidget>> keysWereIn;
+    for (QWidget* holder = focusWidget(); holder && holder != this; holder = holder->parentWidget())
+        keysWereIn.append(holder);
+    if (!keysWereIn.isEmpty())
+        keysWereIn.constFirst()->clearFocus();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (!self)
         co_return;
+    for (const QPointer<QWidget>& holder : std::as_const(keysWereIn))
+        if (holder && holder->isVisible() && holder->isEnabled() && holder->focusPolicy() != Qt::NoFocus) {
+            holder->setFocus(Qt::OtherFocusReason);
+            break;
+        }
     QPointer<PresentationDocument> document = m_viewModel->document();
     if (!document) {
         setPreparing(false);

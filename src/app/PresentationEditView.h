@@ -91,7 +91,6 @@ Q_SIGNALS:
     void keysToSlidesList();
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

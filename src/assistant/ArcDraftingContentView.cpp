@@ -12,6 +12,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
+#include "ui/AppStyle.h"
 #include "ui/AnimatedValue.h"
 #include "ui/ButtonStyles.h"
 #include "ui/Transition.h"
@@ -149,7 +150,7 @@ ArcDraftingContentView::ArcDraftingContentView(ArcDraftingViewModel& viewModel,
     // It holds the keys while the Director works (nothing here can be pressed then): no stop
     // of Tab, no click takes them, and no ring, for the loading screen shows what goes on.
     setFocusPolicy(Qt::NoFocus);
-    setProperty("drawsOwnFocus", true);
+    AppStyle::setDrawsOwnFocus(this, true);
 
     // The writing surface: the editor over the button bar.
     m_writingSurface = new QWidget;

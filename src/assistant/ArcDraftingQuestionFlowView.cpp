@@ -87,7 +87,7 @@ ArcDraftingQuestionFlowView::ArcDraftingQuestionFlowView(ArcDraftingViewModel& v
     setAccessibleName(QStringLiteral("Let's sharpen this"));
     setFocusPolicy(Qt::StrongFocus);
     // Where the keys act shows as the highlighted answer, as a list's current row.
-    setProperty("drawsOwnFocus", true);
+    AppStyle::setDrawsOwnFocus(this, true);
 
     auto* content = new QWidget;
     auto* stack = new QVBoxLayout(content);

@@ -248,16 +248,25 @@ void TableContentBlockEditingView::showEvent(QShowEvent* event)
 void TableContentBlockEditingView::moveDown(CellIdentifier from)
 {
     const int rows = int(m_block.shownRowCount());
-    setFocusedCell(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, from.column});
+    moveTo(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, from.column});
 }
 
 void TableContentBlockEditingView::moveRight(CellIdentifier from)
 {
     const int rows = int(m_block.shownRowCount());
     if (from.column + 1 < m_block.shownColumnCount())
-        setFocusedCell(CellIdentifier{from.row, from.column + 1});
+        moveTo(CellIdentifier{from.row, from.column + 1});
     else
-        setFocusedCell(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, 0});
+        moveTo(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, 0});
+}
+
+// A cell the keys reach has its text selected, so what is typed takes its place, as in a new
+// table's first cell.
+void TableContentBlockEditingView::moveTo(CellIdentifier cell)
+{
+    setFocusedCell(cell);
+    if (m_focusedCell == cell)
+        m_field->selectAll();
 }
 
 void TableContentBlockEditingView::writeCell(CellIdentifier cell, const QString& text)

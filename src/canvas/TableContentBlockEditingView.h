@@ -23,7 +23,7 @@ class TableCellField;
 // there) and every other cell is drawn as that field would show it, so however large the
 // table, one field is built and a keystroke measures only its own cell again. Return moves
 // down a row and Tab right a cell, both wrapping around within the shown grid so the
-// keyboard stays in the table. Each user edit of a cell writes the slide once through the
+// keyboard stays in the table, and the cell they reach has its text selected. Each user edit of a cell writes the slide once through the
 // binding; text that arrives because the table changed elsewhere is shown, never written
 // back, and the field keeps its cell and caret across those writes.
 class TableContentBlockEditingView : public QWidget {
@@ -112,6 +112,7 @@ private:
     void writeCell(CellIdentifier cell, const QString& text);
     void moveDown(CellIdentifier from);
     void moveRight(CellIdentifier from);
+    void moveTo(CellIdentifier cell);
     void reportHeight();
     double fieldHeight(const QString& text, bool header, double width) const;
     double measuredHeight(const QString& text, bool header, double width) const;

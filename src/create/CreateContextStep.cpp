@@ -10,6 +10,7 @@
 #include "platform/Text.h"
 #include "theme/Color.h"
 #include "theme/SystemFont.h"
+#include "ui/AppStyle.h"
 #include "ui/WidgetEffect.h"
 
 #include <QHBoxLayout>
@@ -130,7 +131,7 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
     m_titleField->setAccessibleName(QStringLiteral("Title"));
     m_titleField->setAttribute(Qt::WA_MacShowFocusRect, false);
     // A blank in the sentence, with no frame to show the keys: the window's ring goes round it.
-    m_titleField->setProperty("drawsOwnFocus", false);
+    AppStyle::setDrawsOwnFocus(m_titleField, false);
     m_titleField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     QPalette titlePalette = m_titleField->palette();
     QColor prompt = NamedColors::label();

@@ -3,6 +3,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/AppStyle.h"
 #include "ui/ContinuousCorners.h"
 
 #include <QFontMetrics>
@@ -47,7 +48,7 @@ CreateInlineChipPopover::CreateInlineChipPopover(std::optional<QString> selected
     setObjectName(QStringLiteral("chipPopover"));
     setFocusPolicy(Qt::StrongFocus);
     // Its active row shows where the keys are, as a list's current row.
-    setProperty("drawsOwnFocus", true);
+    AppStyle::setDrawsOwnFocus(this, true);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());

@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusRegions.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/SoftScrollView.h"
 #include "ui/VanishEffect.h"
@@ -21,10 +22,12 @@
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ovrin {
 
@@ -42,6 +45,9 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
     // The slides list: a stop of Tab, and the keys' at a click on a thumbnail.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // F6 and a change of mode bring the keys to the list, though Tab reaches it after the header
+    // of the selected slide's block.
+    FocusRegions::markEntry(this);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("slidesSidebarList"));
@@ -60,10 +66,11 @@ PresentationInspectorContentView::PresentationInspectorContentView(QSet<QUuid> c
     column->addStretch(1);
     m_scroll->setWidget(m_column);
     // The ring round the selected slide moves as the list scrolls and settles; a wheel turned
-    // by the person leaves the list where they put it.
+    // or a scroll bar moved by the person leaves the list where they put it.
     m_column->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { FocusRing::outlineChanged(this); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followedSlide.reset(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
@@ -196,6 +203,18 @@ void PresentationInspectorContentView::refresh()
     m_card->setMainIdea(idea.isEmpty() ? QString::fromLatin1(emptyMainIdeaText) : idea);
     placeCard();
     applySelectedOverflow();
+    // Tab reaches the list, which stands for the selected slide, right after the header of
+    // that slide's block, as they show, however the rows came to be made.
+    if (selectedBlock)
+        if (const StoryBlockContainterView* holder = container(selectedBlock->id))
+            QWidget::setTabOrder(holder->chevronButton(), this);
+    // Whatever changed the selection (the keys here, the canvas, a click), the selected slide
+    // comes into view once the list is laid out around it.
+    if (m_shownSelection != selectedSlideId) {
+        m_shownSelection = selectedSlideId;
+        m_followedSlide = selectedSlideId;
+        revealFollowedSoon();
+    }
     FocusRing::outlineChanged(this);
 }
 
@@ -296,8 +315,12 @@ void PresentationInspectorContentView::focusInEvent(QFocusEvent* event)
     // Taken by the keyboard, the list shows the slide it is on; a click or the window coming
     // back leaves it where it is.
     const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
         revealSelected();
+        // Again once the key is handled: a scroll area that Tab or Shift+Tab left scrolls to the
+        // control that had the keys in it after they have gone.
+        revealFollowedSoon();
+    }
 }
 
 FocusRing::Outline PresentationInspectorContentView::focusRingOutline() const
@@ -350,13 +373,25 @@ void PresentationInspectorContentView::revealSelected()
             reveal(QRect(holder->mapTo(m_column, QPoint(0, 0)), holder->titleButton()->size()));
 }
 
+void PresentationInspectorContentView::revealFollowedSoon()
+{
+    if (std::exchange(m_revealQueued, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        m_revealQueued = false;
+        if (m_followedSlide == m_viewModel.selectedSlide().id)
+            revealSelected();
+    });
+}
+
 bool PresentationInspectorContentView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_column && event->type() == QEvent::Resize) {
-        // The slide the keys selected stays in view as the blocks around it open and close,
-        // until another is selected or the person scrolls.
-        if (hasFocus() && m_followedSlide == m_viewModel.selectedSlide().id)
-            revealSelected();
+        // The selected slide stays in view as the rows around it come, go, open and close,
+        // until another is selected or the person scrolls; the rows inside are laid out after
+        // this resize, so it is revealed once they are.
+        if (m_followedSlide == m_viewModel.selectedSlide().id)
+            revealFollowedSoon();
         FocusRing::outlineChanged(this);
     }
     if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel)

@@ -30,10 +30,12 @@ class StoryBlockContainterView;
 // the keys and shows them with the window's ring round the selected slide. Then the arrow keys
 // select slides, Backspace or Delete deletes the selected one (the slide selected in its place
 // coming into view), Copy, Cut and Paste take slides, and Return hands the keys to the slide
-// canvas (keysToSlideCanvas; its window hands them back with takeKeys). The list scrolls by
-// itself only to show what the keyboard reaches: the slide the arrows selected or a delete
-// left selected, the selected slide when the list takes the keys, and a control of the list
-// taking them; each comes to lie clear of the main-idea card, which covers the top of the list.
+// canvas (keysToSlideCanvas; its window hands them back with takeKeys). In the Tab order the
+// list comes right after the header of the selected slide's block. The list scrolls by itself
+// only to show the selection and what the keyboard reaches: the selected slide whenever the
+// selection changes (wherever it was changed) and when the list takes the keys, and a control
+// of the list taking them; each comes to lie clear of the main-idea card, which covers the top
+// of the list.
 class PresentationInspectorContentView : public QWidget, public EditCommands, public FocusRing::Shaped {
     Q_OBJECT
 public:
@@ -104,6 +106,9 @@ private:
     // Scrolls the list so that `part` (in the list content's coordinates) lies clear of the card.
     void reveal(const QRect& part);
     void revealSelected();
+    // Reveals the followed slide after what is being handled now (a layout, a key), while it
+    // is still the selected slide.
+    void revealFollowedSoon();
     void refresh();
     void updateThumbnails(StoryBlockContainterView* container, const StoryBlock& block, const QUuid& selectedSlideId);
     void applySelectedOverflow();
@@ -119,8 +124,12 @@ private:
     InspectorMainIdeaCard* m_card;
     QHash<QUuid, bool> m_slideOverflow;
     std::optional<QUuid> m_overflowAppliedFor;
-    // The slide the keys selected, kept in view while it stays selected.
+    // The selected slide brought into view (by the keys or a change of selection), kept in
+    // view while it stays selected and the person does not scroll.
     std::optional<QUuid> m_followedSlide;
+    // The selected slide the list last brought into view.
+    std::optional<QUuid> m_shownSelection;
+    bool m_revealQueued = false;
 };
 
 } // namespace ovrin

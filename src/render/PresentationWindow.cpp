@@ -1,5 +1,7 @@
 #include "render/PresentationWindow.h"
 
+#include "ui/FocusIndicator.h"
+
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
@@ -15,7 +17,7 @@ PresentationWindow::PresentationWindow(PresentationDocument& document, std::opti
     setObjectName(QStringLiteral("presentationWindow"));
     setWindowTitle(document.presentation().title + QStringLiteral(" - Presenting"));
     // The audience sees this window: no focus ring, however the keys opened or moved in it.
-    setProperty("showsNoFocus", true);
+    FocusIndicator::setShowsNoFocus(this);
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);

@@ -1,5 +1,6 @@
 #include "slides/SlideCanvasContentView.h"
 
+#include "app/OvrinCommands.h"
 #include "canvas/AutoLayoutCanvasCard.h"
 #include "canvas/ContentBlockDropDelegate.h"
 #include "canvas/ContentBlockDragPreview.h"
@@ -121,8 +122,8 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
     // The canvas takes the keys, not its scroll area: the arrows are the canvas's own.
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Slide canvas"));
-    // T and I insert blocks while the canvas itself holds the keys (PresentationEditView).
-    setProperty("takesLetterShortcuts", true);
+    // T and I insert blocks while the canvas itself holds the keys.
+    OvrinCommands::giveLetterItemsTo(this);
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(QStringLiteral("slideContentScroll"));
     m_scroll->setFocusPolicy(Qt::NoFocus);

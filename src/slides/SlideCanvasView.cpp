@@ -129,6 +129,8 @@ void SlideCanvasView::clearFocus()
 
 bool SlideCanvasView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == window() && event->type() == QEvent::WindowActivate)
+        QTimer::singleShot(0, this, &SlideCanvasView::showTipIfDue);
     // Clicks that nothing inside the card took reach the content view or the frame.
     if (event->type() == QEvent::MouseButtonPress && (watched == m_canvas || watched == m_content))
         clearFocus();
@@ -180,6 +182,13 @@ void SlideCanvasView::showTipIfDue()
 {
     if (m_tip || !TipSheets::isDue(QString::fromLatin1(shownSlidesTutorialKey)))
         return;
+    // Never over another window, a show the person started meanwhile among them (the audience
+    // would see it): the tip waits until its window is the active one again.
+    if (!window()->isActiveWindow()) {
+        window()->installEventFilter(this);
+        return;
+    }
+    window()->removeEventFilter(this);
     const QUuid documentId = m_presentationViewModel.documentId();
     m_tip = TipSheets::make(QString::fromLatin1(shownSlidesTutorialKey), window(), [documentId] {
         NotificationCenter::shared().post(Notifications::commandJumpstartWithDirector,

@@ -24,7 +24,8 @@ class SlideViewModel;
 // The middle of an editor window in slides mode: the selected slide on the canvas frame with
 // the slides toolbar above it. It owns the slide view model of this visit, carries out the
 // insert and jumpstart commands posted for its own presentation, confirms slide deletion,
-// shows the slides tip once per user and runs the Director's slide generation. Escape in the
+// shows the slides tip once per user (a second after it shows, once its window is active) and
+// runs the Director's slide generation. Escape in the
 // toolbar gives the keys back to the canvas, to the selected block if there is one.
 class SlideCanvasView : public QWidget {
     Q_OBJECT

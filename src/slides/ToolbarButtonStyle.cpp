@@ -3,6 +3,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/Color.h"
+#include "ui/AppStyle.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
@@ -24,7 +25,7 @@ ToolbarButtonStyle::ToolbarButtonStyle(const QString& iconName, const QString& t
     setCursor(Qt::PointingHandCursor);
     // Tab reaches it; a click leaves the keys where they are (in the text of a block being edited).
     setFocusPolicy(Qt::TabFocus);
-    setProperty("drawsOwnFocus", true);
+    AppStyle::setDrawsOwnFocus(this, true);
     setAttribute(Qt::WA_Hover);
     if (!title.isEmpty())
         setText(title);

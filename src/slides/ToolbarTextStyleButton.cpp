@@ -4,6 +4,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "slides/ToolbarButtonStyle.h"
+#include "ui/AppStyle.h"
 #include "ui/FocusIndicator.h"
 #include "ui/Popover.h"
 
@@ -56,7 +57,7 @@ ToolbarTextStyleButton::ToolbarTextStyleButton(const QString& currentStyleName, 
     setCursor(Qt::PointingHandCursor);
     // Tab reaches it; a click leaves the keys where they are (in the text of a block being edited).
     setFocusPolicy(Qt::TabFocus);
-    setProperty("drawsOwnFocus", true);
+    AppStyle::setDrawsOwnFocus(this, true);
     setAttribute(Qt::WA_Hover);
     m_rows = new QWidget;
     m_rows->setObjectName(QStringLiteral("textStyleRows"));

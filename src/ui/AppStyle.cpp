@@ -158,6 +158,9 @@ void polishCalendar(QCalendarWidget* calendar)
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
 }
 
+// What setDrawsOwnFocus says of a widget, read only through drawsOwnFocus.
+constexpr char drawsOwnFocusProperty[] = "drawsOwnFocus";
+
 const int fieldRadius = 7;
 const int focusRing = 3;
 
@@ -592,11 +595,16 @@ void AppStyle::repaintOnFocusOf(QWidget* field, QWidget* holder)
     new Repaint(field, holder);
 }
 
+void AppStyle::setDrawsOwnFocus(QWidget* widget, bool draws)
+{
+    widget->setProperty(drawsOwnFocusProperty, draws);
+}
+
 bool AppStyle::drawsOwnFocus(const QWidget* widget)
 {
     if (!widget)
         return true;
-    if (const QVariant says = widget->property("drawsOwnFocus"); says.isValid())
+    if (const QVariant says = widget->property(drawsOwnFocusProperty); says.isValid())
         return says.toBool();
     // A menu bar shows the keys on its highlighted title.
     if (qobject_cast<const QMenuBar*>(widget))

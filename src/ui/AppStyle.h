@@ -23,10 +23,12 @@ public:
 
     // Whether `widget` shows its keyboard focus itself: a text field by its frame (or the one its
     // holder draws), a check box, radio button, slider or bordered button by the ring this style
-    // draws, a menu bar by its highlighted title. The property "drawsOwnFocus" overrides this
-    // (a text field with neither frame nor holder, a blank in a sentence, sets it false). Every
-    // other control is ringed by FocusIndicator.
+    // draws, a menu bar by its highlighted title; setDrawsOwnFocus overrides this (a control
+    // whose own drawing shows where the keys are sets it true; a text field with neither frame
+    // nor holder, a blank in a sentence, sets it false). Every other control is ringed by
+    // FocusIndicator.
     static bool drawsOwnFocus(const QWidget* widget);
+    static void setDrawsOwnFocus(QWidget* widget, bool draws);
 
     // Whether `widget` only holds other widgets: a scroll area (not a list or text view) or
     // its viewport, a plain widget or frame. A container is no stop of Tab and shows no ring.

@@ -16,6 +16,9 @@ namespace {
 
 QPointer<FocusIndicator> installed;
 
+// What setShowsNoFocus says of a window, read only through inWindowShowingNoFocus.
+constexpr char showsNoFocusProperty[] = "showsNoFocus";
+
 bool inKeyboardUse(const QWidget* widget)
 {
     return widget && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange)
@@ -72,7 +75,12 @@ bool FocusIndicator::showsKeyboardFocus(const QWidget* widget)
 
 bool FocusIndicator::inWindowShowingNoFocus(const QWidget* widget)
 {
-    return widget && widget->window()->property("showsNoFocus").toBool();
+    return widget && widget->window()->property(showsNoFocusProperty).toBool();
+}
+
+void FocusIndicator::setShowsNoFocus(QWidget* window, bool showsNoFocus)
+{
+    window->setProperty(showsNoFocusProperty, showsNoFocus);
 }
 
 bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)

@@ -20,9 +20,9 @@ namespace ovrin {
 // down is scrolled into view in every scroll area holding it (Qt does so only for Tab within the
 // area), unless the keys only come back to it (its window active again, a menu closed).
 //
-// A window that shows no focus at all, as what an audience sees, says so with the property
-// "showsNoFocus": it is never in keyboard use, so neither this ring nor a ring a control draws
-// itself shows there, however the keys reached it.
+// A window that shows no focus at all, as what an audience sees, says so with setShowsNoFocus:
+// it is never in keyboard use, so neither this ring nor a ring a control draws itself shows
+// there, however the keys reached it.
 class FocusIndicator : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +35,9 @@ public:
     // draws its own focus shows it.
     static bool showsKeyboardFocus(const QWidget* widget);
 
-    // Whether `widget` lies in a window that shows no focus ("showsNoFocus").
+    // Whether `widget` lies in a window that shows no focus (setShowsNoFocus).
     static bool inWindowShowingNoFocus(const QWidget* widget);
+    static void setShowsNoFocus(QWidget* window, bool showsNoFocus = true);
 
     // Gives the keys to the first control of `view` in the tab order that is enabled and
     // visible in it (a step's field, a welcome's Start), `view` itself when Tab stops there

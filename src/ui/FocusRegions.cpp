@@ -8,6 +8,9 @@ namespace ovrin {
 
 namespace {
 
+// What markEntry says of a stop, read only through firstStopIn.
+constexpr char entryProperty[] = "entryOfItsRegion";
+
 bool isStop(const QWidget* widget, const QWidget* region)
 {
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
@@ -65,10 +68,21 @@ QWidget* FocusRegions::firstStopIn(QWidget* region)
 {
     if (!region || !region->isVisible())
         return nullptr;
-    for (QWidget* next = region->nextInFocusChain(); next && next != region; next = next->nextInFocusChain())
-        if (isStop(next, region) && next->isVisible())
+    QWidget* first = nullptr;
+    for (QWidget* next = region->nextInFocusChain(); next && next != region; next = next->nextInFocusChain()) {
+        if (!isStop(next, region) || !next->isVisible())
+            continue;
+        if (next->property(entryProperty).toBool())
             return next;
-    return nullptr;
+        if (!first)
+            first = next;
+    }
+    return first;
+}
+
+void FocusRegions::markEntry(QWidget* stop)
+{
+    stop->setProperty(entryProperty, true);
 }
 
 void FocusRegions::move(int step)

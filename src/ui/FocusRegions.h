@@ -11,7 +11,8 @@ namespace ovrin {
 // The regions of a window (its toolbar, side panels and canvas) that F6 and Shift+F6 move the
 // keys between, as desktop applications do: round the regions in their order, past those
 // hidden or holding no stop of Tab. The region reached gives the keys to the stop that last
-// had them there, else to its first stop, and shows the ring as Tab does.
+// had them there, else to its entry (its first stop, or the stop marked as its entry), and
+// shows the ring as Tab does.
 class FocusRegions : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +22,12 @@ public:
     // Moves the keys to the next region (`step` 1) or the one before (-1).
     void move(int step);
 
-    // The first stop of Tab showing in `region`, none when it has none.
+    // The stop showing in `region` that the keys enter it at: the one marked as its entry
+    // (markEntry) if it shows, else its first stop of Tab; none when it has no stop showing.
     static QWidget* firstStopIn(QWidget* region);
+    // Marks `stop` as where the keys enter the region that holds it, wherever Tab passes it (the
+    // slides list, which Tab reaches after the header of its block).
+    static void markEntry(QWidget* stop);
 
 private:
     void remember(QWidget* now);

@@ -3,6 +3,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
+#include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Popover.h"
@@ -98,7 +99,7 @@ public:
     explicit MenuButton(QWidget* parent) : QToolButton(parent)
     {
         // The bezel draws the keyboard focus ring, as a bordered button's does.
-        setProperty("drawsOwnFocus", true);
+        AppStyle::setDrawsOwnFocus(this, true);
     }
 
     QSize sizeHint() const override { return {SelectorView::menuWidth, ButtonStyles::height(ButtonStyles::Size::regular)}; }

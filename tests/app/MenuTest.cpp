@@ -482,6 +482,9 @@ TEST_F(Menus, EditItemsGoToTheFocusedTextWidgetOrTheNearestEditCommands)
     EXPECT_EQ(canvas->heard, QStringList({"cut", "copy", "paste", "selectAll"}));
 }
 
+// Insert's bare letters (I, T) act only on a slide canvas that holds the keys itself: in a
+// text field they are typed, on any other control (a list, a block of the canvas) they are that
+// control's, and Insert still shows them with their keys.
 TEST_F(Menus, LetterShortcutsLeaveTypingAloneAndActOnlyWhileInsertIsPresent)
 {
     QMainWindow window;
@@ -491,16 +494,24 @@ TEST_F(Menus, LetterShortcutsLeaveTypingAloneAndActOnlyWhileInsertIsPresent)
     auto* layout = new QVBoxLayout(central);
     auto* line = new QLineEdit;
     auto* text = new QTextEdit;
+    auto* list = new QWidget;
     auto* canvas = new QWidget;
-    canvas->setFocusPolicy(Qt::StrongFocus);
+    auto* block = new QWidget(canvas);
+    for (QWidget* control : {list, canvas, block})
+        control->setFocusPolicy(Qt::StrongFocus);
+    OvrinCommands::giveLetterItemsTo(canvas);
     layout->addWidget(line);
     layout->addWidget(text);
+    layout->addWidget(list);
     layout->addWidget(canvas);
     window.setCentralWidget(central);
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     inSlides(coordinator);
+    EXPECT_EQ(item(QStringLiteral("imageItem"))->shortcut(), QKeySequence(Qt::Key_I));
+    EXPECT_EQ(item(QStringLiteral("textBlockItem"))->shortcut(), QKeySequence(Qt::Key_T));
+    EXPECT_TRUE(menu(QStringLiteral("insertMenu"), bar)->actions().contains(item(QStringLiteral("textBlockItem"))));
 
     for (QWidget* field : {static_cast<QWidget*>(line), static_cast<QWidget*>(text)}) {
         field->setFocus();
@@ -508,6 +519,11 @@ TEST_F(Menus, LetterShortcutsLeaveTypingAloneAndActOnlyWhileInsertIsPresent)
     }
     EXPECT_EQ(line->text(), QStringLiteral("it"));
     EXPECT_EQ(text->toPlainText(), QStringLiteral("it"));
+    for (QWidget* control : {list, block}) {
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_I);
+        QTest::keyClick(control, Qt::Key_T);
+    }
     EXPECT_EQ(posted.size(), 0);
 
     canvas->setFocus();

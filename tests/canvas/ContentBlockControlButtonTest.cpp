@@ -1,8 +1,10 @@
 #include "canvas/ContentBlockControlButton.h"
+#include "canvas/ContentBlockView.h"
 #include "ui/Popover.h"
 
 #include "CanvasFixtures.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
@@ -97,6 +99,46 @@ TEST_F(BlockMenu, EndsDisableTheirMoveAndAnUnknownBlockStillWritesOnce)
     stranger.moveUp();
     EXPECT_EQ(order(), ids);
     EXPECT_EQ(writes, 1) << "the unchanged slide is still written back";
+}
+
+// Opened by Return or Space on the handle, the menu hands the keys to its first enabled item,
+// and the arrows go round its enabled items without leaving the menu.
+TEST_F(BlockMenu, OpenedByTheKeysItsFirstEnabledItemHasThemAndTheArrowsGoRound)
+{
+    host->showAt({1000, 800});
+    QApplication::setActiveWindow(host->canvas());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host->canvas()));
+    const struct {
+        qsizetype block;
+        Qt::Key opening;
+        // The items the keys are on: when it opens, then after each of `arrows`.
+        QStringList stops;
+        QList<Qt::Key> arrows;
+    } cases[] = {
+        {1, Qt::Key_Return, {"moveUpButton", "moveDownButton", "moveUpButton", "moveDownButton"},
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}},
+        {0, Qt::Key_Space, {"moveDownButton", "moveDownButton", "moveDownButton"}, {Qt::Key_Up, Qt::Key_Down}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block);
+        ContentBlockView* view = host->view(ids[c.block]);
+        slideViewModel->focusBlock(ids[c.block], presentationViewModel.get());
+        host->settleFocus();
+        ContentBlockControlButton* control = view->controlButton();
+        ASSERT_TRUE(control);
+        control->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(control, c.opening);
+        ASSERT_TRUE(control->showMenu());
+        const auto inMenu = [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == control->menu(); };
+        ASSERT_TRUE(QTest::qWaitFor(inMenu, 5000)) << "the keys in the menu";
+        QStringList reached{QApplication::focusWidget()->objectName()};
+        for (const Qt::Key arrow : c.arrows) {
+            QTest::keyClick(QApplication::focusWidget(), arrow);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        EXPECT_EQ(reached.join(u' ').toStdString(), c.stops.join(u' ').toStdString());
+        control->setShowMenu(false);
+    }
 }
 
 TEST_F(BlockMenu, SymbolAndCapsuleTakeTheContrastColour)

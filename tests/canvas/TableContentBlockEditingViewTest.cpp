@@ -34,6 +34,8 @@ protected:
     }
 };
 
+// Tab and Return move between the cells, wrapping round; the cell they reach has its text
+// selected, so what is typed takes its place.
 TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
 {
     openTable(table({{"a", "b", "c"}, {"d", "e", "f"}}));
@@ -53,10 +55,13 @@ TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
         ASSERT_TRUE(cell(m.from.row, m.from.column)->hasFocus());
         QTest::keyClick(cell(m.from.row, m.from.column), m.key);
         EXPECT_EQ(editor()->focusedCell(), m.to);
-        EXPECT_TRUE(cell(m.to.row, m.to.column)->hasFocus());
+        ASSERT_TRUE(cell(m.to.row, m.to.column)->hasFocus());
+        EXPECT_EQ(cell(m.to.row, m.to.column)->textCursor().selectedText(), stored(m.to.row, m.to.column));
     }
     EXPECT_EQ(stored(0, 0), QStringLiteral("a")) << "moving writes nothing";
     EXPECT_EQ(stored(1, 2), QStringLiteral("f"));
+    QTest::keyClicks(cell(0, 2), QStringLiteral("Outcome"));
+    EXPECT_EQ(stored(0, 2), QStringLiteral("Outcome"));
 }
 
 TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)

@@ -750,7 +750,9 @@ TEST_P(FocusJourney, TheLibrarysBackCardsAndHeartsAreRingedStopsOfTab)
 }
 
 // The slides sidebar scrolled down by the wheel: Tab through its controls shows each below the
-// main-idea card, none of them covered by it, and no ring over the card.
+// main-idea card, none of them covered by it, and no ring over the card. The slides list, which
+// Tab reaches after its block's header, stands for its selected slide (the first): that slide
+// comes out below the card.
 TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
 {
     signInEarlier();
@@ -771,12 +773,13 @@ TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
     for (int press = 0; press < 20 && now.name != QStringLiteral("Switch to Arc Mode"); ++press) {
         ++reached;
         idle(500);
-        EXPECT_TRUE(now.extents.top() >= card.bottom() + screenShown().pixels(4)
-                    && now.extents.bottom() <= sidebar.extents.bottom())
+        const Accessible shown = now.isSameAs(sidebar) ? thumbnails(window).value(0) : now;
+        EXPECT_TRUE(shown.extents.top() >= card.bottom() + screenShown().pixels(4)
+                    && shown.extents.bottom() <= sidebar.extents.bottom())
             << qPrintable(QStringLiteral("the %1 \"%2\" (Tab %3) lies in the sidebar below the main-idea card (which "
                                          "ends at %4), but its top is at %5, its bottom at %6")
-                              .arg(now.role, now.name).arg(press).arg(card.bottom()).arg(now.extents.top())
-                              .arg(now.extents.bottom()));
+                              .arg(shown.role, shown.name).arg(press).arg(card.bottom()).arg(shown.extents.top())
+                              .arg(shown.extents.bottom()));
         const QString shot = QStringLiteral("no-ring-%1-card").arg(++m_rings);
         EXPECT_EQ(ringPixelsIn(card, shot), 0)
             << qPrintable(QStringLiteral("no ring over the main-idea card with the keys on the %1 \"%2\" (%3.png)")

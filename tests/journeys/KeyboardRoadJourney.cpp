@@ -1,6 +1,7 @@
 #include "Journey.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 namespace ovrin::journeys {
@@ -18,6 +19,62 @@ protected:
             },
             QStringLiteral("the keys on the %1 \"%2\" after %3").arg(role, name, after), 20);
         return now;
+    }
+
+    // Waits until a control other than a text field has the keys; gives it.
+    Accessible expectKeysOffText(const QString& window, const QString& after)
+    {
+        Accessible now;
+        waitUntil([&] {
+            now = focusedControl(window);
+            return !now.isNull() && now.role != QStringLiteral("text");
+        }, QStringLiteral("the keys on a control after %1").arg(after), 20);
+        return now;
+    }
+
+    // The thumbnail of the last slide in the slides list, shown or scrolled away.
+    Accessible lastThumbnail(const QString& window)
+    {
+        Accessible last;
+        for (const Accessible& top : screen().children)
+            if (top.name.startsWith(window))
+                for (const Accessible* object : top.flatten())
+                    if (object->role == QStringLiteral("filler") && object->name == QStringLiteral("Slide")
+                        && !object->extents.isEmpty() && (last.isNull() || object->extents.top() > last.extents.top()))
+                        last = *object;
+        return last;
+    }
+
+    // The selected slide, the last of the list, seen whole below the main-idea card; ringed when
+    // the list has the keys.
+    void expectLastSlideSeen(const QString& window, bool ringed, const QString& after)
+    {
+        const Accessible idea = waitFor(QStringLiteral("label"), QStringLiteral("Main Idea"), window);
+        Accessible slide;
+        waitUntil([&] {
+            slide = lastThumbnail(window);
+            return !slide.isNull() && slide.extents.top() > idea.extents.bottom() && cutOff(screen(), slide).isEmpty();
+        }, QStringLiteral("the selected slide seen whole in the slides list after %1").arg(after), 20);
+        if (!ringed)
+            return;
+        const QString shot = QStringLiteral("selected-slide-ringed-%1").arg(++m_rings);
+        expectSoon([&] { return ringPixelsOutside(slide.extents, shot) > slide.extents.width(); },
+                   QStringLiteral("a ring round the selected slide after %1 (%2.png)").arg(after, shot));
+    }
+
+    // Pixels of the ring's colour just outside a rectangle on the screen, where a ring round it runs.
+    int ringPixelsOutside(const QRect& extents, const QString& shot)
+    {
+        const int band = screenShown().pixels(4);
+        const int edge = screenShown().pixels(1);
+        const QRect outer = extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
+        const QRect inner = extents.adjusted(-edge, -edge, edge, edge).translated(-outer.topLeft());
+        const QImage image(desktop().screenshot(shot, outer));
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += !inner.contains(x, y) && isRingColour(image.pixelColor(x, y));
+        return count;
     }
 
     // Waits until a text field has the keys; gives it.
@@ -49,6 +106,9 @@ protected:
         desktop().key(QStringLiteral("Return"));
         waitForNoWindow(dialog);
     }
+
+private:
+    int m_rings = 0;
 };
 
 // A person at the keyboard, never touching the mouse, takes a talk from nothing to a file, a
@@ -169,14 +229,15 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
                                           QStringLiteral("Return on the table size picker"));
     // The first cell's default name is selected: what is typed takes its place.
     typeAndSee(first, QStringLiteral("Plan"), QStringLiteral("Plan"));
+    // Tab to the next cell selects its default name too: typed over, it is gone.
     const Accessible second = keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
-    desktop().key(QStringLiteral("ctrl+a"));
     typeAndSee(second, QStringLiteral("Outcome"), QStringLiteral("Outcome"));
     desktop().screenshot(QStringLiteral("table-filled"));
 
     // Presenting: Ctrl+R from the second slide, Left back to the first and Right on again,
     // Escape ends it.
     desktop().key(QStringLiteral("Escape"));
+    const Accessible keysBeforeTheShow = expectKeysOffText(talk, QStringLiteral("Escape in the table"));
     desktop().key(QStringLiteral("ctrl+r"));
     const QString stage = talk + QStringLiteral(" - Presenting");
     waitForWindow(stage);
@@ -191,6 +252,20 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     waitForNoWindow(stage);
     waitForWindow(talk);
 
+    // After the show the keys are back where they were, not on the toolbar's first button; the
+    // same after a show ended by Return past its last slide.
+    expectKeysOn(keysBeforeTheShow.role, keysBeforeTheShow.name, talk, QStringLiteral("the show ended by Escape"));
+    desktop().key(QStringLiteral("ctrl+r"));
+    waitForWindow(stage);
+    waitForLog(QStringLiteral("[PresentationWindowDelegate] windowDidEnterFullScreen"), 2);
+    desktop().key(QStringLiteral("Return"));
+    waitForLog(QStringLiteral("Moving to end screen"));
+    desktop().key(QStringLiteral("Return"));
+    waitForLog(QStringLiteral("[PresentationWindowView] Presentation ended"), 2);
+    waitForNoWindow(stage);
+    waitForWindow(talk);
+    expectKeysOn(keysBeforeTheShow.role, keysBeforeTheShow.name, talk, QStringLiteral("the show ended by Return"));
+
     // File > Export > PDF through the menu bar, the save dialog by the keys.
     chooseMenuItemByKeys(talk, QStringLiteral("File"), QStringLiteral("Export > PDF"));
     const QString pdf = documents() + QStringLiteral("/Keys Talk.pdf");
@@ -201,6 +276,29 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     const QString pdfText = readCommand({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
     for (const QString& words : {typed, QStringLiteral("Plan"), QStringLiteral("Outcome")})
         EXPECT_TRUE(pdfText.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(pdfText);
+
+    // Five new slides, each after the one selected: the list shows the last, though the keys are
+    // on the canvas; Shift+Tab into the list shows it with the ring; F6 into the list after one
+    // more does the same.
+    for (int added = 3; added <= 7; ++added) {
+        desktop().key(QStringLiteral("ctrl+shift+n"));
+        waitFor(QStringLiteral("label"), QStringLiteral("Slide %1").arg(added), talk);
+    }
+    expectLastSlideSeen(talk, false, QStringLiteral("Ctrl+Shift+N five times"));
+    Accessible list;
+    for (int press = 0; press < 40 && !(list.role == QStringLiteral("filler") && list.name == QStringLiteral("Slides")); ++press) {
+        const Accessible before = focusedControl(talk);
+        desktop().key(QStringLiteral("shift+Tab"));
+        waitUntil([&] { return !(list = focusedControl(talk)).isNull() && !list.isSameAs(before); },
+                  QStringLiteral("Shift+Tab to move the keys on from the %1 \"%2\"").arg(before.role, before.name), 10);
+    }
+    expectKeysOn(QStringLiteral("filler"), QStringLiteral("Slides"), talk, QStringLiteral("Shift+Tab to the slides list"));
+    expectLastSlideSeen(talk, true, QStringLiteral("Shift+Tab into the slides list"));
+    keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), talk);
+    desktop().key(QStringLiteral("ctrl+shift+n"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 8"), talk);
+    keyOn(QStringLiteral("shift+F6"), QStringLiteral("filler"), QStringLiteral("Slides"), talk);
+    expectLastSlideSeen(talk, true, QStringLiteral("Shift+F6 into the slides list"));
 
     // Ctrl+S writes the typing and the table's cells.
     waitForWindow(talk);

@@ -700,6 +700,51 @@ TEST_F(PresentationEditViewTest, TheKeysGoBetweenListAndCanvasAndTheLettersInser
     EXPECT_EQ(blocks().size(), 2) << "T on the canvas inserts a text block";
 }
 
+// A show takes the keys into its own window; once it ends and the editor is active again they
+// are back where they were (the slides list, the canvas, a block, its text), never on the
+// window's first control.
+TEST_F(PresentationEditViewTest, TheKeysComeBackFromAShowToWhereTheyWere)
+{
+    registerEditorScreens();
+    Presentation talk = deck();
+    test::slideAt(talk, 0, 0, 0).blocks = {test::textBlock(QStringLiteral("one"))};
+    PresentationEditView& view = open(document(talk));
+    view.resize(1400, 900);
+    view.switchEditorMode();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* list = view.findChild<PresentationInspectorContentView*>();
+    auto* canvas = view.findChild<SlideCanvasContentView*>();
+    ASSERT_TRUE(list && canvas);
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(view.windowHandle(), key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    const std::pair<const char*, std::function<QWidget*()>> places[] = {
+        {"the slides list", [&] { list->setFocus(Qt::TabFocusReason); return list; }},
+        {"the canvas", [&] { canvas->takeKeys(); return canvas; }},
+        {"a block", [&] { canvas->takeKeys(); return press(Qt::Key_Down); }},
+        {"a block's text", [&] { canvas->takeKeys(); press(Qt::Key_Down); return press(Qt::Key_Return); }},
+    };
+    for (const auto& [where, putKeys] : places) {
+        SCOPED_TRACE(where);
+        QWidget* keys = putKeys();
+        ASSERT_TRUE(keys && keys->window() == &view);
+        ASSERT_EQ(QApplication::focusWidget(), keys);
+        await(view.startPresentation(0));
+
+        QWidget stage;
+        stage.show();
+        QApplication::setActiveWindow(&stage);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&stage));
+        stage.close();
+        QApplication::setActiveWindow(&view);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        const QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now, keys) << "the keys on " << (now ? qPrintable(now->objectName() + u' ' + now->accessibleName()) : "nothing");
+    }
+}
+
 TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
 {
     const Presentation copied = deck();

@@ -16,9 +16,11 @@
 #include "support/WindowInput.h"
 #include "ui/DragRunner.h"
 #include "ui/FocusIndicator.h"
+#include "ui/FocusRegions.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/VanishEffect.h"
 
+#include <QAbstractButton>
 #include <QDrag>
 #include <QJsonDocument>
 #include <QLabel>
@@ -394,8 +396,8 @@ TEST_F(SlidesSidebarTest, TheOverflowBadgeFollowsTheSelectedSlidesOwnReport)
 
 // The thumbnails are one stop of Tab: the list takes the keys with the ring round the selected
 // slide, seen only below the main-idea card; the slide the arrows select comes into view clear
-// of the card, and so does a control of the list that Tab reaches; Return hands the keys to the
-// canvas. A slide selected elsewhere (the canvas, a click) does not scroll the list.
+// of the card, and so does a slide selected elsewhere (the canvas) and a control of the list
+// that Tab reaches; Return hands the keys to the canvas.
 TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
 {
     const QList<Slide> many = startSevenSlides();
@@ -412,12 +414,14 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
     };
     const auto selectedThumbnail = [&] { return sidebar->thumbnail(viewModel->selectedSlide().id); };
 
-    // Selected elsewhere, the list stays where it is.
+    // Selected elsewhere, the slide comes into view too.
     bar->setValue(bar->maximum());
     viewModel->selectSlide(many[1].id);
-    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clearOfCard(selectedThumbnail(), selectedThumbnail()->pictureRect()); }, 2000))
+        << "the slide selected elsewhere";
 
     // Escape on the canvas hands the keys back: the ring round the selected slide, in view.
+    bar->setValue(bar->maximum());
     sidebar->clearFocus();
     sidebar->takeKeys();
     QCoreApplication::processEvents();
@@ -453,6 +457,70 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
     sidebar->setFocus(Qt::TabFocusReason);
     QTest::keyClick(sidebar, Qt::Key_Return);
     EXPECT_EQ(toCanvas, 1);
+}
+
+// Slides added after the selected one, as the canvas's New Slide adds them, each selected as it
+// comes: the list shows the last one clear of the card, though the keys are elsewhere.
+TEST_F(SlidesSidebarTest, ASlideSelectedAsItIsAddedComesIntoView)
+{
+    startSevenSlides();
+    PresentationInspectorContentView* sidebar = show({340, 560});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sidebar->clearFocus();
+    for (int added = 0; added < 5; ++added)
+        viewModel->addSlideAfterSelected();
+    ASSERT_EQ(viewModel->selectedSlide().id, block(0, 0).slides[5].id);
+    const auto seen = [&] {
+        const SlidePreviewView* shown = sidebar->thumbnail(viewModel->selectedSlide().id);
+        const QRect picture(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size());
+        return sidebar->clearOfCard().contains(picture);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(seen, 2000)) << "the new slide seen whole";
+}
+
+// In the Tab order the list, which stands for the selected slide, comes right after the header
+// of that slide's block, as they show; it is still where the keys enter the panel (F6, a change
+// of mode). Shift+Tab from further down reaches it with the selected slide in view and ringed.
+TEST_F(SlidesSidebarTest, TheListComesAfterItsBlocksHeaderInTheTabOrder)
+{
+    const QList<Slide> many = startSevenSlides();
+    PresentationInspectorContentView* sidebar = show({340, 560});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The last slide of its block, further below the block's header than the list shows.
+    viewModel->selectSlide(many[5].id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
+    StoryBlockContainterView* proof = sidebar->container(block(0, 1).id);
+    StoryBlockContainterView* close = sidebar->container(block(1, 0).id);
+    EXPECT_EQ(FocusRegions::firstStopIn(host), sidebar) << "the keys enter the panel on the list";
+    const auto press = [](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        return QApplication::focusWidget();
+    };
+    const auto seen = [&] {
+        const SlidePreviewView* shown = sidebar->thumbnail(many[5].id);
+        const QRect picture(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size());
+        return sidebar->clearOfCard().contains(picture);
+    };
+
+    // Tab from the block's title goes through its header, then to the list.
+    proof->titleButton()->setFocus(Qt::TabFocusReason);
+    QWidget* now = proof->titleButton();
+    for (int presses = 0; presses < 6 && proof->isAncestorOf(now) && !proof->body()->isAncestorOf(now); ++presses)
+        now = press(Qt::Key_Tab);
+    ASSERT_EQ(now, sidebar) << "after the header, " << qPrintable(now->objectName());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen()) << "the selected slide in view after Tab";
+    EXPECT_EQ(FocusIndicator::ringedWidget(), sidebar);
+
+    // Shift+Tab from the next block's title comes back to it.
+    close->titleButton()->setFocus(Qt::TabFocusReason);
+    now = close->titleButton();
+    for (int presses = 0; presses < 6 && now != sidebar; ++presses)
+        now = press(Qt::Key_Backtab);
+    ASSERT_EQ(now, sidebar);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(seen()) << "the selected slide in view after Shift+Tab";
+    EXPECT_EQ(FocusIndicator::ringedWidget(), sidebar);
 }
 
 // Delete on the list selects the slide before the deleted one, which may lie under the

@@ -930,6 +930,31 @@ TEST_F(SlideCanvasViewTest, TipOnceAfterASecond)
     TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, {});
 }
 
+// A show started before the tip's second is up has the screen: the tip waits until its window is
+// the active one again, so it never comes up over what the audience sees.
+TEST_F(SlideCanvasViewTest, TheTipWaitsForItsWindowToBeActive)
+{
+    QElapsedTimer clock;
+    QWidget stage;
+    bool madeOverTheStage = true;
+    TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, [&](QWidget* parent, std::function<void()>, double) {
+        madeOverTheStage = stage.isVisible();
+        return new QDialog(parent);
+    });
+    clock.start();
+    open({textBlock(BlockType::h1, "A")});
+    activate();
+    stage.show();
+    QApplication::setActiveWindow(&stage);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&stage));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() > SlideCanvasView::tipDelayMs + 200; }, SlideCanvasView::tipDelayMs + 10000));
+    stage.close();
+    activate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheets.isPresenting(); }, 10000)) << "the tip once the window is active";
+    EXPECT_FALSE(madeOverTheStage);
+    TipSheets::setTip(SlideCanvasView::shownSlidesTutorialKey, {});
+}
+
 TEST_F(SlideCanvasViewTest, FocusedBlockPicture)
 {
     open({textBlock(BlockType::h1, "Why tides matter"), textBlock(BlockType::body, "The moon pulls the sea.")});

@@ -455,7 +455,7 @@ TEST_F(FocusRingTest, AWindowThatShowsNoFocusShowsNoRingOfAnyKind)
     for (const bool showsNoFocus : {false, true}) {
         SCOPED_TRACE(showsNoFocus ? "shows no focus" : "an ordinary window");
         QWidget window;
-        window.setProperty("showsNoFocus", showsNoFocus);
+        FocusIndicator::setShowsNoFocus(&window, showsNoFocus);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(20, 20, 20, 20);
         auto* row = new Row;
