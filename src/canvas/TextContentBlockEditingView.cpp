@@ -7,6 +7,7 @@
 #include "platform/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "ui/EnhancedTextField.h"
+#include "ui/FocusIndicator.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -292,13 +293,7 @@ void TextContentBlockEditingView::endTyping()
     if (m_field->window()->focusWidget() != m_field)
         return;
     // The keyboard goes to the block around the field, which shows it has them.
-    QWidget* holder = parentWidget();
-    while (holder && holder->focusPolicy() == Qt::NoFocus)
-        holder = holder->parentWidget();
-    if (holder)
-        holder->setFocus(Qt::ShortcutFocusReason);
-    else
-        m_field->clearFocus();
+    FocusIndicator::focusHolder(m_field);
 }
 
 // The field's own document margin is taken from the padding, so the text stays where the
