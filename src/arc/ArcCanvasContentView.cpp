@@ -277,11 +277,11 @@ void ArcCanvasContentView::refresh()
     }
     m_sections->update(
         ids,
-        [&](const QUuid& id) {
+        [this, displayed, positions](const QUuid& id) {
             const DisplayedSection& pair = displayed[positions.value(id)];
             return makeSectionBox(pair, isLastBox(displayed, id));
         },
-        [&](QWidget* box, const QUuid& id) {
+        [this, displayed, positions](QWidget* box, const QUuid& id) {
             updateSectionBox(box, displayed[positions.value(id)], isLastBox(displayed, id));
         });
 }

@@ -7,12 +7,9 @@
 #include "arc/ArcPlaceholder.h"
 #include "arc/StoryBlockDragPreview.h"
 #include "arc/StoryColors.h"
-#include "arc/StorySectionBoxView.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Notifications.h"
 #include "platform/Prompter.h"
 #include "ui/AppStyle.h"
 #include "ui/ClipBox.h"
@@ -237,8 +234,8 @@ StoryBlockBoxView::StoryBlockBoxView(const ArcBoardContext& context, const Story
         if (!m_settingText)
             mainIdeaEdited();
     });
-    NotificationCenter::shared().observe(Notifications::undoRedoPerformed, this,
-                                         [this](const QVariantMap&) { m_field->clearFocus(); });
+    // An undo or redo leaves the keys in the field: it shows the restored text (setBlock)
+    // without writing it back, and the person goes on where they were.
     if (m_context.zones) {
         addZone(m_upper, DropPosition::above);
         addZone(m_header, DropPosition::above);
@@ -356,36 +353,25 @@ void StoryBlockBoxView::move(int step)
 {
     if (!canMove(step))
         return;
-    // Dropped just above the block before it, or just below the one after it.
+    // Dropped just above the block before it, or just below the one after it. The section makes
+    // the block's box anew in its new place, and hands it the keys of this one.
     const qsizetype to = m_storyBlockIndex + step;
-    const bool fieldHadKeys = m_field->hasFocus();
-    const bool deleteHadKeys = m_delete->hasFocus();
-    const int caret = m_field->textCursor().position();
-    const QUuid blockId = m_storyBlock.id;
-    QPointer<StorySectionBoxView> section;
-    for (QWidget* holder = parentWidget(); holder && !section; holder = holder->parentWidget())
-        section = qobject_cast<StorySectionBoxView*>(holder);
     ArcBoxMoves::moveAsDropped(m_context, ArcDropTarget::block(m_section.id, step < 0 ? to : to + 1), dragPayload());
-    if (!section || !(fieldHadKeys || deleteHadKeys))
-        return;
-    // The board makes the block's box in its new place once this edit has returned; the keys go
-    // there after it.
-    QMetaObject::invokeMethod(
-        section,
-        [section, to, blockId, fieldHadKeys, deleteHadKeys, caret] {
-            StoryBlockBoxView* box = section->blockBox(to);
-            if (!box || box->storyBlock().id != blockId)
-                return;
-            if (deleteHadKeys) {
-                box->m_delete->setFocus(Qt::ShortcutFocusReason);
-                return;
-            }
-            box->m_field->setFocus(Qt::ShortcutFocusReason);
-            QTextCursor cursor = box->m_field->textCursor();
-            cursor.setPosition(std::min(caret, int(box->m_field->document()->characterCount()) - 1));
-            box->m_field->setTextCursor(cursor);
-        },
-        Qt::QueuedConnection);
+}
+
+bool StoryBlockBoxView::takeKeysFrom(const StoryBlockBoxView& old)
+{
+    if (old.m_delete->hasFocus()) {
+        m_delete->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
+    if (!old.m_field->hasFocus())
+        return false;
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    QTextCursor cursor = m_field->textCursor();
+    cursor.setPosition(std::min(old.m_field->textCursor().position(), int(m_field->document()->characterCount()) - 1));
+    m_field->setTextCursor(cursor);
+    return true;
 }
 
 StorySectionTransferable StoryBlockBoxView::dragPayload() const

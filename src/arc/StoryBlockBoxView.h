@@ -62,9 +62,12 @@ public:
     QWidget* lowerPlaceholder() const { return m_lower; }
 
     // Whether the block can go a place up (-1) or down (1) in its section, and moves it there as
-    // a drag does; its box in the new place takes the keys this one had.
+    // a drag does.
     bool canMove(int step) const;
     void move(int step);
+    // Takes the keys the box of the same block had before it was made anew in another place:
+    // on the same control, the field's caret where it was. False when `old` had none.
+    bool takeKeysFrom(const StoryBlockBoxView& old);
     // The menu with Move Up and Move Down that the keys or the mouse open on the box.
     ArcBoxMoves& moves() const { return *m_moves; }
 

@@ -174,6 +174,16 @@ StorySectionBoxView::StorySectionBoxView(const ArcBoardContext& context, const S
     filled->addWidget(m_header);
     m_blocks = new KeyedWidgetList(8);
     m_blocks->setObjectName(QStringLiteral("blockList"));
+    // A block's box is made anew when the block changes place (a move, its undo): the new box
+    // takes the keys the old one had.
+    m_blocks->setKeysHeir([this](QWidget* gone, const QUuid&) {
+        const auto* old = static_cast<StoryBlockBoxView*>(gone);
+        for (qsizetype i = 0; i < m_section.blocks.size(); ++i)
+            if (m_section.blocks[i].id == old->storyBlock().id)
+                if (StoryBlockBoxView* box = blockBox(i); box && box != old)
+                    return box->takeKeysFrom(*old);
+        return false;
+    });
     filled->addWidget(m_blocks);
     forms->addWidget(m_filled);
 
@@ -332,11 +342,11 @@ void StorySectionBoxView::refresh()
     }
     m_blocks->update(
         ids,
-        [&](const QUuid& key) {
+        [this, indices](const QUuid& key) {
             const qsizetype i = indices.value(key);
             return new StoryBlockBoxView(m_context, m_section.blocks[i], i, m_section);
         },
-        [&](QWidget* box, const QUuid& key) {
+        [this, indices](QWidget* box, const QUuid& key) {
             const qsizetype i = indices.value(key);
             static_cast<StoryBlockBoxView*>(box)->setBlock(m_section.blocks[i], i, m_section);
         });

@@ -36,14 +36,14 @@ void ActionGroupView::setGroup(const ActionGroup& group, const Presentation& pre
         ids.append(action.id());
     m_rows->update(
         ids,
-        [&](const QUuid&) -> QWidget* {
+        [this](const QUuid&) -> QWidget* {
             auto* row = new AgentActionView(m_rows);
             // Only the row of a one-action group shows buttons, so only it can ask.
             connect(row, &AgentActionView::approveRequested, this, &ActionGroupView::approveRequested);
             connect(row, &AgentActionView::rejectRequested, this, &ActionGroupView::rejectRequested);
             return row;
         },
-        [&](QWidget* widget, const QUuid& id) {
+        [ids, group, presentation, singular](QWidget* widget, const QUuid& id) {
             const qsizetype index = ids.indexOf(id);
             static_cast<AgentActionView*>(widget)->setAction(group.actions[index], group.result, presentation,
                                                              singular);

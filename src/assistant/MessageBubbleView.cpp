@@ -129,7 +129,7 @@ void MessageBubbleView::setMessage(const ChatMessage& message, const Presentatio
     m_unfilledGroups.clear();
     m_groups->update(
         ids,
-        [&](const QUuid& id) -> QWidget* {
+        [this](const QUuid& id) -> QWidget* {
             auto* view = new ActionGroupView(m_groups);
             // The group is looked up when asked, so the signal carries it as it is then.
             const auto find = [this, id]() -> std::optional<ActionGroup> {
@@ -149,7 +149,7 @@ void MessageBubbleView::setMessage(const ChatMessage& message, const Presentatio
             });
             return view;
         },
-        [&](QWidget* widget, const QUuid& id) {
+        [this, ids, groups, presentation](QWidget* widget, const QUuid& id) {
             const ActionGroup& group = groups[ids.indexOf(id)];
             // A group out of sight (the bubble not shown yet, or the reveal not there yet) is
             // filled in later, one per turn of the event loop, so that the turn a reply arrives

@@ -368,11 +368,11 @@ void SlidesAgentInspectorContentView::refreshMessages()
     m_empty->setVisible(!hasMessages);
 
     const QList<ChatMessage> shown = messages.mid(qMax<qsizetype>(0, messages.size() - maxShownMessages));
-    QHash<QUuid, const ChatMessage*> byId;
+    QHash<QUuid, ChatMessage> byId;
     QList<QUuid> ids;
     for (const ChatMessage& message : shown) {
         ids.append(message.id);
-        byId.insert(message.id, &message);
+        byId.insert(message.id, message);
     }
     const Presentation presentation = m_viewModel ? m_viewModel->presentation() : Presentation();
     m_messages->update(
@@ -383,8 +383,8 @@ void SlidesAgentInspectorContentView::refreshMessages()
             setUpBubble(bubble, id);
             return bubble;
         },
-        [&](QWidget* widget, const QUuid& id) {
-            static_cast<MessageBubbleView*>(widget)->setMessage(*byId.value(id), presentation);
+        [byId, presentation](QWidget* widget, const QUuid& id) {
+            static_cast<MessageBubbleView*>(widget)->setMessage(byId.value(id), presentation);
         });
     refreshReveal();
 }

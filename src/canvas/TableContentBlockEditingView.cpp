@@ -2,6 +2,7 @@
 
 #include "canvas/TableContentBlockDisplayView.h"
 #include "ui/DragSafeTextEdit.h"
+#include "ui/FocusIndicator.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -310,6 +311,10 @@ void TableContentBlockEditingView::placeField()
     const std::optional<Cell> cell = m_fieldCell ? laidOutCell(*m_fieldCell) : std::nullopt;
     if (!cell) {
         m_fieldCell.reset();
+        // Its row gone (an undo, Remove Row), the field hands the keys to the block rather than
+        // letting them run on to whatever follows in the window.
+        if (m_field->window()->focusWidget() == m_field)
+            FocusIndicator::focusHolder(m_field);
         m_field->hide();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/NamedColors.h"
 #include "platform/NotificationCenter.h"
 #include "ui/EnhancedTextField.h"
+#include "ui/FocusIndicator.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -66,9 +67,10 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
     connect(m_field, &EnhancedTextField::textEdited, this, &TextContentBlockEditingView::handleTextChange);
     connect(m_field, &QTextEdit::textChanged, this, &TextContentBlockEditingView::reportHeight);
 
-    // The undo notification names no window: every open editor lets go of the keyboard.
+    // The undo notification names no window: every open editor ends its typing, the keys
+    // staying with its block.
     NotificationCenter::shared().observe(QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"), this,
-                                         [this](const QVariantMap&) { m_field->clearFocus(); });
+                                         [this](const QVariantMap&) { endTyping(); });
     setupEditingMode(isNewlyCreated);
 }
 
@@ -276,19 +278,22 @@ bool TextContentBlockEditingView::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         handleFocusChange(event->type() == QEvent::FocusIn);
     // Escape ends the typing and leaves the block selected as a whole, for Copy and Cut of the
-    // block: the keyboard goes to the block around it, which shows it has them.
+    // block.
     if (watched == m_field && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        QWidget* holder = parentWidget();
-        while (holder && holder->focusPolicy() == Qt::NoFocus)
-            holder = holder->parentWidget();
-        if (holder)
-            holder->setFocus(Qt::ShortcutFocusReason);
-        else
-            m_field->clearFocus();
+        endTyping();
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TextContentBlockEditingView::endTyping()
+{
+    // Also in a window that is not the active one, whose focus comes back to it.
+    if (m_field->window()->focusWidget() != m_field)
+        return;
+    // The keyboard goes to the block around the field, which shows it has them.
+    FocusIndicator::focusHolder(m_field);
 }
 
 // The field's own document margin is taken from the padding, so the text stays where the

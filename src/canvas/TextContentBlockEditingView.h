@@ -77,6 +77,8 @@ private:
     void handleSubmit();
     void handleBackspace(bool wasEmpty);
     void handleFocusChange(bool focused);
+    // The field lets go of the keys, as Escape does: to the block around it.
+    void endTyping();
     // Stores the text (and a style picked by a prefix) in the block through the binding.
     void write(const QString& text, std::optional<BlockType> type = std::nullopt);
     void applyTextColor();

@@ -189,6 +189,11 @@ void SlideViewModel::focusBlock(const QUuid& blockId, PresentationViewModel* pre
 {
     if (m_focusedContentBlockId && *m_focusedContentBlockId != blockId && presentationViewModel)
         presentationViewModel->saveUndoSnapshot();
+    selectBlock(blockId, presentationViewModel);
+}
+
+void SlideViewModel::selectBlock(const QUuid& blockId, PresentationViewModel* presentationViewModel)
+{
     setFocusedContentBlockId(blockId);
     if (presentationViewModel)
         presentationViewModel->setFocusedContentBlockId(blockId);

@@ -67,6 +67,9 @@ public:
     // Focuses a block. Moving the focus from one block to another first records the
     // presentation at once, so the edits in one block make an undo step of their own.
     void focusBlock(const QUuid& blockId, PresentationViewModel* presentationViewModel = nullptr);
+    // Focuses a block without recording anything: the keys moved on to it because the block
+    // that had them went (an undo, a redo), which is no edit and must not end the redo history.
+    void selectBlock(const QUuid& blockId, PresentationViewModel* presentationViewModel = nullptr);
     // A block is focused and its own text field is not being edited: copy takes the block.
     bool isBlockFocusedButNotEditing() const;
     void setFocusedBlockAlignment(Slide& slide, ContentAlignment alignment);

@@ -161,6 +161,8 @@ void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
 
 void UndoRedoManager::endBurst()
 {
+    ++m_burstNumber;
+    m_holds = 0;
     m_held = false;
     m_burst->stop();
 }
@@ -177,15 +179,15 @@ UndoRedoManager::BurstHold UndoRedoManager::holdBurst()
     ++m_holds;
     m_held = true;
     m_burst->stop();
-    return BurstHold(nullptr, [self = QPointer<UndoRedoManager>(this)](void*) {
+    return BurstHold(nullptr, [self = QPointer<UndoRedoManager>(this), burst = m_burstNumber](void*) {
         if (self)
-            self->releaseBurst();
+            self->releaseBurst(burst);
     });
 }
 
-void UndoRedoManager::releaseBurst()
+void UndoRedoManager::releaseBurst(quint64 burst)
 {
-    if (--m_holds > 0 || !m_held)
+    if (burst != m_burstNumber || --m_holds > 0 || !m_held)
         return;
     m_held = false;
     m_burst->start(debounceInterval, [] {});

@@ -53,7 +53,8 @@ public:
     // Keeps the burst under way from running out while any copy of the hold lives, however
     // long that takes (a placeholder waiting on the slide while a panel is open): the edits
     // until then are one step with it. Once the last copy goes, the burst runs out as any
-    // other does. Holds nothing when no burst is under way; endBurst ends a held one too.
+    // other does. Holds nothing when no burst is under way; endBurst ends a held one too, and
+    // its holds then hold nothing, now or in a later burst.
     using BurstHold = std::shared_ptr<void>;
     [[nodiscard]] BurstHold holdBurst();
 
@@ -79,9 +80,12 @@ private:
     QList<Presentation> m_redoStack;
     // Runs while a burst lasts; every edit of the burst restarts it.
     std::unique_ptr<EditorClock::Timer> m_burst;
-    void releaseBurst();
+    void releaseBurst(quint64 burst);
 
-    // Holds given out and still alive, and whether they keep the burst under way going.
+    // Which burst is under way: endBurst moves on to the next, so that a hold of an ended
+    // burst let go later counts for none.
+    quint64 m_burstNumber = 0;
+    // Holds of the burst under way given out and still alive, and whether they keep it going.
     int m_holds = 0;
     bool m_held = false;
 };

@@ -178,7 +178,7 @@ void PresentationInspectorContentView::refresh()
             });
             return made;
         },
-        [&](QWidget* widget, const QUuid& id) {
+        [this, blocks, selectedBlock, jumpstart, lastBlockId, selectedSlideId](QWidget* widget, const QUuid& id) {
             auto* container = static_cast<StoryBlockContainterView*>(widget);
             const StoryBlock& block = blocks[id];
             StoryBlockContainterView::Configuration configuration;
@@ -224,7 +224,7 @@ void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView
     QList<QUuid> ids;
     for (const Slide& slide : block.slides)
         ids.append(slide.id);
-    const Theme& theme = m_viewModel.presentation().theme;
+    const Theme theme = m_viewModel.presentation().theme;
     container->thumbnails()->update(
         ids,
         [this](const QUuid& slideId) {
@@ -233,7 +233,7 @@ void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView
             thumbnail->setOnOverflowChange([this, slideId](bool overflows) { recordSlideOverflow(slideId, overflows); });
             return thumbnail;
         },
-        [&](QWidget* widget, const QUuid& slideId) {
+        [ids, block, theme, selectedSlideId](QWidget* widget, const QUuid& slideId) {
             const qsizetype index = ids.indexOf(slideId);
             static_cast<SlidePreviewView*>(widget)->setSlide(block.slides[index], theme, slideId == selectedSlideId, index, block);
         });

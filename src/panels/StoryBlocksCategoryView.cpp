@@ -160,7 +160,7 @@ StoryBlocksCategoryView::StoryBlocksCategoryView(std::optional<StoryBlockCategor
     }
     m_list->update(
         ids,
-        [&](const QUuid& id) -> QWidget* {
+        [headerOf, cardOf, &viewModel, &favorites](const QUuid& id) -> QWidget* {
             if (headerOf.contains(id)) {
                 QLabel* header = label(headerOf.value(id), 14, QFont::DemiBold, QColor(Qt::gray), nullptr);
                 header->setObjectName(QStringLiteral("groupHeader"));

@@ -249,7 +249,9 @@ void StoryBlocksInspectorListView::showSearch()
     }
     m_results->update(
         ids,
-        [&](const QUuid& id) { return new StoryBlockCardView(LibraryCard::libraryBlock(kinds.value(id)), m_viewModel, m_favorites); },
+        [this, kinds](const QUuid& id) {
+            return new StoryBlockCardView(LibraryCard::libraryBlock(kinds.value(id)), m_viewModel, m_favorites);
+        },
         [](QWidget*, const QUuid&) {});
     m_noResults->setVisible(searching && found.isEmpty());
     m_resultsArea->setVisible(searching && !found.isEmpty());
@@ -267,7 +269,7 @@ void StoryBlocksInspectorListView::showFavourites()
     }
     m_strip->update(
         ids,
-        [&](const QUuid& id) {
+        [this, kindOf](const QUuid& id) {
             return new FavouriteStoryBlockCard(LibraryCard::libraryBlock(kindOf.value(id)), m_viewModel, m_favorites);
         },
         [](QWidget*, const QUuid&) {});

@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QFrame>
 #include <QLabel>
@@ -228,16 +229,17 @@ void SlideCanvasContentView::refresh()
             ids.append(block.id());
     }
     const CanvasLayout layout = *m_layout;
+    const QScopedValueRollback refreshing(m_refreshing, true);
     m_rows->update(
         ids,
-        [&](const QUuid& id) -> QWidget* {
+        [this, slide, layout](const QUuid& id) -> QWidget* {
             const qsizetype index = *indexOf(slide, id);
             auto* view = new ContentBlockView(slide.blocks[index], m_slide, layout, m_viewModel.focusedContentBlockId() == id,
                                               int(index), m_viewModel, m_presentationViewModel, m_config);
             view->installEventFilter(this);
             return view;
         },
-        [&](QWidget* widget, const QUuid& id) {
+        [this, slide](QWidget* widget, const QUuid& id) {
             auto* view = static_cast<ContentBlockView*>(widget);
             const qsizetype index = *indexOf(slide, id);
             view->setContentBlock(slide.blocks[index]);
@@ -325,10 +327,14 @@ bool SlideCanvasContentView::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     auto* view = qobject_cast<ContentBlockView*>(watched);
-    // A block the keys reach is selected.
+    // A block the keys reach is selected; one they are handed to as the rows are redrawn (the
+    // block that had them gone with an undo) records no step, which would end the redo history.
     if (view && event->type() == QEvent::FocusIn) {
-        if (m_viewModel.focusedContentBlockId() != view->contentBlock().id())
-            m_viewModel.focusBlock(view->contentBlock().id(), &m_presentationViewModel);
+        const QUuid id = view->contentBlock().id();
+        if (m_viewModel.focusedContentBlockId() != id && m_refreshing)
+            m_viewModel.selectBlock(id, &m_presentationViewModel);
+        else if (m_viewModel.focusedContentBlockId() != id)
+            m_viewModel.focusBlock(id, &m_presentationViewModel);
         return QWidget::eventFilter(watched, event);
     }
     // A character typed on a block is its text's, not a shortcut of the window.

@@ -121,6 +121,8 @@ private:
     bool m_showLastBlockDropZone = false;
     // Where a press on a row began, for telling a drag from a click.
     std::optional<QPoint> m_pressAt;
+    // While the rows are brought up to date.
+    bool m_refreshing = false;
 
     AutoLayoutCanvasCard* m_card;
     QWidget* m_content;

@@ -23,11 +23,35 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 namespace ovrin {
 
 namespace {
 
 constexpr double capsuleHeight = 42;
+
+// The selected slide as the canvas shows it. With no slides at all the view model makes a new
+// slide on every read; the canvas keeps the first it was given until a slide exists, so its
+// rows, and the keys in one of them, are not made anew by every redraw.
+Binding<Slide> steadySlide(PresentationViewModel& presentationViewModel)
+{
+    const Binding<Slide> selected = presentationViewModel.selectedSlideBinding();
+    const QPointer<PresentationViewModel> model(&presentationViewModel);
+    auto unheld = std::make_shared<std::optional<Slide>>();
+    return Binding<Slide>(
+        [selected, model, unheld] {
+            if (model && !model->allSlides().isEmpty()) {
+                unheld->reset();
+                return selected.get();
+            }
+            if (!*unheld)
+                *unheld = selected.get();
+            return **unheld;
+        },
+        [selected](const Slide& slide) { selected.set(slide); });
+}
 
 } // namespace
 
@@ -37,7 +61,7 @@ SlideCanvasView::SlideCanvasView(PresentationViewModel& presentationViewModel, S
     , m_sheetManager(sheetManager)
     , m_viewModel(new SlideViewModel(this))
 {
-    const Binding<Slide> slide = m_presentationViewModel.selectedSlideBinding();
+    const Binding<Slide> slide = steadySlide(m_presentationViewModel);
     QPointer<SheetManager> sheets(&m_sheetManager);
     m_toolbar = new SlideCanvasToolbar(ToolbarEnvironment(slide, *m_viewModel, m_presentationViewModel,
                                                           [sheets](bool presenting) {

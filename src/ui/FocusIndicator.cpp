@@ -166,6 +166,17 @@ void FocusIndicator::bringIntoView(QWidget* widget)
             area->ensureWidgetVisible(widget);
 }
 
+void FocusIndicator::focusHolder(QWidget* control)
+{
+    QWidget* holder = control->parentWidget();
+    while (holder && holder->focusPolicy() == Qt::NoFocus)
+        holder = holder->parentWidget();
+    if (holder)
+        holder->setFocus(Qt::ShortcutFocusReason);
+    else
+        control->clearFocus();
+}
+
 void FocusIndicator::focusFirstControl(QWidget* view)
 {
     if ((view->focusPolicy() & Qt::TabFocus) && view->isEnabled() && !view->isWindow() && !view->focusProxy()) {

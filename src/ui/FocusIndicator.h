@@ -44,6 +44,9 @@ public:
     // (a row of a list). In a window not yet active it becomes the control the window gives
     // the keys to.
     static void focusFirstControl(QWidget* view);
+    // Gives the keys of a control that lets go of them (a field ending its typing, or going) to
+    // the nearest widget around it that takes keys (the block around a block's text).
+    static void focusHolder(QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QPointer>
+
+#include <utility>
 
 namespace ovrin {
 
@@ -28,6 +31,23 @@ KeyedWidgetList::KeyedWidgetList(int spacing, QWidget* parent, Qt::Orientation o
 void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
                              const std::function<void(QWidget*, const QUuid&)>& update)
 {
+    if (m_updating) {
+        m_waiting = Request{ids, make, update};
+        return;
+    }
+    const QPointer<KeyedWidgetList> self(this);
+    m_updating = true;
+    apply(Request{ids, make, update});
+    // The rows may hand the keys on again as the waiting update runs: each waits its turn.
+    while (self && m_waiting)
+        apply(*std::exchange(m_waiting, std::nullopt));
+    if (self)
+        m_updating = false;
+}
+
+void KeyedWidgetList::apply(const Request& request)
+{
+    const QList<QUuid>& ids = request.ids;
     // The rows that go leave once the list is in its new order, so that one holding the keys
     // can hand them on first.
     const QList<QUuid> before = m_ids;
@@ -43,16 +63,18 @@ void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidge
     }
     bool rearranged = false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        QWidget*& widget = m_widgets[ids[i]];
+        QWidget* widget = m_widgets.value(ids[i]);
         const bool made = !widget;
-        if (made)
-            widget = make(ids[i]);
+        if (made) {
+            widget = request.make(ids[i]);
+            m_widgets.insert(ids[i], widget);
+        }
         if (m_layout->indexOf(widget) != i) {
             m_layout->removeWidget(widget);
             m_layout->insertWidget(int(i), widget);
             rearranged = true;
         }
-        update(widget, ids[i]);
+        request.update(widget, ids[i]);
         // A new row shows at once, within the change that made it, rather than on the layout's
         // later turn: what it takes when it shows (a new text block takes the keys) is taken
         // before input already queued behind the change is handled. A row its maker hid stays
@@ -68,9 +90,18 @@ void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidge
             rows.append(m_widgets.value(id));
         TabOrder::follow(this, rows);
     }
+    // The list is whole: the keys of a row that goes move on to one in its final place.
+    const QPointer<KeyedWidgetList> self(this);
+    for (const auto& [id, widget] : std::as_const(gone))
+        if (holds(widget, QApplication::focusWidget())) {
+            if (!(m_keysHeir && m_keysHeir(widget, id)))
+                handOnKeys(before, before.indexOf(id));
+            break;
+        }
+    // Taking the keys may have closed what holds the list, and the rows that went with it.
+    if (!self)
+        return;
     for (const auto& [id, widget] : std::as_const(gone)) {
-        if (holds(widget, QApplication::focusWidget()))
-            handOnKeys(before, before.indexOf(id));
         if (m_removalHook)
             m_removalHook(widget, id);
         delete widget;

@@ -418,10 +418,18 @@ TEST_F(ArcBoardTest, SectionsAndBlocksMoveByTheKeysAsOneUndoStepEach)
     EXPECT_GT(menu->actions().size(), 3) << "the field's own items stay";
     closeMenu();
 
-    // One undo step per move.
+    // One undo step per move; the keys go back with the block, into its field, caret and all,
+    // and forth with its redo.
     model->undo();
     settle();
     EXPECT_EQ(arc().sections[0].blocks[0].name, QStringLiteral("Shock Stat"));
+    EXPECT_EQ(QApplication::focusWidget(), hook->blockBox(0)->mainIdeaField()) << "the keys after the move's undo";
+    EXPECT_EQ(hook->blockBox(0)->mainIdeaField()->textCursor().position(), 5);
+    model->redo();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), hook->blockBox(1)->mainIdeaField()) << "the keys after its redo";
+    model->undo();
+    settle();
     EXPECT_EQ(sectionIds(), order({0, 2, 1, 3}));
     for (const auto& expected : {order({0, 2, 3, 1}), order({0, 2, 1, 3}), order({0, 1, 2, 3})}) {
         model->undo();

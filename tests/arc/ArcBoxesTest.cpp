@@ -426,7 +426,8 @@ TEST_F(ArcBoxesTest, TheMainIdeaFieldWithTheKeysShowsTheAccentRoundIt)
     EXPECT_EQ(accentPixels(shock->card()), without);
 }
 
-TEST_F(ArcBoxesTest, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
+// The keys stay in the field through the undo, which shows the restored text there.
+TEST_F(ArcBoxesTest, UndoShowsTheRestoredTextInTheFieldKeepingTheKeysAndRedoStillWorks)
 {
     makeBoard();
     StoryBlockBoxView* shock = box(0)->blockBox(0);
@@ -439,7 +440,7 @@ TEST_F(ArcBoxesTest, UndoShowsTheRestoredTextWithoutFocusAndRedoStillWorks)
     settle();
     StoryBlockBoxView* again = box(0)->blockBox(0);
     EXPECT_EQ(again->mainIdeaField()->toPlainText(), "Every winter the sea wins.");
-    EXPECT_FALSE(again->mainIdeaField()->hasFocus());
+    EXPECT_TRUE(again->mainIdeaField()->hasFocus());
     // The restored text is not written back: Redo is still there a second later.
     clock.advance(1s);
     ASSERT_TRUE(model->undoManager().canRedo());

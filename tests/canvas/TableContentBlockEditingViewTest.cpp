@@ -227,3 +227,17 @@ TEST_F(TableEditing, Picture)
 }
 
 } // namespace
+
+// The row whose cell has the keys goes (an undo of Add Row, Remove Row): the keys stay with the
+// table's block instead of running on to whatever follows it in the window.
+TEST_F(TableEditing, ARowGoneWithTheKeysLeavesThemOnTheBlock)
+{
+    openTable(table({{"a", "b"}, {"c", "d"}}));
+    click(1, 1);
+    ASSERT_TRUE(cell(1, 1)->hasFocus());
+    Slide shorter = slide();
+    shorter.blocks[0].tableBlock()->removeRow(1);
+    presentationViewModel->updateSlide(shorter);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), viewAt(0)) << "the keys on the table's block";
+}

@@ -271,3 +271,28 @@ TEST(UndoRedoManagerRealTimerTest, ABurstEndsOnTheEventLoop)
     manager.saveBurstSnapshot(titled(QStringLiteral("C")));
     EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 }
+
+// A hold counts for its own burst alone: let go after that burst ended, it neither keeps a later
+// burst going nor lets go of that burst's own hold.
+TEST_F(UndoRedoManagerTest, AHoldOfAnEndedBurstCountsForNoLaterBurst)
+{
+    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
+    UndoRedoManager::BurstHold ended = manager.holdBurst();
+    manager.endBurst();
+    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    UndoRedoManager::BurstHold held = manager.holdBurst();
+    held.reset();
+    clock.advance(500ms);
+    EXPECT_FALSE(manager.isInBurst()) << "the ended burst's hold keeps the next one going";
+
+    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
+    held = manager.holdBurst();
+    ended.reset();
+    clock.advance(5s);
+    EXPECT_TRUE(manager.isInBurst()) << "the ended burst's hold, let go, let go of the next one's";
+    manager.saveBurstSnapshot(titled(QStringLiteral("C2")));
+    held.reset();
+    clock.advance(500ms);
+    EXPECT_FALSE(manager.isInBurst());
+    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+}

@@ -115,7 +115,8 @@ private:
 // PDF and the end of the program: New Presentation from the launcher (the title typed, Tab in
 // the sentence's order, Return on the goals pressing Done) saved where the save dialog asks; a
 // section added to the arc through the menu bar; a block from the library; slides mode, its tip
-// answered by Return; a text block made by T and typed into; a new slide and a 3 x 2 table from
+// answered by Return; a text block made by T and typed into, its typing undone and redone by the
+// keys; a new slide and a 3 x 2 table from
 // the toolbar's size picker, two cells filled; the presentation through by the arrows; the PDF
 // exported through File > Export; Ctrl+S; Ctrl+Q. At each step what is seen is checked: the
 // control with the keys, the texts shown, the files on disk.
@@ -207,7 +208,11 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     const Accessible text = expectKeysInAField(talk, QStringLiteral("T on the slide canvas"));
     const QString typed = QStringLiteral("Typed by the keys alone.");
     typeAndSee(text, typed, typed);
-    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Body block"), talk);
+    // Ctrl+Z takes the typing back (with the new block, when it came soon after T), the keys
+    // going to its block or the one before it, not to the window's first control; Ctrl+Shift+Z
+    // brings it back, the keys staying on that block.
+    keyOn(QStringLiteral("ctrl+z"), QString(), QStringLiteral("Body block"), talk);
+    keyOn(QStringLiteral("ctrl+shift+z"), QString(), QStringLiteral("Body block"), talk);
     keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), talk);
 
     // A second slide, and a table on it from the toolbar: its size picker by the arrows, 3 rows

@@ -1,5 +1,7 @@
 #include "Journey.h"
 
+#include <functional>
+
 namespace ovrin::journeys {
 
 // Ctrl+Z as a person presses it after the Director's edits: at once after approving them, and
@@ -32,6 +34,43 @@ protected:
         waitUntil([&] { return slideCount(window) == slides + 1; },
                   QStringLiteral("%1 to add the Director's slide to the %2 there were").arg(approve).arg(slides));
         return slides;
+    }
+
+    // Waits until the keys are in the window's content, not lost nor on its first control: on a
+    // block or its text, the slide canvas, the slides list, a section of the arc or a field.
+    Accessible expectKeysKept(const QString& window, const QString& after)
+    {
+        Accessible now;
+        waitUntil([&] {
+            now = focusedControl(window);
+            return !now.isNull() && !programEnded()
+                   && (now.role == QStringLiteral("text") || now.name.endsWith(QStringLiteral(" block"))
+                       || now.name.endsWith(QStringLiteral(" section")) || now.name == QStringLiteral("Slide canvas")
+                       || now.name == QStringLiteral("Slides"));
+        }, QStringLiteral("the keys kept in the editor after %1").arg(after), 20);
+        return now;
+    }
+
+    bool programEnded() { return !programRunning(); }
+
+    // Presses the key and waits until the road is as `seen` says.
+    void step(const QString& key, const std::function<bool()>& seen, const QString& what, const QString& window)
+    {
+        desktop().key(key);
+        waitUntil([&] { return !programRunning() || seen(); }, QStringLiteral("%1 after %2").arg(what, key), 20);
+        ASSERT_TRUE(programRunning()) << "Ovrin ended on " << qPrintable(key) << " (" << qPrintable(what) << ")";
+        expectKeysKept(window, QStringLiteral("%1 (%2)").arg(key, what));
+    }
+
+    // The blocks shown on the slide canvas, by their names ("Title block").
+    int blockCount(const QString& window, const QString& name)
+    {
+        int count = 0;
+        for (const Accessible& top : screen().children)
+            if (top.name == window || top.name == window + QLatin1Char('*'))
+                for (const Accessible* object : top.flatten())
+                    count += object->showing() && object->name == name ? 1 : 0;
+        return count;
     }
 };
 
@@ -71,6 +110,93 @@ TEST_P(UndoJourney, CtrlZRightAfterApprovingTakesTheDirectorsEditsBack)
     waitUntil([&] { return slideCount(window) == slides; },
               QStringLiteral("the next Ctrl+Z, in the field with nothing more to undo, to take the approved slide away"),
               10);
+}
+
+// Undo and redo, one step at a time, of a road that makes and removes slides, blocks, tables and
+// sections, each time with the keys inside what the step takes away: the program goes on, the
+// keys stay in the editor, and every step comes back by redo.
+TEST_P(UndoJourney, UndoAndRedoTakeAwayWhatHoldsTheKeysAndBringItBack)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Undo Road");
+    openSamplePresentation(window, Arc::blocks);
+    enterSlidesMode(window);
+    const auto slides = [&](int count) { return [&, count] { return slideCount(window) == count; }; };
+    waitUntil(slides(1), QStringLiteral("the first slide made from scratch"));
+
+    // The first slide's title picked on the canvas; Ctrl+Z takes the slide away with it.
+    const Accessible title = waitFor(QString(), QStringLiteral("Title block"), window);
+    desktop().click(expectWhole(title).centre());
+    step(QStringLiteral("ctrl+z"), slides(0), QStringLiteral("the first slide taken back"), window);
+    step(QStringLiteral("ctrl+shift+z"), slides(1), QStringLiteral("the first slide made again"), window);
+
+    // A text block typed into, then taken back: first its text, then the block with the keys on it.
+    typeInto(waitFor(QString(), QStringLiteral("Title block"), window), window);
+    desktop().type(QStringLiteral("Road"));
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Title block"), window);
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), window);
+    const int bodies = blockCount(window, QStringLiteral("Body block"));
+    desktop().key(QStringLiteral("t"));
+    const Accessible field = waitFor(
+        [](const Accessible& object) { return object.role == QStringLiteral("text") && object.has(AtSpi::stateFocused); },
+        QStringLiteral("the new block's text holding the keys"), window);
+    desktop().type(QStringLiteral("Soon gone"));
+    waitUntil([&] { return textOf(field) == QStringLiteral("Soon gone"); }, QStringLiteral("the words typed"));
+    const auto bodyBlocks = [&](int count) { return [&, count] { return blockCount(window, QStringLiteral("Body block")) == count; }; };
+    // The block and its typing are one step or two, as the typing came soon after T or not:
+    // undone until the block has gone, the keys kept at each step, then redone as often.
+    int undone = 0;
+    while (blockCount(window, QStringLiteral("Body block")) > bodies && undone < 2) {
+        ++undone;
+        const int undos = logCount(QStringLiteral("UNDO: Restored previous presentation state"));
+        step(QStringLiteral("ctrl+z"),
+             [&] { return logCount(QStringLiteral("UNDO: Restored previous presentation state")) == undos + 1; },
+             QStringLiteral("the new block's typing or the block taken back"), window);
+    }
+    waitUntil(bodyBlocks(bodies), QStringLiteral("the new block taken back"), 10);
+    for (int redo = 0; redo < undone; ++redo) {
+        const int redos = logCount(QStringLiteral("REDO: Restored next presentation state"));
+        step(QStringLiteral("ctrl+shift+z"),
+             [&] { return logCount(QStringLiteral("REDO: Restored next presentation state")) == redos + 1; },
+             QStringLiteral("the new block or its typing made again"), window);
+    }
+    waitUntil(bodyBlocks(bodies + 1), QStringLiteral("the new block made again"), 10);
+
+    // A second slide, taken back and made again with the keys on its canvas.
+    if (focusedControl(window).name != QStringLiteral("Slide canvas"))
+        keyTo(QStringLiteral("Escape"), QStringLiteral("Slide canvas"), window, 3);
+    desktop().key(QStringLiteral("ctrl+shift+n"));
+    waitUntil(slides(2), QStringLiteral("Ctrl+Shift+N to add a second slide"));
+    step(QStringLiteral("ctrl+z"), slides(1), QStringLiteral("the second slide taken back"), window);
+    step(QStringLiteral("ctrl+shift+z"), slides(2), QStringLiteral("the second slide made again"), window);
+
+    // A table with the keys in its first cell, taken back with them.
+    if (focusedControl(window).name != QStringLiteral("Slide canvas"))
+        keyTo(QStringLiteral("Tab"), QStringLiteral("Slide canvas"), window, 40);
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Insert content"), window, 24);
+    desktop().key(QStringLiteral("Return"));
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Insert Table"), window, 6);
+    desktop().key(QStringLiteral("Return"));
+    waitFor([](const Accessible& object) { return object.name == QStringLiteral("Table size") && object.has(AtSpi::stateFocused); },
+            QStringLiteral("the table size picker holding the keys"), QString(), 20);
+    desktop().key(QStringLiteral("Return"));
+    const auto tables = [&](int count) { return [&, count] { return blockCount(window, QStringLiteral("Table block")) == count; }; };
+    waitUntil(tables(1), QStringLiteral("the table inserted"));
+    waitUntil([&] { return focusedControl(window).name == QStringLiteral("Cell 1, 1"); },
+              QStringLiteral("the keys in the table's first cell"));
+    step(QStringLiteral("ctrl+z"), tables(0), QStringLiteral("the table taken back"), window);
+    step(QStringLiteral("ctrl+shift+z"), tables(1), QStringLiteral("the table made again"), window);
+
+    // A section of the arc with the keys on it.
+    desktop().key(QStringLiteral("ctrl+1"));
+    waitFor(QString(), QStringLiteral("Narrative Arc"), window);
+    const auto hooks = [&](int count) { return [&, count] { return blockCount(window, QStringLiteral("Hook section")) == count; }; };
+    const int before = blockCount(window, QStringLiteral("Hook section"));
+    addHookSection(window);
+    waitUntil(hooks(before + 1), QStringLiteral("a Hook section added"));
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Hook section"), window, 60);
+    step(QStringLiteral("ctrl+z"), hooks(before), QStringLiteral("the section taken back"), window);
+    step(QStringLiteral("ctrl+shift+z"), hooks(before + 1), QStringLiteral("the section made again"), window);
 }
 
 OVRIN_JOURNEYS_ON(UndoJourney, Screen::laptop(), Screen::scale2());

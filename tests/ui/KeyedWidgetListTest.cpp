@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace ovrin;
@@ -27,21 +30,40 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Shows a row per name, each a button named so, made as the list first needs it.
+    // Shows a row per name, each a button named so, made as the list first needs it. Counts
+    // the calls under way as each row is made.
     void show(const QStringList& names)
     {
         QList<QUuid> ids;
         for (const QString& name : names)
             ids.append(idOf(name));
+        ++showing;
         list->update(
             ids,
             [this](const QUuid& id) {
+                deepest = std::max(deepest, showing);
                 auto* button = new QPushButton(nameOf.value(id));
                 button->setObjectName(nameOf.value(id));
+                button->installEventFilter(&keysTaken);
                 return button;
             },
             [](QWidget*, const QUuid&) {});
+        --showing;
     }
+
+    // Runs `taken` with a row as it takes the keys.
+    class KeysTaken : public QObject {
+    public:
+        std::function<void(QWidget*)> taken;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn && taken)
+                taken(static_cast<QWidget*>(watched));
+            return false;
+        }
+    };
 
     QUuid idOf(const QString& name)
     {
@@ -69,6 +91,9 @@ protected:
     KeyedWidgetList* list = nullptr;
     QPushButton* after = nullptr;
     QHash<QUuid, QString> nameOf;
+    KeysTaken keysTaken;
+    int showing = 0;
+    int deepest = 0;
 };
 
 } // namespace
@@ -108,4 +133,29 @@ TEST_F(KeyedWidgetListTest, ARowThatGoesWithTheKeysHandsThemOn)
     before->setFocus(Qt::OtherFocusReason);
     show({QStringLiteral("A")});
     EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+// A row that takes the keys as a row goes may have its owner update the list again (a block that
+// takes them is selected, and the canvas redraws): that update runs once the one that moved the
+// keys is done, never inside it, and is not lost. Here each row that takes the keys is replaced
+// by a new one, ten times over, as a slide whose blocks are new on every read would be.
+TEST_F(KeyedWidgetListTest, AnUpdateAskedForAsTheKeysMoveOnRunsAfterTheOneThatMovedThem)
+{
+    show({QStringLiteral("R0")});
+    row(QStringLiteral("R0"))->setFocus(Qt::OtherFocusReason);
+    int replaced = 0;
+    keysTaken.taken = [&](QWidget* taker) {
+        if (taker->objectName().startsWith(u'R') && replaced < 10)
+            show({QStringLiteral("R%1").arg(++replaced)});
+    };
+    deepest = 0;
+    show({QStringLiteral("R%1").arg(++replaced)});
+    keysTaken.taken = nullptr;
+
+    EXPECT_EQ(deepest, 1) << "a row made while another update of the list was under way";
+    EXPECT_EQ(replaced, 10);
+    EXPECT_EQ(list->ids(), QList<QUuid>{idOf(QStringLiteral("R10"))})
+        << "the last update asked for shown";
+    EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("R10")));
+    EXPECT_EQ(list->findChildren<QPushButton*>().size(), 1) << "the replaced rows gone";
 }
