@@ -46,13 +46,13 @@ protected:
             desktop().click(waitFor(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog).centre());
             waitForNoWindow(dialog);
             desktop().click(canvas);
-            desktop().type(words);
+            type(words);
             break;
         case Cancel::escape:
             desktop().key(QStringLiteral("Escape"));
             waitForNoWindow(dialog);
             desktop().click(canvas);
-            desktop().type(words);
+            type(words);
             break;
         case Cancel::burst:
             desktop().key(QStringLiteral("Escape"));
@@ -176,7 +176,7 @@ TEST_P(DialogsJourney, TheFirstClickAfterCancellingExportActsAtOnce)
     waitForWindow(dialog);
     desktop().key(QStringLiteral("Escape"));
     waitForWindow(window);
-    desktop().type(QStringLiteral(" Still typing."));
+    type(QStringLiteral(" Still typing."));
     expectSoon([&] { return !fieldHolding(QStringLiteral("Open with the question everyone has. Still typing."), window).isNull(); },
                QStringLiteral("the keys back in the block being typed in when the save dialog opened"));
     EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/Export Cancel Talk.pdf")));
