@@ -857,6 +857,13 @@ bool isTextField(const Accessible& object)
 
 Accessible Journey::waitForKeysIn(const Accessible& into)
 {
+    return waitForKeysIn([&](const Accessible& now) { return into.isNull() ? isTextField(now) : now.isSameAs(into); },
+                         into.isNull() ? QStringLiteral("a text field")
+                                       : QStringLiteral("the %1 \"%2\"").arg(into.role, into.name));
+}
+
+Accessible Journey::waitForKeysIn(const std::function<bool(const Accessible&)>& wanted, const QString& what)
+{
     // Keys go to the window the window manager has made active, and there to the control the
     // program gives them: both have to agree before a person starts typing. A window without a
     // title of its own (a popover) is called after the application on the screen.
@@ -870,7 +877,6 @@ Accessible Journey::waitForKeysIn(const Accessible& into)
                     return !front.isEmpty() && (top.name.isEmpty() || isWindow(top, front)) ? *object : Accessible();
         return Accessible();
     };
-    const auto wanted = [&](const Accessible& now) { return into.isNull() ? isTextField(now) : now.isSameAs(into); };
     Accessible now;
     for (QDeadlineTimer deadline{std::chrono::seconds(60)}; !deadline.hasExpired(); idle(100))
         if (wanted(now = holder()))
@@ -878,8 +884,7 @@ Accessible Journey::waitForKeysIn(const Accessible& into)
     if (wanted(now = holder()))
         return now;
     fail(QStringLiteral("%1 to have the keys in the window in front, to type there; they are on %2")
-             .arg(into.isNull() ? QStringLiteral("a text field") : QStringLiteral("the %1 \"%2\"").arg(into.role, into.name),
-                  now.isNull() ? QStringLiteral("no control of the window in front")
+             .arg(what, now.isNull() ? QStringLiteral("no control of the window in front")
                                : QStringLiteral("the %1 \"%2\"").arg(now.role, now.name)));
 }
 
@@ -888,6 +893,14 @@ Accessible Journey::type(const QString& text, const Accessible& into, Typing how
     const Accessible field = waitForKeysIn(into);
     if (how == Typing::over)
         m_desktop->key(QStringLiteral("ctrl+a"));
+    m_desktop->type(text);
+    return field;
+}
+
+Accessible Journey::type(const QString& text, QPoint at)
+{
+    const Accessible field = waitForKeysIn([&](const Accessible& now) { return now.extents.contains(at); },
+                                           QStringLiteral("the control at %1, %2").arg(at.x()).arg(at.y()));
     m_desktop->type(text);
     return field;
 }

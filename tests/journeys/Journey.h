@@ -160,6 +160,9 @@ protected:
     // so that the text replaces it. Gives the control typed into.
     enum class Typing { atCaret, over };
     Accessible type(const QString& text, const Accessible& into = {}, Typing how = Typing::atCaret);
+    // The same into whatever control lies at the point, once it has the keys (a block just
+    // clicked on the canvas, which may take them itself or hand them to its text field).
+    Accessible type(const QString& text, QPoint at);
     // Waits until the control (by default any text field) has the keys in the window in front;
     // gives the control that has them.
     Accessible waitForKeysIn(const Accessible& into = {});
@@ -206,6 +209,7 @@ protected:
     QString whatIsSeen();
 
 private:
+    Accessible waitForKeysIn(const std::function<bool(const Accessible&)>& wanted, const QString& what);
     void endPrograms();
     // Opens the menu of the window's menu bar by the keys.
     void openMenuByKeys(const QString& window, const QString& menu);

@@ -70,7 +70,7 @@ TEST_P(ScreensAndKeys, TypingAfterOneClickOnATextBlockLandsInIt)
     for (const QString& text : {QStringLiteral("Why stories stick"), QStringLiteral("Open with the question everyone has.")}) {
         const Accessible block = expectWhole(waitFor(QStringLiteral("filler"), text, window));
         desktop().click(block.centre());
-        type(QStringLiteral(" this"));
+        type(QStringLiteral(" this"), block.centre());
         expectSoon([&] { return blockHolds(block.centre(), QStringLiteral("this"), window); },
                    QStringLiteral("the word \"this\", typed after one click on the text block \"%1\", in that block")
                        .arg(text));

@@ -28,6 +28,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ClippedTexts.h"
 #include "support/ShownText.h"
@@ -1491,4 +1492,3 @@ TEST_F(PresentationEditViewTest, WindowPictures)
 } // namespace
 
 #include "PresentationEditViewTest.moc"
-#include "support/PostedWork.h"
