@@ -46,13 +46,13 @@ protected:
             desktop().click(waitFor(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog).centre());
             waitForNoWindow(dialog);
             desktop().click(canvas);
-            type(words, canvas);
+            type(words);
             break;
         case Cancel::escape:
             desktop().key(QStringLiteral("Escape"));
             waitForNoWindow(dialog);
             desktop().click(canvas);
-            type(words, canvas);
+            type(words);
             break;
         case Cancel::burst:
             desktop().key(QStringLiteral("Escape"));

@@ -866,26 +866,37 @@ Accessible Journey::waitForKeysIn(const std::function<bool(const Accessible&)>& 
 {
     // Keys go to the window the window manager has made active, and there to the control the
     // program gives them: both have to agree before a person starts typing. A window without a
-    // title of its own (a popover) is called after the application on the screen.
-    const auto holder = [&] {
+    // title of its own (a popover) is called after the application on the screen. A list tells
+    // its current item as focused even while the keys are elsewhere: any focused object of the
+    // window in front may be the one.
+    const auto focused = [&] {
         QString front = m_desktop->activeWindowTitle();
         if (front.endsWith(QLatin1Char('*')))
             front.chop(1);
+        QList<Accessible> found;
+        if (front.isEmpty())
+            return found;
         for (const Accessible& top : screen().children)
-            for (const Accessible* object : top.flatten())
-                if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
-                    return !front.isEmpty() && (top.name.isEmpty() || isWindow(top, front)) ? *object : Accessible();
-        return Accessible();
+            if (top.name.isEmpty() || isWindow(top, front))
+                for (const Accessible* object : top.flatten())
+                    if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
+                        found.append(*object);
+        return found;
     };
-    Accessible now;
-    for (QDeadlineTimer deadline{std::chrono::seconds(60)}; !deadline.hasExpired(); idle(100))
-        if (wanted(now = holder()))
-            return now;
-    if (wanted(now = holder()))
-        return now;
+    QList<Accessible> now;
+    for (QDeadlineTimer deadline{std::chrono::seconds(60)};; idle(100)) {
+        now = focused();
+        for (const Accessible& object : now)
+            if (wanted(object))
+                return object;
+        if (deadline.hasExpired())
+            break;
+    }
+    QStringList seen;
+    for (const Accessible& object : now)
+        seen.append(QStringLiteral("the %1 \"%2\"").arg(object.role, object.name));
     fail(QStringLiteral("%1 to have the keys in the window in front, to type there; they are on %2")
-             .arg(what, now.isNull() ? QStringLiteral("no control of the window in front")
-                               : QStringLiteral("the %1 \"%2\"").arg(now.role, now.name)));
+             .arg(what, seen.isEmpty() ? QStringLiteral("no control of the window in front") : seen.join(QStringLiteral(", "))));
 }
 
 Accessible Journey::type(const QString& text, const Accessible& into, Typing how)
