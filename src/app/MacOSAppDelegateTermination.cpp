@@ -140,6 +140,19 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
 {
     QPointer<MacOSAppDelegate> self(this);
     for (;;) {
+        // No autosave starts from here on, and one under way (a tick just before the quit) ends
+        // before anything is counted: what it wrote is saved, and nothing is written once the
+        // question is up.
+        m_quitHolds.clear();
+        const QList<PresentationDocument::Pointer> open = DocumentCoordinator::shared().openDocuments();
+        for (const PresentationDocument::Pointer& document : open)
+            m_quitHolds.append(document->holdAutosave());
+        for (const PresentationDocument::Pointer& document : open) {
+            QCoro::Task<> saving = document->savesEnded();
+            co_await std::move(saving);
+        }
+        if (!self)
+            co_return TerminateReply::terminateCancel;
         const QList<PresentationDocument::Pointer> dirty = dirtyDocuments();
         if (dirty.isEmpty()) {
             logLine(tag + QStringLiteral("No dirty documents, allowing quit"));
@@ -147,9 +160,6 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
         }
         const qsizetype count = dirty.size();
         logLine(tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count));
-        m_quitHolds.clear();
-        for (const PresentationDocument::Pointer& document : dirty)
-            m_quitHolds.append(document->holdAutosave());
         Alert alert;
         alert.window = quitQuestionWindow();
         alert.holdsApplication = true;

@@ -480,17 +480,24 @@ QCoro::Task<> PresentationDocument::save(Origin origin)
     co_await std::move(saving);
 }
 
+QCoro::Task<> PresentationDocument::savesEnded()
+{
+    QPointer<PresentationDocument> self(this);
+    while (self && m_isLoading) {
+        QFuture<void> running = m_runningSave;
+        co_await running;
+    }
+}
+
 QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
 {
     // The document may be closed and deleted while this waits: after every suspension
     // nothing of it is touched unless it is still there.
     QPointer<PresentationDocument> self(this);
-    while (m_isLoading) {
-        QFuture<void> running = m_runningSave;
-        co_await running;
-        if (!self)
-            co_return;
-    }
+    QCoro::Task<> waiting = savesEnded();
+    co_await std::move(waiting);
+    if (!self)
+        co_return;
     QPromise<void> finished;
     finished.start();
     m_runningSave = finished.future();

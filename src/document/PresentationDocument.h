@@ -164,6 +164,8 @@ public:
     // (DocumentError::readOnly). These are checked before anything is written, and again just
     // before the file written is moved into place. Every failure is a DocumentError.
     QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);
+    // Ends once no save of this document is under way (at once when none is).
+    QCoro::Task<> savesEnded();
     void startAutoSaveTimer(double seconds);
     [[nodiscard]] AutosaveHold holdAutosave();
     bool isAutosaveHeld() const { return m_autosaveHolds > 0; }

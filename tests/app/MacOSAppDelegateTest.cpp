@@ -17,6 +17,7 @@
 
 #include "DelegateFixture.h"
 #include "editor/PresentationViewModel.h"
+#include "support/PostedWork.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -554,7 +555,7 @@ TEST_F(MacOSAppDelegateTest, OpenPanelOpensTheChosenFileOnly)
     answer.reset();
     CapturedOutput cancelled;
     app->showOpenPanel();
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(cancelled.lines().filter(tag), QStringList{tag + "Showing file open dialog"});
     EXPECT_EQ(editorWindowCount(), 1);
 }
@@ -613,7 +614,7 @@ TEST_F(MacOSAppDelegateTest, TheDesktopOpenPanelAsksForOneDocumentWithoutBlockin
     EXPECT_EQ(dialog->nameFilters(), QStringList{"Ovrin Presentation (*.ovrn)"});
     CapturedOutput out;
     dialog->reject();
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(ours(out).isEmpty()) << "a cancelled panel does nothing";
 }
 

@@ -13,6 +13,7 @@
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "support/PostedWork.h"
 
 #include <QAction>
 #include <QApplication>
@@ -274,7 +275,7 @@ TEST_F(Menus, AnEditorHidesItsOwnMenusWhileItDrafts)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&drafting));
     field->setFocus();
     QTest::keyClick(field, Qt::Key_I, Qt::AltModifier);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(menu(QStringLiteral("insertMenu"), draftingBar)->isVisible()) << "Alt+I while Insert is hidden";
 
     MenuController::showDocumentMenus(&drafting, true);

@@ -17,6 +17,7 @@
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/MemoryItemStore.h"
+#include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
@@ -177,9 +178,10 @@ TEST_F(QuittingTest, TheAlertCountsTheDirtyDocumentsAndDontSaveQuitsWithoutSavin
         EXPECT_EQ(ours(out), QStringList({c.line, tag + "User chose not to save, quitting"}));
         EXPECT_EQ(quits, 1);
         // Nothing was written, and nothing is waiting to be.
-        QTest::qWait(50);
+        ASSERT_TRUE(handlePostedWork());
         for (int i = 0; i < c.dirty; ++i) {
             EXPECT_TRUE(open[i]->isDirty());
+            EXPECT_FALSE(open[i]->isLoading()) << "a save under way";
             EXPECT_EQ(readAll(open[i]->fileURL()->toLocalFile()), before[i]);
         }
     }
@@ -217,7 +219,7 @@ TEST_F(QuittingTest, SaveAllAsksAgainAboutWhatItCouldNotSave)
     CapturedOutput out;
     app->terminate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return prompter.asked.size() == 2; }, 10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(handlePostedWork());
     EXPECT_EQ(quits, 0);
     const Alert& alert = prompter.asked[1];
     EXPECT_EQ(alert.style, Alert::Style::warning);
@@ -255,7 +257,7 @@ TEST_F(QuittingTest, SaveAllAsksBeforeWritingOverAnotherProgramsFile)
     CapturedOutput out;
     app->terminate();
     ASSERT_TRUE(QTest::qWaitFor([this] { return prompter.asked.size() == 3; }, 10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(handlePostedWork());
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(prompter.asked[1].message, "\u201cChanged\u201d was changed by another program since you opened it.");
     EXPECT_EQ(prompter.asked[1].buttons, QStringList({"Replace", "Cancel"}));
@@ -304,12 +306,38 @@ TEST_F(QuittingTest, DontSaveIsFinal)
     ASSERT_TRUE(waitForQuit());
     EXPECT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(editorWindowCount(), 0);
-    QTest::qWait(1500);
+    // Closed, a document's autosave timer is gone for good: nothing is under way or to come.
+    ASSERT_TRUE(handlePostedWork());
     EXPECT_EQ(prompter.asked.size(), 1);
     for (int i = 0; i < open.size(); ++i) {
         EXPECT_TRUE(open[i]->isClosed());
+        EXPECT_FALSE(open[i]->isLoading()) << "a save under way";
         EXPECT_EQ(readAll(open[i]->fileURL()->toLocalFile()), before[i]);
     }
+}
+
+// A save under way when the quit comes (an autosave's tick just before it) ends before the
+// question is asked: what it wrote is not counted as unsaved, and nothing is written once the
+// question is up.
+TEST_F(QuittingTest, TheQuitAsksOnceTheSavesUnderWayHaveEnded)
+{
+    const auto saving = openDocument(QStringLiteral("Saving"));
+    const auto edited = openDocument(QStringLiteral("Edited"));
+    const QByteArray before = readAll(edited->fileURL()->toLocalFile());
+    prompter = ScriptedPrompter({1});
+    QCoro::Task<> save = saving->save(PresentationDocument::Origin::autosave);
+    ASSERT_TRUE(saving->isLoading());
+    CapturedOutput out;
+    app->terminate();
+    ASSERT_TRUE(waitForQuit());
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].informativeText, "You have unsaved changes in 1 document.");
+    EXPECT_EQ(ours(out), QStringList({tag + "Found 1 dirty document(s), showing alert",
+                                      tag + "User chose not to save, quitting"}));
+    await(std::move(save));
+    EXPECT_FALSE(saving->isDirty());
+    EXPECT_TRUE(edited->isDirty());
+    EXPECT_EQ(readAll(edited->fileURL()->toLocalFile()), before);
 }
 
 // The quit's questions hold the whole application. A document edited while one is up (work
@@ -466,7 +494,7 @@ TEST_F(QuittingTest, PicturesOfTheQuitAlertAndOfTheAlertAfterAFailedSave)
     EXPECT_EQ(unsavedAlert->text(), "Some documents could not be saved.");
     snapshot(unsavedAlert, QStringLiteral("quit-unsaved-after-save-all"));
     click(unsavedAlert, QStringLiteral("Cancel"));
-    QTest::qWait(50);
+    ASSERT_TRUE(handlePostedWork());
     EXPECT_EQ(quits, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "AssistantTestSupport.h"
 
 #include "assistant/StreamingController.h"
+#include "support/PostedWork.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -149,7 +150,7 @@ TEST(StreamingControllerTest, ContextTextShowsOnlyWhileLoadingAndHaltsTheRotatio
     controller.showContextFetching();
     EXPECT_EQ(controller.loadingText(), "Reading context...");
     EXPECT_FALSE(controller.hasRunningTimer());
-    QTest::qWait(30);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(controller.loadingText(), "Reading context...");
 
     controller.startLoading(true);
@@ -180,7 +181,7 @@ TEST(StreamingControllerTest, ANewLoadingHaltsARevealWhereItIs)
     EXPECT_TRUE(controller.isStreaming(message.id));
     EXPECT_EQ(controller.visibleWordCount(), 4);
     controller.stopAllTimers(); // the new request failed
-    QTest::qWait(30);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(controller.isStreaming(message.id));
     EXPECT_EQ(controller.visibleWordCount(), 4);
     EXPECT_FALSE(controller.hasRunningTimer());

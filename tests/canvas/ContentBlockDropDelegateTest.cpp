@@ -8,6 +8,7 @@
 #include "support/Files.h"
 
 #include "CanvasFixtures.h"
+#include "support/PostedWork.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -279,7 +280,7 @@ TEST_F(Drops, TheDraggedMarkIsClearedShortlyAfterEveryDrop)
     QMimeData text;
     text.setText(QStringLiteral("x"));
     EXPECT_FALSE(drop(viewAt(1), text));
-    QTest::qWait(150);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(slideViewModel->draggingBlockId(), ids[0]);
 }
 

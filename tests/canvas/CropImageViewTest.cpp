@@ -11,6 +11,7 @@
 #include "support/Files.h"
 
 #include "CanvasFixtures.h"
+#include "support/PostedWork.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -317,7 +318,7 @@ TEST_F(Sheet, CancelWritesNothing)
     sheet->setImageCornerRadius(33);
     writes = 0;
     QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(sheet->result(), QDialog::Rejected);
     EXPECT_EQ(writes, 0);

@@ -20,6 +20,7 @@
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/UiTest.h"
+#include "support/PostedWork.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -563,7 +564,7 @@ TEST_F(CreatePresentationFlowTest, ClosingThePanelPrintsNothing)
     savePath.reset();
     CapturedOutput output;
     finish();
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(output.text().isEmpty());
     EXPECT_FALSE(flow->pendingPresentation());
     EXPECT_TRUE(host.isVisible());

@@ -46,13 +46,13 @@ protected:
             desktop().click(waitFor(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog).centre());
             waitForNoWindow(dialog);
             desktop().click(canvas);
-            desktop().type(words);
+            type(words);
             break;
         case Cancel::escape:
             desktop().key(QStringLiteral("Escape"));
             waitForNoWindow(dialog);
             desktop().click(canvas);
-            desktop().type(words);
+            type(words);
             break;
         case Cancel::burst:
             desktop().key(QStringLiteral("Escape"));
@@ -65,9 +65,10 @@ protected:
         if (!expectSoon([&] { return !fieldHolding(words, window).isNull(); },
                         QStringLiteral("%1: the typed \"%2\" in the new text block").arg(after, words)))
             desktop().screenshot(QStringLiteral("keys-lost-") + QString(words).replace(u' ', u'-'));
-        idle(400);
+        // The words in the field show that every key has been taken: a dialog a letter opened
+        // would be up by now.
         for (const QString& opened : {QStringLiteral("Select Image"), QStringLiteral("Save As")})
-            EXPECT_FALSE(desktop().windowTitles().contains(opened))
+            EXPECT_FALSE(isShowing(QString(), opened) || desktop().windowTitles().contains(opened))
                 << qPrintable(QStringLiteral("%1: no \"%2\" opened by the typing").arg(after, opened));
         click(QStringLiteral("push button"), QStringLiteral("Delete Block"), window);
         waitFor(QStringLiteral("push button"), QStringLiteral("Insert content"), window, 10);
@@ -176,7 +177,7 @@ TEST_P(DialogsJourney, TheFirstClickAfterCancellingExportActsAtOnce)
     waitForWindow(dialog);
     desktop().key(QStringLiteral("Escape"));
     waitForWindow(window);
-    desktop().type(QStringLiteral(" Still typing."));
+    type(QStringLiteral(" Still typing."));
     expectSoon([&] { return !fieldHolding(QStringLiteral("Open with the question everyone has. Still typing."), window).isNull(); },
                QStringLiteral("the keys back in the block being typed in when the save dialog opened"));
     EXPECT_FALSE(QFileInfo::exists(documents() + QStringLiteral("/Export Cancel Talk.pdf")));

@@ -28,7 +28,7 @@ TEST_P(DraftingKeys, AfterWriteIdeasTheKeysDraftTheArc)
 
     click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
     const Accessible writing = waitFor(QStringLiteral("text"), QStringLiteral("Start your story"), window);
-    desktop().type(QStringLiteral("Stories stick because people remember feelings. Open with a customer story."));
+    type(QStringLiteral("Stories stick because people remember feelings. Open with a customer story."), writing);
     waitUntil([&] { return textOf(writing).contains(QStringLiteral("customer story")); },
               QStringLiteral("the words typed right after \"Write ideas\" in the writing area"), 10);
 

@@ -17,10 +17,7 @@ TEST_P(ExportJourney, ExportAPdfThroughTheSaveDialog)
 
     chooseMenuItem(window, QStringLiteral("File"), QStringLiteral("Export > PDF"));
     const QString pdf = documents() + QStringLiteral("/Export Talk.pdf");
-    click(QStringLiteral("text"), QStringLiteral("File name:"));
-    desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(pdf);
-    desktop().key(QStringLiteral("Return"));
+    enterFileName(pdf);
     waitForLog(QStringLiteral("[PresentationEditView] PDF exported to: ") + pdf);
     ASSERT_TRUE(QFileInfo(pdf).isFile());
 

@@ -19,8 +19,7 @@ TEST_P(FirstLaunchJourney, FirstLaunchSignsInThroughOnboardingAndRelaunchesIntoT
     click(QStringLiteral("push button"), QStringLiteral("Continue"));
 
     waitFor(QStringLiteral("label"), QStringLiteral("So, when are you speaking?"));
-    click(QStringLiteral("text"), QStringLiteral("A pitch, a class, a talk…"));
-    desktop().type(QStringLiteral("Launch talk"));
+    type(QStringLiteral("Launch talk"), click(QStringLiteral("text"), QStringLiteral("A pitch, a class, a talk…")));
     click(QStringLiteral("push button"), QStringLiteral("Save & remind me"));
 
     // Ovrin starts again by itself and finds the stored sign-in.

@@ -280,8 +280,7 @@ TEST_P(FocusJourney, TabStopsOnControlsAndAClickLeavesNoRing)
         }
     }
 
-    click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
-    desktop().type(QStringLiteral("Please tighten this slide"));
+    type(QStringLiteral("Please tighten this slide"), click(QStringLiteral("text"), QStringLiteral("Message the Director"), window));
     click(QStringLiteral("push button"), QStringLiteral("Send"), window);
     expectNoRing(QStringLiteral("filler"), QStringLiteral("Slides"), QStringLiteral("a click on Send"), window);
     waitFor(QString(), QStringLiteral("Here is what I would change on this slide."), window);
@@ -455,7 +454,7 @@ TEST_P(FocusJourney, TheWizardsKeysGoToItsChoices)
     click(QStringLiteral("push button"), QStringLiteral("Create New"), QStringLiteral("Ovrin"));
     waitForWindow(QStringLiteral("New Presentation"));
     const QString window = QStringLiteral("Ring Talk");
-    desktop().type(window);
+    type(window);
     waitForWindow(window);
     const Screen& shown = screenShown();
     const QPoint empty = waitFor(QString(), QStringLiteral("I'm preparing a"), window).centre();
@@ -500,8 +499,8 @@ TEST_P(FocusJourney, TheArcQuestionsPanelIsNotRinged)
     openSamplePresentation(QStringLiteral("Panel Talk"), Arc::empty);
     const QString window = QStringLiteral("Panel Talk");
     click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
-    waitFor(QStringLiteral("text"), QStringLiteral("Start your story"), window);
-    desktop().type(QStringLiteral("Stories stick because people remember feelings. Open with a customer story."));
+    type(QStringLiteral("Stories stick because people remember feelings. Open with a customer story."),
+         waitFor(QStringLiteral("text"), QStringLiteral("Start your story"), window));
     keyTo(QStringLiteral("Tab"), QStringLiteral("Find my Arc"), window, 3);
     desktop().key(QStringLiteral("space"));
     waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
@@ -605,7 +604,7 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
     waitUntil([&] { return (field = focusedControl(window)).role == QStringLiteral("text"); },
               QStringLiteral("Return on the block to give the keys to its text"), 10);
     const qsizetype windows = desktop().windowTitles().size();
-    desktop().type(QStringLiteral(" It is typed in."));
+    type(QStringLiteral(" It is typed in."), field);
     waitUntil([&] { return textOf(field) == QStringLiteral("The fourth slide. It is typed in."); },
               QStringLiteral("the words typed at the end of the block's text, its letters taken for no shortcut"), 10);
 
@@ -670,16 +669,14 @@ TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
     enterSlidesModeByKeys(window);
     const qsizetype windows = desktop().windowTitles().size();
 
-    keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40);
-    desktop().type(QStringLiteral("ti"));
+    type(QStringLiteral("ti"), keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40));
     idle(500);
     EXPECT_EQ(focusedControl(window).name, QStringLiteral("Slides")) << "T and I leave the keys on the slides list";
     EXPECT_EQ(shownBlocks(window), 2) << "T and I on the slides list insert no block";
 
     // A block selected by the keys, typed on.
     keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), window);
-    keyOn(QStringLiteral("Down"), QString(), QStringLiteral("Title block"), window);
-    desktop().type(QStringLiteral("the idea"));
+    type(QStringLiteral("the idea"), keyOn(QStringLiteral("Down"), QString(), QStringLiteral("Title block"), window));
     Accessible field;
     waitUntil([&] {
         field = focusedControl(window);
@@ -704,13 +701,13 @@ TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
     waitUntil([&] { return (field = focusedControl(window)).role == QStringLiteral("text"); },
               QStringLiteral("the new table's first cell taking the keys"), 10);
     EXPECT_EQ(shownBlocks(window), 3) << "the table added";
-    desktop().type(QStringLiteral("Plan"));
+    type(QStringLiteral("Plan"), field);
     waitUntil([&] { return textOf(focusedControl(window)) == QStringLiteral("Plan"); },
               QStringLiteral("\"Plan\" typed over the first cell's default name"), 10);
     desktop().key(QStringLiteral("Return"));
-    desktop().type(QStringLiteral("Cost"));
+    type(QStringLiteral("Cost"));
     desktop().key(QStringLiteral("Tab"));
-    desktop().type(QStringLiteral("Gain"));
+    type(QStringLiteral("Gain"));
     waitUntil([&] { return textOf(focusedControl(window)) == QStringLiteral("Gain"); },
               QStringLiteral("\"Gain\" typed in the cell after \"Cost\""), 10);
 
@@ -718,7 +715,7 @@ TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
     const Accessible table = keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Table block"), window);
     expectRing(table, QStringLiteral("Escape in the table"));
     desktop().key(QStringLiteral("Return"));
-    desktop().type(QStringLiteral("s"));
+    type(QStringLiteral("s"));
     waitUntil([&] { return textOf(focusedControl(window)) == QStringLiteral("Plans"); },
               QStringLiteral("Return on the table to type at the end of its first cell"), 10);
     desktop().key(QStringLiteral("ctrl+s"));

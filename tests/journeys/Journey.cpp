@@ -228,18 +228,15 @@ void Journey::signInEarlier(const QString& email, const QString& name)
 void Journey::onboardUpToTheBadge(const QString& email, const QString& name)
 {
     click(QStringLiteral("push button"), QStringLiteral("Start"));
-    click(QStringLiteral("text"), QStringLiteral("Email"));
-    desktop().type(email);
+    type(email, click(QStringLiteral("text"), QStringLiteral("Email")));
     click(QStringLiteral("push button"), QStringLiteral("Continue"));
     waitFor(QStringLiteral("label"), QStringLiteral("Check your inbox."));
     // The access code arrives by e-mail; the stand-in prints it instead.
     const QString code = accessCodeFor(email);
-    click(QStringLiteral("text"), QStringLiteral("Access code"));
-    desktop().type(code);
+    type(code, click(QStringLiteral("text"), QStringLiteral("Access code")));
     click(QStringLiteral("push button"), QStringLiteral("Continue"));
     waitFor(QStringLiteral("label"), QStringLiteral("One more thing"));
-    click(QStringLiteral("text"), QStringLiteral("Name"));
-    desktop().type(name);
+    type(name, click(QStringLiteral("text"), QStringLiteral("Name")));
     click(QStringLiteral("push button"), QStringLiteral("Continue"));
 }
 
@@ -784,8 +781,7 @@ void Journey::createPresentation(const QString& title, const QString& path)
     const QString editorShown = QStringLiteral("[MacOSAppDelegate] Editor window created and displayed");
     const int editors = logCount(editorShown);
     waitForWindow(wizard);
-    click(QStringLiteral("text"), QStringLiteral("Title"), wizard);
-    desktop().type(title);
+    type(title, click(QStringLiteral("text"), QStringLiteral("Title"), wizard));
     // The window takes the title as it is typed.
     waitForWindow(title);
     chooseOption(QStringLiteral("talk length"), 2, title);
@@ -798,10 +794,7 @@ void Journey::createPresentation(const QString& title, const QString& path)
 
     const QString dialog = QStringLiteral("Save As");
     waitForWindow(dialog);
-    click(QStringLiteral("text"), QStringLiteral("File name:"), dialog);
-    desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(path);
-    desktop().key(QStringLiteral("Return"));
+    enterFileName(path, dialog);
     waitForNoWindow(dialog);
     waitUntil([&] { return QFileInfo(path).isFile(); }, QStringLiteral("the presentation saved at %1").arg(path));
     // The wizard, titled as the presentation, closes before the editor opens: a window of the
@@ -812,9 +805,9 @@ void Journey::createPresentation(const QString& title, const QString& path)
 void Journey::draftArcUpToTheQuestions(const QString& window)
 {
     click(QStringLiteral("push button"), QStringLiteral("Write ideas"), window);
-    click(QStringLiteral("text"), QStringLiteral("Start your story"), window);
-    desktop().type(QStringLiteral("Stories stick because people remember feelings. Founders should open with a "
-                                  "customer story, then the numbers, then one clear ask."));
+    type(QStringLiteral("Stories stick because people remember feelings. Founders should open with a "
+                        "customer story, then the numbers, then one clear ask."),
+         click(QStringLiteral("text"), QStringLiteral("Start your story"), window));
     click(QStringLiteral("push button"), QStringLiteral("Find my Arc"), window);
 
     waitFor(QStringLiteral("label"), QStringLiteral("This is what you're trying to say"), window);
@@ -837,7 +830,7 @@ void Journey::enterSlidesMode(const QString& window)
     waitForWindow(window);
 }
 
-void Journey::typeInto(const Accessible& shown, const QString& window)
+Accessible Journey::typeInto(const Accessible& shown, const QString& window)
 {
     const Accessible block = expectWhole(shown);
     m_desktop->click(block.centre());
@@ -847,7 +840,86 @@ void Journey::typeInto(const Accessible& shown, const QString& window)
         },
         QStringLiteral("the text field of the block \"%1\"").arg(block.name), window);
     m_desktop->click(expectWhole(field).centre());
+    waitForKeysIn(field);
     m_desktop->key(QStringLiteral("ctrl+End"));
+    return field;
+}
+
+namespace {
+
+bool isTextField(const Accessible& object)
+{
+    return object.role == QStringLiteral("text") || object.role == QStringLiteral("password text")
+        || object.has(AtSpi::stateEditable);
+}
+
+} // namespace
+
+Accessible Journey::waitForKeysIn(const Accessible& into)
+{
+    return waitForKeysIn([&](const Accessible& now) { return into.isNull() ? isTextField(now) : now.isSameAs(into); },
+                         into.isNull() ? QStringLiteral("a text field")
+                                       : QStringLiteral("the %1 \"%2\"").arg(into.role, into.name));
+}
+
+Accessible Journey::waitForKeysIn(const std::function<bool(const Accessible&)>& wanted, const QString& what)
+{
+    // Keys go to the window the window manager has made active, and there to the control the
+    // program gives them: both have to agree before a person starts typing. A window without a
+    // title of its own (a popover) is called after the application on the screen. A list tells
+    // its current item as focused even while the keys are elsewhere: any focused object of the
+    // window in front may be the one.
+    const auto focused = [&] {
+        QString front = m_desktop->activeWindowTitle();
+        if (front.endsWith(QLatin1Char('*')))
+            front.chop(1);
+        QList<Accessible> found;
+        if (front.isEmpty())
+            return found;
+        for (const Accessible& top : screen().children)
+            if (top.name.isEmpty() || isWindow(top, front))
+                for (const Accessible* object : top.flatten())
+                    if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
+                        found.append(*object);
+        return found;
+    };
+    QList<Accessible> now;
+    for (QDeadlineTimer deadline{std::chrono::seconds(60)};; idle(100)) {
+        now = focused();
+        for (const Accessible& object : now)
+            if (wanted(object))
+                return object;
+        if (deadline.hasExpired())
+            break;
+    }
+    QStringList seen;
+    for (const Accessible& object : now)
+        seen.append(QStringLiteral("the %1 \"%2\"").arg(object.role, object.name));
+    fail(QStringLiteral("%1 to have the keys in the window in front, to type there; they are on %2")
+             .arg(what, seen.isEmpty() ? QStringLiteral("no control of the window in front") : seen.join(QStringLiteral(", "))));
+}
+
+Accessible Journey::type(const QString& text, const Accessible& into, Typing how)
+{
+    const Accessible field = waitForKeysIn(into);
+    if (how == Typing::over)
+        m_desktop->key(QStringLiteral("ctrl+a"));
+    m_desktop->type(text);
+    return field;
+}
+
+Accessible Journey::type(const QString& text, QPoint at)
+{
+    const Accessible field = waitForKeysIn([&](const Accessible& now) { return now.extents.contains(at); },
+                                           QStringLiteral("the control at %1, %2").arg(at.x()).arg(at.y()));
+    m_desktop->type(text);
+    return field;
+}
+
+void Journey::enterFileName(const QString& path, const QString& dialog)
+{
+    type(path, click(QStringLiteral("text"), QStringLiteral("File name:"), dialog), Typing::over);
+    m_desktop->key(QStringLiteral("Return"));
 }
 
 bool Journey::isRingColour(const QColor& colour)

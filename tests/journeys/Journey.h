@@ -154,9 +154,24 @@ protected:
     void chooseOption(const QString& chip, int downs, const QString& window);
     // The same for the chip that has the keys: Space opens its list.
     void chooseOptionByKeys(const QString& chip, int downs, const QString& window);
+    // Types the text as a person does: once the control it is meant for has the keys, shown
+    // focused in the window in front (`into`; by default any text field there), however long a
+    // busy machine takes to hand them over. Typing `over` first selects what the field holds,
+    // so that the text replaces it. Gives the control typed into.
+    enum class Typing { atCaret, over };
+    Accessible type(const QString& text, const Accessible& into = {}, Typing how = Typing::atCaret);
+    // The same into whatever control lies at the point, once it has the keys (a block just
+    // clicked on the canvas, which may take them itself or hand them to its text field).
+    Accessible type(const QString& text, QPoint at);
+    // Waits until the control (by default any text field) has the keys in the window in front;
+    // gives the control that has them.
+    Accessible waitForKeysIn(const Accessible& into = {});
     // Puts the caret at the end of a text block shown on the slide canvas: the first click
-    // picks the block, the next lands in its text field.
-    void typeInto(const Accessible& block, const QString& window);
+    // picks the block, the next lands in its text field. Gives the field.
+    Accessible typeInto(const Accessible& block, const QString& window);
+    // In the file dialog in front: the field "File name:" clicked and typed over with the
+    // path, and Return.
+    void enterFileName(const QString& path, const QString& dialog = {});
     // With the Director, drafts the arc of an empty presentation in the window from raw
     // thoughts up to the first of the clarifying questions ("1 of 2").
     void draftArcUpToTheQuestions(const QString& window);
@@ -194,6 +209,7 @@ protected:
     QString whatIsSeen();
 
 private:
+    Accessible waitForKeysIn(const std::function<bool(const Accessible&)>& wanted, const QString& what);
     void endPrograms();
     // Opens the menu of the window's menu bar by the keys.
     void openMenuByKeys(const QString& window, const QString& menu);

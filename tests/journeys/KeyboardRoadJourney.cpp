@@ -89,7 +89,7 @@ protected:
     // Types into the field with the keys and waits until it reads `reads`.
     void typeAndSee(const Accessible& field, const QString& text, const QString& reads)
     {
-        desktop().type(text);
+        type(text, field);
         waitUntil([&] { return textOf(field) == reads; },
                   QStringLiteral("the %1 \"%2\" reading \"%3\" (it reads \"%4\")").arg(field.role, field.name, reads, textOf(field)),
                   20);
@@ -100,9 +100,8 @@ protected:
     {
         const QString dialog = QStringLiteral("Save As");
         waitForWindow(dialog);
-        expectKeysOn(QStringLiteral("text"), QStringLiteral("File name:"), dialog, QStringLiteral("the save dialog opened"));
-        desktop().key(QStringLiteral("ctrl+a"));
-        desktop().type(path);
+        type(path, expectKeysOn(QStringLiteral("text"), QStringLiteral("File name:"), dialog, QStringLiteral("the save dialog opened")),
+             Typing::over);
         desktop().key(QStringLiteral("Return"));
         waitForNoWindow(dialog);
     }

@@ -27,21 +27,14 @@ TEST_P(OpenJourney, OpenFromTheLauncherTheFileMenuAndASecondStart)
     writeSamplePresentation(gamma, QStringLiteral("Gamma"));
     launch();
 
-    const auto openThroughTheDialog = [this](const QString& path) {
-        // The dialog's title is the desktop's own; it is the window in front.
-        const Accessible name = waitFor(QStringLiteral("text"), QStringLiteral("File name:"));
-        desktop().click(name.centre());
-        desktop().key(QStringLiteral("ctrl+a"));
-        desktop().type(path);
-        desktop().key(QStringLiteral("Return"));
-    };
 
     click(QStringLiteral("push button"), QStringLiteral("Open File"), QStringLiteral("Ovrin"));
-    openThroughTheDialog(alpha);
+    // The dialog's title is the desktop's own; it is the window in front.
+    enterFileName(alpha);
     waitForWindow(QStringLiteral("Alpha"));
 
     chooseMenuItem(QStringLiteral("Alpha"), QStringLiteral("File"), QStringLiteral("Open..."));
-    openThroughTheDialog(beta);
+    enterFileName(beta);
     waitForWindow(QStringLiteral("Beta"));
 
     // A second start hands its file to the running Ovrin and ends.
@@ -67,7 +60,7 @@ TEST_P(ReplacedFileJourney, ACopyWhereAnOpenPresentationWasDeletedOpensAsItself)
     enterSlidesMode(QStringLiteral("Alpha"));
     const QString window = QStringLiteral("Alpha");
     typeInto(waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window), window);
-    desktop().type(QStringLiteral(" Kept."));
+    type(QStringLiteral(" Kept."));
     waitUntil([&] { return desktop().activeWindowTitle() == QStringLiteral("Alpha*"); },
               QStringLiteral("the window marked as edited"));
 
@@ -123,15 +116,16 @@ protected:
     // Types at the end of the slide's body text; after the first time its row holds its field.
     // Waits for the words in the field: the window's "*" may last less than a look, as the
     // autosave comes every 2 seconds.
-    void type(const QString& words)
+    void typeInBody(const QString& words)
     {
         desktop().click(m_body);
         const Accessible field = waitFor(
             [&](const Accessible& object) { return object.role == QStringLiteral("text") && object.extents.contains(m_body); },
             QStringLiteral("the body text's field"), m_window);
         desktop().click(expectWhole(field).centre());
+        waitForKeysIn(field);
         desktop().key(QStringLiteral("ctrl+End"));
-        desktop().type(words);
+        type(words, field);
         waitUntil([&] { return textOf(field).endsWith(words); }, QStringLiteral("\"%1\" typed into the body text").arg(words));
     }
 
@@ -168,14 +162,14 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     const QString noticeLine = QStringLiteral("[PresentationDocument] Not written over: ");
 
     // The autosave writes the window's own file.
-    type(QStringLiteral(" Mine."));
+    typeInBody(QStringLiteral(" Mine."));
     waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine.")); }, QStringLiteral("Alpha autosaved"));
 
     // A sync tool brings another copy: the autosave leaves it, and the window says so, once.
     readCommand({QStringLiteral("rm"), alpha});
     readCommand({QStringLiteral("cp"), other, alpha});
     ASSERT_EQ(bytesOf(alpha), otherBytes);
-    type(QStringLiteral(" More."));
+    typeInBody(QStringLiteral(" More."));
     expectWhole(waitFor(QStringLiteral("label"), notice, window));
     desktop().screenshot(QStringLiteral("autosave-notice"));
     // Two more autosave intervals: the later ticks leave the file alone and say nothing more.
@@ -204,7 +198,7 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     const QString inode = inodeOf(alpha);
     readCommand({QStringLiteral("cp"), other, alpha});
     ASSERT_EQ(inodeOf(alpha), inode);
-    type(QStringLiteral(" Last."));
+    typeInBody(QStringLiteral(" Last."));
     waitFor(QStringLiteral("label"), notice, window);
     EXPECT_EQ(logCount(noticeLine), 2);
 
@@ -315,14 +309,14 @@ TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrit
     const auto modeOf = [](const QString& path) {
         return readCommand({QStringLiteral("stat"), QStringLiteral("-c"), QStringLiteral("%a"), path}).trimmed();
     };
-    type(QStringLiteral(" Mine."));
+    typeInBody(QStringLiteral(" Mine."));
     waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine.")); }, QStringLiteral("Alpha autosaved"));
 
     // Marked, linked and given another mode: the autosave writes it as before.
     ASSERT_EQ(::setxattr(QFile::encodeName(alpha).constData(), "user.synced", "1", 1, 0), 0) << std::strerror(errno);
     readCommand({QStringLiteral("ln"), alpha, work() + QStringLiteral("/Alpha backup.ovrn")});
     readCommand({QStringLiteral("chmod"), QStringLiteral("600"), alpha});
-    type(QStringLiteral(" Marked."));
+    typeInBody(QStringLiteral(" Marked."));
     waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine. Marked.")); },
               QStringLiteral("Alpha autosaved after the changes of its attributes"));
     waitUntil([&] { return desktop().activeWindowTitle() == window; }, QStringLiteral("the window saved"));
@@ -331,7 +325,7 @@ TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrit
     // Read-only: the autosave leaves it and says so, once.
     readCommand({QStringLiteral("chmod"), QStringLiteral("444"), alpha});
     const QByteArray locked = bytesOf(alpha);
-    type(QStringLiteral(" Locked."));
+    typeInBody(QStringLiteral(" Locked."));
     const QString notice = QStringLiteral("Not saved: the file is read-only");
     expectWhole(waitFor(QStringLiteral("label"), notice, window));
     desktop().screenshot(QStringLiteral("read-only-notice"));
@@ -367,7 +361,7 @@ TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrit
     EXPECT_EQ(launchAndWait({renamed}), 0);
     waitForWindow(window);
     EXPECT_EQ(desktop().windowTitles().count(window), 1) << qPrintable(desktop().windowTitles().join(QStringLiteral(" | ")));
-    type(QStringLiteral(" Renamed."));
+    typeInBody(QStringLiteral(" Renamed."));
     waitUntil([&] { return packageText(renamed).contains(QStringLiteral("Locked. Renamed.")); },
               QStringLiteral("the renamed file autosaved"));
     EXPECT_FALSE(QFile::exists(alpha));
@@ -392,7 +386,7 @@ TEST_P(RenamedFileJourney, SavesFollowAFileRenamedOrMovedWhileItIsOpen)
     const QString renamed = documents() + QStringLiteral("/Alpha final.ovrn");
     readCommand({QStringLiteral("mv"), alpha, renamed});
     waitForLog(QStringLiteral("[PresentationDocument] Its file is now ") + renamed);
-    type(QStringLiteral(" Renamed."));
+    typeInBody(QStringLiteral(" Renamed."));
     desktop().key(QStringLiteral("ctrl+s"));
     waitUntil([&] { return packageText(renamed).contains(QStringLiteral("Renamed.")); }, QStringLiteral("the renamed file saved"));
     EXPECT_FALSE(QFile::exists(alpha)) << "the old name was made again";
@@ -402,7 +396,7 @@ TEST_P(RenamedFileJourney, SavesFollowAFileRenamedOrMovedWhileItIsOpen)
     const QString moved = documents() + QStringLiteral("/Archive/Alpha final.ovrn");
     QDir(documents()).mkdir(QStringLiteral("Archive"));
     readCommand({QStringLiteral("mv"), renamed, moved});
-    type(QStringLiteral(" Moved."));
+    typeInBody(QStringLiteral(" Moved."));
     waitUntil([&] { return packageText(moved).contains(QStringLiteral("Renamed. Moved.")); },
               QStringLiteral("the moved file autosaved"));
     waitUntil([&] { return desktop().activeWindowTitle() == window; }, QStringLiteral("the window saved"));

@@ -45,7 +45,7 @@ TEST_P(QuitJourney, QuitWithUnsavedChangesAsksAndSavesAll)
 
     const Accessible block = waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window);
     typeInto(block, window);
-    desktop().type(QStringLiteral(" Not saved yet."));
+    type(QStringLiteral(" Not saved yet."));
     waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
               QStringLiteral("the window marked as edited"));
 
@@ -137,8 +137,8 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     edit();
     quit(0);
     desktop().screenshot(QStringLiteral("quit-question"));
-    // What the autosave wrote before the question came up is the person's; nothing after it.
-    idle(500);
+    // What the autosave wrote before the question came up is the person's (a save under way
+    // ends before it is asked); nothing after it.
     const QByteArray autosaved[] = {bytesOf(alpha), bytesOf(beta)};
     QThread::sleep(interval + 2);
     click(QStringLiteral("push button"), QStringLiteral("Don't Save"));
@@ -241,6 +241,7 @@ TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
     readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                  QStringLiteral("^Beta$"), QStringLiteral("windowactivate")});
     desktop().click(fieldAt);
+    // Typed straight on, without waiting for a field to take the keys: none may.
     desktop().type(QStringLiteral("typed"));
     desktop().screenshot(QStringLiteral("beta-under-the-quit-question"));
     // The question is still up, and its Cancel is clicked after all of that: once it is gone,

@@ -70,7 +70,7 @@ TEST_P(ScreensAndKeys, TypingAfterOneClickOnATextBlockLandsInIt)
     for (const QString& text : {QStringLiteral("Why stories stick"), QStringLiteral("Open with the question everyone has.")}) {
         const Accessible block = expectWhole(waitFor(QStringLiteral("filler"), text, window));
         desktop().click(block.centre());
-        desktop().type(QStringLiteral(" this"));
+        type(QStringLiteral(" this"), block.centre());
         expectSoon([&] { return blockHolds(block.centre(), QStringLiteral("this"), window); },
                    QStringLiteral("the word \"this\", typed after one click on the text block \"%1\", in that block")
                        .arg(text));
@@ -255,8 +255,7 @@ TEST_P(ScreensAndKeys, OnboardingTakesTheEmailTypedRightAfterStart)
     // With the keyboard alone: the welcome's Start holds the keys once the curtains are open.
     waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
     desktop().key(QStringLiteral("space"));
-    const Accessible email = waitFor(QStringLiteral("text"), QStringLiteral("Email"));
-    desktop().type(QStringLiteral("ada@example.com"));
+    const Accessible email = type(QStringLiteral("ada@example.com"), waitFor(QStringLiteral("text"), QStringLiteral("Email")));
     waitUntil([&] { return textOf(email).contains(QStringLiteral("ada@example.com")); },
               QStringLiteral("the address typed right after Start in the Email field"), 10);
 }

@@ -22,7 +22,7 @@ TEST_P(SlidesJourney, JumpstartSlidesAndTypeIntoThem)
     // The jumpstarted slide opens on the canvas under the story block's title.
     const Accessible block = waitFor(QStringLiteral("filler"), QStringLiteral("What to do Monday"), window);
     typeInto(block, window);
-    desktop().type(QStringLiteral(" Typed by hand."));
+    type(QStringLiteral(" Typed by hand."));
     waitUntil([&] { return desktop().activeWindowTitle() == window + QLatin1Char('*'); },
               QStringLiteral("the window marked as edited"));
 
@@ -61,8 +61,7 @@ TEST_P(SlidesJourney, TheDirectorChatRepliesAndItsChangesCanBeApprovedAndUndone)
     const QString window = QStringLiteral("Chat Talk");
     enterSlidesMode(window);
 
-    click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
-    desktop().type(QStringLiteral("Please tighten this slide"));
+    type(QStringLiteral("Please tighten this slide"), click(QStringLiteral("text"), QStringLiteral("Message the Director"), window));
     click(QStringLiteral("push button"), QStringLiteral("Send"), window);
 
     waitFor(QStringLiteral("label"), QStringLiteral("Please tighten this slide"), window);

@@ -17,7 +17,7 @@ TEST_P(WizardKeysJourney, TabFromTheTitleReachesTheLengthAndReturnOnTheGoalsPres
     click(QStringLiteral("push button"), QStringLiteral("Create New"), QStringLiteral("Ovrin"));
     waitForWindow(QStringLiteral("New Presentation"));
     // The keys start in the title.
-    desktop().type(QStringLiteral("Roadmap"));
+    type(QStringLiteral("Roadmap"));
     const QString window = QStringLiteral("Roadmap");
     waitForWindow(window);
     const QString length = QStringLiteral("talk length");

@@ -172,10 +172,7 @@ TEST_P(ToolbarJourney, AnotherSlideShownDropsTheImageToolbar)
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert image"), window).centre());
     const QString dialog = QStringLiteral("Select Image");
     waitForWindow(dialog);
-    click(QStringLiteral("text"), QStringLiteral("File name:"), dialog);
-    desktop().key(QStringLiteral("ctrl+a"));
-    desktop().type(picture);
-    desktop().key(QStringLiteral("Return"));
+    enterFileName(picture, dialog);
     waitForNoWindow(dialog);
     // The new image has the focus: its toolbar is up.
     reach(QStringLiteral("push button"), QStringLiteral("Replace Image"), window);

@@ -25,8 +25,7 @@ protected:
     {
         const int slides = slideCount(window);
         const qsizetype replies = backendRequests().count(QStringLiteral("POST /polisher 200"));
-        click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
-        desktop().type(request);
+        type(request, click(QStringLiteral("text"), QStringLiteral("Message the Director"), window));
         desktop().key(QStringLiteral("Return"));
         waitUntil([&] { return backendRequests().count(QStringLiteral("POST /polisher 200")) > replies; },
                   QStringLiteral("the Director's reply to \"%1\"").arg(request));
@@ -97,8 +96,8 @@ TEST_P(UndoJourney, CtrlZRightAfterApprovingTakesTheDirectorsEditsBack)
     // The next message begun in the chat's field: the first Ctrl+Z takes the typing back, the
     // next the approved edits.
     const int slides = askAndApprove(window, QStringLiteral("Please expand this slide"), QStringLiteral("Approve"));
-    const Accessible field = click(QStringLiteral("text"), QStringLiteral("Message the Director"), window);
-    desktop().type(QStringLiteral("One more thing"));
+    const Accessible field = type(QStringLiteral("One more thing"),
+                                  click(QStringLiteral("text"), QStringLiteral("Message the Director"), window));
     waitUntil([&] { return textOf(field) == QStringLiteral("One more thing"); },
               QStringLiteral("the words typed in the chat's field"), 10);
     desktop().key(QStringLiteral("ctrl+z"));

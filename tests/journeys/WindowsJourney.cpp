@@ -39,7 +39,7 @@ TEST_P(WindowsJourney, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTy
     expectPlaced(wizard, true);
     // No click first: the title field has the keyboard, and the space in the title is typed,
     // not a press of Cancel. The window takes the title as it is typed.
-    desktop().type(QStringLiteral("My talk"));
+    type(QStringLiteral("My talk"));
     waitForWindow(QStringLiteral("My talk"));
 
     const Accessible chip = click(QStringLiteral("push button"), QStringLiteral("talk length"), QStringLiteral("My talk"));

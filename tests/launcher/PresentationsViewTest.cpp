@@ -10,6 +10,7 @@
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/AdaptiveGridLayout.h"
+#include "support/PostedWork.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -181,7 +182,7 @@ TEST_F(PresentationsViewTest, AClickOnACardWhileTheListIsReadOpensThatCard)
     page->loadPresentations();
     QTest::mousePress(card, Qt::LeftButton);
     QThreadPool::globalInstance()->waitForDone(10000);
-    QTest::qWait(50); // the read list reaches the page
+    ASSERT_TRUE(test::handlePostedWork()); // the read list reaches the page
     ASSERT_TRUE(card);
     ASSERT_EQ(page->cards(), QList<PresentationGridItem*>({card.data()}));
     QTest::mouseRelease(card, Qt::LeftButton);
@@ -226,13 +227,16 @@ TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
     page->loadPresentations();
     page->loadPresentations();
     ASSERT_TRUE(loaded.wait(10000));
-    QTest::qWait(100);
+    QThreadPool::globalInstance()->waitForDone(10000);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(loaded.size(), 1);
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Two"), QStringLiteral("One")}));
 
     page->loadPresentations();
     page.reset();
-    QTest::qWait(200); // the worker's result finds no page and is dropped
+    // The worker's result finds no page and is dropped.
+    QThreadPool::globalInstance()->waitForDone(10000);
+    ASSERT_TRUE(test::handlePostedWork());
 }
 
 // Tab reaches the page where it shows: the banner, the two tiles, then the cards in the grid's
@@ -437,7 +441,8 @@ TEST_F(PresentationsViewTest, ADocumentToOpenIsClearedAndNothingOpens)
     page->documentToOpenChanged();
     EXPECT_EQ(documentToOpen, std::nullopt);
     EXPECT_EQ(documentToOpenWrites, 1);
-    QTest::qWait(50);
+    QThreadPool::globalInstance()->waitForDone(10000);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(windows.opened.isEmpty());
 }
 

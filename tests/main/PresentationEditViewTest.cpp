@@ -29,6 +29,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ClippedTexts.h"
 #include "support/ShownText.h"
@@ -512,7 +513,7 @@ TEST_F(PresentationEditViewTest, AFileAnotherProgramChangedIsAskedAboutNeverRepo
     EXPECT_FALSE(await(view.save()));
     EXPECT_FALSE(view.close());
     ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 3; }, 5000));
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(view.isVisible());
     await(view.startPresentation(0));
     EXPECT_TRUE(windows->calls.isEmpty());
@@ -560,7 +561,7 @@ TEST_F(PresentationEditViewTest, ClosePromptAndAnalyticsSession)
             return countEvents(AnalyticsEventType::editorOpened) == 1 && countEvents(AnalyticsEventType::editorClosed) == 1;
         },
         10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(countEvents(AnalyticsEventType::editorClosed), 1);
     EXPECT_FALSE(clean->isClosed());
 }
@@ -645,7 +646,7 @@ TEST_F(PresentationEditViewTest, KeysInAScreenOfTheModeLeftGoToTheScreenTakingIt
     ASSERT_TRUE(toolbarStop);
     toolbarStop->setFocus(Qt::TabFocusReason);
     view.switchEditorMode();
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(QApplication::focusWidget(), toolbarStop);
 }
 
@@ -807,7 +808,7 @@ TEST_F(PresentationEditViewTest, CommandsReachOnlyTheirOwnWindow)
 
     post(Notifications::commandSave, second.viewModel().documentId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !secondDoc->isDirty(); }, 10000));
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(firstDoc->isDirty());
     // The save emptied the history; the next report says so.
     EXPECT_EQ(coordinator.focusedDocumentId(), second.viewModel().documentId());
@@ -859,7 +860,7 @@ TEST_F(PresentationEditViewTest, OnlyTheActiveWindowReportsFocus)
     QSignalSpy reports(&coordinator, &CommandCoordinator::focusedDocumentIdChanged);
     background.viewModel().addSlideAfterSelected();
     background.switchEditorMode();
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(reports.count(), 0);
     active.viewModel().addSlideAfterSelected();
     EXPECT_TRUE(QTest::qWaitFor([&] { return reports.count() >= 1; }, 10000));
@@ -1050,7 +1051,7 @@ TEST_F(PresentationEditViewTest, ShareOfAFileThatCannotBeSavedSaysWhyAndSharesNo
     ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 1; }, 5000));
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Failed to save document")});
     EXPECT_EQ(m_prompter->asked.last().informativeText, DocumentError::readOnly(*doc->fileURL()).message());
-    QTest::qWait(200);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(opener.opened()) << "the older file was shared";
     EXPECT_TRUE(test::readAll(path) == before);
     EXPECT_TRUE(doc->isDirty());
@@ -1126,7 +1127,7 @@ TEST_F(PresentationEditViewTest, OnAFullDiskTheWindowShareAndPdfExportSayWhy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return alertTitles().size() == 1; }, 5000));
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("Failed to save document")});
     EXPECT_EQ(m_prompter->asked.last().informativeText, noSpace);
-    QTest::qWait(200);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(opener.opened()) << "the older file was shared";
 
     view.exportPDF();

@@ -13,6 +13,7 @@
 #include "onboarding/SlidesOnboardingTipView.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "support/PostedWork.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -162,7 +163,8 @@ TEST_F(TipSheetsAndTopicsTest, JumpstartRunsAfterTheSheetHasClosedAndOnlyWhenGiv
     plain->show();
     plain->findChild<QPushButton*>(QStringLiteral("bulletPointsSecondary"))->click();
     EXPECT_FALSE(plain && plain->isVisible());
-    QTest::qWait(SlidesOnboardingTipView::jumpstartDelayMs + 50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jumpstarts > 0; }, 10000));
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(jumpstarts, 1);
 }
 

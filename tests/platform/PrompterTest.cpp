@@ -1,6 +1,7 @@
 #include "platform/Prompter.h"
 
 #include "support/Await.h"
+#include "support/PostedWork.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -129,7 +130,7 @@ TEST(Prompter, AQuestionThatHoldsTheApplicationIsTheOnlyOneUp)
     Alert later;
     later.message = QStringLiteral("Later");
     QCoro::Task<int> third = prompter.ask(later);
-    QTest::qWait(50);
+    ASSERT_TRUE(test::handlePostedWork());
     ASSERT_EQ(shownBoxes().size(), 1);
     EXPECT_EQ(shownBoxes().first(), holding);
 

@@ -10,6 +10,7 @@
 #include "ui/CircleColorButton.h"
 
 #include "ToolbarFixtures.h"
+#include "support/PostedWork.h"
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -39,7 +40,7 @@ TEST_F(DefaultToolbarTest, ArcPostsTheSwitchAndSlidesPostsNothing)
     EXPECT_FALSE(toolbar->arcButton()->isActive());
     const Slide before = slide();
     click(toolbar->slidesButton());
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(posts.isEmpty());
     click(toolbar->arcButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return posts.size() == 1; }, 10000));

@@ -15,6 +15,7 @@
 #include "support/CapturedOutput.h"
 
 #include "ToolbarFixtures.h"
+#include "support/PostedWork.h"
 
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -235,7 +236,7 @@ TEST_F(SlideCanvasToolbarTest, TheFlagBeforeTheToolbarIsNotFollowed)
     focus(0);
     slideViewModel->replaceFocusedImage();
     build();
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(completion);
 }
 
@@ -257,7 +258,7 @@ TEST_F(SlideCanvasToolbarTest, NoPanelEndsThePickingAsAFailure)
     {
         CapturedOutput output;
         click(slideToolbar->imageButton());
-        QTest::qWait(20);
+        ASSERT_TRUE(test::handlePostedWork());
         lines = output.lines();
     }
     EXPECT_TRUE(lines.contains(

@@ -8,6 +8,7 @@
 #include "support/UiTest.h"
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
+#include "support/PostedWork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -618,7 +619,7 @@ TEST_F(AppLookTest, AltAloneLeavesTheKeysWhereTheyAre)
     // As the X server reports it: the press already carries Alt, the release no longer does.
     QTest::sendKeyEvent(QTest::Press, first, Qt::Key_Alt, QString(), Qt::AltModifier);
     QTest::sendKeyEvent(QTest::Release, first, Qt::Key_Alt, QString(), Qt::NoModifier);
-    QTest::qWait(20);
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(bar->activeAction(), nullptr);
     EXPECT_FALSE(bar->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -2,6 +2,7 @@
 #include "ui/OwnedWindows.h"
 #include "ui/WindowPlacement.h"
 
+#include "support/PostedWork.h"
 #include "support/UiTest.h"
 
 #include <QApplication>
@@ -27,9 +28,7 @@ TEST(OwnedWindows, AWindowMinimisedWithItsSheetStaysSoUntilBroughtForward)
     for (QWidget* window : {&owner, static_cast<QWidget*>(&sheet)})
         window->setWindowState(window->windowState() | Qt::WindowMinimized);
     // Whatever the minimise set going is done once a call queued after it has run.
-    bool settled = false;
-    QMetaObject::invokeMethod(qApp, [&] { settled = true; }, Qt::QueuedConnection);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }));
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(sheet.isMinimized());
     ASSERT_TRUE(owner.isMinimized());
 
