@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QtEndian>
 #include <QUuid>
 
 #include <libdeflate.h>
@@ -202,16 +203,20 @@ public:
 
     void write(const QByteArray& data) { write(data.constData(), data.size()); }
 
-    // Replaces the 4 bytes at `offset` with `value`.
-    void patch32(quint64 offset, quint32 value)
+    // Fills in the 4 bytes at `field` of `header`, written earlier at `headerOffset`, with
+    // `value`: in the file and in `header` alike, so the copy that the file's digest takes
+    // afterwards is what the file holds.
+    void patch32(quint64 headerOffset, QByteArray& header, qsizetype field, quint32 value)
     {
-        QByteArray bytes;
-        put32(bytes, value);
+        Q_ASSERT(field >= 0 && field + 4 <= header.size());
+        char* bytes = header.data() + field;
+        qToLittleEndian(value, bytes);
+        const quint64 offset = headerOffset + quint64(field);
         if (offset >= m_flushed) {
-            std::memcpy(m_buffer.data() + (offset - m_flushed), bytes.constData(), 4);
+            std::memcpy(m_buffer.data() + (offset - m_flushed), bytes, 4);
             return;
         }
-        writeOut(bytes.constData(), 4, offset);
+        writeOut(bytes, 4, offset);
     }
 
     // Starts writing the bytes that are final out to the disk, so that the caller's closing
@@ -299,10 +304,7 @@ void writeEntry(OutputFile& out, PendingEntry& entry, ContentDigest& file)
         position += quint64(wanted);
     }
     entry.crc = data.crc32();
-    out.patch32(entry.offset + 14, entry.crc);
-    QByteArray crc;
-    put32(crc, entry.crc);
-    header.replace(14, 4, crc);
+    out.patch32(entry.offset, header, 14, entry.crc);
     file.add(header);
     file.add(data);
     // Nothing before this point changes any more.
