@@ -83,15 +83,36 @@ struct Written {
 // Where the document's own file went when it was renamed or moved within its disk (with its
 // folder or by itself), so that its saves follow it instead of making the old name again. Taken
 // only while the old path leads to no file: a file another program put at the old name after
-// moving ours away (a tool's new version) is still asked about there. Runs on the worker thread.
+// moving ours away (a tool's new version) is still asked about there. A file put in a trash
+// folder, or given a file system's hidden name of a deleted file, was deleted: it is not
+// followed there. Runs on the worker thread.
 std::optional<QUrl> movedFile(const KnownFile& known, const QUrl& url)
 {
     if (FileIdentity::of(url).exists())
         return std::nullopt;
     const std::optional<QString> now = known.currentPath();
-    if (!now)
+    if (!now || FileAccess::isDeletedByMove(url.toLocalFile(), *now))
         return std::nullopt;
     return QUrl::fromLocalFile(*now);
+}
+
+// What a look at the document's own file found: where it was renamed or moved to, or, when
+// nothing is at its path any more, that it is gone (with its folder or not).
+struct Look {
+    std::optional<QUrl> moved;
+    bool gone = false;
+    bool folderThere = true;
+};
+
+// Runs on the worker thread.
+Look lookAt(const KnownFile& known, const QUrl& url)
+{
+    Look look{movedFile(known, url)};
+    if (!look.moved && !FileIdentity::of(url).exists()) {
+        look.gone = true;
+        look.folderThere = QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir();
+    }
+    return look;
 }
 
 QString fileNameOf(const QUrl& file)
@@ -145,6 +166,14 @@ DocumentError DocumentError::folderGone(const QUrl& file)
                                         "folder back, or make it again, and save again.")
                              .arg(QFileInfo(info.path()).fileName(), info.fileName()),
                          QStringLiteral("its folder is gone"));
+}
+
+DocumentError DocumentError::fileGone(const QUrl& file)
+{
+    return DocumentError(Kind::fileGone,
+                         QStringLiteral("\u201c%1\u201d was deleted or moved to another disk. Saving writes it again here.")
+                             .arg(fileNameOf(file)),
+                         QStringLiteral("the file was deleted or moved to another disk"));
 }
 
 DocumentError DocumentError::changedElsewhere(const QUrl& file)
@@ -315,6 +344,9 @@ void PresentationDocument::setSaveNotice(const std::optional<DocumentError>& not
             logLine(QStringLiteral("[PresentationDocument] Not written over: ") + path + QStringLiteral(": ")
                     + notice->cause());
             break;
+        case DocumentError::Kind::fileGone:
+            logLine(QStringLiteral("[PresentationDocument] Its file is gone: ") + path);
+            break;
         default:
             logLine(QStringLiteral("[PresentationDocument] Not saved: ") + path + QStringLiteral(": ") + notice->cause());
             break;
@@ -377,6 +409,23 @@ void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& 
     if (!m_knownFile || m_knownFile->identity() != file || isAtItsPath(file))
         return;
     setFileURL(url);
+    clearGoneNotice();
+}
+
+void PresentationDocument::takeMovedFile(const QUrl& from, const QUrl& to)
+{
+    logLine(QStringLiteral("[PresentationDocument] Its file is now ") + to.toLocalFile());
+    setFileURL(to);
+    clearGoneNotice();
+    recentFiles().renameRecentFile(from, to);
+    RecentDocuments::noteNewRecentDocumentURL(to);
+}
+
+void PresentationDocument::clearGoneNotice()
+{
+    if (m_saveNotice
+        && (m_saveNotice->kind() == DocumentError::Kind::fileGone || m_saveNotice->kind() == DocumentError::Kind::folderGone))
+        setSaveNotice(std::nullopt);
 }
 
 void PresentationDocument::setFileURL(const QUrl& url)
@@ -425,15 +474,20 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
         co_return;
     const KnownFile known = *self->m_knownFile;
     const QUrl url = *self->m_fileURL;
-    QCoro::Task<std::optional<QUrl>> looking = onWorkerThread([known, url] { return movedFile(known, url); });
-    const std::optional<QUrl> moved = co_await std::move(looking);
-    // Unless a save or another look took it meanwhile.
-    if (!moved || !self || self->m_closed || self->m_knownFile != known || self->m_fileURL != url)
+    QCoro::Task<Look> looking = onWorkerThread([known, url] { return lookAt(known, url); });
+    const Look look = co_await std::move(looking);
+    if (!self)
         co_return;
-    logLine(QStringLiteral("[PresentationDocument] Its file is now ") + moved->toLocalFile());
-    self->setFileURL(*moved);
-    self->recentFiles().renameRecentFile(url, *moved);
-    RecentDocuments::noteNewRecentDocumentURL(*moved);
+    // Unless a save or another look took it meanwhile.
+    if (!self->m_closed && self->m_knownFile == known && self->m_fileURL == url) {
+        if (look.moved)
+            self->takeMovedFile(url, *look.moved);
+        else if (look.gone)
+            self->setSaveNotice(look.folderThere ? DocumentError::fileGone(url) : DocumentError::folderGone(url));
+        else
+            self->clearGoneNotice();
+    }
+    Q_EMIT self->fileChecked();
 }
 
 void PresentationDocument::close()

@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 #include "platform/RecentDocuments.h"
 
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -335,4 +336,63 @@ TEST(KnownFile, IsFoundWhereItWasRenamedOrMovedAndNotOnceDeleted)
     other.close();
     EXPECT_EQ(known->currentPath(), std::nullopt);
     EXPECT_EQ(copy.currentPath(), std::nullopt);
+}
+
+// The trash folders are the user's, wherever $XDG_DATA_HOME puts it and through links to it, and
+// this user's at the top of a disk; a folder of those names elsewhere is none. A file moved into
+// one, or given the hidden name a network or user-space file system gives a file deleted while it
+// is open, was deleted; renamed in the trash folder it was in, or taken out of it, it was not.
+TEST(FileAccess, AFileMovedToATrashFolderOrAHiddenDeletionNameWasDeleted)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    QTemporaryDir home;
+    const QString share = home.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir(share).mkpath(QStringLiteral("Trash/files")));
+    ASSERT_TRUE(QFile::link(share + QStringLiteral("/Trash"), home.filePath(QStringLiteral("link"))));
+    test::ScopedVariable dataHome("XDG_DATA_HOME", QFile::encodeName(share));
+    const QString uid = QString::number(::getuid());
+    const QString own = share + QStringLiteral("/Trash");
+    const QString diskTrash = *disk + QStringLiteral("/.Trash-") + uid;
+    const QString sharedTrash = *disk + QStringLiteral("/.Trash/") + uid;
+
+    const struct {
+        QString path;
+        std::optional<QString> trash;
+    } folders[] = {
+        {own + QStringLiteral("/files/Talk.ovrn"), own},
+        {home.filePath(QStringLiteral("link/files/Talk.ovrn")), own},
+        {share + QStringLiteral("/Trashed/Talk.ovrn"), std::nullopt},
+        {diskTrash + QStringLiteral("/files/Talk.ovrn"), diskTrash},
+        {sharedTrash + QStringLiteral("/files/Talk.ovrn"), sharedTrash},
+        {*disk + QStringLiteral("/.Trash-") + QString::number(::getuid() + 1) + QStringLiteral("/files/Talk.ovrn"), std::nullopt},
+        {*disk + QStringLiteral("/.Trash/files/Talk.ovrn"), std::nullopt},
+        {*disk + QStringLiteral("/talks/.Trash-") + uid + QStringLiteral("/files/Talk.ovrn"), std::nullopt},
+        {*disk + QStringLiteral("/talks/Talk.ovrn"), std::nullopt},
+    };
+    for (const auto& c : folders)
+        EXPECT_EQ(FileAccess::trashFolderOf(c.path), c.trash) << c.path.toStdString();
+
+    const QString talks = *disk + QStringLiteral("/talks/");
+    const struct {
+        QString from;
+        QString to;
+        bool deleted;
+    } moves[] = {
+        {talks + QStringLiteral("Talk.ovrn"), diskTrash + QStringLiteral("/files/Talk.ovrn"), true},
+        {talks + QStringLiteral("Talk.ovrn"), sharedTrash + QStringLiteral("/files/Talk.ovrn"), true},
+        {home.filePath(QStringLiteral("Talk.ovrn")), own + QStringLiteral("/files/Talk.ovrn"), true},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".nfs000000000004a2c100000001"), true},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".fuse_hidden0000001a00000002"), true},
+        {diskTrash + QStringLiteral("/files/Talk.ovrn"), own + QStringLiteral("/files/Talk.ovrn"), true},
+        {diskTrash + QStringLiteral("/files/Talk.ovrn"), diskTrash + QStringLiteral("/files/Talk 2.ovrn"), false},
+        {own + QStringLiteral("/files/Talk.ovrn"), home.filePath(QStringLiteral("link/files/Talk 2.ovrn")), false},
+        {own + QStringLiteral("/files/Talk.ovrn"), home.filePath(QStringLiteral("Talk.ovrn")), false},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral("Talk final.ovrn"), false},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".nfs notes.ovrn"), false},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".fuse_hidden"), false},
+    };
+    for (const auto& c : moves)
+        EXPECT_EQ(FileAccess::isDeletedByMove(c.from, c.to), c.deleted) << c.from.toStdString() << " -> " << c.to.toStdString();
 }
