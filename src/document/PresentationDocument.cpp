@@ -13,7 +13,6 @@
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QPromise>
 
 #include <algorithm>
@@ -439,33 +438,28 @@ void PresentationDocument::setFileURL(const QUrl& url)
 
 void PresentationDocument::watchFile()
 {
-    // Made anew each time: a save puts another file at the path, and a watch follows the file.
     // The system tells a folder's watch of what happens in it, not of the folder's own rename:
-    // that shows in the folder above. One look follows a burst of changes.
-    delete m_fileWatcher;
-    if (m_closed || !m_knownFile || !m_fileURL)
+    // that shows in the folder above. One look follows a burst of changes. The new watch is taken
+    // before the old one goes, so a path both hold stays watched as it was.
+    if (m_closed || !m_knownFile || !m_fileURL) {
+        m_fileWatch.reset();
         return;
-    m_fileWatcher = new QFileSystemWatcher(this);
+    }
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        m_settle->setInterval(100);
+        connect(m_settle, &QTimer::timeout, this, [this] {
+            ErrorBoundary::spawn(this, QStringLiteral("PresentationDocument"),
+                                 [self = QPointer<PresentationDocument>(this)] { return followRenamedFile(self); });
+        });
+    }
     const QString path = m_fileURL->toLocalFile();
     const QString folder = QFileInfo(path).path();
-    QStringList watched;
-    for (const QString& place : {path, folder, QFileInfo(folder).path()}) {
-        // The system watches only what it lets this user read.
-        if (!watched.contains(place) && QFileInfo(place).isReadable())
-            watched.append(place);
-    }
-    if (!watched.isEmpty())
-        m_fileWatcher->addPaths(watched);
-    auto* settle = new QTimer(m_fileWatcher);
-    settle->setSingleShot(true);
-    settle->setInterval(100);
-    connect(settle, &QTimer::timeout, this, [this] {
-        ErrorBoundary::spawn(this, QStringLiteral("PresentationDocument"),
-                             [self = QPointer<PresentationDocument>(this)] { return followRenamedFile(self); });
+    m_fileWatch = FileWatcher::shared().watch({path, folder, QFileInfo(folder).path()}, [settle = m_settle] {
+        if (settle)
+            settle->start();
     });
-    const auto look = [settle] { settle->start(); };
-    connect(m_fileWatcher, &QFileSystemWatcher::fileChanged, settle, look);
-    connect(m_fileWatcher, &QFileSystemWatcher::directoryChanged, settle, look);
 }
 
 QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocument> self)
@@ -494,7 +488,8 @@ void PresentationDocument::close()
 {
     m_closed = true;
     delete m_autoSaveTimer;
-    delete m_fileWatcher;
+    m_fileWatch.reset();
+    delete m_settle;
 }
 
 PresentationDocument::AutosaveHold PresentationDocument::holdAutosave()
@@ -657,6 +652,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         // None where the file written could not be looked at, as for a document not yet saved.
         m_knownFile = written.file && written.file->identity().exists() ? written.file : std::nullopt;
         setFileURL(url);
+        // The file written took the place of the one watched there.
+        FileWatcher::shared().rewatch(url.toLocalFile());
         m_fileContent = copy;
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
         Q_EMIT lastSaveDateChanged();

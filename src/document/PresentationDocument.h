@@ -4,6 +4,7 @@
 #include "model/Presentation.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
+#include "platform/FileWatcher.h"
 #include "platform/Prompter.h"
 
 #include <QByteArray>
@@ -21,8 +22,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QFileSystemWatcher;
 
 namespace ovrin {
 
@@ -231,7 +230,9 @@ private:
     // folder has been renamed to since, while nobody else has changed it. None before the first
     // save of a new document.
     std::optional<KnownFile> m_knownFile;
-    QPointer<QFileSystemWatcher> m_fileWatcher;
+    FileWatcher::Watch m_fileWatch;
+    // Waits for a burst of changes the watch told of to end before one look.
+    QPointer<QTimer> m_settle;
     // What its file held when it was read and after each save; none before the first save of
     // a new document.
     std::optional<Presentation> m_fileContent;

@@ -629,6 +629,42 @@ TEST_F(DocumentTest, AFileMovedToTheTrashIsDeletedFromUnderItsDocument)
     }
 }
 
+// Every open document watches its file through the one watcher of the process: the system gives
+// each user few (128 inotify instances on Linux), and no document, nor its saves, costs one. As
+// some close, the others, in the same folder, still follow their files renamed.
+TEST_F(DocumentTest, OpenDocumentsShareOneWatcherOfTheSystem)
+{
+    const auto watchers = [] {
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        int count = 0;
+        for (const QFileInfo& link : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            count += link.symLinkTarget().endsWith(QStringLiteral("anon_inode:inotify"));
+        return count;
+    };
+    QList<QUrl> urls;
+    for (int number = 0; number < 20; ++number)
+        urls.append(packageAt(QStringLiteral("Talk %1.ovrn").arg(number), QStringLiteral("Talk %1").arg(number)));
+    const int before = watchers();
+    DocumentCoordinator coordinator;
+    QList<PresentationDocument::Pointer> documents;
+    for (const QUrl& url : urls)
+        documents.append(test::await(coordinator.openDocument(url)));
+    EXPECT_LE(watchers() - before, 1);
+    for (const PresentationDocument::Pointer& document : documents.mid(0, 5)) {
+        editAuthor(document, QStringLiteral("Mine"));
+        test::await(document->save());
+    }
+    EXPECT_LE(watchers() - before, 1);
+
+    for (const PresentationDocument::Pointer& document : documents.mid(0, 10))
+        coordinator.closeDocument(document);
+    for (int number = 10; number < 20; ++number) {
+        const QUrl renamed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Renamed %1.ovrn").arg(number)));
+        ASSERT_TRUE(QFile::rename(urls[number].toLocalFile(), renamed.toLocalFile()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return documents[number]->fileURL() == renamed; }, 5000)) << number;
+    }
+}
+
 TEST_F(DocumentTest, ASaveFollowsItsFileRenamedOrMovedAndKeepsItsMode)
 {
     enum class Outcome { followed, writtenAgain, notWrittenOver };
