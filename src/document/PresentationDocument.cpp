@@ -407,8 +407,7 @@ void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& 
 {
     if (!m_knownFile || m_knownFile->identity() != file || isAtItsPath(file))
         return;
-    setFileURL(url);
-    clearGoneNotice();
+    takeMovedFile(m_fileURL.value_or(url), url);
 }
 
 void PresentationDocument::takeMovedFile(const QUrl& from, const QUrl& to)
@@ -417,7 +416,7 @@ void PresentationDocument::takeMovedFile(const QUrl& from, const QUrl& to)
     setFileURL(to);
     clearGoneNotice();
     recentFiles().renameRecentFile(from, to);
-    RecentDocuments::noteNewRecentDocumentURL(to);
+    RecentDocuments::renameRecentDocumentURL(from, to);
 }
 
 void PresentationDocument::clearGoneNotice()
@@ -634,8 +633,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     if (access)
         FileAccess::stopAccessing(accessed);
     // Its file is where it was found, also when this save could not write it.
-    if (self && ownFile && failure)
-        setFileURL(url);
+    if (self && ownFile && url != accessed)
+        takeMovedFile(accessed, url);
 
     if (failure) {
         const DocumentError error = DocumentError::writeFailed(url, failure);

@@ -559,6 +559,11 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         ASSERT_TRUE(QFile::rename(now.toLocalFile(), place + QStringLiteral("/Talk again.ovrn")));
         const QUrl again = QUrl::fromLocalFile(place + QStringLiteral("/Talk again.ovrn"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return talk->fileURL() == again; }, 5000));
+        // Its old names are gone from the recent lists, which name it once.
+        const QList<QUrl> recent = RecentDocuments::recentDocumentURLs();
+        EXPECT_EQ(recent.count(again), 1);
+        EXPECT_FALSE(recent.contains(url));
+        EXPECT_FALSE(recent.contains(now));
         editAuthor(talk, QStringLiteral("Mine"));
         test::await(talk->save());
         EXPECT_EQ(OvrnFileManager::loadPresentation(again).author, QStringLiteral("Mine"));

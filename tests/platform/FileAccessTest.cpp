@@ -171,6 +171,32 @@ TEST(RecentDocuments, OneEntryPerFileUnderItsLatestSpelling)
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{linked, other}));
 }
 
+// A file followed where it was renamed: its entry names it there in its place, found however the
+// entry spells the old path, and no other entry is left of it, neither under its old name nor
+// under its new one.
+TEST(RecentDocuments, AFollowedRenameReplacesItsEntryInItsPlace)
+{
+    test::ScopedDefaults defaults;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("talks"));
+    const QUrl first = touch(dir, QStringLiteral("First.ovrn"));
+    const QUrl talk = touch(dir, QStringLiteral("talks/Talk.ovrn"));
+    const QUrl last = touch(dir, QStringLiteral("Last.ovrn"));
+    RecentDocuments::noteNewRecentDocumentURL(last);
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(dir.path() + QStringLiteral("/./talks//Talk.ovrn")));
+    RecentDocuments::noteNewRecentDocumentURL(first);
+    const QUrl renamed = QUrl::fromLocalFile(dir.filePath(QStringLiteral("talks/Talk final.ovrn")));
+    ASSERT_TRUE(QFile::rename(talk.toLocalFile(), renamed.toLocalFile()));
+    // Noted at its new name by another way in, before the rename is followed.
+    RecentDocuments::noteNewRecentDocumentURL(renamed);
+
+    RecentDocuments::renameRecentDocumentURL(talk, renamed);
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{first, renamed, last}));
+    // A later file at the old name is another file, with no entry.
+    const QUrl again = touch(dir, QStringLiteral("talks/Talk.ovrn"));
+    EXPECT_FALSE(RecentDocuments::recentDocumentURLs().contains(again));
+}
+
 // A file is read-only to the program where the system denies the person writing it, and where
 // it has no write permission bit at all, so that the rule holds for the administrator too.
 TEST(FileAccess, AFileWithoutAWriteBitIsReadOnlyForEveryone)
