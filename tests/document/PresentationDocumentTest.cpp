@@ -533,12 +533,11 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         const std::optional<RecentFilesManager::RecentFile> entry = entryOf(url);
         ASSERT_TRUE(entry);
         QSignalSpy urls(talk.get(), &PresentationDocument::fileURLChanged);
+        QSignalSpy checks(talk.get(), &PresentationDocument::fileChecked);
         c.move(place);
         if (c.now.isEmpty()) {
-            if (c.gone)
-                ASSERT_TRUE(QTest::qWaitFor([&] { return talk->saveNotice().has_value(); }, 5000));
-            else
-                QTest::qWait(300);
+            // Once it has looked at its file after the move.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return checks.size() > 0; }, 5000));
             EXPECT_EQ(noticeOf(*talk), c.gone ? std::optional(DocumentError::Kind::fileGone) : std::nullopt);
             EXPECT_EQ(urls.size(), 0);
             EXPECT_EQ(talk->fileURL(), url);
