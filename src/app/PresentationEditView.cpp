@@ -275,8 +275,14 @@ void PresentationEditView::updateTitle()
     setWindowModified(m_isDocumentDirty);
     // Where the edited state shows, so does a save that did not write the file, with its cause
     // (another program's change, a read-only file, a full disk): an autosave says it there once,
-    // without taking the keys from what is being typed.
-    m_editedLabel->setText(m_saveNotice ? QStringLiteral("Not saved: ") + m_saveNotice->cause() : QStringLiteral("Edited"));
+    // without taking the keys from what is being typed. A file gone from its path is said there
+    // whole, as nothing failed.
+    if (!m_saveNotice)
+        m_editedLabel->setText(QStringLiteral("Edited"));
+    else if (m_saveNotice->kind() == DocumentError::Kind::fileGone)
+        m_editedLabel->setText(m_saveNotice->message());
+    else
+        m_editedLabel->setText(QStringLiteral("Not saved: ") + m_saveNotice->cause());
     m_editedLabel->setToolTip(m_saveNotice ? m_saveNotice->message() : QString());
     const bool shown = m_isDocumentDirty || m_saveNotice;
     m_editedLabel->setVisible(shown);

@@ -13,7 +13,6 @@
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -84,15 +83,36 @@ struct Written {
 // Where the document's own file went when it was renamed or moved within its disk (with its
 // folder or by itself), so that its saves follow it instead of making the old name again. Taken
 // only while the old path leads to no file: a file another program put at the old name after
-// moving ours away (a tool's new version) is still asked about there. Runs on the worker thread.
+// moving ours away (a tool's new version) is still asked about there. A file put in a trash
+// folder, or given a file system's hidden name of a deleted file, was deleted: it is not
+// followed there. Runs on the worker thread.
 std::optional<QUrl> movedFile(const KnownFile& known, const QUrl& url)
 {
     if (FileIdentity::of(url).exists())
         return std::nullopt;
     const std::optional<QString> now = known.currentPath();
-    if (!now)
+    if (!now || FileAccess::isDeletedByMove(url.toLocalFile(), *now))
         return std::nullopt;
     return QUrl::fromLocalFile(*now);
+}
+
+// What a look at the document's own file found: where it was renamed or moved to, or, when
+// nothing is at its path any more, that it is gone (with its folder or not).
+struct Look {
+    std::optional<QUrl> moved;
+    bool gone = false;
+    bool folderThere = true;
+};
+
+// Runs on the worker thread.
+Look lookAt(const KnownFile& known, const QUrl& url)
+{
+    Look look{movedFile(known, url)};
+    if (!look.moved && !FileIdentity::of(url).exists()) {
+        look.gone = true;
+        look.folderThere = QFileInfo(QFileInfo(url.toLocalFile()).path()).isDir();
+    }
+    return look;
 }
 
 QString fileNameOf(const QUrl& file)
@@ -146,6 +166,14 @@ DocumentError DocumentError::folderGone(const QUrl& file)
                                         "folder back, or make it again, and save again.")
                              .arg(QFileInfo(info.path()).fileName(), info.fileName()),
                          QStringLiteral("its folder is gone"));
+}
+
+DocumentError DocumentError::fileGone(const QUrl& file)
+{
+    return DocumentError(Kind::fileGone,
+                         QStringLiteral("\u201c%1\u201d was deleted or moved to another disk. Saving writes it again here.")
+                             .arg(fileNameOf(file)),
+                         QStringLiteral("the file was deleted or moved to another disk"));
 }
 
 DocumentError DocumentError::changedElsewhere(const QUrl& file)
@@ -316,6 +344,9 @@ void PresentationDocument::setSaveNotice(const std::optional<DocumentError>& not
             logLine(QStringLiteral("[PresentationDocument] Not written over: ") + path + QStringLiteral(": ")
                     + notice->cause());
             break;
+        case DocumentError::Kind::fileGone:
+            logLine(QStringLiteral("[PresentationDocument] Its file is gone: ") + path);
+            break;
         default:
             logLine(QStringLiteral("[PresentationDocument] Not saved: ") + path + QStringLiteral(": ") + notice->cause());
             break;
@@ -377,7 +408,23 @@ void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& 
 {
     if (!m_knownFile || m_knownFile->identity() != file || isAtItsPath(file))
         return;
-    setFileURL(url);
+    takeMovedFile(m_fileURL.value_or(url), url);
+}
+
+void PresentationDocument::takeMovedFile(const QUrl& from, const QUrl& to)
+{
+    logLine(QStringLiteral("[PresentationDocument] Its file is now ") + to.toLocalFile());
+    setFileURL(to);
+    clearGoneNotice();
+    recentFiles().renameRecentFile(from, to);
+    RecentDocuments::renameRecentDocumentURL(from, to);
+}
+
+void PresentationDocument::clearGoneNotice()
+{
+    if (m_saveNotice
+        && (m_saveNotice->kind() == DocumentError::Kind::fileGone || m_saveNotice->kind() == DocumentError::Kind::folderGone))
+        setSaveNotice(std::nullopt);
 }
 
 void PresentationDocument::setFileURL(const QUrl& url)
@@ -391,33 +438,28 @@ void PresentationDocument::setFileURL(const QUrl& url)
 
 void PresentationDocument::watchFile()
 {
-    // Made anew each time: a save puts another file at the path, and a watch follows the file.
     // The system tells a folder's watch of what happens in it, not of the folder's own rename:
-    // that shows in the folder above. One look follows a burst of changes.
-    delete m_fileWatcher;
-    if (m_closed || !m_knownFile || !m_fileURL)
+    // that shows in the folder above. One look follows a burst of changes. The new watch is taken
+    // before the old one goes, so a path both hold stays watched as it was.
+    if (m_closed || !m_knownFile || !m_fileURL) {
+        m_fileWatch.reset();
         return;
-    m_fileWatcher = new QFileSystemWatcher(this);
+    }
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        m_settle->setInterval(100);
+        connect(m_settle, &QTimer::timeout, this, [this] {
+            ErrorBoundary::spawn(this, QStringLiteral("PresentationDocument"),
+                                 [self = QPointer<PresentationDocument>(this)] { return followRenamedFile(self); });
+        });
+    }
     const QString path = m_fileURL->toLocalFile();
     const QString folder = QFileInfo(path).path();
-    QStringList watched;
-    for (const QString& place : {path, folder, QFileInfo(folder).path()}) {
-        // The system watches only what it lets this user read.
-        if (!watched.contains(place) && QFileInfo(place).isReadable())
-            watched.append(place);
-    }
-    if (!watched.isEmpty())
-        m_fileWatcher->addPaths(watched);
-    auto* settle = new QTimer(m_fileWatcher);
-    settle->setSingleShot(true);
-    settle->setInterval(100);
-    connect(settle, &QTimer::timeout, this, [this] {
-        ErrorBoundary::spawn(this, QStringLiteral("PresentationDocument"),
-                             [self = QPointer<PresentationDocument>(this)] { return followRenamedFile(self); });
+    m_fileWatch = FileWatcher::shared().watch({path, folder, QFileInfo(folder).path()}, [settle = m_settle] {
+        if (settle)
+            settle->start();
     });
-    const auto look = [settle] { settle->start(); };
-    connect(m_fileWatcher, &QFileSystemWatcher::fileChanged, settle, look);
-    connect(m_fileWatcher, &QFileSystemWatcher::directoryChanged, settle, look);
 }
 
 QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocument> self)
@@ -426,22 +468,28 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
         co_return;
     const KnownFile known = *self->m_knownFile;
     const QUrl url = *self->m_fileURL;
-    QCoro::Task<std::optional<QUrl>> looking = onWorkerThread([known, url] { return movedFile(known, url); });
-    const std::optional<QUrl> moved = co_await std::move(looking);
-    // Unless a save or another look took it meanwhile.
-    if (!moved || !self || self->m_closed || self->m_knownFile != known || self->m_fileURL != url)
+    QCoro::Task<Look> looking = onWorkerThread([known, url] { return lookAt(known, url); });
+    const Look look = co_await std::move(looking);
+    if (!self)
         co_return;
-    logLine(QStringLiteral("[PresentationDocument] Its file is now ") + moved->toLocalFile());
-    self->setFileURL(*moved);
-    self->recentFiles().renameRecentFile(url, *moved);
-    RecentDocuments::noteNewRecentDocumentURL(*moved);
+    // Unless a save or another look took it meanwhile.
+    if (!self->m_closed && self->m_knownFile == known && self->m_fileURL == url) {
+        if (look.moved)
+            self->takeMovedFile(url, *look.moved);
+        else if (look.gone)
+            self->setSaveNotice(look.folderThere ? DocumentError::fileGone(url) : DocumentError::folderGone(url));
+        else
+            self->clearGoneNotice();
+    }
+    Q_EMIT self->fileChecked();
 }
 
 void PresentationDocument::close()
 {
     m_closed = true;
     delete m_autoSaveTimer;
-    delete m_fileWatcher;
+    m_fileWatch.reset();
+    delete m_settle;
 }
 
 PresentationDocument::AutosaveHold PresentationDocument::holdAutosave()
@@ -596,8 +644,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     if (access)
         FileAccess::stopAccessing(accessed);
     // Its file is where it was found, also when this save could not write it.
-    if (self && ownFile && failure)
-        setFileURL(url);
+    if (self && ownFile && url != accessed)
+        takeMovedFile(accessed, url);
 
     if (failure) {
         const DocumentError error = DocumentError::writeFailed(url, failure);
@@ -614,6 +662,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         // None where the file written could not be looked at, as for a document not yet saved.
         m_knownFile = written.file && written.file->identity().exists() ? written.file : std::nullopt;
         setFileURL(url);
+        // The file written took the place of the one watched there.
+        FileWatcher::shared().rewatch(url.toLocalFile());
         m_fileContent = copy;
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
         Q_EMIT lastSaveDateChanged();

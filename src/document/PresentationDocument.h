@@ -4,6 +4,7 @@
 #include "model/Presentation.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
+#include "platform/FileWatcher.h"
 #include "platform/Prompter.h"
 
 #include <QByteArray>
@@ -22,21 +23,23 @@
 #include <memory>
 #include <optional>
 
-class QFileSystemWatcher;
-
 namespace ovrin {
 
 // Failures of saving an open document; the message is the text a user sees, and the cause says
 // why in a few words, for where the window shows the edited state ("Not saved: " and the cause).
 class DocumentError : public Error {
 public:
-    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, changedElsewhere, readOnly, noSpace };
+    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, fileGone, changedElsewhere, readOnly, noSpace };
 
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
     static DocumentError documentNotFound();
     // The folder of the document's file is gone (deleted, or moved to another disk).
     static DocumentError folderGone(const QUrl& file);
+    // Nothing is at `file` any more, in a folder still there: the file was deleted, put in a
+    // trash folder or moved to another disk while it was open. Not a failure: what the window
+    // says, in these words, until a save writes the file again there.
+    static DocumentError fileGone(const QUrl& file);
     // Another program changed the document's file, or put another in its place, and the save
     // did not write over it.
     static DocumentError changedElsewhere(const QUrl& file);
@@ -145,8 +148,10 @@ public:
     // True once closed: no autosave any more.
     bool isClosed() const { return m_closed; }
     // Why the last save did not write the document's file (another program changed it, it is
-    // read-only, the disk is full...), from that save until a save writes the file. The window
-    // shows it where it shows the edited state, so an autosave says it there, once for each cause.
+    // read-only, the disk is full...), from that save until a save writes the file. Also that its
+    // file (or its folder) is gone from its path, from the look that finds it so until a save
+    // writes it or it is found again. The window shows it where it shows the edited state, so an
+    // autosave or a look says it there, once for each cause.
     const std::optional<DocumentError>& saveNotice() const { return m_saveNotice; }
 
     // Writes the presentation to its file; throws DocumentError::noFileURL without one.
@@ -188,12 +193,20 @@ Q_SIGNALS:
     void loadingChanged(bool loading);
     void errorMessageChanged();
     void saveNoticeChanged();
+    // A look at its file, after the system told of a change in it or its folders, is done,
+    // whatever it found.
+    void fileChecked();
 
 private:
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
     // Makes `url` its file (announced where it changed) and watches it there.
     void setFileURL(const QUrl& url);
+    // Its file, which was at `from`, was found renamed or moved to `to`: that becomes its file,
+    // in the recent lists too, in the place of the old name.
+    void takeMovedFile(const QUrl& from, const QUrl& to);
+    // Its file is found where it says: a notice that it is gone goes.
+    void clearGoneNotice();
     // Watches its own file and folder, so that it follows them renamed or moved while it is
     // open, before any save: its window's title, its recent entry and Show in Folder name the
     // file where it is now.
@@ -219,7 +232,9 @@ private:
     // folder has been renamed to since, while nobody else has changed it. None before the first
     // save of a new document.
     std::optional<KnownFile> m_knownFile;
-    QPointer<QFileSystemWatcher> m_fileWatcher;
+    FileWatcher::Watch m_fileWatch;
+    // Waits for a burst of changes the watch told of to end before one look.
+    QPointer<QTimer> m_settle;
     // What its file held when it was read and after each save; none before the first save of
     // a new document.
     std::optional<Presentation> m_fileContent;

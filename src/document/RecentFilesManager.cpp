@@ -187,7 +187,10 @@ void RecentFilesManager::renameRecentFile(const QUrl& from, const QUrl& to)
     const std::optional<QList<RecentFile>> stored = bytes ? decode(*bytes) : std::nullopt;
     if (!stored)
         return;
-    const auto renamed = std::find_if(stored->cbegin(), stored->cend(), [&](const RecentFile& file) { return file.url == from; });
+    // However the entry spells the path it was reached by.
+    const QUrl old = FileAccess::standardized(from);
+    const auto renamed = std::find_if(stored->cbegin(), stored->cend(),
+                                      [&](const RecentFile& file) { return FileAccess::standardized(file.url) == old; });
     if (renamed == stored->cend())
         return;
     QList<RecentFile> files;

@@ -48,6 +48,7 @@ public:
     void removeRecentFile(const QUrl& url);
     // The entry of a file that was at `from` names it at `to`, where it was renamed or moved,
     // and keeps its place, title, date and thumbnail; another entry of the file at `to` goes.
+    // The entry is found by its standardized URL (FileAccess::standardized), however it is spelt.
     void renameRecentFile(const QUrl& from, const QUrl& to);
 
     // The id of an entry for `url` that has none of its own: the same for every spelling

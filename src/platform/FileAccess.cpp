@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
@@ -17,6 +18,8 @@
 #include <linux/fs.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -173,6 +176,69 @@ bool isOnReadOnlyDisk(const QString& path)
         && ::statvfs(QFile::encodeName(QFileInfo(absolutePath).path()).constData(), &disk) != 0)
         return false;
     return disk.f_flag & ST_RDONLY;
+}
+
+namespace {
+
+// Whether `path` is `folder` or lies inside it.
+bool isWithin(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
+}
+
+// Whether `folder` is the top of a disk: a file system is mounted there.
+bool isMountPoint(const QString& folder)
+{
+    return QStorageInfo(folder).rootPath() == folder;
+}
+
+// The name a file system gives a file deleted while a program holds it open, followed by the
+// hexadecimal number it makes up: NFS's ".nfs…", FUSE's ".fuse_hidden…".
+bool isDeletionName(const QString& name)
+{
+    const auto hexadecimal = [](QChar c) { return c.unicode() < 128 && std::isxdigit(c.unicode()); };
+    for (const QLatin1String prefix : {QLatin1String(".nfs"), QLatin1String(".fuse_hidden")}) {
+        const QStringView number = QStringView(name).mid(prefix.size());
+        if (name.startsWith(prefix) && !number.isEmpty() && std::all_of(number.begin(), number.end(), hexadecimal))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> trashFolderOf(const QString& path)
+{
+    const QString resolved = resolvedPath(path).value_or(absolute(path));
+    // A relative or empty value is no data folder.
+    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!dataHome.startsWith(u'/'))
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString own = dataHome + QStringLiteral("/Trash");
+    const QString home = resolvedPath(own).value_or(own);
+    if (isWithin(resolved, home))
+        return home;
+    const QString uid = QString::number(::getuid());
+    const QStringList parts = resolved.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype at = 0; at < parts.size(); ++at) {
+        const QString top = u'/' + parts.mid(0, at).join(u'/');
+        QString trash;
+        if (parts[at] == QStringLiteral(".Trash-") + uid)
+            trash = joined(top, {parts[at]});
+        else if (parts[at] == QStringLiteral(".Trash") && at + 1 < parts.size() && parts[at + 1] == uid)
+            trash = joined(top, {parts[at], uid});
+        if (!trash.isEmpty() && isMountPoint(top))
+            return trash;
+    }
+    return std::nullopt;
+}
+
+bool isDeletedByMove(const QString& from, const QString& to)
+{
+    if (isDeletionName(QFileInfo(to).fileName()))
+        return true;
+    const std::optional<QString> into = trashFolderOf(to);
+    return into && into != trashFolderOf(from);
 }
 
 } // namespace FileAccess

@@ -159,6 +159,17 @@ bool isReadOnly(const QString& path);
 // read-only, where nothing can be written whatever the file's mode.
 bool isOnReadOnlyDisk(const QString& path);
 
+// The trash folder that `path` lies in, as the desktop's file managers and `gio trash` use them:
+// the user's ($XDG_DATA_HOME/Trash) or one at the top of a disk (".Trash-UID", or "UID" inside
+// ".Trash", for this user's id). None outside every trash folder.
+std::optional<QString> trashFolderOf(const QString& path);
+
+// Whether a file that was at `from` and is now at `to` was deleted by that move rather than
+// renamed: put into a trash folder it was not in, or given the hidden name a network or user-space
+// file system gives a file deleted while it is open (".nfs…", ".fuse_hidden…"). A file renamed
+// inside the trash folder it was in, or taken out of one, was not.
+bool isDeletedByMove(const QString& from, const QString& to);
+
 } // namespace FileAccess
 
 } // namespace ovrin

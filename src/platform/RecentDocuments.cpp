@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+
 namespace ovrin {
 
 namespace RecentDocuments {
@@ -24,6 +27,28 @@ void noteNewRecentDocumentURL(const QUrl& url)
     while (list.size() > maximumCount)
         list.removeLast();
     Defaults::shared().setStringList(key(), list);
+}
+
+void renameRecentDocumentURL(const QUrl& from, const QUrl& to)
+{
+    if (!from.isLocalFile() || !to.isLocalFile())
+        return;
+    const QStringList list = Defaults::shared().stringListValue(key()).value_or(QStringList{});
+    const QUrl old = FileAccess::standardized(from);
+    if (std::none_of(list.cbegin(), list.cend(), [&](const QString& text) { return FileAccess::standardized(QUrl(text)) == old; }))
+        return;
+    QStringList renamed;
+    bool placed = false;
+    for (const QString& text : list) {
+        const QUrl url(text);
+        if (FileAccess::standardized(url) == old) {
+            if (!std::exchange(placed, true))
+                renamed.append(FileAccess::standardized(to).toString());
+        } else if (!FileAccess::sameFile(url, to)) {
+            renamed.append(text);
+        }
+    }
+    Defaults::shared().setStringList(key(), renamed);
 }
 
 QList<QUrl> recentDocumentURLs()

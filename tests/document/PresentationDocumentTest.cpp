@@ -482,13 +482,15 @@ TEST_F(DocumentTest, AnOpenPresentationFollowsItsFolderRenamedAndNeverMakesAGone
 // it is not followed: the file there is another program's.
 // Renamed or moved while it is open, with no save since: the document names the file where it
 // is now (the window's title, Show in Folder and the recent files use it) as soon as it moves.
-// Deleted, or moved away with another file put at its name, it keeps its path.
+// Deleted, or moved away with another file put at its name, it keeps its path; deleted (or moved
+// to another disk, which copies and deletes), it says so.
 TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
 {
     const struct {
         const char* what;
         std::function<void(const QString& place)> move;
         QString now; // relative to the case's folder; empty where it keeps its path
+        bool gone = false; // where it keeps its path: whether it says its file is gone
     } cases[] = {
         {"renamed", [](const QString& place) { ASSERT_TRUE(QDir(place).rename("talks/Talk.ovrn", "talks/Talk final.ovrn")); },
          QStringLiteral("talks/Talk final.ovrn")},
@@ -497,7 +499,13 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
          QStringLiteral("archive/Talk.ovrn")},
         {"its folder renamed", [](const QString& place) { ASSERT_TRUE(QDir(place).rename("talks", "talks 2026")); },
          QStringLiteral("talks 2026/Talk.ovrn")},
-        {"deleted", [](const QString& place) { ASSERT_TRUE(QFile::remove(place + "/talks/Talk.ovrn")); }, QString()},
+        {"deleted", [](const QString& place) { ASSERT_TRUE(QFile::remove(place + "/talks/Talk.ovrn")); }, QString(), true},
+        {"moved to another disk",
+         [](const QString& place) {
+             ASSERT_TRUE(QFile::copy(place + "/talks/Talk.ovrn", place + "/archive/Talk.ovrn"));
+             ASSERT_TRUE(QFile::remove(place + "/talks/Talk.ovrn"));
+         },
+         QString(), true},
         {"moved away with another file put at its name",
          [](const QString& place) {
              ASSERT_TRUE(QDir(place).rename("talks/Talk.ovrn", "archive/Talk.ovrn"));
@@ -525,9 +533,12 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         const std::optional<RecentFilesManager::RecentFile> entry = entryOf(url);
         ASSERT_TRUE(entry);
         QSignalSpy urls(talk.get(), &PresentationDocument::fileURLChanged);
+        QSignalSpy checks(talk.get(), &PresentationDocument::fileChecked);
         c.move(place);
         if (c.now.isEmpty()) {
-            QTest::qWait(300);
+            // Once it has looked at its file after the move.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return checks.size() > 0; }, 5000));
+            EXPECT_EQ(noticeOf(*talk), c.gone ? std::optional(DocumentError::Kind::fileGone) : std::nullopt);
             EXPECT_EQ(urls.size(), 0);
             EXPECT_EQ(talk->fileURL(), url);
             continue;
@@ -547,11 +558,114 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         ASSERT_TRUE(QFile::rename(now.toLocalFile(), place + QStringLiteral("/Talk again.ovrn")));
         const QUrl again = QUrl::fromLocalFile(place + QStringLiteral("/Talk again.ovrn"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return talk->fileURL() == again; }, 5000));
+        // Its old names are gone from the recent lists, which name it once.
+        const QList<QUrl> recent = RecentDocuments::recentDocumentURLs();
+        EXPECT_EQ(recent.count(again), 1);
+        EXPECT_FALSE(recent.contains(url));
+        EXPECT_FALSE(recent.contains(now));
         editAuthor(talk, QStringLiteral("Mine"));
         test::await(talk->save());
         EXPECT_EQ(OvrnFileManager::loadPresentation(again).author, QStringLiteral("Mine"));
         EXPECT_FALSE(QFileInfo::exists(url.toLocalFile()));
         EXPECT_FALSE(QFileInfo::exists(now.toLocalFile()));
+    }
+}
+
+// Put in a trash folder, or given the hidden name a network or user-space file system gives a file
+// deleted while it is open, an open document's file was deleted: the document keeps its path and
+// says so, once, and its next save writes its path again, leaving the trashed file as it was. One
+// opened from the trash follows its file renamed there or taken out of it.
+TEST_F(DocumentTest, AFileMovedToTheTrashIsDeletedFromUnderItsDocument)
+{
+    const struct {
+        const char* what;
+        QString from; // relative to the case's folder, whose "share" is the user's data folder
+        QString to;
+        bool followed;
+    } cases[] = {
+        {"put in the trash", QStringLiteral("Talk.ovrn"), QStringLiteral("share/Trash/files/Talk.ovrn"), false},
+        {"renamed to NFS's name of a deleted file", QStringLiteral("Talk.ovrn"), QStringLiteral(".nfs000000000004a2c100000001"), false},
+        {"renamed to FUSE's name of a deleted file", QStringLiteral("Talk.ovrn"), QStringLiteral(".fuse_hidden0000001a00000002"), false},
+        {"opened from the trash, renamed there", QStringLiteral("share/Trash/files/Talk.ovrn"),
+         QStringLiteral("share/Trash/files/Talk 2.ovrn"), true},
+        {"opened from the trash, taken out of it", QStringLiteral("share/Trash/files/Talk.ovrn"), QStringLiteral("Talk.ovrn"), true},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString place = folder.filePath(QStringLiteral("trash %1").arg(++number));
+        QDir(place).mkpath(QStringLiteral("share/Trash/files"));
+        test::ScopedVariable dataHome("XDG_DATA_HOME", QFile::encodeName(place + QStringLiteral("/share")));
+        const QUrl from = QUrl::fromLocalFile(place + u'/' + c.from);
+        const QUrl to = QUrl::fromLocalFile(place + u'/' + c.to);
+        OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), from);
+        DocumentCoordinator coordinator;
+        auto talk = test::await(coordinator.openDocument(from));
+        QSignalSpy notices(talk.get(), &PresentationDocument::saveNoticeChanged);
+        QSignalSpy checks(talk.get(), &PresentationDocument::fileChecked);
+        ASSERT_TRUE(QFile::rename(from.toLocalFile(), to.toLocalFile()));
+        if (c.followed) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return talk->fileURL() == to; }, 5000));
+            EXPECT_FALSE(talk->saveNotice());
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return talk->saveNotice().has_value(); }, 5000));
+        EXPECT_EQ(talk->saveNotice()->kind(), DocumentError::Kind::fileGone);
+        EXPECT_EQ(talk->saveNotice()->message(),
+                  QStringLiteral("\u201cTalk.ovrn\u201d was deleted or moved to another disk. Saving writes it again here."));
+        EXPECT_EQ(talk->fileURL(), from);
+
+        // Said once: a later look at its folder says nothing more.
+        const qsizetype looked = checks.size();
+        test::writeAll(place + QStringLiteral("/Notes.txt"), "notes");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return checks.size() > looked; }, 5000));
+        EXPECT_EQ(notices.size(), 1);
+
+        // Saved: its own path is written again, the trashed file stays as it was, and the notice goes.
+        const QByteArray trashed = test::readAll(to.toLocalFile());
+        editAuthor(talk, QStringLiteral("Mine"));
+        test::await(talk->save());
+        EXPECT_EQ(OvrnFileManager::loadPresentation(from).author, QStringLiteral("Mine"));
+        EXPECT_TRUE(test::readAll(to.toLocalFile()) == trashed);
+        EXPECT_EQ(talk->fileURL(), from);
+        EXPECT_FALSE(talk->saveNotice());
+        EXPECT_EQ(notices.size(), 2);
+    }
+}
+
+// Every open document watches its file through the one watcher of the process: the system gives
+// each user few (128 inotify instances on Linux), and no document, nor its saves, costs one. As
+// some close, the others, in the same folder, still follow their files renamed.
+TEST_F(DocumentTest, OpenDocumentsShareOneWatcherOfTheSystem)
+{
+    const auto watchers = [] {
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        int count = 0;
+        for (const QFileInfo& link : descriptors.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            count += link.symLinkTarget().endsWith(QStringLiteral("anon_inode:inotify"));
+        return count;
+    };
+    QList<QUrl> urls;
+    for (int number = 0; number < 20; ++number)
+        urls.append(packageAt(QStringLiteral("Talk %1.ovrn").arg(number), QStringLiteral("Talk %1").arg(number)));
+    const int before = watchers();
+    DocumentCoordinator coordinator;
+    QList<PresentationDocument::Pointer> documents;
+    for (const QUrl& url : urls)
+        documents.append(test::await(coordinator.openDocument(url)));
+    EXPECT_LE(watchers() - before, 1);
+    for (const PresentationDocument::Pointer& document : documents.mid(0, 5)) {
+        editAuthor(document, QStringLiteral("Mine"));
+        test::await(document->save());
+    }
+    EXPECT_LE(watchers() - before, 1);
+
+    for (const PresentationDocument::Pointer& document : documents.mid(0, 10))
+        coordinator.closeDocument(document);
+    for (int number = 10; number < 20; ++number) {
+        const QUrl renamed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Renamed %1.ovrn").arg(number)));
+        ASSERT_TRUE(QFile::rename(urls[number].toLocalFile(), renamed.toLocalFile()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return documents[number]->fileURL() == renamed; }, 5000)) << number;
     }
 }
 

@@ -233,3 +233,25 @@ TEST_F(RecentFilesTest, ChangeSignalsOnlyForRealChanges)
     manager.removeRecentFile(a);
     EXPECT_EQ(changes.size(), 3);
 }
+
+// An entry whose file was renamed names it at its new path in its place, found however the
+// stored URL spells the old path; another entry of the file at the new path goes.
+TEST_F(RecentFilesTest, ARenamedFilesEntryIsFoundHoweverItIsSpelt)
+{
+    RecentFilesManager manager;
+    QDir(folder.path()).mkdir(QStringLiteral("talks"));
+    const QUrl talk = file(QStringLiteral("talks/Talk.ovrn"));
+    const QUrl other = file(QStringLiteral("Other.ovrn"));
+    const QUrl spelt = QUrl::fromLocalFile(folder.path() + QStringLiteral("/./talks//Talk.ovrn"));
+    manager.addRecentFile(spelt, QStringLiteral("Talk"), at(100));
+    manager.addRecentFile(other, QStringLiteral("Other"), at(200));
+    const QUrl renamed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/Talk final.ovrn")));
+    ASSERT_TRUE(QFile::rename(talk.toLocalFile(), renamed.toLocalFile()));
+    const QUuid id = manager.recentFiles().last().id;
+
+    manager.renameRecentFile(talk, renamed);
+    ASSERT_EQ(manager.recentFiles().size(), 2);
+    EXPECT_EQ(manager.recentFiles().last().url, renamed);
+    EXPECT_EQ(manager.recentFiles().last().id, id);
+    EXPECT_EQ(manager.recentFiles().last().title, QStringLiteral("Talk"));
+}

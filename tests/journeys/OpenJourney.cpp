@@ -406,6 +406,53 @@ TEST_P(RenamedFileJourney, SavesFollowAFileRenamedOrMovedWhileItIsOpen)
     EXPECT_EQ(modeOf(moved), QStringLiteral("600"));
     EXPECT_EQ(QDir(documents()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Not")), 0);
+
+    // File > Recent Presentations names it once, where it is now, and none of its old names.
+    chooseMenuItem(window, QStringLiteral("File"), QStringLiteral("Recent Presentations"));
+    const Accessible clear = waitFor(QStringLiteral("menu item"), QStringLiteral("Clear Menu"), window);
+    // The items of the menu that holds Clear Menu.
+    QStringList items;
+    const Accessible tree = screen();
+    const QList<const Accessible*> line = tree.lineTo(clear);
+    ASSERT_GE(line.size(), 2);
+    for (const Accessible& item : line[line.size() - 2]->children)
+        if (item.role == QStringLiteral("menu item"))
+            items << item.name;
+    desktop().screenshot(QStringLiteral("recent-presentations"));
+    EXPECT_EQ(items.count(QStringLiteral("Alpha final")), 1) << qPrintable(items.join(QStringLiteral(" | ")));
+    EXPECT_FALSE(items.contains(QStringLiteral("Alpha"))) << qPrintable(items.join(QStringLiteral(" | ")));
+    desktop().key(QStringLiteral("Escape"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForWindow(window);
+}
+
+// An open presentation's file is put in the Trash (`gio trash`, as a file manager's Move to
+// Trash does): it was deleted, not renamed. The window says so where "Edited" shows, once;
+// Ctrl+S writes the presentation again at its own path, not in the Trash, the notice goes, and
+// the trashed file stays as it was.
+class TrashedFileJourney : public FileEdgesJourney {};
+
+TEST_P(TrashedFileJourney, AFilePutInTheTrashIsSaidAndSavedAgainAtItsPath)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Alpha");
+    const QString alpha = openSamplePresentation(window);
+    const QString trashed = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files/Alpha.ovrn");
+    const QByteArray bytes = bytesOf(alpha);
+    readCommand({QStringLiteral("gio"), QStringLiteral("trash"), alpha});
+    ASSERT_EQ(bytesOf(trashed), bytes) << "gio put the file in " << qPrintable(trashed);
+
+    const QString notice =
+        QStringLiteral("\u201cAlpha.ovrn\u201d was deleted or moved to another disk. Saving writes it again here.");
+    expectWhole(waitFor(QStringLiteral("label"), notice, window));
+    desktop().screenshot(QStringLiteral("trashed-notice"));
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return QFile::exists(alpha) && !isShowing(QStringLiteral("label"), notice, window); },
+              QStringLiteral("Alpha written again at its path, without the notice"));
+    EXPECT_TRUE(packageText(alpha).contains(QStringLiteral("\"Alpha\"")));
+    EXPECT_EQ(bytesOf(trashed), bytes);
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Its file is gone: ") + alpha), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Its file is now ")), 0);
 }
 
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
@@ -416,5 +463,6 @@ OVRIN_JOURNEYS_ON(ChangedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(CopiedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(AttributesJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(RenamedFileJourney, Screen::laptop(), Screen::scale2());
+OVRIN_JOURNEYS_ON(TrashedFileJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

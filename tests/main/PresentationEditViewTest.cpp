@@ -1068,6 +1068,29 @@ TEST_F(PresentationEditViewTest, ShareOfAFileThatCannotBeSavedSaysWhyAndSharesNo
     EXPECT_EQ(alertTitles().size(), 1);
 }
 
+// A file deleted from under its window is said where "Edited" shows, in a few words, whole in the
+// smallest window; Save writes it again at its path and the words go.
+TEST_F(PresentationEditViewTest, AFileDeletedFromUnderItsWindowIsSaidWhereEditedShows)
+{
+    auto doc = document(deck(), QUrl::fromLocalFile(folder.filePath(QStringLiteral("Talk.ovrn"))));
+    await(doc->save());
+    PresentationEditView& view = open(doc);
+    const QString path = doc->fileURL()->toLocalFile();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.editedLabel()->isVisible(); }, 5000));
+    EXPECT_EQ(view.editedLabel()->text(),
+              QStringLiteral("\u201cTalk.ovrn\u201d was deleted or moved to another disk. Saving writes it again here."));
+    view.resize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight);
+    QApplication::processEvents();
+    EXPECT_TRUE(textsWhole(&view));
+    const auto* more = view.toolBar()->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(!more || !more->isVisible());
+
+    EXPECT_TRUE(await(view.save()));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(view.editedLabel()->isVisible());
+}
+
 // Every alert about the window sits above it: the failures of Share (the save before it, then
 // no program to show the file) and of Export PDF (a folder it cannot write).
 TEST_F(PresentationEditViewTest, TheWindowsFailureAlertsSitAboveIt)

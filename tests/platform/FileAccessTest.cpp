@@ -1,6 +1,7 @@
 #include "platform/FileAccess.h"
 #include "platform/RecentDocuments.h"
 
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -170,6 +171,32 @@ TEST(RecentDocuments, OneEntryPerFileUnderItsLatestSpelling)
     RecentDocuments::noteNewRecentDocumentURL(other);
     RecentDocuments::noteNewRecentDocumentURL(linked);
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{linked, other}));
+}
+
+// A file followed where it was renamed: its entry names it there in its place, found however the
+// entry spells the old path, and no other entry is left of it, neither under its old name nor
+// under its new one.
+TEST(RecentDocuments, AFollowedRenameReplacesItsEntryInItsPlace)
+{
+    test::ScopedDefaults defaults;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("talks"));
+    const QUrl first = touch(dir, QStringLiteral("First.ovrn"));
+    const QUrl talk = touch(dir, QStringLiteral("talks/Talk.ovrn"));
+    const QUrl last = touch(dir, QStringLiteral("Last.ovrn"));
+    RecentDocuments::noteNewRecentDocumentURL(last);
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(dir.path() + QStringLiteral("/./talks//Talk.ovrn")));
+    RecentDocuments::noteNewRecentDocumentURL(first);
+    const QUrl renamed = QUrl::fromLocalFile(dir.filePath(QStringLiteral("talks/Talk final.ovrn")));
+    ASSERT_TRUE(QFile::rename(talk.toLocalFile(), renamed.toLocalFile()));
+    // Noted at its new name by another way in, before the rename is followed.
+    RecentDocuments::noteNewRecentDocumentURL(renamed);
+
+    RecentDocuments::renameRecentDocumentURL(talk, renamed);
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{first, renamed, last}));
+    // A later file at the old name is another file, with no entry.
+    const QUrl again = touch(dir, QStringLiteral("talks/Talk.ovrn"));
+    EXPECT_FALSE(RecentDocuments::recentDocumentURLs().contains(again));
 }
 
 // A file is read-only to the program where the system denies the person writing it, and where
@@ -374,4 +401,63 @@ TEST(KnownFile, ReadInTheBackgroundIsTheFileThereWhenAsked)
     EXPECT_TRUE(read->identity() == asked->identity() || read->identity().differsOnlyInChangeTime(asked->identity()));
     EXPECT_NE(read->identity(), FileIdentity::of(QUrl::fromLocalFile(path)));
     EXPECT_EQ(KnownFile::readInBackground(dir.filePath(QStringLiteral("none"))).result(), std::nullopt);
+}
+
+// The trash folders are the user's, wherever $XDG_DATA_HOME puts it and through links to it, and
+// this user's at the top of a disk; a folder of those names elsewhere is none. A file moved into
+// one, or given the hidden name a network or user-space file system gives a file deleted while it
+// is open, was deleted; renamed in the trash folder it was in, or taken out of it, it was not.
+TEST(FileAccess, AFileMovedToATrashFolderOrAHiddenDeletionNameWasDeleted)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    QTemporaryDir home;
+    const QString share = home.filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir(share).mkpath(QStringLiteral("Trash/files")));
+    ASSERT_TRUE(QFile::link(share + QStringLiteral("/Trash"), home.filePath(QStringLiteral("link"))));
+    test::ScopedVariable dataHome("XDG_DATA_HOME", QFile::encodeName(share));
+    const QString uid = QString::number(::getuid());
+    const QString own = share + QStringLiteral("/Trash");
+    const QString diskTrash = *disk + QStringLiteral("/.Trash-") + uid;
+    const QString sharedTrash = *disk + QStringLiteral("/.Trash/") + uid;
+
+    const struct {
+        QString path;
+        std::optional<QString> trash;
+    } folders[] = {
+        {own + QStringLiteral("/files/Talk.ovrn"), own},
+        {home.filePath(QStringLiteral("link/files/Talk.ovrn")), own},
+        {share + QStringLiteral("/Trashed/Talk.ovrn"), std::nullopt},
+        {diskTrash + QStringLiteral("/files/Talk.ovrn"), diskTrash},
+        {sharedTrash + QStringLiteral("/files/Talk.ovrn"), sharedTrash},
+        {*disk + QStringLiteral("/.Trash-") + QString::number(::getuid() + 1) + QStringLiteral("/files/Talk.ovrn"), std::nullopt},
+        {*disk + QStringLiteral("/.Trash/files/Talk.ovrn"), std::nullopt},
+        {*disk + QStringLiteral("/talks/.Trash-") + uid + QStringLiteral("/files/Talk.ovrn"), std::nullopt},
+        {*disk + QStringLiteral("/talks/Talk.ovrn"), std::nullopt},
+    };
+    for (const auto& c : folders)
+        EXPECT_EQ(FileAccess::trashFolderOf(c.path), c.trash) << c.path.toStdString();
+
+    const QString talks = *disk + QStringLiteral("/talks/");
+    const struct {
+        QString from;
+        QString to;
+        bool deleted;
+    } moves[] = {
+        {talks + QStringLiteral("Talk.ovrn"), diskTrash + QStringLiteral("/files/Talk.ovrn"), true},
+        {talks + QStringLiteral("Talk.ovrn"), sharedTrash + QStringLiteral("/files/Talk.ovrn"), true},
+        {home.filePath(QStringLiteral("Talk.ovrn")), own + QStringLiteral("/files/Talk.ovrn"), true},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".nfs000000000004a2c100000001"), true},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".fuse_hidden0000001a00000002"), true},
+        {diskTrash + QStringLiteral("/files/Talk.ovrn"), own + QStringLiteral("/files/Talk.ovrn"), true},
+        {diskTrash + QStringLiteral("/files/Talk.ovrn"), diskTrash + QStringLiteral("/files/Talk 2.ovrn"), false},
+        {own + QStringLiteral("/files/Talk.ovrn"), home.filePath(QStringLiteral("link/files/Talk 2.ovrn")), false},
+        {own + QStringLiteral("/files/Talk.ovrn"), home.filePath(QStringLiteral("Talk.ovrn")), false},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral("Talk final.ovrn"), false},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".nfs notes.ovrn"), false},
+        {talks + QStringLiteral("Talk.ovrn"), talks + QStringLiteral(".fuse_hidden"), false},
+    };
+    for (const auto& c : moves)
+        EXPECT_EQ(FileAccess::isDeletedByMove(c.from, c.to), c.deleted) << c.from.toStdString() << " -> " << c.to.toStdString();
 }

@@ -5,7 +5,10 @@
 
 #include <QTemporaryDir>
 
+#include <QByteArray>
+
 #include <memory>
+#include <optional>
 
 namespace ovrin::test {
 
@@ -35,6 +38,30 @@ public:
 private:
     QTemporaryDir m_folder;
     QString m_base;
+};
+
+// An environment variable set for the lifetime of this object, then put back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_saved(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_saved)
+            qputenv(m_name, *m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_saved;
 };
 
 } // namespace ovrin::test
