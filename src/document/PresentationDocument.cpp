@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
@@ -608,14 +607,11 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                     };
                     try {
                         check();
-                        // Drawn beside the writing, which mostly waits for the disk.
-                        const QFuture<std::optional<QByteArray>> thumbnail =
-                            QtConcurrent::run([generate, copy] { return thumbnailOf(generate, copy); });
                         // Written anew where it was deleted, it keeps the mode it had.
                         const KnownFile file = OvrnFileManager::savePresentation(
                             copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
                             check, known ? std::optional(known->identity().permissions()) : std::nullopt);
-                        return Written{thumbnail.result(), file, std::nullopt};
+                        return Written{thumbnailOf(generate, copy), file, std::nullopt};
                     } catch (const Found& found) {
                         return Written{std::nullopt, std::nullopt, found.there};
                     }
@@ -693,12 +689,10 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     Loaded loaded;
     try {
         QCoro::Task<Loaded> reading = onWorkerThread([url, generate] {
-            // Opened before reading: the file read, not one put in its place later. Its digest
-            // is taken beside the reading, from the same bytes in memory.
-            QFuture<std::optional<KnownFile>> file = KnownFile::readInBackground(url.toLocalFile());
-            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::nullopt};
+            // Before reading: the file read, not one put in its place later.
+            std::optional<KnownFile> file = KnownFile::read(url.toLocalFile());
+            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::move(file)};
             result.thumbnail = thumbnailOf(generate, result.presentation);
-            result.file = file.result();
             return result;
         });
         loaded = co_await std::move(reading);

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -381,38 +380,21 @@ KnownFile KnownFile::written(int descriptor, const ContentDigest& digest)
     return known;
 }
 
-namespace {
-
-// A descriptor of the regular file `path` leads to now, or -1. Only a regular file is opened,
-// never a pipe or a device, which opening may disturb.
-int openRegularFile(const QString& path)
+std::optional<KnownFile> KnownFile::read(const QString& path)
 {
     const QByteArray native = QFile::encodeName(FileAccess::absolute(path));
     struct stat status;
+    // Only a regular file is opened, never a pipe or a device, which opening may disturb.
     if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return -1;
-    return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
-
-} // namespace
-
-std::optional<KnownFile> KnownFile::readAndClose(int descriptor)
-{
-    if (descriptor < 0)
         return std::nullopt;
-    KnownFile known = read(descriptor);
-    ::close(descriptor);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    KnownFile known = read(fd);
+    ::close(fd);
     if (!known.m_identity.exists())
         return std::nullopt;
     return known;
-}
-
-std::optional<KnownFile> KnownFile::read(const QString& path) { return readAndClose(openRegularFile(path)); }
-
-QFuture<std::optional<KnownFile>> KnownFile::readInBackground(const QString& path)
-{
-    const int descriptor = openRegularFile(path);
-    return QtConcurrent::run([descriptor] { return readAndClose(descriptor); });
 }
 
 std::optional<QString> KnownFile::currentPath() const

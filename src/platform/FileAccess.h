@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFuture>
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
@@ -73,9 +72,6 @@ public:
     // The regular file `path` leads to now, read whole; none when there is none or it cannot be
     // read. Its digest is none when the file changed while it was read.
     static std::optional<KnownFile> read(const QString& path);
-    // The same, with the file opened now and read on a worker thread: the caller reads the file
-    // meanwhile (its bytes are then in memory for both) and need not wait twice.
-    static QFuture<std::optional<KnownFile>> readInBackground(const QString& path);
     // The same for an open file, read from its start; one that cannot be looked at is no file
     // that exists, and one that cannot be read has no digest.
     static KnownFile read(int descriptor);
@@ -109,9 +105,6 @@ private:
     struct Held;
     // Its identity, and a hold on it; no digest yet.
     static KnownFile held(int descriptor);
-    // read(descriptor) of a descriptor that is then closed; none for -1 and a file that cannot
-    // be looked at.
-    static std::optional<KnownFile> readAndClose(int descriptor);
 
     FileIdentity m_identity;
     QByteArray m_digest; // empty when the bytes could not be read whole and unchanged

@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -364,43 +362,6 @@ TEST(KnownFile, IsFoundWhereItWasRenamedOrMovedAndNotOnceDeleted)
     other.close();
     EXPECT_EQ(known->currentPath(), std::nullopt);
     EXPECT_EQ(copy.currentPath(), std::nullopt);
-}
-
-// A file read in the background is the one its path led to when it was asked for, also when
-// the reading starts only after another file has taken its place; a path to no file gives none.
-TEST(KnownFile, ReadInTheBackgroundIsTheFileThereWhenAsked)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Talk.ovrn"));
-    const QString other = dir.filePath(QStringLiteral("other"));
-    const auto write = [](const QString& at, const QByteArray& bytes) {
-        QFile file(at);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    write(path, "these bytes");
-    write(other, "other bytes, another size");
-    const std::optional<KnownFile> asked = KnownFile::read(path);
-    ASSERT_TRUE(asked);
-
-    // The only worker is busy until the other file has replaced it.
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    const int threads = pool.maxThreadCount();
-    pool.setMaxThreadCount(1);
-    QSemaphore replaced;
-    pool.start([&replaced] { replaced.acquire(); });
-    QFuture<std::optional<KnownFile>> reading = KnownFile::readInBackground(path);
-    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-    replaced.release();
-    const std::optional<KnownFile> read = reading.result();
-    pool.waitForDone();
-    pool.setMaxThreadCount(threads);
-
-    // The file asked for, whose change time its removal from the folder moved on.
-    ASSERT_TRUE(read);
-    EXPECT_TRUE(read->identity() == asked->identity() || read->identity().differsOnlyInChangeTime(asked->identity()));
-    EXPECT_NE(read->identity(), FileIdentity::of(QUrl::fromLocalFile(path)));
-    EXPECT_EQ(KnownFile::readInBackground(dir.filePath(QStringLiteral("none"))).result(), std::nullopt);
 }
 
 // The trash folders are the user's, wherever $XDG_DATA_HOME puts it and through links to it, and
