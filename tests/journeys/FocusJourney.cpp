@@ -20,12 +20,7 @@ protected:
         const int band = screenShown().pixels(3);
         const QRect outer = object.extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
         const QRect inner = object.extents.adjusted(band, band, -band, -band).translated(-outer.topLeft());
-        const QImage image(desktop().screenshot(shot, outer));
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += !inner.contains(x, y) && isRingColour(image.pixelColor(x, y));
-        return count;
+        return Journey::ringPixels(QImage(desktop().screenshot(shot, outer)), inner);
     }
 
     void expectNoRing(const QString& role, const QString& name, const QString& after, const QString& window)
@@ -77,20 +72,6 @@ protected:
     // Pixels of the ring's colour just outside a rectangle on the screen, where a ring round it
     // runs; what is inside (a control filled with the accent) does not count, nor what lies
     // in `except` (the ring of a part of it).
-    int ringPixelsOutside(const QRect& extents, const QString& shot, const QRect& except = {})
-    {
-        const int band = screenShown().pixels(4);
-        const int edge = screenShown().pixels(1);
-        const QRect outer = extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
-        const QRect inner = extents.adjusted(-edge, -edge, edge, edge).translated(-outer.topLeft());
-        const QRect left = except.translated(-outer.topLeft());
-        const QImage image(desktop().screenshot(shot, outer));
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += !inner.contains(x, y) && !left.contains(x, y) && isRingColour(image.pixelColor(x, y));
-        return count;
-    }
 
     // How much of each side of a shape a ring runs along, 0 to 1.
     struct Sides {

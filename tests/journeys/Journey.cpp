@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -926,6 +927,24 @@ bool Journey::isRingColour(const QColor& colour)
 {
     const int accentHue = QColor(0x5B, 0x4F, 0xE9).hue();
     return qAbs(colour.hue() - accentHue) < 15 && colour.saturation() > 60;
+}
+
+int Journey::ringPixels(const QImage& image, const QRect& inner, const QRect& except)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += !inner.contains(x, y) && !except.contains(x, y) && isRingColour(image.pixelColor(x, y));
+    return count;
+}
+
+int Journey::ringPixelsOutside(const QRect& extents, const QString& shot, const QRect& except)
+{
+    const int band = screenShown().pixels(4);
+    const int edge = screenShown().pixels(1);
+    const QRect outer = extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
+    const QRect inner = extents.adjusted(-edge, -edge, edge, edge).translated(-outer.topLeft());
+    return ringPixels(QImage(m_desktop->screenshot(shot, outer)), inner, except.translated(-outer.topLeft()));
 }
 
 void Journey::waitForWindow(const QString& title, int seconds)

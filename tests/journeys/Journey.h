@@ -199,6 +199,11 @@ protected:
     // Whether a pixel of a screenshot has a focus ring's colour: the accent (a blue violet), as
     // the ring draws it over a light background.
     static bool isRingColour(const QColor& colour);
+    // The pixels of a ring's colour in a screenshot, outside `inner` and `except`.
+    static int ringPixels(const QImage& image, const QRect& inner, const QRect& except = {});
+    // Pixels of the ring's colour just outside a rectangle on the screen, where a ring round it
+    // runs, leaving out `except`.
+    int ringPixelsOutside(const QRect& extents, const QString& shot, const QRect& except = {});
 
     // Waits until the test holds; else fails with what the person expected and what they saw.
     void waitUntil(const std::function<bool()>& test, const QString& expected, int seconds = 60);

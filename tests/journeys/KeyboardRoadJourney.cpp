@@ -62,21 +62,6 @@ protected:
                    QStringLiteral("a ring round the selected slide after %1 (%2.png)").arg(after, shot));
     }
 
-    // Pixels of the ring's colour just outside a rectangle on the screen, where a ring round it runs.
-    int ringPixelsOutside(const QRect& extents, const QString& shot)
-    {
-        const int band = screenShown().pixels(4);
-        const int edge = screenShown().pixels(1);
-        const QRect outer = extents.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
-        const QRect inner = extents.adjusted(-edge, -edge, edge, edge).translated(-outer.topLeft());
-        const QImage image(desktop().screenshot(shot, outer));
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                count += !inner.contains(x, y) && isRingColour(image.pixelColor(x, y));
-        return count;
-    }
-
     // Waits until a text field has the keys; gives it.
     Accessible expectKeysInAField(const QString& window, const QString& after)
     {

@@ -53,10 +53,7 @@ protected:
         const QImage screen(desktop().screenshot(shot));
         const QRect inner = screen.rect().adjusted(screenShown().pixels(6), screenShown().pixels(6),
                                                    -screenShown().pixels(6), -screenShown().pixels(6));
-        int ring = 0;
-        for (int y = 0; y < screen.height(); ++y)
-            for (int x = 0; x < screen.width(); ++x)
-                ring += !inner.contains(x, y) && isRingColour(screen.pixelColor(x, y));
+        const int ring = ringPixels(screen, inner);
         EXPECT_EQ(ring, 0) << qPrintable(
             QStringLiteral("no focus ring on the presentation started by %1, but %2 pixels of one along the screen's edges "
                            "(%3.png)").arg(how).arg(ring).arg(shot));
