@@ -681,16 +681,32 @@ void PresentationEditView::switchEditorMode()
         });
         return;
     }
-    // Keys held in the side panel of the mode left stay in the panel: the first stop of the
-    // one that takes its place gets them once it shows (after a sheet the switch brings up,
-    // too), rather than the window's first stop, the toolbar. The canvas's first stop would
-    // select a block, so keys in the canvas go where the window sends them.
-    const bool keysInSidebar = m_sidebarColumn->isAncestorOf(focusWidget());
+    // Keys held in a screen of the mode left stay in its place once the new screens show
+    // (and after a sheet the switch brings up), rather than going to the window's first stop,
+    // the toolbar: in the side panel, to the first stop of the panel taking its place; on the
+    // canvas's mode switch, to the same switch of the new canvas; elsewhere on the canvas, to
+    // the new canvas itself (its first stop would select a block).
+    QWidget* focus = focusWidget();
+    const bool keysInSidebar = m_sidebarColumn->isAncestorOf(focus);
+    const bool keysInCanvas = m_centreColumn->isAncestorOf(focus);
+    const QString keysOn = focus ? focus->objectName() : QString();
     showModeScreens();
-    if (keysInSidebar)
-        QTimer::singleShot(0, this, [sidebar = QPointer<QWidget>(m_sidebarColumn)] {
-            if (QWidget* stop = FocusRegions::firstStopIn(sidebar))
-                stop->setFocus(Qt::OtherFocusReason);
+    if (keysInSidebar || keysInCanvas)
+        QTimer::singleShot(0, this, [self = QPointer<PresentationEditView>(this), keysInSidebar, keysOn] {
+            if (!self)
+                return;
+            if (keysInSidebar) {
+                if (QWidget* stop = FocusRegions::firstStopIn(self->m_sidebarColumn))
+                    stop->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            // Both canvases lead their toolbars with the mode switch's two buttons.
+            const bool onModeSwitch = keysOn == QLatin1String("arcButton") || keysOn == QLatin1String("slidesButton");
+            QWidget* same = onModeSwitch ? self->m_centreColumn->findChild<QWidget*>(keysOn) : nullptr;
+            if (same && same->isVisible())
+                same->setFocus(Qt::OtherFocusReason);
+            else
+                Q_EMIT self->keysToCanvas();
         });
     for (const auto& popover : m_popovers)
         if (popover)

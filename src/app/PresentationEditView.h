@@ -89,6 +89,8 @@ Q_SIGNALS:
     // hands them to the slide canvas, Escape on the canvas hands them back.
     void keysToSlideCanvas();
     void keysToSlidesList();
+    // The keys held on the canvas of the mode left go to the canvas taking its place.
+    void keysToCanvas();
 
 protected:
     void showEvent(QShowEvent* event) override;

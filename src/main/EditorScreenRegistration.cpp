@@ -2,6 +2,7 @@
 
 #include "app/EditorScreens.h"
 #include "app/PresentationEditView.h"
+#include "arc/ArcCanvasContentView.h"
 #include "arc/ArcCanvasView.h"
 #include "assistant/SlidesPolisherViewModel.h"
 #include "panels/ArcBlocksSidebarView.h"
@@ -15,18 +16,25 @@
 #include "sheets/ThemePickerView.h"
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasView.h"
+#include "ui/FocusRegions.h"
 
 namespace ovrin {
 
 void registerEditorScreens()
 {
     EditorScreens::setArcCanvas([](const EditorContext& context, std::function<void(bool)> onInlineDraftingStateChange) {
-        return new ArcCanvasView(context.viewModel, context.sheetManager, std::move(onInlineDraftingStateChange));
+        auto* canvas = new ArcCanvasView(context.viewModel, context.sheetManager, std::move(onInlineDraftingStateChange));
+        QObject::connect(&context.editor, &PresentationEditView::keysToCanvas, canvas->board(), [board = canvas->board()] {
+            if (QWidget* stop = FocusRegions::firstStopIn(board))
+                stop->setFocus(Qt::OtherFocusReason);
+        });
+        return canvas;
     });
     EditorScreens::setSlideCanvas([](const EditorContext& context) {
         auto* canvas = new SlideCanvasView(context.viewModel, context.sheetManager);
         SlideCanvasContentView* content = canvas->content();
         QObject::connect(&context.editor, &PresentationEditView::keysToSlideCanvas, content, &SlideCanvasContentView::takeKeys);
+        QObject::connect(&context.editor, &PresentationEditView::keysToCanvas, content, &SlideCanvasContentView::takeKeys);
         QObject::connect(content, &SlideCanvasContentView::keysToSlidesList, &context.editor,
                          &PresentationEditView::keysToSlidesList);
         return canvas;

@@ -745,10 +745,12 @@ TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
         desktop().wheel(sidebar.extents.center(), true);
     idle(500);
 
-    // From the first block's title to the canvas toolbar, the first stop after the sidebar.
+    // From the first block's title to the first stop after the sidebar. The keys start on the
+    // canvas they followed from the arc board, so a block there may be selected on the way and
+    // the canvas toolbar be that block's.
     Accessible now = keyTo(QStringLiteral("Tab"), QStringLiteral("Pattern Break"), window, 60);
     int reached = 0;
-    for (int press = 0; press < 20 && now.name != QStringLiteral("Switch to Arc Mode"); ++press) {
+    for (int press = 0; press < 20 && sidebar.extents.contains(now.extents.center()); ++press) {
         ++reached;
         idle(500);
         const Accessible shown = now.isSameAs(sidebar) ? thumbnails(window).value(0) : now;
@@ -898,6 +900,29 @@ TEST_P(FocusJourney, ASectionMovedByAltDownAndUndoneByCtrlZ)
     waitUntil([&] { return top(QStringLiteral("Hook section")) < top(QStringLiteral("Stakes section")); },
               QStringLiteral("Ctrl+Z to put the Hook section back above the Stakes section"), 10);
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
+// Keys on the arc board follow to the slide canvas when Ctrl+2 changes the mode, and are there
+// again once Return has answered the slides tip, not on the window's first toolbar button.
+TEST_P(FocusJourney, KeysOnTheArcBoardAreOnTheSlideCanvasAfterTheSlidesTip)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Tip Talk"), Arc::drags);
+    const QString window = QStringLiteral("Tip Talk");
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Hook section"), window, 60);
+
+    desktop().key(QStringLiteral("ctrl+2"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed by Return"));
+    waitForWindow(window);
+    const Accessible canvas = expectKeysOn(QString(), QStringLiteral("Slide canvas"), window,
+                                           QStringLiteral("the slides tip closed"));
+    idle(500);
+    const QString shot = QStringLiteral("ring-%1-canvas").arg(++m_rings);
+    EXPECT_GT(ringPixelsIn(canvas.extents, shot), canvas.extents.width())
+        << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
 }
 
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());

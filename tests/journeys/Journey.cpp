@@ -622,6 +622,18 @@ Accessible Journey::focusedControl(const QString& window)
     return {};
 }
 
+Accessible Journey::expectKeysOn(const QString& role, const QString& name, const QString& window, const QString& after)
+{
+    Accessible now;
+    waitUntil(
+        [&] {
+            now = focusedControl(window);
+            return (role.isEmpty() || now.role == role) && now.name == name;
+        },
+        QStringLiteral("the keys on the %1 \"%2\" after %3").arg(role, name, after), 20);
+    return now;
+}
+
 Accessible Journey::keyOn(const QString& key, const QString& role, const QString& name, const QString& window)
 {
     m_desktop->key(key);

@@ -139,6 +139,9 @@ protected:
     QString textOf(const Accessible& object);
     // The control of the window that has the keyboard focus (null when none reports it).
     Accessible focusedControl(const QString& window);
+    // Waits until the control of that role (any when none is given) and name has the keys; gives
+    // it. What came before ("the show ended") names the wait in a failure.
+    Accessible expectKeysOn(const QString& role, const QString& name, const QString& window, const QString& after);
     // Presses a key and waits for the control it gives the keys to: the one of that role and
     // name (any role when none is given).
     Accessible keyOn(const QString& key, const QString& role, const QString& name, const QString& window);

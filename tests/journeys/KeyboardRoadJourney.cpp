@@ -8,19 +8,6 @@ namespace ovrin::journeys {
 
 class KeyboardRoadJourney : public Journey {
 protected:
-    // Waits until the control of that role (any when none is given) and name has the keys.
-    Accessible expectKeysOn(const QString& role, const QString& name, const QString& window, const QString& after)
-    {
-        Accessible now;
-        waitUntil(
-            [&] {
-                now = focusedControl(window);
-                return (role.isEmpty() || now.role == role) && now.name == name;
-            },
-            QStringLiteral("the keys on the %1 \"%2\" after %3").arg(role, name, after), 20);
-        return now;
-    }
-
     // Waits until a control other than a text field has the keys; gives it.
     Accessible expectKeysOffText(const QString& window, const QString& after)
     {

@@ -3,6 +3,7 @@
 #include "../app/FakeWindowService.h"
 #include "app/CommandCoordinator.h"
 #include "app/OvrinCommands.h"
+#include "arc/ArcCanvasContentView.h"
 #include "canvas/ContentBlockView.h"
 #include "assistant/SlidesAgentInspectorContentView.h"
 #include "main/EditorScreenRegistration.h"
@@ -647,6 +648,50 @@ TEST_F(PresentationEditViewTest, KeysInAScreenOfTheModeLeftGoToTheScreenTakingIt
     view.switchEditorMode();
     ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(QApplication::focusWidget(), toolbarStop);
+}
+
+// Keys on a canvas stay on the canvas across a change of mode: on its mode switch, they stay on
+// the switch; elsewhere, the canvas taking its place has them, never the toolbar's first button.
+TEST_F(PresentationEditViewTest, KeysOnTheCanvasStayOnTheCanvasAcrossAChangeOfMode)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.resize(1400, 900);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    const auto keysOn = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() + QStringLiteral(" (") + QString::fromLatin1(focus->metaObject()->className())
+                           + QStringLiteral(")")
+                     : QStringLiteral("nothing");
+    };
+    auto* board = view.findChild<ArcCanvasContentView*>();
+    ASSERT_TRUE(board);
+    QWidget* boxStop = FocusRegions::firstStopIn(board);
+    ASSERT_TRUE(boxStop);
+    boxStop->setFocus(Qt::MouseFocusReason);
+
+    view.switchEditorMode();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        auto* canvas = view.findChild<SlideCanvasContentView*>();
+        return canvas && QApplication::focusWidget() == canvas;
+    }, 2000)) << qPrintable(keysOn());
+    view.switchEditorMode();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        auto* newBoard = view.findChild<ArcCanvasContentView*>();
+        return newBoard && newBoard->isAncestorOf(QApplication::focusWidget());
+    }, 2000)) << qPrintable(keysOn());
+
+    // The mode switch pressed by the keys keeps them, on the new canvas's switch.
+    QPointer<QWidget> slides = view.findChild<QWidget*>(QStringLiteral("slidesButton"));
+    ASSERT_TRUE(slides);
+    slides->setFocus(Qt::TabFocusReason);
+    view.switchEditorMode();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && !slides && focus->objectName() == QLatin1String("slidesButton")
+               && view.findChild<SlideCanvasView*>() && view.findChild<SlideCanvasView*>()->isAncestorOf(focus);
+    }, 2000)) << qPrintable(keysOn());
 }
 
 TEST_F(PresentationEditViewTest, TheKeysGoBetweenListAndCanvasAndTheLettersInsertOnlyOnTheCanvas)
