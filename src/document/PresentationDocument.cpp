@@ -686,13 +686,26 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     const bool access = FileAccess::startAccessing(url);
     const ThumbnailGenerator generate =
         collaborators.thumbnails ? collaborators.thumbnails : installedThumbnailGenerator();
+    RecentFilesManager& recents =
+        collaborators.recentFiles ? *collaborators.recentFiles : RecentFilesManager::shared();
+    // The recent entry of a file this program saved holds the thumbnail of what it wrote, dated
+    // as the presentation it wrote: to the millisecond (give or take one, as stored), where the
+    // file holds the whole second.
+    std::optional<RecentFilesManager::RecentFile> recent;
+    for (const RecentFilesManager::RecentFile& file : recents.recentFiles())
+        if (!recent && file.thumbnailData && FileAccess::sameFile(file.url, url))
+            recent = file;
     Loaded loaded;
     try {
-        QCoro::Task<Loaded> reading = onWorkerThread([url, generate] {
-            // Before reading: the file read, not one put in its place later.
-            std::optional<KnownFile> file = KnownFile::read(url.toLocalFile());
-            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::move(file)};
-            result.thumbnail = thumbnailOf(generate, result.presentation);
+        QCoro::Task<Loaded> reading = onWorkerThread([url, generate, recent] {
+            // Opened before reading: the file read, not one put in its place later. Its digest is
+            // taken beside the reading.
+            KnownFile::Reading file = KnownFile::startReading(url.toLocalFile());
+            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::nullopt};
+            const qint64 savedAfter = recent ? result.presentation.modifiedAt.msecsTo(recent->lastOpenedDate) : -2;
+            const bool asSaved = savedAfter >= -1 && savedAfter < 1000;
+            result.thumbnail = asSaved ? recent->thumbnailData : thumbnailOf(generate, result.presentation);
+            result.file = file.result();
             return result;
         });
         loaded = co_await std::move(reading);
@@ -701,8 +714,6 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             FileAccess::stopAccessing(url);
         throw;
     }
-    RecentFilesManager& recents =
-        collaborators.recentFiles ? *collaborators.recentFiles : RecentFilesManager::shared();
     recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));

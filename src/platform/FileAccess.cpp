@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <system_error>
 
 namespace ovrin {
 
@@ -380,21 +381,64 @@ KnownFile KnownFile::written(int descriptor, const ContentDigest& digest)
     return known;
 }
 
-std::optional<KnownFile> KnownFile::read(const QString& path)
+namespace {
+
+// A descriptor of the regular file `path` leads to now, or -1. Only a regular file is opened,
+// never a pipe or a device, which opening may disturb.
+int openRegularFile(const QString& path)
 {
     const QByteArray native = QFile::encodeName(FileAccess::absolute(path));
     struct stat status;
-    // Only a regular file is opened, never a pipe or a device, which opening may disturb.
     if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    KnownFile known = read(fd);
-    ::close(fd);
-    if (!known.m_identity.exists())
+        return -1;
+    return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+std::optional<KnownFile> readAndClose(int descriptor)
+{
+    KnownFile known = KnownFile::read(descriptor);
+    ::close(descriptor);
+    if (!known.identity().exists())
         return std::nullopt;
     return known;
+}
+
+} // namespace
+
+std::optional<KnownFile> KnownFile::read(const QString& path)
+{
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    return readAndClose(fd);
+}
+
+KnownFile::Reading KnownFile::startReading(const QString& path)
+{
+    Reading reading;
+    reading.m_file = std::make_shared<std::optional<KnownFile>>();
+    const int fd = openRegularFile(path);
+    if (fd < 0)
+        return reading;
+    try {
+        reading.m_thread = std::thread([file = reading.m_file, fd] { *file = readAndClose(fd); });
+    } catch (const std::system_error&) {
+        *reading.m_file = readAndClose(fd); // no thread to be had: read here
+    }
+    return reading;
+}
+
+KnownFile::Reading::~Reading()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::optional<KnownFile> KnownFile::Reading::result()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_file ? *m_file : std::nullopt;
 }
 
 std::optional<QString> KnownFile::currentPath() const

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 struct stat;
 
@@ -75,6 +76,23 @@ public:
     // The same for an open file, read from its start; one that cannot be looked at is no file
     // that exists, and one that cannot be read has no digest.
     static KnownFile read(int descriptor);
+    // A file read as read(path) does, on a thread of its own: opened here, at once, so that it is
+    // the file the path leads to now, and read while the caller goes on. The result waits for
+    // the reading to end; so does dropping it unasked.
+    class Reading {
+    public:
+        Reading() = default;
+        Reading(Reading&&) noexcept = default;
+        Reading& operator=(Reading&&) = delete;
+        ~Reading();
+        std::optional<KnownFile> result();
+
+    private:
+        friend class KnownFile;
+        std::shared_ptr<std::optional<KnownFile>> m_file;
+        std::thread m_thread;
+    };
+    static Reading startReading(const QString& path);
     // An open file whose bytes, all of them, went through `digest` as they were written: what
     // read() would give, without reading it again. One whose size differs has no digest.
     static KnownFile written(int descriptor, const ContentDigest& digest);

@@ -311,6 +311,35 @@ TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
     EXPECT_FALSE(RecentFilesManager::shared().recentFiles().first().thumbnailData);
 }
 
+// A file opened as this program saved it shows the thumbnail drawn at that save, which its
+// recent entry holds: nothing is drawn again. A file changed since is drawn anew.
+TEST_F(DocumentTest, AFileOpenedAsItWasSavedKeepsTheThumbnailDrawnAtTheSave)
+{
+    int drawn = 0;
+    PresentationDocument::setThumbnailGenerator([&](const Presentation&) -> std::optional<QByteArray> {
+        return QByteArray("thumbnail ") + QByteArray::number(++drawn);
+    });
+    const auto shown = [] { return RecentFilesManager::shared().recentFiles().value(0).thumbnailData; };
+    const QUrl url = packageAt(QStringLiteral("Talk.ovrn"), QStringLiteral("Talk"));
+    auto document = test::await(PresentationDocument::load(url));
+    editAuthor(document, QStringLiteral("Ann"));
+    test::await(document->save());
+    ASSERT_EQ(drawn, 2);
+    document.reset();
+
+    test::await(PresentationDocument::load(url));
+    EXPECT_EQ(drawn, 2) << "no thumbnail drawn for the file as it was saved";
+    EXPECT_EQ(shown(), QByteArray("thumbnail 2"));
+
+    Presentation changed = OvrnFileManager::loadPresentation(url);
+    changed.modifiedAt = changed.modifiedAt.addSecs(60);
+    OvrnFileManager::savePresentation(changed, url);
+    test::await(PresentationDocument::load(url));
+    PresentationDocument::setThumbnailGenerator({});
+    EXPECT_EQ(drawn, 3) << "a thumbnail drawn for the file changed since";
+    EXPECT_EQ(shown(), QByteArray("thumbnail 3"));
+}
+
 TEST_F(DocumentTest, DocumentsAreTheirOwnIdentity)
 {
     const Presentation p = makePresentation(QStringLiteral("T"));
