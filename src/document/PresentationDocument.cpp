@@ -4,6 +4,7 @@
 #include "document/RecentFilesManager.h"
 #include "model/StoredContent.h"
 #include "platform/Defaults.h"
+#include "platform/Beside.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Log.h"
@@ -607,11 +608,13 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                     };
                     try {
                         check();
+                        // Drawn beside the writing, which mostly waits for the disk.
+                        Beside<std::optional<QByteArray>> thumbnail([&generate, &copy] { return thumbnailOf(generate, copy); });
                         // Written anew where it was deleted, it keeps the mode it had.
                         const KnownFile file = OvrnFileManager::savePresentation(
                             copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
                             check, known ? std::optional(known->identity().permissions()) : std::nullopt);
-                        return Written{thumbnailOf(generate, copy), file, std::nullopt};
+                        return Written{thumbnail.result(), file, std::nullopt};
                     } catch (const Found& found) {
                         return Written{std::nullopt, std::nullopt, found.there};
                     }
@@ -700,7 +703,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
         QCoro::Task<Loaded> reading = onWorkerThread([url, generate, recent] {
             // Opened before reading: the file read, not one put in its place later. Its digest is
             // taken beside the reading.
-            KnownFile::Reading file = KnownFile::startReading(url.toLocalFile());
+            auto file = KnownFile::startReading(url.toLocalFile());
             Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::nullopt};
             const qint64 savedAfter = recent ? result.presentation.modifiedAt.msecsTo(recent->lastOpenedDate) : -2;
             const bool asSaved = savedAfter >= -1 && savedAfter < 1000;

@@ -22,7 +22,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <system_error>
 
 namespace ovrin {
 
@@ -413,32 +412,14 @@ std::optional<KnownFile> KnownFile::read(const QString& path)
     return readAndClose(fd);
 }
 
-KnownFile::Reading KnownFile::startReading(const QString& path)
+Beside<std::optional<KnownFile>> KnownFile::startReading(const QString& path)
 {
-    Reading reading;
-    reading.m_file = std::make_shared<std::optional<KnownFile>>();
     const int fd = openRegularFile(path);
-    if (fd < 0)
-        return reading;
-    try {
-        reading.m_thread = std::thread([file = reading.m_file, fd] { *file = readAndClose(fd); });
-    } catch (const std::system_error&) {
-        *reading.m_file = readAndClose(fd); // no thread to be had: read here
-    }
-    return reading;
-}
-
-KnownFile::Reading::~Reading()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-std::optional<KnownFile> KnownFile::Reading::result()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-    return m_file ? *m_file : std::nullopt;
+    return Beside<std::optional<KnownFile>>([fd]() -> std::optional<KnownFile> {
+        if (fd < 0)
+            return std::nullopt;
+        return readAndClose(fd);
+    });
 }
 
 std::optional<QString> KnownFile::currentPath() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Beside.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -7,7 +9,6 @@
 
 #include <memory>
 #include <optional>
-#include <thread>
 
 struct stat;
 
@@ -77,22 +78,8 @@ public:
     // that exists, and one that cannot be read has no digest.
     static KnownFile read(int descriptor);
     // A file read as read(path) does, on a thread of its own: opened here, at once, so that it is
-    // the file the path leads to now, and read while the caller goes on. The result waits for
-    // the reading to end; so does dropping it unasked.
-    class Reading {
-    public:
-        Reading() = default;
-        Reading(Reading&&) noexcept = default;
-        Reading& operator=(Reading&&) = delete;
-        ~Reading();
-        std::optional<KnownFile> result();
-
-    private:
-        friend class KnownFile;
-        std::shared_ptr<std::optional<KnownFile>> m_file;
-        std::thread m_thread;
-    };
-    static Reading startReading(const QString& path);
+    // the file the path leads to now, and read while the caller goes on.
+    static Beside<std::optional<KnownFile>> startReading(const QString& path);
     // An open file whose bytes, all of them, went through `digest` as they were written: what
     // read() would give, without reading it again. One whose size differs has no digest.
     static KnownFile written(int descriptor, const ContentDigest& digest);

@@ -1299,9 +1299,11 @@ TEST_F(DocumentTest, AFileReplacedRightAfterASaveIsNotTakenForTheOneWritten)
     auto document = test::await(PresentationDocument::load(url, {nullptr, nullptr, gate.generator()}));
     gate.entered.acquire();
     document->setDirty(true);
+    const ino_t read = statusOf(url.toLocalFile()).st_ino;
     QCoro::Task<> saving = document->save();
-    // The file is in place; the worker renders the thumbnail.
+    // The worker draws the thumbnail beside the writing, and waits for it once the file is in place.
     gate.entered.acquire();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusOf(url.toLocalFile()).st_ino != read; }, 10000)) << "the file written";
     const QByteArray other = lookalikePackage(*document, QStringLiteral("Other"), folder.filePath(QStringLiteral("Other.ovrn")));
     const struct stat written = statusOf(url.toLocalFile());
     ASSERT_TRUE(QFile::remove(url.toLocalFile()));
