@@ -4,7 +4,8 @@
 // a fresh folder followed by `sync` of the copies (an fsync of each), also timed as processes.
 // The two take turns, so a machine's changing load meets both alike; a first round of each is
 // left out (it makes the font cache, as a user's first start does). Prints the median of each,
-// of their ratio in a round (target: at most 1.5) and the open and the save as timed inside the process.
+// of their ratio in a round (target: at most 1.5) and, as timed inside the process, its start (from
+// main() to the open), the open, the save and its end (to the return from main()).
 #include "BenchPresentation.h"
 
 #include "document/OvrnFileManager.h"
@@ -70,8 +71,9 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     const QString copies = Fixture::shared().out.filePath(QStringLiteral("copies"));
-    QList<double> whole, copied, ratios, opened, saved;
-    static const QRegularExpression inside(QStringLiteral("open ([0-9.]+) save ([0-9.]+)"));
+    QList<double> whole, copied, ratios, opened, saved, started, ended;
+    static const QRegularExpression inside(
+        QStringLiteral("open ([0-9.]+) save ([0-9.]+)\\s+start ([0-9.]+) end ([0-9.]+)"));
     for (int round = 0; round <= kRounds; ++round) {
         QProcess openAndSave;
         openAndSave.setProcessEnvironment(environment);
@@ -95,9 +97,10 @@ int main(int argc, char* argv[])
             return 1;
         const double copiedMs = double(clock.nsecsElapsed()) / 1e6;
 
-        std::printf("%s: open and save %.0f ms (open %s, save %s inside), cp + fsync %.0f ms\n",
+        std::printf("%s: open and save %.0f ms (start %s, open %s, save %s, end %s inside), cp + fsync %.0f ms\n",
                     round == 0 ? "first" : qPrintable(QStringLiteral("round %1").arg(round)), wholeMs,
-                    qPrintable(times.captured(1)), qPrintable(times.captured(2)), copiedMs);
+                    qPrintable(times.captured(3)), qPrintable(times.captured(1)), qPrintable(times.captured(2)),
+                    qPrintable(times.captured(4)), copiedMs);
         std::fflush(stdout);
         if (round == 0)
             continue;
@@ -106,9 +109,12 @@ int main(int argc, char* argv[])
         ratios.append(wholeMs / copiedMs);
         opened.append(times.captured(1).toDouble());
         saved.append(times.captured(2).toDouble());
+        started.append(times.captured(3).toDouble());
+        ended.append(times.captured(4).toDouble());
     }
-    std::printf("median of %d: open and save %.0f ms (open %.0f, save %.0f inside the process), "
+    std::printf("median of %d: open and save %.0f ms (start %.0f, open %.0f, save %.0f, end %.0f inside the process), "
                 "cp + fsync %.0f ms, ratio of a round's two %.2f (target: at most 1.5)\n",
-                kRounds, median(whole), median(opened), median(saved), median(copied), median(ratios));
+                kRounds, median(whole), median(started), median(opened), median(saved), median(ended), median(copied),
+                median(ratios));
     return 0;
 }
