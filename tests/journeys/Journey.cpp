@@ -981,11 +981,17 @@ void Journey::waitForNoWindow(const QString& title, int seconds)
 
 void Journey::focusWindow(const QString& title)
 {
-    QRect frame = m_desktop->windowGeometry(title);
-    if (frame.isEmpty())
-        frame = m_desktop->windowGeometry(title + QLatin1Char('*'));
-    if (frame.isEmpty())
-        fail(QStringLiteral("a window \"%1\"").arg(title));
+    // Looked for under both titles until found: an autosave may take the edited mark off (or an
+    // edit put it on) between the two looks.
+    QRect frame;
+    waitUntil(
+        [&] {
+            frame = m_desktop->windowGeometry(title);
+            if (frame.isEmpty())
+                frame = m_desktop->windowGeometry(title + QLatin1Char('*'));
+            return !frame.isEmpty();
+        },
+        QStringLiteral("a window \"%1\"").arg(title), 10);
     const auto active = [&] {
         const QString shown = m_desktop->activeWindowTitle();
         return shown == title || shown == title + QLatin1Char('*');
