@@ -5,7 +5,11 @@
 // The two take turns, so a machine's changing load meets both alike; a first round of each is
 // left out (it makes the font cache, as a user's first start does). Prints the median of each,
 // of their ratio in a round (target: at most 1.5) and, as timed inside the process, its start (from
-// main() to the open), the open, the save and its end (to the return from main()).
+// main() to the open), the open, the save and its end (to the return from main()). Beside them, in
+// the same rounds, what bounds the ratio from below: the same process on the package without its
+// pictures (what the program spends on a package whatever it holds), and `cp` of the pictures
+// without `sync` (the copy an open makes to keep the pictures in the process's own folder, safe
+// from whatever happens to the file).
 #include "BenchPresentation.h"
 
 #include "document/OvrnFileManager.h"
@@ -55,6 +59,8 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QString package = Fixture::shared().out.filePath(QStringLiteral("deck.ovrn"));
     OvrnFileManager::savePresentation(presentation(true), QUrl::fromLocalFile(package));
+    const QString bare = Fixture::shared().out.filePath(QStringLiteral("bare.ovrn"));
+    OvrnFileManager::savePresentation(presentation(false), QUrl::fromLocalFile(bare));
     const QStringList& images = Fixture::shared().images;
     std::printf("package: %.1f MiB, %lld pictures of %.1f MiB\n", double(QFileInfo(package).size()) / (1 << 20),
                 qlonglong(images.size()), double(kImageSize) / (1 << 20));
@@ -71,7 +77,7 @@ int main(int argc, char* argv[])
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     const QString copies = Fixture::shared().out.filePath(QStringLiteral("copies"));
-    QList<double> whole, copied, ratios, opened, saved, started, ended;
+    QList<double> whole, copied, ratios, opened, saved, started, ended, bareWhole, copiedOnly;
     static const QRegularExpression inside(
         QStringLiteral("open ([0-9.]+) save ([0-9.]+)\\s+start ([0-9.]+) end ([0-9.]+)"));
     for (int round = 0; round <= kRounds; ++round) {
@@ -83,6 +89,27 @@ int main(int argc, char* argv[])
         const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
         const QRegularExpressionMatch times = said ? inside.match(QString::fromUtf8(*said)) : QRegularExpressionMatch();
         if (!times.hasMatch())
+            return 1;
+
+        QProcess bareOpenAndSave;
+        bareOpenAndSave.setProcessEnvironment(environment);
+        clock.restart();
+        const std::optional<QByteArray> bareSaid = run(bareOpenAndSave, QStringLiteral(OVRIN_OPEN_AND_SAVE), {bare});
+        const double bareMs = double(clock.nsecsElapsed()) / 1e6;
+        const QRegularExpressionMatch bareTimes = bareSaid ? inside.match(QString::fromUtf8(*bareSaid)) : QRegularExpressionMatch();
+        if (!bareTimes.hasMatch())
+            return 1;
+
+        QDir(copies).removeRecursively();
+        QDir().mkpath(copies);
+        QProcess cpOnly;
+        clock.restart();
+        if (!run(cpOnly, QStringLiteral("cp"), QStringList(images) << copies))
+            return 1;
+        const double copiedOnlyMs = double(clock.nsecsElapsed()) / 1e6;
+        // Its pages are written out before the synced copy, which would otherwise wait on them.
+        QProcess syncAll;
+        if (!run(syncAll, QStringLiteral("sync"), {}))
             return 1;
 
         QDir(copies).removeRecursively();
@@ -97,10 +124,13 @@ int main(int argc, char* argv[])
             return 1;
         const double copiedMs = double(clock.nsecsElapsed()) / 1e6;
 
-        std::printf("%s: open and save %.0f ms (start %s, open %s, save %s, end %s inside), cp + fsync %.0f ms\n",
+        std::printf("%s: open and save %.0f ms (start %s, open %s, save %s, end %s inside), cp + fsync %.0f ms; "
+                    "without pictures %.0f ms (start %s, open %s, save %s, end %s), cp alone %.0f ms\n",
                     round == 0 ? "first" : qPrintable(QStringLiteral("round %1").arg(round)), wholeMs,
                     qPrintable(times.captured(3)), qPrintable(times.captured(1)), qPrintable(times.captured(2)),
-                    qPrintable(times.captured(4)), copiedMs);
+                    qPrintable(times.captured(4)), copiedMs, bareMs, qPrintable(bareTimes.captured(3)),
+                    qPrintable(bareTimes.captured(1)), qPrintable(bareTimes.captured(2)), qPrintable(bareTimes.captured(4)),
+                    copiedOnlyMs);
         std::fflush(stdout);
         if (round == 0)
             continue;
@@ -111,10 +141,15 @@ int main(int argc, char* argv[])
         saved.append(times.captured(2).toDouble());
         started.append(times.captured(3).toDouble());
         ended.append(times.captured(4).toDouble());
+        bareWhole.append(bareMs);
+        copiedOnly.append(copiedOnlyMs);
     }
     std::printf("median of %d: open and save %.0f ms (start %.0f, open %.0f, save %.0f, end %.0f inside the process), "
                 "cp + fsync %.0f ms, ratio of a round's two %.2f (target: at most 1.5)\n",
                 kRounds, median(whole), median(started), median(opened), median(saved), median(ended), median(copied),
                 median(ratios));
+    std::printf("floor: open and save without pictures %.0f ms + cp alone %.0f ms + cp + fsync, a ratio of %.2f\n",
+                median(bareWhole), median(copiedOnly),
+                (median(bareWhole) + median(copiedOnly) + median(copied)) / median(copied));
     return 0;
 }

@@ -46,50 +46,6 @@ Error notAFile(const QString& name, bool folder)
                      .arg(name, folder ? QStringLiteral("it is a folder") : QStringLiteral("there is no such file")));
 }
 
-// `name` is the entry's name inside the package, for the message.
-QByteArray readFile(const QString& path, const QString& name)
-{
-    QFile file(path);
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw notAFile(name, true);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-        throw notAFile(name, false);
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be read: %2").arg(name, file.errorString()));
-    return data;
-}
-
-// Entries of a package folder whose extension is exactly "json", sorted by name. A folder
-// with such a name is listed too: reading it fails the load.
-QStringList jsonFiles(const QString& folder)
-{
-    QDir dir(folder);
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    if (!dir.exists())
-        throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
-    QStringList result;
-    for (const QString& name : names) {
-        if (QFileInfo(name).suffix() == u"json")
-            result.append(name);
-    }
-    std::sort(result.begin(), result.end());
-    return result;
-}
-
-// Reads the record files of a package folder in name order, handing each one's JSON to
-// `take`. A package without the folder has no such records.
-template <typename Take>
-void forEachRecord(const QString& folder, Take take)
-{
-    if (!QFileInfo::exists(folder))
-        return;
-    for (const QString& name : jsonFiles(folder))
-        take(json::parse(readFile(folder + u'/' + name, name)));
-}
-
 bool isSafeEntryName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(u'/'))
@@ -340,29 +296,78 @@ void checkEntries(const QList<ZipArchive::Entry>& entries)
     }
 }
 
-// The bytes of the top-level file `name` of a package, read from the archive into memory as
-// unpacking would leave them in the work folder: of several entries of the name the last
-// one's, and a folder where a file entry inside it makes one.
-QByteArray readEntry(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, const QString& name)
-{
-    const ZipArchive::Entry* found = nullptr;
-    bool folder = false;
-    for (const ZipArchive::Entry& entry : entries) {
-        if (entry.kind != ZipArchive::EntryKind::file)
-            continue;
-        const QString path = QDir::cleanPath(entry.path);
-        if (path == name)
-            found = &entry;
-        else if (path.startsWith(name + u'/'))
-            folder = true;
+// The file entries of a package by the paths unpacking them would give, read from the archive
+// into memory as unpacking would leave them: of several entries of one path the last one's,
+// each of them checked, and a folder where a file entry inside it makes one.
+class PackageIndex {
+public:
+    PackageIndex(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries) : m_archive(archive)
+    {
+        for (const ZipArchive::Entry& entry : entries) {
+            // Folders come from the files' paths; links are never followed.
+            if (entry.kind != ZipArchive::EntryKind::file)
+                continue;
+            const QString path = QDir::cleanPath(entry.path);
+            m_files[path].append(&entry);
+            for (qsizetype slash = path.indexOf(u'/'); slash > 0; slash = path.indexOf(u'/', slash + 1))
+                m_folders.insert(path.left(slash));
+        }
     }
-    if (folder || !found)
-        throw notAFile(name, folder);
-    QByteArray data;
-    data.reserve(found->size);
-    archive.extract(*found, [&](QByteArrayView chunk) { data.append(chunk); });
-    return data;
-}
+
+    // Whether the package has the folder; a file in its place cannot be listed.
+    bool hasFolder(const QString& folder) const
+    {
+        if (m_folders.contains(folder))
+            return true;
+        if (m_files.contains(folder))
+            throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
+        return false;
+    }
+
+    // The bytes of the file at `path`; `name` is what the message calls it.
+    QByteArray read(const QString& path, const QString& name) const
+    {
+        const QList<const ZipArchive::Entry*> found = m_files.value(path);
+        const bool folder = m_folders.contains(path);
+        if (folder || found.isEmpty())
+            throw notAFile(name, folder);
+        QByteArray data;
+        for (const ZipArchive::Entry* entry : found) {
+            data.clear();
+            data.reserve(entry->size);
+            m_archive.extract(*entry, [&](QByteArrayView chunk) { data.append(chunk); });
+        }
+        return data;
+    }
+
+    // Reads the record files of a package folder, those whose extension is exactly "json", in
+    // name order, handing each one's JSON to `take`. A package without the folder has no such
+    // records; a folder named like a record cannot be read like one.
+    template <typename Take>
+    void forEachRecord(const QString& folder, Take take) const
+    {
+        if (!hasFolder(folder))
+            return;
+        const QString prefix = folder + u'/';
+        QSet<QString> names;
+        for (auto file = m_files.cbegin(); file != m_files.cend(); ++file) {
+            if (!file.key().startsWith(prefix))
+                continue;
+            const QString name = file.key().mid(prefix.size()).section(u'/', 0, 0);
+            if (QFileInfo(name).suffix() == u"json")
+                names.insert(name);
+        }
+        QStringList sorted(names.cbegin(), names.cend());
+        std::sort(sorted.begin(), sorted.end());
+        for (const QString& name : std::as_const(sorted))
+            take(json::parse(read(prefix + name, name)));
+    }
+
+private:
+    const ZipArchive& m_archive;
+    QHash<QString, QList<const ZipArchive::Entry*>> m_files;
+    QSet<QString> m_folders;
+};
 
 // Extraction fills files with several threads only when there is enough to share out.
 constexpr qint64 kParallelExtractionBytes = qint64(8) << 20;
@@ -409,89 +414,9 @@ void fillFile(const ZipArchive& archive, Extraction& extraction)
     }
 }
 
-} // namespace
-
-Presentation OvrnFileManager::loadPresentation(const QUrl& url)
+// Unpacks the file entries of `entries`, checked before, below `folder`.
+void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, const QString& folder)
 {
-    const PackageCall call(url);
-    const QString root = call.workFolder();
-
-    unzipArchive(url, root);
-
-    const Manifest manifest = Manifest::fromJson(json::parse(readFile(root + QStringLiteral("/manifest.json"),
-                                                                      QStringLiteral("manifest.json"))));
-    if (!isSupportedVersion(manifest.formatVersion))
-        throw OvrnError::unsupportedVersion(manifest.formatVersion);
-
-    const QJsonObject metadata =
-        parseMetadata(readFile(root + QStringLiteral("/metadata.json"), QStringLiteral("metadata.json")));
-
-    Presentation presentation;
-    presentation.theme = Theme::fromJson(json::parse(readFile(root + QStringLiteral("/theme.json"), QStringLiteral("theme.json"))));
-    const SectionsIndex index = SectionsIndex::fromJson(
-        json::parse(readFile(root + QStringLiteral("/arc/sections.json"), QStringLiteral("sections.json"))));
-
-    const QHash<QString, QString> images = extractImages(root + QStringLiteral("/images"));
-
-    // Story blocks and slides by their id text as stored, with each block's slide ids.
-    QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
-    forEachRecord(root + QStringLiteral("/arc/blocks"), [&](const QJsonValue& value) {
-        const SerializableStoryBlock record = SerializableStoryBlock::fromJson(value);
-        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
-    });
-
-    QHash<QString, Slide> slides;
-    forEachRecord(root + QStringLiteral("/slides"), [&](const QJsonValue& value) {
-        const SerializableSlide record = SerializableSlide::fromJson(value);
-        slides.insert(record.id, slideFrom(record, images));
-    });
-
-    for (auto& [block, slideIds] : storyBlocks) {
-        for (const QString& id : std::as_const(slideIds)) {
-            if (const auto found = slides.constFind(id); found != slides.cend())
-                block.slides.append(*found);
-        }
-    }
-
-    for (const SectionReference& reference : index.sections) {
-        StorySection section;
-        for (const QString& id : reference.blockIds) {
-            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend())
-                section.blocks.append(found->first);
-        }
-        section.id = recordId(reference.id, "section"_L1);
-        section.type = StorySectionType::fromLegacyName(reference.type).value_or(StorySectionType::core);
-        presentation.arc.sections.append(section);
-    }
-
-    readBrief(metadata, presentation);
-    return presentation;
-}
-
-OvrnFileManager::Summary OvrnFileManager::loadSummary(const QUrl& url)
-{
-    // Straight from the archive into memory: no work folder, and the records and pictures
-    // are never read.
-    const ZipArchive archive = ZipArchive::openForReading(url.toLocalFile());
-    const QList<ZipArchive::Entry> entries = archive.entries();
-    checkEntries(entries);
-    const Manifest manifest =
-        Manifest::fromJson(json::parse(readEntry(archive, entries, QStringLiteral("manifest.json"))));
-    if (!isSupportedVersion(manifest.formatVersion))
-        throw OvrnError::unsupportedVersion(manifest.formatVersion);
-    Presentation brief;
-    readBrief(parseMetadata(readEntry(archive, entries, QStringLiteral("metadata.json"))), brief);
-    return Summary{brief.title, brief.description};
-}
-
-void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder)
-{
-    const ZipArchive archive = ZipArchive::openForReading(archiveUrl.toLocalFile());
-    const QList<ZipArchive::Entry> entries = archive.entries();
-
-    // Every entry is checked before anything is written.
-    checkEntries(entries);
-
     // The places of the files are made and the files created in stored order, here; their
     // bytes are then filled in by a few threads at once. A failure is the one the first
     // failing entry in stored order gives, as if they had gone one by one.
@@ -571,6 +496,105 @@ void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder
     }
     if (preparationFailure)
         std::rethrow_exception(preparationFailure);
+}
+
+} // namespace
+
+Presentation OvrnFileManager::loadPresentation(const QUrl& url)
+{
+    PackageCall call(url);
+    // The records are read from the archive into memory; only the pictures become files.
+    const ZipArchive archive = ZipArchive::openForReading(url.toLocalFile());
+    const QList<ZipArchive::Entry> entries = archive.entries();
+    checkEntries(entries);
+    const PackageIndex package(archive, entries);
+
+    const Manifest manifest =
+        Manifest::fromJson(json::parse(package.read(QStringLiteral("manifest.json"), QStringLiteral("manifest.json"))));
+    if (!isSupportedVersion(manifest.formatVersion))
+        throw OvrnError::unsupportedVersion(manifest.formatVersion);
+
+    const QJsonObject metadata =
+        parseMetadata(package.read(QStringLiteral("metadata.json"), QStringLiteral("metadata.json")));
+
+    Presentation presentation;
+    presentation.theme =
+        Theme::fromJson(json::parse(package.read(QStringLiteral("theme.json"), QStringLiteral("theme.json"))));
+    const SectionsIndex index = SectionsIndex::fromJson(
+        json::parse(package.read(QStringLiteral("arc/sections.json"), QStringLiteral("sections.json"))));
+
+    QHash<QString, QString> images;
+    const QString imagesFolder = QStringLiteral("images");
+    if (package.hasFolder(imagesFolder)) {
+        QList<ZipArchive::Entry> pictures;
+        for (const ZipArchive::Entry& entry : entries) {
+            if (entry.kind == ZipArchive::EntryKind::file && QDir::cleanPath(entry.path).startsWith(imagesFolder + u'/'))
+                pictures.append(entry);
+        }
+        const QString root = call.workFolder();
+        unpack(archive, pictures, root);
+        images = extractImages(root + u'/' + imagesFolder);
+    }
+
+    // Story blocks and slides by their id text as stored, with each block's slide ids.
+    QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
+    package.forEachRecord(QStringLiteral("arc/blocks"), [&](const QJsonValue& value) {
+        const SerializableStoryBlock record = SerializableStoryBlock::fromJson(value);
+        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
+    });
+
+    QHash<QString, Slide> slides;
+    package.forEachRecord(QStringLiteral("slides"), [&](const QJsonValue& value) {
+        const SerializableSlide record = SerializableSlide::fromJson(value);
+        slides.insert(record.id, slideFrom(record, images));
+    });
+
+    for (auto& [block, slideIds] : storyBlocks) {
+        for (const QString& id : std::as_const(slideIds)) {
+            if (const auto found = slides.constFind(id); found != slides.cend())
+                block.slides.append(*found);
+        }
+    }
+
+    for (const SectionReference& reference : index.sections) {
+        StorySection section;
+        for (const QString& id : reference.blockIds) {
+            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend())
+                section.blocks.append(found->first);
+        }
+        section.id = recordId(reference.id, "section"_L1);
+        section.type = StorySectionType::fromLegacyName(reference.type).value_or(StorySectionType::core);
+        presentation.arc.sections.append(section);
+    }
+
+    readBrief(metadata, presentation);
+    return presentation;
+}
+
+OvrnFileManager::Summary OvrnFileManager::loadSummary(const QUrl& url)
+{
+    // Straight from the archive into memory: no work folder, and the records and pictures
+    // are never read.
+    const ZipArchive archive = ZipArchive::openForReading(url.toLocalFile());
+    const QList<ZipArchive::Entry> entries = archive.entries();
+    checkEntries(entries);
+    const PackageIndex package(archive, entries);
+    const Manifest manifest =
+        Manifest::fromJson(json::parse(package.read(QStringLiteral("manifest.json"), QStringLiteral("manifest.json"))));
+    if (!isSupportedVersion(manifest.formatVersion))
+        throw OvrnError::unsupportedVersion(manifest.formatVersion);
+    Presentation brief;
+    readBrief(parseMetadata(package.read(QStringLiteral("metadata.json"), QStringLiteral("metadata.json"))), brief);
+    return Summary{brief.title, brief.description};
+}
+
+void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder)
+{
+    const ZipArchive archive = ZipArchive::openForReading(archiveUrl.toLocalFile());
+    const QList<ZipArchive::Entry> entries = archive.entries();
+    // Every entry is checked before anything is written.
+    checkEntries(entries);
+    unpack(archive, entries, folder);
 }
 
 bool OvrnFileManager::isSupportedVersion(const QString& version)

@@ -33,36 +33,6 @@ namespace {
 
 using namespace package;
 
-// Written with the system's own calls, so a failure keeps its error number (a full disk).
-void writeFile(const QString& path, const QByteArray& data)
-{
-    const auto failure = [&](int code) {
-        return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(path).fileName(), systemMessage(code)),
-                     code);
-    };
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw failure(errno);
-    for (qsizetype done = 0; done < data.size();) {
-        const ssize_t written = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            const int code = errno;
-            ::close(fd);
-            throw failure(code);
-        }
-        done += written;
-    }
-    if (::close(fd) != 0)
-        throw failure(errno);
-}
-
-void writeJson(const QString& path, const QJsonValue& value)
-{
-    writeFile(path, json::pretty(value));
-}
-
 QString fileNumber(const char* pattern, qsizetype number)
 {
     char buffer[32];
@@ -107,51 +77,20 @@ SerializableContentBlock serializable(const ContentBlock& block, const QHash<QSt
     return record;
 }
 
-// Places the image at `source` in the package folder as `destination`. A hard link when
-// the two share a file system (the image folder and the work folders do), else a copy.
-bool placeImage(const QString& source, const QString& destination, QString* reason)
+// One file of a package being written: its name in the package, its size and where its bytes
+// come from.
+struct PackageEntry {
+    QString name;
+    qint64 size = 0;
+    ZipArchive::Provider bytes;
+};
+
+PackageEntry heldEntry(const QString& name, const QByteArray& bytes)
 {
-    if (::link(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) == 0)
-        return true;
-    QFile file(source);
-    if (file.copy(destination))
-        return true;
-    *reason = file.errorString();
-    return false;
+    return {name, bytes.size(), [bytes](qint64 position, qint64 size) { return bytes.mid(position, size); }};
 }
 
-// Copies the presentation's images into `imagesFolder` and gives, for each stored path
-// that was packed, the name it has in the package. Only files inside the image folder are
-// taken: any other path is kept as text and never opened.
-QHash<QString, QString> packImages(const QList<Slide>& slides, const QString& imagesFolder)
-{
-    QHash<QString, QString> packedNames;
-    QSet<QString> takenNames;
-    for (const Slide& slide : slides) {
-        for (const ContentBlock& block : slide.blocks) {
-            const ImageBlock* image = block.imageBlock();
-            if (!image || image->imagePath.isEmpty() || packedNames.contains(image->imagePath))
-                continue;
-            const QString path = image->imagePath;
-            if (!ImagePickerService::isInImagesFolder(path))
-                continue;
-            QString name = QFileInfo(path).fileName();
-            // A hidden name would never reach the archive and a taken one would show the
-            // other picture: both go in under a fresh name with the same extension.
-            if (name.startsWith(u'.') || takenNames.contains(name))
-                name = ImagePickerService::freshNameLike(name);
-            QString reason;
-            if (placeImage(QFileInfo(path).canonicalFilePath(), imagesFolder + u'/' + name, &reason)) {
-                packedNames.insert(path, name);
-                takenNames.insert(name);
-                logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
-            } else {
-                logLine(QStringLiteral("[OvrnFileManager] Failed to copy image ") + name + QStringLiteral(": ") + reason);
-            }
-        }
-    }
-    return packedNames;
-}
+PackageEntry jsonEntry(const QString& name, const QJsonValue& value) { return heldEntry(name, json::pretty(value)); }
 
 QJsonObject metadataObject(const Presentation& presentation)
 {
@@ -197,6 +136,73 @@ private:
 };
 
 
+// Adds the presentation's images to `entries` under "images/" and gives, for each stored path
+// that was packed, the name it has in the package. Only readable files inside the image folder
+// are taken: any other path is kept as text and never opened.
+QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntry>& entries)
+{
+    QHash<QString, QString> packedNames;
+    QSet<QString> takenNames;
+    for (const Slide& slide : slides) {
+        for (const ContentBlock& block : slide.blocks) {
+            const ImageBlock* image = block.imageBlock();
+            if (!image || image->imagePath.isEmpty() || packedNames.contains(image->imagePath))
+                continue;
+            const QString path = image->imagePath;
+            if (!ImagePickerService::isInImagesFolder(path))
+                continue;
+            QString name = QFileInfo(path).fileName();
+            // A hidden name would never reach the archive and a taken one would show the
+            // other picture: both go in under a fresh name with the same extension.
+            if (name.startsWith(u'.') || takenNames.contains(name))
+                name = ImagePickerService::freshNameLike(name);
+            const QString source = QFileInfo(path).canonicalFilePath();
+            QFile file(source);
+            if (source.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+                const QString reason = source.isEmpty() ? QStringLiteral("No such file or directory") : file.errorString();
+                logLine(QStringLiteral("[OvrnFileManager] Failed to copy image ") + name + QStringLiteral(": ") + reason);
+                continue;
+            }
+            const qint64 size = file.size();
+            file.close();
+            entries.append({QStringLiteral("images/") + name, size, FileProvider(source, size)});
+            packedNames.insert(path, name);
+            takenNames.insert(name);
+            logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
+        }
+    }
+    return packedNames;
+}
+
+// Writes the entries as a new archive that replaces `destination` in one step (see
+// OvrnFileManager::zipDirectory).
+KnownFile writePackage(const QList<PackageEntry>& entries, const QUrl& destination,
+                       const std::optional<QDateTime>& modificationDate, OvrnFileManager::MissingFolder missingFolder,
+                       const std::function<void()>& beforeMove, std::optional<quint32> permissions)
+{
+    // As the system resolves it: after a linked folder, ".." is that folder's real parent.
+    const QString given = destination.toLocalFile();
+    const QString target = FileAccess::resolvedPath(given).value_or(given);
+    const QString parent = QFileInfo(target).path();
+    // Without it the archive cannot be made, and fails to say so.
+    if (missingFolder == OvrnFileManager::MissingFolder::make && !QFileInfo::exists(parent))
+        makeFolder(parent);
+
+    // The archive makes its file beside the destination at once and moves it over the
+    // destination only when complete, so a failure leaves the previous file as it was.
+    std::optional<ZipArchive> archive;
+    try {
+        archive.emplace(ZipArchive::create(target, permissions));
+    } catch (const Error& error) {
+        // "Could not create archive at <destination>: <reason>"
+        throw OvrnError::corruptedFile(error.message(), error.systemError());
+    }
+    const QDateTime entryDate = QDateTime::currentDateTime();
+    for (const PackageEntry& entry : entries)
+        archive->addEntry(entry.name, ZipArchive::EntryKind::file, entry.size, entryDate, entry.bytes);
+    return archive->finish(modificationDate.value_or(QDateTime()), beforeMove);
+}
+
 } // namespace
 
 KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
@@ -204,11 +210,8 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
                                             std::optional<quint32> permissions)
 {
     const PackageCall call(destination);
-    const QString root = call.workFolder();
-
-    makeFolder(root + QStringLiteral("/arc/blocks")); // and "arc" with it
-    makeFolder(root + QStringLiteral("/slides"));
-    makeFolder(root + QStringLiteral("/images"));
+    // The records go into the archive from memory and the pictures from their own files.
+    QList<PackageEntry> entries;
 
     const QList<StoryBlock> blocks = presentation.arc.allBlocks();
     QList<Slide> slides;
@@ -227,9 +230,9 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
     manifest.createdWith = QStringLiteral("Ovrin 1.1");
     manifest.fileCount = {slides.size(), blocks.size(), imagePaths.size()};
     manifest.compression = QStringLiteral("zip_deflate");
-    writeJson(root + QStringLiteral("/manifest.json"), manifest.toJson());
-    writeJson(root + QStringLiteral("/metadata.json"), metadataObject(presentation));
-    writeJson(root + QStringLiteral("/theme.json"), presentation.theme.toJson());
+    entries.append(jsonEntry(QStringLiteral("manifest.json"), manifest.toJson()));
+    entries.append(jsonEntry(QStringLiteral("metadata.json"), metadataObject(presentation)));
+    entries.append(jsonEntry(QStringLiteral("theme.json"), presentation.theme.toJson()));
 
     SectionsIndex index;
     for (const StorySection& section : presentation.arc.sections) {
@@ -238,7 +241,7 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
             reference.blockIds.append(json::uuidText(block.id));
         index.sections.append(reference);
     }
-    writeJson(root + QStringLiteral("/arc/sections.json"), index.toJson());
+    entries.append(jsonEntry(QStringLiteral("arc/sections.json"), index.toJson()));
 
     for (qsizetype i = 0; i < blocks.size(); ++i) {
         const StoryBlock& block = blocks[i];
@@ -255,10 +258,11 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
             record.blockType = {QStringLiteral("custom"), std::nullopt};
         for (const Slide& slide : block.slides)
             record.slideIds.append(json::uuidText(slide.id));
-        writeJson(root + QStringLiteral("/arc/blocks/") + fileNumber("block_%03d.json", i + 1), record.toJson());
+        entries.append(jsonEntry(QStringLiteral("arc/blocks/") + fileNumber("block_%03d.json", i + 1), record.toJson()));
     }
 
-    const QHash<QString, QString> packedNames = packImages(slides, root + QStringLiteral("/images"));
+    QList<PackageEntry> pictures;
+    const QHash<QString, QString> packedNames = packImages(slides, pictures);
 
     for (qsizetype i = 0; i < slides.size(); ++i) {
         const Slide& slide = slides[i];
@@ -269,11 +273,12 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
         record.overrideColor = slide.overrideColor;
         for (const ContentBlock& block : slide.blocks)
             record.blocks.append(serializable(block, packedNames));
-        writeJson(root + QStringLiteral("/slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson());
+        entries.append(jsonEntry(QStringLiteral("slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson()));
     }
+    entries.append(pictures);
 
-    return zipDirectory(root, destination, presentation.createdAt, presentation.modifiedAt, missingFolder, beforeMove,
-                        permissions);
+    // Linux keeps no settable creation date; the file gets its modification date only.
+    return writePackage(entries, destination, presentation.modifiedAt, missingFolder, beforeMove, permissions);
 }
 
 KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,
@@ -284,28 +289,10 @@ KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl&
 {
     // Linux keeps no settable creation date; the file gets its modification date only.
     Q_UNUSED(creationDate);
-    // As the system resolves it: after a linked folder, ".." is that folder's real parent.
-    const QString given = destination.toLocalFile();
-    const QString target = FileAccess::resolvedPath(given).value_or(given);
-    const QString parent = QFileInfo(target).path();
-    // Without it the archive cannot be made, and fails to say so.
-    if (missingFolder == MissingFolder::make && !QFileInfo::exists(parent))
-        makeFolder(parent);
-
-    // The archive makes its file beside the destination at once and moves it over the
-    // destination only when complete, so a failure leaves the previous file as it was.
-    std::optional<ZipArchive> archive;
-    try {
-        archive.emplace(ZipArchive::create(target, permissions));
-    } catch (const Error& error) {
-        // "Could not create archive at <destination>: <reason>"
-        throw OvrnError::corruptedFile(error.message(), error.systemError());
-    }
-
+    QList<PackageEntry> entries;
     QDirIterator it(sourceFolder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     const QString prefix = QDir(sourceFolder).absolutePath() + u'/';
-    const QDateTime entryDate = QDateTime::currentDateTime();
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
         if (info.fileName().startsWith(u'.') || !info.isFile() || info.isSymLink())
@@ -313,11 +300,9 @@ KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl&
         const QString path = info.absoluteFilePath();
         if (!path.startsWith(prefix))
             continue;
-        archive->addEntry(path.mid(prefix.size()), ZipArchive::EntryKind::file, info.size(), entryDate,
-                          FileProvider(path, info.size()));
+        entries.append({path.mid(prefix.size()), info.size(), FileProvider(path, info.size())});
     }
-    return archive->finish(modificationDate.value_or(QDateTime()), beforeMove);
+    return writePackage(entries, destination, modificationDate, missingFolder, beforeMove, permissions);
 }
-
 
 } // namespace ovrin

@@ -36,36 +36,29 @@ inline Error writeFailure(const QString& destination, const QFile& file, int cod
                  code);
 }
 
-// What one save or load holds for the whole call: access to the user's file and a fresh
-// work folder, given back and removed on every path.
+// What one save or load holds for the whole call: access to the user's file and, once asked
+// for, a fresh work folder; both given back, and the folder removed, on every path.
 class PackageCall {
 public:
-    explicit PackageCall(const QUrl& file) : m_file(file), m_granted(FileAccess::startAccessing(file))
-    {
-        try {
-            m_work = AppPaths::makeWorkFolder();
-        } catch (...) {
-            stopAccess();
-            throw;
-        }
-    }
+    explicit PackageCall(const QUrl& file) : m_file(file), m_granted(FileAccess::startAccessing(file)) {}
     ~PackageCall()
     {
-        OvrnFileManager::removeTemporaryDirectory(m_work->path());
-        stopAccess();
+        if (m_work)
+            OvrnFileManager::removeTemporaryDirectory(m_work->path());
+        if (m_granted)
+            FileAccess::stopAccessing(m_file);
     }
     PackageCall(const PackageCall&) = delete;
     PackageCall& operator=(const PackageCall&) = delete;
 
-    QString workFolder() const { return m_work->path(); }
-
-private:
-    void stopAccess()
+    QString workFolder()
     {
-        if (m_granted)
-            FileAccess::stopAccessing(m_file);
+        if (!m_work)
+            m_work = AppPaths::makeWorkFolder();
+        return m_work->path();
     }
 
+private:
     QUrl m_file;
     bool m_granted;
     std::unique_ptr<QTemporaryDir> m_work;
