@@ -6,10 +6,10 @@
 // left out (it makes the font cache, as a user's first start does). Prints the median of each,
 // of their ratio in a round (target: at most 1.5) and, as timed inside the process, its start (from
 // main() to the open), the open, the save and its end (to the return from main()). Beside them, in
-// the same rounds, what bounds the ratio from below: the same process on the package without its
-// pictures (what the program spends on a package whatever it holds), and `cp` of the pictures
-// without `sync` (the copy an open makes to keep the pictures in the process's own folder, safe
-// from whatever happens to the file).
+// the same rounds: the same process on the package without its pictures (what the program spends
+// on a package whatever pictures it holds), and `cp` of the pictures without `sync` (a copy such
+// as an open makes to keep the pictures in the process's own folder, safe from whatever happens
+// to the file).
 #include "BenchPresentation.h"
 
 #include "document/OvrnFileManager.h"
@@ -148,8 +148,7 @@ int main(int argc, char* argv[])
                 "cp + fsync %.0f ms, ratio of a round's two %.2f (target: at most 1.5)\n",
                 kRounds, median(whole), median(started), median(opened), median(saved), median(ended), median(copied),
                 median(ratios));
-    std::printf("floor: open and save without pictures %.0f ms + cp alone %.0f ms + cp + fsync, a ratio of %.2f\n",
-                median(bareWhole), median(copiedOnly),
-                (median(bareWhole) + median(copiedOnly) + median(copied)) / median(copied));
+    std::printf("beside them: open and save without the pictures %.0f ms, cp of the pictures without sync %.0f ms\n",
+                median(bareWhole), median(copiedOnly));
     return 0;
 }
