@@ -7,7 +7,6 @@
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
-#include "platform/SystemError.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -19,10 +18,6 @@
 #include <QSet>
 #include <QUuid>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -134,7 +129,6 @@ private:
     qint64 m_size;
     std::shared_ptr<QFile> m_file; // shared: the provider is copied into a std::function
 };
-
 
 // Adds the presentation's images to `entries` under "images/" and gives, for each stored path
 // that was packed, the name it has in the package. Only readable files inside the image folder
