@@ -62,7 +62,7 @@ void setUp()
 {
     if (g_folder)
         return;
-    // tmpfs when there is one: the reader makes and removes a folder for every input.
+    // tmpfs when there is one: the reader makes and removes a folder for every input with pictures.
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/ovrin-fuzz-XXXXXX")
                                                                   : QDir::tempPath() + QStringLiteral("/ovrin-fuzz-XXXXXX");
     g_folder = new QTemporaryDir(base);
