@@ -52,6 +52,34 @@ std::optional<QByteArray> run(QProcess& process, const QString& program, const Q
     return process.readAllStandardOutput();
 }
 
+double msSince(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
+// One run of the open-and-save process: from its start to its end, and as timed inside it.
+struct OpenAndSaveTimes {
+    double whole = 0;
+    double start = 0;
+    double open = 0;
+    double save = 0;
+    double end = 0;
+};
+
+std::optional<OpenAndSaveTimes> openAndSave(const QProcessEnvironment& environment, const QString& package)
+{
+    static const QRegularExpression inside(
+        QStringLiteral("open ([0-9.]+) save ([0-9.]+)\\s+start ([0-9.]+) end ([0-9.]+)"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QByteArray> said = run(process, QStringLiteral(OVRIN_OPEN_AND_SAVE), {package});
+    const double whole = msSince(clock);
+    const QRegularExpressionMatch times = said ? inside.match(QString::fromUtf8(*said)) : QRegularExpressionMatch();
+    if (!times.hasMatch())
+        return std::nullopt;
+    return OpenAndSaveTimes{whole, times.captured(3).toDouble(), times.captured(1).toDouble(),
+                            times.captured(2).toDouble(), times.captured(4).toDouble()};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -78,35 +106,20 @@ int main(int argc, char* argv[])
 
     const QString copies = Fixture::shared().out.filePath(QStringLiteral("copies"));
     QList<double> whole, copied, ratios, opened, saved, started, ended, bareWhole, copiedOnly;
-    static const QRegularExpression inside(
-        QStringLiteral("open ([0-9.]+) save ([0-9.]+)\\s+start ([0-9.]+) end ([0-9.]+)"));
     for (int round = 0; round <= kRounds; ++round) {
-        QProcess openAndSave;
-        openAndSave.setProcessEnvironment(environment);
-        QElapsedTimer clock;
-        clock.start();
-        const std::optional<QByteArray> said = run(openAndSave, QStringLiteral(OVRIN_OPEN_AND_SAVE), {package});
-        const double wholeMs = double(clock.nsecsElapsed()) / 1e6;
-        const QRegularExpressionMatch times = said ? inside.match(QString::fromUtf8(*said)) : QRegularExpressionMatch();
-        if (!times.hasMatch())
-            return 1;
-
-        QProcess bareOpenAndSave;
-        bareOpenAndSave.setProcessEnvironment(environment);
-        clock.restart();
-        const std::optional<QByteArray> bareSaid = run(bareOpenAndSave, QStringLiteral(OVRIN_OPEN_AND_SAVE), {bare});
-        const double bareMs = double(clock.nsecsElapsed()) / 1e6;
-        const QRegularExpressionMatch bareTimes = bareSaid ? inside.match(QString::fromUtf8(*bareSaid)) : QRegularExpressionMatch();
-        if (!bareTimes.hasMatch())
+        const std::optional<OpenAndSaveTimes> times = openAndSave(environment, package);
+        const std::optional<OpenAndSaveTimes> bareTimes = openAndSave(environment, bare);
+        if (!times || !bareTimes)
             return 1;
 
         QDir(copies).removeRecursively();
         QDir().mkpath(copies);
         QProcess cpOnly;
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
         if (!run(cpOnly, QStringLiteral("cp"), QStringList(images) << copies))
             return 1;
-        const double copiedOnlyMs = double(clock.nsecsElapsed()) / 1e6;
+        const double copiedOnlyMs = msSince(clock);
         // Its pages are written out before the synced copy, which would otherwise wait on them.
         QProcess syncAll;
         if (!run(syncAll, QStringLiteral("sync"), {}))
@@ -122,26 +135,24 @@ int main(int argc, char* argv[])
         clock.restart();
         if (!run(cp, QStringLiteral("cp"), QStringList(images) << copies) || !run(sync, QStringLiteral("sync"), copiesMade))
             return 1;
-        const double copiedMs = double(clock.nsecsElapsed()) / 1e6;
+        const double copiedMs = msSince(clock);
 
-        std::printf("%s: open and save %.0f ms (start %s, open %s, save %s, end %s inside), cp + fsync %.0f ms; "
-                    "without pictures %.0f ms (start %s, open %s, save %s, end %s), cp alone %.0f ms\n",
-                    round == 0 ? "first" : qPrintable(QStringLiteral("round %1").arg(round)), wholeMs,
-                    qPrintable(times.captured(3)), qPrintable(times.captured(1)), qPrintable(times.captured(2)),
-                    qPrintable(times.captured(4)), copiedMs, bareMs, qPrintable(bareTimes.captured(3)),
-                    qPrintable(bareTimes.captured(1)), qPrintable(bareTimes.captured(2)), qPrintable(bareTimes.captured(4)),
-                    copiedOnlyMs);
+        std::printf("%s: open and save %.0f ms (start %.1f, open %.1f, save %.1f, end %.1f inside), cp + fsync %.0f ms; "
+                    "without pictures %.0f ms (start %.1f, open %.1f, save %.1f, end %.1f), cp alone %.0f ms\n",
+                    round == 0 ? "first" : qPrintable(QStringLiteral("round %1").arg(round)), times->whole, times->start,
+                    times->open, times->save, times->end, copiedMs, bareTimes->whole, bareTimes->start, bareTimes->open,
+                    bareTimes->save, bareTimes->end, copiedOnlyMs);
         std::fflush(stdout);
         if (round == 0)
             continue;
-        whole.append(wholeMs);
+        whole.append(times->whole);
         copied.append(copiedMs);
-        ratios.append(wholeMs / copiedMs);
-        opened.append(times.captured(1).toDouble());
-        saved.append(times.captured(2).toDouble());
-        started.append(times.captured(3).toDouble());
-        ended.append(times.captured(4).toDouble());
-        bareWhole.append(bareMs);
+        ratios.append(times->whole / copiedMs);
+        opened.append(times->open);
+        saved.append(times->save);
+        started.append(times->start);
+        ended.append(times->end);
+        bareWhole.append(bareTimes->whole);
         copiedOnly.append(copiedOnlyMs);
     }
     std::printf("median of %d: open and save %.0f ms (start %.0f, open %.0f, save %.0f, end %.0f inside the process), "

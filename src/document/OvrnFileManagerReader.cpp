@@ -296,14 +296,17 @@ void checkEntries(const QList<ZipArchive::Entry>& entries)
     }
 }
 
-// The file entries of a package by the paths unpacking them would give, read from the archive
-// into memory as unpacking would leave them: of several entries of one path the last one's,
-// each of them checked, and a folder where a file entry inside it makes one.
-class PackageIndex {
+// A package opened for reading, its entries checked (checkEntries), with its file entries by the
+// paths unpacking them would give. Files are read from the archive into memory as unpacking
+// would leave them: of several entries of one path the last one's, each of them checked, and a
+// folder where a file entry inside it makes one.
+class PackageContents {
 public:
-    PackageIndex(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries) : m_archive(archive)
+    explicit PackageContents(const QString& path)
+        : m_archive(ZipArchive::openForReading(path)), m_entries(m_archive.entries())
     {
-        for (const ZipArchive::Entry& entry : entries) {
+        checkEntries(m_entries);
+        for (const ZipArchive::Entry& entry : m_entries) {
             // Folders come from the files' paths; links are never followed.
             if (entry.kind != ZipArchive::EntryKind::file)
                 continue;
@@ -312,6 +315,22 @@ public:
             for (qsizetype slash = path.indexOf(u'/'); slash > 0; slash = path.indexOf(u'/', slash + 1))
                 m_folders.insert(path.left(slash));
         }
+    }
+    PackageContents(const PackageContents&) = delete;
+    PackageContents& operator=(const PackageContents&) = delete;
+
+    const ZipArchive& archive() const { return m_archive; }
+    const QList<ZipArchive::Entry>& entries() const { return m_entries; }
+
+    // The file entries inside `folder`, in stored order.
+    QList<ZipArchive::Entry> filesIn(const QString& folder) const
+    {
+        QList<ZipArchive::Entry> files;
+        for (const ZipArchive::Entry& entry : m_entries) {
+            if (entry.kind == ZipArchive::EntryKind::file && QDir::cleanPath(entry.path).startsWith(folder + u'/'))
+                files.append(entry);
+        }
+        return files;
     }
 
     // Whether the package has the folder; a file in its place cannot be listed.
@@ -324,13 +343,13 @@ public:
         return false;
     }
 
-    // The bytes of the file at `path`; `name` is what the message calls it.
-    QByteArray read(const QString& path, const QString& name) const
+    // The bytes of the file at `path`, a path inside the package.
+    QByteArray read(const QString& path) const
     {
         const QList<const ZipArchive::Entry*> found = m_files.value(path);
         const bool folder = m_folders.contains(path);
         if (folder || found.isEmpty())
-            throw notAFile(name, folder);
+            throw notAFile(QFileInfo(path).fileName(), folder);
         QByteArray data;
         for (const ZipArchive::Entry* entry : found) {
             data.clear();
@@ -360,14 +379,24 @@ public:
         QStringList sorted(names.cbegin(), names.cend());
         std::sort(sorted.begin(), sorted.end());
         for (const QString& name : std::as_const(sorted))
-            take(json::parse(read(prefix + name, name)));
+            take(json::parse(read(prefix + name)));
     }
 
 private:
-    const ZipArchive& m_archive;
+    const ZipArchive m_archive;
+    const QList<ZipArchive::Entry> m_entries;
     QHash<QString, QList<const ZipArchive::Entry*>> m_files;
     QSet<QString> m_folders;
 };
+
+// The package's metadata, once its manifest says it is of a version this program reads.
+QJsonObject readMetadata(const PackageContents& package)
+{
+    const Manifest manifest = Manifest::fromJson(json::parse(package.read(QStringLiteral("manifest.json"))));
+    if (!OvrnFileManager::isSupportedVersion(manifest.formatVersion))
+        throw OvrnError::unsupportedVersion(manifest.formatVersion);
+    return parseMetadata(package.read(QStringLiteral("metadata.json")));
+}
 
 // Extraction fills files with several threads only when there is enough to share out.
 constexpr qint64 kParallelExtractionBytes = qint64(8) << 20;
@@ -504,35 +533,18 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
 {
     PackageCall call(url);
     // The records are read from the archive into memory; only the pictures become files.
-    const ZipArchive archive = ZipArchive::openForReading(url.toLocalFile());
-    const QList<ZipArchive::Entry> entries = archive.entries();
-    checkEntries(entries);
-    const PackageIndex package(archive, entries);
-
-    const Manifest manifest =
-        Manifest::fromJson(json::parse(package.read(QStringLiteral("manifest.json"), QStringLiteral("manifest.json"))));
-    if (!isSupportedVersion(manifest.formatVersion))
-        throw OvrnError::unsupportedVersion(manifest.formatVersion);
-
-    const QJsonObject metadata =
-        parseMetadata(package.read(QStringLiteral("metadata.json"), QStringLiteral("metadata.json")));
+    const PackageContents package(url.toLocalFile());
+    const QJsonObject metadata = readMetadata(package);
 
     Presentation presentation;
-    presentation.theme =
-        Theme::fromJson(json::parse(package.read(QStringLiteral("theme.json"), QStringLiteral("theme.json"))));
-    const SectionsIndex index = SectionsIndex::fromJson(
-        json::parse(package.read(QStringLiteral("arc/sections.json"), QStringLiteral("sections.json"))));
+    presentation.theme = Theme::fromJson(json::parse(package.read(QStringLiteral("theme.json"))));
+    const SectionsIndex index = SectionsIndex::fromJson(json::parse(package.read(QStringLiteral("arc/sections.json"))));
 
     QHash<QString, QString> images;
     const QString imagesFolder = QStringLiteral("images");
     if (package.hasFolder(imagesFolder)) {
-        QList<ZipArchive::Entry> pictures;
-        for (const ZipArchive::Entry& entry : entries) {
-            if (entry.kind == ZipArchive::EntryKind::file && QDir::cleanPath(entry.path).startsWith(imagesFolder + u'/'))
-                pictures.append(entry);
-        }
         const QString root = call.workFolder();
-        unpack(archive, pictures, root);
+        unpack(package.archive(), package.filesIn(imagesFolder), root);
         images = extractImages(root + u'/' + imagesFolder);
     }
 
@@ -575,26 +587,17 @@ OvrnFileManager::Summary OvrnFileManager::loadSummary(const QUrl& url)
 {
     // Straight from the archive into memory: no work folder, and the records and pictures
     // are never read.
-    const ZipArchive archive = ZipArchive::openForReading(url.toLocalFile());
-    const QList<ZipArchive::Entry> entries = archive.entries();
-    checkEntries(entries);
-    const PackageIndex package(archive, entries);
-    const Manifest manifest =
-        Manifest::fromJson(json::parse(package.read(QStringLiteral("manifest.json"), QStringLiteral("manifest.json"))));
-    if (!isSupportedVersion(manifest.formatVersion))
-        throw OvrnError::unsupportedVersion(manifest.formatVersion);
+    const PackageContents package(url.toLocalFile());
     Presentation brief;
-    readBrief(parseMetadata(package.read(QStringLiteral("metadata.json"), QStringLiteral("metadata.json"))), brief);
+    readBrief(readMetadata(package), brief);
     return Summary{brief.title, brief.description};
 }
 
 void OvrnFileManager::unzipArchive(const QUrl& archiveUrl, const QString& folder)
 {
-    const ZipArchive archive = ZipArchive::openForReading(archiveUrl.toLocalFile());
-    const QList<ZipArchive::Entry> entries = archive.entries();
     // Every entry is checked before anything is written.
-    checkEntries(entries);
-    unpack(archive, entries, folder);
+    const PackageContents package(archiveUrl.toLocalFile());
+    unpack(package.archive(), package.entries(), folder);
 }
 
 bool OvrnFileManager::isSupportedVersion(const QString& version)

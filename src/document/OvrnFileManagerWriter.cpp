@@ -150,16 +150,14 @@ QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntr
             // other picture: both go in under a fresh name with the same extension.
             if (name.startsWith(u'.') || takenNames.contains(name))
                 name = ImagePickerService::freshNameLike(name);
-            const QString source = QFileInfo(path).canonicalFilePath();
-            QFile file(source);
-            if (source.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-                const QString reason = source.isEmpty() ? QStringLiteral("No such file or directory") : file.errorString();
+            // Its bytes are read as the archive is written; one that cannot be read now is left out.
+            const QFileInfo source(QFileInfo(path).canonicalFilePath());
+            if (!source.isFile() || !source.isReadable()) {
+                const QString reason = source.exists() ? QStringLiteral("it cannot be read") : QStringLiteral("there is no such file");
                 logLine(QStringLiteral("[OvrnFileManager] Failed to copy image ") + name + QStringLiteral(": ") + reason);
                 continue;
             }
-            const qint64 size = file.size();
-            file.close();
-            entries.append({QStringLiteral("images/") + name, size, FileProvider(source, size)});
+            entries.append({QStringLiteral("images/") + name, source.size(), FileProvider(source.filePath(), source.size())});
             packedNames.insert(path, name);
             takenNames.insert(name);
             logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
