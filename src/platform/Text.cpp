@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace ovrin::text {
 
 bool canonicallyEqual(const QString& a, const QString& b)
@@ -42,6 +44,35 @@ qsizetype graphemeCount(const QString& text)
     while (finder.toNextBoundary() > 0)
         ++count;
     return count;
+}
+
+QString elided(const QString& text, qsizetype maxCharacters)
+{
+    if (maxCharacters <= 0)
+        return text.isEmpty() ? text : QStringLiteral("…");
+    if (text.size() <= maxCharacters)
+        return text;
+    // A character is rarely longer than a few code units; a longer one (a run of combining
+    // marks) is cut inside the opening, which still ends on a boundary below.
+    const QString opening = text.left(maxCharacters * 8 + 1);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, opening);
+    qsizetype kept = 0;
+    qsizetype end = 0;
+    while (kept < maxCharacters) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        end = next;
+        ++kept;
+    }
+    if (end >= text.size())
+        return text;
+    // Leave room for the ellipsis within the limit.
+    if (kept == maxCharacters) {
+        finder.setPosition(end);
+        end = std::max<qsizetype>(0, finder.toPreviousBoundary());
+    }
+    return text.left(end) + QStringLiteral("…");
 }
 
 QString capitalizedWords(const QString& text)

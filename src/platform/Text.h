@@ -22,4 +22,13 @@ qsizetype graphemeCount(const QString& text);
 // every other letter lower-cased ("outcome-focused" -> "Outcome-Focused").
 QString capitalizedWords(const QString& text);
 
+// The most characters a text from a file shows where the program names it (a window title,
+// a menu, an alert, a card, a tooltip).
+inline constexpr qsizetype kShownTextLength = 200;
+
+// The text cut to at most `maxCharacters` user-perceived characters, with "…" in place of
+// the rest. Only the opening of the text is looked at, so a text of any length costs
+// what the kept part does.
+QString elided(const QString& text, qsizetype maxCharacters = kShownTextLength);
+
 } // namespace ovrin::text

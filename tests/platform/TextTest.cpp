@@ -55,3 +55,29 @@ TEST(Text, GraphemeCountCountsWhatTheUserSees)
     for (const auto& c : cases)
         EXPECT_EQ(graphemeCount(c.text), c.count) << c.text.toStdString();
 }
+
+TEST(Text, ElidedKeepsWholeCharactersWithinTheLimit)
+{
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const struct {
+        QString text;
+        qsizetype limit;
+        QString expected;
+    } cases[] = {
+        {QString(), 5, QString()},
+        {QStringLiteral("abcde"), 5, QStringLiteral("abcde")},
+        {QStringLiteral("abcdef"), 5, QStringLiteral("abcd…")},
+        // Five characters in more than five code units are kept whole.
+        {QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301"), 5, QStringLiteral("e\u0301e\u0301e\u0301e\u0301e\u0301")},
+        {family + family + family, 2, family + QStringLiteral("…")},
+        {QStringLiteral("a") + family + QStringLiteral("bc"), 3, QStringLiteral("a") + family + QStringLiteral("…")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(elided(c.text, c.limit), c.expected) << c.text.toStdString();
+
+    // A text of many megabytes is cut from its opening alone.
+    const QString huge(16 * 1024 * 1024, QLatin1Char('x'));
+    const QString shown = elided(huge);
+    EXPECT_EQ(shown.size(), kShownTextLength);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
+}
