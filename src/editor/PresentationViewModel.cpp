@@ -131,7 +131,9 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
         m_document->setPresentation(m_presentation);
         m_document->markEdited();
     }
-    NotificationCenter::shared().post(Notifications::undoRedoPerformed);
+    // For this document's editors alone: typing in another window goes on.
+    NotificationCenter::shared().post(Notifications::undoRedoPerformed,
+                                      {{Notifications::documentIdKey, QVariant::fromValue(m_documentId)}});
     logLine(line);
 }
 

@@ -179,7 +179,8 @@ TEST_F(ViewModelTest, UndoAndRedoStepByStep)
     test::CapturedOutput output;
     QStringList linesAtNotification;
     NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap& userInfo) {
-        EXPECT_TRUE(userInfo.isEmpty());
+        // For the editors of this document alone.
+        EXPECT_EQ(userInfo, (QVariantMap{{QStringLiteral("documentId"), QVariant::fromValue(document->id())}}));
         linesAtNotification = output.lines();
     });
 
