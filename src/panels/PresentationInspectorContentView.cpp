@@ -197,17 +197,21 @@ void PresentationInspectorContentView::refresh()
             const QUuid blockId = block.id;
             container->setOnToggleCollapsed([this, blockId] { toggleCollapsed(blockId); });
             updateThumbnails(container, block, selectedSlideId);
+        },
+        // On the rows as this refresh has them, even when the list kept its update for later.
+        [this, selectedBlockId = selectedBlock ? std::optional(selectedBlock->id) : std::nullopt] {
+            // Tab reaches the list, which stands for the selected slide, right after the header
+            // of that slide's block, as they show, however the rows came to be made.
+            if (selectedBlockId)
+                if (const StoryBlockContainterView* holder = container(*selectedBlockId))
+                    QWidget::setTabOrder(holder->chevronButton(), this);
+            FocusRing::outlineChanged(this);
         });
 
     const QString idea = selectedMainIdea();
     m_card->setMainIdea(idea.isEmpty() ? QString::fromLatin1(emptyMainIdeaText) : idea);
     placeCard();
     applySelectedOverflow();
-    // Tab reaches the list, which stands for the selected slide, right after the header of
-    // that slide's block, as they show, however the rows came to be made.
-    if (selectedBlock)
-        if (const StoryBlockContainterView* holder = container(selectedBlock->id))
-            QWidget::setTabOrder(holder->chevronButton(), this);
     // Whatever changed the selection (the keys here, the canvas, a click), the selected slide
     // comes into view once the list is laid out around it.
     if (m_shownSelection != selectedSlideId) {
@@ -215,7 +219,6 @@ void PresentationInspectorContentView::refresh()
         m_followedSlide = selectedSlideId;
         revealFollowedSoon();
     }
-    FocusRing::outlineChanged(this);
 }
 
 void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView* container, const StoryBlock& block,

@@ -246,12 +246,13 @@ void SlideCanvasContentView::refresh()
             view->setCurrentBlockIndex(int(index));
             view->setFocused(m_viewModel.focusedContentBlockId() == id);
             view->refresh();
-        });
+        },
+        // The rows as this slide has them, even when the list kept the update for later.
+        [this] { applyDragging(); });
     for (QObject* child : m_dropArea->children()) {
         if (auto* target = qobject_cast<ContentBlockDropTarget*>(child))
             target->delegate().setTargetIndex(slide.blocks.size());
     }
-    applyDragging();
 }
 
 void SlideCanvasContentView::applyDragging()
