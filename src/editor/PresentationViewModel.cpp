@@ -442,6 +442,8 @@ Binding<Arc> PresentationViewModel::arcBinding()
 
 void PresentationViewModel::announceHistory()
 {
+    // A change of the presentation after a recording is the edit that ends the redo history.
+    m_undoManager.follow(m_presentation);
     const bool canUndo = m_undoManager.canUndo(m_presentation);
     const bool canRedo = m_undoManager.canRedo(m_presentation);
     if (canUndo != m_canUndo) {
