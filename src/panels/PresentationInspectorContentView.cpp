@@ -113,7 +113,12 @@ std::optional<StoryBlock> PresentationInspectorContentView::selectedStoryBlock()
 
 QString PresentationInspectorContentView::selectedMainIdea() const
 {
-    const std::optional<StoryBlock> block = selectedStoryBlock();
+    std::optional<StoryBlock> block = selectedStoryBlock();
+    // With no slide at all (the last one undone) the canvas stands in for the slide that would
+    // come first again, in the arc's first story block, as entering slides mode makes it.
+    if (!block && m_viewModel.presentation().allSlides().isEmpty())
+        if (const QList<StoryBlock> blocks = m_viewModel.presentation().arc.allBlocks(); !blocks.isEmpty())
+            block = blocks.first();
     return block ? block->mainIdea.trimmed() : QString();
 }
 

@@ -218,7 +218,11 @@ void SlideCanvasContentView::refresh()
         palette.setColor(QPalette::WindowText, labelColor);
         m_label->setPalette(palette);
     }
-    m_label->setText(tr("Slide %1").arg(m_presentationViewModel.selectedSlideIndex() + 1));
+    // The number of the slide shown, which the selected index may no longer be (an undo took
+    // slides away); none for the stand-in shown while there is no slide.
+    const std::optional<qsizetype> number = m_presentationViewModel.presentation().slideNumber(slide.id);
+    m_label->setText(number ? tr("Slide %1").arg(*number) : tr("No slides"));
+    m_dropArea->setAcceptDrops(number.has_value());
     m_badge->setVisible(m_presentationViewModel.selectedSlideHasOverflow());
     if (!m_layout)
         return;
@@ -406,6 +410,8 @@ void SlideCanvasContentView::startDrag(const QUuid& blockId)
 
 void SlideCanvasContentView::handleBackgroundTap()
 {
+    if (showsNoSlide())
+        return;
     if (!m_viewModel.focusedContentBlockId()) {
         Slide slide = m_slide.get();
         if (!slide.blocks.isEmpty()) {
@@ -420,6 +426,11 @@ void SlideCanvasContentView::handleBackgroundTap()
         return;
     }
     letBlockGo();
+}
+
+bool SlideCanvasContentView::showsNoSlide() const
+{
+    return !m_presentationViewModel.presentation().slideNumber(m_slide.get().id);
 }
 
 void SlideCanvasContentView::letBlockGo()
@@ -592,7 +603,7 @@ void SlideCanvasContentView::cut()
 
 void SlideCanvasContentView::paste()
 {
-    if (m_viewModel.textFieldFocusedBlockId())
+    if (m_viewModel.textFieldFocusedBlockId() || showsNoSlide())
         return;
     const std::optional<PasteboardService::PastedContentBlocks> pasted = PasteboardService::shared().pasteContentBlocks();
     if (!pasted)
