@@ -340,15 +340,16 @@ void StorySectionBoxView::refresh()
         ids.append(key);
         indices.insert(key, i);
     }
+    // The section as it is now: a kept update must not read a later one through `this`.
     m_blocks->update(
         ids,
-        [this, indices](const QUuid& key) {
+        [context = m_context, indices, section = m_section](const QUuid& key) {
             const qsizetype i = indices.value(key);
-            return new StoryBlockBoxView(m_context, m_section.blocks[i], i, m_section);
+            return new StoryBlockBoxView(context, section.blocks[i], i, section);
         },
-        [this, indices](QWidget* box, const QUuid& key) {
+        [indices, section = m_section](QWidget* box, const QUuid& key) {
             const qsizetype i = indices.value(key);
-            static_cast<StoryBlockBoxView*>(box)->setBlock(m_section.blocks[i], i, m_section);
+            static_cast<StoryBlockBoxView*>(box)->setBlock(section.blocks[i], i, section);
         });
 }
 

@@ -385,8 +385,9 @@ void SlidesAgentInspectorContentView::refreshMessages()
         },
         [byId, presentation](QWidget* widget, const QUuid& id) {
             static_cast<MessageBubbleView*>(widget)->setMessage(byId.value(id), presentation);
-        });
-    refreshReveal();
+        },
+        // Over the bubbles as they are once this update is done.
+        [this] { refreshReveal(); });
 }
 
 void SlidesAgentInspectorContentView::setUpBubble(MessageBubbleView* bubble, const QUuid& messageId)

@@ -333,7 +333,7 @@ void ContentBlockView::applyForm(const Slide& slide, const Theme& theme)
             m_textEditor = new TextContentBlockEditingView(
                 *text, m_slide, m_layout, ContentBlockRules::textFont(text->type, theme, m_layout), isNewlyCreated,
                 ContentBlockRules::blockTextColor(*text, slide, theme),
-                ContentBlockRules::placeholderColor(slide, theme), m_viewModel, this);
+                ContentBlockRules::placeholderColor(slide, theme), m_viewModel, m_presentationViewModel, this);
             connect(m_textEditor, &TextContentBlockEditingView::contentHeightChanged, this,
                     &ContentBlockView::contentResized);
             m_textEditor->show();

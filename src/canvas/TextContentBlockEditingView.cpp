@@ -1,11 +1,13 @@
 #include "canvas/TextContentBlockEditingView.h"
 
 #include "canvas/TextEditingRules.h"
+#include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
 #include "platform/Preferences.h"
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Notifications.h"
 #include "ui/EnhancedTextField.h"
 #include "ui/FocusIndicator.h"
 
@@ -37,7 +39,9 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
                                                          bool isNewlyCreated,
                                                          std::optional<QColor> textColor,
                                                          std::optional<QColor> placeholderColor,
-                                                         SlideViewModel& viewModel, QWidget* parent)
+                                                         SlideViewModel& viewModel,
+                                                         const PresentationViewModel& presentationViewModel,
+                                                         QWidget* parent)
     : QWidget(parent)
     , m_block(std::move(block))
     , m_slide(std::move(slide))
@@ -46,6 +50,7 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
     , m_textColor(textColor)
     , m_placeholderColor(placeholderColor)
     , m_viewModel(viewModel)
+    , m_presentationViewModel(presentationViewModel)
 {
     setObjectName(QStringLiteral("textContentBlockEditingView"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -67,10 +72,13 @@ TextContentBlockEditingView::TextContentBlockEditingView(TextBlock block, Bindin
     connect(m_field, &EnhancedTextField::textEdited, this, &TextContentBlockEditingView::handleTextChange);
     connect(m_field, &QTextEdit::textChanged, this, &TextContentBlockEditingView::reportHeight);
 
-    // The undo notification names no window: every open editor ends its typing, the keys
-    // staying with its block.
-    NotificationCenter::shared().observe(QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"), this,
-                                         [this](const QVariantMap&) { endTyping(); });
+    // An undo or redo of this block's document ends its typing, the keys staying with its
+    // block; one in another window leaves the typing there alone.
+    NotificationCenter::shared().observe(Notifications::undoRedoPerformed, this, [this](const QVariantMap& userInfo) {
+        if (Notifications::payloadValue<QUuid>(userInfo, Notifications::documentIdKey)
+            == m_presentationViewModel.documentId())
+            endTyping();
+    });
     setupEditingMode(isNewlyCreated);
 }
 

@@ -13,6 +13,7 @@
 namespace ovrin {
 
 class EnhancedTextField;
+class PresentationViewModel;
 class SlideViewModel;
 
 // The editor of a focused text block on the canvas: one EnhancedTextField padded 24 across
@@ -31,7 +32,7 @@ public:
     TextContentBlockEditingView(TextBlock block, Binding<Slide> slide, std::optional<CanvasLayout> layout,
                                 QFont font, bool isNewlyCreated, std::optional<QColor> textColor,
                                 std::optional<QColor> placeholderColor, SlideViewModel& viewModel,
-                                QWidget* parent = nullptr);
+                                const PresentationViewModel& presentationViewModel, QWidget* parent = nullptr);
     ~TextContentBlockEditingView() override;
 
     // The settings, read when used so a change in the preferences applies at once.
@@ -92,6 +93,7 @@ private:
     std::optional<QColor> m_textColor;
     std::optional<QColor> m_placeholderColor;
     SlideViewModel& m_viewModel;
+    const PresentationViewModel& m_presentationViewModel;
     QString m_editingText;
     bool m_wasEmptyOnLastChange = false;
     EnhancedTextField* m_field = nullptr;

@@ -131,7 +131,9 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
         m_document->setPresentation(m_presentation);
         m_document->markEdited();
     }
-    NotificationCenter::shared().post(Notifications::undoRedoPerformed);
+    // For this document's editors alone: typing in another window goes on.
+    NotificationCenter::shared().post(Notifications::undoRedoPerformed,
+                                      {{Notifications::documentIdKey, QVariant::fromValue(m_documentId)}});
     logLine(line);
 }
 
@@ -440,6 +442,8 @@ Binding<Arc> PresentationViewModel::arcBinding()
 
 void PresentationViewModel::announceHistory()
 {
+    // A change of the presentation after a recording is the edit that ends the redo history.
+    m_undoManager.follow(m_presentation);
     const bool canUndo = m_undoManager.canUndo(m_presentation);
     const bool canRedo = m_undoManager.canRedo(m_presentation);
     if (canUndo != m_canUndo) {

@@ -120,7 +120,9 @@ public:
     // writes (typing) is one undo step holding the presentation from before its first
     // write; each write synchronises the document. A write of the arc also stamps
     // modifiedAt; a write of the slide does not. Writing an arc of the same stored content
-    // changes nothing at all.
+    // changes nothing at all; writing a slide that no slide has (the stand-in the canvas shows
+    // while there is none) changes nothing but counts as an edit that found nothing to change,
+    // which keeps the redo history.
     Binding<Slide> selectedSlideBinding();
     Binding<Arc> arcBinding();
 

@@ -142,11 +142,36 @@ UndoRedoManager::~UndoRedoManager() = default;
 void UndoRedoManager::saveSnapshot(const Presentation& presentation)
 {
     endBurst();
-    if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.last()) == structuralHash(presentation))
+    // The edit of the last recording changed something if this one starts elsewhere.
+    follow(presentation);
+    const quint64 hash = structuralHash(presentation);
+    // The redo history goes with the first change the edit makes, not before: an edit that
+    // finds nothing to change is no reason to lose it.
+    m_recorded = Recorded{presentation, hash};
+    if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.last()) == hash)
         return;
     push(m_undoStack, presentation);
+    Q_EMIT historyChanged();
+}
+
+void UndoRedoManager::follow(const Presentation& current)
+{
+    if (m_recorded && m_redoStack.isEmpty()) {
+        // No redo history to keep or end: nothing more to watch for.
+        m_recorded.reset();
+        return;
+    }
+    if (!movedOn(current))
+        return;
+    m_recorded.reset();
     m_redoStack.clear();
     Q_EMIT historyChanged();
+}
+
+bool UndoRedoManager::movedOn(const Presentation& current) const
+{
+    // As recording does, a change the structural hash leaves out is no step, so no edit here.
+    return m_recorded && !sameStoredContent(m_recorded->state, current) && m_recorded->hash != structuralHash(current);
 }
 
 void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
@@ -200,17 +225,29 @@ bool UndoRedoManager::canUndo(const Presentation& current) const
 
 bool UndoRedoManager::canRedo(const Presentation& current) const
 {
+    if (movedOn(current))
+        return false;
     return newestStep(m_redoStack, current) >= 0;
 }
 
 std::optional<Presentation> UndoRedoManager::popUndo(const Presentation& current)
 {
+    settle(current);
     return pop(m_undoStack, current);
 }
 
 std::optional<Presentation> UndoRedoManager::popRedo(const Presentation& current)
 {
+    settle(current);
     return pop(m_redoStack, current);
+}
+
+void UndoRedoManager::settle(const Presentation& current)
+{
+    follow(current);
+    // Whatever the edit did, it is over: an undo or a redo moves through the history, it
+    // starts no edit of its own.
+    m_recorded.reset();
 }
 
 void UndoRedoManager::pushUndo(const Presentation& presentation)
@@ -228,6 +265,7 @@ void UndoRedoManager::pushRedo(const Presentation& presentation)
 void UndoRedoManager::clearHistory()
 {
     endBurst();
+    m_recorded.reset();
     m_undoStack.clear();
     m_redoStack.clear();
     Q_EMIT historyChanged();

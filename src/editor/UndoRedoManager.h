@@ -19,7 +19,9 @@ namespace ovrin {
 // burst's first edit, recorded as the burst begins. A burst lasts until the debounce
 // interval passes without another edit of it. A recorded state that stores what the
 // presentation on screen stores is no step of its own: undo and redo pass over it, so each
-// of them changes the presentation.
+// of them changes the presentation. A recording ends the redo history only once the edit it
+// was made for changes the presentation as a step would: one that finds nothing to change (a
+// focus moved, a refused move, a write to a slide that is gone) keeps it.
 class UndoRedoManager : public QObject {
     Q_OBJECT
 public:
@@ -39,10 +41,15 @@ public:
     const QList<Presentation>& undoStack() const { return m_undoStack; }
     const QList<Presentation>& redoStack() const { return m_redoStack; }
 
-    // Records `presentation` unless the top of the undo stack is structurally the same;
-    // a recording ends the redo history, and the burst under way: the next continuous
-    // edit is a step of its own.
+    // Records `presentation` unless the top of the undo stack is structurally the same, and
+    // ends the burst under way: the next continuous edit is a step of its own. The redo
+    // history lasts while the presentation still stores `presentation` (see follow).
     void saveSnapshot(const Presentation& presentation);
+    // Ends the redo history once `current` differs, as a step would, from the state of the
+    // last recording: the edit after that recording changed something. The pops, canRedo and
+    // the next recording ask this themselves; the editor also calls it as its presentation
+    // changes, so that the redo stack holds nothing that Redo would no longer offer.
+    void follow(const Presentation& current);
     // A continuous edit, given the presentation as it was just before it: recorded with
     // saveSnapshot when it begins a burst, nothing more within one.
     void saveBurstSnapshot(const Presentation& before);
@@ -73,11 +80,22 @@ Q_SIGNALS:
     void historyChanged();
 
 private:
+    // Before an undo or a redo: the edit under way, if any, has ended.
+    void settle(const Presentation& current);
+    // Whether `current` differs, as a step would, from the state of the last recording.
+    bool movedOn(const Presentation& current) const;
     std::optional<Presentation> pop(QList<Presentation>& stack, const Presentation& current);
     void push(QList<Presentation>& stack, const Presentation& presentation);
 
     QList<Presentation> m_undoStack;
     QList<Presentation> m_redoStack;
+    // The state the last recording was made at, until an undo or a redo, or the edit it was
+    // made for changed it: the redo history lasts while the presentation is still that state.
+    struct Recorded {
+        Presentation state;
+        quint64 hash;
+    };
+    std::optional<Recorded> m_recorded;
     // Runs while a burst lasts; every edit of the burst restarts it.
     std::unique_ptr<EditorClock::Timer> m_burst;
     void releaseBurst(quint64 burst);

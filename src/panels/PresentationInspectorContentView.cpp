@@ -113,7 +113,12 @@ std::optional<StoryBlock> PresentationInspectorContentView::selectedStoryBlock()
 
 QString PresentationInspectorContentView::selectedMainIdea() const
 {
-    const std::optional<StoryBlock> block = selectedStoryBlock();
+    std::optional<StoryBlock> block = selectedStoryBlock();
+    // With no slide at all (the last one undone) the canvas stands in for the slide that would
+    // come first again, in the arc's first story block, as entering slides mode makes it.
+    if (!block && m_viewModel.presentation().allSlides().isEmpty())
+        if (const QList<StoryBlock> blocks = m_viewModel.presentation().arc.allBlocks(); !blocks.isEmpty())
+            block = blocks.first();
     return block ? block->mainIdea.trimmed() : QString();
 }
 
@@ -197,17 +202,21 @@ void PresentationInspectorContentView::refresh()
             const QUuid blockId = block.id;
             container->setOnToggleCollapsed([this, blockId] { toggleCollapsed(blockId); });
             updateThumbnails(container, block, selectedSlideId);
+        },
+        // On the rows as this refresh has them, even when the list kept its update for later.
+        [this, selectedBlockId = selectedBlock ? std::optional(selectedBlock->id) : std::nullopt] {
+            // Tab reaches the list, which stands for the selected slide, right after the header
+            // of that slide's block, as they show, however the rows came to be made.
+            if (selectedBlockId)
+                if (const StoryBlockContainterView* holder = container(*selectedBlockId))
+                    QWidget::setTabOrder(holder->chevronButton(), this);
+            FocusRing::outlineChanged(this);
         });
 
     const QString idea = selectedMainIdea();
     m_card->setMainIdea(idea.isEmpty() ? QString::fromLatin1(emptyMainIdeaText) : idea);
     placeCard();
     applySelectedOverflow();
-    // Tab reaches the list, which stands for the selected slide, right after the header of
-    // that slide's block, as they show, however the rows came to be made.
-    if (selectedBlock)
-        if (const StoryBlockContainterView* holder = container(selectedBlock->id))
-            QWidget::setTabOrder(holder->chevronButton(), this);
     // Whatever changed the selection (the keys here, the canvas, a click), the selected slide
     // comes into view once the list is laid out around it.
     if (m_shownSelection != selectedSlideId) {
@@ -215,7 +224,6 @@ void PresentationInspectorContentView::refresh()
         m_followedSlide = selectedSlideId;
         revealFollowedSoon();
     }
-    FocusRing::outlineChanged(this);
 }
 
 void PresentationInspectorContentView::updateThumbnails(StoryBlockContainterView* container, const StoryBlock& block,

@@ -44,7 +44,8 @@ public:
 
     // The story block holding the selected slide; none when no block holds it.
     std::optional<StoryBlock> selectedStoryBlock() const;
-    // Its main idea trimmed; empty without one.
+    // Its main idea trimmed; empty without one. With no slide at all, the main idea of the
+    // arc's first story block, where the canvas's stand-in would be.
     QString selectedMainIdea() const;
     // Exactly one slide, the slides tip already seen and a first story block with a main
     // idea: every container then offers the canvas's jumpstart on the selected block.

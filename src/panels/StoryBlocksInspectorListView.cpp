@@ -272,11 +272,14 @@ void StoryBlocksInspectorListView::showFavourites()
         [this, kindOf](const QUuid& id) {
             return new FavouriteStoryBlockCard(LibraryCard::libraryBlock(kindOf.value(id)), m_viewModel, m_favorites);
         },
-        [](QWidget*, const QUuid&) {});
+        [](QWidget*, const QUuid&) {},
+        // The strip's height is that of its cards once they are there.
+        [this, empty = kinds.isEmpty()] {
+            if (!empty)
+                m_stripArea->setFixedHeight(m_strip->sizeHint().height() + 28);
+        });
     m_emptyFavourites->setVisible(kinds.isEmpty());
     m_stripArea->setVisible(!kinds.isEmpty());
-    if (!kinds.isEmpty())
-        m_stripArea->setFixedHeight(m_strip->sizeHint().height() + 28);
 }
 
 } // namespace ovrin

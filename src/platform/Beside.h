@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -15,13 +16,15 @@ namespace ovrin {
 template <class Result>
 class Beside {
 public:
-    template <class Work>
-    explicit Beside(Work work)
+    explicit Beside(std::function<Result()> work)
+        : m_work(std::move(work))
     {
+        // The work stays here until the thread has started: a thread that cannot be had
+        // leaves it whole to be done at once.
         try {
-            m_thread = std::thread([this, work = std::move(work)]() mutable { run(work); });
+            m_thread = std::thread([this] { run(); });
         } catch (const std::system_error&) {
-            run(work);
+            run();
         }
     }
     ~Beside() { wait(); }
@@ -37,11 +40,10 @@ public:
     }
 
 private:
-    template <class Work>
-    void run(Work& work)
+    void run()
     {
         try {
-            m_result.emplace(work());
+            m_result.emplace(m_work());
         } catch (...) {
             m_failure = std::current_exception();
         }
@@ -53,6 +55,7 @@ private:
             m_thread.join();
     }
 
+    std::function<Result()> m_work;
     std::optional<Result> m_result;
     std::exception_ptr m_failure;
     std::thread m_thread;

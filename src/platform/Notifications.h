@@ -34,6 +34,7 @@ inline const QString commandPresenterView = QStringLiteral("app.ovrin.Ovrin.comm
 inline const QString createNewPresentation = QStringLiteral("app.ovrin.Ovrin.createNewPresentation");
 inline const QString switchEditorMode = QStringLiteral("app.ovrin.Ovrin.switchEditorMode");
 inline const QString scrollArcToBottom = QStringLiteral("app.ovrin.Ovrin.scrollArcToBottom");
+// Carries the id of the document whose history moved: only its editors end their typing.
 inline const QString undoRedoPerformed = QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed");
 inline const QString deleteSlide = QStringLiteral("app.ovrin.Ovrin.deleteSlide");
 

@@ -164,6 +164,14 @@ void DefaultToolbar::refresh()
     for (ContentArrangement arrangement : ContentArrangement::allCases())
         arrangementButton(arrangement)->setActive(slide.contentArrangement == arrangement);
     m_color->refresh();
+    // The canvas's stand-in while there is no slide is nothing to insert into, arrange,
+    // colour or delete.
+    const bool isSlide = environment().presentationViewModel().presentation().slideNumber(slide.id).has_value();
+    for (QWidget* control : {static_cast<QWidget*>(m_toggle), m_insertRow, static_cast<QWidget*>(m_color),
+                             static_cast<QWidget*>(m_delete)})
+        control->setEnabled(isSlide);
+    for (ToolbarButton* button : std::as_const(m_arrangement))
+        button->setEnabled(isSlide);
 }
 
 } // namespace ovrin

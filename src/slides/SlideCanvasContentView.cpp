@@ -218,7 +218,11 @@ void SlideCanvasContentView::refresh()
         palette.setColor(QPalette::WindowText, labelColor);
         m_label->setPalette(palette);
     }
-    m_label->setText(tr("Slide %1").arg(m_presentationViewModel.selectedSlideIndex() + 1));
+    // The number of the slide shown, which the selected index may no longer be (an undo took
+    // slides away); none for the stand-in shown while there is no slide.
+    const std::optional<qsizetype> number = m_presentationViewModel.presentation().slideNumber(slide.id);
+    m_label->setText(number ? tr("Slide %1").arg(*number) : tr("No slides"));
+    m_dropArea->setAcceptDrops(number.has_value());
     m_badge->setVisible(m_presentationViewModel.selectedSlideHasOverflow());
     if (!m_layout)
         return;
@@ -246,12 +250,13 @@ void SlideCanvasContentView::refresh()
             view->setCurrentBlockIndex(int(index));
             view->setFocused(m_viewModel.focusedContentBlockId() == id);
             view->refresh();
-        });
+        },
+        // The rows as this slide has them, even when the list kept the update for later.
+        [this] { applyDragging(); });
     for (QObject* child : m_dropArea->children()) {
         if (auto* target = qobject_cast<ContentBlockDropTarget*>(child))
             target->delegate().setTargetIndex(slide.blocks.size());
     }
-    applyDragging();
 }
 
 void SlideCanvasContentView::applyDragging()
@@ -405,6 +410,8 @@ void SlideCanvasContentView::startDrag(const QUuid& blockId)
 
 void SlideCanvasContentView::handleBackgroundTap()
 {
+    if (showsNoSlide())
+        return;
     if (!m_viewModel.focusedContentBlockId()) {
         Slide slide = m_slide.get();
         if (!slide.blocks.isEmpty()) {
@@ -419,6 +426,11 @@ void SlideCanvasContentView::handleBackgroundTap()
         return;
     }
     letBlockGo();
+}
+
+bool SlideCanvasContentView::showsNoSlide() const
+{
+    return !m_presentationViewModel.presentation().slideNumber(m_slide.get().id);
 }
 
 void SlideCanvasContentView::letBlockGo()
@@ -591,7 +603,7 @@ void SlideCanvasContentView::cut()
 
 void SlideCanvasContentView::paste()
 {
-    if (m_viewModel.textFieldFocusedBlockId())
+    if (m_viewModel.textFieldFocusedBlockId() || showsNoSlide())
         return;
     const std::optional<PasteboardService::PastedContentBlocks> pasted = PasteboardService::shared().pasteContentBlocks();
     if (!pasted)

@@ -46,6 +46,10 @@ class SlideViewModel;
 // block above or below, and Backspace or Delete deletes it, its neighbour taking the keys. A
 // character typed on a block enters its text (a table's first cell) at the end and is typed
 // there; the letters that insert blocks (T, I) do so only on the canvas itself.
+//
+// With no slide in the presentation (the last one undone) the card stands in for none: empty,
+// headed "No slides", and taking nothing, so that nothing typed is lost and the redo history
+// that can bring the slides back stays.
 class SlideCanvasContentView : public QWidget, public EditCommands, public FocusRing::Shaped {
     Q_OBJECT
 
@@ -108,6 +112,9 @@ private:
     void giveKeysTo(const QUuid& blockId);
     // Lets the selected block go, as a click beside the blocks does.
     void letBlockGo();
+    // The stand-in shown while the presentation has no slide (the last one undone): it takes
+    // no blocks, no drop and no paste.
+    bool showsNoSlide() const;
     void setShowLastBlockDropZone(bool shown);
     void discardEmptyTrailingBlock(const std::optional<QUuid>& newlyCreated);
     void applyDragging();

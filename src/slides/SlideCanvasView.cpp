@@ -32,9 +32,10 @@ namespace {
 
 constexpr double capsuleHeight = 42;
 
-// The selected slide as the canvas shows it. With no slides at all the view model makes a new
-// slide on every read; the canvas keeps the first it was given until a slide exists, so its
-// rows, and the keys in one of them, are not made anew by every redraw.
+// The selected slide as the canvas shows it. With no slides at all (the last one undone) the
+// view model makes a new slide on every read; the canvas shows a stand-in instead, kept until a
+// slide exists: an empty card with nothing to type into, since nothing written to it would be
+// kept (the view model ignores a write of a slide it does not hold).
 Binding<Slide> steadySlide(PresentationViewModel& presentationViewModel)
 {
     const Binding<Slide> selected = presentationViewModel.selectedSlideBinding();
@@ -46,8 +47,11 @@ Binding<Slide> steadySlide(PresentationViewModel& presentationViewModel)
                 unheld->reset();
                 return selected.get();
             }
-            if (!*unheld)
-                *unheld = selected.get();
+            if (!*unheld) {
+                Slide standIn = selected.get();
+                standIn.blocks.clear();
+                *unheld = standIn;
+            }
             return **unheld;
         },
         [selected](const Slide& slide) { selected.set(slide); });
@@ -137,6 +141,9 @@ void SlideCanvasView::observe()
 
 void SlideCanvasView::addBlock(BlockType type)
 {
+    // No slide to add to: the canvas shows its stand-in.
+    if (m_presentationViewModel.allSlides().isEmpty())
+        return;
     const Binding<Slide> binding = m_presentationViewModel.selectedSlideBinding();
     Slide slide = binding.get();
     m_viewModel->addContentBlock(slide, type, std::nullopt, true);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <utility>
 
@@ -29,25 +31,45 @@ KeyedWidgetList::KeyedWidgetList(int spacing, QWidget* parent, Qt::Orientation o
 }
 
 void KeyedWidgetList::update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
-                             const std::function<void(QWidget*, const QUuid&)>& update)
+                             const std::function<void(QWidget*, const QUuid&)>& update, const std::function<void()>& then)
 {
     if (m_updating) {
-        m_waiting = Request{ids, make, update};
+        m_waiting = Request{ids, make, update, then};
         return;
     }
     const QPointer<KeyedWidgetList> self(this);
     m_updating = true;
-    apply(Request{ids, make, update});
+    // Whatever ends the updates, a throw among them too, the list takes the next one; an update
+    // kept behind one that threw is dropped with it.
+    const auto done = qScopeGuard([this, self] {
+        if (!self)
+            return;
+        m_updating = false;
+        m_waiting.reset();
+    });
+    const auto run = [this, &self](const Request& request) {
+        apply(request);
+        if (self && request.then)
+            request.then();
+    };
+    run(Request{ids, make, update, then});
     // The rows may hand the keys on again as the waiting update runs: each waits its turn.
     while (self && m_waiting)
-        apply(*std::exchange(m_waiting, std::nullopt));
-    if (self)
-        m_updating = false;
+        run(*std::exchange(m_waiting, std::nullopt));
 }
 
 void KeyedWidgetList::apply(const Request& request)
 {
     const QList<QUuid>& ids = request.ids;
+    // Every new row is made before anything changes, so that a make that throws leaves the
+    // rows as they were; those made before it wait, unplaced, for the next update to place or
+    // drop them.
+    QSet<QUuid> made;
+    for (const QUuid& id : ids)
+        if (!m_widgets.contains(id)) {
+            m_widgets.insert(id, request.make(id));
+            made.insert(id);
+        }
     // The rows that go leave once the list is in its new order, so that one holding the keys
     // can hand them on first.
     const QList<QUuid> before = m_ids;
@@ -64,11 +86,6 @@ void KeyedWidgetList::apply(const Request& request)
     bool rearranged = false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         QWidget* widget = m_widgets.value(ids[i]);
-        const bool made = !widget;
-        if (made) {
-            widget = request.make(ids[i]);
-            m_widgets.insert(ids[i], widget);
-        }
         if (m_layout->indexOf(widget) != i) {
             m_layout->removeWidget(widget);
             m_layout->insertWidget(int(i), widget);
@@ -79,7 +96,8 @@ void KeyedWidgetList::apply(const Request& request)
         // later turn: what it takes when it shows (a new text block takes the keys) is taken
         // before input already queued behind the change is handled. A row its maker hid stays
         // hidden.
-        if (made && isVisible() && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        if (made.contains(ids[i]) && isVisible()
+            && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             widget->show();
     }
     m_ids = ids;

@@ -20,17 +20,21 @@ namespace ovrin {
 // stop after the list. The keys move on only once the list is whole, and what their moving sets
 // off (a row that takes them selects what it shows, its owner updates the list again) never
 // runs inside the update that moved them: an update asked for while one is under way waits
-// for it to finish, and the newest of those then runs.
+// for it to finish, and the newest of those then runs. What acts on the rows once they are
+// brought up to date goes with the update as its follow-up, so that it never acts on the rows
+// an update kept waiting has not yet changed.
 class KeyedWidgetList : public QWidget {
     Q_OBJECT
 public:
     explicit KeyedWidgetList(int spacing, QWidget* parent = nullptr, Qt::Orientation orientation = Qt::Vertical);
 
-    // `make` builds the widget of a new id; `update` then brings each listed widget up to date.
-    // Asked for while an update is under way, the call is kept until that one is done: `make`
-    // and `update` hold by value what they use.
+    // `make` builds the widget of a new id; `update` then brings each listed widget up to date,
+    // and `then`, when given, runs once they all are. Asked for while an update is under way,
+    // the call is kept until that one is done (a newer call replaces a kept one, follow-up and
+    // all): `make`, `update` and `then` hold by value what they use. A `make` that throws leaves
+    // the rows as they were, and the list takes the next update as usual.
     void update(const QList<QUuid>& ids, const std::function<QWidget*(const QUuid&)>& make,
-                const std::function<void(QWidget*, const QUuid&)>& update);
+                const std::function<void(QWidget*, const QUuid&)>& update, const std::function<void()>& then = {});
 
     // Called with the widget of an id gone, just before it is deleted (a removal transition
     // grabs it there).
@@ -48,6 +52,7 @@ private:
         QList<QUuid> ids;
         std::function<QWidget*(const QUuid&)> make;
         std::function<void(QWidget*, const QUuid&)> update;
+        std::function<void()> then;
     };
     // One update, from start to end.
     void apply(const Request& request);

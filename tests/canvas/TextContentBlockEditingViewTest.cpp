@@ -237,14 +237,33 @@ TEST_F(TextEditing, ABurstOfKeysIsOneStepRecordedAtItsFirstKey)
               QStringLiteral("xabcd"));
 }
 
-TEST_F(TextEditing, UndoNotificationTakesTheKeyboardFromEveryEditor)
+// An undo or redo ends the typing in the editors of its own document, and in no other window.
+TEST_F(TextEditing, UndoNotificationTakesTheKeyboardFromTheEditorsOfItsDocumentOnly)
 {
     open({textBlock(BlockType::body, QStringLiteral("kept"))});
     focus(0);
     field(0)->setFocus();
     settle();
     ASSERT_TRUE(field(0)->hasFocus());
-    NotificationCenter::shared().post(QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"));
+
+    // An undo in another window, of another document.
+    PresentationViewModel other(Presentation(), nullptr);
+    Presentation retitled = other.presentation();
+    other.saveUndoSnapshot();
+    retitled.title = QStringLiteral("Elsewhere");
+    other.setPresentation(retitled);
+    other.undo();
+    ASSERT_EQ(other.presentation().title, QString());
+    // And what names no document, or another shape of id.
+    for (const QVariantMap& userInfo :
+         {QVariantMap{}, QVariantMap{{QStringLiteral("documentId"), presentationViewModel->documentId().toString()}}})
+        NotificationCenter::shared().post(QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"), userInfo);
+    settle();
+    EXPECT_TRUE(field(0)->hasFocus()) << "typing in one window goes on through an undo in another";
+
+    NotificationCenter::shared().post(
+        QStringLiteral("app.ovrin.Ovrin.undoRedoPerformed"),
+        {{QStringLiteral("documentId"), QVariant::fromValue(presentationViewModel->documentId())}});
     settle();
     EXPECT_FALSE(field(0)->hasFocus());
     EXPECT_EQ(text(0).content, QStringLiteral("kept"));

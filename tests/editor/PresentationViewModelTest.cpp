@@ -179,7 +179,8 @@ TEST_F(ViewModelTest, UndoAndRedoStepByStep)
     test::CapturedOutput output;
     QStringList linesAtNotification;
     NotificationCenter::shared().observe(undoRedoPerformed, &observer, [&](const QVariantMap& userInfo) {
-        EXPECT_TRUE(userInfo.isEmpty());
+        // For the editors of this document alone.
+        EXPECT_EQ(userInfo, (QVariantMap{{QStringLiteral("documentId"), QVariant::fromValue(document->id())}}));
         linesAtNotification = output.lines();
     });
 
@@ -247,6 +248,57 @@ TEST_F(ViewModelTest, AStateEqualToTheCurrentOneIsNoStep)
     EXPECT_TRUE(model->canUndo());
     typeIntoSelected(QStringLiteral("Title"));
     EXPECT_FALSE(model->canUndo());
+}
+
+// Undone down to no slide at all, what finds nothing to change records no edit that costs the
+// redo history: a write of the slide the canvas stands in with, a focus moved (a snapshot), a
+// slide added after a selection there is none of, a refused move. Redo then brings every step back.
+TEST_F(ViewModelTest, EditsThatFindNothingToChangeKeepTheRedoHistory)
+{
+    Presentation emptied = start;
+    for (StorySection& section : emptied.arc.sections)
+        for (StoryBlock& block : section.blocks)
+            block.slides.clear();
+    model->setPresentation(emptied);
+    ASSERT_TRUE(model->ensureDefaultSlide());
+    typeIntoSelected(QStringLiteral("Kept"));
+    clock.advance(1s);
+    model->addSlideAfterSelected();
+    clock.advance(1s);
+    const Presentation edited = model->presentation();
+    while (model->canUndo())
+        model->undo();
+    ASSERT_TRUE(model->allSlides().isEmpty());
+    ASSERT_TRUE(model->canRedo());
+
+    const struct {
+        const char* edit;
+        std::function<void()> run;
+    } edits[] = {
+        {"a write of the stand-in slide", [&] { typeIntoSelected(QStringLiteral("Lost")); }},
+        {"typing on into it after a pause", [&] { clock.advance(1s); typeIntoSelected(QStringLiteral("Lost again")); }},
+        {"a snapshot as the focus moves", [&] { model->saveUndoSnapshot(); }},
+        {"a slide added after no selection", [&] { model->addSlideAfterSelected(); }},
+        {"a move of a slide that is not there", [&] { model->moveSlideToBlockStart(QUuid::createUuid()); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.edit);
+        e.run();
+        EXPECT_TRUE(model->allSlides().isEmpty());
+        EXPECT_TRUE(model->canRedo());
+        EXPECT_FALSE(model->canUndo());
+    }
+
+    while (model->canRedo())
+        model->redo();
+    EXPECT_TRUE(sameStoredContent(model->presentation(), edited));
+
+    // A real edit after an undo still ends the redo history.
+    model->undo();
+    ASSERT_TRUE(model->canRedo());
+    typeIntoSelected(QStringLiteral("Changed"));
+    EXPECT_FALSE(model->canRedo());
+    EXPECT_TRUE(model->undoManager().redoStack().isEmpty());
 }
 
 TEST_F(ViewModelTest, UndoInTheMiddleOfABurstGoesBackToWhereTheBurstBegan)

@@ -267,7 +267,8 @@ TEST_F(SlideOperationsTest, RefusalsPrintTheirLineAndChangeNothing)
     }
 }
 
-TEST_F(SlideOperationsTest, RefusedMoveKeepsItsSnapshotAndSoEndsTheRedoHistory)
+// A refused move changes nothing: its snapshot stays, and so does the redo history.
+TEST_F(SlideOperationsTest, RefusedMoveKeepsItsSnapshotAndTheRedoHistory)
 {
     select(QStringLiteral("1"));
     model->saveUndoSnapshot();
@@ -282,10 +283,12 @@ TEST_F(SlideOperationsTest, RefusedMoveKeepsItsSnapshotAndSoEndsTheRedoHistory)
     EXPECT_EQ(output.lines(),
               (QStringList{"SLIDE MOVE: Moving slide " + idText(id("0")) + " from [0,0,0] to [1,0,2]",
                            "DRAG DROP ERROR: Invalid final insertion index 2 for target block with 1 slides after removal"}));
-    EXPECT_FALSE(model->undoManager().canRedo());
     ASSERT_EQ(model->undoManager().undoStack().size(), 1);
     EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack().first(), start));
     expectUntouched(QStringLiteral("1"));
+    EXPECT_TRUE(model->canRedo());
+    model->redo();
+    EXPECT_EQ(model->presentation().title, QStringLiteral("Retitled"));
 }
 
 TEST_F(SlideOperationsTest, DeletionMovesTheSelectionToASensibleSlide)

@@ -159,6 +159,47 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
     }
 }
 
+// A recording after an undo ends the redo history only once the edit it was made for changes
+// the presentation as a step would; an undo or a redo in between ends no history.
+TEST_F(UndoRedoManagerTest, TheRedoHistoryEndsWithTheFirstChangeOfTheEditNotItsRecording)
+{
+    const Presentation before = titled(QStringLiteral("before"));
+    const struct {
+        const char* edit;
+        std::function<void(UndoRedoManager&)> run;
+        Presentation now;
+        bool kept;
+    } cases[] = {
+        {"nothing changed", [&](UndoRedoManager& m) { m.saveSnapshot(before); }, before, true},
+        {"the same recorded again", [&](UndoRedoManager& m) { m.saveSnapshot(before); m.saveSnapshot(before); }, before, true},
+        {"only the dates changed",
+         [&](UndoRedoManager& m) { m.saveSnapshot(before); },
+         [&] { Presentation p = before; p.modifiedAt = p.modifiedAt.addDays(1); return p; }(), true},
+        {"the title changed", [&](UndoRedoManager& m) { m.saveSnapshot(before); }, titled(QStringLiteral("after")), false},
+        {"the next recording starts elsewhere",
+         [&](UndoRedoManager& m) {
+             m.saveSnapshot(before);
+             m.saveSnapshot(titled(QStringLiteral("after")));
+         },
+         titled(QStringLiteral("after")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        UndoRedoManager fresh(clock);
+        // Undone once: Redo would bring "redone" back.
+        fresh.saveSnapshot(before);
+        ASSERT_TRUE(fresh.popUndo(titled(QStringLiteral("redone"))));
+        fresh.pushRedo(titled(QStringLiteral("redone")));
+
+        c.run(fresh);
+        EXPECT_EQ(fresh.canRedo(c.now), c.kept);
+        const std::optional<Presentation> redone = fresh.popRedo(c.now);
+        EXPECT_EQ(redone.has_value(), c.kept);
+        if (redone)
+            EXPECT_EQ(redone->title, QStringLiteral("redone"));
+    }
+}
+
 TEST_F(UndoRedoManagerTest, ABurstIsOneStepHoldingTheStateFromBeforeItsFirstEdit)
 {
     manager.saveSnapshot(titled(QStringLiteral("older")));

@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ovrin::journeys {
@@ -196,6 +197,82 @@ TEST_P(UndoJourney, UndoAndRedoTakeAwayWhatHoldsTheKeysAndBringItBack)
     keyTo(QStringLiteral("Tab"), QStringLiteral("Hook section"), window, 60);
     step(QStringLiteral("ctrl+z"), hooks(before), QStringLiteral("the section taken back"), window);
     step(QStringLiteral("ctrl+shift+z"), hooks(before + 1), QStringLiteral("the section made again"), window);
+}
+
+// Every step taken back with Ctrl+Z until no slide is left: the canvas then stands in for no
+// slide, says so and takes no typing, the list's card shows the first block's main idea, and
+// Ctrl+Shift+Z brings every step back; the file saved then holds each of them and nothing typed
+// on the stand-in.
+TEST_P(UndoJourney, UndoneToNoSlideTheCanvasTakesNoTypingAndRedoBringsEveryStepBack)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Held Road");
+    const QString path = openSamplePresentation(window, Arc::blocks);
+    enterSlidesMode(window);
+    const auto slides = [&](int count) { return [&, count] { return slideCount(window) == count; }; };
+    waitUntil(slides(1), QStringLiteral("the first slide made from scratch"));
+
+    // Three slides, each with a title typed: the steps to take back.
+    const QStringList titles{QStringLiteral("Held one"), QStringLiteral("Held two"), QStringLiteral("Held three")};
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        if (i > 0) {
+            if (focusedControl(window).name != QStringLiteral("Slide canvas"))
+                keyTo(QStringLiteral("Escape"), QStringLiteral("Slide canvas"), window, 3);
+            desktop().key(QStringLiteral("ctrl+shift+n"));
+            waitUntil(slides(int(i) + 1), QStringLiteral("Ctrl+Shift+N to add slide %1").arg(i + 1));
+        }
+        const Accessible field = typeInto(waitFor(QString(), QStringLiteral("Title block"), window), window);
+        desktop().type(titles[i]);
+        waitUntil([&] { return textOf(field).endsWith(titles[i]); }, QStringLiteral("\"%1\" typed").arg(titles[i]));
+        keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Title block"), window);
+        keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), window);
+    }
+
+    const QString undone = QStringLiteral("UNDO: Restored previous presentation state");
+    const QString redone = QStringLiteral("REDO: Restored next presentation state");
+    int undos = 0;
+    while (slideCount(window) > 0) {
+        ASSERT_LT(undos, 30) << "no slide left after as many undos as are kept";
+        const int before = logCount(undone);
+        step(QStringLiteral("ctrl+z"), [&] { return logCount(undone) == before + 1; },
+             QStringLiteral("step %1 taken back").arg(undos + 1), window);
+        ++undos;
+    }
+    EXPECT_GE(undos, 6) << "each slide and each title a step of its own";
+
+    // The stand-in says what it is; the card shows the first block's main idea.
+    waitFor(QStringLiteral("label"), QStringLiteral("No slides"), window, 10);
+    for (int number = 1; number <= titles.size() + 1; ++number)
+        EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Slide %1").arg(number), window));
+    waitFor(QString(), QStringLiteral("Why stories stick"), window, 10);
+    EXPECT_FALSE(isShowing(QString(), QStringLiteral("No main idea yet for this block."), window));
+
+    // Typing there: on the canvas with the keys, after Return, and after a click on the card.
+    const int updates = logCount(QStringLiteral("SLIDE UPDATED"));
+    expectKeysKept(window, QStringLiteral("every step taken back"));
+    desktop().type(QStringLiteral("Lost"));
+    desktop().key(QStringLiteral("Return"));
+    desktop().type(QStringLiteral("Lost"));
+    desktop().click(expectWhole(waitFor(QString(), QStringLiteral("Slide canvas"), window)).centre());
+    desktop().type(QStringLiteral("Lost"));
+    expectKeysKept(window, QStringLiteral("typing on the stand-in"));
+
+    // Every step comes back (the keys typed before are handled before the first of them).
+    for (int redo = 0; redo < undos; ++redo) {
+        const int before = logCount(redone);
+        step(QStringLiteral("ctrl+shift+z"), [&] { return logCount(redone) == before + 1; },
+             QStringLiteral("step %1 made again").arg(redo + 1), window);
+    }
+    waitUntil(slides(int(titles.size())), QStringLiteral("every slide back"), 10);
+    EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("No slides"), window));
+    EXPECT_EQ(logCount(QStringLiteral("SLIDE UPDATED")), updates) << "typing on the stand-in went somewhere";
+
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] {
+        const QString saved = packageText(path);
+        return std::all_of(titles.begin(), titles.end(), [&](const QString& title) { return saved.contains(title); });
+    }, QStringLiteral("every slide's title in the saved file"));
+    EXPECT_FALSE(packageText(path).contains(QStringLiteral("Lost")));
 }
 
 OVRIN_JOURNEYS_ON(UndoJourney, Screen::laptop(), Screen::scale2());

@@ -229,6 +229,25 @@ TEST_F(SlidesSidebarTest, NoMainIdeaAndNoSlides)
     EXPECT_EQ(viewModel->undoManager().canUndo(), couldUndo);
 }
 
+// With every slide undone the canvas stands in for the slide that would come first again, in
+// the arc's first story block: the card shows that block's main idea, not that it has none.
+TEST_F(SlidesSidebarTest, WithNoSlideLeftTheCardShowsTheFirstBlocksMainIdea)
+{
+    startThree();
+    show();
+    viewModel->setSelectedSlideIndex(1);
+    Presentation emptied = viewModel->presentation();
+    for (StorySection& section : emptied.arc.sections)
+        for (StoryBlock& block : section.blocks)
+            block.slides.clear();
+    viewModel->setPresentation(emptied);
+    EXPECT_EQ(cardText(), "Open strong");
+    Presentation unsaid = emptied;
+    unsaid.arc.sections[0].blocks[0].mainIdea = QStringLiteral(" ");
+    viewModel->setPresentation(unsaid);
+    EXPECT_EQ(cardText(), "No main idea yet for this block.");
+}
+
 TEST_F(SlidesSidebarTest, TheJumpstartFlagNeedsOneSlideTheTipSeenAndAFirstMainIdea)
 {
     start({section({storyBlock("Idea", {textSlide("only")}), storyBlock("", {})})});

@@ -1,3 +1,7 @@
+#include "slides/DefaultToolbar.h"
+#include "slides/ToolbarColorButton.h"
+#include "slides/ToolbarDeleteButton.h"
+#include "slides/ToolbarInsertButton.h"
 #include "slides/DropZoneView.h"
 #include "slides/SlideCanvasContentView.h"
 #include "slides/SlideCanvasToolbar.h"
@@ -14,6 +18,7 @@
 #include "canvas/TableContentBlockDisplayView.h"
 #include "canvas/TableContentBlockEditingView.h"
 #include "editor/ClipboardRecords.h"
+#include "editor/PasteboardService.h"
 #include "model/ContentBlockTransferable.h"
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
@@ -486,6 +491,85 @@ TEST_F(SlideCanvasViewTest, ReturnOnAnEmptyCanvasStartsABlock)
     EXPECT_EQ(model().textFieldFocusedBlockId(), slide().blocks[0].id());
     typeText(window.get(), QStringLiteral("Hello"));
     EXPECT_EQ(textAt(0), QStringLiteral("Hello"));
+}
+
+// Every step undone down to no slide at all: the card stands in for none. It says so, shows
+// no block, and nothing a person does there (keys, clicks, the insert commands, a paste)
+// changes anything or costs the redo history that brings the slides back.
+TEST_F(SlideCanvasViewTest, WithEveryStepUndoneTheCardStandsInForNoSlideAndTakesNothing)
+{
+    open({});
+    Presentation emptied = presentationViewModel->presentation();
+    emptied.arc.sections[0].blocks[0].slides.clear();
+    presentationViewModel->setPresentation(emptied);
+    ASSERT_TRUE(presentationViewModel->ensureDefaultSlide());
+    Slide typed = slide();
+    typed.blocks[0] = textBlock(BlockType::h1, QStringLiteral("Kept"));
+    presentationViewModel->selectedSlideBinding().set(typed);
+    presentationViewModel->addSlideAfterSelected();
+    ASSERT_EQ(presentationViewModel->allSlides().size(), 2);
+    ASSERT_EQ(presentationViewModel->selectedSlideIndex(), 1);
+    int undos = 0;
+    while (presentationViewModel->canUndo()) {
+        presentationViewModel->undo();
+        ++undos;
+    }
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(presentationViewModel->allSlides().isEmpty());
+    ASSERT_TRUE(presentationViewModel->canRedo());
+
+    const auto expectStandIn = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(presentationViewModel->allSlides().isEmpty());
+        EXPECT_TRUE(presentationViewModel->canRedo()) << "the redo history kept";
+        EXPECT_EQ(content()->slideLabel()->text(), QStringLiteral("No slides"));
+        EXPECT_TRUE(content()->findChildren<ContentBlockView*>().isEmpty());
+        EXPECT_FALSE(model().isShowingImagePicker());
+        EXPECT_FALSE(model().pendingImageBlockId());
+        auto* toolbar = qobject_cast<DefaultToolbar*>(screen->toolbar()->toolbar());
+        ASSERT_NE(toolbar, nullptr);
+        for (QWidget* control : {static_cast<QWidget*>(toolbar->insertToggle()), static_cast<QWidget*>(toolbar->imageButton()),
+                                 static_cast<QWidget*>(toolbar->colorButton()),
+                                 static_cast<QWidget*>(toolbar->deleteSlideButton())})
+            EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+        EXPECT_TRUE(toolbar->arcButton()->isEnabled());
+    };
+    expectStandIn("undone");
+
+    activate();
+    content()->takeKeys();
+    ASSERT_EQ(QApplication::focusWidget(), content());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    typeText(window.get(), QStringLiteral("Lost"));
+    expectStandIn("typed on");
+    clickBackground();
+    typeText(window.get(), QStringLiteral("Lost"));
+    expectStandIn("clicked and typed on");
+    for (const QString& command : {Notifications::commandAddTextBlock, Notifications::commandAddNotesBlock,
+                                   Notifications::commandAddImageBlock})
+        post(command, own());
+    QApplication::processEvents();
+    expectStandIn("inserting");
+    ASSERT_TRUE(PasteboardService::shared().copyContentBlocks(
+        ContentBlockClipboardData::of({textBlock(BlockType::body, QStringLiteral("Lost"))}, QUuid::createUuid())));
+    content()->paste();
+    expectStandIn("pasting");
+
+    // Redo brings every step back, the typing with it.
+    int redos = 0;
+    while (presentationViewModel->canRedo()) {
+        presentationViewModel->redo();
+        ++redos;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(redos, undos);
+    ASSERT_EQ(presentationViewModel->allSlides().size(), 2);
+    EXPECT_EQ(presentationViewModel->allSlides()[0].blocks[0].textBlock()->content, QStringLiteral("Kept"));
+    EXPECT_EQ(content()->slideLabel()->text(),
+              QStringLiteral("Slide %1").arg(*presentationViewModel->presentation().slideNumber(slide().id)));
+    EXPECT_FALSE(content()->findChildren<ContentBlockView*>().isEmpty());
+    EXPECT_TRUE(qobject_cast<DefaultToolbar*>(screen->toolbar()->toolbar())->deleteSlideButton()->isEnabled());
 }
 
 TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)

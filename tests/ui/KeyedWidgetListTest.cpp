@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -30,25 +32,43 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    // Shows a row per name, each a button named so, made as the list first needs it. Counts
-    // the calls under way as each row is made.
-    void show(const QStringList& names)
+    // Shows a row per name, each a button named so, made as the list first needs it (a make of
+    // the name `failing` throws), then runs `then`. Counts the calls under way as each row is made.
+    void show(const QStringList& names, const std::function<void()>& then = {}, const QString& failing = {})
     {
         QList<QUuid> ids;
         for (const QString& name : names)
             ids.append(idOf(name));
         ++showing;
+        const auto leave = qScopeGuard([this] { --showing; });
         list->update(
             ids,
-            [this](const QUuid& id) {
+            [this, failing](const QUuid& id) {
                 deepest = std::max(deepest, showing);
+                if (nameOf.value(id) == failing)
+                    throw std::runtime_error("no row");
                 auto* button = new QPushButton(nameOf.value(id));
                 button->setObjectName(nameOf.value(id));
                 button->installEventFilter(&keysTaken);
                 return button;
             },
-            [](QWidget*, const QUuid&) {});
-        --showing;
+            [](QWidget*, const QUuid&) {}, then);
+    }
+
+    // The names of the rows on screen, top to bottom.
+    QStringList shown()
+    {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<QWidget*> rows;
+        for (QPushButton* button : list->findChildren<QPushButton*>())
+            if (button->isVisible())
+                rows.append(button);
+        std::sort(rows.begin(), rows.end(), [](QWidget* a, QWidget* b) { return a->y() < b->y(); });
+        QStringList names;
+        for (QWidget* row : std::as_const(rows))
+            names << row->objectName();
+        return names;
     }
 
     // Runs `taken` with a row as it takes the keys.
@@ -158,4 +178,51 @@ TEST_F(KeyedWidgetListTest, AnUpdateAskedForAsTheKeysMoveOnRunsAfterTheOneThatMo
         << "the last update asked for shown";
     EXPECT_EQ(QApplication::focusWidget(), row(QStringLiteral("R10")));
     EXPECT_EQ(list->findChildren<QPushButton*>().size(), 1) << "the replaced rows gone";
+}
+
+// What acts on the rows once an update is done goes with it: run after the update that carries
+// it, also one the list kept waiting behind the update under way (and not before it). A newer
+// update that replaces a waiting one replaces its follow-up too.
+TEST_F(KeyedWidgetListTest, AFollowUpRunsOnTheRowsOfItsOwnUpdateWhenItWaitedToo)
+{
+    show({QStringLiteral("R0")});
+    row(QStringLiteral("R0"))->setFocus(Qt::OtherFocusReason);
+    QList<QUuid> seenByReplaced;
+    QList<QUuid> seen;
+    QList<QUuid> seenRightAfterTheCall;
+    keysTaken.taken = [&](QWidget* taker) {
+        if (taker->objectName() != QStringLiteral("R1"))
+            return;
+        show({QStringLiteral("R1"), QStringLiteral("Old")}, [&] { seenByReplaced = list->ids(); });
+        show({QStringLiteral("R1"), QStringLiteral("R2")}, [&] { seen = list->ids(); });
+        seenRightAfterTheCall = seen;
+    };
+    QList<QUuid> seenAtOnce;
+    show({QStringLiteral("R1")}, [&] { seenAtOnce = list->ids(); });
+    keysTaken.taken = nullptr;
+
+    EXPECT_EQ(seenAtOnce, QList<QUuid>{idOf(QStringLiteral("R1"))});
+    EXPECT_TRUE(seenRightAfterTheCall.isEmpty()) << "the waiting update's follow-up ran before it";
+    EXPECT_EQ(seen, (QList<QUuid>{idOf(QStringLiteral("R1")), idOf(QStringLiteral("R2"))}));
+    EXPECT_TRUE(seenByReplaced.isEmpty()) << "the replaced update's follow-up ran";
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
+}
+
+// A row that cannot be made (its make throws) leaves the rows as they were, none lost or left
+// over, and the list takes the next update as any other.
+TEST_F(KeyedWidgetListTest, AMakeThatThrowsLeavesTheRowsAsTheyWereAndTheNextUpdateRuns)
+{
+    show({QStringLiteral("A"), QStringLiteral("B")});
+    EXPECT_THROW(show({QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}, {}, QStringLiteral("D")),
+                 std::runtime_error);
+    EXPECT_EQ(list->ids(), (QList<QUuid>{idOf(QStringLiteral("A")), idOf(QStringLiteral("B"))}));
+    ASSERT_NE(row(QStringLiteral("B")), nullptr);
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+
+    show({QStringLiteral("A"), QStringLiteral("C")});
+    EXPECT_EQ(list->ids(), (QList<QUuid>{idOf(QStringLiteral("A")), idOf(QStringLiteral("C"))}));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    show({QStringLiteral("E")});
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("E")});
+    EXPECT_EQ(list->findChildren<QPushButton*>().size(), 1) << "no row left over";
 }
