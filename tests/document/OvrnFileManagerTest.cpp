@@ -1220,8 +1220,9 @@ TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
 }
 
 // Out of file descriptors while a package is unpacked: the failure carries the failing open's
-// cause, too many files open, and is never taken for a full disk. In a process of its own, where
-// running out leaves the test's other threads and the sanitizers alone.
+// cause, too many files open, is never taken for a full disk, and names the entry, not where it
+// was to go. In a process of its own, where running out leaves the test's other threads and the
+// sanitizers alone.
 TEST_F(Package, RunningOutOfOpenFilesWhileUnpackingIsNamedSo)
 {
     if (!test::inOwnProcess())
@@ -1249,6 +1250,10 @@ TEST_F(Package, RunningOutOfOpenFilesWhileUnpackingIsNamedSo)
     }
     EXPECT_EQ(code, EMFILE);
     EXPECT_EQ(plainCause(code), QStringLiteral("too many files open"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Could not unpack images/img[0-9]+\\.png: Too many open files$"))
+                    .match(message)
+                    .hasMatch())
+        << message.toStdString();
 }
 
 TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)
