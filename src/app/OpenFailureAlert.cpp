@@ -98,8 +98,9 @@ QString reasonFor(const QString& path, const std::exception_ptr& failure)
         return damaged();
     } catch (...) {
     }
-    // Its text may hold a name from the file: cut to a sane length.
-    return QStringLiteral("Ovrin could not read it. ") + text::elided(ErrorBoundary::textOf(failure));
+    // Its text may hold a name from the file, which the reader cuts to a sane length; the whole
+    // is cut too, with room for what is said around such a name.
+    return QStringLiteral("Ovrin could not read it. ") + text::elided(ErrorBoundary::textOf(failure), 3 * text::kShownTextLength);
 }
 
 } // namespace
