@@ -4,6 +4,7 @@
 #include "document/OvrnFileManager.h"
 #include "document/PresentationDocument.h"
 #include "platform/AppPaths.h"
+#include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 
@@ -92,6 +93,22 @@ std::exception_ptr openFailure(const QUrl& url)
 {
     try {
         test::await(PresentationDocument::load(url));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// The failure of reading `url` as an open reads it on its worker (the file read for its digest
+// beside the package); none when it was read. The open's other work is left out: it meets the types
+// the sanitizers check in numbers that their memory of checked types does not hold, and a type met
+// again with no descriptor left is taken for a broken object.
+std::exception_ptr readFailure(const QUrl& url)
+{
+    try {
+        auto file = KnownFile::startReading(url.toLocalFile());
+        OvrnFileManager::loadPresentation(url);
+        file.result();
     } catch (...) {
         return std::current_exception();
     }
@@ -198,8 +215,9 @@ TEST(OpenFailureAlert, AnEntryWithAHugeNameShowsNeitherTheNameWholeNorTheWorkFol
     }
 }
 
-// Out of file descriptors at each step of an open in turn (the package's own open, the archive
-// library's, the pictures unpacked into the work folder): each says so. In a process of its own.
+// Out of file descriptors at each step of an open's reading in turn (the file read for its digest,
+// the package's own open, the archive library's, the pictures unpacked into the work folder): each
+// says so. In a process of its own.
 TEST(OpenFailureAlert, AnOpenThatRunsOutOfFilesSaysSoWhereverItStops)
 {
     if (!test::inOwnProcess())
@@ -210,6 +228,7 @@ TEST(OpenFailureAlert, AnOpenThatRunsOutOfFilesSaysSoWhereverItStops)
     const QUrl url = savedWithPictures(folder, QStringLiteral("Pictures.ovrn"), 12);
     // Opened once with room to spare, as it opens every time it can.
     ASSERT_FALSE(openFailure(url));
+    ASSERT_FALSE(readFailure(url));
 
     QStringList failures;
     int spare = 0;
@@ -217,7 +236,7 @@ TEST(OpenFailureAlert, AnOpenThatRunsOutOfFilesSaysSoWhereverItStops)
         std::exception_ptr failure;
         {
             const test::FilesRunningOut few(spare);
-            failure = openFailure(url);
+            failure = readFailure(url);
         }
         if (!failure)
             break;

@@ -1,5 +1,8 @@
 #include "support/OwnProcess.h"
 
+#include "platform/Error.h"
+#include "platform/ZipArchive.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -8,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <iostream>
 
 namespace ovrin::test {
@@ -38,8 +42,32 @@ bool inOwnProcess()
     return false;
 }
 
+namespace {
+
+// UndefinedBehaviorSanitizer checks an object's type against its class the first time it meets
+// the pair, through a pipe of its own, and remembers what it found: with no descriptor left for
+// that pipe, it would take a sound object for a broken one. So the errors that running out of
+// files throws are met here first, with room.
+void meetTheErrorsThrown()
+{
+    const auto meet = [](const Error& error) { return error.message().size() + error.systemError(); };
+    try {
+        throw ZipError(QStringLiteral("met"), EMFILE);
+    } catch (const Error& error) {
+        meet(error);
+    }
+    try {
+        throw Error(QStringLiteral("met"), EMFILE);
+    } catch (const Error& error) {
+        meet(error);
+    }
+}
+
+} // namespace
+
 FilesRunningOut::FilesRunningOut(int spare)
 {
+    meetTheErrorsThrown();
     EXPECT_TRUE(qEnvironmentVariableIsSet(ownProcessVariable)) << "files run out only in a process of the test's own";
     rlimit limit {};
     EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
