@@ -3,11 +3,11 @@
 #include "platform/Text.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-#include <QLayout>
 #include <QTextBoundaryFinder>
 
 #include <qcorosignal.h>
@@ -134,8 +134,8 @@ QString breakable(const QString& text, const QFontMetrics& metrics, int width)
     return result;
 }
 
-// Fits its box into the screen it is shown on, as it is shown: QMessageBox sizes itself for its
-// texts then, only as wide as the screen allows but as tall as they need.
+// Fits a message box into the screen it is shown on, as it is shown: QMessageBox sizes itself for
+// its texts then, only as wide as the screen allows but as tall as they need.
 class ScreenFit : public QObject {
 public:
     ScreenFit(QMessageBox* box, QString message, QString informativeText)
