@@ -62,16 +62,17 @@ Error notAFile(const QString& name, bool folder)
 // (too many files open, a full disk, no permission) and carries its number.
 [[noreturn]] void failUnpacking(const QString& name, int code)
 {
+    const QString failure = QStringLiteral("Could not unpack ") + shown(name);
     switch (code) {
+    case 0:
+        throw Error(failure);
     case ENAMETOOLONG:
     case EISDIR:
     case ENOTDIR:
     case EEXIST:
-    case ELOOP:
-        throw OvrnError::corruptedFile(
-            QStringLiteral("Could not unpack %1: %2").arg(shown(name), systemMessage(code)));
+        throw OvrnError::corruptedFile(failure + QStringLiteral(": ") + systemMessage(code));
     default:
-        throw Error(QStringLiteral("Could not unpack %1: %2").arg(shown(name), systemMessage(code)), code);
+        throw Error(failure + QStringLiteral(": ") + systemMessage(code), code);
     }
 }
 
