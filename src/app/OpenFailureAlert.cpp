@@ -100,7 +100,8 @@ QString reasonFor(const QString& path, const std::exception_ptr& failure)
     }
     // Its text may hold a name from the file, which the reader cuts to a sane length; the whole
     // is cut too, with room for what is said around such a name.
-    return QStringLiteral("Ovrin could not read it. ") + text::elided(ErrorBoundary::textOf(failure), 3 * text::kShownTextLength);
+    return QStringLiteral("Ovrin could not read it. ")
+           + text::elided(ErrorBoundary::textOf(failure), 3 * text::kShownTextLength);
 }
 
 } // namespace
@@ -110,8 +111,8 @@ Alert openFailureAlert(const QUrl& url, const std::exception_ptr& failure)
     const QString path = url.toLocalFile();
     Alert alert;
     alert.style = Alert::Style::warning;
-    alert.message =
-        QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(text::elided(QFileInfo(path).fileName()));
+    alert.message = QStringLiteral("The presentation \u201c%1\u201d could not be opened.")
+                        .arg(text::elided(QFileInfo(path).fileName()));
     alert.informativeText = reasonFor(path, failure);
     alert.buttons = {QStringLiteral("OK")};
     return alert;

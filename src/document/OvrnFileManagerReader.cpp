@@ -52,7 +52,8 @@ QString shown(const QString& name)
 Error notAFile(const QString& name, bool folder)
 {
     return Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because %2.")
-                     .arg(shown(name), folder ? QStringLiteral("it is a folder") : QStringLiteral("there is no such file")));
+                     .arg(shown(name),
+                          folder ? QStringLiteral("it is a folder") : QStringLiteral("there is no such file")));
 }
 
 // A failure to unpack the entry `name` into the work folder, with the errno the failing call
@@ -488,7 +489,8 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
     // failing entry in stored order gives, as if they had gone one by one.
     if (!QDir().mkpath(folder)) {
         const int code = errno;
-        throw Error(QStringLiteral("Could not make a folder to unpack the package into: %1").arg(systemMessage(code)), code);
+        throw Error(QStringLiteral("Could not make a folder to unpack the package into: %1").arg(systemMessage(code)),
+                    code);
     }
     const QString root = QFileInfo(folder).canonicalFilePath();
     std::vector<Extraction> extractions;

@@ -123,7 +123,8 @@ QString breakable(const QString& text, const QFontMetrics& metrics, int width)
         }
         QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
         qsizetype pieceStart = 0;
-        for (qsizetype next = characters.toNextBoundary(), last = 0; next > 0; last = next, next = characters.toNextBoundary()) {
+        for (qsizetype last = 0, next = characters.toNextBoundary(); next > 0;
+             last = next, next = characters.toNextBoundary()) {
             if (last > pieceStart && metrics.horizontalAdvance(run.mid(pieceStart, next - pieceStart)) > width) {
                 result += run.mid(pieceStart, last - pieceStart) + QChar(0x200B);
                 pieceStart = last;
@@ -192,7 +193,8 @@ private:
         if (framed.width() > area.width()) {
             const int width = area.width() - frameWidth;
             QLayout* layout = m_box->layout();
-            const int height = layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : m_box->height();
+            const int height =
+                layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : m_box->height();
             m_box->setFixedSize(width, qMin(height, area.height() - frameHeight));
         }
         const QSize size = m_box->frameGeometry().size();

@@ -805,7 +805,8 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (libzip().zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0)
-            throw libzipFailure(QStringLiteral("Could not read the archive ") + m_state->path, libzip().zip_get_error(archive));
+            throw libzipFailure(QStringLiteral("Could not read the archive ") + m_state->path,
+                                libzip().zip_get_error(archive));
         Entry entry;
         entry.index = i;
         entry.path = QString::fromUtf8(st.name ? st.name : "");
