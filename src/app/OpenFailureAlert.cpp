@@ -3,9 +3,16 @@
 #include "document/OvrnError.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Json.h"
+#include "platform/SystemError.h"
+#include "platform/Text.h"
 #include "platform/ZipArchive.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <cerrno>
 
 namespace ovrin {
 
@@ -21,8 +28,32 @@ bool isNewer(const QString& version)
     return major && (first > 1 || (first == 1 && minor && second >= 2));
 }
 
+// Why the system would not let it be read, in words: the cause, and that the file may well be fine.
+QString systemReason(int code)
+{
+    QString advice;
+    switch (causeOf(code)) {
+    case SystemCause::tooManyFiles:
+        advice = QStringLiteral("Close some windows or other programs, then open it again.");
+        break;
+    case SystemCause::noSpace:
+        advice = QStringLiteral("Make some room on the disk, then open it again.");
+        break;
+    default:
+        advice = QStringLiteral("Open it again once that is put right.");
+        break;
+    }
+    return QStringLiteral("Ovrin could not read it: %1. The file itself may be fine. %2").arg(plainCause(code), advice);
+}
+
+QString damaged()
+{
+    return QStringLiteral("The file is damaged, or it is not an Ovrin presentation.");
+}
+
 QString reasonFor(const QString& path, const std::exception_ptr& failure)
 {
+    int code = 0;
     try {
         std::rethrow_exception(failure);
     } catch (const ZipError& error) {
@@ -30,31 +61,47 @@ QString reasonFor(const QString& path, const std::exception_ptr& failure)
             return QStringLiteral("Ovrin cannot read any presentation on this computer: the archive library it "
                                   "reads them with (libzip) could not be loaded. Reinstall Ovrin, or install "
                                   "libzip, then try again.");
+        code = error.systemError();
+    } catch (const Error& error) {
+        code = error.systemError();
     } catch (...) {
     }
-    const QFileInfo file(path);
-    if (!file.exists())
-        return QStringLiteral("The file is no longer there: it may have been moved, renamed or deleted.");
-    if (file.isDir())
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        const int missing = errno;
+        if (missing == ENOENT || missing == ENOTDIR)
+            return QStringLiteral("The file is no longer there: it may have been moved, renamed or deleted.");
+        if (missing != EACCES)
+            return systemReason(missing);
+    } else if (S_ISDIR(info.st_mode)) {
         return QStringLiteral("It is a folder, not a presentation file.");
-    if (!file.isReadable())
+    }
+    if (!QFileInfo(path).isReadable())
         return QStringLiteral("You don\u2019t have permission to read it.");
+    // A failure the system reported (too many files open, a full disk, a disk error) says nothing
+    // about the file: it is named, and only a file whose content is wrong is called damaged.
+    if (code != 0)
+        return systemReason(code);
     try {
         std::rethrow_exception(failure);
     } catch (const OvrnError& error) {
         if (error.kind() != OvrnError::Kind::unsupportedVersion)
-            return QStringLiteral("The file is damaged, or it is not an Ovrin presentation.");
+            return damaged();
+        const QString version = text::elided(error.text());
         if (isNewer(error.text()))
             return QStringLiteral("It was saved by a newer version of Ovrin (file format %1). Update Ovrin to open it.")
-                .arg(error.text());
-        return QStringLiteral("Its file format (%1) is not one Ovrin can read.").arg(error.text());
+                .arg(version);
+        return QStringLiteral("Its file format (%1) is not one Ovrin can read.").arg(version);
     } catch (const ZipError&) {
-        return QStringLiteral("The file is damaged, or it is not an Ovrin presentation.");
+        return damaged();
     } catch (const json::DecodingError&) {
-        return QStringLiteral("The file is damaged, or it is not an Ovrin presentation.");
+        return damaged();
     } catch (...) {
     }
-    return QStringLiteral("Ovrin could not read it. ") + ErrorBoundary::textOf(failure);
+    // Its text may hold a name from the file, which the reader cuts to a sane length; the whole
+    // is cut too, with room for what is said around such a name.
+    return QStringLiteral("Ovrin could not read it. ")
+           + text::elided(ErrorBoundary::textOf(failure), 3 * text::kShownTextLength);
 }
 
 } // namespace
@@ -64,7 +111,8 @@ Alert openFailureAlert(const QUrl& url, const std::exception_ptr& failure)
     const QString path = url.toLocalFile();
     Alert alert;
     alert.style = Alert::Style::warning;
-    alert.message = QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(QFileInfo(path).fileName());
+    alert.message = QStringLiteral("The presentation \u201c%1\u201d could not be opened.")
+                        .arg(text::elided(QFileInfo(path).fileName()));
     alert.informativeText = reasonFor(path, failure);
     alert.buttons = {QStringLiteral("OK")};
     return alert;

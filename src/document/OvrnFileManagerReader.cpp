@@ -6,6 +6,8 @@
 #include "document/PackageRecords.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
+#include "platform/Text.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -38,12 +40,48 @@ namespace {
 using namespace package;
 using namespace Qt::StringLiterals;
 
+// An entry's name inside the package as a message shows it: cut to a sane length, as it comes
+// from the file.
+QString shown(const QString& name)
+{
+    return text::elided(name);
+}
+
 // A record file of the package that is a folder, or is not there; `name` is the entry's name
 // inside the package.
 Error notAFile(const QString& name, bool folder)
 {
     return Error(QStringLiteral("The file \u201c%1\u201d couldn\u2019t be opened because %2.")
-                     .arg(name, folder ? QStringLiteral("it is a folder") : QStringLiteral("there is no such file")));
+                     .arg(shown(name),
+                          folder ? QStringLiteral("it is a folder") : QStringLiteral("there is no such file")));
+}
+
+// A failure to unpack the entry `name` into the work folder, with the errno the failing call
+// left, named by the entry's path inside the package (the work folder is the program's own
+// business). A name the disk cannot take (too long, or a file where another entry made a
+// folder) is the package's fault: the file is damaged. Any other failure is the system's
+// (too many files open, a full disk, no permission) and carries its number.
+[[noreturn]] void failUnpacking(const QString& name, int code)
+{
+    const QString failure = QStringLiteral("Could not unpack ") + shown(name);
+    switch (code) {
+    case 0:
+        throw Error(failure);
+    case ENAMETOOLONG:
+    case EISDIR:
+    case ENOTDIR:
+    case EEXIST:
+        throw OvrnError::corruptedFile(failure + QStringLiteral(": ") + systemMessage(code));
+    default:
+        throw Error(failure + QStringLiteral(": ") + systemMessage(code), code);
+    }
+}
+
+// Makes `path`, a folder inside the work folder, for the entry `name`.
+void makeFolderFor(const QString& path, const QString& name)
+{
+    if (!QDir().mkpath(path))
+        failUnpacking(name, errno);
 }
 
 bool isSafeEntryName(const QString& name)
@@ -254,7 +292,7 @@ QHash<QString, QString> extractImages(const QString& folder)
         return images;
     QDir dir(folder);
     if (!dir.exists())
-        throw Error(QStringLiteral("Could not list the folder %1").arg(folder));
+        throw Error(QStringLiteral("Could not list the folder %1").arg(QFileInfo(folder).fileName()));
     const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     // A folder that fails its privacy checks (a link, another owner) fails the load.
     const QString imagesFolder = ImagePickerService::tempImagesDirectory();
@@ -285,11 +323,11 @@ void checkEntries(const QList<ZipArchive::Entry>& entries)
     qint64 total = 0;
     for (const ZipArchive::Entry& entry : entries) {
         if (!isSafeEntryName(entry.path))
-            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
+            throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + shown(entry.path));
         if (entry.kind != ZipArchive::EntryKind::file)
             continue;
         if (entry.size > OvrnFileManager::maximumEntrySize)
-            throw OvrnError::corruptedFile(QStringLiteral("Archive entry is too large: ") + entry.path);
+            throw OvrnError::corruptedFile(QStringLiteral("Archive entry is too large: ") + shown(entry.path));
         total += entry.size;
         if (total > OvrnFileManager::maximumTotalSize)
             throw OvrnError::corruptedFile(QStringLiteral("Archive contents are too large"));
@@ -425,17 +463,17 @@ void fillFile(const ZipArchive& archive, Extraction& extraction)
         const QIODevice::OpenMode mode = extraction.again ? QIODevice::WriteOnly | QIODevice::Truncate
                                                           : QIODevice::ReadWrite | QIODevice::ExistingOnly;
         if (!extraction.file->open(mode | QIODevice::Unbuffered))
-            throw writeFailure(destination, *extraction.file, errno);
+            failUnpacking(entry.path, errno);
     }
     QFile& file = *extraction.file;
     try {
         archive.extract(entry, [&](QByteArrayView chunk) {
             if (file.write(chunk.data(), chunk.size()) != chunk.size())
-                throw writeFailure(destination, file, errno);
+                failUnpacking(entry.path, errno);
         });
         file.close();
         if (file.error() != QFileDevice::NoError)
-            throw writeFailure(destination, file, errno);
+            failUnpacking(entry.path, errno);
     } catch (...) {
         file.close();
         QFile::remove(destination);
@@ -449,7 +487,11 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
     // The places of the files are made and the files created in stored order, here; their
     // bytes are then filled in by a few threads at once. A failure is the one the first
     // failing entry in stored order gives, as if they had gone one by one.
-    makeFolder(folder);
+    if (!QDir().mkpath(folder)) {
+        const int code = errno;
+        throw Error(QStringLiteral("Could not make a folder to unpack the package into: %1").arg(systemMessage(code)),
+                    code);
+    }
     const QString root = QFileInfo(folder).canonicalFilePath();
     std::vector<Extraction> extractions;
     std::exception_ptr preparationFailure;
@@ -463,13 +505,13 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
         try {
             const QString destination = QDir::cleanPath(root + u'/' + entry.path);
             const QString parent = QFileInfo(destination).absolutePath();
-            makeFolder(parent);
+            makeFolderFor(parent, entry.path);
             const QString realParent = QFileInfo(parent).canonicalFilePath();
             if (!isInside(destination, root) || destination == root || !isInside(realParent, root))
-                throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + entry.path);
+                throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + shown(entry.path));
             auto file = std::make_unique<QFile>(destination);
             if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-                throw writeFailure(destination, *file, errno);
+                failUnpacking(entry.path, errno);
             // Two entries landing in one file must go one by one, in stored order.
             struct stat info {};
             const bool known = ::fstat(file->handle(), &info) != 0 || createdFiles.contains({info.st_dev, info.st_ino});

@@ -7,8 +7,6 @@
 #include "platform/SystemError.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -19,6 +17,9 @@
 // Small file helpers shared by the package writer and the package reader.
 namespace ovrin::package {
 
+// Makes a folder of the user's (where a save goes) and the folders above it; a failure names it.
+// Folders inside the program's own work folder are never named to the person: the reader names
+// the package's entry instead.
 inline void makeFolder(const QString& path)
 {
     if (QDir().mkpath(path))
@@ -26,14 +27,6 @@ inline void makeFolder(const QString& path)
     // What the failed mkdir left: a full disk, a folder that may not be written.
     const int code = errno;
     throw Error(QStringLiteral("Could not create the folder %1: %2").arg(path, systemMessage(code)), code);
-}
-
-// `code`: errno as the failing call on the file left it (an open that found too many files open,
-// a write that found no room).
-inline Error writeFailure(const QString& destination, const QFile& file, int code)
-{
-    return Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()),
-                 code);
 }
 
 // What one save or load holds for the whole call: access to the user's file and, once asked

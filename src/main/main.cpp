@@ -18,6 +18,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedImages.h"
+#include "platform/Prompter.h"
 #include "platform/Resources.h"
 #include "platform/TerminationSignals.h"
 #include "platform/Updater.h"
@@ -48,6 +49,7 @@ int failStart(const QString& reason)
     QMessageBox alert(QMessageBox::Critical, QApplication::applicationName(), QStringLiteral("Ovrin cannot start."),
                       QMessageBox::Close);
     alert.setInformativeText(reason);
+    ovrin::keepOnScreen(&alert);
     alert.exec();
     return 1;
 }
@@ -114,6 +116,7 @@ int main(int argc, char* argv[])
         auto* alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
                                       QApplication::activeWindow());
         alert->setAttribute(Qt::WA_DeleteOnClose);
+        ovrin::keepOnScreen(alert);
         alert->open();
     });
     ovrin::AppLook::apply(app);
@@ -123,6 +126,7 @@ int main(int argc, char* argv[])
         QMessageBox alert(QMessageBox::Warning, QApplication::applicationName(),
                           QStringLiteral("Ovrin cannot show the slides' fonts."), QMessageBox::Ok);
         alert.setInformativeText(*failure);
+        ovrin::keepOnScreen(&alert);
         alert.exec();
     }
     // Work folders and pictures of earlier processes that were killed or crashed.

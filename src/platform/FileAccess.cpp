@@ -1,6 +1,8 @@
 #include "platform/FileAccess.h"
 
 #include "platform/ContentDigest.h"
+#include "platform/Error.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,9 +350,17 @@ KnownFile KnownFile::held(int descriptor)
 
 KnownFile KnownFile::read(int descriptor)
 {
+    return readFrom(descriptor, nullptr);
+}
+
+KnownFile KnownFile::readFrom(int descriptor, int* failure)
+{
     KnownFile known = held(descriptor);
     if (!known.m_identity.exists())
         return known;
+    // Without its hold, it could not be followed where it is moved to.
+    if (!known.m_held && failure)
+        *failure = errno;
     // The file was just written or read, so its bytes are mostly still in memory.
     ContentDigest digest;
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
@@ -359,8 +369,11 @@ KnownFile KnownFile::read(int descriptor)
         const ssize_t got = ::pread(descriptor, buffer.data(), size_t(buffer.size()), offset);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
+        if (got < 0) {
+            if (failure)
+                *failure = errno;
             return known;
+        }
         if (got == 0)
             break;
         digest.add(QByteArrayView(buffer.constData(), qsizetype(got)));
@@ -383,14 +396,23 @@ KnownFile KnownFile::written(int descriptor, const ContentDigest& digest)
 namespace {
 
 // A descriptor of the regular file `path` leads to now, or -1. Only a regular file is opened,
-// never a pipe or a device, which opening may disturb.
-int openRegularFile(const QString& path)
+// never a pipe or a device, which opening may disturb. Where there is a file that the system
+// would not open or look at (too many files open, no permission, a disk error), `failure`, when
+// given, takes its error number; where there is none, or it is no regular file, 0.
+int openRegularFile(const QString& path, int* failure = nullptr)
 {
     const QByteArray native = QFile::encodeName(FileAccess::absolute(path));
     struct stat status;
-    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return -1;
-    return ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = -1;
+    if (::stat(native.constData(), &status) != 0) {
+        if (failure && errno != ENOENT && errno != ENOTDIR)
+            *failure = errno;
+    } else if (S_ISREG(status.st_mode)) {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && failure && errno != ENOENT)
+            *failure = errno;
+    }
+    return fd;
 }
 
 std::optional<KnownFile> readAndClose(int descriptor)
@@ -414,11 +436,24 @@ std::optional<KnownFile> KnownFile::read(const QString& path)
 
 Beside<std::optional<KnownFile>> KnownFile::startReading(const QString& path)
 {
-    const int fd = openRegularFile(path);
-    return Beside<std::optional<KnownFile>>([fd]() -> std::optional<KnownFile> {
+    int failure = 0;
+    const int fd = openRegularFile(path, &failure);
+    return Beside<std::optional<KnownFile>>([fd, failure, path]() -> std::optional<KnownFile> {
+        const auto failed = [&](int code) {
+            return Error(QStringLiteral("Could not read %1: %2").arg(path, systemMessage(code)), code);
+        };
+        if (failure != 0)
+            throw failed(failure);
         if (fd < 0)
             return std::nullopt;
-        return readAndClose(fd);
+        int readFailure = 0;
+        KnownFile known = readFrom(fd, &readFailure);
+        ::close(fd);
+        if (readFailure != 0)
+            throw failed(readFailure);
+        if (!known.identity().exists())
+            return std::nullopt;
+        return known;
     });
 }
 

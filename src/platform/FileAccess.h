@@ -78,7 +78,9 @@ public:
     // that exists, and one that cannot be read has no digest.
     static KnownFile read(int descriptor);
     // A file read as read(path) does, on a thread of its own: opened here, at once, so that it is
-    // the file the path leads to now, and read while the caller goes on.
+    // the file the path leads to now, and read while the caller goes on. A file that is there but
+    // that the system would not open or read (too many files open, no permission, a disk error)
+    // fails result() with an Error that carries the system's error number.
     static Beside<std::optional<KnownFile>> startReading(const QString& path);
     // An open file whose bytes, all of them, went through `digest` as they were written: what
     // read() would give, without reading it again. One whose size differs has no digest.
@@ -110,6 +112,9 @@ private:
     struct Held;
     // Its identity, and a hold on it; no digest yet.
     static KnownFile held(int descriptor);
+    // read(descriptor), with the error number of a failed read (or of a hold that could not be
+    // taken) in `failure` where given.
+    static KnownFile readFrom(int descriptor, int* failure);
 
     FileIdentity m_identity;
     QByteArray m_digest; // empty when the bytes could not be read whole and unchanged

@@ -1,8 +1,14 @@
 #include "platform/Prompter.h"
 
+#include "platform/Text.h"
+
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBoundaryFinder>
 
 #include <qcorosignal.h>
 
@@ -96,6 +102,127 @@ private:
     bool m_held = false;
 };
 
+// The most characters of a text an alert lays out: a long text costs its layout, whatever the
+// screen then shows of it.
+constexpr qsizetype kLongestAlertText = 2000;
+
+// The text with a place to break (an invisible zero-width space) in every run of characters that
+// the text gives no place to break and that is wider than `width` in `metrics`, at the last whole
+// character that fits: a label wraps a text only where it may break, and would show a longer run
+// cut off at its edge.
+QString breakable(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QString result;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = lines.toNextBoundary(); end > 0; start = end, end = lines.toNextBoundary()) {
+        const QString run = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(run) <= width) {
+            result += run;
+            continue;
+        }
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+        qsizetype pieceStart = 0;
+        for (qsizetype last = 0, next = characters.toNextBoundary(); next > 0;
+             last = next, next = characters.toNextBoundary()) {
+            if (last > pieceStart && metrics.horizontalAdvance(run.mid(pieceStart, next - pieceStart)) > width) {
+                result += run.mid(pieceStart, last - pieceStart) + QChar(0x200B);
+                pieceStart = last;
+            }
+        }
+        result += run.mid(pieceStart);
+    }
+    return result;
+}
+
+// Fits a message box into the screen it is shown on, as it is shown: QMessageBox sizes itself for
+// its texts then, only as wide as the screen allows but as tall as they need.
+class ScreenFit : public QObject {
+public:
+    ScreenFit(QMessageBox* box, QString message, QString informativeText)
+        : QObject(box), m_box(box), m_message(std::move(message)), m_informativeText(std::move(informativeText))
+    {
+        box->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Seen before the box's own show event, which sizes and places it: the box is visible by
+        // then, so it sizes itself at once for the texts it is given here, and is placed for the
+        // size they leave.
+        if (watched == m_box && event->type() == QEvent::Show && !event->spontaneous())
+            fit();
+        // Once it is sized and placed: on a screen narrower than it likes, QMessageBox takes the
+        // screen's whole width, leaving no room for the window's frame.
+        if (watched == m_box && event->type() == QEvent::ShowToParent)
+            keepInside();
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QScreen* screen = m_box->screen();
+        if (!screen)
+            return;
+        // The window manager's title bar and frame, which the box does not know before it is
+        // framed, with as much again to spare.
+        const int frame = 2 * m_box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m_box);
+        const int room = screen->availableGeometry().height() - frame;
+        // QMessageBox gives itself a fixed size on each change of a text while it is visible.
+        const auto fits = [&] { return m_box->minimumHeight() <= room; };
+        m_box->setInformativeText(m_box->informativeText());
+        if (fits())
+            return;
+        if (!m_informativeText.isEmpty())
+            shorten(m_informativeText, [this](const QString& text) { m_box->setInformativeText(text); }, fits);
+        if (!fits())
+            shorten(m_message, [this](const QString& text) { m_box->setText(text); }, fits);
+    }
+
+    // Narrows the box to the screen's width, frame and all, and moves it wholly onto the screen.
+    void keepInside()
+    {
+        const QScreen* screen = m_box->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect framed = m_box->frameGeometry();
+        const int frameWidth = framed.width() - m_box->width();
+        const int frameHeight = framed.height() - m_box->height();
+        if (framed.width() > area.width()) {
+            const int width = area.width() - frameWidth;
+            QLayout* layout = m_box->layout();
+            const int height =
+                layout && layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : m_box->height();
+            m_box->setFixedSize(width, qMin(height, area.height() - frameHeight));
+        }
+        const QSize size = m_box->frameGeometry().size();
+        const int x = qBound(area.left(), framed.left(), qMax(area.left(), area.right() + 1 - size.width()));
+        const int y = qBound(area.top(), framed.top(), qMax(area.top(), area.bottom() + 1 - size.height()));
+        if (x != framed.left() || y != framed.top())
+            m_box->move(x, y);
+    }
+
+    // Sets the longest opening of `text` that fits, down to none but the ellipsis.
+    template <typename Set, typename Fits>
+    static void shorten(const QString& text, Set set, Fits fits)
+    {
+        qsizetype fitting = 0;
+        qsizetype tooLong = text::graphemeCount(text::elided(text, kLongestAlertText));
+        while (tooLong - fitting > 1) {
+            const qsizetype middle = fitting + (tooLong - fitting) / 2;
+            set(text::elided(text, middle));
+            (fits() ? fitting : tooLong) = middle;
+        }
+        set(text::elided(text, fitting));
+    }
+
+    QMessageBox* m_box;
+    QString m_message;
+    QString m_informativeText;
+};
+
 // The widget's window while it is shown and not minimised.
 QWidget* shownWindow(QWidget* widget)
 {
@@ -119,6 +246,19 @@ QWidget* parentWithout()
 }
 
 } // namespace
+
+void keepOnScreen(QMessageBox* box)
+{
+    // No run of the text wider than half the screen, the most a box gives its text on a wide one.
+    const QScreen* screen = box->screen();
+    const int width = screen ? qMin(screen->availableGeometry().width() / 2, 500) : 400;
+    const QFontMetrics metrics(box->font());
+    const QString message = breakable(text::elided(box->text(), kLongestAlertText), metrics, width);
+    const QString informativeText = breakable(text::elided(box->informativeText(), kLongestAlertText), metrics, width);
+    box->setText(message);
+    box->setInformativeText(informativeText);
+    new ScreenFit(box, message, informativeText);
+}
 
 Prompter& Prompter::shared()
 {
@@ -146,9 +286,11 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     // The window it is about comes forward, so the question is seen where the person looks.
     if (about)
         about->raise();
-    auto* box = new QMessageBox(iconFor(alert.style), QApplication::applicationName(), alert.message,
-                                QMessageBox::NoButton, parent);
-    box->setInformativeText(alert.informativeText);
+    // Texts cut before the box lays them out.
+    auto* box = new QMessageBox(iconFor(alert.style), QApplication::applicationName(),
+                                text::elided(alert.message, kLongestAlertText), QMessageBox::NoButton, parent);
+    box->setInformativeText(text::elided(alert.informativeText, kLongestAlertText));
+    keepOnScreen(box);
     if (alert.selectableText)
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QList<QAbstractButton*> buttons;

@@ -9,6 +9,7 @@
 
 #include <qcorotask.h>
 
+class QMessageBox;
 class QWidget;
 
 namespace ovrin {
@@ -46,6 +47,13 @@ struct Alert {
     // for its answer: one question has the keys.
     bool holdsApplication = false;
 };
+
+// Keeps a message box on its screen, whatever its texts hold (a name from a file, a path): each
+// text is cut to a sane length, and where they still make the box taller than the screen's free
+// area (a small screen, a large scale), the informative text and then the message are cut further
+// when it is shown, so that its buttons can always be reached. Called once its texts are set; every
+// alert box goes through it, the prompter's and the few the program shows before its windows are up.
+void keepOnScreen(QMessageBox* box);
 
 // Asks the user an alert and answers with the index of the chosen button (or
 // Alert::dismissed, see Alert::cancelButton). The production

@@ -5,6 +5,7 @@
 #include "platform/OnDemandLibrary.h"
 #include "platform/ProcessMark.h"
 #include "platform/SystemError.h"
+#include "platform/Text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -50,18 +51,24 @@ constexpr quint16 kFlagUtf8 = 0x0800;
 struct LibZip {
     OnDemandLibrary library{OVRIN_LIBZIP_SONAME};
     OVRIN_ON_DEMAND_FUNCTION(library, zip_discard);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_code_system);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_code_zip);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_fini);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_init);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_init_with_code);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_strerror);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_system_type);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_fclose);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_file_get_error);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_file_get_external_attributes);
-    OVRIN_ON_DEMAND_FUNCTION(library, zip_file_strerror);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_fopen_index);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_fread);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_get_error);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_get_num_entries);
-    OVRIN_ON_DEMAND_FUNCTION(library, zip_open);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_open_from_source);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_source_file_create);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_source_free);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_stat_index);
-    OVRIN_ON_DEMAND_FUNCTION(library, zip_strerror);
 };
 
 const LibZip& libzip()
@@ -86,6 +93,19 @@ QString errorMessage(int code)
     const QString text = libzipMessage(&error);
     libzip().zip_error_fini(&error);
     return text;
+}
+
+// The errno behind a failure libzip reports, where the system failed (an open that found too
+// many files open, a read error of the disk); 0 where the archive itself is at fault.
+int systemErrorOf(const zip_error_t* error)
+{
+    return libzip().zip_error_system_type(error) == ZIP_ET_SYS ? libzip().zip_error_code_system(error) : 0;
+}
+
+// A failure of libzip as a ZipError: its words, and the system's error number where there is one.
+ZipError libzipFailure(const QString& what, zip_error_t* error)
+{
+    return ZipError(what + QStringLiteral(": ") + libzipMessage(error), systemErrorOf(error));
 }
 
 quint32 crc32(quint32 crc, const void* data, qint64 size)
@@ -421,14 +441,19 @@ struct ZipArchive::State {
 
 namespace {
 
-bool readAt(int fd, char* data, qint64 size, qint64 offset)
+// Reads `size` bytes at `offset`; false when they cannot all be read, with the system's error
+// number in `failure` where given (0 where the file ends first).
+bool readAt(int fd, char* data, qint64 size, qint64 offset, int* failure = nullptr)
 {
     while (size > 0) {
         const ssize_t got = ::pread(fd, data, size_t(size), off_t(offset));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
+        if (got <= 0) {
+            if (failure)
+                *failure = got < 0 ? errno : 0;
             return false;
+        }
         data += got;
         size -= got;
         offset += got;
@@ -627,27 +652,51 @@ ZipArchive ZipArchive::create(const QString& path, std::optional<quint32> permis
 
 ZipArchive ZipArchive::openForReading(const QString& path)
 {
-    int code = 0;
     const QByteArray native = QFile::encodeName(path);
-    zip_t* archive = libzip().zip_open(native.constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    const auto failure = [&](const QString& reason, int code) {
+        return ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, reason), code);
+    };
+    auto state = std::make_unique<State>();
+    state->path = path;
+    // The descriptor its stored entries are read through, opened first: a file that cannot be
+    // opened at all says why (too many files open, no permission), not that it is no archive.
+    state->fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (state->fd < 0) {
+        const int code = errno;
+        throw failure(systemMessage(code), code);
+    }
+    struct stat info {};
+    if (::fstat(state->fd, &info) == 0)
+        state->fileSize = qint64(info.st_size);
+
+    // libzip's own open keeps the system's error number beside its own code, which zip_open drops.
+    zip_error_t error;
+    libzip().zip_error_init(&error);
+    const auto closeError = qScopeGuard([&] { libzip().zip_error_fini(&error); });
+    const auto open = [&](int flags) -> zip_t* {
+        zip_source_t* source = libzip().zip_source_file_create(native.constData(), 0, -1, &error);
+        if (!source)
+            return nullptr;
+        zip_t* archive = libzip().zip_open_from_source(source, flags, &error);
+        if (!archive)
+            libzip().zip_source_free(source);
+        return archive;
+    };
+    state->archive = open(ZIP_RDONLY | ZIP_CHECKCONS);
     // libzip refuses two entries of one name only after every other consistency check has
     // passed. Such an archive is opened without that check, and then held entry by entry to
     // its central directory and local headers as read here.
-    const bool sameNames = !archive && code == ZIP_ER_EXISTS;
-    if (sameNames)
-        archive = libzip().zip_open(native.constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, errorMessage(code)));
-    auto state = std::make_unique<State>();
-    state->archive = archive;
-    state->path = path;
-    state->fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (state->fd >= 0 && ::fstat(state->fd, &info) == 0)
-        state->fileSize = qint64(info.st_size);
+    const bool sameNames = !state->archive && libzip().zip_error_code_zip(&error) == ZIP_ER_EXISTS;
+    if (sameNames) {
+        libzip().zip_error_fini(&error);
+        libzip().zip_error_init(&error);
+        state->archive = open(ZIP_RDONLY);
+    }
+    if (!state->archive)
+        throw failure(libzipMessage(&error), systemErrorOf(&error));
     state->locateEntries();
     if (sameNames && !state->localHeadersAgree())
-        throw ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, errorMessage(ZIP_ER_INCONS)));
+        throw failure(errorMessage(ZIP_ER_INCONS), 0);
     return ZipArchive(std::move(state));
 }
 
@@ -756,8 +805,8 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
         if (libzip().zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0)
-            throw ZipError(QStringLiteral("Could not read the archive %1: %2")
-                               .arg(m_state->path, QString::fromUtf8(libzip().zip_strerror(archive))));
+            throw libzipFailure(QStringLiteral("Could not read the archive ") + m_state->path,
+                                libzip().zip_get_error(archive));
         Entry entry;
         entry.index = i;
         entry.path = QString::fromUtf8(st.name ? st.name : "");
@@ -782,8 +831,10 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     if (!m_state || !m_state->archive || m_state->writing)
         throw ZipError(QStringLiteral("The archive is not open for reading"));
     zip_t* archive = m_state->archive;
-    const auto readFailure = [&](const QString& reason) {
-        return ZipError(QStringLiteral("Could not read %1 from the archive: %2").arg(entry.path, reason));
+    // The entry is named as the archive has it, cut to a sane length: the name comes from the file.
+    const QString name = text::elided(entry.path);
+    const auto readFailure = [&](const QString& reason, int code = 0) {
+        return ZipError(QStringLiteral("Could not read %1 from the archive: %2").arg(name, reason), code);
     };
 
     // A stored entry is read straight from the file and its CRC-32 checked here.
@@ -797,8 +848,8 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
             quint32 crc = 0;
             for (qint64 done = 0; done < entry.size;) {
                 const qint64 wanted = qMin(chunkSize, entry.size - done);
-                if (!readAt(m_state->fd, buffer.data(), wanted, start + done))
-                    throw readFailure(errorMessage(ZIP_ER_READ));
+                if (int code = 0; !readAt(m_state->fd, buffer.data(), wanted, start + done, &code))
+                    throw code != 0 ? readFailure(systemMessage(code), code) : readFailure(errorMessage(ZIP_ER_EOF));
                 crc = crc32(crc, buffer.constData(), wanted);
                 consumer(QByteArrayView(buffer.constData(), qsizetype(wanted)));
                 done += wanted;
@@ -811,8 +862,10 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     }
 
     zip_file_t* file = libzip().zip_fopen_index(archive, zip_uint64_t(entry.index), 0);
-    if (!file)
-        throw readFailure(QString::fromUtf8(libzip().zip_strerror(archive)));
+    if (!file) {
+        zip_error_t* error = libzip().zip_get_error(archive);
+        throw readFailure(libzipMessage(error), systemErrorOf(error));
+    }
     struct Closer {
         zip_file_t* file;
         ~Closer() { if (file) libzip().zip_fclose(file); }
@@ -822,17 +875,19 @@ void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
     qint64 total = 0;
     for (;;) {
         const zip_int64_t got = libzip().zip_fread(file, buffer.data(), zip_uint64_t(chunkSize));
-        if (got < 0)
-            throw readFailure(QString::fromUtf8(libzip().zip_file_strerror(file)));
+        if (got < 0) {
+            zip_error_t* error = libzip().zip_file_get_error(file);
+            throw readFailure(libzipMessage(error), systemErrorOf(error));
+        }
         if (got == 0)
             break;
         total += got;
         if (total > entry.size)
-            throw ZipError(QStringLiteral("The entry %1 is larger than the archive says").arg(entry.path));
+            throw ZipError(QStringLiteral("The entry %1 is larger than the archive says").arg(name));
         consumer(QByteArrayView(buffer.constData(), qsizetype(got)));
     }
     if (total != entry.size)
-        throw ZipError(QStringLiteral("The entry %1 is shorter than the archive says").arg(entry.path));
+        throw ZipError(QStringLiteral("The entry %1 is shorter than the archive says").arg(name));
     closer.file = nullptr;
     if (const int code = libzip().zip_fclose(file); code != 0)
         throw readFailure(errorMessage(code));

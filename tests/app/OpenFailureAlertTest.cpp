@@ -1,13 +1,127 @@
+#include "app/OpenFailureAlert.h"
+#include "document/ImagePickerService.h"
+#include "document/OvrnError.h"
 #include "document/OvrnFileManager.h"
+#include "document/PresentationDocument.h"
+#include "platform/AppPaths.h"
+#include "platform/FileAccess.h"
+#include "platform/Json.h"
+#include "platform/ZipArchive.h"
 
+#include "support/Await.h"
 #include "support/Files.h"
+#include "support/OwnProcess.h"
+#include "support/SmallDisk.h"
+#include "support/TestEnvironment.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace ovrin;
+
+namespace {
+
+// A presentation whose one slide shows `count` pictures of `side` pixels square, of noise that no
+// compression makes smaller, saved in `folder` as `name`.
+QUrl savedWithPictures(const QTemporaryDir& folder, const QString& name, int count, int side = 8)
+{
+    QList<ContentBlock> blocks;
+    for (int i = 0; i < count; ++i) {
+        QImage picture(side, side, QImage::Format_RGB32);
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                picture.setPixel(x, y, QRandomGenerator::global()->generate());
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(picture.save(&buffer, "PNG"));
+        const QString path = ImagePickerService::saveImageDataToTemp(png, ImageKind::png).toLocalFile();
+        blocks.append(ImageBlock{QUuid::createUuid(), ContentAlignment::center, path, 200, 0});
+    }
+    Presentation presentation;
+    presentation.id = QUuid::createUuid();
+    presentation.title = QStringLiteral("Pictures");
+    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
+    block.slides = {Slide(QUuid::createUuid(), blocks)};
+    presentation.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
+    const QUrl url = QUrl::fromLocalFile(folder.filePath(name));
+    OvrnFileManager::savePresentation(presentation, url);
+    return url;
+}
+
+// The package again, with its one picture stored and named in its slide as `entry` (a path under
+// "images/").
+void renamePicture(const QUrl& url, const QString& entry)
+{
+    const QString path = url.toLocalFile();
+    QList<std::pair<QString, QByteArray>> entries;
+    {
+        const ZipArchive archive = ZipArchive::openForReading(path);
+        QByteArray picture;
+        for (const ZipArchive::Entry& stored : archive.entries()) {
+            QByteArray data;
+            archive.extract(stored, [&](QByteArrayView chunk) { data.append(chunk); });
+            if (stored.path.startsWith(u"images/")) {
+                picture = '"' + stored.path.mid(7).toUtf8() + '"';
+                entries.append({entry, data});
+            } else {
+                entries.append({stored.path, data});
+            }
+        }
+        for (auto& [name, data] : entries)
+            if (name.endsWith(u".json"))
+                data.replace(picture, '"' + entry.mid(7).toUtf8() + '"');
+    }
+    ZipArchive archive = ZipArchive::create(path);
+    for (const auto& [name, data] : entries)
+        archive.addEntry(name, ZipArchive::EntryKind::file, data.size(), QDateTime::currentDateTime(),
+                         [data](qint64 position, qint64 size) { return data.mid(position, size); });
+    archive.finish();
+}
+
+// The failure of opening `url` as the program opens a document; none when it opened.
+std::exception_ptr openFailure(const QUrl& url)
+{
+    try {
+        test::await(PresentationDocument::load(url));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// The failure of reading `url` as an open reads it on its worker (the file read for its digest
+// beside the package); none when it was read. The open's other work is left out: it meets the types
+// the sanitizers check in numbers that their memory of checked types does not hold, and a type met
+// again with no descriptor left is taken for a broken object.
+std::exception_ptr readFailure(const QUrl& url)
+{
+    try {
+        auto file = KnownFile::startReading(url.toLocalFile());
+        OvrnFileManager::loadPresentation(url);
+        file.result();
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+QString tooManyFiles()
+{
+    return QStringLiteral("Ovrin could not read it: too many files open. The file itself may be fine. Close some "
+                          "windows or other programs, then open it again.");
+}
+
+} // namespace
 
 TEST(OpenFailureAlert, WithoutTheArchiveLibraryAnyPackageSaysWhy)
 {
@@ -37,4 +151,131 @@ TEST(OpenFailureAlert, WithoutTheArchiveLibraryAnyPackageSaysWhy)
                                         "Ovrin cannot read any presentation on this computer: the archive library it "
                                         "reads them with (libzip) could not be loaded. Reinstall Ovrin, or install "
                                         "libzip, then try again.\n"));
+}
+
+// What the system would not do is named: the file may be fine. Only a file whose content is wrong
+// is called damaged.
+TEST(OpenFailureAlert, ACauseOfTheSystemIsNamedAndOnlyAWrongContentIsCalledDamaged)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Talk.ovrn"));
+    test::writeAll(path, "bytes");
+    const QString damaged = QStringLiteral("The file is damaged, or it is not an Ovrin presentation.");
+    const struct {
+        std::exception_ptr failure;
+        QString reason;
+    } cases[] = {
+        {std::make_exception_ptr(ZipError(QStringLiteral("Could not open the archive: Too many open files"), EMFILE)),
+         tooManyFiles()},
+        {std::make_exception_ptr(Error(QStringLiteral("Could not unpack images/p.png: Too many open files in system"), ENFILE)),
+         tooManyFiles()},
+        {std::make_exception_ptr(Error(QStringLiteral("Could not unpack images/p.png: No space left on device"), ENOSPC)),
+         QStringLiteral("Ovrin could not read it: there is no space left on the disk. The file itself may be fine. "
+                        "Make some room on the disk, then open it again.")},
+        {std::make_exception_ptr(Error(QStringLiteral("Could not unpack images/p.png: Permission denied"), EACCES)),
+         QStringLiteral("Ovrin could not read it: permission denied. The file itself may be fine. Open it again once "
+                        "that is put right.")},
+        {std::make_exception_ptr(ZipError(QStringLiteral("Could not read images/p.png from the archive: Input/output error"), EIO)),
+         QStringLiteral("Ovrin could not read it: input/output error. The file itself may be fine. Open it again once "
+                        "that is put right.")},
+        {std::make_exception_ptr(ZipError(QStringLiteral("Could not open the archive: Not a zip archive"))), damaged},
+        {std::make_exception_ptr(OvrnError::corruptedFile(QStringLiteral("Could not unpack images/x: File name too long"))),
+         damaged},
+        {std::make_exception_ptr(json::DecodingError(QStringLiteral("No value"))), damaged},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(openFailureAlert(QUrl::fromLocalFile(path), c.failure).informativeText, c.reason);
+}
+
+// A damaged entry's name of any length, or nested in folders as deep as it likes, is neither shown
+// whole nor leads to the work folder it would be unpacked into: the file is called damaged, and the
+// failure's own text names the entry inside the package, cut to a sane length.
+TEST(OpenFailureAlert, AnEntryWithAHugeNameShowsNeitherTheNameWholeNorTheWorkFolder)
+{
+    test::ScopedDefaults defaults;
+    test::ScopedAppPaths paths;
+    QTemporaryDir folder;
+    const QString longName = QStringLiteral("images/") + QString(64000, u'a') + QStringLiteral(".png");
+    const QString deepName = QStringLiteral("images/") + (QString(200, u'b') + u'/').repeated(300) + QStringLiteral("p.png");
+    for (const QString& entry : {longName, deepName}) {
+        const QUrl url = savedWithPictures(folder, QStringLiteral("hostile.ovrn"), 1);
+        renamePicture(url, entry);
+        const std::exception_ptr failure = openFailure(url);
+        ASSERT_TRUE(failure);
+        const Alert alert = openFailureAlert(url, failure);
+        EXPECT_EQ(alert.message, QStringLiteral("The presentation \u201chostile.ovrn\u201d could not be opened."));
+        EXPECT_EQ(alert.informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Error& error) {
+            EXPECT_LT(error.message().size(), 500) << error.message().left(500).toStdString();
+            EXPECT_TRUE(error.message().contains(entry.left(150))) << error.message().toStdString();
+            EXPECT_FALSE(error.message().contains(AppPaths::privateFolder())) << error.message().toStdString();
+        }
+    }
+}
+
+// Out of file descriptors at each step of an open's reading in turn (the file read for its digest,
+// the package's own open, the archive library's, the pictures unpacked into the work folder): each
+// says so. In a process of its own.
+TEST(OpenFailureAlert, AnOpenThatRunsOutOfFilesSaysSoWhereverItStops)
+{
+    if (!test::inOwnProcess())
+        return;
+    test::ScopedDefaults defaults;
+    test::ScopedAppPaths paths;
+    QTemporaryDir folder;
+    const QUrl url = savedWithPictures(folder, QStringLiteral("Pictures.ovrn"), 12);
+    // Opened once with room to spare, as it opens every time it can.
+    ASSERT_FALSE(openFailure(url));
+    ASSERT_FALSE(readFailure(url));
+
+    QStringList failures;
+    int spare = 0;
+    for (;; ++spare) {
+        std::exception_ptr failure;
+        {
+            const test::FilesRunningOut few(spare);
+            failure = readFailure(url);
+        }
+        if (!failure)
+            break;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const Error& error) {
+            failures.append(error.message());
+            EXPECT_EQ(error.systemError(), EMFILE) << error.message().toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not an Error, with " << spare << " files to spare";
+        }
+        EXPECT_EQ(openFailureAlert(url, failure).informativeText, tooManyFiles()) << spare;
+        ASSERT_LT(spare, 100) << "never opened";
+    }
+    // The first open stops at the package itself; later ones, which the package's reading may
+    // leave a file or two to, at its pictures.
+    EXPECT_TRUE(failures.first().startsWith(QStringLiteral("Could not open the archive "))) << failures.first().toStdString();
+    EXPECT_TRUE(failures.filter(QRegularExpression(QStringLiteral("^Could not unpack images/[-0-9A-F]+\\.png: Too many open files$"))).size() > 1)
+        << failures.join(u'\n').toStdString();
+    EXPECT_TRUE(failures.filter(AppPaths::privateFolder()).isEmpty()) << failures.join(u'\n').toStdString();
+}
+
+// The disk of the work folder is full when a picture is unpacked: the full disk is named.
+TEST(OpenFailureAlert, AFullDiskWhileUnpackingIsNamed)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    QTemporaryDir folder;
+    test::ScopedDefaults defaults;
+    // Ovrin's folders on the small disk, the presentation saved while there is room.
+    AppPaths::setBaseForTesting(*disk + QStringLiteral("/ovrin"));
+    const QUrl url = savedWithPictures(folder, QStringLiteral("Pictures.ovrn"), 1);
+    const QString filler = test::fillDisk(*disk);
+    const std::exception_ptr failure = openFailure(url);
+    QFile::remove(filler);
+    AppPaths::setBaseForTesting({});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(openFailureAlert(url, failure).informativeText,
+              QStringLiteral("Ovrin could not read it: there is no space left on the disk. The file itself may be "
+                             "fine. Make some room on the disk, then open it again."));
 }

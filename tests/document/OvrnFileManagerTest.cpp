@@ -6,6 +6,7 @@
 #include "platform/ZipArchive.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/OwnProcess.h"
 #include "support/TestEnvironment.h"
 #include "theme/PredefinedThemes.h"
 
@@ -1219,34 +1220,40 @@ TEST_F(Package, AnImageFolderThatFailsItsChecksFailsTheLoad)
 }
 
 // Out of file descriptors while a package is unpacked: the failure carries the failing open's
-// cause, too many files open, and is never taken for a full disk.
+// cause, too many files open, is never taken for a full disk, and names the entry, not where it
+// was to go. In a process of its own, where running out leaves the test's other threads and the
+// sanitizers alone.
 TEST_F(Package, RunningOutOfOpenFilesWhileUnpackingIsNamedSo)
 {
+    if (!test::inOwnProcess())
+        return;
     Entries entries = basePackage();
     for (int i = 0; i < 40; ++i)
         entries.append({QStringLiteral("images/img%1.png").arg(i), QByteArray("picture")});
     const QString path = outside.filePath(QStringLiteral("many.ovrn"));
     writePackage(path, entries);
     QTemporaryDir unpacked;
+    // Unpacked once with room, as it is unpacked every time it can be.
+    OvrnFileManager::unzipArchive(QUrl::fromLocalFile(path), unpacked.path());
 
-    // Room for the archive and a few of its files, not for forty.
-    int room = 8;
-    int limit = 0;
-    for (; room > 0; ++limit)
-        room -= ::fcntl(limit, F_GETFD) == -1 ? 1 : 0;
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const rlimit few{rlim_t(limit), saved.rlim_max};
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
     int code = 0;
-    try {
-        OvrnFileManager::unzipArchive(QUrl::fromLocalFile(path), unpacked.path());
-    } catch (const Error& e) {
-        code = e.systemError();
+    QString message;
+    {
+        // Room for the archive and a few of its files, not for forty.
+        const test::FilesRunningOut few(8);
+        try {
+            OvrnFileManager::unzipArchive(QUrl::fromLocalFile(path), unpacked.path());
+        } catch (const Error& e) {
+            code = e.systemError();
+            message = e.message();
+        }
     }
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_EQ(code, EMFILE);
     EXPECT_EQ(plainCause(code), QStringLiteral("too many files open"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Could not unpack images/img[0-9]+\\.png: Too many open files$"))
+                    .match(message)
+                    .hasMatch())
+        << message.toStdString();
 }
 
 TEST_F(Package, SavingReplacesOnlyWhenCompleteAndLeavesNoWorkFolder)

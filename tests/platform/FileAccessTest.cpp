@@ -1,6 +1,8 @@
+#include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/RecentDocuments.h"
 
+#include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
@@ -362,6 +364,39 @@ TEST(KnownFile, IsFoundWhereItWasRenamedOrMovedAndNotOnceDeleted)
     other.close();
     EXPECT_EQ(known->currentPath(), std::nullopt);
     EXPECT_EQ(copy.currentPath(), std::nullopt);
+}
+
+// A file read for its digest as a document opens, which the system will not open or hold (no
+// descriptor left), fails that read with the cause: the document would otherwise open without
+// knowing its file. A file that is not there is none. In a process of its own.
+TEST(KnownFile, AFileThatCannotBeOpenedToBeReadSaysWhy)
+{
+    if (!test::inOwnProcess())
+        return;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Talk.ovrn"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("these bytes");
+    file.close();
+    // Read once with room, as it is read every time it can be.
+    ASSERT_TRUE(KnownFile::startReading(path).result());
+
+    // No descriptor for the file itself; then one for it, and none to hold it.
+    for (int spare : {0, 1}) {
+        int code = 0;
+        {
+            const test::FilesRunningOut few(spare);
+            try {
+                KnownFile::startReading(path).result();
+                ADD_FAILURE() << "read with " << spare << " files to spare";
+            } catch (const Error& error) {
+                code = error.systemError();
+            }
+        }
+        EXPECT_EQ(code, EMFILE) << spare;
+    }
+    EXPECT_EQ(KnownFile::startReading(dir.filePath(QStringLiteral("None.ovrn"))).result(), std::nullopt);
 }
 
 // The trash folders are the user's, wherever $XDG_DATA_HOME puts it and through links to it, and

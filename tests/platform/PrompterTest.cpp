@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -214,4 +215,67 @@ TEST(Prompter, AnAlertSitsAboveAShownWindow)
         test::await(prompter.ask(alert));
         EXPECT_EQ(parent, &shown) << which.about;
     }
+}
+
+// An alert of any length, asked over a window or shown by itself, stays on its screen with its
+// buttons, which take a click and Return: its texts wrap, and what does not fit is cut with an
+// ellipsis after as much of their opening as fits. A short alert is shown whole.
+TEST(Prompter, AnAlertOfAnyLengthKeepsItsButtonsOnTheScreenAtEveryPixelRatio)
+{
+    Prompter prompter;
+    QWidget shown;
+    shown.resize(300, 200);
+    shown.show();
+    const QString word = QString(64000, u'a');
+    const QString words = QStringLiteral("word ").repeated(20000);
+    const struct {
+        const char* what;
+        QString message;
+        QString informativeText;
+    } cases[] = {
+        {"one huge word below", QStringLiteral("The presentation could not be opened."), word},
+        {"many words below", QStringLiteral("The presentation could not be opened."), words},
+        {"a huge word above and below", word, word},
+        {"many words above and nothing below", words, QString()},
+    };
+    for (const auto& c : cases) {
+        for (const bool byReturn : {false, true}) {
+            answerWith([&](QMessageBox& box) {
+                const QRect screen = box.screen()->availableGeometry();
+                const QRect frame = box.frameGeometry();
+                EXPECT_TRUE(screen.contains(frame)) << c.what << ": " << frame.width() << " x " << frame.height() << " at "
+                                                    << frame.x() << ", " << frame.y();
+                for (QAbstractButton* button : box.buttons())
+                    EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))) << c.what;
+                // What is kept of each text is its opening, cut where it no longer fits, with
+                // invisible places to break a word longer than a line.
+                for (auto [kept, given] : {std::pair(box.text(), c.message), std::pair(box.informativeText(), c.informativeText)}) {
+                    kept.remove(QChar(0x200B));
+                    if (kept == given)
+                        continue;
+                    EXPECT_TRUE(kept.endsWith(u'\u2026')) << c.what;
+                    EXPECT_TRUE(given.startsWith(kept.chopped(1))) << c.what;
+                }
+                EXPECT_NE(box.informativeText() + box.text(), c.informativeText + c.message) << c.what;
+                if (byReturn)
+                    QTest::keyClick(&box, Qt::Key_Return);
+                else
+                    QTest::mouseClick(box.buttons().first(), Qt::LeftButton);
+            });
+            Alert alert;
+            alert.message = c.message;
+            alert.informativeText = c.informativeText;
+            alert.window = byReturn ? nullptr : &shown;
+            EXPECT_EQ(test::await(prompter.ask(alert)), 0) << c.what;
+        }
+    }
+
+    // Shown whole where it fits.
+    QStringList texts;
+    answerWith([&](QMessageBox& box) {
+        texts = {box.text(), box.informativeText()};
+        box.buttons().first()->click();
+    });
+    test::await(prompter.ask(threeButtons()));
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Save changes?"), QStringLiteral("Your edits are not saved yet.")}));
 }

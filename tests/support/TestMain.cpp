@@ -59,6 +59,16 @@ void judgeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 
 } // namespace
 
+#ifdef __SANITIZE_ADDRESS__
+// What UndefinedBehaviorSanitizer does on a report where it cannot read UBSAN_OPTIONS (it reads them
+// only at its first report, from a file, which a process with no descriptor left cannot open): it
+// stops the test there too, as the sanitizer preset's options say.
+extern "C" const char* __ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+#endif
+
 // Every test binary runs inside a QApplication (offscreen unless told otherwise),
 // so timers, signals, coroutines and widgets work as in the application. The shipped fonts
 // are registered first, as the application does, so no test depends on which asks first.

@@ -1,0 +1,92 @@
+#include "support/OwnProcess.h"
+
+#include "platform/Error.h"
+#include "platform/ZipArchive.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <iostream>
+
+namespace ovrin::test {
+
+namespace {
+
+constexpr char ownProcessVariable[] = "OVRIN_TEST_OWN_PROCESS";
+
+} // namespace
+
+bool inOwnProcess()
+{
+    if (qEnvironmentVariableIsSet(ownProcessVariable))
+        return true;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromStdString(std::string(test->test_suite_name()) + '.' + test->name());
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ownProcessVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    const bool ended = child.waitForFinished(240000);
+    std::cout << "--- " << name.toStdString() << " in a process of its own:\n" << child.readAll().toStdString() << "---"
+              << std::endl;
+    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+        << "the test failed in its own process (its output above)";
+    return false;
+}
+
+namespace {
+
+// UndefinedBehaviorSanitizer checks an object's type against its class the first time it meets
+// the pair, through a pipe of its own, and remembers what it found: with no descriptor left for
+// that pipe, it would take a sound object for a broken one. So the errors that running out of
+// files throws are met here first, with room.
+void meetTheErrorsThrown()
+{
+    const auto meet = [](const Error& error) { return error.message().size() + error.systemError(); };
+    try {
+        throw ZipError(QStringLiteral("met"), EMFILE);
+    } catch (const Error& error) {
+        meet(error);
+    }
+    try {
+        throw Error(QStringLiteral("met"), EMFILE);
+    } catch (const Error& error) {
+        meet(error);
+    }
+}
+
+} // namespace
+
+FilesRunningOut::FilesRunningOut(int spare)
+{
+    meetTheErrorsThrown();
+    EXPECT_TRUE(qEnvironmentVariableIsSet(ownProcessVariable)) << "files run out only in a process of the test's own";
+    rlimit limit {};
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    m_saved = limit.rlim_cur;
+    // The system hands out the lowest free descriptor, and none at or past the limit: so the limit
+    // is put just past the `spare`-th free one.
+    rlim_t lowered = 0;
+    for (int left = spare; left > 0; ++lowered)
+        left -= ::fcntl(int(lowered), F_GETFD) == -1 ? 1 : 0;
+    limit.rlim_cur = lowered;
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+}
+
+FilesRunningOut::~FilesRunningOut()
+{
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = rlim_t(m_saved);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace ovrin::test

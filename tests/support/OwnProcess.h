@@ -1,0 +1,28 @@
+#pragma once
+
+namespace ovrin::test {
+
+// Runs the calling test again in a process of its own: this test program, with the test's name as
+// its filter. For what must not touch the test program's own process, such as running out of file
+// descriptors, which would leave none to the test's other threads, nor to the sanitizers, which need
+// one to check an object's type and one to read their options. Gives true in that process, where the
+// test goes on. In the test's own process it runs that one, prints what it printed (so that a
+// sanitizer's report there fails this test as one of its own would), takes its failure for this
+// test's, and gives false: the test returns.
+bool inOwnProcess();
+
+// While it lives, this process can open only `spare` more files: its limit of open files is lowered
+// to the descriptors it has open now and `spare` free ones. Only in a process of the test's own
+// (inOwnProcess). The limit is put back when it goes.
+class FilesRunningOut {
+public:
+    explicit FilesRunningOut(int spare);
+    ~FilesRunningOut();
+    FilesRunningOut(const FilesRunningOut&) = delete;
+    FilesRunningOut& operator=(const FilesRunningOut&) = delete;
+
+private:
+    unsigned long m_saved = 0;
+};
+
+} // namespace ovrin::test
