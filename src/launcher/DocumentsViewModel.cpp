@@ -4,6 +4,7 @@
 #include "document/DocumentTitle.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -67,8 +68,10 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
             const bool access = FileAccess::startAccessing(entry.url);
             try {
                 // Only what a card shows: a start with a large presentation among the recent
-                // ones neither reads its slides nor copies its pictures.
-                summary.summary = read(entry.url);
+                // ones neither reads its slides nor copies its pictures. What is kept of it is
+                // what can be shown, whatever the file holds.
+                const OvrnFileManager::Summary whole = read(entry.url);
+                summary.summary = OvrnFileManager::Summary{text::elided(whole.title), text::elided(whole.description)};
             } catch (...) {
                 logLine(QStringLiteral("[DocumentsViewModel] Failed to load presentation: ")
                         + ErrorBoundary::textOf(std::current_exception()));

@@ -42,8 +42,9 @@ public:
 
     // How a package's summary is read: OvrnFileManager::loadSummary, whose caps are an open's.
     using ReadSummary = std::function<OvrnFileManager::Summary(const QUrl&)>;
-    // What a file gave when it was last read, and the file as it was then; no summary where it
-    // could not be read (its line was written then).
+    // What a file gave when it was last read, its texts cut to what can be shown of them
+    // (text::elided), and the file as it was then; no summary where it could not be read (its
+    // line was written then).
     struct KnownSummary {
         FileIdentity file;
         std::optional<OvrnFileManager::Summary> summary;
@@ -69,7 +70,7 @@ public:
     bool isReading() const { return m_reading; }
 
     // The reading part of a load: each entry's package summary, read with `read` unless `known`
-    // holds it for the file as it is now, its thumbnail decoded, the items sorted newest first
+    // holds it for the file as it is now, its texts cut to what can be shown, its thumbnail decoded, the items sorted newest first
     // (equal dates keep the entries' order). A package whose summary cannot be read is skipped,
     // with a line when it is read. Touches no shared object and writes nothing, so it may run on
     // a worker.

@@ -2,6 +2,7 @@
 
 #include "document/ImagePickerService.h"
 #include "launcher/DocumentsViewModel.h"
+#include "platform/Text.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/PostedWork.h"
@@ -207,6 +208,20 @@ TEST_F(DocumentsViewModelTest, AFileIsReadAgainOnlyWhenItChangedOnDisk)
     EXPECT_EQ(reads.reads(kept), 1);
     EXPECT_EQ(reads.reads(changed), 2);
     EXPECT_EQ(reads.reads(damaged), 1);
+}
+
+// A card shows a title of megabytes cut, and what is kept of the file's texts is what shows.
+TEST_F(DocumentsViewModelTest, TextsOfMegabytesAreKeptCutToWhatShows)
+{
+    const QString title(3 * 1024 * 1024, QLatin1Char('T'));
+    const QString description(3 * 1024 * 1024, QLatin1Char('D'));
+    addRecent(writePackage(title, description), QStringLiteral("Long"), 1);
+    DocumentsViewModel model;
+    const QList<Item> items = readThrough(model);
+    ASSERT_EQ(items.size(), 1);
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(items[0].title == text::elided(title)) << items[0].title.size() << " characters";
+    EXPECT_TRUE(items[0].description == text::elided(description)) << items[0].description.size() << " characters";
 }
 
 // Reads never run side by side: a request while one runs waits, a later one takes its place,
