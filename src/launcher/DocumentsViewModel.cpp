@@ -61,8 +61,9 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
     for (const RecentFilesManager::RecentFile& entry : entries) {
         // Taken before the read: a change while it reads makes the next look read it again.
         const FileIdentity file = FileIdentity::of(entry.url);
-        KnownSummary summary{file, std::nullopt};
-        if (const auto found = known.constFind(entry.url); found != known.cend() && found->file == file) {
+        const auto found = known.constFind(entry.url);
+        KnownSummary summary{file, std::nullopt, std::nullopt, std::nullopt};
+        if (found != known.cend() && found->file == file) {
             summary = *found;
         } else {
             const bool access = FileAccess::startAccessing(entry.url);
@@ -79,6 +80,19 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
             if (access)
                 FileAccess::stopAccessing(entry.url);
         }
+        // The store's thumbnail is decoded again only when it holds other bytes.
+        if (found != known.cend() && found->thumbnailData == entry.thumbnailData) {
+            summary.thumbnailData = found->thumbnailData;
+            summary.thumbnail = found->thumbnail;
+        } else {
+            summary.thumbnailData = entry.thumbnailData;
+            summary.thumbnail.reset();
+            if (entry.thumbnailData) {
+                QImage image = QImage::fromData(*entry.thumbnailData);
+                if (!image.isNull())
+                    summary.thumbnail = std::move(image);
+            }
+        }
         if (file.exists())
             result.summaries.insert(entry.url, summary);
         if (!summary.summary)
@@ -86,11 +100,7 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
         PresentationListItem item;
         item.title = summary.summary->title;
         item.description = summary.summary->description;
-        if (entry.thumbnailData) {
-            QImage image = QImage::fromData(*entry.thumbnailData);
-            if (!image.isNull())
-                item.thumbnailImage = std::move(image);
-        }
+        item.thumbnailImage = summary.thumbnail;
         item.id = QUuid::createUuid();
         item.fileURL = entry.url;
         item.lastModified = entry.lastOpenedDate;

@@ -48,6 +48,9 @@ public:
     struct KnownSummary {
         FileIdentity file;
         std::optional<OvrnFileManager::Summary> summary;
+        // The thumbnail the store held for the file then, and its picture.
+        std::optional<QByteArray> thumbnailData;
+        std::optional<QImage> thumbnail;
     };
     using KnownSummaries = QHash<QUrl, KnownSummary>;
     struct Read {

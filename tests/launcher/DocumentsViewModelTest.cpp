@@ -210,6 +210,24 @@ TEST_F(DocumentsViewModelTest, AFileIsReadAgainOnlyWhenItChangedOnDisk)
     EXPECT_EQ(reads.reads(damaged), 1);
 }
 
+// The store's thumbnail of a file is decoded once, and again only when the store holds another.
+TEST_F(DocumentsViewModelTest, AThumbnailIsDecodedAgainOnlyWhenTheStoreHoldsAnother)
+{
+    const QUrl url = writePackage(QStringLiteral("Pictured"));
+    addRecent(url, QStringLiteral("Pictured"), 1, jpeg(Qt::red));
+    DocumentsViewModel model;
+    const QList<Item> first = readThrough(model);
+    const QList<Item> again = readThrough(model);
+    ASSERT_TRUE(first.value(0).thumbnailImage && again.value(0).thumbnailImage);
+    EXPECT_EQ(again[0].thumbnailImage->cacheKey(), first[0].thumbnailImage->cacheKey());
+
+    addRecent(url, QStringLiteral("Pictured"), 1, jpeg(Qt::blue));
+    const QList<Item> other = readThrough(model);
+    ASSERT_TRUE(other.value(0).thumbnailImage);
+    EXPECT_NE(other[0].thumbnailImage->cacheKey(), first[0].thumbnailImage->cacheKey());
+    EXPECT_GT(other[0].thumbnailImage->pixelColor(60, 30).blue(), 200);
+}
+
 // A card shows a title of megabytes cut, and what is kept of the file's texts is what shows.
 TEST_F(DocumentsViewModelTest, TextsOfMegabytesAreKeptCutToWhatShows)
 {
