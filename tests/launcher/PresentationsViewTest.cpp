@@ -288,6 +288,9 @@ TEST_F(PresentationsViewTest, TabReachesTheBannerTilesAndCardsInTheirOrderOnTheP
 {
     addRecent(writePackage(QStringLiteral("Older")), QStringLiteral("Older"), 20);
     addRecent(writePackage(QStringLiteral("Newer")), QStringLiteral("Newer"), 10);
+    // Signed out, the page's own fetch of the reminder status cannot take away the banner set
+    // below when it ends late.
+    signedIn = false;
     auto page = shownPage();
     ASSERT_EQ(page->cards().size(), 2);
     for (const bool again : {false, true}) {
