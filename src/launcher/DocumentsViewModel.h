@@ -73,10 +73,10 @@ public:
     bool isReading() const { return m_reading; }
 
     // The reading part of a load: each entry's package summary, read with `read` unless `known`
-    // holds it for the file as it is now, its texts cut to what can be shown, its thumbnail decoded, the items sorted newest first
-    // (equal dates keep the entries' order). A package whose summary cannot be read is skipped,
-    // with a line when it is read. Touches no shared object and writes nothing, so it may run on
-    // a worker.
+    // holds it for the file as it is now, its texts cut to what can be shown, its thumbnail
+    // decoded unless `known` holds it for the same bytes, the items sorted newest first (equal
+    // dates keep the entries' order). A package whose summary cannot be read is skipped, with a
+    // line when it is read. Touches no shared object and writes nothing, so it may run on a worker.
     static Read readItems(const QList<RecentFilesManager::RecentFile>& entries, const KnownSummaries& known = {},
                           const ReadSummary& read = OvrnFileManager::loadSummary);
 
