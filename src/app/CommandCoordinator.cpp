@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "platform/Text.h"
 
 #include <QCoreApplication>
 
@@ -223,7 +224,7 @@ void CommandCoordinator::openRecent(const QUrl& url)
             alertOpenFailure(qApp, url, std::current_exception());
             co_return;
         }
-        logLine(tag + QStringLiteral("Document loaded: ") + document->presentation().title);
+        logLine(tag + QStringLiteral("Document loaded: ") + text::elided(document->presentation().title));
         if (WindowService* service = WindowService::shared())
             service->openEditorWindow(document);
         else

@@ -12,6 +12,7 @@
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
 #include "ui/FileDialog.h"
@@ -145,7 +146,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
         bringToFront(window);
         return;
     }
-    logLine(tag + QStringLiteral("Creating editor window for: ") + document->presentation().title);
+    logLine(tag + QStringLiteral("Creating editor window for: ") + text::elided(document->presentation().title));
     auto* window = new PresentationEditView(document);
     giveMenus(window, Menus::editorBar);
     window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
@@ -229,7 +230,7 @@ void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointe
         m_presentationWindows.remove(id);
         m_presentationWindowDelegates.remove(id);
     }
-    logLine(tag + QStringLiteral("Creating presentation window for: ") + document->presentation().title);
+    logLine(tag + QStringLiteral("Creating presentation window for: ") + text::elided(document->presentation().title));
     const PresentationScreenChoice choice = m_screenChoice();
     logLine(tag + (choice.isOtherScreen ? QStringLiteral("External display detected, using it for presentation")
                                         : QStringLiteral("No external display, using main screen")));

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/ProcessMark.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -214,7 +215,7 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
         logLine(tag + QStringLiteral("%1 document(s) still unsaved after saving, showing alert").arg(unsaved.size()));
         QStringList lines;
         for (const PresentationDocument::Pointer& document : unsaved)
-            lines << document->presentation().title + QStringLiteral(": ") + unsavedReason(*document);
+            lines << text::elided(document->presentation().title) + QStringLiteral(": ") + unsavedReason(*document);
         Alert alert;
         alert.window = quitQuestionWindow();
         alert.holdsApplication = true;

@@ -10,6 +10,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Icons.h"
 #include "platform/RecentDocuments.h"
+#include "platform/Text.h"
 #include "platform/Updater.h"
 #include "ui/ShownAsIs.h"
 
@@ -352,7 +353,7 @@ void OvrinCommands::rebuildRecentMenu()
     for (const QUrl& url : urls) {
         const QFileInfo file(url.toLocalFile());
         const QIcon icon(icons.icon(file).pixmap(16, 16));
-        QAction* item = m_recentMenu->addAction(icon, shownAsIs(file.completeBaseName()));
+        QAction* item = m_recentMenu->addAction(icon, shownAsIs(text::elided(file.completeBaseName())));
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url] { m_coordinator.openRecent(url); });
     }

@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 #include "render/PDFFileDocument.h"
 #include "ui/FocusRegions.h"
 #include "ui/Popover.h"
@@ -104,7 +105,8 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     , m_analytics(analytics ? *analytics : AnalyticsManager::shared())
     , m_pdfSavePanel(askPdfPath)
 {
-    logLine(QStringLiteral("[PresentationEditView]: init called for document: ") + document->presentation().title);
+    logLine(QStringLiteral("[PresentationEditView]: init called for document: ")
+            + text::elided(document->presentation().title));
     m_viewModel = std::make_unique<PresentationViewModel>(document->presentation(), document.get());
     logLine(QStringLiteral("[PresentationEditView]: ViewModel created successfully"));
     m_directorChat = EditorScreens::directorChat(this);
@@ -260,7 +262,7 @@ QString PresentationEditView::shownTitle() const
     const QString& title = m_viewModel->presentation().title;
     const PresentationDocument* document = m_viewModel->document();
     if (!document || !document->fileURL())
-        return title;
+        return DocumentTitle::shown({{title, QUrl()}}).constFirst();
     // Beside the other open windows of its title, it shows what tells its file apart.
     QList<DocumentTitle::Titled> titled{{title, *document->fileURL()}};
     for (const PresentationDocument::Pointer& other : DocumentCoordinator::shared().openDocuments())
@@ -826,7 +828,7 @@ void PresentationEditView::exportPDF()
 
 QCoro::Task<> PresentationEditView::showPDFExporter()
 {
-    QString name = m_viewModel->presentation().title;
+    QString name = text::elided(m_viewModel->presentation().title);
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     QPointer<PresentationEditView> self(this);
     auto asking = m_pdfSavePanel(this, name + QStringLiteral(".pdf"));

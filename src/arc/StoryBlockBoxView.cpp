@@ -11,6 +11,7 @@
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 #include "ui/AppStyle.h"
 #include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
@@ -128,7 +129,8 @@ QWidget* StoryBlockBoxView::makeHeader(const StoryBlock& block, bool keepClearOf
     }
     icon->setPixmap(circle);
     row->addWidget(icon);
-    auto* name = new QLabel(block.name);
+    // A name comes from the file: it shows cut to a sane length, as any name the program shows.
+    auto* name = new QLabel(text::elided(block.name));
     name->setObjectName(QStringLiteral("storyBlockName"));
     QFont font = name->font();
     font.setPixelSize(textSize);
@@ -251,8 +253,8 @@ void StoryBlockBoxView::setBlock(const StoryBlock& storyBlock, qsizetype storyBl
     m_storyBlock = storyBlock;
     m_storyBlockIndex = storyBlockIndex;
     m_section = section;
-    m_name->setText(storyBlock.name);
-    m_field->setPlaceholderText(storyBlock.description);
+    m_name->setText(text::elided(storyBlock.name));
+    m_field->setPlaceholderText(text::elided(storyBlock.description));
     m_upper->setColour(StoryColors::sectionColor(section.type));
     m_lower->setColour(StoryColors::sectionColor(section.type));
     if (m_field->toPlainText() != storyBlock.mainIdea) {

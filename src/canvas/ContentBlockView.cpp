@@ -10,6 +10,7 @@
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"
 #include "platform/NamedColors.h"
+#include "platform/Text.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
 #include "ui/TabOrder.h"
@@ -66,8 +67,9 @@ public:
     {
         m_image.reset();
         m_text = block.content;
-        // Painted, not a label: a screen reader reads the block by this name.
-        setAccessibleName(m_text);
+        // Painted, not a label: a screen reader reads the block by this name, cut to a sane
+        // length as any text from a file the program names.
+        setAccessibleName(text::elided(m_text));
         setFont(font);
         m_color = color;
         m_alignment = block.contentAlignment;

@@ -1,5 +1,7 @@
 #include "document/DocumentTitle.h"
 
+#include "platform/Text.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -67,12 +69,14 @@ void tellApart(const QString& title, QList<Path>& paths, const QStringList& file
 
 QStringList shown(const QList<Titled>& documents)
 {
-    QHash<QString, QList<qsizetype>> byTitle;
-    for (qsizetype i = 0; i < documents.size(); ++i)
-        byTitle[documents[i].title].append(i);
+    // A title comes from the file: what shows of it is cut to a sane length, and titles that
+    // show alike are told apart by their files as titles alike are.
     QStringList texts;
     for (const Titled& document : documents)
-        texts.append(document.title);
+        texts.append(text::elided(document.title));
+    QHash<QString, QList<qsizetype>> byTitle;
+    for (qsizetype i = 0; i < documents.size(); ++i)
+        byTitle[texts[i]].append(i);
     for (auto group = byTitle.cbegin(); group != byTitle.cend(); ++group) {
         if (group->size() < 2)
             continue;

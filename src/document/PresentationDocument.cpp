@@ -11,6 +11,7 @@
 #include "platform/Prompter.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SystemError.h"
+#include "platform/Text.h"
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
@@ -126,7 +127,7 @@ QCoro::Task<bool> askToReplace(QString title, PresentationDocument::Ask ask)
 {
     Alert alert;
     alert.style = Alert::Style::warning;
-    alert.message = QStringLiteral("\u201c%1\u201d was changed by another program since you opened it.").arg(title);
+    alert.message = QStringLiteral("\u201c%1\u201d was changed by another program since you opened it.").arg(text::elided(title));
     alert.informativeText = QStringLiteral("If you replace it, the other program\u2019s version is lost. If you cancel, "
                                            "your changes stay in this window, unsaved.");
     alert.buttons = {QStringLiteral("Replace"), QStringLiteral("Cancel")};

@@ -5,6 +5,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
+#include "platform/Text.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -122,7 +123,7 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
         QString error;
         const auto resolved = FileAccess::resolveBookmark(*entry.bookmarkData, &error);
         if (!resolved) {
-            logLine(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + entry.title
+            logLine(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + text::elided(entry.title)
                     + QStringLiteral(": ") + error);
             continue;
         }
@@ -169,12 +170,15 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
     if (!lastOpened.isValid())
         lastOpened = QDateTime::currentDateTimeUtc();
 
+    // The title comes from the file: the entry keeps what can be shown of it.
+    const QString shownTitle = text::elided(title);
     QString error;
     const auto bookmark = FileAccess::createBookmark(url, &error);
     if (!bookmark)
-        logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + title + QStringLiteral(": ") + error);
+        logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + shownTitle + QStringLiteral(": ")
+                + error);
 
-    files.prepend(RecentFile{id, url, title, lastOpened, thumbnail, bookmark});
+    files.prepend(RecentFile{id, url, shownTitle, lastOpened, thumbnail, bookmark});
     if (files.size() > maxRecentFiles)
         files.resize(maxRecentFiles);
     store(files);

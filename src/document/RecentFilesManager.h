@@ -42,6 +42,7 @@ public:
     // takes the bookmark's; it keeps its stored id, one without a usable id gets the id of its file.
     QList<RecentFile> loadRecentFiles() const;
     // Replaces any entry of the same file, however its URL spells it, keeping that entry's id.
+    // The title is kept cut to a sane length (text::elided): it comes from the file.
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
                        const std::optional<QByteArray>& thumbnail = std::nullopt);
     // Removes the entry of the file, however its URL spells it.

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "document/OvrnFileManager.h"
 #include "document/PresentationDocument.h"
 #include "document/RecentFilesManager.h"
+#include "platform/FileAccess.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -13,13 +16,16 @@
 
 #include <qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace ovrin {
 
 // The recent presentations of the launcher's Presentations page: one item per recent file
-// whose package's summary can be read, newest first, titled as the package says. It keeps
-// nothing between loads. Lives on the GUI thread; readItems alone may run on a worker.
+// whose package's summary can be read, newest first, titled as the package says. Reading runs
+// off the GUI thread, one read at a time, and a file is read again only when it changed on
+// disk: what each file gave is kept with the file's identity (FileIdentity) then. Lives on the
+// GUI thread; readItems alone may run on a worker.
 class DocumentsViewModel : public QObject {
     Q_OBJECT
 public:
@@ -34,28 +40,65 @@ public:
         std::optional<QImage> thumbnailImage;
     };
 
+    // How a package's summary is read: OvrnFileManager::loadSummary, whose caps are an open's.
+    using ReadSummary = std::function<OvrnFileManager::Summary(const QUrl&)>;
+    // What a file gave when it was last read, its texts cut to what can be shown of them
+    // (text::elided), and the file as it was then; no summary where it could not be read (its
+    // line was written then).
+    struct KnownSummary {
+        FileIdentity file;
+        std::optional<OvrnFileManager::Summary> summary;
+        // The thumbnail the store held for the file then, and its picture.
+        std::optional<QByteArray> thumbnailData;
+        std::optional<QImage> thumbnail;
+    };
+    using KnownSummaries = QHash<QUrl, KnownSummary>;
+    struct Read {
+        QList<PresentationListItem> items;
+        // Of the entries read, those whose file was there.
+        KnownSummaries summaries;
+    };
+
     explicit DocumentsViewModel(QObject* parent = nullptr);
 
     const QList<PresentationListItem>& presentations() const { return m_presentations; }
     // Replaces the list in one step.
     void setPresentations(QList<PresentationListItem> presentations);
 
-    // Rebuilds the list from the shared recent-files store and the packages themselves.
-    void loadPresentations();
-    // The reading part of a load: each entry's package summary (OvrnFileManager::loadSummary),
-    // its thumbnail decoded, the items sorted newest first (equal dates keep the entries'
-    // order). A package whose summary cannot be read is skipped with a line. Touches no shared
-    // object and writes nothing, so it may run on a worker.
-    static QList<PresentationListItem> readItems(const QList<RecentFilesManager::RecentFile>& entries);
+    // Reads the shared recent-files store's entries and gives their items through
+    // presentationsRead. One read runs at a time: a request while one runs waits, and a later
+    // request takes the place of one still waiting, so a read's result is given only when no
+    // request came after it.
+    void readPresentations();
+    bool isReading() const { return m_reading; }
+
+    // The reading part of a load: each entry's package summary, read with `read` unless `known`
+    // holds it for the file as it is now, its texts cut to what can be shown, its thumbnail
+    // decoded unless `known` holds it for the same bytes, the items sorted newest first (equal
+    // dates keep the entries' order). A package whose summary cannot be read is skipped, with a
+    // line when it is read. Touches no shared object and writes nothing, so it may run on a worker.
+    static Read readItems(const QList<RecentFilesManager::RecentFile>& entries, const KnownSummaries& known = {},
+                          const ReadSummary& read = OvrnFileManager::loadSummary);
+
+    // Tests count or hold the reads through their own function.
+    void setReadSummary(ReadSummary read) { m_readSummary = std::move(read); }
 
     // The document of the file through the shared document coordinator; its failure is thrown on.
     QCoro::Task<PresentationDocument::Pointer> openPresentation(QUrl url);
 
 Q_SIGNALS:
     void presentationsChanged();
+    // A read's result, when no request came after it.
+    void presentationsRead(const QList<ovrin::DocumentsViewModel::PresentationListItem>& items);
 
 private:
+    void startReading(QList<RecentFilesManager::RecentFile> entries);
+
     QList<PresentationListItem> m_presentations;
+    ReadSummary m_readSummary = OvrnFileManager::loadSummary;
+    KnownSummaries m_summaries;
+    bool m_reading = false;
+    std::optional<QList<RecentFilesManager::RecentFile>> m_waiting;
 };
 
 } // namespace ovrin

@@ -20,14 +20,12 @@
 #include "ui/WindowPlacement.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QShowEvent>
 #include <QStyleHints>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <utility>
@@ -107,6 +105,10 @@ PresentationsView::PresentationsView(DocumentToOpen documentToOpen, QWidget* par
     connect(m_createTile, &QAbstractButton::clicked, this, &PresentationsView::createNew);
     connect(m_openTile, &QAbstractButton::clicked, this, &PresentationsView::openFile);
     connect(m_viewModel, &DocumentsViewModel::presentationsChanged, this, &PresentationsView::updateCards);
+    connect(m_viewModel, &DocumentsViewModel::presentationsRead, this, [this](const Items& items) {
+        m_loaded = items;
+        showLoaded();
+    });
     connect(&RemindersManager::shared(), &RemindersManager::statusResponseChanged, this,
             &PresentationsView::updateBanner);
     connect(&DocumentCoordinator::shared(), &DocumentCoordinator::openDocumentsChanged, this,
@@ -138,19 +140,7 @@ bool PresentationsView::event(QEvent* event)
 
 void PresentationsView::loadPresentations()
 {
-    // The store is read here; the packages and thumbnails on a worker. A result that is not
-    // the latest, or reaches a page already gone (its watcher with it), is dropped.
-    const QList<RecentFilesManager::RecentFile> entries = RecentFilesManager::shared().loadRecentFiles();
-    const quint64 generation = ++m_loadGeneration;
-    auto* watcher = new QFutureWatcher<Items>(this);
-    connect(watcher, &QFutureWatcher<Items>::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != m_loadGeneration)
-            return;
-        m_loaded = watcher->result();
-        showLoaded();
-    });
-    watcher->setFuture(QtConcurrent::run(&DocumentsViewModel::readItems, entries));
+    m_viewModel->readPresentations();
 }
 
 void PresentationsView::showLoaded()

@@ -28,8 +28,9 @@ class PresentationTile;
 // document was opened) or the reminders banner (when the last status asks for it); then the
 // "Create New" and "Open File" tiles and one card per recent presentation, newest first. The
 // list is read again, off the GUI thread, each time the page is shown and each time its window
-// comes back to the front; the reminder status is fetched each time the page is shown. A card
-// stays the same widget for as long as its file is listed.
+// comes back to the front, where only the files changed since are read again
+// (DocumentsViewModel::readPresentations); the reminder status is fetched each time the page is
+// shown. A card stays the same widget for as long as its file is listed.
 class PresentationsView : public QScrollArea {
     Q_OBJECT
 
@@ -47,7 +48,7 @@ public:
     // Opens the file through the view model; on success records the first document and asks
     // for its editor window; a failure only prints.
     QCoro::Task<> openPresentation(QUrl url);
-    // Reads the recent presentations again; the latest load wins.
+    // Reads the recent presentations again; the latest load wins, one read at a time.
     void loadPresentations();
     // The application changed its document to open: the page clears it and opens nothing.
     void documentToOpenChanged();
@@ -97,7 +98,6 @@ private:
     DocumentToOpen m_documentToOpen;
     DocumentsViewModel* m_viewModel;
     MacOSAppDelegate::OpenPanel m_openPanel;
-    quint64 m_loadGeneration = 0;
     // The latest load's result while a card is in use.
     std::optional<QList<DocumentsViewModel::PresentationListItem>> m_loaded;
     QTimer* m_showLoadedLater;

@@ -10,6 +10,7 @@
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "platform/Text.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/FocusRegions.h"
 #include "ui/KeyedWidgetList.h"
@@ -187,7 +188,7 @@ void PresentationInspectorContentView::refresh()
             auto* container = static_cast<StoryBlockContainterView*>(widget);
             const StoryBlock& block = blocks[id];
             StoryBlockContainterView::Configuration configuration;
-            configuration.title = block.name;
+            configuration.title = text::elided(block.name);
             configuration.iconName = block.blockType.isCustom() ? QStringLiteral("circle.dashed")
                                                                 : block.blockType.predefinedType()->iconName();
             configuration.blockId = block.id;

@@ -1,5 +1,7 @@
 #include "render/PresentationWindow.h"
 
+#include "platform/Text.h"
+
 #include "ui/FocusIndicator.h"
 
 #include <QPalette>
@@ -15,7 +17,7 @@ PresentationWindow::PresentationWindow(PresentationDocument& document, std::opti
     , m_view(new PresentationWindowView(document, startIndex, this))
 {
     setObjectName(QStringLiteral("presentationWindow"));
-    setWindowTitle(document.presentation().title + QStringLiteral(" - Presenting"));
+    setWindowTitle(text::elided(document.presentation().title) + QStringLiteral(" - Presenting"));
     // The audience sees this window: no focus ring, however the keys opened or moved in it.
     FocusIndicator::setShowsNoFocus(this);
     QPalette black = palette();

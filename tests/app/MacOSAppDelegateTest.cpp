@@ -5,6 +5,7 @@
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
+#include "platform/Text.h"
 #include "platform/ZipArchive.h"
 #include "render/PresentationWindow.h"
 #include "support/Await.h"
@@ -161,6 +162,31 @@ TEST_F(MacOSAppDelegateTest, ACopyOfAFileIsAnotherDocumentInAWindowOfItsOwn)
     EXPECT_EQ(app->editorWindow(copied->id())->windowTitle(), QStringLiteral("Alpha \u2014 Alpha copy[*]"));
     documents.closeDocument(original);
     EXPECT_EQ(app->editorWindow(copied->id())->windowTitle(), QStringLiteral("Alpha[*]"));
+}
+
+// A file's title of megabytes shows cut to a sane length in its editor window's and its
+// presenter window's titles and in every line printed about it.
+TEST_F(MacOSAppDelegateTest, ATitleOfMegabytesShowsCutInItsWindowsAndLines)
+{
+    const QString title(3 * 1024 * 1024, QLatin1Char('T'));
+    const QString cut = text::elided(title);
+    const QUrl url = savedFile(title);
+    CapturedOutput out;
+    await(app->openDocument(url));
+    const PresentationDocument::Pointer document = openedDocument(url);
+    QWidget* editor = app->editorWindow(document->id());
+    ASSERT_TRUE(editor);
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(editor->windowTitle() == cut + QStringLiteral("[*]")) << editor->windowTitle().size() << " characters";
+    app->openPresentationWindow(document, std::nullopt);
+    const QPointer<QWidget> presenting = app->presentationWindow(document->id());
+    ASSERT_TRUE(presenting);
+    EXPECT_TRUE(presenting->windowTitle() == cut + QStringLiteral(" - Presenting"))
+        << presenting->windowTitle().size() << " characters";
+    presenting->close();
+    ASSERT_FALSE(out.lines().isEmpty());
+    for (const QString& line : out.lines())
+        EXPECT_LT(line.size(), 2 * text::kShownTextLength) << line.left(80).toStdString();
 }
 
 TEST_F(MacOSAppDelegateTest, AFileThatCannotBeOpenedIsNamedInAnAlertWithTheReason)

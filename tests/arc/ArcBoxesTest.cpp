@@ -10,6 +10,7 @@
 #include "arc/StoryColors.h"
 #include "arc/StorySectionBoxView.h"
 #include "platform/NamedColors.h"
+#include "platform/Text.h"
 #include "support/CapturedOutput.h"
 #include "support/Motions.h"
 #include "support/ScriptedPrompter.h"
@@ -653,6 +654,29 @@ TEST_F(ArcBoxesTest, OtherAndCustomBlocks)
     EXPECT_EQ(payload.blocks, QList<StoryBlock>{loose});
     EXPECT_NE(payload.sectionId, this->arc().sections[1].id);
     EXPECT_EQ(StoryBlockBoxView::identity(loose, 1), loose.id.toString(QUuid::WithoutBraces).toUpper() + "-1");
+}
+
+// A custom block's name and description of megabytes, as a file may hold them, show cut to a
+// sane length: laid out whole, they held the window for many seconds.
+TEST_F(ArcBoxesTest, ACustomBlockNamedInMegabytesShowsItsTextsCut)
+{
+    StoryBlock loose;
+    loose.id = QUuid::createUuid();
+    loose.name = QString(3 * 1024 * 1024, QLatin1Char('N'));
+    loose.description = QString(3 * 1024 * 1024, QLatin1Char('D'));
+    loose.category = StoryBlockCategory::other;
+    Arc arc = this->arc();
+    arc.sections[1].blocks.append(loose);
+    model->arcBinding().set(arc);
+    makeBoard();
+    StoryBlockBoxView* custom = box(1)->blockBox(1);
+    ASSERT_TRUE(custom);
+    auto* name = custom->findChild<QLabel*>(QStringLiteral("storyBlockName"));
+    ASSERT_TRUE(name);
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(name->text() == text::elided(loose.name)) << name->text().size() << " characters";
+    const QString placeholder = custom->mainIdeaField()->placeholderText();
+    EXPECT_TRUE(placeholder == text::elided(loose.description)) << placeholder.size() << " characters";
 }
 
 TEST_F(ArcBoxesTest, PlainTextStillReachesTheField)

@@ -4,6 +4,7 @@
 #include "document/ImagePickerService.h"
 #include "platform/NamedColors.h"
 #include "platform/NamedImages.h"
+#include "platform/Text.h"
 #include "render/SlideImageSource.h"
 #include "theme/Color.h"
 
@@ -134,6 +135,20 @@ TEST_F(ContentBlocks, SideFormKeepsAnInvisibleControlColumn)
     // The tint: gray at 0.1 over the white slide.
     const QPoint inside = title->mapTo(host->canvas(), QPoint(title->contentRect().right() - 4, title->blockRect().top() + 3));
     EXPECT_LT(focused.pixelColor(inside).red(), 250);
+}
+
+// A screen reader reads a painted text block by its name: a long text gives a name cut to a
+// sane length.
+TEST_F(ContentBlocks, ALongTextNamesItsBlockCut)
+{
+    QString words;
+    while (words.size() < 20000)
+        words += QStringLiteral("Every extra team adds a meeting. ");
+    start({textBlock(BlockType::body, words)}, Theme::defaultTheme());
+    host->showAt({1000, 800});
+    auto* display = viewAt(0)->findChild<QWidget*>(QStringLiteral("contentBlockDisplay"));
+    ASSERT_TRUE(display);
+    EXPECT_EQ(display->accessibleName(), text::elided(words));
 }
 
 // Heights are kept between layouts: an edit of the text or of a table must measure again.

@@ -1,5 +1,7 @@
 #include "document/DocumentTitle.h"
 
+#include "platform/Text.h"
+
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -55,4 +57,20 @@ TEST(DocumentTitle, SharedTitlesShowWhatTellsTheirFilesApart)
         EXPECT_EQ(shown, test.shown) << test.name << ": " << qPrintable(shown.join(QStringLiteral(" | ")));
         EXPECT_EQ(QSet<QString>(shown.cbegin(), shown.cend()).size(), shown.size()) << test.name;
     }
+}
+
+// A title of any length shows cut to a sane length, and two that show alike, differing only
+// past the cut, name their files.
+TEST(DocumentTitle, ALongTitleShowsCutAndTitlesAlikeWhereCutNameTheirFiles)
+{
+    const QString opening(3 * 1024 * 1024, QLatin1Char('T'));
+    const QString cut = text::elided(opening);
+    ASSERT_EQ(cut.size(), text::kShownTextLength);
+    const QStringList one = DocumentTitle::shown({{opening, QUrl::fromLocalFile(QStringLiteral("/w/Talk.ovrn"))}});
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(one == QStringList{cut}) << "shown " << one.value(0).size() << " characters";
+    const QStringList two = DocumentTitle::shown({{opening + QStringLiteral("A"), QUrl::fromLocalFile(QStringLiteral("/w/A.ovrn"))},
+                                                  {opening + QStringLiteral("B"), QUrl::fromLocalFile(QStringLiteral("/w/B.ovrn"))}});
+    EXPECT_TRUE(two == QStringList({cut + QStringLiteral(" \u2014 A"), cut + QStringLiteral(" \u2014 B")}))
+        << "shown " << two.value(0).size() << " and " << two.value(1).size() << " characters";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Defaults.h"
 #include "platform/Json.h"
+#include "platform/Text.h"
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 
@@ -62,6 +63,18 @@ TEST_F(RecentFilesTest, NewestFirstOneEntryPerFileAtMostTen)
     EXPECT_EQ(loaded.last().title, QStringLiteral("0"));
     for (const auto& entry : loaded)
         EXPECT_NE(entry.url, a);
+}
+
+// A file's title of megabytes is stored and listed cut to what can be shown of it.
+TEST_F(RecentFilesTest, AnEntryKeepsItsTitleCutToASaneLength)
+{
+    RecentFilesManager manager;
+    const QString title(3 * 1024 * 1024, QLatin1Char('T'));
+    manager.addRecentFile(file(QStringLiteral("long.ovrn")), title, at(1000));
+    ASSERT_EQ(manager.loadRecentFiles().size(), 1);
+    EXPECT_EQ(manager.loadRecentFiles().first().title.size(), text::kShownTextLength);
+    EXPECT_TRUE(manager.loadRecentFiles().first().title == text::elided(title));
+    EXPECT_LT(defaults.store().dataValue(key)->size(), 4096);
 }
 
 TEST_F(RecentFilesTest, OneEntryPerFileUnderTheSpellingItWasReachedBy)

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QThread>
 
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -455,9 +457,95 @@ TEST_P(TrashedFileJourney, AFilePutInTheTrashIsSaidAndSavedAgainAtItsPath)
     EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Its file is now ")), 0);
 }
 
+class LongTitleJourney : public Journey {
+protected:
+    // Every name the screen shows, read as a screen reader reads it, holds at most so many characters.
+    void expectNamesNoLongerThan(qsizetype characters)
+    {
+        const Accessible tree = screen();
+        for (const Accessible* object : tree.flatten())
+            EXPECT_LE(object->name.size(), characters) << qPrintable(object->role + u' ' + object->name.left(60));
+    }
+};
+
+// A small file whose title runs to megabytes is handed to the running Ovrin while another
+// presentation is open. It opens in a window of its own, and wherever the program names it (the
+// window's title, the launcher's card, File > Recent Presentations) it shows cut to a sane
+// length; the other window and the program go on as they were.
+TEST_P(LongTitleJourney, AFileTitledInMegabytesOpensBesideAnotherWithItsTitleCut)
+{
+    signInEarlier();
+    const QString other = QStringLiteral("Alpha");
+    openSamplePresentation(other);
+    QString title;
+    while (title.size() < 3 * 1024 * 1024)
+        title += QStringLiteral("A talk with no end in sight, ");
+    // What shows of it: its first 199 characters and an ellipsis, 200 in all.
+    const QString cut = title.left(199) + QStringLiteral("\u2026");
+    const QString endless = documents() + QStringLiteral("/Endless.ovrn");
+    {
+        QProcess fixture;
+        fixture.start(QStringLiteral(OVRIN_LAUNCH_FIXTURE), {QStringLiteral("presentation"), endless, QStringLiteral("-")});
+        ASSERT_TRUE(fixture.waitForStarted(30000));
+        fixture.write(title.toUtf8());
+        fixture.closeWriteChannel();
+        ASSERT_TRUE(fixture.waitForFinished(60000));
+        ASSERT_EQ(fixture.exitCode(), 0);
+    }
+
+    // Handed over by a second start, as a file manager does.
+    EXPECT_EQ(launchAndWait({endless}), 0);
+    QString shown;
+    waitUntil(
+        [&] {
+            const QStringList titles = desktop().windowTitles();
+            const auto found = std::find_if(titles.cbegin(), titles.cend(),
+                                            [&](const QString& t) { return t.startsWith(title.left(40)); });
+            shown = found == titles.cend() ? QString() : *found;
+            return !shown.isEmpty();
+        },
+        QStringLiteral("a window titled as the file"));
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(shown == cut) << "the window's title has " << shown.size() << " characters";
+    waitForWindow(cut);
+    desktop().screenshot(QStringLiteral("long-title-window"));
+    EXPECT_TRUE(programRunning());
+    expectNamesNoLongerThan(cut.size());
+
+    // File > Recent Presentations names both files, by their names.
+    chooseMenuItem(cut, QStringLiteral("File"), QStringLiteral("Recent Presentations"));
+    waitFor(QStringLiteral("menu item"), QStringLiteral("Endless"), cut);
+    waitFor(QStringLiteral("menu item"), other, cut);
+    desktop().screenshot(QStringLiteral("long-title-recent-menu"));
+    desktop().key(QStringLiteral("Escape"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForWindow(cut);
+
+    // The other window is as it was.
+    focusWindow(other);
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), QStringLiteral("Narrative Arc"), other));
+
+    // The launcher's card shows the title cut, as does every text of the launcher.
+    focusWindow(QStringLiteral("Ovrin"));
+    expectWhole(waitFor(QStringLiteral("push button"), cut, QStringLiteral("Ovrin")));
+    waitFor(QStringLiteral("push button"), other, QStringLiteral("Ovrin"));
+    desktop().screenshot(QStringLiteral("long-title-launcher"));
+    expectNamesNoLongerThan(cut.size());
+    for (const QString& window : desktop().windowTitles())
+        EXPECT_LE(window.size(), cut.size() + 1) << qPrintable(window.left(60));
+
+    // Closed, it leaves the other window and the program running.
+    focusWindow(cut);
+    desktop().key(QStringLiteral("ctrl+w"));
+    waitForWindow(other);
+    EXPECT_TRUE(programRunning());
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
+// What shows of a long title is seen on both.
+OVRIN_JOURNEYS_ON(LongTitleJourney, Screen::laptop(), Screen::scale2());
 // Its notice and questions are seen on both.
 OVRIN_JOURNEYS_ON(ChangedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(CopiedFileJourney, Screen::laptop(), Screen::scale2());

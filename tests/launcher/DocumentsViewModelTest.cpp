@@ -2,12 +2,16 @@
 
 #include "document/ImagePickerService.h"
 #include "launcher/DocumentsViewModel.h"
+#include "platform/Text.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/PostedWork.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +31,18 @@ QStringList titlesOf(const QList<Item>& items)
 
 const QString failureLine = QStringLiteral("[DocumentsViewModel] Failed to load presentation: ");
 
+// What the model's next read gives, once it is given.
+QList<Item> readThrough(DocumentsViewModel& model)
+{
+    std::optional<QList<Item>> given;
+    const QMetaObject::Connection taking =
+        QObject::connect(&model, &DocumentsViewModel::presentationsRead, [&](const QList<Item>& items) { given = items; });
+    model.readPresentations();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }, 10000));
+    QObject::disconnect(taking);
+    return given.value_or(QList<Item>());
+}
+
 } // namespace
 
 class DocumentsViewModelTest : public LauncherTest {};
@@ -35,10 +51,10 @@ TEST_F(DocumentsViewModelTest, StartsEmptyAndAnEmptyStoreGivesAnEmptyList)
 {
     DocumentsViewModel model;
     EXPECT_TRUE(model.presentations().isEmpty());
-    QSignalSpy changes(&model, &DocumentsViewModel::presentationsChanged);
-    model.loadPresentations();
+    QSignalSpy reads(&model, &DocumentsViewModel::presentationsRead);
+    EXPECT_TRUE(readThrough(model).isEmpty());
+    EXPECT_EQ(reads.size(), 1);
     EXPECT_TRUE(model.presentations().isEmpty());
-    EXPECT_EQ(changes.size(), 1);
 }
 
 TEST_F(DocumentsViewModelTest, ADamagedPackageIsSkippedWithItsLineAndStaysInTheStore)
@@ -52,11 +68,11 @@ TEST_F(DocumentsViewModelTest, ADamagedPackageIsSkippedWithItsLineAndStaysInTheS
 
     DocumentsViewModel model;
     CapturedOutput out;
-    model.loadPresentations();
-    ASSERT_EQ(titlesOf(model.presentations()), QStringList({QStringLiteral("First"), QStringLiteral("Third")}));
-    EXPECT_EQ(model.presentations()[0].fileURL, first);
-    EXPECT_EQ(model.presentations()[0].description, QStringLiteral("About the first"));
-    EXPECT_EQ(model.presentations()[0].lastModified, base.addSecs(-600));
+    const QList<Item> items = readThrough(model);
+    ASSERT_EQ(titlesOf(items), QStringList({QStringLiteral("First"), QStringLiteral("Third")}));
+    EXPECT_EQ(items[0].fileURL, first);
+    EXPECT_EQ(items[0].description, QStringLiteral("About the first"));
+    EXPECT_EQ(items[0].lastModified, base.addSecs(-600));
     const QStringList failures = out.lines().filter(failureLine);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(failureLine));
@@ -89,8 +105,7 @@ TEST_F(DocumentsViewModelTest, AListedPresentationsSlidesAndPicturesAreNotRead)
 
     CapturedOutput out;
     DocumentsViewModel model;
-    model.loadPresentations();
-    ASSERT_EQ(titlesOf(model.presentations()), QStringList{QStringLiteral("Photos")});
+    ASSERT_EQ(titlesOf(readThrough(model)), QStringList{QStringLiteral("Photos")});
     EXPECT_TRUE(QDir(ImagePickerService::tempImagesDirectory()).isEmpty());
     EXPECT_TRUE(out.lines().isEmpty()) << out.lines().join(u'\n').toStdString();
 }
@@ -106,7 +121,7 @@ TEST_F(DocumentsViewModelTest, SortsNewestFirstKeepingTheGivenOrderOfEqualDates)
         {QUuid::createUuid(), c, QStringLiteral("C"), same.addSecs(60), std::nullopt, std::nullopt},
         {QUuid::createUuid(), a, QStringLiteral("A"), same, std::nullopt, std::nullopt},
     };
-    EXPECT_EQ(titlesOf(DocumentsViewModel::readItems(entries)),
+    EXPECT_EQ(titlesOf(DocumentsViewModel::readItems(entries).items),
               QStringList({QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
 }
 
@@ -121,12 +136,12 @@ TEST_F(DocumentsViewModelTest, ThumbnailsAreDecodedAndMissingOrBrokenDataGivesNo
 
     CapturedOutput out;
     DocumentsViewModel model;
-    model.loadPresentations();
-    ASSERT_EQ(model.presentations().size(), 3);
-    ASSERT_TRUE(model.presentations()[0].thumbnailImage);
-    EXPECT_EQ(model.presentations()[0].thumbnailImage->size(), QSize(64, 36));
-    EXPECT_FALSE(model.presentations()[1].thumbnailImage);
-    EXPECT_FALSE(model.presentations()[2].thumbnailImage);
+    const QList<Item> items = readThrough(model);
+    ASSERT_EQ(items.size(), 3);
+    ASSERT_TRUE(items[0].thumbnailImage);
+    EXPECT_EQ(items[0].thumbnailImage->size(), QSize(64, 36));
+    EXPECT_FALSE(items[1].thumbnailImage);
+    EXPECT_FALSE(items[2].thumbnailImage);
     EXPECT_TRUE(out.lines().filter(failureLine).isEmpty());
 }
 
@@ -137,10 +152,8 @@ TEST_F(DocumentsViewModelTest, ListsThePackagesTitleAndEveryLoadMakesNewIds)
     addRecent(writePackage(QStringLiteral("Other")), QStringLiteral("Other"), 6);
 
     DocumentsViewModel model;
-    model.loadPresentations();
-    const QList<Item> first = model.presentations();
-    model.loadPresentations();
-    const QList<Item> second = model.presentations();
+    const QList<Item> first = readThrough(model);
+    const QList<Item> second = readThrough(model);
     ASSERT_EQ(first.size(), 2);
     ASSERT_EQ(second.size(), 2);
     EXPECT_EQ(first[0].title, QStringLiteral("Renamed inside"));
@@ -164,8 +177,109 @@ TEST_F(DocumentsViewModelTest, CardsOfOneTitleNameTheirFiles)
     addRecent(writePackage(QStringLiteral("Beta")), QStringLiteral("Beta"), 7);
 
     DocumentsViewModel model;
-    model.loadPresentations();
-    EXPECT_EQ(titlesOf(model.presentations()), QStringList({"Alpha", "Alpha \u2014 Alpha copy", "Beta"}));
+    EXPECT_EQ(titlesOf(readThrough(model)), QStringList({"Alpha", "Alpha \u2014 Alpha copy", "Beta"}));
+}
+
+// A file is read again only when it changed on disk: a read with nothing changed reads none, a
+// damaged file is not read (nor reported) again while it stays as it is, and a file written
+// since gives its new title.
+TEST_F(DocumentsViewModelTest, AFileIsReadAgainOnlyWhenItChangedOnDisk)
+{
+    const QUrl kept = writePackage(QStringLiteral("Kept"));
+    const QUrl changed = writePackage(QStringLiteral("Before"));
+    const QUrl damaged = writeDamaged();
+    addRecent(kept, QStringLiteral("Kept"), 10);
+    addRecent(changed, QStringLiteral("Before"), 20);
+    addRecent(damaged, QStringLiteral("Damaged"), 30);
+    CountedReads reads;
+    DocumentsViewModel model;
+    model.setReadSummary(reads.function());
+    CapturedOutput out;
+    for (int time = 0; time < 4; ++time)
+        EXPECT_EQ(titlesOf(readThrough(model)), QStringList({QStringLiteral("Kept"), QStringLiteral("Before")}));
+    for (const QUrl& url : {kept, changed, damaged})
+        EXPECT_EQ(reads.reads(url), 1) << url.toLocalFile().toStdString();
+    EXPECT_EQ(out.lines().filter(failureLine).size(), 1);
+
+    Presentation retitled = OvrnFileManager::loadPresentation(changed);
+    retitled.title = QStringLiteral("After");
+    OvrnFileManager::savePresentation(retitled, changed);
+    EXPECT_EQ(titlesOf(readThrough(model)), QStringList({QStringLiteral("Kept"), QStringLiteral("After")}));
+    EXPECT_EQ(reads.reads(kept), 1);
+    EXPECT_EQ(reads.reads(changed), 2);
+    EXPECT_EQ(reads.reads(damaged), 1);
+}
+
+// The store's thumbnail of a file is decoded once, and again only when the store holds another.
+TEST_F(DocumentsViewModelTest, AThumbnailIsDecodedAgainOnlyWhenTheStoreHoldsAnother)
+{
+    const QUrl url = writePackage(QStringLiteral("Pictured"));
+    addRecent(url, QStringLiteral("Pictured"), 1, jpeg(Qt::red));
+    DocumentsViewModel model;
+    const QList<Item> first = readThrough(model);
+    const QList<Item> again = readThrough(model);
+    ASSERT_TRUE(first.value(0).thumbnailImage && again.value(0).thumbnailImage);
+    EXPECT_EQ(again[0].thumbnailImage->cacheKey(), first[0].thumbnailImage->cacheKey());
+
+    addRecent(url, QStringLiteral("Pictured"), 1, jpeg(Qt::blue));
+    const QList<Item> other = readThrough(model);
+    ASSERT_TRUE(other.value(0).thumbnailImage);
+    EXPECT_NE(other[0].thumbnailImage->cacheKey(), first[0].thumbnailImage->cacheKey());
+    EXPECT_GT(other[0].thumbnailImage->pixelColor(60, 30).blue(), 200);
+}
+
+// A card shows a title of megabytes cut, and what is kept of the file's texts is what shows.
+TEST_F(DocumentsViewModelTest, TextsOfMegabytesAreKeptCutToWhatShows)
+{
+    const QString title(3 * 1024 * 1024, QLatin1Char('T'));
+    const QString description(3 * 1024 * 1024, QLatin1Char('D'));
+    addRecent(writePackage(title, description), QStringLiteral("Long"), 1);
+    DocumentsViewModel model;
+    const QList<Item> items = readThrough(model);
+    ASSERT_EQ(items.size(), 1);
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(items[0].title == text::elided(title)) << items[0].title.size() << " characters";
+    EXPECT_TRUE(items[0].description == text::elided(description)) << items[0].description.size() << " characters";
+}
+
+// Reads never run side by side: a request while one runs waits, a later one takes its place,
+// and only the newest is read and given.
+TEST_F(DocumentsViewModelTest, AReadWaitsForTheOneRunningAndOnlyTheNewestWaitingOneRuns)
+{
+    const QUrl first = writePackage(QStringLiteral("First"));
+    const QUrl dropped = writePackage(QStringLiteral("Dropped"));
+    const QUrl alsoDropped = writePackage(QStringLiteral("Also dropped"));
+    const QUrl newest = writePackage(QStringLiteral("Newest"));
+    addRecent(first, QStringLiteral("First"), 10);
+    CountedReads reads;
+    reads.hold();
+    DocumentsViewModel model;
+    model.setReadSummary(reads.function());
+    QList<QStringList> given;
+    QObject::connect(&model, &DocumentsViewModel::presentationsRead, &model,
+            [&](const QList<Item>& items) { given.append(titlesOf(items)); });
+    model.readPresentations();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads.reads(first) == 1; }, 10000));
+
+    // Three requests while the first read is held, each with another file listed.
+    for (const QUrl& url : {dropped, alsoDropped, newest}) {
+        for (const RecentFilesManager::RecentFile& entry : recents.loadRecentFiles())
+            if (entry.url != first)
+                recents.removeRecentFile(entry.url);
+        addRecent(url, QStringLiteral("Listed"), 1);
+        model.readPresentations();
+    }
+    reads.letGo(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !given.isEmpty(); }, 10000));
+    QThreadPool::globalInstance()->waitForDone(10000);
+    ASSERT_TRUE(test::handlePostedWork());
+    EXPECT_FALSE(model.isReading());
+    EXPECT_EQ(given, QList<QStringList>({{QStringLiteral("Newest"), QStringLiteral("First")}}));
+    EXPECT_EQ(reads.reads(first), 1);
+    EXPECT_EQ(reads.reads(dropped), 0);
+    EXPECT_EQ(reads.reads(alsoDropped), 0);
+    EXPECT_EQ(reads.reads(newest), 1);
+    EXPECT_EQ(reads.mostRunning(), 1);
 }
 
 TEST_F(DocumentsViewModelTest, OpensThroughTheCoordinatorAndPassesItsFailureOn)

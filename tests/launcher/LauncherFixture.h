@@ -9,6 +9,7 @@
 #include "document/OvrnFileManager.h"
 #include "document/PresentationDocument.h"
 #include "document/RecentFilesManager.h"
+#include "launcher/DocumentsViewModel.h"
 #include "localbackend/LocalBackend.h"
 #include "platform/SharedInstance.h"
 #include "support/TestEnvironment.h"
@@ -19,11 +20,62 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
+#include <QHash>
+#include <QSemaphore>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace ovrin::test {
+
+// The summaries the launcher reads, counted by file, through the reader's own summary path. While
+// held, each read waits to be let go.
+class CountedReads {
+public:
+    DocumentsViewModel::ReadSummary function()
+    {
+        return [this](const QUrl& url) {
+            {
+                const std::lock_guard lock(m_mutex);
+                ++m_reads[url];
+                m_mostRunning = std::max(m_mostRunning, ++m_running);
+            }
+            if (m_held)
+                m_letGo.acquire();
+            const auto done = qScopeGuard([this] {
+                const std::lock_guard lock(m_mutex);
+                --m_running;
+            });
+            return OvrnFileManager::loadSummary(url);
+        };
+    }
+
+    int reads(const QUrl& url) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_reads.value(url);
+    }
+    int mostRunning() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_mostRunning;
+    }
+    // Set before reading starts.
+    void hold() { m_held = true; }
+    void letGo(int reads = 1) { m_letGo.release(reads); }
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QUrl, int> m_reads;
+    int m_running = 0;
+    int m_mostRunning = 0;
+    std::atomic<bool> m_held = false;
+    QSemaphore m_letGo;
+};
 
 // Isolated settings, private folders, the recent files, the document registry, the prefill
 // store and the reminders (on the backend stand-in) of the test's own.

@@ -135,6 +135,49 @@ TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBa
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Just made")}));
 }
 
+// Switching to another window and back again and again looks at the files each time, and reads
+// only one that changed since.
+TEST_F(PresentationsViewTest, ComingBackToTheFrontReadsOnlyAFileChangedSince)
+{
+    const QUrl kept = writePackage(QStringLiteral("Kept"));
+    const QUrl changed = writePackage(QStringLiteral("Before"));
+    addRecent(kept, QStringLiteral("Kept"), 10);
+    addRecent(changed, QStringLiteral("Before"), 20);
+    CountedReads reads;
+    QWidget launcher;
+    auto* page = new PresentationsView(binding());
+    page->viewModel()->setReadSummary(reads.function());
+    (new QVBoxLayout(&launcher))->addWidget(page);
+    QSignalSpy loaded(page, &PresentationsView::presentationsLoaded);
+    launcher.resize(700, 500);
+    launcher.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
+    ASSERT_TRUE(loaded.wait(10000));
+    QWidget editor;
+    editor.show();
+    const auto switchBack = [&] {
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        loaded.clear();
+        launcher.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
+        ASSERT_TRUE(loaded.wait(10000));
+    };
+    for (int time = 0; time < 4; ++time)
+        switchBack();
+    EXPECT_EQ(reads.reads(kept), 1);
+    EXPECT_EQ(reads.reads(changed), 1);
+
+    Presentation retitled = OvrnFileManager::loadPresentation(changed);
+    retitled.title = QStringLiteral("After");
+    OvrnFileManager::savePresentation(retitled, changed);
+    switchBack();
+    EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Kept"), QStringLiteral("After")}));
+    EXPECT_EQ(reads.reads(kept), 1);
+    EXPECT_EQ(reads.reads(changed), 2);
+    EXPECT_EQ(reads.mostRunning(), 1);
+}
+
 TEST_F(PresentationsViewTest, AReloadKeepsTheCardOfEachFileStillListed)
 {
     const QUrl renamed = writePackage(QStringLiteral("Old title"));
@@ -245,6 +288,9 @@ TEST_F(PresentationsViewTest, TabReachesTheBannerTilesAndCardsInTheirOrderOnTheP
 {
     addRecent(writePackage(QStringLiteral("Older")), QStringLiteral("Older"), 20);
     addRecent(writePackage(QStringLiteral("Newer")), QStringLiteral("Newer"), 10);
+    // Signed out, the page's own fetch of the reminder status cannot take away the banner set
+    // below when it ends late.
+    signedIn = false;
     auto page = shownPage();
     ASSERT_EQ(page->cards().size(), 2);
     for (const bool again : {false, true}) {

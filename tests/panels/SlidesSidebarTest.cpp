@@ -11,6 +11,7 @@
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
+#include "platform/Text.h"
 #include "render/SlideLayout.h"
 #include "support/Motions.h"
 #include "support/WindowInput.h"
@@ -206,6 +207,22 @@ TEST_F(SlidesSidebarTest, ASlideDraggedIntoAnotherBlockLandsThoughItsThumbnailGo
     EXPECT_EQ(drags.drags, 2);
     EXPECT_EQ(slideIds(0, 0), (QList<QUuid>{a1, a2}));
     EXPECT_EQ(slideIds(1, 0), QList<QUuid>{b1});
+}
+
+// A custom block's name of megabytes, as a file may hold it, heads its container cut to a sane
+// length.
+TEST_F(SlidesSidebarTest, ABlockNamedInMegabytesHeadsItsContainerCut)
+{
+    startThree();
+    Presentation named = viewModel->presentation();
+    StoryBlock& custom = named.arc.sections[1].blocks[1];
+    custom.blockType = StoryBlockType::custom();
+    custom.name = QString(3 * 1024 * 1024, QLatin1Char('N'));
+    viewModel->setPresentation(named);
+    PresentationInspectorContentView* sidebar = show();
+    const QString title = sidebar->container(custom.id)->configuration().title;
+    // Compared, not printed: a failure would print megabytes.
+    EXPECT_TRUE(title == text::elided(custom.name)) << title.size() << " characters";
 }
 
 TEST_F(SlidesSidebarTest, NoMainIdeaAndNoSlides)

@@ -3,13 +3,15 @@
 // the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend issued);
 // "presentation PATH [TITLE [empty|blocks|drags]]" writes a sample presentation there ("empty": no
 // arc yet; "blocks": its story blocks have no slides yet; "drags": three sections, the first with
-// two blocks, the first of those with two slides, for moving things about).
+// two blocks, the first of those with two slides, for moving things about). A TITLE of "-" is read
+// from standard input, for a title longer than an argument may be.
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
 #include "platform/Defaults.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QUrl>
 
 #include <QCoro/QCoroTask>
@@ -122,7 +124,13 @@ int main(int argc, char* argv[])
     if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() >= 2 && arguments.size() <= 4
         && (kind.isEmpty() || kind == QStringLiteral("empty") || kind == QStringLiteral("blocks")
             || kind == QStringLiteral("drags"))) {
-        const QString title = arguments.value(2, QStringLiteral("Sample Talk"));
+        QString title = arguments.value(2, QStringLiteral("Sample Talk"));
+        if (title == QStringLiteral("-")) {
+            QFile input;
+            if (!input.open(stdin, QIODevice::ReadOnly))
+                return 2;
+            title = QString::fromUtf8(input.readAll());
+        }
         const Content content = kind == QStringLiteral("empty")    ? Content::empty
                               : kind == QStringLiteral("blocks") ? Content::blocks
                               : kind == QStringLiteral("drags")  ? Content::drags
