@@ -3,11 +3,12 @@
 #include "render/SlideRenderView.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusRing.h"
 #include "ui/SoftScrollView.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -27,22 +28,34 @@ ImageBlock rocket(double height)
 }
 
 // A template drawn in the theme, 16:9 at the width it is given, with rounded corners; a
-// click picks it.
-class TemplateThumbnail : public SlideRenderView {
+// click, or Return or Space while it has the keys, picks it. It is named after its row and the
+// colour scheme it is drawn in.
+class TemplateThumbnail : public QAbstractButton, public FocusRing::Shaped {
 public:
-    TemplateThumbnail(const Slide& slide, const Theme& theme, std::function<void()> onPick, QWidget* parent)
-        : SlideRenderView(slide, theme, parent), m_onPick(std::move(onPick))
+    TemplateThumbnail(const Slide& slide, const Theme& theme, const QString& caption, std::function<void()> onPick,
+                      QWidget* parent)
+        : QAbstractButton(parent), m_slide(slide), m_theme(theme)
     {
         setObjectName(QStringLiteral("templateThumbnail"));
-        setAccessibleName(AddSlideView::tr("Slide template"));
+        setAccessibleName(slide.usesAltScheme ? AddSlideView::tr("%1, alternate colours").arg(caption)
+                                              : AddSlideView::tr("%1, main colours").arg(caption));
+        setAccessibleDescription(AddSlideView::tr("Slide template"));
+        setCursor(Qt::PointingHandCursor);
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        connect(this, &QAbstractButton::clicked, this, [onPick = std::move(onPick)] {
+            if (onPick)
+                onPick();
+        });
     }
 
+    const Slide& slide() const { return m_slide; }
+    const Theme& theme() const { return m_theme; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return int(std::round(width * 9.0 / 16.0)); }
     QSize sizeHint() const override { return {183, 103}; }
+    FocusRing::Outline focusRingOutline() const override { return {QRectF(rect()), AddSlideView::thumbnailRadius}; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -51,17 +64,12 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area(rect());
         painter.setClipPath(ContinuousCorners::roundedRect(area, AddSlideView::thumbnailRadius));
-        paint(painter, area, slide(), theme());
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPick)
-            m_onPick();
+        SlideRenderView::paint(painter, area, m_slide, m_theme);
     }
 
 private:
-    std::function<void()> m_onPick;
+    Slide m_slide;
+    Theme m_theme;
 };
 
 QWidget* templateRow(const QString& title, const Slide& slide, const Slide& altSlide, const Theme& theme,
@@ -80,7 +88,8 @@ QWidget* templateRow(const QString& title, const Slide& slide, const Slide& altS
     auto* pair = new QHBoxLayout;
     pair->setSpacing(10);
     for (const Slide& shown : {slide, altSlide})
-        pair->addWidget(new TemplateThumbnail(shown, theme, [addFunction, shown] { addFunction(AddSlideView::pick(shown)); }, row));
+        pair->addWidget(
+            new TemplateThumbnail(shown, theme, title, [addFunction, shown] { addFunction(AddSlideView::pick(shown)); }, row));
     column->addLayout(pair);
     return row;
 }

@@ -11,9 +11,9 @@
 namespace ovrin {
 
 // The "Add Slide" panel: five slide templates, each drawn in the theme twice side by side,
-// in its own colour scheme and in the other one. A click on a drawing hands a new slide
-// made from it to addFunction; the panel never closes itself and never touches a
-// presentation.
+// in its own colour scheme and in the other one. Each drawing is a button: a click on it (or
+// Return or Space) hands a new slide made from it to addFunction; the panel never closes
+// itself and never touches a presentation.
 class AddSlideView : public QWidget {
     Q_OBJECT
 

@@ -8,7 +8,6 @@
 #include "ui/Popover.h"
 
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -124,42 +123,13 @@ void ContentBlockControlButton::setShowMenu(bool show)
                 m_viewModel.cropFocusedImage();
             });
         }
-        for (QToolButton* entry : content->findChildren<QToolButton*>())
-            entry->installEventFilter(this);
         m_menu->setContent(content);
     }
     // The ends are read when the menu opens: the slide may have changed since.
     m_menu->content()->findChild<QToolButton*>(QStringLiteral("moveUpButton"))->setEnabled(!isFirstBlock());
     m_menu->content()->findChild<QToolButton*>(QStringLiteral("moveDownButton"))->setEnabled(!isLastBlock());
+    // Opened by the keys, its first item that acts has them and the arrows go round its items.
     m_menu->open();
-    // The first item that acts has the keys, so the arrows move through the menu at once.
-    if (const QList<QToolButton*> entries = enabledEntries(); !entries.isEmpty())
-        entries.constFirst()->setFocus(Qt::OtherFocusReason);
-}
-
-QList<QToolButton*> ContentBlockControlButton::enabledEntries() const
-{
-    QList<QToolButton*> entries;
-    if (m_menu)
-        for (QToolButton* entry : m_menu->content()->findChildren<QToolButton*>())
-            if (entry->isEnabled())
-                entries.append(entry);
-    return entries;
-}
-
-bool ContentBlockControlButton::eventFilter(QObject* watched, QEvent* event)
-{
-    // The arrows go round the menu's items that act, as in a menu; they never leave it.
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : key == Qt::Key_Up || key == Qt::Key_Left ? -1 : 0;
-        const QList<QToolButton*> entries = enabledEntries();
-        if (const qsizetype at = entries.indexOf(watched); step != 0 && at >= 0) {
-            entries[(at + step + entries.size()) % entries.size()]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return QAbstractButton::eventFilter(watched, event);
 }
 
 void ContentBlockControlButton::focusInEvent(QFocusEvent* event)

@@ -8,8 +8,6 @@
 #include <QPointer>
 #include <QUuid>
 
-class QToolButton;
-
 namespace ovrin {
 
 class PresentationViewModel;
@@ -17,8 +15,8 @@ class SlideViewModel;
 
 // The handle beside a focused block: three lines on a faint capsule in the slide's contrast
 // colour. A click (or Return or Space) opens a popover menu that moves the block one place up
-// or down, and crops an image; its first item that acts has the keys and the arrows go round
-// its items. A press on the handle never reaches the block underneath.
+// or down, and crops an image; it works by the keys as every popover does. A press on the
+// handle never reaches the block underneath.
 class ContentBlockControlButton : public QAbstractButton {
     Q_OBJECT
 
@@ -52,12 +50,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void shift(int step);
-    // The menu's items that act now, top to bottom.
-    QList<QToolButton*> enabledEntries() const;
 
     QUuid m_blockId;
     Binding<Slide> m_slide;

@@ -244,6 +244,7 @@ void CreateInlineChipPopover::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+    case Qt::Key_Space:
         if (commitActiveOption())
             return;
         break;
@@ -251,6 +252,13 @@ void CreateInlineChipPopover::keyPressEvent(QKeyEvent* event)
         break;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool CreateInlineChipPopover::focusNextPrevChild(bool next)
+{
+    // Its rows are the popover's choices: Tab and Shift+Tab move the active row as the arrows do.
+    moveActiveOption(next ? +1 : -1);
+    return true;
 }
 
 void CreateInlineChipPopover::hoverRow(std::optional<qsizetype> index)

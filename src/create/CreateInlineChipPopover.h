@@ -14,8 +14,8 @@ namespace ovrin {
 
 // The list of answers inside an option chip's popover: painted rows with an optional second
 // line, the chosen one tinted with a checkmark. One row is active (the keyboard's and the
-// pointer's): Up and Down move it (clamped at the ends), Return or Enter commits it. It takes
-// the keyboard focus one turn after it is shown.
+// pointer's): Up and Down, Tab and Shift+Tab move it (clamped at the ends), Return, Enter or
+// Space commits it. It takes the keyboard focus one turn after it is shown.
 class CreateInlineChipPopover : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -8,10 +8,12 @@
 #include "sheets/SheetLayout.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
+#include "ui/FocusIndicator.h"
 #include "ui/SegmentedControl.h"
 #include "ui/SingleLineTextField.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +291,10 @@ QList<std::pair<QString, QString>> PresentationInfoView::readingRows() const
 
 void PresentationInfoView::refresh()
 {
+    // A header button that had the keys hides: they go on to what takes its place, the form's
+    // first field after Edit, Edit after Cancel or Save.
+    QWidget* keys = QApplication::focusWidget();
+    const bool headerHadKeys = keys && (keys == m_editButton || keys == m_cancelButton || keys == m_saveButton);
     m_editButton->setVisible(!m_isEditMode);
     m_cancelButton->setVisible(m_isEditMode);
     m_saveButton->setVisible(m_isEditMode);
@@ -312,6 +318,12 @@ void PresentationInfoView::refresh()
     // The host's cached size is stale now; the window follows the new page at once.
     m_pageHost->updateGeometry();
     SheetLayout::fitWindow(this);
+    if (!headerHadKeys)
+        return;
+    if (editing)
+        FocusIndicator::focusFirstControl(m_page);
+    else
+        m_editButton->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* PresentationInfoView::readingPage(int category)

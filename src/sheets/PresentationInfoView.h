@@ -22,7 +22,8 @@ class SegmentedControl;
 // Audience, Purpose) in reading mode, and in edit mode a form over the same pages that Save
 // writes into the view model in one undo step and Cancel drops. Reading pages are drawn from
 // the view model's presentation each time it changes; nothing is cached. The page chosen
-// survives switching modes. A new sheet starts on General in reading mode.
+// survives switching modes. A new sheet starts on General in reading mode. Pressed by the
+// keys, Edit hands them to the form's first field, and Cancel or Save back to Edit.
 class PresentationInfoView : public QWidget {
     Q_OBJECT
 

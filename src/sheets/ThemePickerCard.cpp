@@ -7,7 +7,6 @@
 #include "ui/ThemeMiniature.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <limits>
@@ -16,15 +15,19 @@ namespace ovrin {
 
 ThemePickerCard::ThemePickerCard(const Theme& theme, const QString& themeName, bool isSelected,
                                  std::function<void()> onSelect, QWidget* parent)
-    : QWidget(parent)
+    : QAbstractButton(parent)
     , m_theme(theme)
     , m_themeName(themeName)
     , m_isSelected(isSelected)
-    , m_onSelect(std::move(onSelect))
 {
     setObjectName(QStringLiteral("themePickerCard"));
+    setText(themeName);
     setAccessibleName(themeName);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [onSelect = std::move(onSelect)] {
+        if (onSelect)
+            onSelect();
+    });
 }
 
 QRectF ThemePickerCard::previewRect() { return {double(outlineRoom), double(outlineRoom), previewWidth, previewHeight}; }
@@ -69,20 +72,6 @@ void ThemePickerCard::paintEvent(QPaintEvent*)
     painter.setPen(NamedColors::label());
     for (const auto& [text, rect] : nameLines())
         painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop, text);
-}
-
-void ThemePickerCard::mousePressEvent(QMouseEvent* event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void ThemePickerCard::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_pressed = false;
-    if (click && m_onSelect)
-        m_onSelect();
 }
 
 } // namespace ovrin

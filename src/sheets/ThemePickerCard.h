@@ -1,10 +1,11 @@
 #pragma once
 
 #include "theme/Theme.h"
+#include "ui/FocusRing.h"
 #include "ui/ThemeMiniature.h"
 
+#include <QAbstractButton>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -13,8 +14,10 @@ namespace ovrin {
 // One theme of the picker: a 100 x 120 preview of the theme's two schemes split along the
 // diagonal, each half with three sample lines in the theme's h1, quote and body styles, and
 // the name under it (wrapped within the preview's width). A selected card carries an outline
-// in the accent colour. A click anywhere on it runs onSelect; it has no hover effect.
-class ThemePickerCard : public QWidget {
+// in the accent colour. It is a button named after its theme: a click anywhere on it (or
+// Return or Space while it has the keys) runs onSelect; it has no
+// hover effect.
+class ThemePickerCard : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -30,6 +33,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // Round the whole card, name and all, clear of a selected card's outline.
+    FocusRing::Outline focusRingOutline() const override { return {QRectF(rect()), cornerRadius + outlineRoom}; }
 
     static constexpr double previewWidth = ThemeMiniature::width;
     static constexpr double previewHeight = ThemeMiniature::height;
@@ -41,8 +46,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QFont nameFont() const;
@@ -52,8 +55,6 @@ private:
     Theme m_theme;
     QString m_themeName;
     bool m_isSelected;
-    std::function<void()> m_onSelect;
-    bool m_pressed = false;
 };
 
 } // namespace ovrin

@@ -17,7 +17,7 @@ TextStyleRow::TextStyleRow(BlockType type, QWidget* parent) : QAbstractButton(pa
     setText(ContentBlockRules::styleName(type));
     setAccessibleName(ContentBlockRules::styleName(type));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

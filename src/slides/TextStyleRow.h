@@ -1,14 +1,16 @@
 #pragma once
 
 #include "model/BlockType.h"
+#include "ui/FocusRing.h"
 
 #include <QAbstractButton>
 
 namespace ovrin {
 
 // One row of the text style popover: a checkmark when it is the focused block's style, then
-// the style's name drawn in that style's own font; an accent wash under the pointer.
-class TextStyleRow : public QAbstractButton {
+// the style's name drawn in that style's own font; an accent wash under the pointer. Tab and
+// the arrows reach it, its ring round the wash's shape; a click leaves the keys where they are.
+class TextStyleRow : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -21,6 +23,7 @@ public:
     QColor labelColor() const;
 
     QSize sizeHint() const override;
+    FocusRing::Outline focusRingOutline() const override { return {QRectF(rect()), cornerRadius}; }
 
     static constexpr int checkmarkWidth = 34;
     static constexpr int checkmarkSize = 18;

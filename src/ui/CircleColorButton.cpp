@@ -14,7 +14,7 @@ CircleColorButton::CircleColorButton(const QColor& item, QWidget* parent) : QAbs
     setObjectName(QStringLiteral("circleColorButton"));
     setAccessibleName(item.name(QColor::HexRgb));
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());
 }
 
@@ -31,6 +31,14 @@ QSize CircleColorButton::sizeHint() const
     // The ring is centred on the swatch's edge, so half its width lies outside the 42.
     const int edge = int(std::ceil(swatch + ringWidth));
     return {edge, edge};
+}
+
+FocusRing::Outline CircleColorButton::focusRingOutline() const
+{
+    // Outside the selection ring, so the two are told apart.
+    const QPointF centre = QRectF(rect()).center();
+    const double radius = swatch / 2 + ringWidth / 2;
+    return {QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), radius};
 }
 
 void CircleColorButton::paintEvent(QPaintEvent*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/FocusRing.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -7,8 +9,9 @@ namespace ovrin {
 
 // One round swatch of the colour picker: a 32 circle of its colour with a half-transparent
 // rim, padded to 42, and a ring in the foreground colour when it is the selected colour.
-// A click runs the button's clicked signal.
-class CircleColorButton : public QAbstractButton {
+// A click runs the button's clicked signal. Tab and the arrows reach it, the focus ring round
+// the padded circle; a click leaves the keys where they are.
+class CircleColorButton : public QAbstractButton, public FocusRing::Shaped {
     Q_OBJECT
 
 public:
@@ -19,6 +22,7 @@ public:
     void setSelected(bool selected);
 
     QSize sizeHint() const override;
+    FocusRing::Outline focusRingOutline() const override;
 
     static constexpr double circle = 32;
     static constexpr double padding = 5;

@@ -91,6 +91,13 @@ QList<QColor> ExtendedColorPicker::defaultColors()
             NamedColors::white(), NamedColors::black()};
 }
 
+QStringList ExtendedColorPicker::defaultColorNames()
+{
+    return {tr("Blue"),  tr("Purple"), tr("Pink"),     tr("Red"),  tr("Orange"), tr("Yellow"),
+            tr("Scarlet"), tr("Green"), tr("Green Yellow"), tr("Mint"), tr("Indigo"), tr("Brown"),
+            tr("Gray"),  tr("Dim Gray"), tr("Cyan"),   tr("Teal"), tr("White"),  tr("Black")};
+}
+
 QList<QColor> ExtendedColorPicker::offeredDefaultColors(const QList<QColor>& themeColors)
 {
     QList<QColor> offered;
@@ -142,22 +149,26 @@ void ExtendedColorPicker::rebuildSwatches()
     m_headers.clear();
     m_sections.clear();
     const QList<QColor> offered = offeredDefaultColors(m_themeColors);
-    const auto addSection = [this](QLabel* header, const QList<QColor>& colours) {
+    const QList<QColor> defaults = defaultColors();
+    const QStringList names = defaultColorNames();
+    const auto addSection = [&](QLabel* header, const QList<QColor>& colours, bool theme) {
         if (header)
             m_headers.append(header);
         m_sections.append({header, int(m_swatches.size())});
         for (const QColor& colour : colours) {
             auto* swatch = new CircleColorButton(colour, m_gridHost);
+            if (const qsizetype named = defaults.indexOf(colour); named >= 0 && !theme)
+                swatch->setAccessibleName(names.value(named));
             connect(swatch, &CircleColorButton::clicked, this, [this, colour] { write(colour); });
             m_swatches.append(swatch);
         }
     };
     if (m_themeColors.isEmpty()) {
-        addSection(nullptr, offered);
+        addSection(nullptr, offered, false);
     } else {
-        addSection(sectionHeader(QStringLiteral("Theme Colors"), m_gridHost), m_themeColors);
+        addSection(sectionHeader(QStringLiteral("Theme Colors"), m_gridHost), m_themeColors, true);
         if (!offered.isEmpty())
-            addSection(sectionHeader(QStringLiteral("Default Colors"), m_gridHost), offered);
+            addSection(sectionHeader(QStringLiteral("Default Colors"), m_gridHost), offered, false);
     }
     refreshSelection();
     m_columns = 0;

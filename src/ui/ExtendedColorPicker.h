@@ -32,8 +32,10 @@ public:
     QList<QColor> themeColors() const { return m_themeColors; }
     void setThemeColors(const QList<QColor>& colours);
 
-    // The eighteen colours of the default palette, in order.
+    // The eighteen colours of the default palette, in order, and their names, which their
+    // swatches carry (a theme's colours are named by their hex value).
     static QList<QColor> defaultColors();
+    static QStringList defaultColorNames();
     // The default colours offered beside the theme's: all of them without theme colours,
     // else those equal to no theme colour.
     static QList<QColor> offeredDefaultColors(const QList<QColor>& themeColors);

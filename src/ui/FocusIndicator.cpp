@@ -73,6 +73,8 @@ bool FocusIndicator::showsKeyboardFocus(const QWidget* widget)
     return widget && widget->hasFocus() && inKeyboardUse(widget);
 }
 
+bool FocusIndicator::keysUsedLast() { return installed && installed->m_keyboardLast; }
+
 bool FocusIndicator::inWindowShowingNoFocus(const QWidget* widget)
 {
     return widget && widget->window()->property(showsNoFocusProperty).toBool();

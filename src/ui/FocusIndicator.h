@@ -35,6 +35,10 @@ public:
     // draws its own focus shows it.
     static bool showsKeyboardFocus(const QWidget* widget);
 
+    // Whether the person's last input was a key rather than a press of the mouse: a window or
+    // popover opening now was opened by the keys.
+    static bool keysUsedLast();
+
     // Whether `widget` lies in a window that shows no focus (setShowsNoFocus).
     static bool inWindowShowingNoFocus(const QWidget* widget);
     static void setShowsNoFocus(QWidget* window, bool showsNoFocus = true);

@@ -2,8 +2,11 @@
 
 #include "platform/NamedColors.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusIndicator.h"
 #include "ui/WindowTranslucency.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +18,34 @@
 #include <cmath>
 
 namespace ovrin {
+
+namespace {
+
+// A plain button is a choice, which the arrows move the keys between. Buttons of a group (the
+// segments of a segmented control) move between themselves.
+bool isChoice(const QWidget* widget)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    return button && !button->group() && !button->autoExclusive();
+}
+
+bool isArrow(int key) { return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down; }
+
+// Where a widget lies in the popover, a scroll area's content counted unscrolled: the order of
+// what it holds stays the same however far it is scrolled.
+QRect placeIn(const QWidget* popover, const QWidget* widget)
+{
+    QPoint at;
+    for (const QWidget* part = widget; part && part != popover; part = part->parentWidget()) {
+        const QWidget* holder = part->parentWidget();
+        const auto* area = holder ? qobject_cast<const QAbstractScrollArea*>(holder->parentWidget()) : nullptr;
+        if (!area || area->viewport() != holder)
+            at += part->pos();
+    }
+    return {at, widget->size()};
+}
+
+} // namespace
 
 Popover::Popover(QWidget* anchor)
     : QWidget(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
@@ -34,8 +65,16 @@ Popover::Popover(QWidget* anchor)
     layout->setContentsMargins(m_shadowMargin, m_shadowMargin + arrowHeight, m_shadowMargin, m_shadowMargin);
     m_anchorWindow->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive)
+        if (state != Qt::ApplicationActive) {
+            m_hasKeys = false;
             close();
+        }
+    });
+    // Whether the keys were last in it: a window losing them all as the popover hides is not
+    // another control taking them.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now)
+            m_hasKeys = belongsToPopover(now);
     });
 }
 
@@ -60,13 +99,123 @@ void Popover::open()
 {
     if (m_open)
         return;
+    // Read before it shows: whether the keys opened it.
+    const bool byKeys = FocusIndicator::keysUsedLast();
     adjustSize();
     place();
     setOpen(true);
     show();
     raise();
     activateWindow();
-    setFocus(Qt::PopupFocusReason);
+    const QList<QWidget*> stops = byKeys ? keyStops() : QList<QWidget*>();
+    if (stops.isEmpty()) {
+        setFocus(Qt::PopupFocusReason);
+        return;
+    }
+    giveKeys(stops.constFirst(), true);
+}
+
+QList<QWidget*> Popover::keyStops() const
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : findChildren<QWidget*>())
+        if (widget->window() == this && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled()
+            && widget->isVisibleTo(this) && !widget->focusProxy())
+            stops.append(widget);
+    QList<QWidget*> ordered;
+    for (const QList<QWidget*>& row : rowsOf(stops))
+        ordered.append(row);
+    return ordered;
+}
+
+QList<QList<QWidget*>> Popover::rowsOf(const QList<QWidget*>& widgets) const
+{
+    QList<std::pair<QWidget*, QRect>> placed;
+    for (QWidget* widget : widgets)
+        placed.append({widget, placeIn(this, widget)});
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.second.top() < b.second.top(); });
+    QList<QList<std::pair<QWidget*, QRect>>> rows;
+    for (const auto& entry : std::as_const(placed)) {
+        // A widget whose middle lies beside the first of the row shares its row.
+        if (rows.isEmpty() || entry.second.center().y() > rows.last().constFirst().second.bottom())
+            rows.append(QList<std::pair<QWidget*, QRect>>());
+        rows.last().append(entry);
+    }
+    QList<QList<QWidget*>> shown;
+    for (auto& row : rows) {
+        std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+        QList<QWidget*> widgets;
+        for (const auto& entry : std::as_const(row))
+            widgets.append(entry.first);
+        shown.append(widgets);
+    }
+    return shown;
+}
+
+void Popover::giveKeys(QWidget* stop, bool forward)
+{
+    // In keyboard use, so its ring shows however it came (Qt marks the window for Tab alone).
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+bool Popover::focusNextPrevChild(bool next)
+{
+    // Round its stops in the order they show, not in the order they were made.
+    const QList<QWidget*> stops = keyStops();
+    if (stops.isEmpty())
+        return true;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    QWidget* stop = at < 0 ? (next ? stops.constFirst() : stops.constLast()) : stops[(at + (next ? 1 : -1) + count) % count];
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool Popover::handleKey(QWidget* focus, const QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    if (focus == this) {
+        // Held by the popover itself (the mouse opened it): the first arrow takes them in.
+        const QList<QWidget*> stops = isArrow(key) ? keyStops() : QList<QWidget*>();
+        if (stops.isEmpty())
+            return false;
+        giveKeys(forward ? stops.constFirst() : stops.constLast(), forward);
+        return true;
+    }
+    if (!isChoice(focus))
+        return false;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        static_cast<QAbstractButton*>(focus)->click();
+        return true;
+    }
+    if (!isArrow(key))
+        return false;
+    QList<QWidget*> choices = keyStops();
+    choices.removeIf([](const QWidget* stop) { return !isChoice(stop); });
+    const int step = forward ? 1 : -1;
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        const qsizetype at = choices.indexOf(focus);
+        if (at < 0)
+            return false;
+        giveKeys(choices[(at + step + choices.size()) % choices.size()], forward);
+        return true;
+    }
+    // Up and Down: the row above or below, round the ends; in it the choice nearest across.
+    const QList<QList<QWidget*>> rows = rowsOf(choices);
+    const qsizetype row = std::find_if(rows.begin(), rows.end(), [&](const QList<QWidget*>& r) { return r.contains(focus); }) - rows.begin();
+    if (row >= rows.size())
+        return false;
+    const QList<QWidget*>& target = rows[(row + step + rows.size()) % rows.size()];
+    const int across = placeIn(this, focus).center().x();
+    QWidget* nearest = *std::min_element(target.begin(), target.end(), [&](const QWidget* a, const QWidget* b) {
+        return std::abs(placeIn(this, a).center().x() - across) < std::abs(placeIn(this, b).center().x() - across);
+    });
+    giveKeys(nearest, forward);
+    return true;
 }
 
 void Popover::place()
@@ -231,13 +380,18 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isAncestorOf(widget))
             return false;
         const bool onAnchor = m_anchor && (widget == m_anchor || m_anchor->isAncestorOf(widget));
+        m_hasKeys = false;
         close();
         return onAnchor;
     }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-        && widget->window() == this) {
-        close();
-        return true;
+    if (event->type() == QEvent::KeyPress && widget->window() == this) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        // Once, as the key reaches the control with the keys, before that control sees it.
+        if (widget == QApplication::focusWidget())
+            return handleKey(widget, static_cast<QKeyEvent*>(event));
     }
     return false;
 }
@@ -253,8 +407,14 @@ void Popover::keyPressEvent(QKeyEvent* event)
 
 void Popover::hideEvent(QHideEvent* event)
 {
+    // Having the keys, it gives them back to its window, where they were when it opened unless a
+    // choice put them elsewhere; a press in another window (m_hasKeys cleared) leaves them there.
+    const bool hadKeys = m_open && m_hasKeys;
+    m_hasKeys = false;
     QWidget::hideEvent(event);
     setOpen(false);
+    if (hadKeys && m_anchorWindow && m_anchorWindow->isVisible())
+        m_anchorWindow->activateWindow();
 }
 
 void Popover::resizeEvent(QResizeEvent* event)

@@ -17,6 +17,20 @@ namespace ovrin {
 // from it (the colour dialog) keep it open. Open and closed are reported through one callback,
 // which the window's sheet manager hooks into. Not a Qt::Popup: a popup closes as soon as a
 // dialog opens from it.
+//
+// Every popover works by the keys in the same way. Its stops are the controls in it that Tab
+// stops at, in the order they show: row by row from the top, each row from the left. Its
+// choices are the stops that are plain buttons (a painted tile is a button too); a stop that
+// moves through items of its own with the arrows (a text field, a segmented control, the
+// table-size grid, a list) keeps them. Opened by the keys, its first stop takes them with
+// its ring; opened by the mouse, the popover holds them without a ring, and the first key
+// that moves takes them to its first stop (or its last, going backwards). Tab and Shift+Tab
+// go round the stops; on a choice Left and Right go to the choice before or after it and Up
+// and Down to the nearest choice in the row above or below, round the ends, so a list goes
+// one by one and a grid by rows and columns; Return, Enter and Space press the choice.
+// Escape closes it. However it closes, a popover that had the keys gives them back to its
+// window, to where they were when it opened (the button that opened it) unless a choice sent
+// them elsewhere; a press in another window leaves them there.
 class Popover : public QWidget {
     Q_OBJECT
 
@@ -72,6 +86,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void place();
@@ -82,11 +97,22 @@ private:
     QPainterPath outline(const QRectF& panel) const;
     void setOpen(bool open);
     bool belongsToPopover(QWidget* widget) const;
+    // The stops of its keys, in the order they show (see above).
+    QList<QWidget*> keyStops() const;
+    // The widgets given, grouped in the rows they show in, top to bottom, each from the left.
+    QList<QList<QWidget*>> rowsOf(const QList<QWidget*>& widgets) const;
+    // Moves the keys for an arrow, or presses the choice for Return or Enter, when the choice
+    // (or the popover itself) has them; false when the key is left to the control.
+    bool handleKey(QWidget* focus, const QKeyEvent* event);
+    // Gives the keys to a stop as Tab does, so its ring shows.
+    void giveKeys(QWidget* stop, bool forward);
 
     QPointer<QWidget> m_anchor;
     QPointer<QWidget> m_anchorWindow;
     QWidget* m_content = nullptr;
     bool m_open = false;
+    // Whether a control of it (or of a window opened from it) had the keys last.
+    bool m_hasKeys = false;
     bool m_above = false;
     // The arrow tip's distance from the window's left edge.
     double m_arrowX = 0;

@@ -6,6 +6,7 @@
 #include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusIndicator.h"
 #include "ui/Popover.h"
 #include "ui/ShownAsIs.h"
 
@@ -159,6 +160,9 @@ SelectorView::SelectorView(const QString& selectionTitle, const QString& default
         m_menu->ensurePolished();
         const QRect anchor(m_button->mapToGlobal(QPoint(0, 0)), m_button->size());
         m_menu->popup(Popover::besideAnchor(anchor, m_menu->sizeHint(), anchor.left(), 2, Popover::roomOnScreen(m_button)));
+        // Opened by the keys, its first item has them, as a popover's first choice does.
+        if (FocusIndicator::keysUsedLast() && !m_menu->actions().isEmpty())
+            m_menu->setActiveAction(m_menu->actions().constFirst());
     });
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);

@@ -18,7 +18,9 @@ namespace ovrin {
 // that no option has). The value belongs to the caller: setSelectedValue shows the caller's
 // value, and choosing an item reports the option's text through selectedValueChanged.
 // Items show the option's text and, when it has one, its description as a second line;
-// none carries a check mark.
+// none carries a check mark. Opened by the keys (Space or Return on the button), the menu's
+// first item has them; the arrows move, Return chooses and Escape gives them back to the
+// button, as in every menu.
 class SelectorView : public QWidget {
     Q_OBJECT
 

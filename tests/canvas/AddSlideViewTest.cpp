@@ -1,10 +1,10 @@
 #include "canvas/AddSlideView.h"
 #include "platform/NamedImages.h"
 #include "render/SlideImageSource.h"
-#include "render/SlideRenderView.h"
 
 #include "CanvasFixtures.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -81,7 +81,7 @@ TEST_F(AddSlide, EachClickHandsOneFreshSlide)
     view.resize(AddSlideView::minimumWidth, AddSlideView::maximumHeight);
     view.show();
     QApplication::processEvents();
-    const QList<SlideRenderView*> thumbnails = view.findChildren<SlideRenderView*>();
+    const QList<QAbstractButton*> thumbnails = view.findChildren<QAbstractButton*>(QStringLiteral("templateThumbnail"));
     ASSERT_EQ(thumbnails.size(), 10);
     // The right drawing of "Title Slide".
     QTest::mouseClick(thumbnails[1], Qt::LeftButton);
@@ -123,7 +123,7 @@ TEST_F(AddSlide, PanelScrollsWithoutBarsAtItsMinimumWidth)
     EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
     EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rows are taller than the panel";
-    const QList<SlideRenderView*> thumbnails = view.findChildren<SlideRenderView*>();
+    const QList<QAbstractButton*> thumbnails = view.findChildren<QAbstractButton*>(QStringLiteral("templateThumbnail"));
     EXPECT_NEAR(thumbnails[0]->width(), 183, 3);
     EXPECT_NEAR(thumbnails[0]->height(), 103, 3);
     EXPECT_EQ(picture.width(), 400);

@@ -225,6 +225,28 @@ TEST_F(ChipTest, ReturnCommitsTheActiveRowElseTheFirstAndAnEmptyListLeavesTheKey
     EXPECT_EQ(chosen.size(), 3);
 }
 
+// As in every popover, Tab and Shift+Tab move through its rows as Down and Up do, and Space
+// chooses as Return does.
+TEST_F(ChipTest, TabMovesTheActiveRowAndSpaceCommitsIt)
+{
+    const Options& sizes = CreateContextOptions::groupSizeOptions();
+    QStringList chosen;
+    CreateInlineChipPopover list(std::nullopt, Qt::red, sizes,
+                                 [&](const CreateInlineChipOption& option) { chosen.append(option.storedValue); });
+    list.activateInitialOption();
+    QTest::keyClick(&list, Qt::Key_Tab);
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_EQ(list.activeOptionID(), sizes[2].id);
+    QTest::keyClick(&list, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(list.activeOptionID(), sizes[1].id);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&list, Qt::Key_Backtab);
+    EXPECT_EQ(list.activeOptionID(), sizes[0].id) << "clamped at the first";
+    QTest::keyClick(&list, Qt::Key_Tab);
+    QTest::keyClick(&list, Qt::Key_Space);
+    EXPECT_EQ(chosen, QStringList{sizes[1].storedValue});
+}
+
 TEST_F(ChipTest, HoveringARowMakesItActiveAndLeavingItReturnsToTheSelection)
 {
     const Options& ages = CreateContextOptions::ageGroupOptions();

@@ -55,6 +55,7 @@ public:
     // Runs the object's action of that name ("Press", "SetFocus", ...); false when it has none.
     bool doAction(const Accessible& object, const QString& action);
 
+    static constexpr int stateActive = 1;
     static constexpr int stateEditable = 7;
     static constexpr int stateEnabled = 8;
     static constexpr int stateFocusable = 11;

@@ -35,22 +35,9 @@ TEST_P(CropJourney, ATemplatePictureIsCroppedAndTurned)
     ASSERT_FALSE(shipped.isEmpty()) << "the shipped artwork at " << qPrintable(artwork);
     enterSlidesMode(window);
 
-    // A story block's "Slide" button offers the templates; the Story one sits under its caption.
+    // A story block's "Slide" button offers the templates, each named for its row and colours.
     click(QStringLiteral("push button"), QStringLiteral("Slide"), window);
-    const Accessible caption = waitFor(QStringLiteral("label"), QStringLiteral("Story Slide"));
-    Accessible story;
-    waitUntil(
-        [&] {
-            story = {};
-            for (const Accessible& top : screen().children)
-                for (const Accessible* object : top.flatten())
-                    if (object->name == QStringLiteral("Slide template") && object->showing()
-                        && object->extents.top() >= caption.extents.bottom()
-                        && (story.isNull() || object->extents.top() < story.extents.top()))
-                        story = *object;
-            return !story.isNull();
-        },
-        QStringLiteral("the Story template under its caption"));
+    const Accessible story = waitFor(QStringLiteral("push button"), QStringLiteral("Story Slide, alternate colours"));
     desktop().click(expectWhole(story).centre());
 
     // The new slide shows its picture; a click on it gives the image's toolbar.

@@ -78,6 +78,29 @@ protected:
         waitForNoWindow(dialog);
     }
 
+    // The control with the keys in a popover: a window of its own in front, without a title.
+    Accessible keysInPopover()
+    {
+        for (const Accessible& top : screen().children)
+            if (top.name.isEmpty() && top.has(AtSpi::stateActive))
+                for (const Accessible* object : top.flatten())
+                    if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
+                        return *object;
+        return {};
+    }
+
+    // Waits until the choice of that name has the keys in the popover in front, its ring round
+    // it on the screen.
+    void expectKeysInPopoverOn(const QString& name, const QString& after)
+    {
+        Accessible now;
+        waitUntil([&] { return (now = keysInPopover()).role == QStringLiteral("push button") && now.name == name; },
+                  QStringLiteral("the keys on \"%1\" in the popover after %2 (on \"%3\")").arg(name, after, now.name), 20);
+        const QString shot = QStringLiteral("popover-choice-ringed-%1").arg(++m_rings);
+        expectSoon([&] { return ringPixelsOutside(now.extents, shot) > now.extents.width(); },
+                   QStringLiteral("a ring round \"%1\" after %2 (%3.png)").arg(name, after, shot));
+    }
+
 private:
     int m_rings = 0;
 };
@@ -89,8 +112,9 @@ private:
 // answered by Return; a text block made by T and typed into, its typing undone and redone by the
 // keys; a new slide and a 3 x 2 table from
 // the toolbar's size picker, two cells filled; the presentation through by the arrows; the PDF
-// exported through File > Export; Ctrl+S; Ctrl+Q. At each step what is seen is checked: the
-// control with the keys, the texts shown, the files on disk.
+// exported through File > Export; a slide from the Add Slide popover's templates and a theme from
+// the Theme popover; Ctrl+S; Ctrl+Q. At each step what is seen is checked: the control with the
+// keys, the texts shown, the files on disk.
 TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
 {
     signInEarlier();
@@ -276,13 +300,37 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     keyOn(QStringLiteral("shift+F6"), QStringLiteral("filler"), QStringLiteral("Slides"), talk);
     expectLastSlideSeen(talk, true, QStringLiteral("Shift+F6 into the slides list"));
 
-    // Ctrl+S writes the typing and the table's cells.
+    // A slide from a template: Tab from the list to its block's Slide button, Space opens the
+    // templates with the keys on the first, Down takes them to the Story template under it and
+    // Return adds that one; the keys come back to the button.
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Slide"), talk, 6);
+    desktop().key(QStringLiteral("space"));
+    expectKeysInPopoverOn(QStringLiteral("Title Slide, main colours"), QStringLiteral("Space on the Slide button"));
+    desktop().key(QStringLiteral("Down"));
+    expectKeysInPopoverOn(QStringLiteral("Story Slide, alternate colours"), QStringLiteral("Down among the templates"));
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 9"), talk);
+    expectKeysOn(QStringLiteral("push button"), QStringLiteral("Slide"), talk, QStringLiteral("a template chosen"));
+
+    // A theme: Shift+Tab back through the sidebar to the toolbar's Theme, Space opens its cards
+    // with the keys on the first, Right takes them to the next and Return chooses it; the keys
+    // come back to Theme.
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Theme"), talk, 24);
+    desktop().key(QStringLiteral("space"));
+    expectKeysInPopoverOn(QStringLiteral("Canvas"), QStringLiteral("Space on Theme"));
+    desktop().key(QStringLiteral("Right"));
+    expectKeysInPopoverOn(QStringLiteral("Paris"), QStringLiteral("Right among the themes"));
+    desktop().key(QStringLiteral("Return"));
+    expectKeysOn(QStringLiteral("push button"), QStringLiteral("Theme"), talk, QStringLiteral("a theme chosen"));
+
+    // Ctrl+S writes the typing, the table's cells, the template's words and the theme's faces.
     waitForWindow(talk);
     desktop().key(QStringLiteral("ctrl+s"));
     waitUntil([&] {
         const QString saved = packageText(path);
-        return saved.contains(typed) && saved.contains(QStringLiteral("\"Plan\"")) && saved.contains(QStringLiteral("\"Outcome\""));
-    }, QStringLiteral("the typed words and the table's cells saved in %1").arg(path), 30);
+        return saved.contains(typed) && saved.contains(QStringLiteral("\"Plan\"")) && saved.contains(QStringLiteral("\"Outcome\""))
+            && saved.contains(QStringLiteral("Everything starts here.")) && saved.contains(QStringLiteral("Playfair Display"));
+    }, QStringLiteral("the typed words, the table's cells, the template slide and the theme saved in %1").arg(path), 30);
     waitUntil([&] { return desktop().activeWindowTitle() == talk; }, QStringLiteral("the window no longer marked as edited"));
 
     // Ctrl+Q ends the program; a question on the way would be answered by Return.

@@ -38,7 +38,9 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "theme/PredefinedThemes.h"
 #include "support/WindowInput.h"
+#include "ui/FocusIndicator.h"
 #include "ui/FocusRegions.h"
 #include "slides/SlideCanvasToolbar.h"
 #include "slides/SlideToolbar.h"
@@ -1454,6 +1456,101 @@ TEST_F(PresentationEditViewTest, EverySlideToolbarControlIsWholeAndCanBeReached)
                 }
             }
         }
+    }
+}
+
+// The popovers whose choices are drawn (slide templates, theme cards, style rows, colour
+// swatches), each opened by Space on its button: the first choice shown has the keys with its
+// ring, a key moves them to the next as they show, Return chooses that one, and a popover that
+// closes on a choice gives the keys back to its button (the colours stay open for another, and
+// Escape closes them).
+TEST_F(PresentationEditViewTest, PopoversOfDrawnChoicesWorkByTheKeys)
+{
+    registerEditorScreens();
+    const Presentation p = deck();
+    const StoryBlock& opening = p.arc.sections[0].blocks[0];
+    PresentationEditView& view = open(document(p));
+    view.resize(1366, 768);
+    view.switchEditorMode();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* slides = view.findChild<SlideViewModel*>();
+    ASSERT_TRUE(slides);
+    PresentationViewModel& model = view.viewModel();
+    const auto keysOn = [] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? (focus->accessibleName().isEmpty() ? focus->objectName() : focus->accessibleName()).toStdString()
+                     : std::string("nothing");
+    };
+    const auto shownWithTheKeys = [] {
+        return QTest::qWaitFor([] { return FocusIndicator::ringedWidget() && FocusIndicator::ringedWidget() == QApplication::focusWidget(); }, 2000);
+    };
+    const auto button = [&](const char* name) { return view.findChild<QAbstractButton*>(QLatin1String(name)); };
+    const auto addSlideButton = [&]() -> QAbstractButton* {
+        for (auto* row : view.findChildren<QWidget*>(QStringLiteral("storyBlockSelectedRow")))
+            if (row->isVisible())
+                for (auto* slide : row->findChildren<QAbstractButton*>())
+                    if (slide->text() == QStringLiteral("Slide"))
+                        return slide;
+        return nullptr;
+    };
+    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+    ASSERT_TRUE(model.presentation().theme == themes[0].theme()) << "the built-in themes alone, the first chosen";
+    const struct {
+        const char* name;
+        std::function<QAbstractButton*()> opener;
+        QString first;
+        Qt::Key move;
+        QString second;
+        std::function<bool()> chosen;
+        bool closes;
+    } cases[] = {
+        {"add slide", addSlideButton, QStringLiteral("Title Slide, main colours"), Qt::Key_Down,
+         QStringLiteral("Story Slide, alternate colours"),
+         [&] {
+             const Slide added = model.presentation().arc.sections[0].blocks[0].slides.value(2);
+             return model.presentation().arc.sections[0].blocks[0].slides.size() == opening.slides.size() + 1
+                    && added.usesAltScheme && added.blocks.size() == 3;
+         },
+         true},
+        {"theme", [&] { return qobject_cast<QAbstractButton*>(view.toolBar()->widgetForAction(action(view, QStringLiteral("theme")))); },
+         themes[0].rawValue(), Qt::Key_Right, themes[1].rawValue(), [&] { return model.presentation().theme == themes[1].theme(); },
+         true},
+        // The colour well stands first, in the heading; Tab goes on to the first colour of the
+        // theme chosen just before.
+        {"slide colour", [&] { return button("slideColorButton"); }, QStringLiteral("Color"), Qt::Key_Tab,
+         themes[1].theme().themeColors().value(0).name(),
+         [&] { return model.selectedSlide().overrideColor.has_value(); }, false},
+        {"text style",
+         [&] {
+             slides->focusBlock(model.selectedSlide().blocks[0].id(), &model);
+             return button("textStyleButton");
+         },
+         QStringLiteral("Title"), Qt::Key_Up, QStringLiteral("Presenter Notes"),
+         [&] { return model.selectedSlide().blocks[0].textBlock()->type == BlockType::presenterNotes; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAbstractButton* opener = c.opener();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(&view); }, 10000));
+        ASSERT_TRUE(opener && opener->isVisible());
+        // As Tab leaves it: the button with the keys, the window in keyboard use.
+        opener->setFocus(Qt::TabFocusReason);
+        view.setAttribute(Qt::WA_KeyboardFocusChange);
+        QTest::keyClick(opener, Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<Popover*>(QApplication::activeWindow()); }, 5000));
+        auto* popover = qobject_cast<Popover*>(QApplication::activeWindow());
+        EXPECT_EQ(keysOn(), c.first.toStdString());
+        EXPECT_TRUE(shownWithTheKeys());
+        QTest::keyClick(QApplication::focusWidget(), c.move);
+        EXPECT_EQ(keysOn(), c.second.toStdString());
+        EXPECT_TRUE(shownWithTheKeys());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(c.chosen());
+        EXPECT_EQ(popover->isOpen(), !c.closes);
+        if (!c.closes)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(popover->isOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == opener; }, 5000)) << "the keys on " << keysOn();
     }
 }
 

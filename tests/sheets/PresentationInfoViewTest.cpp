@@ -284,6 +284,29 @@ TEST_F(PresentationInfoViewTest, CancelWritesNothing)
     EXPECT_EQ(view.readingRows().value(1).second, QStringLiteral("Ada Lovelace"));
 }
 
+// Edit pressed by the keys hands them to the form's first field, not to whatever follows the
+// button gone; Cancel and Save hand them back to Edit.
+TEST_F(PresentationInfoViewTest, TheKeysGoFromEditToTheFormAndBack)
+{
+    PresentationInfoView view(*model);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    for (QAbstractButton* leave : {view.cancelButton(), view.saveButton()}) {
+        SCOPED_TRACE(leave->text().toStdString());
+        view.editButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.editButton(), Qt::Key_Space);
+        ASSERT_TRUE(view.isEditMode());
+        auto* author = view.pageContent()->findChild<SingleLineTextField*>(QStringLiteral("authorField"));
+        ASSERT_NE(author, nullptr);
+        EXPECT_TRUE(author->isAncestorOf(QApplication::focusWidget()));
+        leave->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(leave, Qt::Key_Space);
+        ASSERT_FALSE(view.isEditMode());
+        EXPECT_EQ(QApplication::focusWidget(), view.editButton());
+    }
+}
+
 TEST_F(PresentationInfoViewTest, SaveIsOneUndoStepKeepsFreeTextsAndShowsAtOnce)
 {
     PresentationInfoView view(*model);

@@ -97,6 +97,9 @@ TEST_F(ExtendedColorPickerTest, SectionsFollowTheThemeColours)
     EXPECT_EQ(items.mid(0, 4), theme);
     EXPECT_EQ(items.mid(4), ExtendedColorPicker::offeredDefaultColors(theme));
     EXPECT_EQ(items.size(), 4 + 16);
+    // A swatch of the palette is named as its colour; a theme's colour, by its value.
+    EXPECT_EQ(themed.swatches()[4]->accessibleName(), QStringLiteral("Blue"));
+    EXPECT_EQ(themed.swatches()[2]->accessibleName(), Color::scarlet().name());
 
     ExtendedColorPicker allDefaults(QColor(), defaults);
     EXPECT_EQ(headersOf(allDefaults), QStringList{QStringLiteral("Theme Colors")});

@@ -1,12 +1,18 @@
 #include "ui/Popover.h"
 
 #include "support/UiTest.h"
+#include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
+#include "ui/FocusIndicator.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -245,4 +251,184 @@ TEST_F(PopoverTest, ClosesWhenItsWindowHidesAndWhenTheApplicationIsInactive)
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(popover->isOpen());
     EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
+}
+
+namespace {
+
+// A popover of four choices in a grid, made in the reverse of the order they show in, with a
+// text field under them; its button opens and closes it.
+class PopoverKeysTest : public test::UiTest {
+protected:
+    void SetUp() override
+    {
+        window.resize(600, 400);
+        anchor = new QPushButton(QStringLiteral("Open"), &window);
+        anchor->setObjectName(QStringLiteral("anchor"));
+        anchor->setGeometry(260, 20, 80, 28);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        popover = new Popover(anchor);
+        auto* content = new QWidget;
+        auto* grid = new QGridLayout(content);
+        QMap<QString, QToolButton*> choices;
+        for (const QString name : {"d", "c", "b", "a"}) {
+            auto* choice = new QToolButton(content);
+            choice->setObjectName(name);
+            choice->setText(name);
+            QObject::connect(choice, &QToolButton::clicked, choice, [this, name] { pressed.append(name); });
+            choices.insert(name, choice);
+        }
+        grid->addWidget(choices["a"], 0, 0);
+        grid->addWidget(choices["b"], 0, 1);
+        grid->addWidget(choices["c"], 1, 0);
+        grid->addWidget(choices["d"], 1, 1);
+        auto* field = new QLineEdit(QStringLiteral("words"), content);
+        field->setObjectName(QStringLiteral("field"));
+        grid->addWidget(field, 2, 0, 1, 2);
+        popover->setContent(content);
+        QObject::connect(anchor, &QPushButton::clicked, popover, [this] {
+            if (!popover->isOpen())
+                popover->open();
+        });
+    }
+    void TearDown() override { delete popover; }
+
+    // Opens it as a person at the keyboard does: Tab to its button, Space.
+    void openByKeys()
+    {
+        // As Tab leaves it: the button with the keys, its window in keyboard use.
+        anchor->setFocus(Qt::TabFocusReason);
+        window.setAttribute(Qt::WA_KeyboardFocusChange);
+        QTest::keyClick(anchor, Qt::Key_Space);
+        ASSERT_TRUE(popover->isOpen());
+        ASSERT_TRUE(popoverActive());
+    }
+    // A tool window counts as active while its parent is: the popover's own activation is waited
+    // for.
+    bool popoverActive() const
+    {
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == popover; }, 5000);
+    }
+    // The name of the control with the keys.
+    static std::string keysOn()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName().toStdString() : "nothing";
+    }
+    static std::string press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        return keysOn();
+    }
+    // Whether the control with the keys shows them: the ring round it, or a field's own look.
+    static bool ringedWithTheKeys()
+    {
+        return QTest::qWaitFor([] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && (AppStyle::drawsOwnFocus(focus) ? FocusIndicator::showsKeyboardFocus(focus) : FocusIndicator::ringedWidget() == focus);
+        }, 2000);
+    }
+
+    QWidget window;
+    QPushButton* anchor = nullptr;
+    Popover* popover = nullptr;
+    QStringList pressed;
+};
+
+} // namespace
+
+TEST_F(PopoverKeysTest, OpenedByTheKeysItsFirstChoiceHasThemWithItsRing)
+{
+    openByKeys();
+    EXPECT_EQ(keysOn(), "a");
+    EXPECT_TRUE(ringedWithTheKeys());
+}
+
+// Tab goes round every stop as they show, the field too; the arrows go round the choices, Left
+// and Right one by one, Up and Down by rows; the field keeps its own arrows.
+TEST_F(PopoverKeysTest, TabAndTheArrowsGoRoundItsStopsInTheOrderTheyShow)
+{
+    openByKeys();
+    ASSERT_EQ(keysOn(), "a");
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* reaches;
+    } steps[] = {
+        {Qt::Key_Tab, {}, "b"},       {Qt::Key_Tab, {}, "c"},      {Qt::Key_Tab, {}, "d"},
+        {Qt::Key_Tab, {}, "field"},   {Qt::Key_Tab, {}, "a"},      {Qt::Key_Tab, Qt::ShiftModifier, "field"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "d"},
+        {Qt::Key_Left, {}, "c"},      {Qt::Key_Left, {}, "b"},     {Qt::Key_Left, {}, "a"},
+        {Qt::Key_Left, {}, "d"},      {Qt::Key_Right, {}, "a"},    {Qt::Key_Right, {}, "b"},
+        {Qt::Key_Down, {}, "d"},      {Qt::Key_Down, {}, "b"},     {Qt::Key_Up, {}, "d"},
+        {Qt::Key_Up, {}, "b"},        {Qt::Key_Left, {}, "a"},     {Qt::Key_Up, {}, "c"},
+        {Qt::Key_Tab, {}, "d"},       {Qt::Key_Tab, {}, "field"},  {Qt::Key_Left, {}, "field"},
+        {Qt::Key_Down, {}, "field"},
+    };
+    std::string expected = "a", reached = keysOn();
+    for (const auto& step : steps) {
+        expected += std::string(" ") + step.reaches;
+        reached += " " + press(step.key, step.modifiers);
+    }
+    EXPECT_EQ(reached, expected);
+    EXPECT_TRUE(ringedWithTheKeys());
+    EXPECT_TRUE(pressed.isEmpty());
+}
+
+TEST_F(PopoverKeysTest, ReturnAndSpacePressTheChoiceWithTheKeys)
+{
+    openByKeys();
+    press(Qt::Key_Return);
+    press(Qt::Key_Right);
+    press(Qt::Key_Space);
+    press(Qt::Key_Down);
+    press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(pressed, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d")}));
+    // Return in the field presses nothing.
+    press(Qt::Key_Tab);
+    ASSERT_EQ(keysOn(), "field");
+    press(Qt::Key_Return);
+    EXPECT_EQ(pressed.size(), 3);
+}
+
+TEST_F(PopoverKeysTest, EscapeClosesItAndGivesTheKeysBackToItsButton)
+{
+    openByKeys();
+    press(Qt::Key_Tab);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popover->isOpen());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000));
+    EXPECT_EQ(keysOn(), "anchor");
+    EXPECT_TRUE(ringedWithTheKeys()) << "the ring back on the button";
+    EXPECT_TRUE(pressed.isEmpty());
+}
+
+// Opened by the mouse, nothing shows a ring until a key moves: the first Down or Tab goes to
+// its first stop, Up or Shift+Tab to its last.
+TEST_F(PopoverKeysTest, OpenedByTheMouseTheFirstKeyThatMovesTakesThemIn)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* reaches;
+    } cases[] = {{Qt::Key_Down, {}, "a"}, {Qt::Key_Tab, {}, "a"}, {Qt::Key_Up, {}, "field"}, {Qt::Key_Tab, Qt::ShiftModifier, "field"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reaches);
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        ASSERT_TRUE(popover->isOpen());
+        ASSERT_TRUE(popoverActive());
+        EXPECT_EQ(QApplication::focusWidget(), popover) << "the popover holds the keys";
+        QApplication::processEvents();
+        EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
+        EXPECT_EQ(press(c.key, c.modifiers), c.reaches);
+        EXPECT_TRUE(ringedWithTheKeys());
+        popover->close();
+    }
+    // Return on the popover itself presses nothing.
+    QTest::mouseClick(anchor, Qt::LeftButton);
+    ASSERT_TRUE(popoverActive());
+    press(Qt::Key_Return);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(pressed.isEmpty());
 }

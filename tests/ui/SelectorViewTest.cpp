@@ -106,6 +106,36 @@ TEST_F(SelectorViewTest, RendersClosedAndOpen)
     EXPECT_FALSE(duration->menu()->isVisible());
 }
 
+// Opened by Space or Return on its button, the list's first item has the keys, as a popover's
+// first choice does, and Return chooses it; opened by the mouse, no item is lit until a key.
+TEST_F(SelectorViewTest, OpenedByTheKeysItsFirstItemHasThem)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* duration = new SelectorView(QStringLiteral("Duration"), QStringLiteral("Select"), QStringLiteral("15min"), durations());
+    layout->addWidget(duration);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QSignalSpy writes(duration, &SelectorView::selectedValueChanged);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        SCOPED_TRACE(key);
+        duration->menuButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(duration->menuButton(), key);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 10000));
+        EXPECT_EQ(duration->menu()->activeAction(), duration->menu()->actions().value(0));
+        QTest::keyClick(duration->menu(), Qt::Key_Return);
+        EXPECT_FALSE(duration->menu()->isVisible());
+    }
+    ASSERT_EQ(writes.size(), 2);
+    EXPECT_EQ(writes.at(1).at(0).toString(), QStringLiteral("30s"));
+
+    QTest::mouseClick(duration->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 10000));
+    EXPECT_EQ(duration->menu()->activeAction(), nullptr);
+    duration->menu()->close();
+}
+
 // By the screen's right or bottom edge the list opens as a popover does: inside the screen with
 // its margin, below its button where it fits, else above it; elsewhere below it at its left edge.
 TEST_F(SelectorViewTest, TheListStaysInsideTheScreenWithItsMargin)
