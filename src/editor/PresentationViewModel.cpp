@@ -211,6 +211,19 @@ bool PresentationViewModel::selectNextSlide()
     return true;
 }
 
+bool PresentationViewModel::selectSlideAt(qsizetype index)
+{
+    m_undoManager.endBurst();
+    const qsizetype count = allSlides().size();
+    if (count == 0)
+        return false;
+    index = std::clamp<qsizetype>(index, 0, count - 1);
+    if (index == m_selectedSlideIndex)
+        return false;
+    setSelectedSlideIndex(index);
+    return true;
+}
+
 void PresentationViewModel::updateSlide(const Slide& slide)
 {
     const std::optional<SlideLocation> location = m_presentation.slideLocation(slide.id);

@@ -80,9 +80,11 @@ public:
     Slide selectedSlide() const;
     // Selects the first slide with this id; an unknown id changes nothing.
     void selectSlide(const QUuid& slideId);
-    // Both end the burst under way and report whether the selection moved.
+    // Each ends the burst under way and reports whether the selection moved.
     bool selectPreviousSlide();
     bool selectNextSlide();
+    // The slide at this flat position, or the nearest end of the slides.
+    bool selectSlideAt(qsizetype index);
 
     // Replaces the first slide with the slide's id; an unknown id changes nothing.
     // No snapshot, stamp or sync: callers do those.
