@@ -1,6 +1,7 @@
 #include "canvas/TableContentBlockEditingView.h"
 
 #include "canvas/TableContentBlockDisplayView.h"
+#include "ui/ChangedText.h"
 #include "ui/DragSafeTextEdit.h"
 #include "ui/FocusIndicator.h"
 
@@ -69,14 +70,12 @@ public:
         });
     }
 
-    // Shows the table's text; touches the field (and its caret) only when it differs.
+    // Shows the table's text; touches the field only when it differs, the caret then going where
+    // it changed.
     void showText(const QString& text)
     {
-        if (toPlainText() == text)
-            return;
         QScopedValueRollback quiet(m_setting, true);
-        setPlainText(text);
-        moveCursor(QTextCursor::End);
+        ChangedText::show(this, text);
     }
 
     void style(const QFont& font, const QColor& colour, ContentAlignment alignment)

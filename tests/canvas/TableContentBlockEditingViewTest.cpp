@@ -101,6 +101,30 @@ TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
     EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("xyz"));
 }
 
+// Ctrl+Z of typing in a cell leaves the caret where the typing was, and Ctrl+Shift+Z after what
+// it puts back, so the next letter lands there.
+TEST_F(TableEditing, UndoAndRedoInACellLeaveTheCaretWhereTheTypingWas)
+{
+    openTable(table({{"Plan ahead"}}));
+    editor()->setFocusedCell(CellIdentifier{0, 0});
+    QTextCursor caret = cell(0, 0)->textCursor();
+    caret.setPosition(4);
+    cell(0, 0)->setTextCursor(caret);
+    QTest::keyClicks(cell(0, 0), QStringLiteral(" well"));
+    ASSERT_EQ(stored(0, 0), QStringLiteral("Plan well ahead"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentationViewModel->undoManager().isInBurst(); }, 10000));
+
+    QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("Plan ahead"));
+    EXPECT_EQ(cell(0, 0)->textCursor().position(), 4);
+    QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(cell(0, 0)->textCursor().position(), 9);
+    QTest::keyClicks(cell(0, 0), QStringLiteral(","));
+    EXPECT_EQ(stored(0, 0), QStringLiteral("Plan well, ahead"));
+}
+
 TEST_F(TableEditing, FieldsAreOneToThreeLinesHigh)
 {
     openTable(table({{"", "one", "a\nb\nc\nd\ne"}}, false));
