@@ -64,6 +64,42 @@ TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
     EXPECT_EQ(stored(0, 2), QStringLiteral("Outcome"));
 }
 
+// Shift+Tab walks the cells backwards as Tab walks them forwards, wrapping round from the first
+// cell to the last as Tab does from the last to the first; the cell it reaches has its text
+// selected.
+TEST_F(TableEditing, ShiftTabWalksTheCellsBackwards)
+{
+    openTable(table({{"a", "b", "c"}, {"d", "e", "f"}}));
+    const struct {
+        CellIdentifier from;
+        CellIdentifier to;
+    } moves[] = {{{0, 1}, {0, 0}}, {{1, 0}, {0, 2}}, {{1, 2}, {1, 1}}, {{0, 0}, {1, 2}}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.from.row << "," << m.from.column);
+        click(m.from.row, m.from.column);
+        ASSERT_TRUE(cell(m.from.row, m.from.column)->hasFocus());
+        QTest::keyClick(cell(m.from.row, m.from.column), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(editor()->focusedCell(), m.to);
+        ASSERT_TRUE(cell(m.to.row, m.to.column) && cell(m.to.row, m.to.column)->hasFocus());
+        EXPECT_EQ(cell(m.to.row, m.to.column)->textCursor().selectedText(), stored(m.to.row, m.to.column));
+    }
+}
+
+// The keys leaving a cell whose text they selected take the selection with them: the cell
+// shows none.
+TEST_F(TableEditing, ACellTheKeysLeaveShowsNoSelection)
+{
+    openTable(table({{"a", "b"}, {"c", "d"}}));
+    click(0, 0);
+    QTest::keyClick(cell(0, 0), Qt::Key_Tab);
+    QTextEdit* field = cell(0, 1);
+    ASSERT_TRUE(field && field->textCursor().hasSelection());
+    viewAt(0)->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_FALSE(field->hasFocus());
+    EXPECT_FALSE(field->textCursor().hasSelection());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("b"));
+}
+
 TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)
 {
     openTable(table({{"Header 1", "Header 2"}, {"", ""}}));
