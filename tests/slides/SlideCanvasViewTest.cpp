@@ -393,6 +393,23 @@ TEST_F(SlideCanvasViewTest, UndoingANewSlideGivesTheKeysBackToTheBlockTheyWereOn
     QCoreApplication::processEvents();
     EXPECT_EQ(slide().id, added);
     EXPECT_TRUE(content()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == content());
+
+    // The same from a table just inserted, which no key selected: Escape from its first cell.
+    presentationViewModel->selectSlide(first);
+    QCoreApplication::processEvents();
+    Slide withTable = slide();
+    model().insertTable(withTable, 2, 2);
+    presentationViewModel->selectedSlideBinding().set(withTable);
+    const QUuid grid = slide().blocks.last().id();
+    QCoreApplication::processEvents();
+    content()->row(grid)->setFocus(Qt::ShortcutFocusReason);
+    post(Notifications::commandAddSlide, own());
+    QCoreApplication::processEvents();
+    ASSERT_NE(slide().id, first);
+    presentationViewModel->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slide().id, first);
+    EXPECT_EQ(QApplication::focusWidget(), content()->row(grid));
 }
 
 // An image's Crop is in its block's menu, a stop from the block: Tab, Space, then Crop.
