@@ -75,9 +75,16 @@ protected:
         waitUntil([&] { return activeWindow() == launcher; }, QStringLiteral("the launcher with the keys"));
     }
 
+    // The question's window active, and one of its buttons holding the keys as the program sees
+    // it, so that a key pressed next reaches the question.
     void waitForTheKeysOn(const QString& alert, const QString& after)
     {
         waitUntil([&] { return activeWindow() == alert; }, QStringLiteral("the close question with the keys after ") + after);
+        waitFor([](const Accessible& object) {
+            static const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+            return object.role == QStringLiteral("push button") && buttons.contains(object.name)
+                   && object.has(AtSpi::stateFocused);
+        }, QStringLiteral("a button of the close question holding the keys after ") + after);
     }
 
     // A file Ovrin leaves alone when it is handed over.
