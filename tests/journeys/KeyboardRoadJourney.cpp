@@ -90,7 +90,8 @@ private:
 // keys; a new slide and a 3 x 2 table from
 // the toolbar's size picker, two cells filled and Shift+Tab back across them; the presentation
 // through by the arrows; a new slide undone by Ctrl+Z from a block and from the slides list,
-// the selection and the keys back where they were; the PDF exported through File > Export;
+// the selection and the keys back where they were, Home and End in the list; the PDF exported
+// through File > Export;
 // Ctrl+S; Ctrl+Q. At each step what is seen is checked: the
 // control with the keys, the texts shown, the files on disk.
 TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
@@ -301,6 +302,13 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     waitFor(QStringLiteral("label"), QStringLiteral("Slide 8"), talk);
     expectKeysOn(QStringLiteral("filler"), QStringLiteral("Slides"), talk, QStringLiteral("Ctrl+Z of a slide added in the list"));
     expectLastSlideSeen(talk, true, QStringLiteral("Ctrl+Z of a slide added in the list"));
+    // Home selects the first slide and End the last, the keys staying on the list.
+    desktop().key(QStringLiteral("Home"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 1"), talk);
+    desktop().key(QStringLiteral("End"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 8"), talk);
+    expectKeysOn(QStringLiteral("filler"), QStringLiteral("Slides"), talk, QStringLiteral("Home and End in the slides list"));
+    expectLastSlideSeen(talk, true, QStringLiteral("End in the slides list"));
 
     // Ctrl+S writes the typing and the table's cells.
     waitForWindow(talk);
