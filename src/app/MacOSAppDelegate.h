@@ -136,7 +136,8 @@ public:
     // Files handed over from outside: each ".ovrn" file is opened, the others are skipped.
     void application(const QList<QUrl>& urls);
     // Files a later start of the application handed over; none: it asked for a window, and
-    // gets the launcher (signed-in path) or the onboarding window (signed-out path).
+    // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
+    // minimised window back in front with its dialogs.
     void openHandedOverFiles(const QList<QUrl>& urls);
     // Onboarding has finished: the first-launch flag is stored and the application relaunches.
     void onboardingComplete();

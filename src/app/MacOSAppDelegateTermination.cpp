@@ -14,6 +14,7 @@
 #include "platform/ProcessMark.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
+#include "ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -313,13 +314,18 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
 {
-    if (!urls.isEmpty())
+    if (!urls.isEmpty()) {
         application(urls);
-    else if (m_showLauncher)
+        return;
+    }
+    if (m_showLauncher)
         m_showLauncher();
     // While the first-launch animation plays, its window is the one in front.
     else if (!m_animationController)
         showOnboardingWindow();
+    // A window the person minimised comes back too, in front with the question it holds, which
+    // has the keys: asked for a window, the person is shown all of them.
+    WindowPlacement::bringBackMinimised();
 }
 
 void MacOSAppDelegate::onboardingComplete()

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QTimer>
@@ -142,6 +143,7 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     connect(&DocumentCoordinator::shared(), &DocumentCoordinator::openDocumentsChanged, this, watchOtherTitles);
     watchOtherTitles();
     observeCommands();
+    qApp->installEventFilter(this);
 }
 
 PresentationEditView::~PresentationEditView()
@@ -454,6 +456,20 @@ void PresentationEditView::focusValuesMayHaveChanged()
     });
 }
 
+bool PresentationEditView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this) {
+        // Coming back to the control that had them (the window active again, a menu closed) is
+        // no move.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            m_keysMoved = true;
+            qApp->removeEventFilter(this);
+        }
+    }
+    return false;
+}
+
 void PresentationEditView::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -689,8 +705,10 @@ void PresentationEditView::switchEditorMode()
     // canvas's mode switch, to the same switch of the new canvas; elsewhere on the canvas, to
     // the new canvas itself (its first stop would select a block).
     QWidget* focus = focusWidget();
-    const bool keysInSidebar = m_sidebarColumn->isAncestorOf(focus);
-    const bool keysInCanvas = m_centreColumn->isAncestorOf(focus);
+    const bool keysInSidebar = m_keysMoved && m_sidebarColumn->isAncestorOf(focus);
+    // Keys the person never moved are the canvas's, not the first toolbar button's the window
+    // gave them to.
+    const bool keysInCanvas = !m_keysMoved || m_centreColumn->isAncestorOf(focus);
     const QString keysOn = focus ? focus->objectName() : QString();
     showModeScreens();
     if (keysInSidebar || keysInCanvas)

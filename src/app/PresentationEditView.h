@@ -96,6 +96,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct FocusValues {
@@ -154,6 +155,10 @@ private:
     QMetaObject::Connection m_documentObserver;
     QMetaObject::Connection m_saveNoticeObserver;
     bool m_shownOnce = false;
+    // Whether anything but the window coming to the front has given one of its controls the keys:
+    // until then they lie where the window put them itself, on its first control, and count as
+    // the canvas's. Watched on the application until then.
+    bool m_keysMoved = false;
     bool m_focusCheckPending = false;
     bool m_closeConfirmed = false;
     bool m_closeAsked = false;

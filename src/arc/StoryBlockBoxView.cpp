@@ -13,6 +13,7 @@
 #include "platform/Prompter.h"
 #include "platform/Text.h"
 #include "ui/AppStyle.h"
+#include "ui/ChangedText.h"
 #include "ui/ClipBox.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
@@ -258,9 +259,10 @@ void StoryBlockBoxView::setBlock(const StoryBlock& storyBlock, qsizetype storyBl
     m_upper->setColour(StoryColors::sectionColor(section.type));
     m_lower->setColour(StoryColors::sectionColor(section.type));
     if (m_field->toPlainText() != storyBlock.mainIdea) {
-        // The model's text (an undo, another writer) is shown, never written back.
+        // The model's text (an undo, another writer) is shown, never written back, the caret
+        // where it changed.
         m_settingText = true;
-        m_field->setPlainText(storyBlock.mainIdea);
+        ChangedText::show(m_field, storyBlock.mainIdea);
         m_settingText = false;
     }
 }

@@ -1,6 +1,7 @@
 #include "canvas/TableContentBlockEditingView.h"
 
 #include "canvas/TableContentBlockDisplayView.h"
+#include "ui/ChangedText.h"
 #include "ui/DragSafeTextEdit.h"
 #include "ui/FocusIndicator.h"
 
@@ -39,12 +40,14 @@ constexpr QTextOption::WrapMode wrapMode = QTextOption::WrapAtWordBoundaryOrAnyw
 } // namespace
 
 // A cell's plain-text field: transparent, no undo of its own (the Undo and Redo keys reach
-// the window), Return and Tab taken for moving between cells.
+// the window), Return, Tab and Shift+Tab taken for moving between cells. A cell it leaves the
+// keys in shows no selection of its own.
 class TableCellField : public DragSafeTextEdit<QTextEdit> {
 public:
     std::function<void(const QString&)> onEdit;
     std::function<void()> onReturn;
     std::function<void()> onTab;
+    std::function<void()> onBacktab;
     std::function<void()> onFocusIn;
 
     explicit TableCellField(QWidget* parent) : DragSafeTextEdit(parent)
@@ -69,14 +72,12 @@ public:
         });
     }
 
-    // Shows the table's text; touches the field (and its caret) only when it differs.
+    // Shows the table's text; touches the field only when it differs, the caret then going where
+    // it changed.
     void showText(const QString& text)
     {
-        if (toPlainText() == text)
-            return;
         QScopedValueRollback quiet(m_setting, true);
-        setPlainText(text);
-        moveCursor(QTextCursor::End);
+        ChangedText::show(this, text);
     }
 
     void style(const QFont& font, const QColor& colour, ContentAlignment alignment)
@@ -93,12 +94,14 @@ public:
 protected:
     bool event(QEvent* event) override
     {
-        // Tab is ours before the focus chain sees it.
+        // Tab and Shift+Tab are ours before the focus chain sees them.
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-                if (onTab)
-                    onTab();
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                if (const std::function<void()>& move = back ? onBacktab : onTab)
+                    move();
                 return true;
             }
         }
@@ -121,6 +124,21 @@ protected:
         QTextEdit::focusInEvent(event);
         if (onFocusIn)
             onFocusIn();
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QTextEdit::focusOutEvent(event);
+        // The keys gone elsewhere in the window: the selection goes, which the field would go on
+        // painting. Another window or a menu in front only lends them; they come back to it.
+        const Qt::FocusReason reason = event->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return;
+        QTextCursor caret = textCursor();
+        if (!caret.hasSelection())
+            return;
+        caret.clearSelection();
+        setTextCursor(caret);
     }
 
 private:
@@ -159,6 +177,10 @@ TableContentBlockEditingView::TableContentBlockEditingView(Binding<Slide> slide,
     m_field->onTab = [this] {
         if (m_fieldCell)
             moveRight(*m_fieldCell);
+    };
+    m_field->onBacktab = [this] {
+        if (m_fieldCell)
+            moveLeft(*m_fieldCell);
     };
     m_field->onFocusIn = [this] { m_focusedCell = m_fieldCell; };
     sync();
@@ -259,6 +281,15 @@ void TableContentBlockEditingView::moveRight(CellIdentifier from)
         moveTo(CellIdentifier{from.row, from.column + 1});
     else
         moveTo(CellIdentifier{from.row + 1 < rows ? from.row + 1 : 0, 0});
+}
+
+void TableContentBlockEditingView::moveLeft(CellIdentifier from)
+{
+    const int rows = int(m_block.shownRowCount());
+    if (from.column > 0)
+        moveTo(CellIdentifier{from.row, from.column - 1});
+    else
+        moveTo(CellIdentifier{from.row > 0 ? from.row - 1 : rows - 1, int(m_block.shownColumnCount()) - 1});
 }
 
 // A cell the keys reach has its text selected, so what is typed takes its place, as in a new

@@ -22,9 +22,10 @@ class TableCellField;
 // the editing: it stands in the cell that has the keyboard (a click, Return or Tab puts it
 // there) and every other cell is drawn as that field would show it, so however large the
 // table, one field is built and a keystroke measures only its own cell again. Return moves
-// down a row and Tab right a cell, both wrapping around within the shown grid so the
-// keyboard stays in the table, and the cell they reach has its text selected. Each user edit of a cell writes the slide once through the
-// binding; text that arrives because the table changed elsewhere is shown, never written
+// down a row, Tab right a cell and Shift+Tab left, all wrapping around within the shown grid so
+// the keyboard stays in the table (Escape leaves it), and the cell they reach has its text
+// selected; a cell the keys leave shows no selection. Each user edit of a cell writes the
+// slide once through the binding; text that arrives because the table changed elsewhere is shown, never written
 // back, and the field keeps its cell and caret across those writes.
 class TableContentBlockEditingView : public QWidget {
     Q_OBJECT
@@ -112,6 +113,7 @@ private:
     void writeCell(CellIdentifier cell, const QString& text);
     void moveDown(CellIdentifier from);
     void moveRight(CellIdentifier from);
+    void moveLeft(CellIdentifier from);
     void moveTo(CellIdentifier cell);
     void reportHeight();
     double fieldHeight(const QString& text, bool header, double width) const;

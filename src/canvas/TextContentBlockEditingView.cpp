@@ -155,7 +155,7 @@ void TextContentBlockEditingView::setBlock(const TextBlock& block)
     // Shown only: writing it back would record the restored state and end the redo history.
     if (block.content != m_editingText) {
         m_editingText = block.content;
-        m_field->setText(block.content);
+        m_field->showText(block.content);
     }
     reportHeight();
 }

@@ -20,6 +20,7 @@ PresentationViewModel::PresentationViewModel(Presentation presentation, Presenta
     , m_lastSynchronised(m_presentation)
     , m_undoManager(clock)
 {
+    m_undoManager.setPlaceReader([this] { return place(); });
     connect(&m_undoManager, &UndoRedoManager::historyChanged, this, &PresentationViewModel::announceHistory);
     // Whether a recorded state is a step depends on the presentation it would replace.
     connect(this, &PresentationViewModel::presentationChanged, this, &PresentationViewModel::announceHistory);
@@ -115,16 +116,34 @@ void PresentationViewModel::redo()
             QStringLiteral("REDO: Restored next presentation state"));
 }
 
-void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&),
+void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&,
+                                                                                    UndoRedoManager::Place*),
                                     void (UndoRedoManager::*push)(const Presentation&), const QString& line)
 {
     m_undoManager.endBurst();
     // Nothing that would leave the presentation as it is counts as a step, in either direction.
-    std::optional<Presentation> restored = (m_undoManager.*pop)(m_presentation);
+    UndoRedoManager::Place placed;
+    std::optional<Presentation> restored = (m_undoManager.*pop)(m_presentation, &placed);
     if (!restored)
         return;
+    const UndoRedoManager::Place left = place();
     (m_undoManager.*push)(m_presentation);
-    setPresentation(*restored);
+    m_presentation = *restored;
+    // Back where the person was as the state was recorded, else on the slide shown until now,
+    // found by its id: a slide the undo took away or put back before it moves the others.
+    std::optional<qsizetype> number = placed.slideId ? m_presentation.slideNumber(*placed.slideId) : std::nullopt;
+    if (!number && left.slideId)
+        number = m_presentation.slideNumber(*left.slideId);
+    if (number)
+        setSelectedSlideIndex(*number - 1);
+    bool blockRestored = false;
+    if (number && placed.slideId && placed.blockId) {
+        for (const ContentBlock& block : selectedSlide().blocks)
+            blockRestored = blockRestored || block.id() == *placed.blockId;
+        if (blockRestored)
+            setFocusedContentBlockId(placed.blockId);
+    }
+    Q_EMIT presentationChanged();
     m_lastSynchronised = m_presentation;
     // Unlike syncDocument, the document takes the restored state even when it looks the same.
     if (m_document) {
@@ -134,7 +153,18 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
     // For this document's editors alone: typing in another window goes on.
     NotificationCenter::shared().post(Notifications::undoRedoPerformed,
                                       {{Notifications::documentIdKey, QVariant::fromValue(m_documentId)}});
+    if (blockRestored)
+        Q_EMIT selectedBlockRestored();
     logLine(line);
+}
+
+UndoRedoManager::Place PresentationViewModel::place() const
+{
+    const QList<Slide> slides = allSlides();
+    if (slides.isEmpty())
+        return {std::nullopt, m_focusedContentBlockId};
+    const bool inside = m_selectedSlideIndex >= 0 && m_selectedSlideIndex < slides.size();
+    return {slides[inside ? m_selectedSlideIndex : 0].id, m_focusedContentBlockId};
 }
 
 void PresentationViewModel::saveUndoSnapshot()
@@ -178,6 +208,19 @@ bool PresentationViewModel::selectNextSlide()
     if (m_selectedSlideIndex >= allSlides().size() - 1)
         return false;
     setSelectedSlideIndex(m_selectedSlideIndex + 1);
+    return true;
+}
+
+bool PresentationViewModel::selectSlideAt(qsizetype index)
+{
+    m_undoManager.endBurst();
+    const qsizetype count = allSlides().size();
+    if (count == 0)
+        return false;
+    index = std::clamp<qsizetype>(index, 0, count - 1);
+    if (index == m_selectedSlideIndex)
+        return false;
+    setSelectedSlideIndex(index);
     return true;
 }
 

@@ -63,6 +63,9 @@ public:
     // Edits `document` from now on, starting from its presentation with an empty history.
     void attachDocument(PresentationDocument& document);
     // Each changes the presentation or does nothing at all; canUndo and canRedo tell which.
+    // The selection goes back to where the person was as the restored state was recorded (the
+    // slide, and the block selected on it when it is there), else stays on the slide it was on;
+    // a slide that neither finds leaves the selected position as it is.
     void undo();
     void redo();
     bool canUndo() const { return m_canUndo; }
@@ -77,9 +80,11 @@ public:
     Slide selectedSlide() const;
     // Selects the first slide with this id; an unknown id changes nothing.
     void selectSlide(const QUuid& slideId);
-    // Both end the burst under way and report whether the selection moved.
+    // Each ends the burst under way and reports whether the selection moved.
     bool selectPreviousSlide();
     bool selectNextSlide();
+    // The slide at this flat position, or the nearest end of the slides.
+    bool selectSlideAt(qsizetype index);
 
     // Replaces the first slide with the slide's id; an unknown id changes nothing.
     // No snapshot, stamp or sync: callers do those.
@@ -133,14 +138,19 @@ Q_SIGNALS:
     void lastInteractedBlockIdChanged();
     void focusedContentBlockIdChanged();
     void documentChanged();
+    // An undo or redo selected again the block that was selected as the restored state was
+    // recorded (focusedContentBlockId): the screen that holds the keys puts them on it.
+    void selectedBlockRestored();
     void canUndoChanged(bool canUndo);
     void canRedoChanged(bool canRedo);
 
 private:
     void setDocument(PresentationDocument* document);
     // Undo and redo: the popped state takes the place of the current one, which is pushed.
-    void restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&),
+    void restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&, UndoRedoManager::Place*),
                  void (UndoRedoManager::*push)(const Presentation&), const QString& line);
+    // Where the person is now, recorded with each undo state.
+    UndoRedoManager::Place place() const;
     void announceHistory();
 
     EditorClock& m_clock;

@@ -148,8 +148,12 @@ void UndoRedoManager::saveSnapshot(const Presentation& presentation)
     // The redo history goes with the first change the edit makes, not before: an edit that
     // finds nothing to change is no reason to lose it.
     m_recorded = Recorded{presentation, hash};
-    if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.last()) == hash)
+    if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.states.last()) == hash) {
+        // The same state recorded again: the step that follows begins where the person is now.
+        if (m_placeReader)
+            m_undoStack.places.last() = m_placeReader();
         return;
+    }
     push(m_undoStack, presentation);
     Q_EMIT historyChanged();
 }
@@ -220,26 +224,26 @@ void UndoRedoManager::releaseBurst(quint64 burst)
 
 bool UndoRedoManager::canUndo(const Presentation& current) const
 {
-    return newestStep(m_undoStack, current) >= 0;
+    return newestStep(m_undoStack.states, current) >= 0;
 }
 
 bool UndoRedoManager::canRedo(const Presentation& current) const
 {
     if (movedOn(current))
         return false;
-    return newestStep(m_redoStack, current) >= 0;
+    return newestStep(m_redoStack.states, current) >= 0;
 }
 
-std::optional<Presentation> UndoRedoManager::popUndo(const Presentation& current)
+std::optional<Presentation> UndoRedoManager::popUndo(const Presentation& current, Place* place)
 {
     settle(current);
-    return pop(m_undoStack, current);
+    return pop(m_undoStack, current, place);
 }
 
-std::optional<Presentation> UndoRedoManager::popRedo(const Presentation& current)
+std::optional<Presentation> UndoRedoManager::popRedo(const Presentation& current, Place* place)
 {
     settle(current);
-    return pop(m_redoStack, current);
+    return pop(m_redoStack, current, place);
 }
 
 void UndoRedoManager::settle(const Presentation& current)
@@ -271,22 +275,28 @@ void UndoRedoManager::clearHistory()
     Q_EMIT historyChanged();
 }
 
-std::optional<Presentation> UndoRedoManager::pop(QList<Presentation>& stack, const Presentation& current)
+std::optional<Presentation> UndoRedoManager::pop(Stack& stack, const Presentation& current, Place* place)
 {
-    const qsizetype step = newestStep(stack, current);
+    const qsizetype step = newestStep(stack.states, current);
     if (step < 0)
         return std::nullopt;
-    Presentation restored = stack[step];
-    stack.resize(step);
+    Presentation restored = stack.states[step];
+    if (place)
+        *place = stack.places[step];
+    stack.states.resize(step);
+    stack.places.resize(step);
     Q_EMIT historyChanged();
     return restored;
 }
 
-void UndoRedoManager::push(QList<Presentation>& stack, const Presentation& presentation)
+void UndoRedoManager::push(Stack& stack, const Presentation& presentation)
 {
-    stack.append(presentation);
-    if (stack.size() > maxStackSize)
-        stack.removeFirst();
+    stack.states.append(presentation);
+    stack.places.append(m_placeReader ? m_placeReader() : Place{});
+    if (stack.states.size() > maxStackSize) {
+        stack.states.removeFirst();
+        stack.places.removeFirst();
+    }
 }
 
 } // namespace ovrin

@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,12 +22,22 @@ namespace ovrin {
 // presentation on screen stores is no step of its own: undo and redo pass over it, so each
 // of them changes the presentation. A recording ends the redo history only once the edit it
 // was made for changes the presentation as a step would: one that finds nothing to change (a
-// focus moved, a refused move, a write to a slide that is gone) keeps it.
+// focus moved, a refused move, a write to a slide that is gone) keeps it. Each state keeps
+// where the person was in the editor as it was last recorded (a snapshot not recorded again
+// moves the top state's place to where they are now), so that an undo or redo can take them
+// back there.
 class UndoRedoManager : public QObject {
     Q_OBJECT
 public:
     static constexpr qsizetype maxStackSize = 30;
     static constexpr std::chrono::milliseconds debounceInterval{500};
+
+    // Where the person was: the selected slide and the content block selected on it.
+    struct Place {
+        std::optional<QUuid> slideId;
+        std::optional<QUuid> blockId;
+        bool operator==(const Place&) const = default;
+    };
 
     explicit UndoRedoManager(EditorClock& clock = EditorClock::system(), QObject* parent = nullptr);
     ~UndoRedoManager() override;
@@ -38,8 +49,11 @@ public:
     bool canUndo(const Presentation& current) const;
     bool canRedo(const Presentation& current) const;
     // Oldest first; the last entry is the next to restore.
-    const QList<Presentation>& undoStack() const { return m_undoStack; }
-    const QList<Presentation>& redoStack() const { return m_redoStack; }
+    const QList<Presentation>& undoStack() const { return m_undoStack.states; }
+    const QList<Presentation>& redoStack() const { return m_redoStack.states; }
+    // Read as each state is recorded (saveSnapshot, pushUndo, pushRedo); without one, states
+    // keep an empty place.
+    void setPlaceReader(std::function<Place()> reader) { m_placeReader = std::move(reader); }
 
     // Records `presentation` unless the top of the undo stack is structurally the same, and
     // ends the burst under way: the next continuous edit is a step of its own. The redo
@@ -67,8 +81,9 @@ public:
 
     // The newest state that differs from `current`, taken off its stack with the states
     // above it (equal to `current`); none, and the stack left alone, when there is none.
-    std::optional<Presentation> popUndo(const Presentation& current);
-    std::optional<Presentation> popRedo(const Presentation& current);
+    // `place`, when given, receives where the person was as that state was recorded.
+    std::optional<Presentation> popUndo(const Presentation& current, Place* place = nullptr);
+    std::optional<Presentation> popRedo(const Presentation& current, Place* place = nullptr);
     // Append with the cap; the other stack is left alone.
     void pushUndo(const Presentation& presentation);
     void pushRedo(const Presentation& presentation);
@@ -84,11 +99,23 @@ private:
     void settle(const Presentation& current);
     // Whether `current` differs, as a step would, from the state of the last recording.
     bool movedOn(const Presentation& current) const;
-    std::optional<Presentation> pop(QList<Presentation>& stack, const Presentation& current);
-    void push(QList<Presentation>& stack, const Presentation& presentation);
+    // The states of one stack and the places recorded with them, entry for entry.
+    struct Stack {
+        QList<Presentation> states;
+        QList<Place> places;
+        bool isEmpty() const { return states.isEmpty(); }
+        void clear()
+        {
+            states.clear();
+            places.clear();
+        }
+    };
+    std::optional<Presentation> pop(Stack& stack, const Presentation& current, Place* place);
+    void push(Stack& stack, const Presentation& presentation);
 
-    QList<Presentation> m_undoStack;
-    QList<Presentation> m_redoStack;
+    Stack m_undoStack;
+    Stack m_redoStack;
+    std::function<Place()> m_placeReader;
     // The state the last recording was made at, until an undo or a redo, or the edit it was
     // made for changed it: the redo history lasts while the presentation is still that state.
     struct Recorded {

@@ -294,6 +294,14 @@ void PresentationInspectorContentView::keyPressEvent(QKeyEvent* event)
         m_viewModel.selectNextSlide();
         revealSelected();
         break;
+    case Qt::Key_Home:
+        m_viewModel.selectSlideAt(0);
+        revealSelected();
+        break;
+    case Qt::Key_End:
+        m_viewModel.selectSlideAt(m_viewModel.allSlides().size() - 1);
+        revealSelected();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         Q_EMIT keysToSlideCanvas();

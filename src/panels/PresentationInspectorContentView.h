@@ -28,9 +28,10 @@ class StoryBlockContainterView;
 //
 // The thumbnails are one stop of Tab, the slides list, as a list is: the sidebar itself takes
 // the keys and shows them with the window's ring round the selected slide. Then the arrow keys
-// select slides, Backspace or Delete deletes the selected one (the slide selected in its place
-// coming into view), Copy, Cut and Paste take slides, and Return hands the keys to the slide
-// canvas (keysToSlideCanvas; its window hands them back with takeKeys). In the Tab order the
+// select slides, Home and End the first and the last, Backspace or Delete deletes the selected
+// one (the slide selected in its place coming into view), Copy, Cut and Paste take slides, and
+// Return hands the keys to the slide canvas (keysToSlideCanvas; its window hands them back with
+// takeKeys). In the Tab order the
 // list comes right after the header of the selected slide's block. The list scrolls by itself
 // only to show the selection and what the keyboard reaches: the selected slide whenever the
 // selection changes (wherever it was changed) and when the list takes the keys, and a control

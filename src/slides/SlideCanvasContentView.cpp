@@ -182,6 +182,8 @@ SlideCanvasContentView::SlideCanvasContentView(Binding<Slide> slide, SlideViewMo
             &SlideCanvasContentView::refresh);
     connect(&m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this, &SlideCanvasContentView::refresh);
     connect(&m_viewModel, &SlideViewModel::draggingBlockIdChanged, this, &SlideCanvasContentView::applyDragging);
+    connect(&m_presentationViewModel, &PresentationViewModel::selectedBlockRestored, this,
+            &SlideCanvasContentView::takeRestoredBlock);
     refresh();
 }
 
@@ -461,6 +463,19 @@ void SlideCanvasContentView::takeKeysBack()
         giveKeysTo(*selected);
     else
         setFocus(Qt::ShortcutFocusReason);
+}
+
+void SlideCanvasContentView::takeRestoredBlock()
+{
+    const std::optional<QUuid> block = m_presentationViewModel.focusedContentBlockId();
+    if (!block || !row(*block))
+        return;
+    // Selected again, not moved to by the person: no step is recorded, which would end the redo
+    // history.
+    m_viewModel.selectBlock(*block, &m_presentationViewModel);
+    // Also in a window that is not the active one, whose focus comes back to it.
+    if (const QWidget* focus = window()->focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+        giveKeysTo(*block);
 }
 
 void SlideCanvasContentView::giveKeysTo(const QUuid& blockId)

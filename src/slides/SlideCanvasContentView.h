@@ -110,6 +110,9 @@ private:
     bool blockKeyPressed(ContentBlockView* view, QKeyEvent* event);
     // Gives the keys to the block's row, from the keyboard.
     void giveKeysTo(const QUuid& blockId);
+    // An undo or redo selected a block again: it is selected here, and takes the keys the
+    // canvas holds.
+    void takeRestoredBlock();
     // Lets the selected block go, as a click beside the blocks does.
     void letBlockGo();
     // The stand-in shown while the presentation has no slide (the last one undone): it takes

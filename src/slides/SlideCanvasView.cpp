@@ -84,6 +84,10 @@ SlideCanvasView::SlideCanvasView(PresentationViewModel& presentationViewModel, S
         m_viewModel->setCanvasLayout(slideLayout(layout));
     });
     connect(m_canvas, &BaseCanvasView::canvasLayoutChanged, this, [this] { m_content->setCanvasLayout(m_canvas->canvasLayout()); });
+    // The window's view model knows the block selected here however it came to be (a table or a
+    // block just inserted among the ways): an undo step records it as where the person was.
+    connect(m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this,
+            [this] { m_presentationViewModel.setFocusedContentBlockId(m_viewModel->focusedContentBlockId()); });
     m_canvas->installEventFilter(this);
     m_content->installEventFilter(this);
 

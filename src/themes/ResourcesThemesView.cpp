@@ -266,25 +266,50 @@ void ResourcesThemesView::rebuildTiles()
     }
 }
 
-void ResourcesThemesView::openSheet(ThemeDetailView* sheet, bool reloadsOnClose)
+void ResourcesThemesView::openSheet(ThemeDetailView* sheet, bool reloadsOnClose, const Opener& opener)
 {
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = sheet;
-    if (reloadsOnClose)
-        connect(sheet, &QDialog::finished, this, &ResourcesThemesView::reload);
+    // The tile the keys were on goes with the reload: they go to the one made in its place, not
+    // on to the window's next control.
+    qsizetype place = -1;
+    for (qsizetype i = 0; i < m_tiles.size(); ++i)
+        if (m_tiles[i].second == tileOf(opener))
+            place = i;
+    connect(sheet, &QDialog::finished, this, [this, reloadsOnClose, opener, place] {
+        if (reloadsOnClose)
+            reload();
+        QWidget* tile = tileOf(opener);
+        if (!tile && place >= 0 && !m_tiles.isEmpty())
+            tile = m_tiles[std::min(place, m_tiles.size() - 1)].second;
+        if (tile)
+            tile->setFocus(Qt::OtherFocusReason);
+    });
     sheet->open();
+}
+
+QWidget* ResourcesThemesView::tileOf(const Opener& opener) const
+{
+    if (!opener.customThemeId)
+        return tile(opener.name);
+    // The user's themes follow "Create New", in the order of the list they were made from.
+    for (qsizetype i = 0; i < m_customThemes.size(); ++i)
+        if (m_customThemes[i].id == *opener.customThemeId)
+            return m_tiles.value(i + 1).second;
+    return nullptr;
 }
 
 void ResourcesThemesView::openCreateSheet()
 {
     openSheet(new ThemeDetailView(QStringLiteral("New Theme"), QStringLiteral("Custom Theme"), std::nullopt, true,
                                   std::nullopt, this),
-              true);
+              true, {QStringLiteral("Create New"), std::nullopt});
 }
 
 void ResourcesThemesView::openCustomSheet(const CustomThemeEntry& entry)
 {
-    openSheet(new ThemeDetailView(entry.name, QStringLiteral("Custom Theme"), entry.theme, true, entry.id, this), true);
+    openSheet(new ThemeDetailView(entry.name, QStringLiteral("Custom Theme"), entry.theme, true, entry.id, this), true,
+              {entry.name, entry.id});
 }
 
 void ResourcesThemesView::openPredefinedSheet(int predefinedIndex)
@@ -296,7 +321,7 @@ void ResourcesThemesView::openPredefinedSheet(int predefinedIndex)
     // Nothing can be stored from a built-in theme's editor, so its closing reloads nothing.
     openSheet(new ThemeDetailView(theme.rawValue(), QStringLiteral("Predefined Theme"), theme.theme(), false,
                                   std::nullopt, this),
-              false);
+              false, {theme.rawValue(), std::nullopt});
 }
 
 void ResourcesThemesView::confirmDelete(const CustomThemeEntry& entry)

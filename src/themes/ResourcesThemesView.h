@@ -4,7 +4,10 @@
 #include "themes/ThemeDetailView.h"
 
 #include <QPointer>
+#include <QUuid>
 #include <QWidget>
+
+#include <optional>
 
 class QScrollArea;
 
@@ -17,7 +20,8 @@ class AdaptiveGridLayout;
 // New", the user's themes (most recently changed first, each with "Delete" in its context
 // menu) and the thirteen built-in themes. A tile opens the theme editor in a sheet; the page
 // reloads the stored list when it is shown, when a create or custom sheet closes and after
-// a deletion.
+// a deletion. However a sheet closes, the keys go back to the tile that opened it (the tile now
+// in its place when its theme is gone).
 class ResourcesThemesView : public QWidget {
     Q_OBJECT
 
@@ -50,8 +54,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The tile a sheet was opened from: its name, and the id of a user's theme, whose name may
+    // change in the sheet or be another theme's too.
+    struct Opener {
+        QString name;
+        std::optional<QUuid> customThemeId;
+    };
+
     void rebuildTiles();
-    void openSheet(ThemeDetailView* sheet, bool reloadsOnClose);
+    void openSheet(ThemeDetailView* sheet, bool reloadsOnClose, const Opener& opener);
+    QWidget* tileOf(const Opener& opener) const;
 
     QScrollArea* m_scroll;
     AdaptiveGridLayout* m_grid;

@@ -1,6 +1,7 @@
 #include "ui/EnhancedTextField.h"
 
 #include "theme/VariableFont.h"
+#include "ui/ChangedText.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -62,6 +63,18 @@ void EnhancedTextField::setText(const QString& text)
         QScopedValueRollback quiet(m_settingText, true);
         setPlainText(text);
         moveCursor(QTextCursor::End);
+    }
+    m_lastText = toPlainText();
+    updateGeometry();
+}
+
+void EnhancedTextField::showText(const QString& text)
+{
+    if (toPlainText() == text)
+        return;
+    {
+        QScopedValueRollback quiet(m_settingText, true);
+        ChangedText::show(this, text);
     }
     m_lastText = toPlainText();
     updateGeometry();

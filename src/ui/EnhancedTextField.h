@@ -21,7 +21,8 @@ namespace ovrin {
 // reach the window's actions (TextUndoKeys).
 //
 // The text belongs to the caller: setText shows the caller's value (touching the field only
-// when it differs, so the caret stays), and textEdited reports each user edit once.
+// when it differs, so the caret stays), showText a value changed elsewhere (an undo, a redo)
+// with the caret where it changed, and textEdited reports each user edit once.
 class EnhancedTextField : public DragSafeTextEdit<QTextEdit> {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ public:
 
     QString text() const { return toPlainText(); }
     void setText(const QString& text);
+    void showText(const QString& text);
 
     QString placeholder() const { return placeholderText(); }
     void setPlaceholder(const QString& placeholder) { setPlaceholderText(placeholder); }

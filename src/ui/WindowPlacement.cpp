@@ -262,4 +262,26 @@ void WindowPlacement::bringForward(QWidget* window)
     window->activateWindow();
 }
 
+void WindowPlacement::bringBackMinimised()
+{
+    QList<QWidget*> windows;
+    QList<QWidget*> dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isWindow() || !window->isVisible() || window->windowType() == Qt::Popup
+            || window->windowType() == Qt::ToolTip)
+            continue;
+        // A dialog's window manager minimises it with the window that holds it, and brings it
+        // back with that window; one of ours is brought forward after it all the same.
+        QWidget* holder = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+        if (holder && (window->isMinimized() || holder->isMinimized()))
+            dialogs.append(window);
+        else if (!holder && window->isMinimized())
+            windows.append(window);
+    }
+    for (QWidget* window : std::as_const(windows))
+        bringForward(window);
+    for (QWidget* dialog : std::as_const(dialogs))
+        bringForward(dialog);
+}
+
 } // namespace ovrin

@@ -53,6 +53,10 @@ public:
     // Brings the window to the front with the keys: shown, restored when it was minimised
     // (showing, raising and activating leave a minimised window minimised), raised, activated.
     static void bringForward(QWidget* window);
+    // Every window of the application that is minimised, brought forward in front of the others,
+    // each with the dialogs it holds on top of it: the keys end in the last one's dialog. A
+    // window closed (hidden) stays so.
+    static void bringBackMinimised();
 
     // The frame the window manager draws around `window`: read from this or another shown
     // window of the application; before any has been shown, a title bar as the style draws one.

@@ -670,4 +670,39 @@ TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)
     EXPECT_EQ(ours(out).filter("file open request"), QStringList{tag + R"(Received file open request: ["notes.txt"])"});
 }
 
+// A later start without files also brings back every window of the program a person minimised,
+// in front of the launcher, each with the question it holds on top and the keys in the last one's
+// question; a closed window stays closed.
+TEST_F(QuittingTest, ALaterStartWithoutFilesBringsBackEveryMinimisedWindowWithItsQuestion)
+{
+    int launcher = 0;
+    app->setScenes([&launcher] { ++launcher; }, [] {});
+    QWidget editor;
+    editor.show();
+    QMessageBox question(QMessageBox::Warning, QStringLiteral("Ovrin"), QStringLiteral("Do you want to save the changes?"),
+                         QMessageBox::Save | QMessageBox::Cancel, &editor);
+    question.setWindowModality(Qt::WindowModal);
+    question.open();
+    QWidget other;
+    other.show();
+    other.showMinimized();
+    QWidget closed;
+    closed.show();
+    closed.showMinimized();
+    closed.hide();
+    // The window manager minimises the question with its window.
+    editor.showMinimized();
+    question.showMinimized();
+    ASSERT_TRUE(editor.isMinimized() && question.isMinimized());
+
+    app->openHandedOverFiles({});
+    EXPECT_EQ(launcher, 1);
+    EXPECT_FALSE(editor.isMinimized());
+    EXPECT_FALSE(question.isMinimized());
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_FALSE(other.isMinimized());
+    EXPECT_FALSE(closed.isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&question)) << "the keys in the question";
+}
+
 } // namespace

@@ -450,6 +450,37 @@ TEST_F(ArcBoxesTest, UndoShowsTheRestoredTextInTheFieldKeepingTheKeysAndRedoStil
     EXPECT_EQ(box(0)->blockBox(0)->mainIdeaField()->toPlainText(), "Every winter the sea wins.!");
 }
 
+// Ctrl+Z of typing in a main idea leaves the caret where the typing was, and Ctrl+Shift+Z after
+// what it puts back: the next letter lands there, not in front of the text.
+TEST_F(ArcBoxesTest, UndoAndRedoOfTypingInAMainIdeaLeaveTheCaretWhereTheTypingWas)
+{
+    makeBoard();
+    QPlainTextEdit* field = box(0)->blockBox(0)->mainIdeaField();
+    field->setFocus();
+    QTextCursor caret = field->textCursor();
+    caret.setPosition(5);
+    field->setTextCursor(caret);
+    QTest::keyClicks(field, " single");
+    ASSERT_EQ(arc().sections[0].blocks[0].mainIdea, "Every single winter the sea wins.");
+    clock.advance(600ms);
+
+    model->undo();
+    settle();
+    field = box(0)->blockBox(0)->mainIdeaField();
+    EXPECT_EQ(field->toPlainText(), "Every winter the sea wins.");
+    EXPECT_EQ(field->textCursor().position(), 5);
+    model->redo();
+    settle();
+    field = box(0)->blockBox(0)->mainIdeaField();
+    EXPECT_EQ(field->textCursor().position(), 12) << "after \"Every single\"";
+    model->undo();
+    settle();
+    field = box(0)->blockBox(0)->mainIdeaField();
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "!");
+    EXPECT_EQ(arc().sections[0].blocks[0].mainIdea, "Every! winter the sea wins.");
+}
+
 TEST_F(ArcBoxesTest, UndoAfterABurstOfTypingGivesTheEmptyMainIdeaBack)
 {
     Presentation empty = model->presentation();

@@ -64,6 +64,42 @@ TEST_F(TableEditing, TabAndReturnMoveAndWrapAround)
     EXPECT_EQ(stored(0, 2), QStringLiteral("Outcome"));
 }
 
+// Shift+Tab walks the cells backwards as Tab walks them forwards, wrapping round from the first
+// cell to the last as Tab does from the last to the first; the cell it reaches has its text
+// selected.
+TEST_F(TableEditing, ShiftTabWalksTheCellsBackwards)
+{
+    openTable(table({{"a", "b", "c"}, {"d", "e", "f"}}));
+    const struct {
+        CellIdentifier from;
+        CellIdentifier to;
+    } moves[] = {{{0, 1}, {0, 0}}, {{1, 0}, {0, 2}}, {{1, 2}, {1, 1}}, {{0, 0}, {1, 2}}};
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.from.row << "," << m.from.column);
+        click(m.from.row, m.from.column);
+        ASSERT_TRUE(cell(m.from.row, m.from.column)->hasFocus());
+        QTest::keyClick(cell(m.from.row, m.from.column), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(editor()->focusedCell(), m.to);
+        ASSERT_TRUE(cell(m.to.row, m.to.column) && cell(m.to.row, m.to.column)->hasFocus());
+        EXPECT_EQ(cell(m.to.row, m.to.column)->textCursor().selectedText(), stored(m.to.row, m.to.column));
+    }
+}
+
+// The keys leaving a cell whose text they selected take the selection with them: the cell
+// shows none.
+TEST_F(TableEditing, ACellTheKeysLeaveShowsNoSelection)
+{
+    openTable(table({{"a", "b"}, {"c", "d"}}));
+    click(0, 0);
+    QTest::keyClick(cell(0, 0), Qt::Key_Tab);
+    QTextEdit* field = cell(0, 1);
+    ASSERT_TRUE(field && field->textCursor().hasSelection());
+    viewAt(0)->setFocus(Qt::ShortcutFocusReason);
+    ASSERT_FALSE(field->hasFocus());
+    EXPECT_FALSE(field->textCursor().hasSelection());
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("b"));
+}
+
 TEST_F(TableEditing, EachKeystrokeWritesTheSlideOnceAndKeepsFocusAndCaret)
 {
     openTable(table({{"Header 1", "Header 2"}, {"", ""}}));
@@ -99,6 +135,30 @@ TEST_F(TableEditing, UndoAndRedoKeysInACellReachTheEditor)
     settle();
     EXPECT_EQ(stored(0, 0), QStringLiteral("xyz"));
     EXPECT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("xyz"));
+}
+
+// Ctrl+Z of typing in a cell leaves the caret where the typing was, and Ctrl+Shift+Z after what
+// it puts back, so the next letter lands there.
+TEST_F(TableEditing, UndoAndRedoInACellLeaveTheCaretWhereTheTypingWas)
+{
+    openTable(table({{"Plan ahead"}}));
+    editor()->setFocusedCell(CellIdentifier{0, 0});
+    QTextCursor caret = cell(0, 0)->textCursor();
+    caret.setPosition(4);
+    cell(0, 0)->setTextCursor(caret);
+    QTest::keyClicks(cell(0, 0), QStringLiteral(" well"));
+    ASSERT_EQ(stored(0, 0), QStringLiteral("Plan well ahead"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presentationViewModel->undoManager().isInBurst(); }, 10000));
+
+    QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    ASSERT_EQ(cell(0, 0)->toPlainText(), QStringLiteral("Plan ahead"));
+    EXPECT_EQ(cell(0, 0)->textCursor().position(), 4);
+    QTest::keyClick(cell(0, 0), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(cell(0, 0)->textCursor().position(), 9);
+    QTest::keyClicks(cell(0, 0), QStringLiteral(","));
+    EXPECT_EQ(stored(0, 0), QStringLiteral("Plan well, ahead"));
 }
 
 TEST_F(TableEditing, FieldsAreOneToThreeLinesHigh)

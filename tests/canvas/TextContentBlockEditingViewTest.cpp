@@ -212,6 +212,22 @@ TEST_F(TextEditing, UndoAfterABurstOfKeysGoesBackToWhereItBeganAndRedoBringsItBa
     EXPECT_EQ(field(0)->text(), QStringLiteral("abc"));
 }
 
+// A text changed elsewhere (an undo, a redo) shows in the field with the caret where it changed.
+TEST_F(TextEditing, ATextChangedElsewhereLeavesTheCaretWhereItChanged)
+{
+    open({textBlock(BlockType::body, QStringLiteral("Open the grain."))});
+    focus(0);
+    QTextCursor caret = field(0)->textCursor();
+    caret.setPosition(5);
+    field(0)->setTextCursor(caret);
+    Slide changed = slide();
+    changed.blocks[0].textBlock()->content = QStringLiteral("Open against the grain.");
+    presentationViewModel->updateSlide(changed);
+    settle();
+    ASSERT_EQ(field(0)->text(), QStringLiteral("Open against the grain."));
+    EXPECT_EQ(field(0)->textCursor().position(), 13) << "after \"against \"";
+}
+
 TEST_F(TextEditing, ABurstOfKeysIsOneStepRecordedAtItsFirstKey)
 {
     // The editor's own clock: a slow machine cannot stretch the gaps between keys past the debounce.

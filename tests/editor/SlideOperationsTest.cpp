@@ -8,6 +8,8 @@
 #include "support/CapturedOutput.h"
 #include "support/TestEnvironment.h"
 
+#include <QSignalSpy>
+
 #include <functional>
 #include <memory>
 
@@ -445,4 +447,53 @@ TEST_F(SlideOperationsTest, LocateSlideGivesTheSlideAndWhereItLies)
     EXPECT_EQ(label(located->first), QStringLiteral("3"));
     EXPECT_EQ(located->second, (SlideLocation{0, 1, 1, blockId(0, 1)}));
     EXPECT_FALSE(model->locateSlide(QUuid::createUuid()));
+}
+
+// An undo or redo takes the selection back to where the person was as the state it restores
+// was recorded, with the block they had selected there: a new slide undone gives the selection
+// back to the slide it was added from, not to the slide that now fills its place, and a slide
+// taken away or put back before the selected one leaves the selection on its slide.
+TEST_F(SlideOperationsTest, UndoAndRedoTakeTheSelectionBackToWhereThePersonWas)
+{
+    // "0 1 | 2 3 4 || 5"
+    const struct {
+        const char* edit;
+        QString selectedBefore;
+        std::function<void()> run;
+        // The slide selected after the undo; after the redo, the one selected after the edit.
+        QString selectedAfterUndo;
+    } cases[] = {
+        {"a new slide after the selected one", "1", [this] { model->addSlideAfterSelected(); }, "1"},
+        {"a new slide at the end of another story block", "0",
+         [this] { ASSERT_TRUE(model->addSlide(blockId(1, 0))); }, "0"},
+        {"the selected slide deleted", "3", [this] { ASSERT_TRUE(model->deleteSlide(id("3"))); }, "3"},
+        {"a slide before the selected one deleted", "4",
+         [this] { ASSERT_TRUE(model->deleteSlide(id("0"))); }, "4"},
+        {"typing on a slide left for another", "2",
+         [this] {
+             Slide slide = model->selectedSlide();
+             slide.blocks[0].textBlock()->content = QStringLiteral("2 typed");
+             model->selectedSlideBinding().set(slide);
+             select(QStringLiteral("5"));
+         },
+         "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        open(start);
+        select(c.selectedBefore);
+        const QUuid block = model->selectedSlide().blocks[0].id();
+        model->setFocusedContentBlockId(block);
+        c.run();
+        const QUuid selectedAfterEdit = model->selectedSlide().id;
+        model->setFocusedContentBlockId(std::nullopt);
+        QSignalSpy restored(model.get(), &PresentationViewModel::selectedBlockRestored);
+
+        model->undo();
+        EXPECT_EQ(selectedLabel(), c.selectedAfterUndo);
+        EXPECT_EQ(model->focusedContentBlockId(), block) << "the block selected as the edit began";
+        EXPECT_EQ(restored.size(), 1);
+        model->redo();
+        EXPECT_EQ(model->selectedSlide().id, selectedAfterEdit);
+    }
 }

@@ -116,6 +116,45 @@ TEST_F(UndoRedoManagerTest, PopsPassOverStatesEqualToTheCurrentOne)
     EXPECT_EQ(manager.popRedo(recoloured)->title, QStringLiteral("now"));
 }
 
+// Each state keeps where the person was as it was last recorded, and a pop gives it with the
+// state; the place goes with its state when the stack drops its oldest.
+TEST_F(UndoRedoManagerTest, EachStateKeepsWhereThePersonWasAsItWasLastRecorded)
+{
+    UndoRedoManager::Place now;
+    manager.setPlaceReader([&] { return now; });
+    const auto at = [](const QUuid& slide, const std::optional<QUuid>& block = std::nullopt) {
+        return UndoRedoManager::Place{slide, block};
+    };
+    const QUuid one = QUuid::createUuid(), two = QUuid::createUuid(), block = QUuid::createUuid();
+
+    const Presentation a = titled(QStringLiteral("a"));
+    now = at(one);
+    manager.saveSnapshot(a);
+    // The same state recorded again, as a move to another block does before an edit there.
+    now = at(one, block);
+    manager.saveSnapshot(a);
+    ASSERT_EQ(manager.undoStack().size(), 1);
+    now = at(two);
+    manager.saveSnapshot(titled(QStringLiteral("b")));
+
+    UndoRedoManager::Place placed;
+    EXPECT_EQ(manager.popUndo(titled(QStringLiteral("c")), &placed)->title, QStringLiteral("b"));
+    EXPECT_EQ(placed, at(two));
+    manager.pushRedo(titled(QStringLiteral("c")));
+    EXPECT_EQ(manager.popUndo(titled(QStringLiteral("b")), &placed)->title, QStringLiteral("a"));
+    EXPECT_EQ(placed, at(one, block));
+    EXPECT_EQ(manager.popRedo(titled(QStringLiteral("a")), &placed)->title, QStringLiteral("c"));
+    EXPECT_EQ(placed, at(two)) << "where the person was as the redo state was pushed";
+
+    for (int i = 0; i <= UndoRedoManager::maxStackSize; ++i) {
+        now = at(QUuid(i, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+        manager.saveSnapshot(titled(QString::number(i)));
+    }
+    EXPECT_EQ(manager.popUndo(titled(QStringLiteral("last")), &placed)->title,
+              QString::number(UndoRedoManager::maxStackSize));
+    EXPECT_EQ(placed, at(QUuid(UndoRedoManager::maxStackSize, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
+}
+
 TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack)
 {
     const struct {

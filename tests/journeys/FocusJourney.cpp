@@ -925,6 +925,31 @@ TEST_P(FocusJourney, KeysOnTheArcBoardAreOnTheSlideCanvasAfterTheSlidesTip)
         << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
 }
 
+// In a window just opened, where the keys were never moved, Ctrl+2 and Return on the slides tip
+// leave them on the slide canvas with its ring, not on the toolbar's sidebar toggle the window
+// gave them to.
+TEST_P(FocusJourney, KeysNeverMovedAreOnTheSlideCanvasAfterTheSlidesTip)
+{
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Fresh Talk"), Arc::drags);
+    desktop().forbidPointer();
+    const QString window = QStringLiteral("Fresh Talk");
+    waitFor(QString(), QStringLiteral("Hook section"), window);
+
+    desktop().key(QStringLiteral("ctrl+2"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed by Return"));
+    waitForWindow(window);
+    const Accessible canvas = expectKeysOn(QString(), QStringLiteral("Slide canvas"), window,
+                                           QStringLiteral("the slides tip closed in a window whose keys never moved"));
+    const QString shot = QStringLiteral("ring-%1-fresh-canvas").arg(++m_rings);
+    expectSoon([&] { return ringPixelsIn(canvas.extents, shot) > canvas.extents.width(); },
+               QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
 OVRIN_JOURNEYS_ON(FocusJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

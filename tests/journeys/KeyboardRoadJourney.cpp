@@ -111,9 +111,11 @@ private:
 // section added to the arc through the menu bar; a block from the library; slides mode, its tip
 // answered by Return; a text block made by T and typed into, its typing undone and redone by the
 // keys; a new slide and a 3 x 2 table from
-// the toolbar's size picker, two cells filled; the presentation through by the arrows; the PDF
-// exported through File > Export; a slide from the Add Slide popover's templates and a theme from
-// the Theme popover; Ctrl+S; Ctrl+Q. At each step what is seen is checked: the control with the
+// the toolbar's size picker, two cells filled and Shift+Tab back across them; the presentation
+// through by the arrows; a new slide undone by Ctrl+Z from a block and from the slides list,
+// the selection and the keys back where they were, Home and End in the list; the PDF exported
+// through File > Export; a slide from the Add Slide popover's templates and a theme from the
+// Theme popover; Ctrl+S; Ctrl+Q. At each step what is seen is checked: the control with the
 // keys, the texts shown, the files on disk.
 TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
 {
@@ -233,6 +235,10 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     const Accessible second = keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
     typeAndSee(second, QStringLiteral("Outcome"), QStringLiteral("Outcome"));
     desktop().screenshot(QStringLiteral("table-filled"));
+    // Shift+Tab walks the cells back: the first cell again, and on past it round to the last.
+    keyOn(QStringLiteral("shift+Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 1"), talk);
+    keyOn(QStringLiteral("shift+Tab"), QStringLiteral("text"), QStringLiteral("Cell 3, 2"), talk);
+    keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 1"), talk);
 
     // Presenting: Ctrl+R from the second slide, Left back to the first and Right on again,
     // Escape ends it.
@@ -265,6 +271,16 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     waitForNoWindow(stage);
     waitForWindow(talk);
     expectKeysOn(keysBeforeTheShow.role, keysBeforeTheShow.name, talk, QStringLiteral("the show ended by Return"));
+
+    // Ctrl+Shift+N from the table's block, then Ctrl+Z: the new slide goes, and the second slide
+    // shows again with the keys back on its table's block, not on the slide in the new one's place.
+    desktop().key(QStringLiteral("ctrl+shift+n"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 3"), talk);
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("Slide 3"), talk); },
+              QStringLiteral("Ctrl+Z to take the new third slide away"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 2"), talk);
+    expectKeysOn(keysBeforeTheShow.role, keysBeforeTheShow.name, talk, QStringLiteral("Ctrl+Z of the new slide"));
 
     // File > Export > PDF through the menu bar, the save dialog by the keys.
     chooseMenuItemByKeys(talk, QStringLiteral("File"), QStringLiteral("Export > PDF"));
@@ -299,6 +315,23 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     waitFor(QStringLiteral("label"), QStringLiteral("Slide 8"), talk);
     keyOn(QStringLiteral("shift+F6"), QStringLiteral("filler"), QStringLiteral("Slides"), talk);
     expectLastSlideSeen(talk, true, QStringLiteral("Shift+F6 into the slides list"));
+    // Ctrl+Shift+N in the list, then Ctrl+Z: the eighth slide is selected again, the keys still
+    // on the list.
+    desktop().key(QStringLiteral("ctrl+shift+n"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 9"), talk);
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("Slide 9"), talk); },
+              QStringLiteral("Ctrl+Z to take the new ninth slide away"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 8"), talk);
+    expectKeysOn(QStringLiteral("filler"), QStringLiteral("Slides"), talk, QStringLiteral("Ctrl+Z of a slide added in the list"));
+    expectLastSlideSeen(talk, true, QStringLiteral("Ctrl+Z of a slide added in the list"));
+    // Home selects the first slide and End the last, the keys staying on the list.
+    desktop().key(QStringLiteral("Home"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 1"), talk);
+    desktop().key(QStringLiteral("End"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Slide 8"), talk);
+    expectKeysOn(QStringLiteral("filler"), QStringLiteral("Slides"), talk, QStringLiteral("Home and End in the slides list"));
+    expectLastSlideSeen(talk, true, QStringLiteral("End in the slides list"));
 
     // A slide from a template: Tab from the list to its block's Slide button, Space opens the
     // templates with the keys on the first, Down takes them to the Story template under it and

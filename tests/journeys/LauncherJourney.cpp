@@ -150,6 +150,49 @@ TEST_P(LauncherJourney, AMinimisedLauncherComesBackWhenOvrinStartsAgain)
     }
 }
 
+// By the keys alone: the Themes page from the sidebar by the arrows, Return on its Create New
+// opens New Theme, and Escape there gives the keys back to Create New, not to the search field.
+TEST_P(LauncherJourney, EscapeOnNewThemeGivesTheKeysBackToCreateNew)
+{
+    signInEarlier();
+    desktop().forbidPointer();
+    launch();
+    waitForWindow(launcher);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    Accessible list;
+    for (int press = 0; press < 12 && list.role != QStringLiteral("list"); ++press) {
+        const Accessible before = focusedControl(launcher);
+        desktop().key(QStringLiteral("Tab"));
+        waitUntil([&] { return !(list = focusedControl(launcher)).isNull() && !list.isSameAs(before); },
+                  QStringLiteral("Tab to move the keys on from the %1 \"%2\"").arg(before.role, before.name), 10);
+    }
+    if (list.role != QStringLiteral("list"))
+        fail(QStringLiteral("Tab to reach the sidebar's list"));
+    // The sidebar's selected row; Down moves it one row on, its page showing.
+    const auto selectedRow = [&] {
+        for (const Accessible& top : screen().children)
+            if (top.name == launcher)
+                for (const Accessible* object : top.flatten())
+                    if (object->role == QStringLiteral("list item") && object->has(AtSpi::stateSelected))
+                        return object->name;
+        return QString();
+    };
+    for (int press = 0; press < 8 && selectedRow() != QStringLiteral("Themes"); ++press) {
+        const QString before = selectedRow();
+        desktop().key(QStringLiteral("Down"));
+        waitUntil([&] { return selectedRow() != before; }, QStringLiteral("Down to select the row after \"%1\"").arg(before), 10);
+    }
+    waitFor(QStringLiteral("push button"), QStringLiteral("Canvas"), launcher);
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Create New"), launcher, 12);
+    desktop().key(QStringLiteral("Return"));
+    waitForWindow(QStringLiteral("New Theme"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(QStringLiteral("New Theme"));
+    expectKeysOn(QStringLiteral("push button"), QStringLiteral("Create New"), launcher,
+                 QStringLiteral("Escape on New Theme"));
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
 OVRIN_JOURNEYS_ON(LauncherJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

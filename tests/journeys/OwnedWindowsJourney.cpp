@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace ovrin::journeys {
@@ -74,9 +75,24 @@ protected:
         waitUntil([&] { return activeWindow() == launcher; }, QStringLiteral("the launcher with the keys"));
     }
 
+    // The question's window active, and one of its buttons holding the keys as the program sees
+    // it, so that a key pressed next reaches the question.
     void waitForTheKeysOn(const QString& alert, const QString& after)
     {
         waitUntil([&] { return activeWindow() == alert; }, QStringLiteral("the close question with the keys after ") + after);
+        waitFor([](const Accessible& object) {
+            static const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
+            return object.role == QStringLiteral("push button") && buttons.contains(object.name)
+                   && object.has(AtSpi::stateFocused);
+        }, QStringLiteral("a button of the close question holding the keys after ") + after);
+    }
+
+    // A file Ovrin leaves alone when it is handed over.
+    static void writeNotes(const QString& path)
+    {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("notes\n");
     }
 
     void waitUntilAnswered()
@@ -119,6 +135,9 @@ TEST_P(OwnedWindowsJourney, AWindowMinimisedWithItsAlertStaysSoUntilBroughtBack)
 {
     const QString path = openEdited();
     const QString before = packageText(path);
+    const QString notes = documents() + QStringLiteral("/notes.txt");
+    writeNotes(notes);
+    int handedOver = 0;
     const auto minimiseWith = [&](const QString& alert) {
         const QString editor = editorWindow();
         readCommand({QStringLiteral("xdotool"), QStringLiteral("windowminimize"), editor});
@@ -127,8 +146,10 @@ TEST_P(OwnedWindowsJourney, AWindowMinimisedWithItsAlertStaysSoUntilBroughtBack)
             return !shown.contains(editor) && !shown.contains(alert);
         };
         waitUntil(gone, QStringLiteral("the editor minimised with its question"));
-        // Once Ovrin has answered another start, whatever the minimise set going is done.
-        launchAndWait({});
+        // Once Ovrin has answered another start handing it a file it leaves alone, whatever the
+        // minimise set going is done.
+        launchAndWait({notes});
+        waitForLog(QStringLiteral("Skipping non-.ovrn file: notes.txt"), ++handedOver);
         EXPECT_TRUE(gone()) << "the editor or its question came back by itself";
     };
     const auto waitForBoth = [&](const QString& alert, const QString& after) {
@@ -151,6 +172,31 @@ TEST_P(OwnedWindowsJourney, AWindowMinimisedWithItsAlertStaysSoUntilBroughtBack)
     desktop().key(QStringLiteral("Return"));
     waitForNoWindow(title);
     EXPECT_NE(packageText(path), before) << "Return did not save";
+}
+
+// `ovrin` started again without a file brings back the editor minimised with its close
+// question, in front of the launcher it shows, with the keys on the question: Escape cancels it,
+// the window still edited.
+TEST_P(OwnedWindowsJourney, AWindowMinimisedWithItsAlertComesBackWhenOvrinIsStartedAgain)
+{
+    openEdited();
+    const QString alert = askToClose();
+    const QString editor = editorWindow();
+    readCommand({QStringLiteral("xdotool"), QStringLiteral("windowminimize"), editor});
+    waitUntil([&] {
+        const QStringList shown = mappedWindows();
+        return !shown.contains(editor) && !shown.contains(alert);
+    }, QStringLiteral("the editor minimised with its question"));
+
+    launchAndWait({});
+    waitUntil([&] { return mappedWindows().contains(editor) && mappedWindows().contains(alert); },
+              QStringLiteral("the editor and its question back after `ovrin` was started again"));
+    waitForTheKeysOn(alert, QStringLiteral("`ovrin` was started again"));
+    desktop().screenshot(QStringLiteral("minimised-editor-back"));
+    desktop().key(QStringLiteral("Escape"));
+    waitUntilAnswered();
+    EXPECT_TRUE(desktop().windowTitles().contains(edited)) << "the window went, or its changes, after Escape";
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
 OVRIN_JOURNEYS_ON(OwnedWindowsJourney, Screen::laptop(), Screen::scale2());

@@ -275,6 +275,40 @@ TEST_P(UndoJourney, UndoneToNoSlideTheCanvasTakesNoTypingAndRedoBringsEveryStepB
     EXPECT_FALSE(packageText(path).contains(QStringLiteral("Lost")));
 }
 
+// Ctrl+Z of typing at the end of a story block's main idea, by the keys alone: the text comes
+// back with the keys in its field and the caret where the typing was, so the next letter lands
+// at the end, not in front of the text.
+TEST_P(UndoJourney, CtrlZOfTypingInAMainIdeaLeavesTheCaretWhereTheTypingWas)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Idea Road");
+    openSamplePresentation(window);
+    desktop().forbidPointer();
+    const QString idea = QStringLiteral("Why stories stick");
+    Accessible field;
+    for (int press = 0; press < 60; ++press) {
+        field = focusedControl(window);
+        if (field.role == QStringLiteral("text") && textOf(field) == idea)
+            break;
+        const Accessible before = field;
+        desktop().key(QStringLiteral("Tab"));
+        waitUntil([&] { return !focusedControl(window).isSameAs(before); },
+                  QStringLiteral("Tab to move the keys on from the %1 \"%2\"").arg(before.role, before.name), 10);
+    }
+    if (field.role != QStringLiteral("text") || textOf(field) != idea)
+        fail(QStringLiteral("Tab to reach the main idea \"%1\"").arg(idea));
+    desktop().key(QStringLiteral("ctrl+End"));
+    type(QStringLiteral("!"), field);
+    waitUntil([&] { return textOf(field) == idea + QLatin1Char('!'); }, QStringLiteral("the \"!\" typed at the end"));
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return textOf(field) == idea; }, QStringLiteral("Ctrl+Z to take the \"!\" back"));
+    const Accessible kept = expectKeysOn(QStringLiteral("text"), field.name, window, QStringLiteral("Ctrl+Z"));
+    type(QStringLiteral("?"), kept);
+    waitUntil([&] { return textOf(kept) == idea + QLatin1Char('?'); },
+              QStringLiteral("the next letter at the end of the main idea"));
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
 OVRIN_JOURNEYS_ON(UndoJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

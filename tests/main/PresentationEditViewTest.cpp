@@ -696,6 +696,34 @@ TEST_F(PresentationEditViewTest, KeysOnTheCanvasStayOnTheCanvasAcrossAChangeOfMo
     }, 2000)) << qPrintable(keysOn());
 }
 
+// In a window just opened, where the keys were never moved (the window gave them to its first
+// control itself), a change of mode hands them to the canvas taking its place, ringed, as it
+// does once the person has moved them there; after that, keys put on the toolbar stay there.
+TEST_F(PresentationEditViewTest, KeysNeverMovedInANewWindowGoToTheCanvasAcrossAChangeOfMode)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.resize(1400, 900);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QWidget* firstControl = FocusRegions::firstStopIn(view.toolBar());
+    ASSERT_EQ(QApplication::focusWidget(), firstControl) << "where the window put the keys";
+
+    view.switchEditorMode();
+    SlideCanvasContentView* canvas = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        canvas = view.findChild<SlideCanvasContentView*>();
+        return canvas && QApplication::focusWidget() == canvas;
+    }, 2000)) << "the keys on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FocusIndicator::ringedWidget() == canvas; }, 2000)) << "the canvas ringed";
+
+    firstControl = FocusRegions::firstStopIn(view.toolBar());
+    firstControl->setFocus(Qt::BacktabFocusReason);
+    view.switchEditorMode();
+    ASSERT_TRUE(test::handlePostedWork());
+    EXPECT_EQ(QApplication::focusWidget(), firstControl);
+}
+
 TEST_F(PresentationEditViewTest, TheKeysGoBetweenListAndCanvasAndTheLettersInsertOnlyOnTheCanvas)
 {
     registerEditorScreens();

@@ -323,6 +323,42 @@ TEST_F(SlidesSidebarTest, KeysSelectAndDeleteWithAutoRepeatDownToTheLastSlide)
     EXPECT_EQ(viewModel->presentation().allSlides().size(), 1);
 }
 
+// Home and End select the first and the last slide.
+TEST_F(SlidesSidebarTest, HomeAndEndSelectTheFirstAndTheLastSlide)
+{
+    startThree();
+    show();
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    viewModel->selectSlide(all[1].id);
+    key(Qt::Key_End);
+    EXPECT_EQ(viewModel->selectedSlide().id, all[2].id);
+    EXPECT_EQ(cardText(), "Proof");
+    key(Qt::Key_Home);
+    EXPECT_EQ(viewModel->selectedSlide().id, all[0].id);
+    EXPECT_EQ(cardText(), "Open strong");
+}
+
+// Ctrl+Shift+N in the list, then Ctrl+Z: the new slide goes and the slide it was added after is
+// selected again, its block's main idea on the card, the keys still in the list; not the slide
+// of another block that now fills the new one's place.
+TEST_F(SlidesSidebarTest, UndoingANewSlideSelectsAgainTheSlideItWasAddedAfter)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    QApplication::setActiveWindow(window.get());
+    sidebar->setFocus();
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    viewModel->selectSlide(all[1].id); // a2, the last of block A
+    viewModel->addSlideAfterSelected();
+    ASSERT_EQ(viewModel->presentation().allSlides().size(), 4);
+    ASSERT_EQ(viewModel->selectedSlideIndex(), 2);
+
+    viewModel->undo();
+    EXPECT_EQ(viewModel->selectedSlide().id, all[1].id);
+    EXPECT_EQ(cardText(), "Open strong");
+    EXPECT_EQ(QApplication::focusWidget(), sidebar);
+}
+
 TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
 {
     startThree();

@@ -355,6 +355,63 @@ TEST_F(SlideCanvasViewTest, ShiftTabGoesBackThroughTheStopsTabWentThrough)
     EXPECT_EQ(model().focusedContentBlockId(), slide().blocks[0].id());
 }
 
+// Ctrl+Shift+N from a block, then Ctrl+Z: the new slide goes, and the slide the person was on
+// is shown again with the keys on the block they were on, not on the slide that now fills the
+// new one's place; Ctrl+Shift+Z brings the new slide back.
+TEST_F(SlideCanvasViewTest, UndoingANewSlideGivesTheKeysBackToTheBlockTheyWereOn)
+{
+    open({textBlock(BlockType::h1, "First"), textBlock(BlockType::body, "Body one")});
+    const QUuid first = slide().id;
+    const QUuid body = slide().blocks[1].id();
+    presentationViewModel->addSlideAfterSelected(Slide(QUuid::createUuid(), {textBlock(BlockType::h1, "Second")}));
+    presentationViewModel->selectSlide(first);
+    activate();
+    const auto press = [&](Qt::Key key) {
+        QTest::keyClick(window->windowHandle(), key);
+        QCoreApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    content()->takeKeys();
+    press(Qt::Key_Down);
+    ASSERT_EQ(press(Qt::Key_Down), content()->row(body));
+
+    post(Notifications::commandAddSlide, own());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(presentationViewModel->allSlides().size(), 3);
+    const QUuid added = slide().id;
+    ASSERT_EQ(presentationViewModel->selectedSlideIndex(), 1);
+
+    presentationViewModel->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slide().id, first);
+    EXPECT_EQ(content()->slideLabel()->text(), "Slide 1");
+    EXPECT_EQ(QApplication::focusWidget(), content()->row(body));
+    EXPECT_EQ(model().focusedContentBlockId(), body);
+    EXPECT_TRUE(presentationViewModel->canRedo()) << "the keys moving back recorded no step";
+
+    presentationViewModel->redo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slide().id, added);
+    EXPECT_TRUE(content()->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == content());
+
+    // The same from a table just inserted, which no key selected: Escape from its first cell.
+    presentationViewModel->selectSlide(first);
+    QCoreApplication::processEvents();
+    Slide withTable = slide();
+    model().insertTable(withTable, 2, 2);
+    presentationViewModel->selectedSlideBinding().set(withTable);
+    const QUuid grid = slide().blocks.last().id();
+    QCoreApplication::processEvents();
+    content()->row(grid)->setFocus(Qt::ShortcutFocusReason);
+    post(Notifications::commandAddSlide, own());
+    QCoreApplication::processEvents();
+    ASSERT_NE(slide().id, first);
+    presentationViewModel->undo();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(slide().id, first);
+    EXPECT_EQ(QApplication::focusWidget(), content()->row(grid));
+}
+
 // An image's Crop is in its block's menu, a stop from the block: Tab, Space, then Crop.
 TEST_F(SlideCanvasViewTest, AnImagesCropIsInItsBlocksMenu)
 {

@@ -17,8 +17,10 @@
 #include "ui/ToggleSwitch.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,60 @@ TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)
     store.saveTheme("Unseen", PredefinedThemes(PredefinedThemes::rio).theme());
     page.editor()->cancelButton()->click();
     EXPECT_FALSE(page.tileNames().contains("Unseen"));
+}
+
+// However a sheet closes (Escape, Save, Cancel), the keys go back to the tile that opened it,
+// made anew by the reload, and not on to the window's next control: "Create New", a user's theme
+// (renamed in its sheet), a built-in theme; the tile in its place when its theme is gone.
+TEST_F(ThemesPageTest, TheKeysGoBackToTheTileThatOpenedTheSheet)
+{
+    store.saveTheme("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    auto* page = new ResourcesThemesView(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(field);
+    layout->addWidget(page);
+    window.resize(700, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto keys = [&] { return window.focusWidget(); };
+
+    page->tile("Create New")->setFocus(Qt::TabFocusReason);
+    page->openCreateSheet();
+    page->editor()->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(keys(), page->tile("Create New")) << "after Escape on New Theme";
+
+    page->openCreateSheet();
+    page->editor()->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(keys(), page->tile("Create New")) << "after the new theme is saved";
+
+    page->tile("Mine")->setFocus(Qt::TabFocusReason);
+    CustomThemeEntry mine;
+    for (const CustomThemeEntry& entry : page->customThemes())
+        if (entry.name == QStringLiteral("Mine"))
+            mine = entry;
+    page->openCustomSheet(mine);
+    store.updateTheme(mine.id, QStringLiteral("Renamed"), mine.theme);
+    page->editor()->cancelButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(keys(), page->tile("Renamed"));
+
+    page->tile("Canvas")->setFocus(Qt::TabFocusReason);
+    page->openPredefinedSheet(0);
+    page->editor()->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(keys(), page->tile("Canvas"));
+
+    const QStringList before = page->tileNames();
+    page->openCustomSheet(page->customThemes().first());
+    store.deleteTheme(page->customThemes().first().id);
+    page->editor()->reject();
+    QApplication::processEvents();
+    EXPECT_EQ(keys(), page->tile(page->tileNames().value(1))) << "the tile in the gone theme's place";
+    EXPECT_EQ(page->tileNames().size(), before.size() - 1);
 }
 
 TEST_F(ThemesPageTest, ColumnsFollowTheWidthInsideThePadding)
