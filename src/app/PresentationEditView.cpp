@@ -503,7 +503,6 @@ void PresentationEditView::observeDocument()
         co_return co_await std::move(saving);
     };
     m_windowDelegate.onClose = [this] { windowClosing(); };
-    m_windowDelegate.onDiscard = [this] { discardDocument(); };
 }
 
 void PresentationEditView::closeEvent(QCloseEvent* event)
@@ -552,11 +551,14 @@ void PresentationEditView::windowClosing()
     if (m_closed)
         return;
     handleWindowClose();
-    // The content goes away with the window.
+    // The content goes away with the window, and so does the document, with its file, its watch
+    // and its autosave: whatever the person answered, nothing of it is left to keep.
     m_closed = true;
     NotificationCenter::shared().removeObserver(this);
     CommandCoordinator::shared().unregisterWindow();
     endAnalyticsSession();
+    if (const PresentationDocument::Pointer document = m_document.lock())
+        DocumentCoordinator::shared().closeDocument(document);
 }
 
 void PresentationEditView::handleWindowClose()
@@ -564,12 +566,6 @@ void PresentationEditView::handleWindowClose()
     endAnalyticsSession();
     if (const auto id = documentId(); id && WindowService::shared())
         WindowService::shared()->removeEditorWindow(*id);
-}
-
-void PresentationEditView::discardDocument()
-{
-    if (const PresentationDocument::Pointer document = m_document.lock())
-        DocumentCoordinator::shared().closeDocument(document);
 }
 
 // Analytics -----------------------------------------------------------------------------
