@@ -513,11 +513,21 @@ void PresentationDocument::autosaveTick()
 
 QCoro::Task<> PresentationDocument::autosave(QPointer<PresentationDocument> self)
 {
+    const quint64 revision = self->m_revision;
     try {
         QCoro::Task<> saving = self->save(Origin::autosave);
         co_await std::move(saving);
+    } catch (const DocumentError& error) {
+        // Recorded in errorMessage and saveNotice, which the window shows, once for each cause;
+        // the next tick tries again. The log says once for each edit that it is left unwritten,
+        // and why.
+        if (self && self->m_fileURL && self->m_unwrittenRevision != revision) {
+            self->m_unwrittenRevision = revision;
+            logLine(QStringLiteral("AUTOSAVE: Not written: ") + self->m_fileURL->toLocalFile() + QStringLiteral(": ")
+                    + error.cause());
+        }
     } catch (const std::exception&) {
-        // Recorded in errorMessage and saveNotice, which the window shows; the next tick tries again.
+        // Recorded as above.
     }
 }
 
@@ -576,7 +586,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     for (;;) {
         try {
             QCoro::Task<Written> writing =
-                onWorkerThread([copy, url, ownFile, known = known, replaceable, generate, moved]() mutable {
+                onWorkerThread([copy, url, origin, ownFile, known = known, replaceable, generate, moved]() mutable {
                     if (known) {
                         *moved = movedFile(*known, url);
                         url = moved->value_or(url);
@@ -597,6 +607,10 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                         if (!known)
                             return;
                         const FileIdentity there = FileIdentity::of(url);
+                        // Deleted, put in a trash folder or moved to another disk: only the
+                        // person's own save writes it again, never the autosave behind their back.
+                        if (!there.exists() && origin == Origin::autosave)
+                            throw DocumentError::fileGone(url);
                         if (!there.exists() || there == replaceable)
                             return;
                         // Its attributes alone changed (a mode, a link, a mark of a sync tool):
