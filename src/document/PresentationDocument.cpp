@@ -44,6 +44,30 @@ std::optional<QByteArray> thumbnailOf(const PresentationDocument::ThumbnailGener
     }
 }
 
+// What the recent entries keep of a file's bytes; none where they could not be read whole.
+std::optional<QByteArray> digestOf(const std::optional<KnownFile>& file)
+{
+    if (!file || file->digest().isEmpty())
+        return std::nullopt;
+    return file->digest();
+}
+
+// The thumbnail the recent entry of `url` holds, when the entry was made for the very bytes the
+// file (read just now) holds: this program drew it from them when it last opened or saved the
+// file. Runs on the worker thread: looking at an entry's file may wait on a disk that no longer
+// answers (a network share gone away).
+std::optional<QByteArray> keptThumbnail(const QList<RecentFilesManager::RecentFile>& entries, const QUrl& url,
+                                        const std::optional<KnownFile>& file)
+{
+    const std::optional<QByteArray> digest = digestOf(file);
+    if (!digest)
+        return std::nullopt;
+    for (const RecentFilesManager::RecentFile& entry : entries)
+        if (entry.thumbnailData && entry.contentDigest == digest && FileAccess::sameFile(entry.url, url))
+            return entry.thumbnailData;
+    return std::nullopt;
+}
+
 bool sameAudience(const Audience& a, const Audience& b)
 {
     return a.groupSize == b.groupSize && a.mainRole == b.mainRole && a.ageGroup == b.ageGroup
@@ -690,7 +714,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         Q_EMIT saved();
     }
     if (recents)
-        recents->addRecentFile(url, copy.title, copy.modifiedAt, written.thumbnail);
+        recents->addRecentFile(url, copy.title, copy.modifiedAt, written.thumbnail, digestOf(written.file));
     RecentDocuments::noteNewRecentDocumentURL(url);
     if (self)
         setLoading(false);
@@ -705,24 +729,18 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
         collaborators.thumbnails ? collaborators.thumbnails : installedThumbnailGenerator();
     RecentFilesManager& recents =
         collaborators.recentFiles ? *collaborators.recentFiles : RecentFilesManager::shared();
-    // The recent entry of a file this program saved holds the thumbnail of what it wrote, dated
-    // as the presentation it wrote: to the millisecond (give or take one, as stored), where the
-    // file holds the whole second.
-    std::optional<RecentFilesManager::RecentFile> recent;
-    for (const RecentFilesManager::RecentFile& file : recents.recentFiles())
-        if (!recent && file.thumbnailData && FileAccess::sameFile(file.url, url))
-            recent = file;
+    const QList<RecentFilesManager::RecentFile> entries = recents.recentFiles();
     Loaded loaded;
     try {
-        QCoro::Task<Loaded> reading = onWorkerThread([url, generate, recent] {
+        QCoro::Task<Loaded> reading = onWorkerThread([url, generate, entries] {
             // Opened before reading: the file read, not one put in its place later. Its digest is
             // taken beside the reading.
             auto file = KnownFile::startReading(url.toLocalFile());
             Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::nullopt};
-            const qint64 savedAfter = recent ? result.presentation.modifiedAt.msecsTo(recent->lastOpenedDate) : -2;
-            const bool asSaved = savedAfter >= -1 && savedAfter < 1000;
-            result.thumbnail = asSaved ? recent->thumbnailData : thumbnailOf(generate, result.presentation);
             result.file = file.result();
+            result.thumbnail = keptThumbnail(entries, url, result.file);
+            if (!result.thumbnail)
+                result.thumbnail = thumbnailOf(generate, result.presentation);
             return result;
         });
         loaded = co_await std::move(reading);
@@ -731,7 +749,8 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             FileAccess::stopAccessing(url);
         throw;
     }
-    recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
+    recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail,
+                          digestOf(loaded.file));
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;

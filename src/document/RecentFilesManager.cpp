@@ -72,6 +72,7 @@ QByteArray RecentFilesManager::encode(const QList<RecentFile>& files)
         };
         json::setOptional(object, QStringLiteral("thumbnailData"), file.thumbnailData, json::base64Text);
         json::setOptional(object, QStringLiteral("bookmarkData"), file.bookmarkData, json::base64Text);
+        json::setOptional(object, QStringLiteral("contentDigest"), file.contentDigest, json::base64Text);
         array.append(object);
     }
     return json::compact(array);
@@ -97,6 +98,7 @@ std::optional<QList<RecentFilesManager::RecentFile>> RecentFilesManager::decode(
             file.lastOpenedDate = QDateTime::fromMSecsSinceEpoch(qint64((seconds + referenceDateOffset) * 1000.0), Qt::UTC);
             file.thumbnailData = optionalData(object, QStringLiteral("thumbnailData"));
             file.bookmarkData = optionalData(object, QStringLiteral("bookmarkData"));
+            file.contentDigest = optionalData(object, QStringLiteral("contentDigest"));
             files.append(file);
         }
         return files;
@@ -147,7 +149,8 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
 }
 
 void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date,
-                                       const std::optional<QByteArray>& thumbnail)
+                                       const std::optional<QByteArray>& thumbnail,
+                                       const std::optional<QByteArray>& contentDigest)
 {
     QList<RecentFile> files = loadRecentFiles();
     QUuid id;
@@ -174,7 +177,7 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
     if (!bookmark)
         logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + title + QStringLiteral(": ") + error);
 
-    files.prepend(RecentFile{id, url, title, lastOpened, thumbnail, bookmark});
+    files.prepend(RecentFile{id, url, title, lastOpened, thumbnail, bookmark, contentDigest});
     if (files.size() > maxRecentFiles)
         files.resize(maxRecentFiles);
     store(files);

@@ -24,6 +24,9 @@ public:
         QDateTime lastOpenedDate;
         std::optional<QByteArray> thumbnailData;
         std::optional<QByteArray> bookmarkData;
+        // The digest of the file's bytes when it was last opened or saved (KnownFile::digest), so
+        // that its thumbnail is shown again for the same bytes alone.
+        std::optional<QByteArray> contentDigest = std::nullopt;
 
         friend bool operator==(const RecentFile&, const RecentFile&) = default;
     };
@@ -43,7 +46,8 @@ public:
     QList<RecentFile> loadRecentFiles() const;
     // Replaces any entry of the same file, however its URL spells it, keeping that entry's id.
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
-                       const std::optional<QByteArray>& thumbnail = std::nullopt);
+                       const std::optional<QByteArray>& thumbnail = std::nullopt,
+                       const std::optional<QByteArray>& contentDigest = std::nullopt);
     // Removes the entry of the file, however its URL spells it.
     void removeRecentFile(const QUrl& url);
     // The entry of a file that was at `from` names it at `to`, where it was renamed or moved,

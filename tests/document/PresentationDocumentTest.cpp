@@ -311,8 +311,9 @@ TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
     EXPECT_FALSE(RecentFilesManager::shared().recentFiles().first().thumbnailData);
 }
 
-// A file opened as this program saved it shows the thumbnail drawn at that save, which its
-// recent entry holds: nothing is drawn again. A file changed since is drawn anew.
+// A file opened as this program saved or last opened it shows the thumbnail drawn then, which its
+// recent entry holds: nothing is drawn again. A file changed since, whatever date it carries, is
+// drawn anew.
 TEST_F(DocumentTest, AFileOpenedAsItWasSavedKeepsTheThumbnailDrawnAtTheSave)
 {
     int drawn = 0;
@@ -335,9 +336,21 @@ TEST_F(DocumentTest, AFileOpenedAsItWasSavedKeepsTheThumbnailDrawnAtTheSave)
     changed.modifiedAt = changed.modifiedAt.addSecs(60);
     OvrnFileManager::savePresentation(changed, url);
     test::await(PresentationDocument::load(url));
-    PresentationDocument::setThumbnailGenerator({});
     EXPECT_EQ(drawn, 3) << "a thumbnail drawn for the file changed since";
     EXPECT_EQ(shown(), QByteArray("thumbnail 3"));
+
+    // Opened again as it was last opened: the thumbnail drawn then.
+    test::await(PresentationDocument::load(url));
+    EXPECT_EQ(drawn, 3);
+
+    // Changed by another program that kept the presentation's date: what it holds decides.
+    changed.title = QStringLiteral("Talk, revised elsewhere");
+    OvrnFileManager::savePresentation(changed, url);
+    ASSERT_EQ(OvrnFileManager::loadPresentation(url).modifiedAt, changed.modifiedAt);
+    test::await(PresentationDocument::load(url));
+    PresentationDocument::setThumbnailGenerator({});
+    EXPECT_EQ(drawn, 4) << "the thumbnail of what the file held before shown for what it holds now";
+    EXPECT_EQ(shown(), QByteArray("thumbnail 4"));
 }
 
 TEST_F(DocumentTest, DocumentsAreTheirOwnIdentity)
