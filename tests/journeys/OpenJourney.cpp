@@ -455,7 +455,62 @@ TEST_P(TrashedFileJourney, AFilePutInTheTrashIsSaidAndSavedAgainAtItsPath)
     EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Its file is now ")), 0);
 }
 
+class ClosedDocumentsJourney : public Journey {};
+
+// A person works through many presentations one after another, in an Ovrin that may hold no more
+// than 64 files open (`ulimit -n 64`): each window closed lets go of its file, so more windows than
+// that open and close, and the last one opens as the first did. Ovrin holds no closed file open,
+// and a closed file moved away is not followed, while an open one is.
+TEST_P(ClosedDocumentsJourney, AClosedWindowLetsGoOfItsFile)
+{
+    signInEarlier();
+    constexpr int limit = 64;
+    QStringList paths;
+    for (int number = 1; number <= limit + 6; ++number) {
+        paths << documents() + QStringLiteral("/Talk %1.ovrn").arg(number);
+        writeSamplePresentation(paths.last(), QStringLiteral("Talk %1").arg(number));
+    }
+    const auto held = [&](const QStringList& files) {
+        QStringList open;
+        for (const QString& target : openFiles()) {
+            for (const QString& file : files) {
+                if (target == file || target == file + QStringLiteral(" (deleted)"))
+                    open << target;
+            }
+        }
+        return open;
+    };
+    limitOpenFiles(limit);
+    launch({paths.first()});
+    for (int number = 1; number <= paths.size(); ++number) {
+        const QString title = QStringLiteral("Talk %1").arg(number);
+        if (number > 1) {
+            EXPECT_EQ(launchAndWait({paths.at(number - 1)}), 0);
+        }
+        waitForWindow(title);
+        ASSERT_EQ(held({paths.at(number - 1)}).size(), 1) << "the open file held once";
+        desktop().key(QStringLiteral("ctrl+w"));
+        waitForNoWindow(title);
+    }
+    EXPECT_EQ(logCount(QStringLiteral("Too many open files")), 0);
+    waitUntil([&] { return held(paths).isEmpty(); }, QStringLiteral("no closed file held open"));
+
+    // One more opened, then it and a closed file moved into another folder: only the open one's
+    // window follows its file there.
+    EXPECT_EQ(launchAndWait({paths.first()}), 0);
+    waitForWindow(QStringLiteral("Talk 1"));
+    const QString archive = documents() + QStringLiteral("/Archive");
+    QDir(documents()).mkdir(QStringLiteral("Archive"));
+    readCommand({QStringLiteral("mv"), paths.at(1), archive + QStringLiteral("/Talk 2.ovrn")});
+    readCommand({QStringLiteral("mv"), paths.first(), archive + QStringLiteral("/Talk 1.ovrn")});
+    waitForLog(QStringLiteral("[PresentationDocument] Its file is now ") + archive + QStringLiteral("/Talk 1.ovrn"));
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Its file is now ")), 1);
+    desktop().screenshot(QStringLiteral("the-last-window"));
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
+// About files, not the screen: one screen is enough.
+OVRIN_JOURNEYS_ON(ClosedDocumentsJourney, Screen::laptop());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 // Its notice and questions are seen on both.
