@@ -1465,6 +1465,36 @@ TEST_F(DocumentTest, SaveAllWritesDirtyDocumentsWithAFileAndGoesOnAfterAFailure)
     EXPECT_EQ(QFileInfo(clean->fileURL()->toLocalFile()).lastModified(), cleanWritten);
 }
 
+// A window closed while Save All writes another document: its document goes at once, with its
+// file, rather than once Save All has ended, and it is not written.
+TEST_F(DocumentTest, ADocumentClosedWhileSaveAllWritesAnotherGoesAtOnce)
+{
+    Gate gate;
+    DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
+    // The loads draw their thumbnails unhindered.
+    gate.through.release(2);
+    auto first = test::await(coordinator.openDocument(packageAt(QStringLiteral("a.ovrn"), QStringLiteral("A"))));
+    auto second = test::await(coordinator.openDocument(packageAt(QStringLiteral("b.ovrn"), QStringLiteral("B"))));
+    gate.entered.acquire(2);
+    const QByteArray secondBytes = test::readAll(second->fileURL()->toLocalFile());
+    editAuthor(first, QStringLiteral("Mine"));
+    editAuthor(second, QStringLiteral("Mine"));
+
+    QCoro::Task<> savingAll = coordinator.saveAllDocuments();
+    gate.entered.acquire();
+    QPointer<PresentationDocument> closed(second.get());
+    const QString closedFile = second->fileURL()->toLocalFile();
+    coordinator.closeDocument(second);
+    second.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed) << "Save All kept the closed document";
+
+    gate.through.release();
+    test::await(std::move(savingAll));
+    EXPECT_EQ(OvrnFileManager::loadPresentation(*first->fileURL()).author, QStringLiteral("Mine"));
+    EXPECT_TRUE(test::readAll(closedFile) == secondBytes) << "the closed document was written";
+}
+
 TEST_F(DocumentTest, TerminationClosesAnalyticsSessionsAndSavesNothing)
 {
     int closed = 0;
