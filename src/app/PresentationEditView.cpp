@@ -551,8 +551,9 @@ void PresentationEditView::windowClosing()
     if (m_closed)
         return;
     handleWindowClose();
-    // The content goes away with the window, and so does the document, with its file, its watch
-    // and its autosave: whatever the person answered, nothing of it is left to keep.
+    // The content goes away with the window, and so does the document, whatever the close
+    // question's answer was: its file, its watch and its autosave with it (a presenter window
+    // still showing it keeps it until that closes too).
     m_closed = true;
     NotificationCenter::shared().removeObserver(this);
     CommandCoordinator::shared().unregisterWindow();

@@ -169,8 +169,8 @@ public:
     // a folder still there (or put in a trash folder, or moved to another disk) is written again,
     // with the mode it had, by a save the person asked for; an autosave leaves it deleted and
     // fails with DocumentError::fileGone, edits kept. Nor does it replace a file the person may
-    // not write (DocumentError::readOnly). These are checked before anything is written, and again just
-    // before the file written is moved into place. Every failure is a DocumentError.
+    // not write (DocumentError::readOnly). These are checked before anything is written, and
+    // again just before the file written is moved into place. Every failure is a DocumentError.
     QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);
     // Ends once no save of this document is under way (at once when none is).
     QCoro::Task<> savesEnded();
