@@ -521,7 +521,6 @@ void PresentationEditView::observeDocument()
         co_return co_await std::move(saving);
     };
     m_windowDelegate.onClose = [this] { windowClosing(); };
-    m_windowDelegate.onDiscard = [this] { discardDocument(); };
 }
 
 void PresentationEditView::closeEvent(QCloseEvent* event)
@@ -570,11 +569,15 @@ void PresentationEditView::windowClosing()
     if (m_closed)
         return;
     handleWindowClose();
-    // The content goes away with the window.
+    // The content goes away with the window, and so does the document, whatever the close
+    // question's answer was: its file, its watch and its autosave with it (a presenter window
+    // still showing it keeps it until that closes too).
     m_closed = true;
     NotificationCenter::shared().removeObserver(this);
     CommandCoordinator::shared().unregisterWindow();
     endAnalyticsSession();
+    if (const PresentationDocument::Pointer document = m_document.lock())
+        DocumentCoordinator::shared().closeDocument(document);
 }
 
 void PresentationEditView::handleWindowClose()
@@ -582,12 +585,6 @@ void PresentationEditView::handleWindowClose()
     endAnalyticsSession();
     if (const auto id = documentId(); id && WindowService::shared())
         WindowService::shared()->removeEditorWindow(*id);
-}
-
-void PresentationEditView::discardDocument()
-{
-    if (const PresentationDocument::Pointer document = m_document.lock())
-        DocumentCoordinator::shared().closeDocument(document);
 }
 
 // Analytics -----------------------------------------------------------------------------

@@ -125,7 +125,6 @@ private:
     void endAnalyticsSession();
     void handleWindowClose();
     void windowClosing();
-    void discardDocument();
     void showAlert(QString title, QString message);
     QCoro::Task<> showPDFExporter();
     void handleExportCompletion(const std::optional<QString>& path);

@@ -10,6 +10,7 @@
 #include <QPromise>
 
 #include <algorithm>
+#include <optional>
 
 #include <qcorofuture.h>
 
@@ -183,14 +184,18 @@ void DocumentCoordinator::addDocument(const Document& document)
 
 QCoro::Task<> DocumentCoordinator::saveAllDocuments()
 {
-    const QList<Document> documents = m_openDocuments;
-    for (const Document& document : documents) {
-        // A document closed meanwhile is no longer to be written.
-        if (!document->isDirty() || !document->fileURL() || document->isClosed())
+    // Held weakly while the others are written: a document closed meanwhile goes at once, with
+    // its file, and is no longer to be written.
+    const QList<std::weak_ptr<PresentationDocument>> documents(m_openDocuments.cbegin(), m_openDocuments.cend());
+    for (const std::weak_ptr<PresentationDocument>& held : documents) {
+        std::optional<QCoro::Task<>> saving;
+        if (const Document document = held.lock();
+            document && document->isDirty() && document->fileURL() && !document->isClosed())
+            saving.emplace(document->saveAs(*document->fileURL()));
+        if (!saving)
             continue;
         try {
-            QCoro::Task<> saving = document->saveAs(*document->fileURL());
-            co_await std::move(saving);
+            co_await std::move(*saving);
         } catch (const std::exception&) {
             // Recorded in the document's errorMessage; the others are still saved.
         }

@@ -38,8 +38,10 @@ public:
     QCoro::Task<Document> openDocument(QUrl url);
     // Registers a document made in memory rather than read from a file (a new one has no file yet).
     void addDocument(const Document& document);
-    // Lets go of a document (its window's "Don't Save"): it leaves the registry and its
-    // autosave stops, so it is neither found by an open nor written by saveAllDocuments.
+    // Lets go of a document (its window closed): it leaves the registry, its autosave stops and
+    // its file is watched no longer, so it is neither found by an open nor written by
+    // saveAllDocuments; once its last holder lets go (a presenter window may still show it), it
+    // is deleted, and its file closed with it.
     void closeDocument(const Document& document);
     // The file loaded anew; it replaces the open document of that file only once loaded.
     QCoro::Task<Document> reloadDocument(QUrl url);

@@ -45,6 +45,30 @@ std::optional<QByteArray> thumbnailOf(const PresentationDocument::ThumbnailGener
     }
 }
 
+// What the recent entries keep of a file's bytes; none where they could not be read whole.
+std::optional<QByteArray> digestOf(const std::optional<KnownFile>& file)
+{
+    if (!file || file->digest().isEmpty())
+        return std::nullopt;
+    return file->digest();
+}
+
+// The thumbnail the recent entry of `url` holds, when the entry was made for the very bytes the
+// file (read just now) holds: this program drew it from them when it last opened or saved the
+// file. Runs on the worker thread: looking at an entry's file may wait on a disk that no longer
+// answers (a network share gone away).
+std::optional<QByteArray> keptThumbnail(const QList<RecentFilesManager::RecentFile>& entries, const QUrl& url,
+                                        const std::optional<KnownFile>& file)
+{
+    const std::optional<QByteArray> digest = digestOf(file);
+    if (!digest)
+        return std::nullopt;
+    for (const RecentFilesManager::RecentFile& entry : entries)
+        if (entry.thumbnailData && entry.contentDigest == digest && FileAccess::sameFile(entry.url, url))
+            return entry.thumbnailData;
+    return std::nullopt;
+}
+
 bool sameAudience(const Audience& a, const Audience& b)
 {
     return a.groupSize == b.groupSize && a.mainRole == b.mainRole && a.ageGroup == b.ageGroup
@@ -514,11 +538,21 @@ void PresentationDocument::autosaveTick()
 
 QCoro::Task<> PresentationDocument::autosave(QPointer<PresentationDocument> self)
 {
+    const quint64 revision = self->m_revision;
     try {
         QCoro::Task<> saving = self->save(Origin::autosave);
         co_await std::move(saving);
+    } catch (const DocumentError& error) {
+        // Recorded in errorMessage and saveNotice, which the window shows, once for each cause;
+        // the next tick tries again. The log says once for each edit that it is left unwritten,
+        // and why.
+        if (self && self->m_fileURL && self->m_unwrittenRevision != revision) {
+            self->m_unwrittenRevision = revision;
+            logLine(QStringLiteral("AUTOSAVE: Not written: ") + self->m_fileURL->toLocalFile() + QStringLiteral(": ")
+                    + error.cause());
+        }
     } catch (const std::exception&) {
-        // Recorded in errorMessage and saveNotice, which the window shows; the next tick tries again.
+        // Recorded as above.
     }
 }
 
@@ -577,7 +611,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     for (;;) {
         try {
             QCoro::Task<Written> writing =
-                onWorkerThread([copy, url, ownFile, known = known, replaceable, generate, moved]() mutable {
+                onWorkerThread([copy, url, origin, ownFile, known = known, replaceable, generate, moved]() mutable {
                     if (known) {
                         *moved = movedFile(*known, url);
                         url = moved->value_or(url);
@@ -598,6 +632,10 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                         if (!known)
                             return;
                         const FileIdentity there = FileIdentity::of(url);
+                        // Deleted, put in a trash folder or moved to another disk: only the
+                        // person's own save writes it again, never the autosave behind their back.
+                        if (!there.exists() && origin == Origin::autosave)
+                            throw DocumentError::fileGone(url);
                         if (!there.exists() || there == replaceable)
                             return;
                         // Its attributes alone changed (a mode, a link, a mark of a sync tool):
@@ -677,7 +715,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         Q_EMIT saved();
     }
     if (recents)
-        recents->addRecentFile(url, copy.title, copy.modifiedAt, written.thumbnail);
+        recents->addRecentFile(url, copy.title, copy.modifiedAt, written.thumbnail, digestOf(written.file));
     RecentDocuments::noteNewRecentDocumentURL(url);
     if (self)
         setLoading(false);
@@ -692,24 +730,18 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
         collaborators.thumbnails ? collaborators.thumbnails : installedThumbnailGenerator();
     RecentFilesManager& recents =
         collaborators.recentFiles ? *collaborators.recentFiles : RecentFilesManager::shared();
-    // The recent entry of a file this program saved holds the thumbnail of what it wrote, dated
-    // as the presentation it wrote: to the millisecond (give or take one, as stored), where the
-    // file holds the whole second.
-    std::optional<RecentFilesManager::RecentFile> recent;
-    for (const RecentFilesManager::RecentFile& file : recents.recentFiles())
-        if (!recent && file.thumbnailData && FileAccess::sameFile(file.url, url))
-            recent = file;
+    const QList<RecentFilesManager::RecentFile> entries = recents.recentFiles();
     Loaded loaded;
     try {
-        QCoro::Task<Loaded> reading = onWorkerThread([url, generate, recent] {
+        QCoro::Task<Loaded> reading = onWorkerThread([url, generate, entries] {
             // Opened before reading: the file read, not one put in its place later. Its digest is
             // taken beside the reading.
             auto file = KnownFile::startReading(url.toLocalFile());
             Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::nullopt};
-            const qint64 savedAfter = recent ? result.presentation.modifiedAt.msecsTo(recent->lastOpenedDate) : -2;
-            const bool asSaved = savedAfter >= -1 && savedAfter < 1000;
-            result.thumbnail = asSaved ? recent->thumbnailData : thumbnailOf(generate, result.presentation);
             result.file = file.result();
+            result.thumbnail = keptThumbnail(entries, url, result.file);
+            if (!result.thumbnail)
+                result.thumbnail = thumbnailOf(generate, result.presentation);
             return result;
         });
         loaded = co_await std::move(reading);
@@ -718,7 +750,8 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             FileAccess::stopAccessing(url);
         throw;
     }
-    recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail);
+    recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail,
+                          digestOf(loaded.file));
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;

@@ -89,7 +89,8 @@ public:
     // Who wants a save. Before writing its own file, every save checks that the file there is
     // still the one it last read or wrote; where another program changed it or put another in
     // its place, a save the person asked for (a command, closing, Save All, quitting) asks
-    // whether to replace it, and an autosave leaves it alone.
+    // whether to replace it, and an autosave leaves it alone; nor does an autosave write again a
+    // file deleted from under it.
     enum class Origin { person, autosave };
 
     // Keeps the autosave from starting a save while any copy of it lives: a question about
@@ -165,9 +166,11 @@ public:
     // DocumentError::folderGone and the document stays as it was, edits and all. Nor does it
     // write over another program's file there (see Origin): with the person's Cancel, or in an
     // autosave, it fails with DocumentError::changedElsewhere, edits kept. A file deleted from
-    // a folder still there is written again, with the mode it had. Nor does it replace a file the person may not write
-    // (DocumentError::readOnly). These are checked before anything is written, and again just
-    // before the file written is moved into place. Every failure is a DocumentError.
+    // a folder still there (or put in a trash folder, or moved to another disk) is written again,
+    // with the mode it had, by a save the person asked for; an autosave leaves it deleted and
+    // fails with DocumentError::fileGone, edits kept. Nor does it replace a file the person may
+    // not write (DocumentError::readOnly). These are checked before anything is written, and
+    // again just before the file written is moved into place. Every failure is a DocumentError.
     QCoro::Task<> saveAs(QUrl url, Origin origin = Origin::person);
     // Ends once no save of this document is under way (at once when none is).
     QCoro::Task<> savesEnded();
@@ -246,6 +249,8 @@ private:
     bool m_closed = false;
     std::optional<DocumentError> m_saveNotice;
     int m_autosaveHolds = 0;
+    // The edits (m_revision) an autosave last left unwritten, told once in the log.
+    std::optional<quint64> m_unwrittenRevision;
     Ask m_ask;
     // Finishes when the running save ends; a later save waits for it.
     QFuture<void> m_runningSave;

@@ -73,6 +73,7 @@ QByteArray RecentFilesManager::encode(const QList<RecentFile>& files)
         };
         json::setOptional(object, QStringLiteral("thumbnailData"), file.thumbnailData, json::base64Text);
         json::setOptional(object, QStringLiteral("bookmarkData"), file.bookmarkData, json::base64Text);
+        json::setOptional(object, QStringLiteral("contentDigest"), file.contentDigest, json::base64Text);
         array.append(object);
     }
     return json::compact(array);
@@ -98,6 +99,7 @@ std::optional<QList<RecentFilesManager::RecentFile>> RecentFilesManager::decode(
             file.lastOpenedDate = QDateTime::fromMSecsSinceEpoch(qint64((seconds + referenceDateOffset) * 1000.0), Qt::UTC);
             file.thumbnailData = optionalData(object, QStringLiteral("thumbnailData"));
             file.bookmarkData = optionalData(object, QStringLiteral("bookmarkData"));
+            file.contentDigest = optionalData(object, QStringLiteral("contentDigest"));
             files.append(file);
         }
         return files;
@@ -148,7 +150,8 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
 }
 
 void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date,
-                                       const std::optional<QByteArray>& thumbnail)
+                                       const std::optional<QByteArray>& thumbnail,
+                                       const std::optional<QByteArray>& contentDigest)
 {
     QList<RecentFile> files = loadRecentFiles();
     QUuid id;
@@ -178,7 +181,7 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
         logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + shownTitle + QStringLiteral(": ")
                 + error);
 
-    files.prepend(RecentFile{id, url, shownTitle, lastOpened, thumbnail, bookmark});
+    files.prepend(RecentFile{id, url, shownTitle, lastOpened, thumbnail, bookmark, contentDigest});
     if (files.size() > maxRecentFiles)
         files.resize(maxRecentFiles);
     store(files);

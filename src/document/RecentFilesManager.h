@@ -24,6 +24,9 @@ public:
         QDateTime lastOpenedDate;
         std::optional<QByteArray> thumbnailData;
         std::optional<QByteArray> bookmarkData;
+        // The digest of the file's bytes when it was last opened or saved (KnownFile::digest), so
+        // that its thumbnail is shown again for the same bytes alone.
+        std::optional<QByteArray> contentDigest = std::nullopt;
 
         friend bool operator==(const RecentFile&, const RecentFile&) = default;
     };
@@ -44,7 +47,8 @@ public:
     // Replaces any entry of the same file, however its URL spells it, keeping that entry's id.
     // The title is kept cut to a sane length (text::elided): it comes from the file.
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
-                       const std::optional<QByteArray>& thumbnail = std::nullopt);
+                       const std::optional<QByteArray>& thumbnail = std::nullopt,
+                       const std::optional<QByteArray>& contentDigest = std::nullopt);
     // Removes the entry of the file, however its URL spells it.
     void removeRecentFile(const QUrl& url);
     // The entry of a file that was at `from` names it at `to`, where it was renamed or moved,

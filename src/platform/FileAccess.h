@@ -87,6 +87,9 @@ public:
     static KnownFile written(int descriptor, const ContentDigest& digest);
 
     const FileIdentity& identity() const { return m_identity; }
+    // The digest of its bytes (ContentDigest::bytes); empty when they could not be read whole and
+    // unchanged.
+    const QByteArray& digest() const { return m_digest; }
 
     // Whether `now`, the identity of what `path` leads to taken just now, is this file with the
     // same content: the same identity, or one that differs only in its change time with the same

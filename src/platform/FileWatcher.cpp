@@ -1,5 +1,6 @@
 #include "platform/FileWatcher.h"
 
+#include "platform/Log.h"
 #include "platform/SharedInstance.h"
 
 #include <QFileInfo>
@@ -56,9 +57,16 @@ bool FileWatcher::isWatched(const QString& path) const
 
 void FileWatcher::add(const QString& path)
 {
-    // The system watches only what it lets this user read.
-    if (!isWatched(path) && QFileInfo(path).isReadable())
-        m_watcher.addPath(path);
+    // The system watches only what it lets this user read. A path it refuses besides (each user
+    // may watch a limited number) is said once, and not asked for again while it is held: the
+    // system would complain at every try. One gone since it was looked at was not refused.
+    if (isWatched(path) || m_refused.contains(path) || !QFileInfo(path).isReadable())
+        return;
+    if (m_watcher.addPath(path) || !QFileInfo::exists(path))
+        return;
+    m_refused.insert(path);
+    logLine(QStringLiteral("[FileWatcher] Not watched: ") + path
+            + QStringLiteral(": the system refused to watch it, so its renames and deletion go unnoticed"));
 }
 
 void FileWatcher::release(quint64 id)
@@ -69,6 +77,7 @@ void FileWatcher::release(quint64 id)
         if (held == m_holds.end() || --*held > 0)
             continue;
         m_holds.erase(held);
+        m_refused.remove(path);
         if (isWatched(path))
             m_watcher.removePath(path);
     }

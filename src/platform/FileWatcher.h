@@ -3,6 +3,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -26,7 +27,9 @@ public:
     // tells of a change in one of them (a file written, renamed or deleted; an entry of a folder
     // made, renamed or removed), until the watch is let go. A path another watch holds is not
     // watched again: the system is asked only for a path watched by none, or no longer watched
-    // (a file it stopped watching as it was deleted or renamed).
+    // (a file it stopped watching as it was deleted or renamed). A path the system refuses (past
+    // the user's number of watches) is said once in the log and asked for again only once every
+    // watch holding it has let go.
     [[nodiscard]] Watch watch(const QStringList& paths, std::function<void()> changed);
 
     // Another file was put at `path` (a save moves a new file into place): the system watches a
@@ -43,7 +46,8 @@ private:
     };
 
     bool isWatched(const QString& path) const;
-    // Has the system watch `path`, where it is not yet and this user may read it.
+    // Has the system watch `path`, where it is not yet and this user may read it, unless the
+    // system refused it while it was held.
     void add(const QString& path);
     void release(quint64 id);
     void notify(const QString& path);
@@ -51,6 +55,8 @@ private:
     QFileSystemWatcher m_watcher;
     // How many watches hold each path.
     QHash<QString, int> m_holds;
+    // Held paths the system refused to watch, not asked for again until every watch lets go.
+    QSet<QString> m_refused;
     QHash<quint64, Client> m_clients;
     quint64 m_lastId = 0;
 };

@@ -5,6 +5,7 @@
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
+#include "platform/FileWatcher.h"
 #include "platform/Text.h"
 #include "platform/ZipArchive.h"
 #include "render/PresentationWindow.h"
@@ -31,10 +32,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ovrin;
@@ -285,6 +288,49 @@ TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
     later.openEditorWindow(document);
     ASSERT_TRUE(later.editorWindow(document->id()));
     EXPECT_EQ(later.editorWindow(document->id())->width(), 1100);
+}
+
+// Once its window closes, a document goes with all it held: its file is open no longer (a second
+// disk can be unmounted, a deleted file's room comes back, the descriptors do not run out), and
+// its file and folder are watched no longer, so a closed file moved away is not followed.
+TEST_F(MacOSAppDelegateTest, AClosedWindowsDocumentLetsGoOfItsFile)
+{
+    const auto descriptorsOf = [](const QStringList& paths) {
+        QStringList open;
+        const QDir descriptors(QStringLiteral("/proc/self/fd"));
+        for (const QFileInfo& link : descriptors.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString target = link.symLinkTarget();
+            if (std::any_of(paths.cbegin(), paths.cend(), [&](const QString& path) { return target.startsWith(path); }))
+                open << target;
+        }
+        return open;
+    };
+    QStringList paths;
+    QList<QPointer<PresentationDocument>> closed;
+    for (int number = 0; number < 20; ++number) {
+        const QUrl url = savedFile(QStringLiteral("Talk %1").arg(number));
+        paths << url.toLocalFile();
+        await(app->openDocument(url));
+        QPointer<PresentationDocument> document = documents.findDocument(url).get();
+        ASSERT_TRUE(document);
+        QPointer<QWidget> window = app->editorWindow(document->id());
+        ASSERT_TRUE(window);
+        settle();
+        EXPECT_EQ(descriptorsOf({paths.last()}).size(), 1) << "its file held while its window is open";
+        closed << document;
+        userClose(window);
+        settle();
+        ASSERT_FALSE(window);
+    }
+
+    EXPECT_TRUE(documents.openDocuments().isEmpty());
+    for (const QPointer<PresentationDocument>& document : closed)
+        EXPECT_FALSE(document) << "a closed window's document is still there";
+    const QStringList held = descriptorsOf(paths);
+    EXPECT_TRUE(held.isEmpty()) << "closed files still open: " << held.join(QStringLiteral(" | ")).toStdString();
+    const QStringList watched = FileWatcher::shared().watchedPaths();
+    EXPECT_FALSE(std::any_of(watched.cbegin(), watched.cend(), [&](const QString& path) { return path.startsWith(folder.path()); }))
+        << watched.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(MacOSAppDelegateTest, ScreenLineForEachChoice)

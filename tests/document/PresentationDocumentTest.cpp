@@ -311,8 +311,9 @@ TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
     EXPECT_FALSE(RecentFilesManager::shared().recentFiles().first().thumbnailData);
 }
 
-// A file opened as this program saved it shows the thumbnail drawn at that save, which its
-// recent entry holds: nothing is drawn again. A file changed since is drawn anew.
+// A file opened as this program saved or last opened it shows the thumbnail drawn then, which its
+// recent entry holds: nothing is drawn again. A file changed since, whatever date it carries, is
+// drawn anew.
 TEST_F(DocumentTest, AFileOpenedAsItWasSavedKeepsTheThumbnailDrawnAtTheSave)
 {
     int drawn = 0;
@@ -335,9 +336,21 @@ TEST_F(DocumentTest, AFileOpenedAsItWasSavedKeepsTheThumbnailDrawnAtTheSave)
     changed.modifiedAt = changed.modifiedAt.addSecs(60);
     OvrnFileManager::savePresentation(changed, url);
     test::await(PresentationDocument::load(url));
-    PresentationDocument::setThumbnailGenerator({});
     EXPECT_EQ(drawn, 3) << "a thumbnail drawn for the file changed since";
     EXPECT_EQ(shown(), QByteArray("thumbnail 3"));
+
+    // Opened again as it was last opened: the thumbnail drawn then.
+    test::await(PresentationDocument::load(url));
+    EXPECT_EQ(drawn, 3);
+
+    // Changed by another program that kept the presentation's date: what it holds decides.
+    changed.title = QStringLiteral("Talk, revised elsewhere");
+    OvrnFileManager::savePresentation(changed, url);
+    ASSERT_EQ(OvrnFileManager::loadPresentation(url).modifiedAt, changed.modifiedAt);
+    test::await(PresentationDocument::load(url));
+    PresentationDocument::setThumbnailGenerator({});
+    EXPECT_EQ(drawn, 4) << "the thumbnail of what the file held before shown for what it holds now";
+    EXPECT_EQ(shown(), QByteArray("thumbnail 4"));
 }
 
 TEST_F(DocumentTest, DocumentsAreTheirOwnIdentity)
@@ -507,7 +520,7 @@ TEST_F(DocumentTest, AnOpenPresentationFollowsItsFolderRenamedAndNeverMakesAGone
 // A file renamed or moved within its disk while it is open: its saves follow it there and never
 // make the old name again, and it keeps the mode the person gave it. Moved to another disk
 // (copied, then deleted), it is a file deleted from under the window, written again at its path
-// with the mode it had. Moved away with another file put at its old name (a tool's new version),
+// with the mode it had by the person's save, never by the autosave. Moved away with another file put at its old name (a tool's new version),
 // it is not followed: the file there is another program's.
 // Renamed or moved while it is open, with no save since: the document names the file where it
 // is now (the window's title, Show in Folder and the recent files use it) as soon as it moves.
@@ -662,6 +675,74 @@ TEST_F(DocumentTest, AFileMovedToTheTrashIsDeletedFromUnderItsDocument)
     }
 }
 
+// An edited document whose file was deleted or put in the trash never writes it again behind the
+// person's back: its autosave writes nothing however often it ticks, also when it comes before
+// the look that finds the file gone, and the log says once for each edit that it waits. The
+// document stays edited and keeps saying that its file is gone, until the person's own save
+// writes it again at its path.
+TEST_F(DocumentTest, TheAutosaveNeverWritesAgainAFileDeletedFromUnderIt)
+{
+    int number = 0;
+    for (const bool trashed : {false, true}) {
+        SCOPED_TRACE(trashed ? "put in the trash" : "deleted");
+        const QString place = folder.filePath(QStringLiteral("gone %1").arg(++number));
+        QDir(place).mkpath(QStringLiteral("share/Trash/files"));
+        test::ScopedVariable dataHome("XDG_DATA_HOME", QFile::encodeName(place + QStringLiteral("/share")));
+        const QString path = place + QStringLiteral("/Talk.ovrn");
+        const QUrl url = QUrl::fromLocalFile(path);
+        OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), url);
+        DocumentCoordinator coordinator;
+        auto talk = test::await(coordinator.openDocument(url));
+        editAuthor(talk, QStringLiteral("Mine"));
+        if (trashed) {
+            ASSERT_TRUE(QFile::rename(path, place + QStringLiteral("/share/Trash/files/Talk.ovrn")));
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+        const auto leftDeleted = [&](const QString& author) {
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_TRUE(talk->isDirty());
+            EXPECT_EQ(talk->presentation().author, author);
+            EXPECT_EQ(noticeOf(*talk), DocumentError::Kind::fileGone);
+        };
+
+        // An autosave at once, before anything has looked at the file.
+        try {
+            test::await(talk->save(PresentationDocument::Origin::autosave));
+            ADD_FAILURE() << "the autosave wrote the deleted file again";
+        } catch (const DocumentError& error) {
+            EXPECT_EQ(error.kind(), DocumentError::Kind::fileGone);
+        }
+        leftDeleted(QStringLiteral("Mine"));
+
+        // The timer ticking, once the look has found the file gone too; then again after an edit.
+        QStringList logged;
+        for (const QString& author : {QStringLiteral("Mine"), QStringLiteral("Mine again")}) {
+            editAuthor(talk, author);
+            {
+                test::CapturedOutput output;
+                talk->startAutoSaveTimer(0.01);
+                QSignalSpy ticks(talk->autoSaveTimer(), &QTimer::timeout);
+                const bool ticked = QTest::qWaitFor([&] { return ticks.size() >= 10; }, 10000);
+                talk->startAutoSaveTimer(3600);
+                const bool ended = QTest::qWaitFor([&] { return !talk->isLoading(); }, 10000);
+                logged += output.lines();
+                ASSERT_TRUE(ticked && ended);
+            }
+            leftDeleted(author);
+        }
+        const QString waiting = QStringLiteral("AUTOSAVE: Not written: ") + path
+            + QStringLiteral(": the file was deleted or moved to another disk");
+        EXPECT_EQ(logged.filter(waiting).size(), 2) << "once for each edit: " << logged.join(u'\n').toStdString();
+
+        // The person's save writes it again, at its own path.
+        test::await(talk->save());
+        EXPECT_EQ(OvrnFileManager::loadPresentation(url).author, QStringLiteral("Mine again"));
+        EXPECT_FALSE(talk->isDirty());
+        EXPECT_FALSE(talk->saveNotice());
+    }
+}
+
 // Every open document watches its file through the one watcher of the process: the system gives
 // each user few (128 inotify instances on Linux), and no document, nor its saves, costs one. As
 // some close, the others, in the same folder, still follow their files renamed.
@@ -750,6 +831,13 @@ TEST_F(DocumentTest, ASaveFollowsItsFileRenamedOrMovedAndKeepsItsMode)
                 EXPECT_THROW(test::await(talk->save()), DocumentError);
             else
                 test::await(talk->save());
+            // Gone from its disk, it is written again by the person's save alone.
+            if (autosave && c.outcome == Outcome::writtenAgain) {
+                EXPECT_FALSE(QFileInfo::exists(url.toLocalFile())) << "the autosave wrote the moved file again";
+                EXPECT_TRUE(talk->isDirty());
+                EXPECT_EQ(noticeOf(*talk), DocumentError::Kind::fileGone);
+                test::await(talk->save());
+            }
 
             const QString written = c.outcome == Outcome::followed ? to : url.toLocalFile();
             if (c.outcome == Outcome::notWrittenOver) {
@@ -921,12 +1009,19 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             };
 
             if (change == Change::deleted) {
-                // Written again, as before it was deleted, without a question.
+                // A save the person asked for writes it again, as before it was deleted, without a
+                // question. An autosave leaves it deleted, and says so, until they save.
                 EXPECT_EQ(save(), std::nullopt);
+                if (saving == Saving::autosave) {
+                    EXPECT_FALSE(QFileInfo::exists(path)) << "the autosave wrote the deleted file again";
+                    EXPECT_TRUE(alpha->isDirty());
+                    EXPECT_EQ(noticeOf(*alpha), DocumentError::Kind::fileGone);
+                    EXPECT_EQ(saveAsked(), std::nullopt);
+                }
                 EXPECT_TRUE(prompter.asked.isEmpty());
                 EXPECT_FALSE(alpha->isDirty());
                 EXPECT_EQ(OvrnFileManager::loadPresentation(*alpha->fileURL()).author, QStringLiteral("Mine"));
-                EXPECT_EQ(notices.size(), 0);
+                EXPECT_EQ(notices.size(), saving == Saving::autosave ? 2 : 0);
                 continue;
             }
 
@@ -1368,6 +1463,36 @@ TEST_F(DocumentTest, SaveAllWritesDirtyDocumentsWithAFileAndGoesOnAfterAFailure)
     EXPECT_FALSE(dirty->isDirty());
     EXPECT_EQ(OvrnFileManager::loadPresentation(*dirty->fileURL()).title, QStringLiteral("C edited"));
     EXPECT_EQ(QFileInfo(clean->fileURL()->toLocalFile()).lastModified(), cleanWritten);
+}
+
+// A window closed while Save All writes another document: its document goes at once, with its
+// file, rather than once Save All has ended, and it is not written.
+TEST_F(DocumentTest, ADocumentClosedWhileSaveAllWritesAnotherGoesAtOnce)
+{
+    Gate gate;
+    DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
+    // The loads draw their thumbnails unhindered.
+    gate.through.release(2);
+    auto first = test::await(coordinator.openDocument(packageAt(QStringLiteral("a.ovrn"), QStringLiteral("A"))));
+    auto second = test::await(coordinator.openDocument(packageAt(QStringLiteral("b.ovrn"), QStringLiteral("B"))));
+    gate.entered.acquire(2);
+    const QByteArray secondBytes = test::readAll(second->fileURL()->toLocalFile());
+    editAuthor(first, QStringLiteral("Mine"));
+    editAuthor(second, QStringLiteral("Mine"));
+
+    QCoro::Task<> savingAll = coordinator.saveAllDocuments();
+    gate.entered.acquire();
+    QPointer<PresentationDocument> closed(second.get());
+    const QString closedFile = second->fileURL()->toLocalFile();
+    coordinator.closeDocument(second);
+    second.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed) << "Save All kept the closed document";
+
+    gate.through.release();
+    test::await(std::move(savingAll));
+    EXPECT_EQ(OvrnFileManager::loadPresentation(*first->fileURL()).author, QStringLiteral("Mine"));
+    EXPECT_TRUE(test::readAll(closedFile) == secondBytes) << "the closed document was written";
 }
 
 TEST_F(DocumentTest, TerminationClosesAnalyticsSessionsAndSavesNothing)

@@ -113,18 +113,21 @@ TEST_F(RecentFilesTest, StoredForm)
     RecentFilesManager manager;
     const QUrl a = file(QStringLiteral("talk.ovrn"));
     const QDateTime date = *json::parseDate(QStringLiteral("2025-03-14T09:26:53Z"));
-    manager.addRecentFile(a, QStringLiteral("Talk"), date, QByteArray("\xff\xd8jpeg"));
+    manager.addRecentFile(a, QStringLiteral("Talk"), date, QByteArray("\xff\xd8jpeg"), QByteArray("digest!!"));
     const QJsonObject entry = stored().at(0).toObject();
     EXPECT_EQ(entry.value(QStringLiteral("lastOpenedDate")).toDouble(), 763637213.0);
     EXPECT_EQ(entry.value(QStringLiteral("url")).toString(), a.toString());
     EXPECT_EQ(entry.value(QStringLiteral("title")).toString(), QStringLiteral("Talk"));
     EXPECT_EQ(json::parseBase64(entry.value(QStringLiteral("thumbnailData")).toString()), QByteArray("\xff\xd8jpeg"));
     EXPECT_TRUE(entry.contains(QStringLiteral("bookmarkData")));
+    EXPECT_EQ(json::parseBase64(entry.value(QStringLiteral("contentDigest")).toString()), QByteArray("digest!!"));
+    EXPECT_EQ(manager.loadRecentFiles().value(0).contentDigest, QByteArray("digest!!"));
     EXPECT_TRUE(json::parseUuid(entry.value(QStringLiteral("id")).toString()));
 
-    // Without a thumbnail the key is left out, not null.
+    // Without a thumbnail or a digest the key is left out, not null.
     manager.addRecentFile(a, QStringLiteral("Talk"), date);
     EXPECT_FALSE(stored().at(0).toObject().contains(QStringLiteral("thumbnailData")));
+    EXPECT_FALSE(stored().at(0).toObject().contains(QStringLiteral("contentDigest")));
 
     // Reading gives the same entries, ids included.
     const auto first = manager.loadRecentFiles();

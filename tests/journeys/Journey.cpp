@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <csignal>
 
+#include <sys/resource.h>
+
 namespace ovrin::journeys {
 
 namespace {
@@ -273,6 +275,11 @@ void Journey::launch(const QStringList& arguments)
     program->setWorkingDirectory(documents());
     program->setStandardOutputFile(m_work + QStringLiteral("/ovrin.log"), QIODevice::Append);
     program->setStandardErrorFile(m_work + QStringLiteral("/ovrin.err"), QIODevice::Append);
+    if (m_openFilesLimit > 0)
+        program->setChildProcessModifier([descriptors = rlim_t(m_openFilesLimit)] {
+            const struct rlimit limit{descriptors, descriptors};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
     program->start();
     if (!program->waitForStarted(30000))
         fail(QStringLiteral("Ovrin to start"));
@@ -340,6 +347,17 @@ void Journey::waitForLog(const QString& text, int count, int seconds)
 bool Journey::programRunning() const
 {
     return !processesOf(m_ovrin, m_work).isEmpty();
+}
+
+QStringList Journey::openFiles() const
+{
+    QStringList open;
+    for (qint64 pid : processesOf(m_ovrin, m_work)) {
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QString& descriptor : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+            open << QFile::symLinkTarget(descriptors.filePath(descriptor));
+    }
+    return open;
 }
 
 void Journey::waitUntilProgramEnds(int seconds)

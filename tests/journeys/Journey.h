@@ -91,6 +91,9 @@ protected:
     // --- the program
     // Starts `ovrin` with the arguments, as a person does from a terminal or a file manager.
     void launch(const QStringList& arguments = {});
+    // Every `ovrin` started from here on may hold at most `descriptors` files open, as after
+    // `ulimit -n` in the shell it is started from.
+    void limitOpenFiles(int descriptors) { m_openFilesLimit = descriptors; }
     // Starts another `ovrin` and waits for it to end; gives its exit status.
     int launchAndWait(const QStringList& arguments);
     // Its standard output (the program's own log lines), and the messages it wrote to standard
@@ -102,6 +105,9 @@ protected:
     int logCount(const QString& text) const;
     // Whether some `ovrin` of this desktop is running.
     bool programRunning() const;
+    // What the running `ovrin` of this desktop holds open: where each of its descriptors leads
+    // (a file's path, with " (deleted)" after a deleted file's).
+    QStringList openFiles() const;
     void waitUntilProgramEnds(int seconds = 60);
     // Sends the signal to every `ovrin` of this desktop, as a session ending or `kill` does.
     void signalProgram(int signal);
@@ -236,6 +242,7 @@ private:
     std::unique_ptr<QProcess> m_backend;
     QString m_backendURL;
     std::vector<std::unique_ptr<QProcess>> m_programs;
+    int m_openFilesLimit = 0;
     int m_shots = 0;
 };
 

@@ -541,7 +541,123 @@ TEST_P(LongTitleJourney, AFileTitledInMegabytesOpensBesideAnotherWithItsTitleCut
     EXPECT_TRUE(programRunning());
 }
 
+// An edited presentation, autosaved every 2 seconds, has its file put in the Trash while its window
+// is open. The autosave never writes it again: edit after edit, tick after tick, no file comes back
+// at its path, the window stays edited and keeps saying that the file is gone. Ctrl+S writes it
+// again at its path. Put in the Trash again and edited, Ctrl+W asks as for any edited window:
+// Cancel keeps the window with nothing written, Save writes the file again and closes it.
+class TrashedEditedFileJourney : public FileEdgesJourney {};
+
+TEST_P(TrashedEditedFileJourney, TheAutosaveNeverBringsBackAFilePutInTheTrash)
+{
+    const QString window = QStringLiteral("Alpha");
+    const QString alpha = openForAutosave(window);
+    typeInBody(QStringLiteral(" Mine."));
+    waitUntil([&] { return packageText(alpha).contains(QStringLiteral("Mine.")); }, QStringLiteral("Alpha autosaved"));
+    const QString notice =
+        QStringLiteral("\u201cAlpha.ovrn\u201d was deleted or moved to another disk. Saving writes it again here.");
+    const auto putInTheTrash = [&] {
+        readCommand({QStringLiteral("gio"), QStringLiteral("trash"), alpha});
+        EXPECT_FALSE(QFile::exists(alpha)) << "gio left the file";
+        expectWhole(waitFor(QStringLiteral("label"), notice, window));
+    };
+    // Each tick of the autosave that leaves edits unwritten says so, once for each edit.
+    const QString leftUnwritten =
+        QStringLiteral("AUTOSAVE: Not written: ") + alpha + QStringLiteral(": the file was deleted or moved to another disk");
+    const auto editLeftUnwritten = [&](const QString& words) {
+        const int before = logCount(leftUnwritten);
+        typeInBody(words);
+        waitForLog(leftUnwritten, before + 1);
+        EXPECT_FALSE(QFile::exists(alpha)) << "the autosave wrote the trashed file again";
+    };
+    putInTheTrash();
+    for (const QString& words : {QStringLiteral(" Gone."), QStringLiteral(" Still gone."), QStringLiteral(" Yet.")})
+        editLeftUnwritten(words);
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), notice, window));
+    EXPECT_EQ(desktop().activeWindowTitle(), window + QLatin1Char('*'));
+    desktop().screenshot(QStringLiteral("trashed-and-edited"));
+
+    // Ctrl+S writes it again at its path, and the notice goes.
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return QFile::exists(alpha) && packageText(alpha).contains(QStringLiteral("Mine. Gone. Still gone. Yet.")); },
+              QStringLiteral("Alpha written again at its path"));
+    waitUntil([&] { return desktop().activeWindowTitle() == window && !isShowing(QStringLiteral("label"), notice, window); },
+              QStringLiteral("the window saved, without the notice"));
+
+    // In the Trash again, and edited: closing asks.
+    putInTheTrash();
+    editLeftUnwritten(QStringLiteral(" Last."));
+    const QString question = QStringLiteral("Do you want to save the changes?");
+    desktop().key(QStringLiteral("ctrl+w"));
+    waitFor(QStringLiteral("label"), question);
+    desktop().screenshot(QStringLiteral("close-question"));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitForWindow(window);
+    EXPECT_FALSE(QFile::exists(alpha));
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), notice, window));
+    desktop().key(QStringLiteral("ctrl+w"));
+    waitFor(QStringLiteral("label"), question);
+    click(QStringLiteral("push button"), QStringLiteral("Save"));
+    waitForNoWindow(window);
+    EXPECT_TRUE(packageText(alpha).contains(QStringLiteral("Mine. Gone. Still gone. Yet. Last.")));
+}
+
+class ClosedDocumentsJourney : public Journey {};
+
+// A person works through many presentations one after another, in an Ovrin that may hold no more
+// than 64 files open (`ulimit -n 64`): each window closed lets go of its file, so more windows than
+// that open and close, and the last one opens as the first did. Ovrin holds no closed file open,
+// and a closed file moved away is not followed, while an open one is.
+TEST_P(ClosedDocumentsJourney, AClosedWindowLetsGoOfItsFile)
+{
+    signInEarlier();
+    constexpr int limit = 64;
+    QStringList paths;
+    for (int number = 1; number <= limit + 6; ++number) {
+        paths << documents() + QStringLiteral("/Talk %1.ovrn").arg(number);
+        writeSamplePresentation(paths.last(), QStringLiteral("Talk %1").arg(number));
+    }
+    const auto held = [&](const QStringList& files) {
+        QStringList open;
+        for (const QString& target : openFiles()) {
+            for (const QString& file : files) {
+                if (target == file || target == file + QStringLiteral(" (deleted)"))
+                    open << target;
+            }
+        }
+        return open;
+    };
+    limitOpenFiles(limit);
+    launch({paths.first()});
+    for (int number = 1; number <= paths.size(); ++number) {
+        const QString title = QStringLiteral("Talk %1").arg(number);
+        if (number > 1) {
+            EXPECT_EQ(launchAndWait({paths.at(number - 1)}), 0);
+        }
+        waitForWindow(title);
+        ASSERT_EQ(held({paths.at(number - 1)}).size(), 1) << "the open file held once";
+        desktop().key(QStringLiteral("ctrl+w"));
+        waitForNoWindow(title);
+    }
+    EXPECT_EQ(logCount(QStringLiteral("Too many open files")), 0);
+    waitUntil([&] { return held(paths).isEmpty(); }, QStringLiteral("no closed file held open"));
+
+    // One more opened, then it and a closed file moved into another folder: only the open one's
+    // window follows its file there.
+    EXPECT_EQ(launchAndWait({paths.first()}), 0);
+    waitForWindow(QStringLiteral("Talk 1"));
+    const QString archive = documents() + QStringLiteral("/Archive");
+    QDir(documents()).mkdir(QStringLiteral("Archive"));
+    readCommand({QStringLiteral("mv"), paths.at(1), archive + QStringLiteral("/Talk 2.ovrn")});
+    readCommand({QStringLiteral("mv"), paths.first(), archive + QStringLiteral("/Talk 1.ovrn")});
+    waitForLog(QStringLiteral("[PresentationDocument] Its file is now ") + archive + QStringLiteral("/Talk 1.ovrn"));
+    EXPECT_EQ(logCount(QStringLiteral("[PresentationDocument] Its file is now ")), 1);
+    desktop().screenshot(QStringLiteral("the-last-window"));
+}
+
 OVRIN_JOURNEYS_ON(OpenJourney, Screen::laptop(), Screen::scale2());
+// About files, not the screen: one screen is enough.
+OVRIN_JOURNEYS_ON(ClosedDocumentsJourney, Screen::laptop());
 // About files, not the screen: one screen is enough.
 OVRIN_JOURNEYS_ON(ReplacedFileJourney, Screen::laptop());
 // What shows of a long title is seen on both.
@@ -552,5 +668,6 @@ OVRIN_JOURNEYS_ON(CopiedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(AttributesJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(RenamedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(TrashedFileJourney, Screen::laptop(), Screen::scale2());
+OVRIN_JOURNEYS_ON(TrashedEditedFileJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

@@ -551,9 +551,9 @@ TEST_F(PresentationEditViewTest, StartPresentationWithoutDocumentDoesNothing)
 
 TEST_F(PresentationEditViewTest, ClosePromptAndAnalyticsSession)
 {
-    // Clean: no prompt, closed at once, the document stays registered.
+    // Clean: no prompt, closed at once, and its document closed with it.
     auto clean = savedDocument();
-    documents.openDocuments();
+    documents.addDocument(clean);
     PresentationEditView& cleanView = open(clean);
     EXPECT_TRUE(cleanView.close());
     EXPECT_TRUE(m_prompter->asked.isEmpty());
@@ -565,7 +565,8 @@ TEST_F(PresentationEditViewTest, ClosePromptAndAnalyticsSession)
         10000));
     ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(countEvents(AnalyticsEventType::editorClosed), 1);
-    EXPECT_FALSE(clean->isClosed());
+    EXPECT_TRUE(clean->isClosed());
+    EXPECT_FALSE(documents.openDocuments().contains(clean));
 }
 
 struct PromptCase {
@@ -574,7 +575,6 @@ struct PromptCase {
     bool saveFails;
     bool closes;
     bool saved;
-    bool discarded;
 };
 
 class ClosePromptTest : public PresentationEditViewTest, public ::testing::WithParamInterface<PromptCase> {};
@@ -599,7 +599,8 @@ TEST_P(ClosePromptTest, EachAnswerAsDecided)
     EXPECT_EQ(view.isVisible(), !c.closes);
     EXPECT_EQ(alertTitles().first(), QStringLiteral("Do you want to save the changes?"));
     EXPECT_EQ(!doc->isDirty(), c.saved);
-    EXPECT_EQ(doc->isClosed(), c.discarded);
+    // The document goes with its window, whatever was answered, and only then.
+    EXPECT_EQ(doc->isClosed(), c.closes);
     EXPECT_EQ(windows->calls.count(QStringLiteral("removeEditorWindow")), c.closes ? 1 : 0);
     if (c.saveFails) {
         EXPECT_EQ(alertTitles().size(), 2);
@@ -607,10 +608,10 @@ TEST_P(ClosePromptTest, EachAnswerAsDecided)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ClosePromptTest,
-                         ::testing::Values(PromptCase{"save", 0, false, true, true, false},
-                                           PromptCase{"failedSave", 0, true, false, false, false},
-                                           PromptCase{"dontSave", 1, false, true, false, true},
-                                           PromptCase{"cancel", 2, false, false, false, false}),
+                         ::testing::Values(PromptCase{"save", 0, false, true, true},
+                                           PromptCase{"failedSave", 0, true, false, false},
+                                           PromptCase{"dontSave", 1, false, true, false},
+                                           PromptCase{"cancel", 2, false, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Two files that are copies of one carry the same stored id: their windows are still two.
