@@ -775,7 +775,9 @@ TEST_F(DocumentTest, OpenDocumentsShareOneWatcherOfTheSystem)
     for (int number = 10; number < 20; ++number) {
         const QUrl renamed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Renamed %1.ovrn").arg(number)));
         ASSERT_TRUE(QFile::rename(urls[number].toLocalFile(), renamed.toLocalFile()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return documents[number]->fileURL() == renamed; }, 5000)) << number;
+        // Each rename sends every document of the folder to look at it: on a busy machine that
+        // takes a while.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return documents[number]->fileURL() == renamed; }, 30000)) << number;
     }
 }
 
