@@ -196,7 +196,7 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("texts-cut"), with(with(full, slide, spliced(entryOf(full, slide), text, quoted('a', 1 << 20))), metadata,
                                            spliced(entryOf(full, metadata), title, quoted('t', 1 << 20)))},
         {QStringLiteral("table-past-cap"), with(full, tableSlide, table(2000, 1000))},
-        {QStringLiteral("table-under-cap"), with(full, tableSlide, table(1000, 1000))},
+        {QStringLiteral("table-under-cap"), with(full, tableSlide, table(300, 1000))},
         {QStringLiteral("pictures-zeros"), threePictures},
         {QStringLiteral("pictures-unnamed"), manyPictures},
         {QStringLiteral("svg-as-png"), with(full, picture, svg)},

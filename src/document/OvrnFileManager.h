@@ -28,6 +28,10 @@ public:
     // written as 8.4 MB: the cap leaves room for such a table with words in its cells.
     static constexpr qint64 maximumRecordSize = qint64(16) << 20;
     static constexpr qint64 maximumRecordsSize = qint64(64) << 20;
+    // Parsed, a record costs up to some 80 bytes for each mark of its JSON's structure (a
+    // brace, bracket, colon or comma), written or not a few bytes apart: the records a person
+    // makes hold far fewer (that largest table some 300,000), a record of tiny values far more.
+    static constexpr qint64 maximumRecordMarks = 1'000'000;
     // A picture is unpacked to a file. Past this size Qt decodes no picture anyway (its
     // readers refuse to allocate more than 256 MiB for one).
     static constexpr qint64 maximumPictureSize = qint64(256) << 20;

@@ -170,6 +170,34 @@ StoryBlock storyBlockFrom(const SerializableStoryBlock& record)
     return block;
 }
 
+// Counts the marks of a JSON text's structure ('{', '[', ':' and ','; those inside strings
+// are text), as the text comes in pieces.
+class StructureMarks {
+public:
+    qint64 count() const { return m_count; }
+
+    void add(QByteArrayView piece)
+    {
+        for (const char c : piece) {
+            if (m_escaped) {
+                m_escaped = false;
+            } else if (m_inString) {
+                m_escaped = c == '\\';
+                m_inString = c != '"';
+            } else if (c == '"') {
+                m_inString = true;
+            } else if (c == '{' || c == '[' || c == ':' || c == ',') {
+                ++m_count;
+            }
+        }
+    }
+
+private:
+    qint64 m_count = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+};
+
 // Cuts every text in `value` (keys aside) that is longer than a presentation's text may be;
 // gives whether it cut any. A value is copied only where it changes.
 bool capTexts(QJsonValue& value)
@@ -427,7 +455,7 @@ public:
     }
 
     // The bytes of the record at `path`, a path inside the package. They are held as they come,
-    // never past the record's cap nor the records' total (a declared size is only a claim, and
+    // never past the record's caps nor the records' total (a declared size is only a claim, and
     // one past them is refused before anything is read).
     QByteArray read(const QString& path)
     {
@@ -441,11 +469,13 @@ public:
         QByteArray data;
         for (const ZipArchive::Entry* entry : found) {
             data.clear();
+            StructureMarks marks;
             if (!fits(entry->size, m_recordBytes + entry->size))
                 throw tooLarge(path);
             m_archive.extract(*entry, [&](QByteArrayView chunk) {
                 m_recordBytes += chunk.size();
-                if (!fits(data.size() + chunk.size(), m_recordBytes))
+                marks.add(chunk);
+                if (!fits(data.size() + chunk.size(), m_recordBytes) || marks.count() > OvrnFileManager::maximumRecordMarks)
                     throw tooLarge(path);
                 data.append(chunk);
             });
