@@ -432,11 +432,21 @@ void openUnderTheBound(const Row& row, const QString& path)
     test::ScopedAppPaths paths;
     const rlimit bound{rlim_t(addressSpace() + kMemoryBound), RLIM_INFINITY};
     ASSERT_EQ(setrlimit(RLIMIT_AS, &bound), 0);
+    const QUrl url = QUrl::fromLocalFile(path);
     try {
-        const Presentation p = OvrnFileManager::loadPresentation(QUrl::fromLocalFile(path));
+        const Presentation p = OvrnFileManager::loadPresentation(url);
         EXPECT_TRUE(row.refusal.isEmpty()) << "opened";
         if (row.check)
             row.check(p);
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message().toStdString(), row.refusal.toStdString());
+    }
+    // The launcher's summary reads the manifest and the metadata under the same caps.
+    const bool briefRefused = row.refusal.startsWith(QStringLiteral("manifest.json"))
+        || row.refusal.startsWith(QStringLiteral("metadata.json"));
+    try {
+        EXPECT_LE(OvrnFileManager::loadSummary(url).title.size(), Presentation::maxTextLength);
+        EXPECT_FALSE(briefRefused) << "the summary read";
     } catch (const Error& e) {
         EXPECT_EQ(e.message().toStdString(), row.refusal.toStdString());
     }
