@@ -138,8 +138,9 @@ QByteArray entryOf(const QList<std::pair<QString, QByteArray>>& entries, const Q
 
 // The shapes of hostile packages, each small enough for the fuzzer's inputs (64 KiB) and
 // made from the full writer package's entries: records and pictures far past what a package
-// may cost, deflated; a table of millions of cells; texts to cut; pictures no slide names;
-// and pictures that are not what they are named (an SVG that draws another file).
+// may cost, deflated; a table of millions of cells; texts to cut; a block and a slide placed a
+// thousand times each; pictures no slide names; and pictures that are not what they are
+// named (an SVG that draws another file).
 void writeHostileSeeds(const QString& out, const QString& work, const QList<std::pair<QString, QByteArray>>& full)
 {
     const QString slide = QStringLiteral("slides/slide_001.json");
@@ -167,6 +168,13 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
                                     .toArray()[0].toObject().value(QStringLiteral("image_path")).toString();
     const QString picture = QStringLiteral("images/") + pictureName;
     const auto quoted = [](char c, qsizetype size) { return '"' + QByteArray(size, c) + '"'; };
+    // The record with the first id of its first list of ids given a thousand times.
+    const auto repeatedIds = [](const QByteArray& record) {
+        const qsizetype list = record.indexOf("_ids\": [");
+        const qsizetype start = record.indexOf('"', list + 8);
+        const QByteArray id = record.mid(start, record.indexOf('"', start + 1) + 1 - start);
+        return spliced(record, id, (id + ",").repeated(999) + id);
+    };
     QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                      "width=\"40\" height=\"30\"><image width=\"40\" height=\"30\" xlink:href=\"/etc/hostname\"/></svg>";
     QImage image(40, 30, QImage::Format_RGB32);
@@ -197,6 +205,8 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
                                            spliced(entryOf(full, metadata), title, quoted('t', 1 << 20)))},
         {QStringLiteral("table-past-cap"), with(full, tableSlide, table(2000, 1000))},
         {QStringLiteral("table-under-cap"), with(full, tableSlide, table(300, 1000))},
+        {QStringLiteral("references"), with(with(full, QStringLiteral("arc/sections.json"), repeatedIds(entryOf(full, QStringLiteral("arc/sections.json")))),
+                                           QStringLiteral("arc/blocks/block_001.json"), repeatedIds(entryOf(full, QStringLiteral("arc/blocks/block_001.json"))))},
         {QStringLiteral("pictures-zeros"), threePictures},
         {QStringLiteral("pictures-unnamed"), manyPictures},
         {QStringLiteral("svg-as-png"), with(full, picture, svg)},

@@ -487,8 +487,8 @@ public:
     QJsonValue record(const QString& path) { return withCappedTexts(json::parse(read(path))); }
 
     // Reads the record files of a package folder, those whose extension is exactly "json", in
-    // name order, handing each one's JSON to `take`. A package without the folder has no such
-    // records; a folder named like a record cannot be read like one.
+    // name order, handing each one's JSON, name and size to `take`. A package without the folder
+    // has no such records; a folder named like a record cannot be read like one.
     template <typename Take>
     void forEachRecord(const QString& folder, Take take)
     {
@@ -505,8 +505,10 @@ public:
         }
         QStringList sorted(names.cbegin(), names.cend());
         std::sort(sorted.begin(), sorted.end());
-        for (const QString& name : std::as_const(sorted))
-            take(record(prefix + name));
+        for (const QString& name : std::as_const(sorted)) {
+            const QByteArray bytes = read(prefix + name);
+            take(withCappedTexts(json::parse(bytes)), name, qint64(bytes.size()));
+        }
     }
 
 private:
@@ -685,31 +687,50 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
     const QString imagesFolder = QStringLiteral("images");
     const bool hasPictures = package.hasFolder(imagesFolder);
 
-    // Story blocks and slides by their id text as stored, with each block's slide ids.
-    QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
-    package.forEachRecord(QStringLiteral("arc/blocks"), [&](const QJsonValue& value) {
+    // Story blocks and slides by their id text as stored, each with its record's name and size,
+    // and each block with its slide ids.
+    struct StoredBlock {
+        StoryBlock block;
+        QStringList slideIds;
+        QString record;
+        qint64 bytes = 0; // its record's, and those of the slides it places
+    };
+    QHash<QString, StoredBlock> storyBlocks;
+    package.forEachRecord(QStringLiteral("arc/blocks"), [&](const QJsonValue& value, const QString& name, qint64 bytes) {
         const SerializableStoryBlock record = SerializableStoryBlock::fromJson(value);
-        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
+        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds, name, bytes});
     });
 
-    QHash<QString, Slide> slides;
-    package.forEachRecord(QStringLiteral("slides"), [&](const QJsonValue& value) {
+    QHash<QString, std::pair<Slide, qint64>> slides;
+    package.forEachRecord(QStringLiteral("slides"), [&](const QJsonValue& value, const QString&, qint64 bytes) {
         const SerializableSlide record = SerializableSlide::fromJson(value);
-        slides.insert(record.id, slideFrom(record));
+        slides.insert(record.id, {slideFrom(record), bytes});
     });
 
-    for (auto& [block, slideIds] : storyBlocks) {
-        for (const QString& id : std::as_const(slideIds)) {
-            if (const auto found = slides.constFind(id); found != slides.cend())
-                block.slides.append(*found);
+    // A block or slide costs again at each place the arc gives it (a save writes it once for
+    // each): all those places may not take more than the records may, so ids repeated in a few
+    // bytes never stand for millions of slides.
+    for (StoredBlock& stored : storyBlocks) {
+        for (const QString& id : std::as_const(stored.slideIds)) {
+            if (const auto found = slides.constFind(id); found != slides.cend()) {
+                stored.block.slides.append(found->first);
+                stored.bytes += found->second;
+                if (stored.bytes > OvrnFileManager::maximumRecordsSize)
+                    throw tooLarge(stored.record);
+            }
         }
     }
 
+    qint64 placed = 0;
     for (const SectionReference& reference : index.sections) {
         StorySection section;
         for (const QString& id : reference.blockIds) {
-            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend())
-                section.blocks.append(found->first);
+            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend()) {
+                section.blocks.append(found->block);
+                placed += found->bytes;
+                if (placed > OvrnFileManager::maximumRecordsSize)
+                    throw tooLarge(QStringLiteral("arc/sections.json"));
+            }
         }
         section.id = recordId(reference.id, "section"_L1);
         section.type = StorySectionType::fromLegacyName(reference.type).value_or(StorySectionType::core);

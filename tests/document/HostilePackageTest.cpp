@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,19 @@ Entry spliced(const QList<Entry>& base, const QString& name, const QByteArray& q
     return Deflated().add(record.left(at)).add(piece, times).add(record.mid(at + quotedMark.size())).as(name);
 }
 
+// The record of the base package with the one id of its list of ids (a block's slides, a
+// section's blocks) given `times` times.
+Entry withIdsRepeated(const QList<Entry>& base, const QString& name, int times)
+{
+    static const QRegularExpression list(QStringLiteral("(\"(?:slide|block)_ids\": \\[\\s*)(\"[^\"]+\")"));
+    QString record = QString::fromUtf8(bytesOf(base, name));
+    const QRegularExpressionMatch match = list.match(record);
+    EXPECT_TRUE(match.hasMatch()) << name.toStdString();
+    const QString id = match.captured(2);
+    record.replace(match.capturedStart(2), match.capturedLength(2), (id + u',').repeated(times - 1) + id);
+    return plain(name, record.toUtf8());
+}
+
 // The base slide with image blocks that show the named pictures.
 Entry slideShowing(const QList<Entry>& base, const QStringList& pictures)
 {
@@ -346,6 +360,12 @@ const Row kRows[] = {
          EXPECT_EQ(p.title, QString(Presentation::maxTextLength, u't'));
          EXPECT_EQ(firstBlock(p).textBlock()->content, QString(Presentation::maxTextLength, u'a'));
      }},
+    {"a slide placed a million times: its block listed a thousand times, with it a thousand times",
+     [](const QList<Entry>& base) {
+         return with(with(base, withIdsRepeated(base, QStringLiteral("arc/blocks/block_001.json"), 1000)),
+                     withIdsRepeated(base, QStringLiteral("arc/sections.json"), 1000));
+     },
+     QStringLiteral("sections.json is too large")},
     {"a picture of a gibibyte of zeros",
      [](const QList<Entry>& base) {
          return with(with(base, slideShowing(base, {QStringLiteral("bomb.png")})),
