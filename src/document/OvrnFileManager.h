@@ -41,6 +41,9 @@ public:
     // and such a picture is small: the allowance holds it whatever its ratio.
     static constexpr qint64 picturesPerFileByte = 100;
     static constexpr qint64 picturesAllowance = qint64(64) << 20;
+    // Each picture the slides name becomes a file of its own, made, moved and at the end
+    // removed: more than this many, some 30 on each of 300 slides, is no talk's.
+    static constexpr qsizetype maximumPictures = 10'000;
 
     // What a save does when the destination's folder does not exist.
     enum class MissingFolder { make, fail };

@@ -751,10 +751,16 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
             const QString name = QDir::cleanPath(entry.path).mid(imagesFolder.size() + 1);
             return !name.contains(u'/') && !name.startsWith(u'.') && named.contains(name);
         };
-        const bool anyNamed = std::any_of(pictures.begin(), pictures.end(), isNamed);
-        const QString root = anyNamed ? call.workFolder() : QString();
+        QSet<QString> unpacked;
+        for (const ZipArchive::Entry& picture : pictures) {
+            if (isNamed(picture))
+                unpacked.insert(QDir::cleanPath(picture.path));
+        }
+        if (unpacked.size() > OvrnFileManager::maximumPictures)
+            throw OvrnError::corruptedFile(QStringLiteral("The presentation has too many pictures"));
+        const QString root = unpacked.isEmpty() ? QString() : call.workFolder();
         unpack(package.archive(), pictures, root, isNamed);
-        if (anyNamed) {
+        if (!unpacked.isEmpty()) {
             const QHash<QString, QString> images = extractImages(root + u'/' + imagesFolder);
             forEachImage(presentation, [&](ImageBlock& image) {
                 image.imagePath = images.value(image.imagePath, image.imagePath);

@@ -400,6 +400,17 @@ const Row kRows[] = {
          return entries;
      },
      {}, [](const Presentation&) { EXPECT_EQ(picturesUnpacked(), 0); }},
+    {"10,001 pictures that the slide names",
+     [](const QList<Entry>& base) {
+         QStringList names;
+         for (int i = 0; i <= 10000; ++i)
+             names.append(QStringLiteral("%1.png").arg(i));
+         QList<Entry> entries = with(base, slideShowing(base, names));
+         for (const QString& name : std::as_const(names))
+             entries.append(plain(QStringLiteral("images/") + name, "\x89PNG"));
+         return entries;
+     },
+     QStringLiteral("The presentation has too many pictures")},
     {"an SVG named .png that draws a file from elsewhere: no picture",
      [](const QList<Entry>& base) {
          return with(with(base, slideShowing(base, {QStringLiteral("p.png")})),
