@@ -70,8 +70,10 @@ public:
                                   std::optional<quint32> permissions = std::nullopt);
 
     // Reads a package; throws OvrnError, ZipError or Error, never giving a partial result. An
-    // entry past the caps above fails it as "<name> is too large", and a table past the
-    // model's limits is read cut to them. The pictures its slides name are copied into this
+    // entry past the caps above fails it as "<name> is too large", as do blocks or slides placed
+    // so often that their places take more than the records may, and more pictures than
+    // maximumPictures fail it too; a table past the model's limits is read cut to them, and a
+    // text to Presentation::maxTextLength. The pictures its slides name are copied into this
     // process's image folder, where they stay while it runs (the others are only checked); a
     // picture already there under the same name is used only when it holds the same bytes, so
     // opening a file again adds nothing.
