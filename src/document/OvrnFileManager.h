@@ -32,9 +32,10 @@ public:
     // brace, bracket, colon or comma), written or not a few bytes apart: the records a person
     // makes hold far fewer (that largest table some 300,000), a record of tiny values far more.
     static constexpr qint64 maximumRecordMarks = 1'000'000;
-    // A picture is unpacked to a file. Past this size Qt decodes no picture anyway (its
-    // readers refuse to allocate more than 256 MiB for one).
-    static constexpr qint64 maximumPictureSize = qint64(256) << 20;
+    // A picture is unpacked to a file. Past this size none is shown anyway: Qt's readers
+    // allocate at most 128 MiB for a picture, and a picture's file is smaller than what it
+    // decodes to (a large photo's JPEG is 10 to 60 MB).
+    static constexpr qint64 maximumPictureSize = qint64(128) << 20;
     // All the pictures of a package together may take this many bytes per byte of the file,
     // and the allowance besides. Photos, screenshots and charts deflate to 1.0 to 1.5; only
     // flat colour goes further (an 8000 x 6000 PNG of one colour to 49, as a JPEG to 580),
