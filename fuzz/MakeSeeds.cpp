@@ -204,7 +204,7 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("texts-cut"), with(with(full, slide, spliced(entryOf(full, slide), text, quoted('a', 1 << 20))), metadata,
                                            spliced(entryOf(full, metadata), title, quoted('t', 1 << 20)))},
         {QStringLiteral("table-past-cap"), with(full, tableSlide, table(2000, 1000))},
-        {QStringLiteral("table-under-cap"), with(full, tableSlide, table(300, 1000))},
+        {QStringLiteral("table-under-cap"), with(full, tableSlide, table(150, 1000))},
         {QStringLiteral("references"), with(with(full, QStringLiteral("arc/sections.json"), repeatedIds(entryOf(full, QStringLiteral("arc/sections.json")))),
                                            QStringLiteral("arc/blocks/block_001.json"), repeatedIds(entryOf(full, QStringLiteral("arc/blocks/block_001.json"))))},
         {QStringLiteral("pictures-zeros"), threePictures},

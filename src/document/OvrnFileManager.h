@@ -31,7 +31,7 @@ public:
     // Parsed, a record costs up to some 80 bytes for each mark of its JSON's structure (a
     // brace, bracket, colon or comma), written or not a few bytes apart: the records a person
     // makes hold far fewer (that largest table some 300,000), a record of tiny values far more.
-    static constexpr qint64 maximumRecordMarks = 1'000'000;
+    static constexpr qint64 maximumRecordMarks = 500'000;
     // A picture is unpacked to a file. Past this size none is shown anyway: Qt's readers
     // allocate at most 128 MiB for a picture, and a picture's file is smaller than what it
     // decodes to (a large photo's JPEG is 10 to 60 MB).

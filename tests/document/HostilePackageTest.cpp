@@ -329,8 +329,8 @@ const Row kRows[] = {
     {"a table of a million cells in 16 MB: more values than a record may hold",
      [](const QList<Entry>& base) { return with(base, slideWithTable(base, 1000, 1000)); },
      QStringLiteral("slide_001.json is too large")},
-    {"a table of 300,000 cells: the model's 100,000, and a save keeps them",
-     [](const QList<Entry>& base) { return with(base, slideWithTable(base, 300, 1000)); }, {},
+    {"a table of 150,000 cells: the model's 100,000, and a save keeps them",
+     [](const QList<Entry>& base) { return with(base, slideWithTable(base, 150, 1000)); }, {},
      [](const Presentation& p) {
          EXPECT_EQ(cellsOf(*firstBlock(p).tableBlock()), TableBlock::maxCells);
          QTemporaryDir folder;
