@@ -9,11 +9,17 @@
 #include "platform/ZipArchive.h"
 #include "theme/PredefinedThemes.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <zip.h>
 
 #include <cstdio>
 
@@ -80,6 +86,147 @@ QList<Presentation> presentations()
     return {empty, full};
 }
 
+// An archive of the entries, each deflated as other tools write them: so a few kilobytes stand
+// for many mebibytes, as in a hostile package.
+QByteArray deflatedArchive(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
+{
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    for (const auto& [name, data] : entries) {
+        // The bytes stay in `entries` until the archive is closed.
+        zip_source_t* source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
+    }
+    zip_close(archive);
+    return readAll(path);
+}
+
+// The entries with `data` in place of the entry `name`, or with it added.
+QList<std::pair<QString, QByteArray>> with(QList<std::pair<QString, QByteArray>> entries, const QString& name,
+                                          const QByteArray& data)
+{
+    for (auto& [present, bytes] : entries) {
+        if (present == name) {
+            bytes = data;
+            return entries;
+        }
+    }
+    entries.append({name, data});
+    return entries;
+}
+
+// The JSON record with `from` (a whole JSON value, quoted or not) in place of its first `mark`.
+QByteArray spliced(const QByteArray& record, const QByteArray& mark, const QByteArray& from)
+{
+    QByteArray result = record;
+    return result.replace(result.indexOf(mark), mark.size(), from);
+}
+
+QByteArray entryOf(const QList<std::pair<QString, QByteArray>>& entries, const QString& name)
+{
+    for (const auto& [present, bytes] : entries) {
+        if (present == name)
+            return bytes;
+    }
+    return {};
+}
+
+// The shapes of hostile packages, each small enough for the fuzzer's inputs (64 KiB) and
+// made from the full writer package's entries: records and pictures far past what a package
+// may cost, deflated; a table of millions of cells; texts to cut; a block and a slide placed a
+// thousand times each; pictures no slide names; and pictures that are not what they are
+// named (an SVG that draws another file).
+void writeHostileSeeds(const QString& out, const QString& work, const QList<std::pair<QString, QByteArray>>& full)
+{
+    const QString slide = QStringLiteral("slides/slide_001.json");
+    const QString tableSlide = QStringLiteral("slides/slide_002.json");
+    const QString metadata = QStringLiteral("metadata.json");
+    const QByteArray zeros(32 << 20, '\0');
+    const auto table = [&](int rows, int columns) {
+        QByteArray row = "[" + QByteArray("{\"content\":\"\"},").repeated(columns);
+        row.back() = ']';
+        QByteArray cells = "[" + (row + ",").repeated(rows);
+        cells.back() = ']';
+        QJsonObject record = QJsonDocument::fromJson(entryOf(full, tableSlide)).object();
+        QJsonArray blocks = record.value(QStringLiteral("blocks")).toArray();
+        QJsonObject block = blocks[1].toObject();
+        block.insert(QStringLiteral("column_count"), columns);
+        block.insert(QStringLiteral("table_rows"), QStringLiteral("@@@"));
+        blocks[1] = block;
+        record.insert(QStringLiteral("blocks"), blocks);
+        return spliced(json::compact(record), "\"@@@\"", cells);
+    };
+    // The first slide's first text and the title, as stored, quoted.
+    const QByteArray text = "\"Title\"";
+    const QByteArray title = "\"Caf\u00e9 \u2014 full\"";
+    const QString pictureName = QJsonDocument::fromJson(entryOf(full, tableSlide)).object().value(QStringLiteral("blocks"))
+                                    .toArray()[0].toObject().value(QStringLiteral("image_path")).toString();
+    const QString picture = QStringLiteral("images/") + pictureName;
+    const auto quoted = [](char c, qsizetype size) { return '"' + QByteArray(size, c) + '"'; };
+    // The record with the first id of its first list of ids given a thousand times.
+    const auto repeatedIds = [](const QByteArray& record) {
+        const qsizetype list = record.indexOf("_ids\": [");
+        const qsizetype start = record.indexOf('"', list + 8);
+        const QByteArray id = record.mid(start, record.indexOf('"', start + 1) + 1 - start);
+        return spliced(record, id, (id + ",").repeated(999) + id);
+    };
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"40\" height=\"30\"><image width=\"40\" height=\"30\" xlink:href=\"/etc/hostname\"/></svg>";
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+
+    QList<std::pair<QString, QByteArray>> manyPictures = full;
+    for (int i = 0; i < 500; ++i)
+        manyPictures.append({QStringLiteral("images/%1.png").arg(i), QByteArray("\x89PNG")});
+    // The slide's picture and two that no slide names, each of 16 MiB of zeros.
+    const QByteArray pictureZeros(16 << 20, '\0');
+    const QList<std::pair<QString, QByteArray>> threePictures =
+        with(with(with(full, picture, pictureZeros), QStringLiteral("images/a.png"), pictureZeros), QStringLiteral("images/b.png"),
+             pictureZeros);
+
+    const QByteArray svgSlide = spliced(entryOf(full, tableSlide), pictureName.toUtf8(), "p.svg");
+    const QByteArray jpgSlide = spliced(entryOf(full, tableSlide), pictureName.toUtf8(), "photo.jpg");
+    const QList<std::pair<QString, QList<std::pair<QString, QByteArray>>>> packages = {
+        {QStringLiteral("manifest-zeros"), with(full, QStringLiteral("manifest.json"), zeros)},
+        {QStringLiteral("theme-zeros"), with(full, QStringLiteral("theme.json"), zeros)},
+        {QStringLiteral("slide-zeros"), with(full, slide, zeros)},
+        {QStringLiteral("slide-text"), with(full, slide, spliced(entryOf(full, slide), text, quoted('a', 24 << 20)))},
+        {QStringLiteral("title"), with(full, metadata, spliced(entryOf(full, metadata), title, quoted('t', 17 << 20)))},
+        {QStringLiteral("texts-cut"), with(with(full, slide, spliced(entryOf(full, slide), text, quoted('a', 1 << 20))), metadata,
+                                           spliced(entryOf(full, metadata), title, quoted('t', 1 << 20)))},
+        {QStringLiteral("table-past-cap"), with(full, tableSlide, table(2000, 1000))},
+        {QStringLiteral("table-under-cap"), with(full, tableSlide, table(150, 1000))},
+        {QStringLiteral("references"), with(with(full, QStringLiteral("arc/sections.json"), repeatedIds(entryOf(full, QStringLiteral("arc/sections.json")))),
+                                           QStringLiteral("arc/blocks/block_001.json"), repeatedIds(entryOf(full, QStringLiteral("arc/blocks/block_001.json"))))},
+        {QStringLiteral("pictures-zeros"), threePictures},
+        {QStringLiteral("pictures-unnamed"), manyPictures},
+        {QStringLiteral("svg-as-png"), with(full, picture, svg)},
+        {QStringLiteral("svg-as-svg"), with(with(full, tableSlide, svgSlide), QStringLiteral("images/p.svg"), svg)},
+        {QStringLiteral("png-as-jpg"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), png)},
+    };
+    for (const auto& [name, entries] : packages) {
+        const QByteArray bytes = deflatedArchive(work + QStringLiteral("/hostile.zip"), entries);
+        write(QStringLiteral("%1/package/hostile-%2.ovrn").arg(out, name), bytes);
+        if (name.endsWith(u"zeros"))
+            write(QStringLiteral("%1/zip/hostile-%2.zip").arg(out, name), bytes);
+    }
+    // The shapes that fit as stored entries.
+    write(QStringLiteral("%1/entries/hostile-pictures-unnamed.txt").arg(out), fuzz::entriesToText(manyPictures));
+    write(QStringLiteral("%1/entries/hostile-svg-as-png.txt").arg(out), fuzz::entriesToText(with(full, picture, svg)));
+    // Records that are no container: read without copying what follows the scalar.
+    write(QStringLiteral("%1/records/hostile-zeros.json").arg(out), QByteArray(1, char(3)) + QByteArray(60000, '\0'));
+    write(QStringLiteral("%1/records/hostile-string.json").arg(out), QByteArray(1, char(4)) + quoted('s', 60000));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,6 +241,7 @@ int main(int argc, char** argv)
     AppPaths::setBaseForTesting(work.filePath(QStringLiteral("private")));
 
     int number = 0;
+    QList<std::pair<QString, QByteArray>> full;
     for (const Presentation& presentation : presentations()) {
         ++number;
         const QString path = work.filePath(QStringLiteral("seed.ovrn"));
@@ -110,6 +258,7 @@ int main(int argc, char** argv)
             entries.append({entry.path, data});
         }
         write(QStringLiteral("%1/entries/writer-%2.txt").arg(out).arg(number), fuzz::entriesToText(entries));
+        full = entries;
 
         // One record of each kind the records harness knows, by its selector byte.
         const QList<std::pair<char, QString>> kinds = {{0, QStringLiteral("manifest.json")}, {1, QStringLiteral("arc/sections.json")},
@@ -144,6 +293,7 @@ int main(int argc, char** argv)
         write(QStringLiteral("%1/package/writer-twice-named.ovrn").arg(out),
               readAll(work.filePath(QStringLiteral("twice.ovrn"))).replace(standIn, "metadata.json"));
     }
+    writeHostileSeeds(out, work.path(), full);
     write(QStringLiteral("%1/records/audience.json").arg(out), QByteArray(1, char(5)) + json::compact(Audience().toJson()));
     write(QStringLiteral("%1/records/version.txt").arg(out), QByteArray("\x06" "1.1.0"));
     return 0;

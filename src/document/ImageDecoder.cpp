@@ -22,6 +22,7 @@ struct LibHeif {
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_alloc);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_free);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_memory_without_copy);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_file);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_handle);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_release);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_decode_image);
@@ -63,15 +64,18 @@ bool isHeif(const QByteArray& bytes)
 using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 
-// The primary picture of HEIF bytes, which the context reads without copying them.
-std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes)
+// The primary picture of a HEIF file, from bytes in memory (which the context reads without
+// copying them) or from the file at a path (which libheif reads as it needs).
+std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes, const QString& path = {})
 {
     const LibHeif* heif = libheif();
     HeifContext context(heif->heif_context_alloc(), heif->heif_context_free);
     if (!context)
         return std::nullopt;
-    if (heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr).code
-        != heif_error_Ok)
+    const heif_error read = path.isEmpty()
+        ? heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
+        : heif->heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr);
+    if (read.code != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* rawHandle = nullptr;
     if (heif->heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
@@ -79,10 +83,10 @@ std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& 
     return std::pair(std::move(context), HeifHandle(rawHandle, heif->heif_image_handle_release));
 }
 
-std::optional<QImage> decodeHeif(const QByteArray& bytes)
+std::optional<QImage> decodeHeif(const QByteArray& bytes, const QString& path, const QSize& size)
 {
     const LibHeif* heif = libheif();
-    const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
+    const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes, path);
     if (!primary)
         return std::nullopt;
     const HeifHandle& handle = primary->second;
@@ -100,7 +104,33 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes)
     QImage result = QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
     if (result.isNull())
         return std::nullopt;
+    if (size.isValid() && result.size() != size)
+        result = result.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return result;
+}
+
+// The name of Qt's reader for a kind; HEIF is read by libheif.
+QByteArray qtFormat(ImageKind kind)
+{
+    switch (kind) {
+    case ImageKind::jpeg: return "jpeg";
+    case ImageKind::png: return "png";
+    case ImageKind::gif: return "gif";
+    case ImageKind::bmp: return "bmp";
+    case ImageKind::tiff: return "tiff";
+    case ImageKind::webp: return "webp";
+    case ImageKind::heic: break;
+    }
+    return {};
+}
+
+// Sets the reader to the kind the picture's first bytes were found to be, and to that kind
+// alone: never the reader that a name or another reader's guess would choose (an SVG reader
+// draws files from elsewhere).
+void readOnlyAs(QImageReader& reader, ImageKind kind)
+{
+    reader.setFormat(qtFormat(kind));
+    reader.setAutoDetectImageFormat(false);
 }
 
 bool turnsSideways(QImageIOHandler::Transformations transformation)
@@ -108,23 +138,11 @@ bool turnsSideways(QImageIOHandler::Transformations transformation)
     return transformation.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
-} // namespace
-
-std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
+// Decodes `device`, whose first bytes tell `kind`, at `size` when valid.
+std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSize& size)
 {
-    if (bytes.isEmpty())
-        return std::nullopt;
-    if (isHeif(bytes)) {
-        std::optional<QImage> image = decodeHeif(bytes);
-        if (image && size.isValid() && image->size() != size)
-            image = image->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(device);
+    readOnlyAs(reader, kind);
     reader.setAutoTransform(true);
     // The reader scales before it turns the picture upright.
     if (size.isValid())
@@ -135,12 +153,35 @@ std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
     return image;
 }
 
+// How many first bytes tell a picture's kind.
+constexpr qint64 kHeaderSize = 64;
+
+} // namespace
+
+std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
+{
+    const std::optional<ImageKind> kind = kindOf(bytes.left(kHeaderSize));
+    if (!kind)
+        return std::nullopt;
+    if (*kind == ImageKind::heic)
+        return decodeHeif(bytes, {}, size);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeWithQt(&buffer, *kind, size);
+}
+
 std::optional<QImage> decodeFile(const QString& path, const QSize& size)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return decode(file.readAll(), size);
+    const std::optional<ImageKind> kind = kindOf(file.peek(kHeaderSize));
+    if (!kind)
+        return std::nullopt;
+    if (*kind == ImageKind::heic)
+        return decodeHeif({}, path, size);
+    return decodeWithQt(&file, *kind, size);
 }
 
 std::optional<QSize> sizeOfFile(const QString& path)
@@ -148,9 +189,11 @@ std::optional<QSize> sizeOfFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (isHeif(file.peek(64))) {
-        const QByteArray bytes = file.readAll();
-        const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
+    const std::optional<ImageKind> kind = kindOf(file.peek(kHeaderSize));
+    if (!kind)
+        return std::nullopt;
+    if (*kind == ImageKind::heic) {
+        const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary({}, path);
         if (!primary)
             return std::nullopt;
         // The size with the file's own turns applied, as libheif decodes it.
@@ -160,7 +203,7 @@ std::optional<QSize> sizeOfFile(const QString& path)
         return size.isEmpty() ? std::nullopt : std::optional(size);
     }
     QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
+    readOnlyAs(reader, *kind);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
@@ -194,7 +237,7 @@ std::optional<ImageKind> kindOfFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return kindOf(file.read(64));
+    return kindOf(file.read(kHeaderSize));
 }
 
 } // namespace ovrin::ImageDecoder

@@ -10,8 +10,10 @@
 
 namespace ovrin {
 
-// Decodes image files by their content, not their name: HEIC through libheif, the other
-// formats (PNG, JPEG, GIF, BMP, TIFF, WebP) through Qt's image readers.
+// Decodes image files by their content, not their name: only the kinds a picture may be
+// (kindOf, told by its first bytes), each through its own reader alone, HEIC through libheif
+// and the others (PNG, JPEG, GIF, BMP, TIFF, WebP) through Qt's; nothing else (no SVG, which
+// can draw other files). Every picture of a package or chosen by a person is decoded here.
 namespace ImageDecoder {
 
 // The picture upright (turned by its orientation mark). With a size, decoded at that size
@@ -21,8 +23,8 @@ std::optional<QImage> decode(const QByteArray& bytes, const QSize& size = QSize(
 // Gives nothing when the file cannot be read or holds no image.
 std::optional<QImage> decodeFile(const QString& path, const QSize& size = QSize());
 
-// The size of the upright picture, read from the file's header without decoding it (a HEIC
-// file is read whole); nothing when the file cannot be read or holds no image.
+// The size of the upright picture, read from the file's header without decoding it; nothing
+// when the file cannot be read or holds no image.
 std::optional<QSize> sizeOfFile(const QString& path);
 
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);

@@ -84,6 +84,12 @@ void makeFolderFor(const QString& path, const QString& name)
         failUnpacking(name, errno);
 }
 
+// An entry past a cap of what reading may cost; `name` is the entry's name inside the package.
+OvrnError tooLarge(const QString& name)
+{
+    return OvrnError::corruptedFile(QStringLiteral("%1 is too large").arg(QFileInfo(name).fileName()));
+}
+
 bool isSafeEntryName(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(u'/'))
@@ -111,7 +117,7 @@ QUuid recordId(const QString& text, QLatin1StringView what)
     return *id;
 }
 
-std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record, const QHash<QString, QString>& images)
+std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record)
 {
     const QUuid id = recordId(record.id, "content block"_L1);
     if (record.blockType == u"text") {
@@ -126,10 +132,8 @@ std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record,
     if (record.blockType == u"image") {
         ImageBlock image;
         image.id = id;
-        // Only a name of the package's own images leads to a file; anything else is kept
-        // as it stands and never followed.
-        const QString stored = record.imagePath.value_or(QString());
-        image.imagePath = images.value(stored, stored);
+        // The name as stored, until the package's own pictures are in place.
+        image.imagePath = record.imagePath.value_or(QString());
         image.imageHeight = record.imageHeight.value_or(200);
         image.cornerRadius = record.cornerRadius.value_or(0);
         image.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::center);
@@ -155,16 +159,20 @@ std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record,
             table.highlightedRows.insert(index);
         for (qint64 index : record.highlightedColumns.value_or(QList<qint64>()))
             table.highlightedColumns.insert(index);
+        // The model's limits apply from the start: past them, the table is cut to its grid
+        // as any table from outside is, so a few bytes never stand for millions of cells.
+        if (table.exceedsLimits())
+            table = table.normalized();
         return ContentBlock(table);
     }
     return std::nullopt;
 }
 
-Slide slideFrom(const SerializableSlide& record, const QHash<QString, QString>& images)
+Slide slideFrom(const SerializableSlide& record)
 {
     QList<ContentBlock> blocks;
     for (const SerializableContentBlock& block : record.blocks) {
-        if (std::optional<ContentBlock> converted = contentBlock(block, images))
+        if (std::optional<ContentBlock> converted = contentBlock(block))
             blocks.append(*converted);
     }
     Slide slide(recordId(record.id, "slide"_L1), blocks,
@@ -200,6 +208,79 @@ StoryBlock storyBlockFrom(const SerializableStoryBlock& record)
     return block;
 }
 
+// Counts the marks of a JSON text's structure ('{', '[', ':' and ','; those inside strings
+// are text), as the text comes in pieces.
+class StructureMarks {
+public:
+    qint64 count() const { return m_count; }
+
+    void add(QByteArrayView piece)
+    {
+        for (const char c : piece) {
+            if (m_escaped) {
+                m_escaped = false;
+            } else if (m_inString) {
+                m_escaped = c == '\\';
+                m_inString = c != '"';
+            } else if (c == '"') {
+                m_inString = true;
+            } else if (c == '{' || c == '[' || c == ':' || c == ',') {
+                ++m_count;
+            }
+        }
+    }
+
+private:
+    qint64 m_count = 0;
+    bool m_inString = false;
+    bool m_escaped = false;
+};
+
+// Cuts every text in `value` (keys aside) that is longer than a presentation's text may be;
+// gives whether it cut any. A value is copied only where it changes.
+bool capTexts(QJsonValue& value)
+{
+    bool changed = false;
+    if (value.isString()) {
+        changed = value.toString().size() > Presentation::maxTextLength;
+        if (changed)
+            value = Presentation::cappedText(value.toString());
+    } else if (value.isArray()) {
+        const QJsonArray source = value.toArray();
+        QJsonArray array = source;
+        for (qsizetype i = 0; i < source.size(); ++i) {
+            QJsonValue element = source.at(i);
+            if (capTexts(element)) {
+                array.replace(i, element);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = array;
+    } else if (value.isObject()) {
+        // Walked in order, not looked up by key: a look-up goes through the keys one by one.
+        const QJsonObject source = value.toObject();
+        QJsonObject object = source;
+        for (auto member = source.constBegin(); member != source.constEnd(); ++member) {
+            QJsonValue inner = member.value();
+            if (capTexts(inner)) {
+                object.insert(member.key(), inner);
+                changed = true;
+            }
+        }
+        if (changed)
+            value = object;
+    }
+    return changed;
+}
+
+// A record's JSON, its texts cut to what a presentation holds.
+QJsonValue withCappedTexts(QJsonValue value)
+{
+    capTexts(value);
+    return value;
+}
+
 QJsonObject parseMetadata(const QByteArray& bytes)
 {
     QJsonParseError error;
@@ -210,7 +291,7 @@ QJsonObject parseMetadata(const QByteArray& bytes)
                                       .arg(error.offset));
     if (!document.isObject())
         throw OvrnError::corruptedFile(QStringLiteral("metadata.json is not a dictionary"));
-    return document.object();
+    return withCappedTexts(document.object()).toObject();
 }
 
 // The brief, read after the arc so that the arc's errors come first.
@@ -316,6 +397,36 @@ QHash<QString, QString> extractImages(const QString& folder)
     return images;
 }
 
+// Hands every image block of the presentation to `visit`, to read or change.
+template <typename Visit>
+void forEachImage(Presentation& presentation, Visit visit)
+{
+    for (StorySection& section : presentation.arc.sections) {
+        for (StoryBlock& block : section.blocks) {
+            for (Slide& slide : block.slides) {
+                for (ContentBlock& content : slide.blocks) {
+                    if (ImageBlock* image = content.imageBlock())
+                        visit(*image);
+                }
+            }
+        }
+    }
+}
+
+// Refuses pictures that would cost more than the file that brings them: one past its cap, or
+// all of them together past what the file's own size allows. Extraction holds every entry to
+// its declared size, so declared sizes are checked, before anything is read or written.
+void checkPictures(const QList<ZipArchive::Entry>& pictures, qint64 fileSize)
+{
+    const qint64 allowed = OvrnFileManager::picturesAllowance + fileSize * OvrnFileManager::picturesPerFileByte;
+    qint64 total = 0;
+    for (const ZipArchive::Entry& picture : pictures) {
+        total += picture.size;
+        if (picture.size > OvrnFileManager::maximumPictureSize || total > allowed)
+            throw tooLarge(picture.path);
+    }
+}
+
 // Fails the whole package when an entry has an unsafe name (absolute, or with a ".."
 // component) or the entries declare absurd sizes, before anything is read or written.
 void checkEntries(const QList<ZipArchive::Entry>& entries)
@@ -381,27 +492,43 @@ public:
         return false;
     }
 
-    // The bytes of the file at `path`, a path inside the package.
-    QByteArray read(const QString& path) const
+    // The bytes of the record at `path`, a path inside the package. They are held as they come,
+    // never past the record's caps nor the records' total (a declared size is only a claim, and
+    // one past them is refused before anything is read).
+    QByteArray read(const QString& path)
     {
         const QList<const ZipArchive::Entry*> found = m_files.value(path);
         const bool folder = m_folders.contains(path);
         if (folder || found.isEmpty())
             throw notAFile(QFileInfo(path).fileName(), folder);
+        const auto fits = [&](qint64 record, qint64 records) {
+            return record <= OvrnFileManager::maximumRecordSize && records <= OvrnFileManager::maximumRecordsSize;
+        };
         QByteArray data;
         for (const ZipArchive::Entry* entry : found) {
             data.clear();
-            data.reserve(entry->size);
-            m_archive.extract(*entry, [&](QByteArrayView chunk) { data.append(chunk); });
+            StructureMarks marks;
+            if (!fits(entry->size, m_recordBytes + entry->size))
+                throw tooLarge(path);
+            m_archive.extract(*entry, [&](QByteArrayView chunk) {
+                m_recordBytes += chunk.size();
+                marks.add(chunk);
+                if (!fits(data.size() + chunk.size(), m_recordBytes) || marks.count() > OvrnFileManager::maximumRecordMarks)
+                    throw tooLarge(path);
+                data.append(chunk);
+            });
         }
         return data;
     }
 
+    // The JSON of the record at `path`, its texts cut to what a presentation holds.
+    QJsonValue record(const QString& path) { return withCappedTexts(json::parse(read(path))); }
+
     // Reads the record files of a package folder, those whose extension is exactly "json", in
-    // name order, handing each one's JSON to `take`. A package without the folder has no such
-    // records; a folder named like a record cannot be read like one.
+    // name order, handing each one's JSON, name and size to `take`. A package without the folder
+    // has no such records; a folder named like a record cannot be read like one.
     template <typename Take>
-    void forEachRecord(const QString& folder, Take take) const
+    void forEachRecord(const QString& folder, Take take)
     {
         if (!hasFolder(folder))
             return;
@@ -416,8 +543,10 @@ public:
         }
         QStringList sorted(names.cbegin(), names.cend());
         std::sort(sorted.begin(), sorted.end());
-        for (const QString& name : std::as_const(sorted))
-            take(json::parse(read(prefix + name)));
+        for (const QString& name : std::as_const(sorted)) {
+            const QByteArray bytes = read(prefix + name);
+            take(withCappedTexts(json::parse(bytes)), name, qint64(bytes.size()));
+        }
     }
 
 private:
@@ -425,12 +554,13 @@ private:
     const QList<ZipArchive::Entry> m_entries;
     QHash<QString, QList<const ZipArchive::Entry*>> m_files;
     QSet<QString> m_folders;
+    qint64 m_recordBytes = 0; // read so far, of every record
 };
 
 // The package's metadata, once its manifest says it is of a version this program reads.
-QJsonObject readMetadata(const PackageContents& package)
+QJsonObject readMetadata(PackageContents& package)
 {
-    const Manifest manifest = Manifest::fromJson(json::parse(package.read(QStringLiteral("manifest.json"))));
+    const Manifest manifest = Manifest::fromJson(package.record(QStringLiteral("manifest.json")));
     if (!OvrnFileManager::isSupportedVersion(manifest.formatVersion))
         throw OvrnError::unsupportedVersion(manifest.formatVersion);
     return parseMetadata(package.read(QStringLiteral("metadata.json")));
@@ -445,17 +575,21 @@ constexpr qsizetype kFilesKeptOpen = 128;
 
 struct Extraction {
     const ZipArchive::Entry* entry;
-    QString destination;
+    QString destination;         // none where the entry is only read and checked
     std::unique_ptr<QFile> file; // open, or null where it is opened again
     bool again = false;          // an earlier entry has the same file: it starts anew
 };
 
 // Writes an entry's bytes into its file, made empty before; an entry that fails its
-// checks takes its file with it.
+// checks takes its file with it. An entry without a file is read through for its checks.
 void fillFile(const ZipArchive& archive, Extraction& extraction)
 {
     const ZipArchive::Entry& entry = *extraction.entry;
     const QString& destination = extraction.destination;
+    if (destination.isEmpty()) {
+        archive.extract(entry, [](QByteArrayView) {});
+        return;
+    }
     if (!extraction.file) {
         extraction.file = std::make_unique<QFile>(destination);
         // Not truncated again (as WriteOnly would) unless an earlier entry filled it: ext4
@@ -481,18 +615,16 @@ void fillFile(const ZipArchive& archive, Extraction& extraction)
     }
 }
 
-// Unpacks the file entries of `entries`, checked before, below `folder`.
-void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, const QString& folder)
+// Unpacks the file entries of `entries`, checked before, below `folder`: those `keep` takes
+// (every one without it); the others are read and checked all the same, and made no file, so
+// a damaged entry fails the whole package wherever it is. The folder is made for a first file.
+void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, const QString& folder,
+            const std::function<bool(const ZipArchive::Entry&)>& keep = {})
 {
     // The places of the files are made and the files created in stored order, here; their
     // bytes are then filled in by a few threads at once. A failure is the one the first
     // failing entry in stored order gives, as if they had gone one by one.
-    if (!QDir().mkpath(folder)) {
-        const int code = errno;
-        throw Error(QStringLiteral("Could not make a folder to unpack the package into: %1").arg(systemMessage(code)),
-                    code);
-    }
-    const QString root = QFileInfo(folder).canonicalFilePath();
+    QString root;
     std::vector<Extraction> extractions;
     std::exception_ptr preparationFailure;
     QSet<std::pair<dev_t, ino_t>> createdFiles;
@@ -503,6 +635,20 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
         if (entry.kind != ZipArchive::EntryKind::file)
             continue;
         try {
+            bytes += entry.size;
+            if (keep && !keep(entry)) {
+                extractions.push_back(Extraction{&entry, QString(), nullptr, false});
+                continue;
+            }
+            if (root.isEmpty()) {
+                if (!QDir().mkpath(folder)) {
+                    const int code = errno;
+                    throw Error(
+                        QStringLiteral("Could not make a folder to unpack the package into: %1").arg(systemMessage(code)),
+                        code);
+                }
+                root = QFileInfo(folder).canonicalFilePath();
+            }
             const QString destination = QDir::cleanPath(root + u'/' + entry.path);
             const QString parent = QFileInfo(destination).absolutePath();
             makeFolderFor(parent, entry.path);
@@ -521,7 +667,6 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
             if (!known && qsizetype(extractions.size()) < kFilesKeptOpen)
                 extraction.file = std::move(file);
             extractions.push_back(std::move(extraction));
-            bytes += entry.size;
         } catch (...) {
             preparationFailure = std::current_exception();
             break;
@@ -575,46 +720,60 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
 {
     PackageCall call(url);
     // The records are read from the archive into memory; only the pictures become files.
-    const PackageContents package(url.toLocalFile());
+    PackageContents package(url.toLocalFile());
     const QJsonObject metadata = readMetadata(package);
 
     Presentation presentation;
-    presentation.theme = Theme::fromJson(json::parse(package.read(QStringLiteral("theme.json"))));
-    const SectionsIndex index = SectionsIndex::fromJson(json::parse(package.read(QStringLiteral("arc/sections.json"))));
+    presentation.theme = Theme::fromJson(package.record(QStringLiteral("theme.json")));
+    const SectionsIndex index = SectionsIndex::fromJson(package.record(QStringLiteral("arc/sections.json")));
 
-    QHash<QString, QString> images;
     const QString imagesFolder = QStringLiteral("images");
-    if (package.hasFolder(imagesFolder)) {
-        const QString root = call.workFolder();
-        unpack(package.archive(), package.filesIn(imagesFolder), root);
-        images = extractImages(root + u'/' + imagesFolder);
-    }
+    const bool hasPictures = package.hasFolder(imagesFolder);
 
-    // Story blocks and slides by their id text as stored, with each block's slide ids.
-    QHash<QString, std::pair<StoryBlock, QStringList>> storyBlocks;
-    package.forEachRecord(QStringLiteral("arc/blocks"), [&](const QJsonValue& value) {
+    // Story blocks and slides by their id text as stored, each with its record's name and size,
+    // and each block with its slide ids.
+    struct StoredBlock {
+        StoryBlock block;
+        QStringList slideIds;
+        QString record;
+        qint64 bytes = 0; // its record's, and those of the slides it places
+    };
+    QHash<QString, StoredBlock> storyBlocks;
+    package.forEachRecord(QStringLiteral("arc/blocks"), [&](const QJsonValue& value, const QString& name, qint64 bytes) {
         const SerializableStoryBlock record = SerializableStoryBlock::fromJson(value);
-        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds});
+        storyBlocks.insert(record.id, {storyBlockFrom(record), record.slideIds, name, bytes});
     });
 
-    QHash<QString, Slide> slides;
-    package.forEachRecord(QStringLiteral("slides"), [&](const QJsonValue& value) {
+    QHash<QString, std::pair<Slide, qint64>> slides;
+    package.forEachRecord(QStringLiteral("slides"), [&](const QJsonValue& value, const QString&, qint64 bytes) {
         const SerializableSlide record = SerializableSlide::fromJson(value);
-        slides.insert(record.id, slideFrom(record, images));
+        slides.insert(record.id, {slideFrom(record), bytes});
     });
 
-    for (auto& [block, slideIds] : storyBlocks) {
-        for (const QString& id : std::as_const(slideIds)) {
-            if (const auto found = slides.constFind(id); found != slides.cend())
-                block.slides.append(*found);
+    // A block or slide costs again at each place the arc gives it (a save writes it once for
+    // each): all those places may not take more than the records may, so ids repeated in a few
+    // bytes never stand for millions of slides.
+    for (StoredBlock& stored : storyBlocks) {
+        for (const QString& id : std::as_const(stored.slideIds)) {
+            if (const auto found = slides.constFind(id); found != slides.cend()) {
+                stored.block.slides.append(found->first);
+                stored.bytes += found->second;
+                if (stored.bytes > OvrnFileManager::maximumRecordsSize)
+                    throw tooLarge(stored.record);
+            }
         }
     }
 
+    qint64 placed = 0;
     for (const SectionReference& reference : index.sections) {
         StorySection section;
         for (const QString& id : reference.blockIds) {
-            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend())
-                section.blocks.append(found->first);
+            if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend()) {
+                section.blocks.append(found->block);
+                placed += found->bytes;
+                if (placed > OvrnFileManager::maximumRecordsSize)
+                    throw tooLarge(QStringLiteral("arc/sections.json"));
+            }
         }
         section.id = recordId(reference.id, "section"_L1);
         section.type = StorySectionType::fromLegacyName(reference.type).value_or(StorySectionType::core);
@@ -622,6 +781,35 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
     }
 
     readBrief(metadata, presentation);
+
+    // The pictures last, once every record has read: within their caps, and only those the
+    // slides name become files. Only such a name leads to a file; any other is kept as it
+    // stands and never followed.
+    if (hasPictures) {
+        const QList<ZipArchive::Entry> pictures = package.filesIn(imagesFolder);
+        checkPictures(pictures, package.archive().fileSize());
+        QSet<QString> named;
+        forEachImage(presentation, [&](const ImageBlock& image) { named.insert(image.imagePath); });
+        const auto isNamed = [&](const ZipArchive::Entry& entry) {
+            const QString name = QDir::cleanPath(entry.path).mid(imagesFolder.size() + 1);
+            return !name.contains(u'/') && !name.startsWith(u'.') && named.contains(name);
+        };
+        QSet<QString> unpacked;
+        for (const ZipArchive::Entry& picture : pictures) {
+            if (isNamed(picture))
+                unpacked.insert(QDir::cleanPath(picture.path));
+        }
+        if (unpacked.size() > OvrnFileManager::maximumPictures)
+            throw OvrnError::corruptedFile(QStringLiteral("The presentation has too many pictures"));
+        const QString root = unpacked.isEmpty() ? QString() : call.workFolder();
+        unpack(package.archive(), pictures, root, isNamed);
+        if (!unpacked.isEmpty()) {
+            const QHash<QString, QString> images = extractImages(root + u'/' + imagesFolder);
+            forEachImage(presentation, [&](ImageBlock& image) {
+                image.imagePath = images.value(image.imagePath, image.imagePath);
+            });
+        }
+    }
     return presentation;
 }
 
@@ -629,7 +817,7 @@ OvrnFileManager::Summary OvrnFileManager::loadSummary(const QUrl& url)
 {
     // Straight from the archive into memory: no work folder, and the records and pictures
     // are never read.
-    const PackageContents package(url.toLocalFile());
+    PackageContents package(url.toLocalFile());
     Presentation brief;
     readBrief(readMetadata(package), brief);
     return Summary{brief.title, brief.description};

@@ -6,6 +6,13 @@
 
 namespace ovrin {
 
+QString Presentation::cappedText(const QString& text)
+{
+    if (text.size() <= maxTextLength)
+        return text;
+    return text.left(text.at(maxTextLength - 1).isHighSurrogate() ? maxTextLength - 1 : maxTextLength);
+}
+
 std::optional<SlideLocation> Presentation::slideLocation(const QUuid& slideId) const
 {
     for (qsizetype s = 0; s < arc.sections.size(); ++s) {

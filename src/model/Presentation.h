@@ -46,6 +46,13 @@ struct Presentation {
     // Field names as keys; dates as ISO 8601 text.
     QJsonObject toJson() const;
     static Presentation fromJson(const QJsonValue& value);
+
+    // A text of a presentation (a title, a block's words, a cell) holds at most this many
+    // characters, some 10,000 words: laid out on a slide, a far longer one holds the program
+    // up for minutes. A text read from a file is cut to it.
+    static constexpr qsizetype maxTextLength = 65536;
+    // The text cut to maxTextLength characters, never between the two halves of one.
+    static QString cappedText(const QString& text);
 };
 
 } // namespace ovrin

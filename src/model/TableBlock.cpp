@@ -164,6 +164,17 @@ TableBlock TableBlock::normalized() const
     return table;
 }
 
+bool TableBlock::exceedsLimits() const
+{
+    qint64 cells = 0;
+    for (const QList<TableCell>& row : rows) {
+        cells += row.size();
+        if (row.size() > maxColumns || cells > maxCells)
+            return true;
+    }
+    return false;
+}
+
 QJsonObject TableBlock::toJson() const
 {
     QJsonArray rowArray;

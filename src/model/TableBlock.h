@@ -43,6 +43,9 @@ struct TableBlock {
     // cut to it, highlighted rows and columns outside the grid dropped. The grid holds at
     // most maxCells cells (rows past that are dropped), so a few bytes never ask for billions.
     TableBlock normalized() const;
+    // Whether the rows hold more than the model keeps: more than maxCells cells, or a row of
+    // more than maxColumns. A table read from a package stays as it is stored unless it does.
+    bool exceedsLimits() const;
 
     static constexpr qint64 maxColumns = 10000;
     static constexpr qint64 maxCells = 100000;

@@ -134,6 +134,28 @@ QByteArray serialise(const QJsonValue& value, QJsonDocument::JsonFormat format)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
+// Where the scalar that starts at `begin` ends: after a string's closing quote (or at the end
+// of an unclosed one), else after the letters, digits and signs of a number or a literal; -1
+// when nothing there starts a JSON value.
+qsizetype scalarEnd(const QByteArray& bytes, qsizetype begin)
+{
+    const char first = bytes[begin];
+    if (first == '"') {
+        for (qsizetype i = begin + 1; i < bytes.size(); ++i) {
+            if (bytes[i] == '\\')
+                ++i;
+            else if (bytes[i] == '"')
+                return i + 1;
+        }
+        return bytes.size();
+    }
+    if (!std::isdigit(uchar(first)) && !QByteArrayView("-tfn").contains(first))
+        return -1;
+    const auto end = std::find_if(bytes.begin() + begin, bytes.end(),
+                                  [](char c) { return !std::isalnum(uchar(c)) && c != '+' && c != '-' && c != '.'; });
+    return end - bytes.begin();
+}
+
 } // namespace
 
 QByteArray pretty(const QJsonValue& value)
@@ -156,15 +178,24 @@ QJsonValue parse(const QByteArray& bytes)
         if (error.error == QJsonParseError::NoError)
             return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     } else {
-        // A scalar at the top level: parsed as the one element of an array, in one copy.
-        QByteArray wrapped;
-        wrapped.reserve(bytes.size() + 2);
-        wrapped.append('[').append(bytes).append(']');
-        const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-        if (error.error == QJsonParseError::NoError && document.array().size() == 1)
-            return document.array().first();
-        if (error.error == QJsonParseError::NoError)
+        // A scalar at the top level, which the parser reads only inside an array: the scalar's
+        // own text is copied into one, never the text around it.
+        const qsizetype begin = start - bytes.begin();
+        const qsizetype end = scalarEnd(bytes, begin);
+        if (end < 0) {
+            error.error = QJsonParseError::IllegalValue;
+        } else if (std::any_of(bytes.begin() + end, bytes.end(), [](char c) { return !std::isspace(uchar(c)); })) {
             error.error = QJsonParseError::GarbageAtEnd;
+        } else {
+            QByteArray wrapped;
+            wrapped.reserve(end - begin + 2);
+            wrapped.append('[').append(QByteArrayView(bytes).sliced(begin, end - begin)).append(']');
+            const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+            if (error.error == QJsonParseError::NoError && document.array().size() == 1)
+                return document.array().first();
+            if (error.error == QJsonParseError::NoError)
+                error.error = QJsonParseError::GarbageAtEnd;
+        }
     }
     throw DecodingError(QStringLiteral("The data couldn't be read because it isn't in the correct format (%1).")
                             .arg(error.errorString()));

@@ -826,6 +826,11 @@ QList<ZipArchive::Entry> ZipArchive::entries() const
     return result;
 }
 
+qint64 ZipArchive::fileSize() const
+{
+    return m_state ? m_state->fileSize : 0;
+}
+
 void ZipArchive::extract(const Entry& entry, const Consumer& consumer) const
 {
     if (!m_state || !m_state->archive || m_state->writing)

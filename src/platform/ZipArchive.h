@@ -85,6 +85,8 @@ public:
 
     // Every entry in stored order.
     QList<Entry> entries() const;
+    // The size of the archive's file as it was opened for reading.
+    qint64 fileSize() const;
     // Extracts an entry's bytes in chunks of chunkSize, checking its CRC-32 and declared size.
     // Several threads may extract entries of one archive at the same time.
     void extract(const Entry& entry, const Consumer& consumer) const;

@@ -1,4 +1,5 @@
 #include "platform/Json.h"
+#include "support/ProcessMemory.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -109,6 +110,22 @@ TEST(Json, ParseAndStrictReaders)
     EXPECT_EQ(json::optionalString(o, QStringLiteral("z")), std::nullopt);
     EXPECT_EQ(json::optionalString(o, QStringLiteral("absent")), std::nullopt);
     EXPECT_THROW(json::optionalString(o, QStringLiteral("n")), json::DecodingError);
+}
+
+TEST(Json, TextThatIsNoValueIsRefusedWithoutACopyOfIt)
+{
+    // A record of zeros, and a number followed by them: neither is copied to be refused.
+    const QByteArray zeros(32 * 1024 * 1024, '\0');
+    const QByteArray number = "12" + zeros;
+    const qint64 before = test::ProcessMemory::resident();
+    ASSERT_TRUE(test::ProcessMemory::resetPeak());
+    EXPECT_THROW(json::parse(zeros), json::DecodingError);
+    EXPECT_THROW(json::parse(number), json::DecodingError);
+    EXPECT_LT(test::ProcessMemory::peak() - before, zeros.size() / 2);
+    EXPECT_EQ(json::parse("\n\"x\" \t"), QJsonValue(QStringLiteral("x")));
+    EXPECT_EQ(json::parse("-1.5e3"), QJsonValue(-1500));
+    EXPECT_EQ(json::parse("\"a\\\"b\""), QJsonValue(QStringLiteral("a\"b")));
+    EXPECT_THROW(json::parse("\"a\" \"b\""), json::DecodingError);
 }
 
 TEST(Json, IntegersReadExactlyOverSixtyFourBits)
