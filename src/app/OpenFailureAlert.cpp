@@ -85,6 +85,9 @@ QString reasonFor(const QString& path, const std::exception_ptr& failure)
     try {
         std::rethrow_exception(failure);
     } catch (const OvrnError& error) {
+        // What is past a cap names itself: the file may be sound, only more than Ovrin opens.
+        if (error.kind() == OvrnError::Kind::tooLarge)
+            return QStringLiteral("It holds more than Ovrin can open: %1.").arg(text::elided(error.text()));
         if (error.kind() != OvrnError::Kind::unsupportedVersion)
             return damaged();
         const QString version = text::elided(error.text());

@@ -22,4 +22,9 @@ OvrnError OvrnError::missingFile(const QString& name)
     return OvrnError(Kind::missingFile, name, QStringLiteral("Missing file: ") + name);
 }
 
+OvrnError OvrnError::tooLarge(const QString& message)
+{
+    return OvrnError(Kind::tooLarge, message, message);
+}
+
 } // namespace ovrin

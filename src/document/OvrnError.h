@@ -10,15 +10,18 @@ namespace ovrin {
 // message is what an alert shows.
 class OvrnError : public Error {
 public:
-    enum class Kind { unsupportedVersion, corruptedFile, missingFile };
+    enum class Kind { unsupportedVersion, corruptedFile, missingFile, tooLarge };
 
     static OvrnError unsupportedVersion(const QString& version);
     // `systemError`: the errno value of a failure of the system behind it (Error::systemError).
     static OvrnError corruptedFile(const QString& message, int systemError = 0);
     static OvrnError missingFile(const QString& name);
+    // A package holding more than reading it may cost; `message` names what ("slide_001.json is
+    // too large").
+    static OvrnError tooLarge(const QString& message);
 
     Kind kind() const { return m_kind; }
-    // The version found, the description of what is wrong, or the missing file's name.
+    // The version found, the description of what is wrong (or too large), or the missing file's name.
     const QString& text() const { return m_text; }
 
 private:

@@ -87,7 +87,7 @@ void makeFolderFor(const QString& path, const QString& name)
 // An entry past a cap of what reading may cost; `name` is the entry's name inside the package.
 OvrnError tooLarge(const QString& name)
 {
-    return OvrnError::corruptedFile(QStringLiteral("%1 is too large").arg(QFileInfo(name).fileName()));
+    return OvrnError::tooLarge(QStringLiteral("%1 is too large").arg(QFileInfo(name).fileName()));
 }
 
 bool isSafeEntryName(const QString& name)
@@ -800,7 +800,7 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
                 unpacked.insert(QDir::cleanPath(picture.path));
         }
         if (unpacked.size() > OvrnFileManager::maximumPictures)
-            throw OvrnError::corruptedFile(QStringLiteral("The presentation has too many pictures"));
+            throw OvrnError::tooLarge(QStringLiteral("The presentation has too many pictures"));
         const QString root = unpacked.isEmpty() ? QString() : call.workFolder();
         unpack(package.archive(), pictures, root, isNamed);
         if (!unpacked.isEmpty()) {

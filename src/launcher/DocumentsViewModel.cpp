@@ -2,6 +2,7 @@
 
 #include "document/DocumentCoordinator.h"
 #include "document/DocumentTitle.h"
+#include "document/ImageDecoder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
@@ -87,11 +88,9 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
         } else {
             summary.thumbnailData = entry.thumbnailData;
             summary.thumbnail.reset();
-            if (entry.thumbnailData) {
-                QImage image = QImage::fromData(*entry.thumbnailData);
-                if (!image.isNull())
-                    summary.thumbnail = std::move(image);
-            }
+            // Through the one decoder of pictures: the settings file that holds it is a file like any other.
+            if (entry.thumbnailData)
+                summary.thumbnail = ImageDecoder::decode(*entry.thumbnailData);
         }
         if (file.exists())
             result.summaries.insert(entry.url, summary);

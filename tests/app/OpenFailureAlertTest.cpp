@@ -182,14 +182,18 @@ TEST(OpenFailureAlert, ACauseOfTheSystemIsNamedAndOnlyAWrongContentIsCalledDamag
         {std::make_exception_ptr(OvrnError::corruptedFile(QStringLiteral("Could not unpack images/x: File name too long"))),
          damaged},
         {std::make_exception_ptr(json::DecodingError(QStringLiteral("No value"))), damaged},
+        // Past a cap of what reading may cost, the file is named as too large, not as damaged.
+        {std::make_exception_ptr(OvrnError::tooLarge(QStringLiteral("slide_001.json is too large"))),
+         QStringLiteral("It holds more than Ovrin can open: slide_001.json is too large.")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(openFailureAlert(QUrl::fromLocalFile(path), c.failure).informativeText, c.reason);
 }
 
-// A damaged entry's name of any length, or nested in folders as deep as it likes, is neither shown
-// whole nor leads to the work folder it would be unpacked into: the file is called damaged, and the
-// failure's own text names the entry inside the package, cut to a sane length.
+// A damaged entry's name of any length is neither shown whole nor leads to the work folder it
+// would be unpacked into: the file is called damaged, and the failure's own text names the entry
+// inside the package, cut to a sane length. A picture nested in folders is none a slide can name:
+// it is never unpacked, and the presentation opens without it.
 TEST(OpenFailureAlert, AnEntryWithAHugeNameShowsNeitherTheNameWholeNorTheWorkFolder)
 {
     test::ScopedDefaults defaults;
@@ -197,21 +201,24 @@ TEST(OpenFailureAlert, AnEntryWithAHugeNameShowsNeitherTheNameWholeNorTheWorkFol
     QTemporaryDir folder;
     const QString longName = QStringLiteral("images/") + QString(64000, u'a') + QStringLiteral(".png");
     const QString deepName = QStringLiteral("images/") + (QString(200, u'b') + u'/').repeated(300) + QStringLiteral("p.png");
-    for (const QString& entry : {longName, deepName}) {
-        const QUrl url = savedWithPictures(folder, QStringLiteral("hostile.ovrn"), 1);
-        renamePicture(url, entry);
-        const std::exception_ptr failure = openFailure(url);
-        ASSERT_TRUE(failure);
-        const Alert alert = openFailureAlert(url, failure);
-        EXPECT_EQ(alert.message, QStringLiteral("The presentation \u201chostile.ovrn\u201d could not be opened."));
-        EXPECT_EQ(alert.informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));
-        try {
-            std::rethrow_exception(failure);
-        } catch (const Error& error) {
-            EXPECT_LT(error.message().size(), 500) << error.message().left(500).toStdString();
-            EXPECT_TRUE(error.message().contains(entry.left(150))) << error.message().toStdString();
-            EXPECT_FALSE(error.message().contains(AppPaths::privateFolder())) << error.message().toStdString();
-        }
+
+    const QUrl deep = savedWithPictures(folder, QStringLiteral("deep.ovrn"), 1);
+    renamePicture(deep, deepName);
+    EXPECT_FALSE(openFailure(deep));
+
+    const QUrl url = savedWithPictures(folder, QStringLiteral("hostile.ovrn"), 1);
+    renamePicture(url, longName);
+    const std::exception_ptr failure = openFailure(url);
+    ASSERT_TRUE(failure);
+    const Alert alert = openFailureAlert(url, failure);
+    EXPECT_EQ(alert.message, QStringLiteral("The presentation \u201chostile.ovrn\u201d could not be opened."));
+    EXPECT_EQ(alert.informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& error) {
+        EXPECT_LT(error.message().size(), 500) << error.message().left(500).toStdString();
+        EXPECT_TRUE(error.message().contains(longName.left(150))) << error.message().toStdString();
+        EXPECT_FALSE(error.message().contains(AppPaths::privateFolder())) << error.message().toStdString();
     }
 }
 
