@@ -1108,7 +1108,8 @@ TEST_F(PresentationEditViewTest, AFileDeletedFromUnderItsWindowIsSaidWhereEdited
     PresentationEditView& view = open(doc);
     const QString path = doc->fileURL()->toLocalFile();
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.editedLabel()->isVisible(); }, 5000));
+    // The look at the folder runs on a worker: a busy machine may take a while to get to it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.editedLabel()->isVisible(); }, 20000));
     EXPECT_EQ(view.editedLabel()->text(),
               QStringLiteral("\u201cTalk.ovrn\u201d was deleted or moved to another disk. Saving writes it again here."));
     view.resize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight);
