@@ -22,6 +22,7 @@
 #include "ui/VanishEffect.h"
 
 #include <QAbstractButton>
+#include <QBackingStore>
 #include <QDrag>
 #include <QJsonDocument>
 #include <QLabel>
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cstdlib>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -625,4 +628,58 @@ TEST_F(SlidesSidebarTest, TheSlideSelectedAfterADeleteIsInView)
     EXPECT_TRUE(QTest::qWaitFor(clear, 2000)) << "the selected slide comes clear of the card";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sidebar->thumbnail(many[3].id); }, 2000)) << "the deleted slide goes";
     EXPECT_TRUE(clear()) << "and stays clear as the list closes up";
+}
+
+namespace {
+
+// How many pixels of what the window shows (its backing store, as last painted) differ from a
+// fresh render of the window: a part left unpainted after a change shows as a difference.
+int stalePixels(QWidget* window)
+{
+    const auto* store = static_cast<const QImage*>(window->backingStore()->paintDevice());
+    const QImage shown = store->convertToFormat(QImage::Format_ARGB32);
+    const QImage fresh = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (shown.size() != fresh.size())
+        return shown.width() * shown.height();
+    int stale = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            stale += std::abs(qRed(a[x]) - qRed(b[x])) > 8 || std::abs(qGreen(a[x]) - qGreen(b[x])) > 8
+                     || std::abs(qBlue(a[x]) - qBlue(b[x])) > 8;
+    }
+    return stale;
+}
+
+} // namespace
+
+// Ctrl+Shift+N in the list and Ctrl+Z, the ring round the selected slide, at every pixel ratio:
+// once the list has settled, the window shows what a fresh render of it shows, with no trace of
+// the slide that went, of its ring or of its dissolve; after a slide in the middle of a block,
+// and after the last slide of the list, which scrolls the list there and back.
+TEST_F(SlidesSidebarTest, AtEveryPixelRatioAnUndoneSlideLeavesNoTraceOnTheScreen)
+{
+    startSevenSlides();
+    PresentationInspectorContentView* sidebar = show({340, 560});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    sidebar->clearFocus();
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    sidebar->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FocusIndicator::ringedWidget() == sidebar; }, 2000));
+    const auto settled = [&] { return motionsSettled(window.get()) && !window->findChild<VanishEffect*>(); };
+
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    for (const Slide& after : {all[1], all.last()}) {
+        viewModel->selectSlide(after.id);
+        viewModel->addSlideAfterSelected();
+        ASSERT_TRUE(QTest::qWaitFor(settled, 3000));
+        viewModel->undo();
+        ASSERT_EQ(viewModel->selectedSlide().id, after.id);
+        ASSERT_FALSE(settled()) << "the new slide dissolves";
+        int stale = -1;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return settled() && (stale = stalePixels(window.get())) == 0; }, 3000))
+            << stale << " pixels left unpainted after the slide added after \""
+            << qPrintable(after.blocks[0].textBlock()->content) << "\" was undone";
+    }
 }
