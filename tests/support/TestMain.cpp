@@ -8,6 +8,13 @@
 
 #include <iostream>
 
+#ifndef __SANITIZE_ADDRESS__
+#include <csignal>
+#include <cstring>
+#include <execinfo.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Qt's warnings of misused painters, layouts, connections and widgets: each one is a fault,
@@ -57,6 +64,53 @@ void judgeMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     outsideTests.append(text);
 }
 
+#ifndef __SANITIZE_ADDRESS__
+// A test that crashes says where: the test's name and the calls that led there, on standard
+// error, before the process ends as the signal would end it. (The sanitizer build prints its
+// own report.)
+char runningTest[512] = "no test";
+
+class NamingRunningTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo& info) override
+    {
+        std::snprintf(runningTest, sizeof runningTest, "%s.%s", info.test_suite_name(), info.name());
+    }
+};
+
+void write(const char* text) { [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text)); }
+
+void tellCrash(int signal)
+{
+    write("\nCrashed in ");
+    write(runningTest);
+    write(": ");
+    write(strsignal(signal));
+    write("\n");
+    void* calls[64];
+    backtrace_symbols_fd(calls, backtrace(calls, 64), STDERR_FILENO);
+    std::raise(signal);
+}
+
+void tellCrashes()
+{
+    // The first backtrace loads what it needs; done here, not in the handler.
+    void* warmUp[1];
+    backtrace(warmUp, 1);
+    // Its own stack, so that a stack overflow is told too.
+    static char stack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = stack;
+    alternate.ss_size = sizeof stack;
+    sigaltstack(&alternate, nullptr);
+    struct sigaction action{};
+    action.sa_handler = tellCrash;
+    action.sa_flags = SA_ONSTACK | SA_RESETHAND;
+    for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signal, &action, nullptr);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NamingRunningTest);
+}
+#endif
+
 } // namespace
 
 #ifdef __SANITIZE_ADDRESS__
@@ -78,6 +132,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     printing = qInstallMessageHandler(judgeMessage);
     ::testing::InitGoogleTest(&argc, argv);
+#ifndef __SANITIZE_ADDRESS__
+    tellCrashes();
+#endif
     ovrin::FontRegistry::shared().ensureRegistered();
     int result = 0;
     {
