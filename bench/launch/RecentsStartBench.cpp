@@ -31,8 +31,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -133,21 +131,6 @@ void writeLargePresentation(const QString& path)
     AppPaths::setBaseForTesting(QString());
 }
 
-// The process's processor time so far, user and system, all its threads, in milliseconds.
-std::optional<double> processorMs(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray line = file.readAll();
-    // The fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return std::nullopt;
-    const double ticks = fields[11].toDouble() + fields[12].toDouble();
-    return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
-}
-
 // A field of /proc/PID/io, in bytes.
 qint64 ioField(qint64 pid, const QByteArray& name)
 {
@@ -201,7 +184,7 @@ std::optional<Start> start(const QString& configuration, const QString& cache)
         process.waitForReadyRead(5);
         output += process.readAllStandardOutput();
         const double now = double(clock.nsecsElapsed()) / 1e6;
-        if (const std::optional<double> cpu = processorMs(pid); cpu && *cpu != used) {
+        if (const std::optional<double> cpu = bench::processorMs(pid); cpu && *cpu != used) {
             used = *cpu;
             lastBusyMs = now;
         }

@@ -18,6 +18,8 @@
 #include "ui/ContinuousCorners.h"
 #include "ui/DragRunner.h"
 #include "ui/DragSafeTextEdit.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/TextWrap.h"
 #include "ui/TintedCaret.h"
 
 #include <QApplication>
@@ -43,12 +45,14 @@ constexpr int deleteInset = 12;
 constexpr int deleteSize = 16;
 constexpr int textSize = 14;
 
-// The main-idea field: plain text without frame or background; Undo and Redo go to the
-// window's actions, which undo the arc, not the field's own typing.
-class MainIdeaField : public DragSafeTextEdit<QPlainTextEdit> {
+// The main-idea field: plain text without frame or background, no longer than a
+// presentation's text; Undo and Redo go to the window's actions, which undo the arc, not the
+// field's own typing.
+class MainIdeaField : public LimitedTextEdit<DragSafeTextEdit<QPlainTextEdit>> {
 public:
     MainIdeaField()
     {
+        TextWrap::follow(this);
         setFrameShape(QFrame::NoFrame);
         setUndoRedoEnabled(false);
         setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -7,6 +7,7 @@
 #include "render/SlideRenderView.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/TextWrap.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -31,7 +32,7 @@ double BlockDrawing::textHeight(const QString& text, const QFont& font, double w
     if (text.isEmpty())
         return 0;
     const QFontMetricsF metrics(font);
-    return std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e7), textFlags(ContentAlignment::leading), text)
+    return std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e7), textFlags(ContentAlignment::leading) | TextWrap::flags(text), text)
                          .height());
 }
 
@@ -42,7 +43,7 @@ void BlockDrawing::paintText(QPainter& painter, const QRectF& rect, const QStrin
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(rect, textFlags(alignment), text);
+    painter.drawText(rect, textFlags(alignment) | TextWrap::flags(text), text);
     painter.restore();
 }
 

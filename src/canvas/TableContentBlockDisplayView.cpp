@@ -1,5 +1,7 @@
 #include "canvas/TableContentBlockDisplayView.h"
 
+#include "ui/TextWrap.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -79,7 +81,8 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(d
     const int flags = textFlags(m_block.contentAlignment);
     return layOutGrid(m_block, m_colors, width, [&](int r, int c, bool isHeader, double textWidth) {
         const QFontMetricsF& metrics = isHeader ? header : body;
-        return std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags, shown(m_block.rows[r][c].content)).height());
+        const QString text = shown(m_block.rows[r][c].content);
+        return std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags | TextWrap::flags(text), text).height());
     });
 }
 
@@ -143,8 +146,9 @@ void TableContentBlockDisplayView::paintEvent(QPaintEvent*)
     for (const Cell& cell : laid) {
         painter.setFont(cellFont(cell.header));
         painter.setPen(cell.text);
-        painter.drawText(cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding), flags,
-                         shown(m_block.rows[cell.row][cell.column].content));
+        const QString text = shown(m_block.rows[cell.row][cell.column].content);
+        painter.drawText(cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding),
+                         flags | TextWrap::flags(text), text);
     }
     // Neighbouring cells share their edges, so the outlines meet in one line; the last
     // row and column are drawn inside the widget.

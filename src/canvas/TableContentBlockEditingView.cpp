@@ -4,6 +4,8 @@
 #include "ui/ChangedText.h"
 #include "ui/DragSafeTextEdit.h"
 #include "ui/FocusIndicator.h"
+#include "ui/LimitedTextEdit.h"
+#include "ui/TextWrap.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,15 +36,13 @@ Qt::Alignment horizontal(ContentAlignment alignment)
     return Qt::AlignLeft;
 }
 
-// The field's wrapping, shared by the measure and the drawing of cells without the field.
-constexpr QTextOption::WrapMode wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
-
 } // namespace
 
 // A cell's plain-text field: transparent, no undo of its own (the Undo and Redo keys reach
-// the window), Return, Tab and Shift+Tab taken for moving between cells. A cell it leaves the
-// keys in shows no selection of its own.
-class TableCellField : public DragSafeTextEdit<QTextEdit> {
+// the window), Return, Tab and Shift+Tab taken for moving between cells, no more text than a
+// presentation's. A cell it leaves the keys in shows no selection of its own. It breaks its
+// lines as the slide does (TextWrap), as do the measure and the drawing of the other cells.
+class TableCellField : public LimitedTextEdit<DragSafeTextEdit<QTextEdit>> {
 public:
     std::function<void(const QString&)> onEdit;
     std::function<void()> onReturn;
@@ -50,7 +50,7 @@ public:
     std::function<void()> onBacktab;
     std::function<void()> onFocusIn;
 
-    explicit TableCellField(QWidget* parent) : DragSafeTextEdit(parent)
+    explicit TableCellField(QWidget* parent) : LimitedTextEdit(parent)
     {
         // No stop of Tab: the block is, and Return or a click enters a cell.
         setFocusPolicy(Qt::ClickFocus);
@@ -60,7 +60,7 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QTextEdit::WidgetWidth);
-        setWordWrapMode(wrapMode);
+        TextWrap::follow(this);
         document()->setDocumentMargin(0);
         QPalette clear = palette();
         clear.setColor(QPalette::Base, Qt::transparent);
@@ -116,7 +116,7 @@ protected:
             event->accept();
             return;
         }
-        QTextEdit::keyPressEvent(event);
+        LimitedTextEdit::keyPressEvent(event);
     }
 
     void focusInEvent(QFocusEvent* event) override
@@ -384,7 +384,7 @@ double TableContentBlockEditingView::measuredHeight(const QString& text, bool he
     document.setDefaultFont(m_fonts.of(header));
     document.setDocumentMargin(0);
     QTextOption option;
-    option.setWrapMode(wrapMode);
+    option.setWrapMode(TextWrap::mode(text));
     document.setDefaultTextOption(option);
     document.setPlainText(text);
     document.setTextWidth(std::max(width, 1.0));
@@ -513,7 +513,6 @@ void TableContentBlockEditingView::paintEvent(QPaintEvent* event)
     // at most three lines.
     painter.setRenderHint(QPainter::TextAntialiasing);
     QTextOption option;
-    option.setWrapMode(wrapMode);
     option.setAlignment(horizontal(m_block.contentAlignment));
     for (const Cell& cell : laid) {
         if ((m_fieldCell == cell.id && m_field->isVisible()) || !cell.rect.intersects(dirty))
@@ -525,6 +524,7 @@ void TableContentBlockEditingView::paintEvent(QPaintEvent* event)
         painter.setClipRect(cell.textRect, Qt::IntersectClip);
         painter.setFont(m_fonts.of(cell.header));
         painter.setPen(cell.text);
+        option.setWrapMode(TextWrap::mode(text));
         painter.drawText(QRectF(cell.textRect.topLeft(), QSizeF(cell.textRect.width(), 1e6)), text, option);
         painter.restore();
     }

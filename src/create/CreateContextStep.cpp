@@ -125,6 +125,8 @@ CreateContextStep::CreateContextStep(CreateViewModel* viewModel, std::optional<C
     stack->addWidget(first);
 
     m_titleField = new QLineEdit(content);
+    // A presentation's title whole (a line edit cuts at 32,767 characters), and no more.
+    m_titleField->setMaxLength(int(Presentation::maxTextLength));
     m_titleField->setFrame(false);
     m_titleField->setFont(wordFont);
     m_titleField->setPlaceholderText(tr("your title..."));

@@ -43,17 +43,17 @@ void CreateViewModel::setSelectedDuration(const std::optional<DurationOption>& d
 void CreateViewModel::setSelectedGroupSize(const std::optional<QString>& value) { assign(this, m_selectedGroupSize, value, &CreateViewModel::selectedGroupSizeChanged); }
 void CreateViewModel::setSelectedMainRole(const std::optional<QString>& value) { assign(this, m_selectedMainRole, value, &CreateViewModel::selectedMainRoleChanged); }
 void CreateViewModel::setSelectedAgeGroup(const std::optional<QString>& value) { assign(this, m_selectedAgeGroup, value, &CreateViewModel::selectedAgeGroupChanged); }
-void CreateViewModel::setShortDescription(const QString& text) { assign(this, m_shortDescription, text, &CreateViewModel::shortDescriptionChanged); }
+void CreateViewModel::setShortDescription(const QString& text) { assign(this, m_shortDescription, Presentation::cappedText(text), &CreateViewModel::shortDescriptionChanged); }
 void CreateViewModel::setSelectedKnowledgeLevel(const std::optional<QString>& value) { assign(this, m_selectedKnowledgeLevel, value, &CreateViewModel::selectedKnowledgeLevelChanged); }
-void CreateViewModel::setOpinionOnTopic(const QString& text) { assign(this, m_opinionOnTopic, text, &CreateViewModel::opinionOnTopicChanged); }
+void CreateViewModel::setOpinionOnTopic(const QString& text) { assign(this, m_opinionOnTopic, Presentation::cappedText(text), &CreateViewModel::opinionOnTopicChanged); }
 void CreateViewModel::setSelectedMainMotivation(const std::optional<QString>& value) { assign(this, m_selectedMainMotivation, value, &CreateViewModel::selectedMainMotivationChanged); }
 void CreateViewModel::setSelectedMainMotivationDisplayLabel(const std::optional<QString>& label) { assign(this, m_selectedMainMotivationDisplayLabel, label, &CreateViewModel::selectedMainMotivationDisplayLabelChanged); }
-void CreateViewModel::setGoalOrPain(const QString& text) { assign(this, m_goalOrPain, text, &CreateViewModel::goalOrPainChanged); }
+void CreateViewModel::setGoalOrPain(const QString& text) { assign(this, m_goalOrPain, Presentation::cappedText(text), &CreateViewModel::goalOrPainChanged); }
 void CreateViewModel::setSelectedPurposes(const QSet<QString>& purposes) { assign(this, m_selectedPurposes, purposes, &CreateViewModel::selectedPurposesChanged); }
 
 void CreateViewModel::setTitle(const QString& title)
 {
-    m_title = title;
+    m_title = Presentation::cappedText(title);
     Q_EMIT titleChanged();
     updateNavigationTitle();
 }

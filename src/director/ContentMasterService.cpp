@@ -56,7 +56,7 @@ TextBlock ContentMasterService::makeTextBlock(const BlockCM& block)
     made.id = QUuid::createUuid();
     made.type = type && type->isText() ? *type : BlockType::body;
     made.contentAlignment = ContentAlignment::fromText(block.contentAlignment).value_or(ContentAlignment::leading);
-    made.content = block.content;
+    made.content = Presentation::cappedText(block.content);
     if (block.overrideColor && block.type != u"presenterNotes")
         made.overrideColor = RGBColor::fromColorText(*block.overrideColor);
     return made;

@@ -2,6 +2,7 @@
 
 #include "director/ActionCoding.h"
 #include "director/IdeaDumpError.h"
+#include "model/Presentation.h"
 #include "platform/Json.h"
 
 #include <QJsonArray>
@@ -42,7 +43,7 @@ std::optional<StoryBlock> IdeaDumpBlockPayload::makeStoryBlock() const
     const std::optional<PredefinedBlockType> kind = PredefinedBlockType::fromLegacyName(type);
     if (!blockId || !kind)
         return std::nullopt;
-    StoryBlock block = StoryBlock::fromPredefined(*kind, mainIdea);
+    StoryBlock block = StoryBlock::fromPredefined(*kind, Presentation::cappedText(mainIdea));
     block.id = *blockId;
     return block;
 }

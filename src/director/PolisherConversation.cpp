@@ -1,5 +1,6 @@
 #include "director/PolisherConversation.h"
 
+#include "model/Presentation.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -33,6 +34,12 @@ std::optional<BlockType> readTextType(const std::optional<QString>& text)
 std::optional<ContentAlignment> readAlignment(const std::optional<QString>& text)
 {
     return text ? ContentAlignment::fromText(*text) : std::nullopt;
+}
+
+// A text for a block, cut to what a presentation holds: a file read back cuts a longer one.
+std::optional<QString> cappedText(const std::optional<QString>& text)
+{
+    return text ? std::optional(Presentation::cappedText(*text)) : std::nullopt;
 }
 
 struct FoundBlock {
@@ -74,7 +81,7 @@ Slide makeSlide(const SlideResponseDTO& dto)
         const std::optional<ContentAlignment> alignment = ContentAlignment::fromText(block.contentAlignment);
         if (!type || !alignment)
             continue;
-        blocks.append(TextBlock{QUuid::createUuid(), *type, *alignment, block.content, std::nullopt});
+        blocks.append(TextBlock{QUuid::createUuid(), *type, *alignment, Presentation::cappedText(block.content), std::nullopt});
     }
     // An empty list gives the default blocks of a new slide.
     return Slide(QUuid::createUuid(), std::move(blocks), ContentArrangement::top, std::nullopt, false);
@@ -89,7 +96,7 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
             return std::nullopt;
         const auto& [where, text] = *found;
         return UpdateTextBlock{QUuid::createUuid(), where.slideId, text.id, text.content, text.type,
-                               text.contentAlignment, dto.newContent, readTextType(dto.newType),
+                               text.contentAlignment, cappedText(dto.newContent), readTextType(dto.newType),
                                readAlignment(dto.newAlignment)};
     }
     if (type == u"removeTextBlock") {
@@ -106,7 +113,7 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
         const std::optional<ContentAlignment> alignment = readAlignment(dto.alignment);
         if (!slideId || !dto.content || !blockType || !alignment)
             return std::nullopt;
-        return CreateTextBlock{QUuid::createUuid(), *slideId, *dto.content, *blockType, *alignment,
+        return CreateTextBlock{QUuid::createUuid(), *slideId, Presentation::cappedText(*dto.content), *blockType, *alignment,
                                readId(dto.insertAfterBlockId)};
     }
     if (type == u"moveTextBlock") {

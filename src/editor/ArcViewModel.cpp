@@ -1,5 +1,6 @@
 #include "editor/ArcViewModel.h"
 
+#include "model/Presentation.h"
 #include "model/StoryBlock.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -144,7 +145,7 @@ void ArcViewModel::updateMainIdea(QList<StorySection>& sections, const QUuid& se
                     .arg(idText(blockId), idText(sectionId)));
         return;
     }
-    sections[s].blocks[b].mainIdea = mainIdea;
+    sections[s].blocks[b].mainIdea = Presentation::cappedText(mainIdea);
     logLine(QStringLiteral("STORY BLOCK UPDATED: %1 main idea updated").arg(idText(blockId)));
 }
 

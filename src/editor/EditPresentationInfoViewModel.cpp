@@ -34,12 +34,12 @@ EditPresentationInfoViewModel::EditPresentationInfoViewModel(const Presentation&
 
 void EditPresentationInfoViewModel::setTitle(const QString& title)
 {
-    assign(this, m_title, title, &EditPresentationInfoViewModel::titleChanged);
+    assign(this, m_title, Presentation::cappedText(title), &EditPresentationInfoViewModel::titleChanged);
 }
 
 void EditPresentationInfoViewModel::setAuthor(const QString& author)
 {
-    assign(this, m_author, author, &EditPresentationInfoViewModel::authorChanged);
+    assign(this, m_author, Presentation::cappedText(author), &EditPresentationInfoViewModel::authorChanged);
 }
 
 void EditPresentationInfoViewModel::setSelectedDuration(PresentationDuration duration)

@@ -1,5 +1,6 @@
 #include "editor/PasteboardService.h"
 
+#include "model/Presentation.h"
 #include "model/TransferType.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -9,17 +10,23 @@ namespace ovrin {
 
 namespace {
 
-// A pasted block: a new id and every other field as decoded; a table reshaped to a full grid.
+// A pasted block: a new id and every other field as decoded; a table reshaped to a full grid;
+// its texts cut to what a presentation holds, as a file read back would cut them.
 ContentBlock pastedCopy(ContentBlock block)
 {
     const QUuid id = QUuid::createUuid();
     if (TextBlock* text = block.textBlock()) {
         text->id = id;
+        text->content = Presentation::cappedText(text->content);
     } else if (ImageBlock* image = block.imageBlock()) {
         image->id = id;
     } else if (TableBlock* table = block.tableBlock()) {
         *table = table->normalized();
         table->id = id;
+        for (QList<TableCell>& row : table->rows) {
+            for (TableCell& cell : row)
+                cell.content = Presentation::cappedText(cell.content);
+        }
     }
     return block;
 }

@@ -224,11 +224,13 @@ bool SlideViewModel::isFocusedBlockAligned(const Slide& slide, ContentAlignment 
     return block && block->contentAlignment() == alignment;
 }
 
-void SlideViewModel::updateTextContent(Slide& slide, const QUuid& blockId, const QString& text)
+void SlideViewModel::updateTextContent(Slide& slide, const QUuid& blockId, const QString& typed)
 {
     TextBlock* block = textBlockIn(slide, blockId);
     if (!block)
         return;
+    // Cut as the field cuts it, before a heading's mark comes off.
+    const QString text = Presentation::cappedText(typed);
     const MarkdownParser::Result parsed = m_markdownParser.parse(text);
     if (Preferences().smartFormatting()) {
         block->content = parsed.text;

@@ -6,11 +6,13 @@
 
 namespace ovrin {
 
-QString Presentation::cappedText(const QString& text)
+QString Presentation::cappedText(const QString& text, qsizetype length)
 {
-    if (text.size() <= maxTextLength)
+    if (text.size() <= length)
         return text;
-    return text.left(text.at(maxTextLength - 1).isHighSurrogate() ? maxTextLength - 1 : maxTextLength);
+    if (length <= 0)
+        return QString();
+    return text.left(text.at(length - 1).isHighSurrogate() ? length - 1 : length);
 }
 
 std::optional<SlideLocation> Presentation::slideLocation(const QUuid& slideId) const

@@ -49,10 +49,11 @@ struct Presentation {
 
     // A text of a presentation (a title, a block's words, a cell) holds at most this many
     // characters, some 10,000 words: laid out on a slide, a far longer one holds the program
-    // up for minutes. A text read from a file is cut to it.
+    // up for minutes. A text read from a file, typed, pasted or sent by the Director is cut to it.
     static constexpr qsizetype maxTextLength = 65536;
-    // The text cut to maxTextLength characters, never between the two halves of one.
-    static QString cappedText(const QString& text);
+    // The text cut to `length` characters (none for a negative one), never between the two
+    // halves of one.
+    static QString cappedText(const QString& text, qsizetype length = maxTextLength);
 };
 
 } // namespace ovrin

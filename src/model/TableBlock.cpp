@@ -1,5 +1,7 @@
 #include "model/TableBlock.h"
 
+#include "model/Presentation.h"
+
 #include "platform/Json.h"
 
 #include <QJsonArray>
@@ -134,7 +136,7 @@ void TableBlock::updateCell(qint64 row, qint64 column, const QString& text)
         return;
     if (column >= cells.size())
         cells.resize(qsizetype(column) + 1);
-    cells[qsizetype(column)].content = text;
+    cells[qsizetype(column)].content = Presentation::cappedText(text);
 }
 
 TableCell TableBlock::cell(qint64 row, qint64 column) const

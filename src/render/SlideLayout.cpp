@@ -1,6 +1,7 @@
 #include "render/SlideLayout.h"
 
 #include "theme/FontVariation.h"
+#include "ui/TextWrap.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -41,7 +42,7 @@ std::shared_ptr<const QTextLayout> wrapped(QString text, const QFont& font, Qt::
     text.replace(u'\r', QChar(QChar::LineSeparator));
     auto layout = std::make_shared<QTextLayout>(text, font);
     QTextOption option(alignment);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(TextWrap::mode(text));
     layout->setTextOption(option);
     layout->setCacheEnabled(true);
     height = 0;

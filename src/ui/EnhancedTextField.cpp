@@ -2,6 +2,7 @@
 
 #include "theme/VariableFont.h"
 #include "ui/ChangedText.h"
+#include "ui/TextWrap.h"
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
@@ -20,7 +21,7 @@ bool isReturn(const QKeyEvent* key) { return key->key() == Qt::Key_Return || key
 EnhancedTextField::EnhancedTextField(const QString& placeholder, const QString& text, BlockType blockType,
                                      std::function<void(bool)> onBackspace, std::function<void()> onSubmit,
                                      QWidget* parent)
-    : DragSafeTextEdit(parent)
+    : LimitedTextEdit(parent)
     , m_blockType(blockType)
     , m_onBackspace(std::move(onBackspace))
     , m_onSubmit(std::move(onSubmit))
@@ -34,7 +35,6 @@ EnhancedTextField::EnhancedTextField(const QString& placeholder, const QString& 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // No background: the slide or card shows through.
     QPalette clear = palette();
     clear.setColor(QPalette::Base, Qt::transparent);
@@ -51,6 +51,7 @@ EnhancedTextField::EnhancedTextField(const QString& placeholder, const QString& 
         QScopedValueRollback quiet(m_settingText, true);
         setPlainText(text);
     }
+    TextWrap::follow(this);
     m_lastText = toPlainText();
     connect(this, &QTextEdit::textChanged, this, &EnhancedTextField::reportEdit);
 }
@@ -174,14 +175,14 @@ void EnhancedTextField::keyPressEvent(QKeyEvent* event)
     }
     if (isReturn(event)) {
         if (event->modifiers() & Qt::AltModifier) {
-            textCursor().insertText(QStringLiteral("\n"));
+            insertText(QStringLiteral("\n"));
         } else if (m_onSubmit) {
             m_onSubmit();
         }
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    LimitedTextEdit::keyPressEvent(event);
 }
 
 void EnhancedTextField::resizeEvent(QResizeEvent* event)

@@ -3,6 +3,7 @@
 #include "model/BlockType.h"
 #include "model/ContentAlignment.h"
 #include "ui/DragSafeTextEdit.h"
+#include "ui/LimitedTextEdit.h"
 
 #include <QColor>
 #include <QTextEdit>
@@ -18,12 +19,13 @@ namespace ovrin {
 // font of a block type. Backspace in the empty field and Return are reported instead of
 // edited: Return and Enter (also with Shift) run onSubmit and never insert a line break;
 // Alt+Return inserts one. The field keeps no undo of its own, so the Undo and Redo keys
-// reach the window's actions (TextUndoKeys).
+// reach the window's actions (TextUndoKeys). It takes no more than a presentation's text
+// (LimitedTextEdit) and breaks its lines as the slide does (TextWrap).
 //
 // The text belongs to the caller: setText shows the caller's value (touching the field only
 // when it differs, so the caret stays), showText a value changed elsewhere (an undo, a redo)
 // with the caret where it changed, and textEdited reports each user edit once.
-class EnhancedTextField : public DragSafeTextEdit<QTextEdit> {
+class EnhancedTextField : public LimitedTextEdit<DragSafeTextEdit<QTextEdit>> {
     Q_OBJECT
 
 public:

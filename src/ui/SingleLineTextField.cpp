@@ -1,5 +1,6 @@
 #include "ui/SingleLineTextField.h"
 
+#include "model/Presentation.h"
 #include "platform/NamedColors.h"
 #include "ui/AppStyle.h"
 #include "ui/ContinuousCorners.h"
@@ -12,9 +13,12 @@ namespace ovrin {
 
 SingleLineTextField::SingleLineTextField(const QString& text, const QString& placeholder,
                                          const QString& placeholderImageName, QWidget* parent)
-    : QWidget(parent), m_edit(new QLineEdit(text, this)), m_placeholderImageName(placeholderImageName)
+    : QWidget(parent), m_edit(new QLineEdit(this)), m_placeholderImageName(placeholderImageName)
 {
     setObjectName(QStringLiteral("singleLineTextField"));
+    // A presentation's text whole (a line edit cuts at 32,767 characters), and no more.
+    m_edit->setMaxLength(int(Presentation::maxTextLength));
+    m_edit->setText(text);
     m_edit->setObjectName(QStringLiteral("singleLineTextFieldEdit"));
     m_edit->setFrame(false);
     // Shown as given, not translated.

@@ -20,6 +20,7 @@
 #include "ui/Transition.h"
 #include "ui/VanishEffect.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -378,6 +379,23 @@ TEST_F(ArcBoxesTest, SectionPayloadIsTheWholeSection)
 }
 
 // Block boxes.
+
+// A main idea takes no more than a presentation's text, pasted or typed, and the arc holds what
+// the field shows.
+TEST_F(ArcBoxesTest, AMainIdeaTakesNoMoreThanAPresentationsText)
+{
+    makeBoard();
+    QPlainTextEdit* field = box(0)->blockBox(1)->mainIdeaField();
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->selectAll();
+    const QString tooLong = QStringLiteral("word ").repeated(Presentation::maxTextLength / 5 + 100);
+    QGuiApplication::clipboard()->setText(tooLong);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("more"));
+    EXPECT_EQ(field->toPlainText(), tooLong.left(Presentation::maxTextLength));
+    EXPECT_EQ(arc().sections[0].blocks[1].mainIdea, field->toPlainText());
+}
 
 TEST_F(ArcBoxesTest, TypingWritesTheMainIdeaAtOnceAndFocusMarksTheBlock)
 {

@@ -198,6 +198,19 @@ TEST_F(CreateContextStepTest, AttentionReachesOnlyTheTargetedField)
     EXPECT_EQ(step.titleAttention()->trigger(), 3);
 }
 
+// A title as long as a presentation's shows whole in its field (a QLineEdit cuts at 32,767
+// characters, and the next key would write the cut title) and takes no more.
+TEST_F(CreateContextStepTest, TheTitleFieldHoldsAPresentationsTextWhole)
+{
+    const QString nearlyFull = QStringLiteral("word ").repeated(Presentation::maxTextLength / 5 + 1).left(Presentation::maxTextLength - 1);
+    model.setTitle(nearlyFull);
+    CreateContextStep step(&model, std::nullopt, 0, 18);
+    EXPECT_EQ(step.titleField()->text(), nearlyFull);
+    step.titleField()->end(false);
+    QTest::keyClicks(step.titleField(), QStringLiteral("xy"));
+    EXPECT_EQ(model.title(), nearlyFull + QStringLiteral("x"));
+}
+
 // ---- The intent step ----
 
 class CreateIntentStepTest : public UiTest {

@@ -230,6 +230,22 @@ TEST_F(CreateViewModelTest, MakePresentationKeepsTheTitleAsTypedAndNamesTheAutho
     }
 }
 
+// The brief's texts, typed or taken from a prefill, hold no more than a presentation's text.
+TEST_F(CreateViewModelTest, TheBriefsTextsAreCutToWhatAPresentationHolds)
+{
+    const QString tooLong = QStringLiteral("word ").repeated(Presentation::maxTextLength / 5 + 100);
+    const QString cut = tooLong.left(Presentation::maxTextLength);
+    model.setTitle(tooLong);
+    model.setShortDescription(tooLong);
+    model.setOpinionOnTopic(tooLong);
+    model.setGoalOrPain(tooLong);
+    const Presentation made = model.makePresentation();
+    EXPECT_EQ(made.title, cut);
+    EXPECT_EQ(made.audience.shortDescription, cut);
+    EXPECT_EQ(made.audience.opinionOnTopic, cut);
+    EXPECT_EQ(made.audience.goalOrPain, cut);
+}
+
 TEST_F(CreateViewModelTest, PurposesResolveExactlyAndCaseSensitively)
 {
     model.setSelectedPurposes({QStringLiteral("Educate"), QStringLiteral("Raise Money"), QStringLiteral("Nothing"),

@@ -1,5 +1,7 @@
 #include "PolisherTestSupport.h"
 
+#include "director/ContentMasterService.h"
+#include "director/IdeaDumpRecords.h"
 #include "support/CapturedOutput.h"
 
 #include <QJsonArray>
@@ -301,6 +303,56 @@ TEST_F(PolisherConversationTest, ConvertedActionsCarryTheLookedUpValues)
     // Every conversion makes fresh payload ids.
     EXPECT_NE(conversation->makeAgentAction(dto({{"type", "removeSlide"}, {"slideId", four}}))->id(),
               conversation->makeAgentAction(dto({{"type", "removeSlide"}, {"slideId", four}}))->id());
+}
+
+// A text the Director sends for a slide or a story block holds no more than a presentation's text
+// once it is an edit or a block: a file read back would cut it, losing its end on reopening.
+TEST_F(PolisherConversationTest, EveryTextTheDirectorSendsIsCutToWhatAPresentationHolds)
+{
+    const QString tooLong = QStringLiteral("word ").repeated(Presentation::maxTextLength / 5 + 100);
+    const QString cut = tooLong.left(Presentation::maxTextLength);
+    const QString four = id(talk.four().id);
+    const auto action = [&](QJsonObject object) { return conversation->makeAgentAction(dto(object)); };
+    const struct {
+        const char* text;
+        std::function<std::optional<QString>()> made;
+    } cases[] = {
+        {"an update of a block",
+         [&] {
+             const auto made = action({{"type", "updateTextBlock"}, {"slideId", four},
+                                       {"blockId", id(talk.blockOfFour(0))}, {"newContent", tooLong}});
+             return payloadOf<UpdateTextBlock>(made) ? payloadOf<UpdateTextBlock>(made)->newContent : std::nullopt;
+         }},
+        {"a new block",
+         [&] {
+             const auto made = action({{"type", "createTextBlock"}, {"slideId", four}, {"content", tooLong},
+                                       {"blockType", "body"}, {"alignment", "leading"}});
+             return payloadOf<CreateTextBlock>(made) ? std::optional(payloadOf<CreateTextBlock>(made)->content) : std::nullopt;
+         }},
+        {"a block of an added slide",
+         [&] {
+             const QJsonObject block{{"id", "B"}, {"type", "body"}, {"contentAlignment", "leading"}, {"content", tooLong}};
+             const auto made = action({{"type", "addSlide"}, {"storyBlockId", id(talk.first().id)},
+                                       {"slide", QJsonObject{{"blocks", QJsonArray{block}}, {"contentArrangement", "top"}}}});
+             return payloadOf<AddSlide>(made) ? std::optional(payloadOf<AddSlide>(made)->slide.blocks[0].textBlock()->content)
+                                              : std::nullopt;
+         }},
+        {"a block of a generated slide",
+         [&] {
+             const SlideCM slide{"s", "top", std::nullopt, std::nullopt, {BlockCM{"b", "body", "leading", tooLong, std::nullopt}}};
+             return std::optional(ContentMasterService::makeSlide(slide).blocks[0].textBlock()->content);
+         }},
+        {"the main idea of a drafted story block",
+         [&] {
+             const IdeaDumpBlockPayload payload{QStringLiteral("new"), QStringLiteral("Pattern Break"), tooLong};
+             const std::optional<StoryBlock> made = payload.makeStoryBlock();
+             return made ? std::optional(made->mainIdea) : std::nullopt;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.made(), cut);
+    }
 }
 
 TEST_F(PolisherConversationTest, AddedSlidesKeepOnlyTextBlocksOfKnownLabels)

@@ -1,5 +1,6 @@
 #include "editor/PasteboardService.h"
 
+#include "model/Presentation.h"
 #include "model/TransferType.h"
 #include "platform/Json.h"
 #include "support/CapturedOutput.h"
@@ -277,6 +278,31 @@ TEST_F(PasteboardTest, PastedTablesAreReshapedToAFullGrid)
         EXPECT_TRUE(row.isEmpty());
     EXPECT_EQ(none.highlightedRows, (QSet<qint64>{0, 2}));
     EXPECT_TRUE(none.highlightedColumns.isEmpty());
+}
+
+// What another program (or another build) put on the pasteboard holds no more than a
+// presentation's text once pasted: a file read back would cut it, losing its end on reopening.
+TEST_F(PasteboardTest, PastedTextsAreCutToWhatAPresentationHolds)
+{
+    const QString tooLong = QStringLiteral("word ").repeated(Presentation::maxTextLength / 5 + 100);
+    const QString cut = tooLong.left(Presentation::maxTextLength);
+    TextBlock text = colouredText();
+    text.content = tooLong;
+    TableBlock grid = table();
+    grid.rows[1][2].content = tooLong;
+    const auto texts = [](const QList<ContentBlock>& blocks) {
+        return QStringList{blocks[0].textBlock()->content, blocks[1].tableBlock()->rows[1][2].content};
+    };
+
+    ASSERT_TRUE(service.copyContentBlocks(ContentBlockClipboardData::of({text, grid}, QUuid::createUuid())));
+    const auto blocks = service.pasteContentBlocks();
+    ASSERT_TRUE(blocks && blocks->blocks.size() == 2);
+    EXPECT_EQ(texts(blocks->blocks), QStringList(2, cut));
+
+    ASSERT_TRUE(service.copySlides(SlideClipboardData{{Slide(QUuid::createUuid(), {text, grid})}}));
+    const auto slides = service.pasteSlides();
+    ASSERT_TRUE(slides && slides->size() == 1 && slides->first().blocks.size() == 2);
+    EXPECT_EQ(texts(slides->first().blocks), QStringList(2, cut));
 }
 
 TEST_F(PasteboardTest, ARecordThatCannotBeEncodedWritesNothing)
