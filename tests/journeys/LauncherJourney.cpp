@@ -1,9 +1,11 @@
 #include "Journey.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QImage>
 
 #include <algorithm>
+#include <utility>
 
 namespace ovrin::journeys {
 
@@ -31,15 +33,27 @@ protected:
     // it leaves the launcher in sight, and keeps the keyboard.
     void moveAsideOfTheLauncher(const QString& editor)
     {
-        const QRect frame = desktop().windowFrame(editor);
-        const QRect client = desktop().windowGeometry(editor);
         const QRect launcherFrame = desktop().windowFrame(launcher);
-        if (frame.isEmpty() || launcherFrame.isEmpty())
-            fail(QStringLiteral("the windows \"%1\" and \"%2\" framed on the screen").arg(editor, launcher));
-        const QPoint titleBar(frame.left() + 100, (frame.top() + client.top()) / 2);
-        desktop().drag(titleBar, titleBar + QPoint(launcherFrame.right() + 10 - frame.left(), 0));
-        waitUntil([&] { return desktop().windowFrame(editor).left() > launcherFrame.right(); },
-                  QStringLiteral("the window \"%1\" beside the launcher").arg(editor));
+        const auto beside = [&] { return desktop().windowFrame(editor).left() > launcherFrame.right(); };
+        // As a person would, once the window has stopped moving into its place, and again when a
+        // busy machine let the first drag go by.
+        for (int attempt = 0; attempt < 3 && !beside(); ++attempt) {
+            QRect frame = desktop().windowFrame(editor);
+            waitUntil(
+                [&] {
+                    idle(500);
+                    return std::exchange(frame, desktop().windowFrame(editor)) == frame;
+                },
+                QStringLiteral("the window \"%1\" in its place").arg(editor));
+            const QRect client = desktop().windowGeometry(editor);
+            if (frame.isEmpty() || launcherFrame.isEmpty())
+                fail(QStringLiteral("the windows \"%1\" and \"%2\" framed on the screen").arg(editor, launcher));
+            const QPoint titleBar(frame.left() + 100, (frame.top() + client.top()) / 2);
+            desktop().drag(titleBar, titleBar + QPoint(launcherFrame.right() + 10 - frame.left(), 0));
+            for (QDeadlineTimer deadline(15000); !deadline.hasExpired() && !beside();)
+                idle(100);
+        }
+        waitUntil(beside, QStringLiteral("the window \"%1\" beside the launcher").arg(editor));
         waitForWindow(editor);
     }
 };
