@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -484,12 +485,13 @@ TEST_F(QuittingTest, PicturesOfTheQuitAlertAndOfTheAlertAfterAFailedSave)
 
     app->terminate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return openBox() != nullptr; }, 5000));
-    QMessageBox* quitAlert = openBox();
+    // Held weakly: the next alert may be made where this one was.
+    const QPointer<QMessageBox> quitAlert = openBox();
     EXPECT_EQ(quitAlert->text(), "Do you want to save changes before quitting?");
     snapshot(quitAlert, QStringLiteral("quit-alert"));
     click(quitAlert, QStringLiteral("Save All"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return openBox() && openBox() != quitAlert; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openBox() && openBox() != quitAlert.data(); }, 10000));
     QMessageBox* unsavedAlert = openBox();
     EXPECT_EQ(unsavedAlert->text(), "Some documents could not be saved.");
     snapshot(unsavedAlert, QStringLiteral("quit-unsaved-after-save-all"));

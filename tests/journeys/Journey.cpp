@@ -997,6 +997,18 @@ void Journey::waitForNoWindow(const QString& title, int seconds)
               QStringLiteral("the window \"%1\" gone").arg(title), seconds);
 }
 
+void Journey::switchWindowByKeys()
+{
+    const QString from = m_desktop->activeWindowTitle();
+    const auto switched = [&] { return m_desktop->activeWindowTitle() != from; };
+    for (int attempt = 0; attempt < 3 && !switched(); ++attempt) {
+        m_desktop->key(QStringLiteral("alt+Tab"));
+        for (QDeadlineTimer deadline(15000); !deadline.hasExpired() && !switched();)
+            idle(100);
+    }
+    waitUntil(switched, QStringLiteral("another window in front of \"%1\"").arg(from), 10);
+}
+
 void Journey::focusWindow(const QString& title)
 {
     // Looked for under both titles until found: an autosave may take the edited mark off (or an

@@ -204,6 +204,9 @@ protected:
     void waitForWindow(const QString& title, int seconds = 60);
     void waitForNoWindow(const QString& title, int seconds = 60);
     void focusWindow(const QString& title);
+    // Alt+Tab away from the window in front, pressed again when a busy machine lets the keys go
+    // by, as a person would.
+    void switchWindowByKeys();
 
     // Whether a pixel of a screenshot has a focus ring's colour: the accent (a blue violet), as
     // the ring draws it over a light background.

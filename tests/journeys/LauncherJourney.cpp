@@ -80,7 +80,7 @@ TEST_P(LauncherJourney, ThePresentationsMadeMeanwhileShowWhenTheLauncherComesBac
     expectCard(QStringLiteral("Closed Talk"));
 
     openBehindTheLauncher(QStringLiteral("Switched Talk"));
-    desktop().key(QStringLiteral("alt+Tab"));
+    switchWindowByKeys();
     waitForWindow(launcher);
     expectCard(QStringLiteral("Switched Talk"));
 

@@ -111,7 +111,7 @@ TEST_P(MenusJourney, EachWindowsMenuBarShowsItsOwnMenus)
     EXPECT_EQ(titlesShown(launcher), shared) << "the launcher's bar, the editor in front";
 
     // The editor fills the screen: Alt+Tab brings the launcher back in front of it.
-    desktop().key(QStringLiteral("alt+Tab"));
+    switchWindowByKeys();
     waitForWindow(launcher);
     idle(300);
     EXPECT_EQ(titlesShown(launcher), shared) << "the launcher's bar, the launcher in front";
@@ -156,13 +156,12 @@ TEST_P(MenusJourney, DraftingHidesInsertAndPlayFromItsOwnEditorsBarAlone)
     desktop().screenshot(QStringLiteral("drafting-bar"));
 
     // The other editor in front: each bar as before.
-    desktop().key(QStringLiteral("alt+Tab"));
-    waitUntil([&] { return desktop().activeWindowTitle() != drafting; }, QStringLiteral("another window in front"));
+    switchWindowByKeys();
     idle(300);
     EXPECT_EQ(titlesShown(drafting), shared) << "the drafting editor's bar, behind";
     EXPECT_EQ(titlesShown(steady), editors) << "the other editor's bar";
 
-    desktop().key(QStringLiteral("alt+Tab"));
+    switchWindowByKeys();
     waitForWindow(drafting);
     click(QStringLiteral("push button"), QStringLiteral("Return to the empty arc placeholder"), drafting);
     expectSoon([&] { return titlesShown(drafting) == editors; },
