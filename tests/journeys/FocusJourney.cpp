@@ -911,12 +911,7 @@ TEST_P(FocusJourney, KeysOnTheArcBoardAreOnTheSlideCanvasAfterTheSlidesTip)
     const QString window = QStringLiteral("Tip Talk");
     keyTo(QStringLiteral("Tab"), QStringLiteral("Hook section"), window, 60);
 
-    desktop().key(QStringLiteral("ctrl+2"));
-    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
-    desktop().key(QStringLiteral("Return"));
-    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
-              QStringLiteral("the slides tip closed by Return"));
-    waitForWindow(window);
+    enterSlidesModeByKeys(window);
     const Accessible canvas = expectKeysOn(QString(), QStringLiteral("Slide canvas"), window,
                                            QStringLiteral("the slides tip closed"));
     idle(500);
@@ -936,12 +931,7 @@ TEST_P(FocusJourney, KeysNeverMovedAreOnTheSlideCanvasAfterTheSlidesTip)
     const QString window = QStringLiteral("Fresh Talk");
     waitFor(QString(), QStringLiteral("Hook section"), window);
 
-    desktop().key(QStringLiteral("ctrl+2"));
-    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
-    desktop().key(QStringLiteral("Return"));
-    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
-              QStringLiteral("the slides tip closed by Return"));
-    waitForWindow(window);
+    enterSlidesModeByKeys(window);
     const Accessible canvas = expectKeysOn(QString(), QStringLiteral("Slide canvas"), window,
                                            QStringLiteral("the slides tip closed in a window whose keys never moved"));
     const QString shot = QStringLiteral("ring-%1-fresh-canvas").arg(++m_rings);

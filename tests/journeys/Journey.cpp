@@ -861,6 +861,16 @@ void Journey::enterSlidesMode(const QString& window)
     waitForWindow(window);
 }
 
+void Journey::enterSlidesModeByKeys(const QString& window)
+{
+    desktop().key(QStringLiteral("ctrl+2"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
+              QStringLiteral("the slides tip closed by Return"));
+    waitForWindow(window);
+}
+
 Accessible Journey::typeInto(const Accessible& shown, const QString& window)
 {
     const Accessible block = expectWhole(shown);

@@ -196,6 +196,8 @@ protected:
     // Switches the editor window to slides mode; the first time, the tip that comes up is
     // answered with "Start from Scratch".
     void enterSlidesMode(const QString& window);
+    // The same by the keys: Ctrl+2, and Return on the tip, its drawn default.
+    void enterSlidesModeByKeys(const QString& window);
     // Fills in the New Presentation window in front and saves the presentation through the
     // save dialog at the path, up to the presentation's editor opening.
     void createPresentation(const QString& title, const QString& path);

@@ -190,12 +190,7 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
 
     // Slides mode; the tip that comes the first time is answered by Return, its drawn default,
     // and the keys are on the slides list.
-    desktop().key(QStringLiteral("ctrl+2"));
-    waitFor(QStringLiteral("push button"), QStringLiteral("Start from Scratch"));
-    desktop().key(QStringLiteral("Return"));
-    waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
-              QStringLiteral("the slides tip closed by Return"));
-    waitForWindow(talk);
+    enterSlidesModeByKeys(talk);
     expectKeysOn(QString(), QStringLiteral("Slides"), talk, QStringLiteral("the slides tip closed"));
 
     // A text block: Return takes the keys to the canvas, T makes the block with its text
