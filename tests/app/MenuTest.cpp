@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RecentDocuments.h"
 #include "platform/Updater.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
@@ -446,6 +447,7 @@ TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
     test::writeAll(talk, "x");
     files.addRecentFile(QUrl::fromLocalFile(talk), QStringLiteral("Talk"));
     RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
+    test::await(files.settled());
     const auto before = files.recentFiles();
     ASSERT_EQ(before.size(), 1);
 
@@ -453,8 +455,10 @@ TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
     menu(QStringLiteral("recentPresentationsMenu"))->actions().last()->trigger();
     EXPECT_EQ(recentTitles(), QStringList{"No Recent Documents"});
     EXPECT_FALSE(menu(QStringLiteral("recentPresentationsMenu"))->actions().first()->isEnabled());
+    test::await(files.settled());
     EXPECT_EQ(files.recentFiles(), before);
-    EXPECT_EQ(files.loadRecentFiles().size(), 1);
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(QString::fromLatin1(RecentFilesManager::userDefaultsKey))),
+              before);
 }
 
 TEST_F(Menus, EditItemsGoToTheFocusedTextWidgetOrTheNearestEditCommands)

@@ -459,8 +459,9 @@ TEST_F(PresentationsViewTest, TheCardMenuRemovesFromRecentsAndLeavesTheFile)
     menuAction(menu.get(), QStringLiteral("Remove from Recents"))->trigger();
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Keep")}));
-    ASSERT_EQ(recents.loadRecentFiles().size(), 1);
-    EXPECT_EQ(recents.loadRecentFiles()[0].url, keep);
+    test::await(recents.settled());
+    ASSERT_EQ(recents.recentFiles().size(), 1);
+    EXPECT_EQ(recents.recentFiles()[0].url, keep);
     EXPECT_TRUE(QFileInfo::exists(remove.toLocalFile()));
 }
 
