@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "support/PostedWork.h"
+#include "support/StalledDisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -133,10 +136,23 @@ protected:
         return titles;
     }
 
+    // What Recent Presentations shows once it opened and its files were looked at.
     QStringList recentTitles()
     {
         QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+        QCoro::Task<> found = recentPresentationsFound(controller.commands());
         Q_EMIT recent->aboutToShow();
+        test::await(std::move(found));
+        return titlesOf(recent);
+    }
+
+    static QCoro::Task<> recentPresentationsFound(OvrinCommands& commands)
+    {
+        co_await qCoro(&commands, &OvrinCommands::recentPresentationsFound);
+    }
+
+    static QStringList titlesOf(QMenu* recent)
+    {
         QStringList titles;
         for (QAction* action : recent->actions())
             titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -422,7 +438,7 @@ TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKep
     defaults.store().setStringList(QString::fromLatin1(RecentDocuments::defaultsKey), stored);
 
     // A ".." after a folder that is not there stays: only the file system may resolve it.
-    EXPECT_EQ(OvrinCommands::recentPresentationURLs(),
+    EXPECT_EQ(OvrinCommands::recentPresentationURLs(RecentDocuments::recentDocumentURLs()),
               QList<QUrl>({QUrl::fromLocalFile(path("Keynote.ovrn")), QUrl::fromLocalFile(path("real/Linked Talk.ovrn")),
                            QUrl::fromLocalFile(path("sub/../Gone & Back.ovrn")), QUrl::fromLocalFile(path("LOUD.OVRN"))}));
     EXPECT_EQ(recentTitles(), QStringList({"Keynote", "Linked Talk", "Gone && Back", "LOUD", "-", "Clear Menu"}));
@@ -435,6 +451,40 @@ TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKep
     EXPECT_EQ(output.lines().value(0), QStringLiteral("[CommandCoordinator] Opening recent document: Gone & Back.ovrn"));
     // The file is gone: the open fails, and is over before the next test.
     EXPECT_TRUE(QTest::qWaitFor([&] { return output.lines().size() == 2; }));
+}
+
+// A recent document on a disk that no longer answers (a network share whose server went away)
+// holds up no window: Recent Presentations shows at once what it last found, and its files are
+// looked at again on a worker, whose finding it shows once the disk answers.
+TEST_F(Menus, RecentPresentationsOnADiskThatStopsAnsweringShowAtOnce)
+{
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), "away"}});
+    if (!disk)
+        return;
+    QTemporaryDir folder;
+    const QString talk = folder.filePath(QStringLiteral("Talk.ovrn"));
+    test::writeAll(talk, "x");
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn"))));
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
+    test::await(RecentDocuments::settled());
+    const QStringList titles = {"Talk", "Away", "-", "Clear Menu"};
+    ASSERT_EQ(recentTitles(), titles);
+
+    disk->stall();
+    QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+    QCoro::Task<> found = recentPresentationsFound(controller.commands());
+    recent->popup(QPoint(0, 0));
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    EXPECT_EQ(titlesOf(recent), titles);
+    test::await(disk->aWorkerWaits());
+    test::await(test::aTimerFires());
+    EXPECT_TRUE(recent->isVisible());
+
+    disk->release();
+    test::await(std::move(found));
+    EXPECT_EQ(titlesOf(recent), titles);
+    recent->hide();
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
 
 TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
