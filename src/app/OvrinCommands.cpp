@@ -13,6 +13,7 @@
 #include "platform/RecentDocuments.h"
 #include "platform/Text.h"
 #include "platform/Updater.h"
+#include "platform/WorkerThread.h"
 #include "ui/ShownAsIs.h"
 
 #include <QAction>
@@ -414,7 +415,7 @@ void OvrinCommands::findRecentPresentations()
                 }
                 Q_EMIT recentPresentationsFound();
             }));
-    watcher->setFuture(QtConcurrent::run([urls] {
+    watcher->setFuture(QtConcurrent::run(lookingPool(), [urls] {
         QList<std::optional<QUrl>> found;
         for (const QUrl& url : urls)
             found.append(recentPresentationURL(url));

@@ -376,7 +376,8 @@ QCoro::Task<> RecentFilesManager::upkeeping()
         const QList<RecentFile> stored = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
         Upkept result;
         try {
-            QCoro::Task<Upkept> working = onWorkerThread([stored, changes] { return upkept(stored, changes); });
+            QCoro::Task<Upkept> working =
+                onWorkerThread([stored, changes] { return upkept(stored, changes); }, lookingPool());
             result = co_await std::move(working);
         } catch (...) {
             failure = std::current_exception();

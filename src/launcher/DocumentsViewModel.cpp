@@ -6,6 +6,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -51,9 +52,10 @@ void DocumentsViewModel::startReading(QList<RecentFilesManager::RecentFile> entr
         }
         Q_EMIT presentationsRead(read.items);
     });
-    watcher->setFuture(QtConcurrent::run([entries = std::move(entries), known = m_summaries, read = m_readSummary] {
-        return readItems(RecentFilesManager::checked(entries), known, read);
-    }));
+    watcher->setFuture(
+        QtConcurrent::run(lookingPool(), [entries = std::move(entries), known = m_summaries, read = m_readSummary] {
+            return readItems(RecentFilesManager::checked(entries), known, read);
+        }));
 }
 
 DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesManager::RecentFile>& entries,

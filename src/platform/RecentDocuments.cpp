@@ -122,7 +122,8 @@ QCoro::Task<> upkeeping()
         state.taken = changes.size();
         const quint64 clearings = state.clearings;
         QCoro::Task<QStringList> working = onWorkerThread(
-            [list = stored(), changes] { return std::accumulate(changes.cbegin(), changes.cend(), list, upkept); });
+            [list = stored(), changes] { return std::accumulate(changes.cbegin(), changes.cend(), list, upkept); },
+            lookingPool());
         QStringList list;
         try {
             list = co_await std::move(working);

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <qcorosignal.h>
@@ -477,6 +478,8 @@ TEST_F(Menus, RecentPresentationsOnADiskThatStopsAnsweringShowAtOnce)
     ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
     EXPECT_EQ(titlesOf(recent), titles);
     test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
     test::await(test::aTimerFires());
     EXPECT_TRUE(recent->isVisible());
 

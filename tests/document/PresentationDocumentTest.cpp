@@ -26,6 +26,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <qcorotask.h>
 
@@ -317,6 +318,8 @@ TEST_F(DocumentTest, ARecentFileOnADiskThatStopsAnsweringHoldsUpNoOpenAndNoSave)
     EXPECT_EQ(recents.recentFiles().value(0).url, url);
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{url, away}));
     test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
     editAuthor(document, QStringLiteral("Ann"));
     test::await(document->save());
     EXPECT_FALSE(document->isDirty());

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +371,8 @@ TEST_F(RecentFilesTest, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNo
     ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
     EXPECT_EQ(titlesOf(manager.recentFiles()), (QStringList{QStringLiteral("A"), QStringLiteral("Gone"), QStringLiteral("Away")}));
     test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
     // While the upkeep waits, the event loop goes on and every change shows at once.
     test::await(test::aTimerFires());
     manager.removeRecentFile(gone);

@@ -3,6 +3,7 @@
 #include "document/ImagePickerService.h"
 #include "launcher/DocumentsViewModel.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/PostedWork.h"
@@ -275,6 +276,7 @@ TEST_F(DocumentsViewModelTest, AReadWaitsForTheOneRunningAndOnlyTheNewestWaiting
     }
     reads.letGo(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !given.isEmpty(); }, 10000));
+    lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(model.isReading());
@@ -323,6 +325,8 @@ TEST_F(DocumentsViewModelTest, AFileOnADiskThatStopsAnsweringIsLookedAtOnTheWork
     model.readPresentations();
     ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
     await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
     await(aTimerFires());
     EXPECT_TRUE(model.isReading());
     EXPECT_FALSE(given);

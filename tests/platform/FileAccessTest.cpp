@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,8 @@ TEST(RecentDocuments, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNorT
     ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{a, away}));
     test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
     test::await(test::aTimerFires());
     RecentDocuments::noteNewRecentDocumentURL(b);
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{b, a, away}));
@@ -240,6 +243,8 @@ TEST(RecentDocuments, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNorT
     disk->stall();
     RecentDocuments::noteNewRecentDocumentURL(a);
     test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
     RecentDocuments::clearRecentDocuments();
     EXPECT_TRUE(RecentDocuments::recentDocumentURLs().isEmpty());
     disk->release();
