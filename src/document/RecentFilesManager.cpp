@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 #include "platform/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -53,6 +54,8 @@ RecentFilesManager::RecentFilesManager(QObject* parent)
     m_recentFiles = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
     m_check = true;
     upkeep();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &RecentFilesManager::applicationWillTerminate);
 }
 
 RecentFilesManager::~RecentFilesManager() = default;
@@ -384,6 +387,10 @@ QCoro::Task<> RecentFilesManager::upkeeping()
         }
         if (!self)
             co_return;
+        if (m_ended) {
+            failure = nullptr;
+            break;
+        }
         // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
         m_pending.remove(0, std::exchange(m_taken, 0));
         if (failure) {
@@ -401,6 +408,18 @@ QCoro::Task<> RecentFilesManager::upkeeping()
     done.finish();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void RecentFilesManager::applicationWillTerminate()
+{
+    // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
+    // it has not stored are stored as written, and the next start checks them.
+    m_ended = true;
+    if (m_pending.isEmpty())
+        return;
+    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
+    const QList<RecentFile> stored = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
+    store(std::accumulate(m_pending.cbegin(), m_pending.cend(), stored, applied));
 }
 
 QCoro::Task<> RecentFilesManager::settled()

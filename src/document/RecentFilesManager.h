@@ -69,6 +69,9 @@ public:
 
     // Done once every change asked for so far has been upkept and stored.
     QCoro::Task<> settled();
+    // At the quit (connected to it): stores the changes no upkeep has stored yet as written,
+    // looking at no file; an upkeep that ends later stores nothing.
+    void applicationWillTerminate();
 
     // The entries as their files are now: those whose bookmark or file is gone are left out
     // (into `leftOut`, where given), the ten first kept. An entry keeps its URL while that still
@@ -127,6 +130,8 @@ private:
     // Whether the stored list is to be checked again although nothing changed.
     bool m_check = false;
     bool m_upkeeping = false;
+    // Once the quit stored the list as asked for, an upkeep that ends later stores nothing.
+    bool m_ended = false;
     // Ends once the running upkeep, and those it goes on with, are done.
     QFuture<void> m_upkeep;
     QList<RecentFile> m_recentFiles;

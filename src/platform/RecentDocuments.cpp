@@ -42,6 +42,9 @@ struct Upkeep {
     QFuture<void> done;
     // Counts the clearings: an upkeep that began before one stores nothing.
     quint64 clearings = 0;
+    bool quitObserved = false;
+    // Once the quit stored the list as asked for, an upkeep that ends later stores nothing.
+    bool ended = false;
 };
 
 Upkeep& upkeep()
@@ -130,6 +133,10 @@ QCoro::Task<> upkeeping()
         } catch (...) {
             failure = std::current_exception();
         }
+        if (state.ended) {
+            failure = nullptr;
+            break;
+        }
         // Cleared meanwhile: what it gave is gone with the changes it took.
         if (state.clearings != clearings) {
             failure = nullptr;
@@ -154,6 +161,8 @@ void ask(Change change)
         && state.pending.last().kind == Change::Kind::note && state.pending.last().url == change.url)
         state.pending.removeLast();
     state.pending.append(std::move(change));
+    if (QCoreApplication* app = QCoreApplication::instance(); app && !std::exchange(state.quitObserved, true))
+        QObject::connect(app, &QCoreApplication::aboutToQuit, &applicationWillTerminate);
     // The running one goes on with what is asked for meanwhile.
     if (!state.running)
         ErrorBoundary::spawn(QCoreApplication::instance(), QStringLiteral("Recent documents"), upkeeping);
@@ -191,6 +200,16 @@ void clearRecentDocuments()
     state.taken = 0;
     ++state.clearings;
     Defaults::shared().remove(key());
+}
+
+void applicationWillTerminate()
+{
+    // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
+    // it has not stored are stored as written, and the next start's notes follow them.
+    upkeep().ended = true;
+    const QList<Change>& pending = upkeep().pending;
+    if (!pending.isEmpty())
+        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied));
 }
 
 QCoro::Task<> settled()

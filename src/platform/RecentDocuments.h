@@ -34,6 +34,9 @@ QList<QUrl> recentDocumentURLs();
 void clearRecentDocuments();
 // Done once every change asked for so far has been upkept and stored.
 QCoro::Task<> settled();
+// At the quit (connected to it once a change is asked for): stores the changes no upkeep has
+// stored yet as written, looking at no file; an upkeep that ends later stores nothing.
+void applicationWillTerminate();
 
 } // namespace RecentDocuments
 

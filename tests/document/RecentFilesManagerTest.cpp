@@ -395,4 +395,18 @@ TEST_F(RecentFilesTest, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNo
     for (const auto& entry : listed)
         EXPECT_TRUE(entry.bookmarkData) << entry.title.toStdString();
     EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(key)), listed);
+
+    // A quit while the upkeep waits stores what was asked for as written, and the upkeep that
+    // ends later stores nothing.
+    disk->stall();
+    manager.removeRecentFile(b);
+    test::await(disk->aWorkerWaits());
+    manager.applicationWillTerminate();
+    const auto atQuit = RecentFilesManager::decode(*defaults.store().dataValue(key));
+    ASSERT_TRUE(atQuit);
+    EXPECT_EQ(titlesOf(*atQuit), (QStringList{QStringLiteral("A"), QStringLiteral("Away")}));
+    disk->release();
+    settle(manager);
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(key)), atQuit);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }

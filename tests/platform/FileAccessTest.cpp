@@ -251,6 +251,21 @@ TEST(RecentDocuments, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNorT
     test::await(RecentDocuments::settled());
     EXPECT_TRUE(RecentDocuments::recentDocumentURLs().isEmpty());
     EXPECT_FALSE(defaults.store().contains(key));
+
+    // A quit while an upkeep waits stores what was asked for as written, and the upkeep that ends
+    // later stores nothing.
+    RecentDocuments::noteNewRecentDocumentURL(away);
+    test::await(RecentDocuments::settled());
+    disk->stall();
+    RecentDocuments::noteNewRecentDocumentURL(a);
+    test::await(disk->aWorkerWaits());
+    RecentDocuments::noteNewRecentDocumentURL(b);
+    RecentDocuments::applicationWillTerminate();
+    const QStringList asked{b.toString(), a.toString(), away.toString()};
+    EXPECT_EQ(defaults.store().stringListValue(key), asked);
+    disk->release();
+    test::await(RecentDocuments::settled());
+    EXPECT_EQ(defaults.store().stringListValue(key), asked);
     EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
 
