@@ -270,6 +270,8 @@ int main(int argc, char* argv[])
     QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), configuration, none});
     RecentFilesManager::shared().addRecentFile(QUrl::fromLocalFile(deck), QStringLiteral("Large Deck"),
                                                QDateTime::currentDateTimeUtc(), thumbnail());
+    // Stored once its upkeep is done.
+    QCoro::waitFor(RecentFilesManager::shared().settled());
     Defaults::shared().sync();
 
     Case cases[] = {{"no recent presentation", none, {}, {}},

@@ -184,7 +184,8 @@ Round showWindow(bool withRecents)
 // The page's reading alone, on one thread: each package's summary and each thumbnail decoded.
 double plainRead()
 {
-    const QList<RecentFilesManager::RecentFile> entries = RecentFilesManager::shared().loadRecentFiles();
+    const QList<RecentFilesManager::RecentFile> entries =
+        RecentFilesManager::checked(RecentFilesManager::shared().recentFiles());
     QElapsedTimer clock;
     clock.start();
     DocumentsViewModel::readItems(entries);
@@ -218,10 +219,13 @@ int main(int argc, char** argv)
     for (int round = 0; round < 6; ++round) {
         for (const QUrl& url : urls)
             recents.removeRecentFile(url);
+        // The list's upkeep is done before the window is timed.
+        QCoro::waitFor(recents.settled());
         const Round none = showWindow(false);
         for (int i = 0; i < kRecents; ++i)
             recents.addRecentFile(urls[i], QStringLiteral("Recent presentation %1").arg(i + 1),
                                   QDateTime::currentDateTimeUtc().addSecs(-i), thumbnail(i));
+        QCoro::waitFor(recents.settled());
         const Round ten = showWindow(true);
         const double read = plainRead();
         if (round == 0)

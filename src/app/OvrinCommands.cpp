@@ -7,11 +7,13 @@
 #include "app/WindowCloseDelegate.h"
 #include "app/WindowService.h"
 #include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Icons.h"
 #include "platform/RecentDocuments.h"
 #include "platform/Text.h"
 #include "platform/Updater.h"
+#include "platform/WorkerThread.h"
 #include "ui/ShownAsIs.h"
 
 #include <QAction>
@@ -19,8 +21,12 @@
 #include <QClipboard>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QMenu>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace ovrin {
 
@@ -327,39 +333,94 @@ void OvrinCommands::update()
         item->setEnabled(ownMenus && m_coordinator.arcHasBlocks());
 }
 
-QList<QUrl> OvrinCommands::recentPresentationURLs()
+std::optional<QUrl> OvrinCommands::recentPresentationURL(const QUrl& url)
 {
-    QList<QUrl> urls;
-    for (const QUrl& url : RecentDocuments::recentDocumentURLs()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString given = url.toLocalFile();
-        const QString path = FileAccess::resolvedPath(given).value_or(given);
-        if (QFileInfo(path).suffix().toLower() == QStringLiteral("ovrn"))
-            urls.append(QUrl::fromLocalFile(path));
-    }
-    return urls;
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString given = url.toLocalFile();
+    const QString path = FileAccess::resolvedPath(given).value_or(given);
+    if (QFileInfo(path).suffix().toLower() != QStringLiteral("ovrn"))
+        return std::nullopt;
+    return QUrl::fromLocalFile(path);
+}
+
+QList<QUrl> OvrinCommands::recentPresentationURLs(const QList<QUrl>& urls)
+{
+    QList<QUrl> found;
+    for (const QUrl& url : urls)
+        if (const std::optional<QUrl> listed = recentPresentationURL(url))
+            found.append(*listed);
+    return found;
 }
 
 void OvrinCommands::rebuildRecentMenu()
 {
+    fillRecentMenu();
+    findRecentPresentations();
+}
+
+void OvrinCommands::fillRecentMenu()
+{
+    QList<QUrl> urls;
+    for (const QUrl& url : RecentDocuments::recentDocumentURLs()) {
+        const auto found = m_recentFound.constFind(url);
+        // Not looked at yet: taken as written, its name alone telling a package.
+        const std::optional<QUrl> listed = found != m_recentFound.cend() ? *found
+            : url.isLocalFile() && QFileInfo(url.toLocalFile()).suffix().toLower() == QStringLiteral("ovrn")
+            ? std::optional(url)
+            : std::nullopt;
+        if (listed)
+            urls.append(*listed);
+    }
     m_recentMenu->clear();
-    const QList<QUrl> urls = recentPresentationURLs();
     if (urls.isEmpty()) {
         m_recentMenu->addAction(QStringLiteral("No Recent Documents"))->setEnabled(false);
         return;
     }
-    QFileIconProvider icons;
+    // One picture for every package, asked of no file.
+    const QIcon icon(QFileIconProvider().icon(QAbstractFileIconProvider::File).pixmap(16, 16));
     for (const QUrl& url : urls) {
-        const QFileInfo file(url.toLocalFile());
-        const QIcon icon(icons.icon(file).pixmap(16, 16));
-        QAction* item = m_recentMenu->addAction(icon, shownAsIs(text::elided(file.completeBaseName())));
+        const QString name = QFileInfo(url.toLocalFile()).completeBaseName();
+        QAction* item = m_recentMenu->addAction(icon, shownAsIs(text::elided(name)));
         item->setData(url);
         connect(item, &QAction::triggered, this, [this, url] { m_coordinator.openRecent(url); });
     }
     m_recentMenu->addSeparator();
     connect(m_recentMenu->addAction(QStringLiteral("Clear Menu")), &QAction::triggered, this,
             &RecentDocuments::clearRecentDocuments);
+}
+
+void OvrinCommands::findRecentPresentations()
+{
+    // A look asked for while one runs follows it, with the list as it is then.
+    if (std::exchange(m_findingRecent, true)) {
+        m_findRecentAgain = true;
+        return;
+    }
+    const QList<QUrl> urls = RecentDocuments::recentDocumentURLs();
+    auto* watcher = new QFutureWatcher<QList<std::optional<QUrl>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            ErrorBoundary::guarded(QStringLiteral("Recent Presentations"), [this, watcher, urls] {
+                watcher->deleteLater();
+                m_findingRecent = false;
+                const QList<std::optional<QUrl>> found = watcher->result();
+                const QHash<QUrl, std::optional<QUrl>> before = std::exchange(m_recentFound, {});
+                for (qsizetype i = 0; i < urls.size(); ++i)
+                    m_recentFound.insert(urls[i], found.value(i));
+                if (m_recentFound != before)
+                    fillRecentMenu();
+                if (std::exchange(m_findRecentAgain, false)) {
+                    findRecentPresentations();
+                    return;
+                }
+                Q_EMIT recentPresentationsFound();
+            }));
+    watcher->setFuture(QtConcurrent::run(lookingPool(), [urls] {
+        QList<std::optional<QUrl>> found;
+        for (const QUrl& url : urls)
+            found.append(recentPresentationURL(url));
+        return found;
+    }));
 }
 
 void OvrinCommands::giveFeedback()

@@ -2,10 +2,13 @@
 
 #include "app/WindowType.h"
 
+#include <QHash>
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
 #include <QUrl>
+
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -43,13 +46,30 @@ public:
     // at once or as soon as they are made.
     static void giveLetterItemsTo(QWidget* canvas);
 
-    // The recent documents to list: links resolved where the file exists, else the
-    // cleaned absolute path; only package files (".ovrn" in any letter case).
-    static QList<QUrl> recentPresentationURLs();
-    // Builds "Recent Presentations" anew; it also happens each time the submenu opens.
+    // What Recent Presentations lists of the recent documents `urls`: links resolved where the
+    // file exists, else the cleaned absolute path; only package files (".ovrn" in any letter
+    // case). Looks at every file, which a disk that no longer answers holds up: never on the GUI
+    // thread.
+    static QList<QUrl> recentPresentationURLs(const QList<QUrl>& urls);
+    // Builds "Recent Presentations" anew from the recent documents in memory at once, each as it
+    // was last found on disk (or as written, until it is), and looks at their files again on a
+    // worker; it also happens each time the submenu opens.
     void rebuildRecentMenu();
 
+Q_SIGNALS:
+    // The recent documents' files were looked at again, and Recent Presentations lists them as
+    // they were found.
+    void recentPresentationsFound();
+
 private:
+    // What Recent Presentations lists for the recent document `url`: none for no package file.
+    // Looks at the file.
+    static std::optional<QUrl> recentPresentationURL(const QUrl& url);
+    // The items of Recent Presentations, from what is in memory.
+    void fillRecentMenu();
+    // Looks at the recent documents' files on a worker, one look at a time.
+    void findRecentPresentations();
+
     QAction* addItem(QMenu* menu, const QString& name, const QString& title, const QString& symbol = {},
                      const QKeySequence& shortcut = {});
     QMenu* addMenu(const QString& name, const QString& title);
@@ -73,6 +93,10 @@ private:
     QList<QAction*> m_items;
     QAction* m_checkForUpdates = nullptr;
     QMenu* m_recentMenu = nullptr;
+    // What each recent document led to when its file was last looked at (none: no package).
+    QHash<QUrl, std::optional<QUrl>> m_recentFound;
+    bool m_findingRecent = false;
+    bool m_findRecentAgain = false;
     QAction* m_save = nullptr;
     QMenu* m_exportMenu = nullptr;
     QAction* m_undo = nullptr;

@@ -65,16 +65,6 @@ DocumentCoordinator::Document DocumentCoordinator::findDocument(const FileIdenti
     return nullptr;
 }
 
-void DocumentCoordinator::noteRecentDocument(const QUrl& url)
-{
-    if (!url.isLocalFile())
-        return;
-    const bool access = FileAccess::startAccessing(url);
-    RecentDocuments::noteNewRecentDocumentURL(url);
-    if (access)
-        FileAccess::stopAccessing(url);
-}
-
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUrl url)
 {
     // One look at the file for all the questions below.
@@ -92,7 +82,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
     }
     if (open) {
         open->followMovedFile(url, file);
-        noteRecentDocument(*open->fileURL());
+        RecentDocuments::noteNewRecentDocumentURL(*open->fileURL());
         co_return open;
     }
     if (!self)
@@ -109,7 +99,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
         // A copy: QCoro 0.8 moves from whatever lvalue is co_returned, and other
         // requests may be waiting for the same load.
         if (Document document = pending->document) {
-            noteRecentDocument(*document->fileURL());
+            RecentDocuments::noteNewRecentDocumentURL(*document->fileURL());
             co_return document;
         }
     }
@@ -133,7 +123,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
         if (pending->document) {
             m_openDocuments.append(pending->document);
             Q_EMIT openDocumentsChanged();
-            noteRecentDocument(url);
+            RecentDocuments::noteNewRecentDocumentURL(url);
         }
     }
     finished.finish();
@@ -170,7 +160,7 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::reloadDocument(Q
     }
     m_openDocuments.append(document);
     Q_EMIT openDocumentsChanged();
-    noteRecentDocument(url);
+    RecentDocuments::noteNewRecentDocumentURL(url);
     co_return document;
 }
 

@@ -68,8 +68,6 @@ Q_SIGNALS:
 private:
     struct PendingLoad;
 
-    static void noteRecentDocument(const QUrl& url);
-
     PresentationDocument::Collaborators m_collaborators;
     QList<Document> m_openDocuments;
     // Loads under way.

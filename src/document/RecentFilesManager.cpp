@@ -1,19 +1,26 @@
 #include "document/RecentFilesManager.h"
 
 #include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPromise>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 namespace ovrin {
 
@@ -42,9 +49,16 @@ std::optional<QByteArray> optionalData(const QJsonObject& object, const QString&
 
 RecentFilesManager::RecentFilesManager(QObject* parent)
     : QObject(parent)
-    , m_recentFiles(loadRecentFiles())
 {
+    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
+    m_recentFiles = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
+    m_check = true;
+    upkeep();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &RecentFilesManager::applicationWillTerminate);
 }
+
+RecentFilesManager::~RecentFilesManager() = default;
 
 RecentFilesManager& RecentFilesManager::shared()
 {
@@ -108,20 +122,22 @@ std::optional<QList<RecentFilesManager::RecentFile>> RecentFilesManager::decode(
     }
 }
 
-QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() const
+QList<RecentFilesManager::RecentFile> RecentFilesManager::checked(const QList<RecentFile>& entries,
+                                                                  QList<RecentFile>* leftOut)
 {
-    const auto bytes = Defaults::shared().dataValue(key());
-    if (!bytes)
-        return {};
-    const auto decoded = decode(*bytes);
-    if (!decoded)
-        return {};
-
     QList<RecentFile> kept;
     QSet<QUuid> taken;
-    for (const RecentFile& entry : *decoded) {
-        if (!entry.bookmarkData)
+    const auto leave = [&](const RecentFile& entry) {
+        if (leftOut)
+            leftOut->append(entry);
+    };
+    for (const RecentFile& entry : entries) {
+        if (kept.size() == maxRecentFiles)
+            break;
+        if (!entry.bookmarkData) {
+            leave(entry);
             continue;
+        }
         QString error;
         const auto resolved = FileAccess::resolveBookmark(*entry.bookmarkData, &error);
         if (!resolved) {
@@ -129,8 +145,10 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
                     + QStringLiteral(": ") + error);
             continue;
         }
-        if (!QFileInfo::exists(resolved->toLocalFile()))
+        if (!QFileInfo::exists(resolved->toLocalFile())) {
+            leave(entry);
             continue;
+        }
         RecentFile file = entry;
         // The spelling the file was reached by, while it still names the bookmarked file.
         if (!FileAccess::sameFile(entry.url, *resolved))
@@ -143,82 +161,274 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::loadRecentFiles() cons
         taken.insert(file.id);
         kept.append(file);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const RecentFile& a, const RecentFile& b) {
+    return kept;
+}
+
+namespace {
+
+// The file an entry stands for: the one its bookmark names, else the one its URL names.
+QUrl fileOf(const RecentFilesManager::RecentFile& entry)
+{
+    if (entry.bookmarkData)
+        if (const std::optional<QUrl> resolved = FileAccess::resolveBookmark(*entry.bookmarkData))
+            return *resolved;
+    return entry.url;
+}
+
+// Where `entry` goes in `files`, newest first: after every entry not older than it.
+void insertByDate(QList<RecentFilesManager::RecentFile>& files, const RecentFilesManager::RecentFile& entry)
+{
+    const auto older = std::find_if(files.cbegin(), files.cend(), [&](const RecentFilesManager::RecentFile& file) {
+        return file.lastOpenedDate < entry.lastOpenedDate;
+    });
+    files.insert(older - files.cbegin(), entry);
+}
+
+// What a bookmark of `url` is until the upkeep makes it: the path as given, when it is absolute.
+std::optional<QByteArray> pathAsGiven(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    if (!path.startsWith(u'/'))
+        return std::nullopt;
+    return path.toUtf8();
+}
+
+} // namespace
+
+RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& stored, const QList<Change>& changes)
+{
+    // The stored list newest first, then each change in turn, as written: an entry left out only
+    // at the end, so that a change asked for before its file moved still finds its entry.
+    QList<RecentFile> files = stored;
+    std::stable_sort(files.begin(), files.end(), [](const RecentFile& a, const RecentFile& b) {
         return a.lastOpenedDate > b.lastOpenedDate;
     });
-    return kept;
+    for (const Change& change : changes) {
+        switch (change.kind) {
+        case Change::Kind::add: {
+            RecentFile entry = *change.entry;
+            QUuid id;
+            files.removeIf([&](const RecentFile& file) {
+                if (!FileAccess::sameFile(fileOf(file), entry.url))
+                    return false;
+                if (id.isNull())
+                    id = file.id;
+                return true;
+            });
+            // The id it was given when asked for, unless another entry holds it (stored lists
+            // are not trusted to keep ids unique).
+            if (!id.isNull())
+                entry.id = id;
+            if (entry.id.isNull()
+                || std::any_of(files.cbegin(), files.cend(), [&](const RecentFile& file) { return file.id == entry.id; }))
+                entry.id = QUuid::createUuid();
+            QString error;
+            entry.bookmarkData = FileAccess::createBookmark(entry.url, &error);
+            if (!entry.bookmarkData)
+                logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + entry.title
+                        + QStringLiteral(": ") + error);
+            files.prepend(entry);
+            break;
+        }
+        case Change::Kind::remove:
+            files.removeIf([&](const RecentFile& file) { return FileAccess::sameFile(fileOf(file), change.url); });
+            break;
+        case Change::Kind::rename: {
+            // However the entry spells the path it was reached by.
+            const QUrl old = FileAccess::standardized(change.url);
+            std::optional<RecentFile> moved;
+            qsizetype at = 0;
+            QList<RecentFile> kept;
+            for (const RecentFile& file : std::as_const(files)) {
+                if (!moved && FileAccess::standardized(file.url) == old) {
+                    moved = file;
+                    at = kept.size();
+                } else if (!FileAccess::sameFile(fileOf(file), change.to)) {
+                    kept.append(file);
+                }
+            }
+            // Left out by an upkeep that looked for the file after it moved: as it was shown.
+            if (!moved && change.entry) {
+                moved = change.entry;
+                at = -1;
+            }
+            if (!moved)
+                break;
+            moved->url = change.to;
+            moved->bookmarkData = FileAccess::createBookmark(change.to);
+            if (at < 0)
+                insertByDate(kept, *moved);
+            else
+                kept.insert(at, *moved);
+            files = kept;
+            break;
+        }
+        }
+    }
+    Upkept result;
+    result.files = checked(files, &result.leftOut);
+    return result;
+}
+
+QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFile> files, const Change& change)
+{
+    switch (change.kind) {
+    case Change::Kind::add: {
+        RecentFile entry = *change.entry;
+        entry.bookmarkData = pathAsGiven(entry.url);
+        files.removeIf([&](const RecentFile& file) {
+            if (file.url != entry.url)
+                return false;
+            // Made by the upkeep of an earlier change: what this one's will make too.
+            entry.bookmarkData = file.bookmarkData;
+            return true;
+        });
+        files.prepend(entry);
+        if (files.size() > maxRecentFiles)
+            files.resize(maxRecentFiles);
+        break;
+    }
+    case Change::Kind::remove:
+        files.removeIf([&](const RecentFile& file) { return file.url == change.url; });
+        break;
+    case Change::Kind::rename: {
+        files.removeIf([&](const RecentFile& file) { return file.url == change.to; });
+        const auto renamed =
+            std::find_if(files.begin(), files.end(), [&](const RecentFile& file) { return file.url == change.url; });
+        if (renamed != files.end()) {
+            renamed->url = change.to;
+            renamed->bookmarkData = pathAsGiven(change.to);
+        } else if (change.entry) {
+            // Left out by an upkeep that looked for the file after it moved: as it was shown.
+            RecentFile entry = *change.entry;
+            entry.url = change.to;
+            entry.bookmarkData = pathAsGiven(change.to);
+            insertByDate(files, entry);
+        }
+        break;
+    }
+    }
+    return files;
 }
 
 void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date,
                                        const std::optional<QByteArray>& thumbnail,
                                        const std::optional<QByteArray>& contentDigest)
 {
-    QList<RecentFile> files = loadRecentFiles();
-    QUuid id;
-    const auto isThisFile = [&](const RecentFile& file) { return FileAccess::sameFile(file.url, url); };
-    for (const RecentFile& file : files) {
-        if (isThisFile(file) && id.isNull())
-            id = file.id;
-    }
-    files.removeIf(isThisFile);
-    if (id.isNull())
-        id = idForFile(url);
-    // Another entry may hold that id (stored lists are not trusted to keep ids unique).
-    if (std::any_of(files.cbegin(), files.cend(), [&](const RecentFile& file) { return file.id == id; }))
-        id = QUuid::createUuid();
-
-    QDateTime lastOpened = date.value_or(QDateTime());
-    if (!lastOpened.isValid() && url.isLocalFile())
-        lastOpened = QFileInfo(url.toLocalFile()).lastModified().toUTC();
-    if (!lastOpened.isValid())
-        lastOpened = QDateTime::currentDateTimeUtc();
-
+    // The id of the entry it replaces, where one is listed under the same URL; else a new one.
+    // The upkeep gives it the id of an entry of the same file under another spelling.
+    const auto listed = std::find_if(m_recentFiles.cbegin(), m_recentFiles.cend(),
+                                     [&](const RecentFile& file) { return file.url == url; });
+    const QUuid id = listed != m_recentFiles.cend() ? listed->id : QUuid::createUuid();
+    const QDateTime lastOpened = date && date->isValid() ? *date : QDateTime::currentDateTimeUtc();
     // The title comes from the file: the entry keeps what can be shown of it.
-    const QString shownTitle = text::elided(title);
-    QString error;
-    const auto bookmark = FileAccess::createBookmark(url, &error);
-    if (!bookmark)
-        logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + shownTitle + QStringLiteral(": ")
-                + error);
-
-    files.prepend(RecentFile{id, url, shownTitle, lastOpened, thumbnail, bookmark, contentDigest});
-    if (files.size() > maxRecentFiles)
-        files.resize(maxRecentFiles);
-    store(files);
-}
-
-void RecentFilesManager::renameRecentFile(const QUrl& from, const QUrl& to)
-{
-    // As stored: loading leaves out the entry, whose file is no longer at `from`.
-    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
-    const std::optional<QList<RecentFile>> stored = bytes ? decode(*bytes) : std::nullopt;
-    if (!stored)
-        return;
-    // However the entry spells the path it was reached by.
-    const QUrl old = FileAccess::standardized(from);
-    const auto renamed = std::find_if(stored->cbegin(), stored->cend(),
-                                      [&](const RecentFile& file) { return FileAccess::standardized(file.url) == old; });
-    if (renamed == stored->cend())
-        return;
-    QList<RecentFile> files;
-    for (auto file = stored->cbegin(); file != stored->cend(); ++file) {
-        if (file == renamed) {
-            RecentFile moved = *file;
-            moved.url = to;
-            moved.bookmarkData = FileAccess::createBookmark(to);
-            files.append(moved);
-        } else if (!FileAccess::sameFile(file->url, to)) {
-            files.append(*file);
-        }
-    }
-    store(files);
+    const RecentFile entry{id, url, text::elided(title), lastOpened, thumbnail, std::nullopt, contentDigest};
+    ask(Change{Change::Kind::add, entry, url, QUrl()});
 }
 
 void RecentFilesManager::removeRecentFile(const QUrl& url)
 {
-    QList<RecentFile> files = loadRecentFiles();
-    files.removeIf([&](const RecentFile& file) { return FileAccess::sameFile(file.url, url); });
-    store(files);
+    ask(Change{Change::Kind::remove, std::nullopt, url, QUrl()});
+}
+
+void RecentFilesManager::renameRecentFile(const QUrl& from, const QUrl& to)
+{
+    const auto isFrom = [&](const RecentFile& file) { return file.url == from; };
+    std::optional<RecentFile> entry;
+    if (const auto listed = std::find_if(m_recentFiles.cbegin(), m_recentFiles.cend(), isFrom);
+        listed != m_recentFiles.cend())
+        entry = *listed;
+    else if (const auto left = std::find_if(m_leftOut.cbegin(), m_leftOut.cend(), isFrom); left != m_leftOut.cend())
+        entry = *left;
+    m_leftOut.removeIf(isFrom);
+    ask(Change{Change::Kind::rename, entry, from, to});
+}
+
+void RecentFilesManager::ask(Change change)
+{
+    // The saves of one file that follow one another while an upkeep waits come to the last one.
+    if (change.kind == Change::Kind::add && m_pending.size() > m_taken && m_pending.last().kind == Change::Kind::add
+        && m_pending.last().url == change.url)
+        m_pending.removeLast();
+    show(applied(m_recentFiles, change));
+    m_pending.append(std::move(change));
+    upkeep();
+}
+
+void RecentFilesManager::upkeep()
+{
+    // The running one goes on with what is asked for meanwhile.
+    if (m_upkeeping)
+        return;
+    ErrorBoundary::spawn(this, QStringLiteral("Recent files"), [this] { return upkeeping(); });
+}
+
+QCoro::Task<> RecentFilesManager::upkeeping()
+{
+    QPointer<RecentFilesManager> self(this);
+    QPromise<void> done;
+    done.start();
+    m_upkeep = done.future();
+    m_upkeeping = true;
+    std::exception_ptr failure;
+    while (!m_pending.isEmpty() || m_check) {
+        m_check = false;
+        const QList<Change> changes = m_pending;
+        m_taken = changes.size();
+        const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
+        const QList<RecentFile> stored = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
+        Upkept result;
+        try {
+            QCoro::Task<Upkept> working =
+                onWorkerThread([stored, changes] { return upkept(stored, changes); }, lookingPool());
+            result = co_await std::move(working);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (m_ended) {
+            failure = nullptr;
+            break;
+        }
+        // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
+        m_pending.remove(0, std::exchange(m_taken, 0));
+        if (failure) {
+            show(std::accumulate(m_pending.cbegin(), m_pending.cend(), stored, applied));
+            break;
+        }
+        // A check alone writes nothing back: a disk away for a while brings its entries back.
+        if (!changes.isEmpty())
+            store(result.files);
+        m_leftOut = result.leftOut + m_leftOut;
+        m_leftOut.resize(std::min(m_leftOut.size(), qsizetype(maxRecentFiles)));
+        show(std::accumulate(m_pending.cbegin(), m_pending.cend(), result.files, applied));
+    }
+    m_upkeeping = false;
+    done.finish();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void RecentFilesManager::applicationWillTerminate()
+{
+    // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
+    // it has not stored are stored as written, and the next start checks them.
+    m_ended = true;
+    if (m_pending.isEmpty())
+        return;
+    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
+    const QList<RecentFile> stored = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
+    store(std::accumulate(m_pending.cbegin(), m_pending.cend(), stored, applied));
+}
+
+QCoro::Task<> RecentFilesManager::settled()
+{
+    QPointer<RecentFilesManager> self(this);
+    while (self && m_upkeeping) {
+        QFuture<void> running = m_upkeep;
+        co_await running;
+    }
 }
 
 void RecentFilesManager::store(const QList<RecentFile>& files)
@@ -227,6 +437,10 @@ void RecentFilesManager::store(const QList<RecentFile>& files)
     const QByteArray bytes = encode(files);
     if (defaults.dataValue(key()) != bytes)
         defaults.setData(key(), bytes);
+}
+
+void RecentFilesManager::show(const QList<RecentFile>& files)
+{
     // Observers update their lists in place by id; an unchanged list is no news.
     if (m_recentFiles == files)
         return;

@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
+
+#include <qcorotask.h>
 
 #include <optional>
 
@@ -14,6 +17,14 @@ namespace ovrin {
 
 // The ten documents most recently opened or saved, newest first, with a thumbnail and a
 // bookmark of each, stored as JSON in the user defaults.
+//
+// Keeping the list looks at every entry's file (its bookmark resolved, its identity compared,
+// its existence checked), and a file on a disk that no longer answers (a network share whose
+// server went away) holds whoever looks for as long as the system waits. So that upkeep runs on
+// a worker, one at a time, on a copy of the stored list, while the list in memory shows every
+// change at once: a change is applied to it as written (by its URL), and again, by the files
+// themselves, in the upkeep. The upkeep's result is stored, and the changes asked for while it
+// ran are applied on top of it, so that none is lost and the newest wins.
 class RecentFilesManager : public QObject {
     Q_OBJECT
 public:
@@ -34,18 +45,18 @@ public:
     static constexpr int maxRecentFiles = 10;
     static constexpr auto userDefaultsKey = "app.ovrin.recentFiles";
 
+    // Shows the stored list at once and checks it on a worker.
     explicit RecentFilesManager(QObject* parent = nullptr);
+    ~RecentFilesManager() override;
 
     static RecentFilesManager& shared();
 
+    // The list in memory, with every change asked for: what menus and the launcher show.
     const QList<RecentFile>& recentFiles() const { return m_recentFiles; }
 
-    // The stored list, with entries whose bookmark or file is gone left out, newest first.
-    // An entry keeps its stored URL while that still names the bookmarked file, else it
-    // takes the bookmark's; it keeps its stored id, one without a usable id gets the id of its file.
-    QList<RecentFile> loadRecentFiles() const;
     // Replaces any entry of the same file, however its URL spells it, keeping that entry's id.
-    // The title is kept cut to a sane length (text::elided): it comes from the file.
+    // The title is kept cut to a sane length (text::elided): it comes from the file. Without a
+    // date, the entry is dated now.
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
                        const std::optional<QByteArray>& thumbnail = std::nullopt,
                        const std::optional<QByteArray>& contentDigest = std::nullopt);
@@ -55,6 +66,18 @@ public:
     // and keeps its place, title, date and thumbnail; another entry of the file at `to` goes.
     // The entry is found by its standardized URL (FileAccess::standardized), however it is spelt.
     void renameRecentFile(const QUrl& from, const QUrl& to);
+
+    // Done once every change asked for so far has been upkept and stored.
+    QCoro::Task<> settled();
+    // At the quit (connected to it): stores the changes no upkeep has stored yet as written,
+    // looking at no file; an upkeep that ends later stores nothing.
+    void applicationWillTerminate();
+
+    // The entries as their files are now: those whose bookmark or file is gone are left out
+    // (into `leftOut`, where given), the ten first kept. An entry keeps its URL while that still
+    // names the bookmarked file, else it takes the bookmark's; it keeps its id, one without a
+    // usable id gets the id of its file. Looks at every entry's file: never on the GUI thread.
+    static QList<RecentFile> checked(const QList<RecentFile>& entries, QList<RecentFile>* leftOut = nullptr);
 
     // The id of an entry for `url` that has none of its own: the same for every spelling
     // of the file's path.
@@ -70,9 +93,52 @@ Q_SIGNALS:
     void recentFilesChanged();
 
 private:
-    void store(const QList<RecentFile>& files);
+    // A change asked for: a file added (its entry, with no bookmark yet), removed (`url`) or
+    // renamed (`url` to `to`; its entry as the list showed it then, where it showed one under
+    // `url`, so that the entry is not lost to an upkeep that looked for the file after it moved).
+    struct Change {
+        enum class Kind { add, remove, rename };
+        Kind kind;
+        std::optional<RecentFile> entry;
+        QUrl url;
+        QUrl to;
+    };
 
+    // The stored list with `changes` applied in order, checked: what an upkeep stores, and the
+    // entries it left out.
+    struct Upkept {
+        QList<RecentFile> files;
+        QList<RecentFile> leftOut;
+    };
+    static Upkept upkept(const QList<RecentFile>& stored, const QList<Change>& changes);
+    // `change` applied to `files` as written, looking at no file: what the list shows until the
+    // upkeep of the change is done.
+    static QList<RecentFile> applied(QList<RecentFile> files, const Change& change);
+
+    void ask(Change change);
+    void upkeep();
+    QCoro::Task<> upkeeping();
+    // Writes the list into the user defaults, where it differs.
+    static void store(const QList<RecentFile>& files);
+    // Takes `files` as the list in memory.
+    void show(const QList<RecentFile>& files);
+
+    // The changes asked for that no upkeep has stored yet, oldest first.
+    QList<Change> m_pending;
+    // How many of them, from the first, the running upkeep took.
+    qsizetype m_taken = 0;
+    // Whether the stored list is to be checked again although nothing changed.
+    bool m_check = false;
+    bool m_upkeeping = false;
+    // Once the quit stored the list as asked for, an upkeep that ends later stores nothing.
+    bool m_ended = false;
+    // Ends once the running upkeep, and those it goes on with, are done.
+    QFuture<void> m_upkeep;
     QList<RecentFile> m_recentFiles;
+    // The entries the last upkeeps left out, newest first: a file not found where its entry said
+    // may have been moved, and the rename that follows it, asked for after the upkeep looked,
+    // brings its entry back.
+    QList<RecentFile> m_leftOut;
 };
 
 } // namespace ovrin

@@ -6,6 +6,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -24,8 +25,8 @@ void DocumentsViewModel::setPresentations(QList<PresentationListItem> presentati
 
 void DocumentsViewModel::readPresentations()
 {
-    // The store is read here, the packages on a worker.
-    QList<RecentFilesManager::RecentFile> entries = RecentFilesManager::shared().loadRecentFiles();
+    // The list as it is in memory; its files are looked at on a worker.
+    QList<RecentFilesManager::RecentFile> entries = RecentFilesManager::shared().recentFiles();
     // Reads side by side would each hold what they read: the launcher's window comes to the
     // front again and again while a large file is read.
     if (m_reading) {
@@ -51,8 +52,10 @@ void DocumentsViewModel::startReading(QList<RecentFilesManager::RecentFile> entr
         }
         Q_EMIT presentationsRead(read.items);
     });
-    watcher->setFuture(QtConcurrent::run(
-        [entries = std::move(entries), known = m_summaries, read = m_readSummary] { return readItems(entries, known, read); }));
+    watcher->setFuture(
+        QtConcurrent::run(lookingPool(), [entries = std::move(entries), known = m_summaries, read = m_readSummary] {
+            return readItems(RecentFilesManager::checked(entries), known, read);
+        }));
 }
 
 DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesManager::RecentFile>& entries,

@@ -65,10 +65,10 @@ public:
     // Replaces the list in one step.
     void setPresentations(QList<PresentationListItem> presentations);
 
-    // Reads the shared recent-files store's entries and gives their items through
-    // presentationsRead. One read runs at a time: a request while one runs waits, and a later
-    // request takes the place of one still waiting, so a read's result is given only when no
-    // request came after it.
+    // Reads the entries of the shared recent files' list as it is in memory, checked on the
+    // worker (RecentFilesManager::checked), and gives their items through presentationsRead. One
+    // read runs at a time: a request while one runs waits, and a later request takes the place of
+    // one still waiting, so a read's result is given only when no request came after it.
     void readPresentations();
     bool isReading() const { return m_reading; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcorofuture.h>
@@ -13,18 +14,34 @@
 
 namespace ovrin {
 
-// Runs `work` on a worker thread of the global pool and gives its result back on the
-// thread that awaits the task, which stays free meanwhile; what `work` throws is thrown
-// there. `work` must hold its own copies of everything it reads.
+// The workers of the looks at files that a disk no longer answering (a network share whose
+// server went away) may hold for as long as the system waits, and that write nothing (the recent
+// lists' upkeep). The quit waits for every task of the global pool, and a worker held there would
+// also take one of its few threads from opens and saves; this pool is never waited for, nor ever
+// destroyed (its destructor would wait), so the process ends with a worker still held. Each of its
+// users runs one look at a time, so it has a thread for each.
+inline QThreadPool* lookingPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(64);
+        return made;
+    }();
+    return pool;
+}
+
+// Runs `work` on a worker thread of `pool` (the global one unless given) and gives its result
+// back on the thread that awaits the task, which stays free meanwhile; what `work` throws is
+// thrown there. `work` must hold its own copies of everything it reads.
 template <class Work, class Result = std::invoke_result_t<Work&>>
-QCoro::Task<Result> onWorkerThread(Work work)
+QCoro::Task<Result> onWorkerThread(Work work, QThreadPool* pool = QThreadPool::globalInstance())
 {
     static_assert(!std::is_void_v<Result>, "give the worker's work a result");
     struct Outcome {
         std::optional<Result> value;
         std::exception_ptr failure;
     };
-    QFuture<Outcome> future = QtConcurrent::run([work = std::move(work)]() mutable {
+    QFuture<Outcome> future = QtConcurrent::run(pool, [work = std::move(work)]() mutable {
         Outcome outcome;
         try {
             outcome.value.emplace(work());

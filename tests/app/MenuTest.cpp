@@ -9,11 +9,13 @@
 #include "platform/NotificationCenter.h"
 #include "platform/RecentDocuments.h"
 #include "platform/Updater.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "support/PostedWork.h"
+#include "support/StalledDisk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +28,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QThreadPool>
 #include <QVBoxLayout>
+
+#include <qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -132,10 +137,23 @@ protected:
         return titles;
     }
 
+    // What Recent Presentations shows once it opened and its files were looked at.
     QStringList recentTitles()
     {
         QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+        QCoro::Task<> found = recentPresentationsFound(controller.commands());
         Q_EMIT recent->aboutToShow();
+        test::await(std::move(found));
+        return titlesOf(recent);
+    }
+
+    static QCoro::Task<> recentPresentationsFound(OvrinCommands& commands)
+    {
+        co_await qCoro(&commands, &OvrinCommands::recentPresentationsFound);
+    }
+
+    static QStringList titlesOf(QMenu* recent)
+    {
         QStringList titles;
         for (QAction* action : recent->actions())
             titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
@@ -421,7 +439,7 @@ TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKep
     defaults.store().setStringList(QString::fromLatin1(RecentDocuments::defaultsKey), stored);
 
     // A ".." after a folder that is not there stays: only the file system may resolve it.
-    EXPECT_EQ(OvrinCommands::recentPresentationURLs(),
+    EXPECT_EQ(OvrinCommands::recentPresentationURLs(RecentDocuments::recentDocumentURLs()),
               QList<QUrl>({QUrl::fromLocalFile(path("Keynote.ovrn")), QUrl::fromLocalFile(path("real/Linked Talk.ovrn")),
                            QUrl::fromLocalFile(path("sub/../Gone & Back.ovrn")), QUrl::fromLocalFile(path("LOUD.OVRN"))}));
     EXPECT_EQ(recentTitles(), QStringList({"Keynote", "Linked Talk", "Gone && Back", "LOUD", "-", "Clear Menu"}));
@@ -436,6 +454,42 @@ TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKep
     EXPECT_TRUE(QTest::qWaitFor([&] { return output.lines().size() == 2; }));
 }
 
+// A recent document on a disk that no longer answers (a network share whose server went away)
+// holds up no window: Recent Presentations shows at once what it last found, and its files are
+// looked at again on a worker, whose finding it shows once the disk answers.
+TEST_F(Menus, RecentPresentationsOnADiskThatStopsAnsweringShowAtOnce)
+{
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), "away"}});
+    if (!disk)
+        return;
+    QTemporaryDir folder;
+    const QString talk = folder.filePath(QStringLiteral("Talk.ovrn"));
+    test::writeAll(talk, "x");
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn"))));
+    RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
+    test::await(RecentDocuments::settled());
+    const QStringList titles = {"Talk", "Away", "-", "Clear Menu"};
+    ASSERT_EQ(recentTitles(), titles);
+
+    disk->stall();
+    QMenu* recent = menu(QStringLiteral("recentPresentationsMenu"));
+    QCoro::Task<> found = recentPresentationsFound(controller.commands());
+    recent->popup(QPoint(0, 0));
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    EXPECT_EQ(titlesOf(recent), titles);
+    test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    test::await(test::aTimerFires());
+    EXPECT_TRUE(recent->isVisible());
+
+    disk->release();
+    test::await(std::move(found));
+    EXPECT_EQ(titlesOf(recent), titles);
+    recent->hide();
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+}
+
 TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
 {
     test::ScopedAppPaths paths;
@@ -446,6 +500,7 @@ TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
     test::writeAll(talk, "x");
     files.addRecentFile(QUrl::fromLocalFile(talk), QStringLiteral("Talk"));
     RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talk));
+    test::await(files.settled());
     const auto before = files.recentFiles();
     ASSERT_EQ(before.size(), 1);
 
@@ -453,8 +508,10 @@ TEST_F(Menus, ClearMenuEmptiesTheListAndLeavesTheRecentFilesAlone)
     menu(QStringLiteral("recentPresentationsMenu"))->actions().last()->trigger();
     EXPECT_EQ(recentTitles(), QStringList{"No Recent Documents"});
     EXPECT_FALSE(menu(QStringLiteral("recentPresentationsMenu"))->actions().first()->isEnabled());
+    test::await(files.settled());
     EXPECT_EQ(files.recentFiles(), before);
-    EXPECT_EQ(files.loadRecentFiles().size(), 1);
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(QString::fromLatin1(RecentFilesManager::userDefaultsKey))),
+              before);
 }
 
 TEST_F(Menus, EditItemsGoToTheFocusedTextWidgetOrTheNearestEditCommands)

@@ -13,6 +13,7 @@
 #include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallDisk.h"
+#include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <qcorotask.h>
 
@@ -292,6 +294,48 @@ TEST_F(DocumentTest, SuccessfulAndFailedSaves)
     EXPECT_EQ(RecentDocuments::recentDocumentURLs().value(0), copy);
     EXPECT_EQ(presentationChanges.size(), 0);
     EXPECT_EQ(saves.size(), 1);
+}
+
+// A recent file on a disk that no longer answers (a network share whose server went away) holds up
+// neither an open nor a save: both end, with the file first in the recent lists at once, while the
+// lists' upkeep waits on the disk on a worker; once the disk answers, the lists are stored.
+TEST_F(DocumentTest, ARecentFileOnADiskThatStopsAnsweringHoldsUpNoOpenAndNoSave)
+{
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), "away"}});
+    if (!disk)
+        return;
+    const QUrl away = QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn")));
+    RecentFilesManager recents;
+    recents.addRecentFile(away, QStringLiteral("Away"), QDateTime::currentDateTimeUtc().addDays(-1));
+    RecentDocuments::noteNewRecentDocumentURL(away);
+    test::await(recents.settled());
+    test::await(RecentDocuments::settled());
+    const QUrl url = packageAt(QStringLiteral("Talk.ovrn"), QStringLiteral("Talk"));
+
+    disk->stall();
+    auto document = test::await(PresentationDocument::load(url, {nullptr, &recents, {}}));
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    EXPECT_EQ(recents.recentFiles().value(0).url, url);
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{url, away}));
+    test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    editAuthor(document, QStringLiteral("Ann"));
+    test::await(document->save());
+    EXPECT_FALSE(document->isDirty());
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+
+    disk->release();
+    test::await(recents.settled());
+    test::await(RecentDocuments::settled());
+    ASSERT_EQ(recents.recentFiles().size(), 2);
+    EXPECT_EQ(recents.recentFiles()[0].url, url);
+    EXPECT_EQ(recents.recentFiles()[1].url, away);
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(QString::fromLatin1(RecentFilesManager::userDefaultsKey))),
+              recents.recentFiles());
+    EXPECT_EQ(defaults.store().stringListValue(QString::fromLatin1(RecentDocuments::defaultsKey)),
+              (QStringList{url.toString(), away.toString()}));
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)

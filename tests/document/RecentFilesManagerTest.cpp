@@ -3,7 +3,9 @@
 #include "platform/Defaults.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,16 @@ protected:
 
     static QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); }
 
+    static void settle(RecentFilesManager& manager) { test::await(manager.settled()); }
+
+    static QStringList titlesOf(const QList<RecentFilesManager::RecentFile>& files)
+    {
+        QStringList titles;
+        for (const auto& file : files)
+            titles.append(file.title);
+        return titles;
+    }
+
     test::ScopedDefaults defaults;
     QTemporaryDir folder;
 };
@@ -48,6 +61,7 @@ TEST_F(RecentFilesTest, NewestFirstOneEntryPerFileAtMostTen)
 
     const QUrl a = file(QStringLiteral("a.ovrn"));
     manager.addRecentFile(a, QStringLiteral("A"), at(1000), QByteArray("jpeg"));
+    settle(manager);
     ASSERT_EQ(stored().size(), 1);
     manager.addRecentFile(a, QStringLiteral("A again"), at(2000));
     ASSERT_EQ(manager.recentFiles().size(), 1);
@@ -55,9 +69,10 @@ TEST_F(RecentFilesTest, NewestFirstOneEntryPerFileAtMostTen)
 
     for (int i = 0; i < 10; ++i)
         manager.addRecentFile(file(QStringLiteral("f%1.ovrn").arg(i)), QString::number(i), at(3000 + i));
+    settle(manager);
     // The eleventh distinct file pushed out the oldest one, "A again".
     EXPECT_EQ(stored().size(), 10);
-    const auto loaded = manager.loadRecentFiles();
+    const auto loaded = manager.recentFiles();
     ASSERT_EQ(loaded.size(), 10);
     EXPECT_EQ(loaded.first().title, QStringLiteral("9"));
     EXPECT_EQ(loaded.last().title, QStringLiteral("0"));
@@ -71,9 +86,10 @@ TEST_F(RecentFilesTest, AnEntryKeepsItsTitleCutToASaneLength)
     RecentFilesManager manager;
     const QString title(3 * 1024 * 1024, QLatin1Char('T'));
     manager.addRecentFile(file(QStringLiteral("long.ovrn")), title, at(1000));
-    ASSERT_EQ(manager.loadRecentFiles().size(), 1);
-    EXPECT_EQ(manager.loadRecentFiles().first().title.size(), text::kShownTextLength);
-    EXPECT_TRUE(manager.loadRecentFiles().first().title == text::elided(title));
+    settle(manager);
+    ASSERT_EQ(manager.recentFiles().size(), 1);
+    EXPECT_EQ(manager.recentFiles().first().title.size(), text::kShownTextLength);
+    EXPECT_TRUE(manager.recentFiles().first().title == text::elided(title));
     EXPECT_LT(defaults.store().dataValue(key)->size(), 4096);
 }
 
@@ -87,10 +103,12 @@ TEST_F(RecentFilesTest, OneEntryPerFileUnderTheSpellingItWasReachedBy)
     const QUrl linked = QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/talk.ovrn")));
 
     manager.addRecentFile(real, QStringLiteral("Talk"), at(100));
+    settle(manager);
     const QUuid id = manager.recentFiles().first().id;
     manager.addRecentFile(other, QStringLiteral("Other"), at(200));
     manager.addRecentFile(linked, QStringLiteral("Talk again"), at(300));
-    const auto loaded = manager.loadRecentFiles();
+    settle(manager);
+    const auto loaded = manager.recentFiles();
     ASSERT_EQ(loaded.size(), 2);
     EXPECT_EQ(loaded[0].title, QStringLiteral("Talk again"));
     EXPECT_EQ(loaded[0].url, linked);
@@ -100,10 +118,13 @@ TEST_F(RecentFilesTest, OneEntryPerFileUnderTheSpellingItWasReachedBy)
     ASSERT_TRUE(QFile::remove(linked.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).toLocalFile()));
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("linked")));
     file(QStringLiteral("linked/talk.ovrn"));
-    EXPECT_EQ(manager.loadRecentFiles().first().url.toLocalFile(), QFileInfo(real.toLocalFile()).canonicalFilePath());
+    RecentFilesManager started;
+    settle(started);
+    EXPECT_EQ(started.recentFiles().first().url.toLocalFile(), QFileInfo(real.toLocalFile()).canonicalFilePath());
 
     // Removed through another spelling of its path.
     manager.removeRecentFile(QUrl::fromLocalFile(folder.path() + QStringLiteral("/real/../real/talk.ovrn")));
+    settle(manager);
     ASSERT_EQ(manager.recentFiles().size(), 1);
     EXPECT_EQ(manager.recentFiles().first().title, QStringLiteral("Other"));
 }
@@ -114,6 +135,7 @@ TEST_F(RecentFilesTest, StoredForm)
     const QUrl a = file(QStringLiteral("talk.ovrn"));
     const QDateTime date = *json::parseDate(QStringLiteral("2025-03-14T09:26:53Z"));
     manager.addRecentFile(a, QStringLiteral("Talk"), date, QByteArray("\xff\xd8jpeg"), QByteArray("digest!!"));
+    settle(manager);
     const QJsonObject entry = stored().at(0).toObject();
     EXPECT_EQ(entry.value(QStringLiteral("lastOpenedDate")).toDouble(), 763637213.0);
     EXPECT_EQ(entry.value(QStringLiteral("url")).toString(), a.toString());
@@ -121,20 +143,24 @@ TEST_F(RecentFilesTest, StoredForm)
     EXPECT_EQ(json::parseBase64(entry.value(QStringLiteral("thumbnailData")).toString()), QByteArray("\xff\xd8jpeg"));
     EXPECT_TRUE(entry.contains(QStringLiteral("bookmarkData")));
     EXPECT_EQ(json::parseBase64(entry.value(QStringLiteral("contentDigest")).toString()), QByteArray("digest!!"));
-    EXPECT_EQ(manager.loadRecentFiles().value(0).contentDigest, QByteArray("digest!!"));
+    EXPECT_EQ(manager.recentFiles().value(0).contentDigest, QByteArray("digest!!"));
     EXPECT_TRUE(json::parseUuid(entry.value(QStringLiteral("id")).toString()));
 
     // Without a thumbnail or a digest the key is left out, not null.
     manager.addRecentFile(a, QStringLiteral("Talk"), date);
+    settle(manager);
     EXPECT_FALSE(stored().at(0).toObject().contains(QStringLiteral("thumbnailData")));
     EXPECT_FALSE(stored().at(0).toObject().contains(QStringLiteral("contentDigest")));
 
     // Reading gives the same entries, ids included.
-    const auto first = manager.loadRecentFiles();
-    const auto second = manager.loadRecentFiles();
-    ASSERT_EQ(first.size(), 1);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first[0].lastOpenedDate, date);
+    RecentFilesManager first;
+    RecentFilesManager second;
+    settle(first);
+    settle(second);
+    ASSERT_EQ(first.recentFiles().size(), 1);
+    EXPECT_EQ(first.recentFiles(), second.recentFiles());
+    EXPECT_EQ(first.recentFiles(), manager.recentFiles());
+    EXPECT_EQ(first.recentFiles()[0].lastOpenedDate, date);
 }
 
 TEST_F(RecentFilesTest, LoadingDropsWhatCannotBeReached)
@@ -146,6 +172,7 @@ TEST_F(RecentFilesTest, LoadingDropsWhatCannotBeReached)
     manager.addRecentFile(kept1, QStringLiteral("d1"), at(100));
     manager.addRecentFile(vanished, QStringLiteral("gone"), at(400));
     manager.addRecentFile(kept3, QStringLiteral("d3"), at(300));
+    settle(manager);
     QFile::remove(vanished.toLocalFile());
 
     // Add one entry without a bookmark and one whose bookmark does not resolve.
@@ -168,39 +195,45 @@ TEST_F(RecentFilesTest, LoadingDropsWhatCannotBeReached)
     defaults.store().setData(key, bytes);
 
     test::CapturedOutput output;
-    const auto loaded = manager.loadRecentFiles();
-    QStringList titles;
-    for (const auto& entry : loaded)
-        titles.append(entry.title);
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("d3"), QStringLiteral("d2"), QStringLiteral("d1")}));
+    RecentFilesManager loading;
+    settle(loading);
+    EXPECT_EQ(titlesOf(loading.recentFiles()), (QStringList{QStringLiteral("d3"), QStringLiteral("d2"), QStringLiteral("d1")}));
     EXPECT_EQ(output.lines().size(), 1);
     EXPECT_TRUE(output.text().startsWith(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for bad: ")));
     // Loading writes nothing back.
     EXPECT_EQ(defaults.store().dataValue(key), bytes);
 
     // Removing a file that is not listed still writes the filtered list.
-    manager.removeRecentFile(QUrl::fromLocalFile(QStringLiteral("/nowhere.ovrn")));
+    loading.removeRecentFile(QUrl::fromLocalFile(QStringLiteral("/nowhere.ovrn")));
+    settle(loading);
     EXPECT_EQ(stored().size(), 3);
-    manager.removeRecentFile(kept1);
-    EXPECT_EQ(manager.recentFiles().size(), 2);
+    loading.removeRecentFile(kept1);
+    settle(loading);
+    EXPECT_EQ(loading.recentFiles().size(), 2);
 }
 
 TEST_F(RecentFilesTest, OneUnreadableElementEmptiesTheList)
 {
     RecentFilesManager manager;
     manager.addRecentFile(file(QStringLiteral("a.ovrn")), QStringLiteral("A"), at(100));
+    settle(manager);
     QJsonArray array = stored();
     QJsonObject broken = array.at(0).toObject();
     broken.remove(QStringLiteral("title"));
     array.append(broken);
     defaults.store().setData(key, json::compact(array));
-    EXPECT_TRUE(manager.loadRecentFiles().isEmpty());
+    const auto loaded = [] {
+        RecentFilesManager loading;
+        settle(loading);
+        return loading.recentFiles();
+    };
+    EXPECT_TRUE(loaded().isEmpty());
 
     for (const QByteArray& bad : {QByteArray("not json"), QByteArray("{}"), QByteArray("[1]"),
                                   QByteArray(R"([{"url":"file:///a","title":"t","lastOpenedDate":"x"}])"),
                                   QByteArray(R"([{"url":"file:///a","title":"t","lastOpenedDate":1,"bookmarkData":"%%"}])")}) {
         defaults.store().setData(key, bad);
-        EXPECT_TRUE(manager.loadRecentFiles().isEmpty()) << bad.constData();
+        EXPECT_TRUE(loaded().isEmpty()) << bad.constData();
     }
 }
 
@@ -211,13 +244,22 @@ TEST_F(RecentFilesTest, EntriesKeepTheirIds)
     const QUrl b = file(QStringLiteral("b.ovrn"));
     manager.addRecentFile(a, QStringLiteral("A"), at(100));
     manager.addRecentFile(b, QStringLiteral("B"), at(200));
+    settle(manager);
     const QUuid idA = manager.recentFiles().last().id;
     const QUuid idB = manager.recentFiles().first().id;
     EXPECT_NE(idA, idB);
+    const auto loaded = [] {
+        RecentFilesManager loading;
+        settle(loading);
+        return loading.recentFiles();
+    };
 
     // Across a reload of the store, a new manager and another save of the same file.
     EXPECT_EQ(RecentFilesManager().recentFiles(), manager.recentFiles());
+    EXPECT_EQ(loaded(), manager.recentFiles());
     manager.addRecentFile(a, QStringLiteral("A renamed"), at(300));
+    EXPECT_EQ(manager.recentFiles().first().id, idA);
+    settle(manager);
     EXPECT_EQ(manager.recentFiles().first().id, idA);
     EXPECT_EQ(manager.recentFiles().last().id, idB);
 
@@ -229,9 +271,9 @@ TEST_F(RecentFilesTest, EntriesKeepTheirIds)
     QJsonObject second = array.at(1).toObject();
     second.insert(QStringLiteral("id"), first.value(QStringLiteral("id")));
     defaults.store().setData(key, json::compact(QJsonArray{first, second}));
-    const auto read = manager.loadRecentFiles();
+    const auto read = loaded();
     ASSERT_EQ(read.size(), 2);
-    EXPECT_EQ(read, manager.loadRecentFiles());
+    EXPECT_EQ(read, loaded());
     EXPECT_EQ(read[0].id, RecentFilesManager::idForFile(a));
     EXPECT_NE(read[1].id, read[0].id);
 }
@@ -244,9 +286,11 @@ TEST_F(RecentFilesTest, ChangeSignalsOnlyForRealChanges)
     manager.addRecentFile(a, QStringLiteral("A"), at(100), QByteArray("jpeg"));
     manager.addRecentFile(a, QStringLiteral("A"), at(100), QByteArray("jpeg"));
     manager.removeRecentFile(file(QStringLiteral("never added.ovrn")));
+    settle(manager);
     EXPECT_EQ(changes.size(), 1);
     manager.addRecentFile(a, QStringLiteral("A"), at(200), QByteArray("jpeg"));
     manager.removeRecentFile(a);
+    settle(manager);
     EXPECT_EQ(changes.size(), 3);
 }
 
@@ -261,13 +305,108 @@ TEST_F(RecentFilesTest, ARenamedFilesEntryIsFoundHoweverItIsSpelt)
     const QUrl spelt = QUrl::fromLocalFile(folder.path() + QStringLiteral("/./talks//Talk.ovrn"));
     manager.addRecentFile(spelt, QStringLiteral("Talk"), at(100));
     manager.addRecentFile(other, QStringLiteral("Other"), at(200));
+    settle(manager);
     const QUrl renamed = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talks/Talk final.ovrn")));
     ASSERT_TRUE(QFile::rename(talk.toLocalFile(), renamed.toLocalFile()));
     const QUuid id = manager.recentFiles().last().id;
 
     manager.renameRecentFile(talk, renamed);
+    settle(manager);
     ASSERT_EQ(manager.recentFiles().size(), 2);
     EXPECT_EQ(manager.recentFiles().last().url, renamed);
     EXPECT_EQ(manager.recentFiles().last().id, id);
     EXPECT_EQ(manager.recentFiles().last().title, QStringLiteral("Talk"));
+}
+
+// The list's upkeep looks at the files after the changes are asked for: an entry left out because
+// its file was no longer where the entry said comes back, itself, with the rename that follows the
+// file where it was moved, however late that comes.
+TEST_F(RecentFilesTest, AnEntryLeftOutForAMovedFileComesBackWithTheRenameThatFollowsIt)
+{
+    RecentFilesManager manager;
+    const QUrl talk = file(QStringLiteral("Talk.ovrn"));
+    manager.addRecentFile(talk, QStringLiteral("Talk"), at(100), QByteArray("jpeg"));
+    settle(manager);
+    const RecentFilesManager::RecentFile entry = manager.recentFiles().value(0);
+    const QUrl moved = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Talk moved.ovrn")));
+    ASSERT_TRUE(QFile::rename(talk.toLocalFile(), moved.toLocalFile()));
+    manager.addRecentFile(file(QStringLiteral("Other.ovrn")), QStringLiteral("Other"), at(200));
+    settle(manager);
+    ASSERT_EQ(titlesOf(manager.recentFiles()), QStringList{QStringLiteral("Other")});
+
+    manager.renameRecentFile(talk, moved);
+    EXPECT_EQ(titlesOf(manager.recentFiles()), (QStringList{QStringLiteral("Other"), QStringLiteral("Talk")}));
+    settle(manager);
+    ASSERT_EQ(titlesOf(manager.recentFiles()), (QStringList{QStringLiteral("Other"), QStringLiteral("Talk")}));
+    RecentFilesManager::RecentFile renamed = manager.recentFiles()[1];
+    EXPECT_EQ(renamed.url, moved);
+    EXPECT_EQ(renamed.bookmarkData, moved.toLocalFile().toUtf8());
+    renamed.url = entry.url;
+    renamed.bookmarkData = entry.bookmarkData;
+    EXPECT_EQ(renamed, entry) << "the same entry, its id, title, date and thumbnail kept";
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(key)), manager.recentFiles());
+}
+
+// A listed file on a disk that no longer answers (a network share whose server went away) holds up
+// neither the windows nor the list: the list's upkeep waits on the disk on a worker while files
+// are added, removed and renamed, each shown at once; once the disk answers, what the upkeep gives
+// is stored with every change asked for meanwhile.
+TEST_F(RecentFilesTest, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNorTheList)
+{
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), "away"}});
+    if (!disk)
+        return;
+    const QUrl away = QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn")));
+    const QUrl gone = file(QStringLiteral("gone.ovrn"));
+    const QUrl a = file(QStringLiteral("a.ovrn"));
+    const QUrl b = file(QStringLiteral("b.ovrn"));
+    RecentFilesManager manager;
+    manager.addRecentFile(away, QStringLiteral("Away"), at(100));
+    manager.addRecentFile(gone, QStringLiteral("Gone"), at(200));
+    settle(manager);
+    const QByteArray before = *defaults.store().dataValue(key);
+
+    disk->stall();
+    manager.addRecentFile(a, QStringLiteral("A"), at(300));
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    EXPECT_EQ(titlesOf(manager.recentFiles()), (QStringList{QStringLiteral("A"), QStringLiteral("Gone"), QStringLiteral("Away")}));
+    test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    // While the upkeep waits, the event loop goes on and every change shows at once.
+    test::await(test::aTimerFires());
+    manager.removeRecentFile(gone);
+    const QUrl moved = QUrl::fromLocalFile(folder.filePath(QStringLiteral("a moved.ovrn")));
+    ASSERT_TRUE(QFile::rename(a.toLocalFile(), moved.toLocalFile()));
+    manager.renameRecentFile(a, moved);
+    manager.addRecentFile(b, QStringLiteral("B"), at(400));
+    EXPECT_EQ(titlesOf(manager.recentFiles()), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("Away")}));
+    EXPECT_EQ(manager.recentFiles()[1].url, moved);
+    EXPECT_EQ(defaults.store().dataValue(key), before) << "stored before its upkeep was done";
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+
+    disk->release();
+    settle(manager);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    const auto listed = manager.recentFiles();
+    EXPECT_EQ(titlesOf(listed), (QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("Away")}));
+    ASSERT_EQ(listed.size(), 3);
+    EXPECT_EQ(listed[1].url, moved);
+    for (const auto& entry : listed)
+        EXPECT_TRUE(entry.bookmarkData) << entry.title.toStdString();
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(key)), listed);
+
+    // A quit while the upkeep waits stores what was asked for as written, and the upkeep that
+    // ends later stores nothing.
+    disk->stall();
+    manager.removeRecentFile(b);
+    test::await(disk->aWorkerWaits());
+    manager.applicationWillTerminate();
+    const auto atQuit = RecentFilesManager::decode(*defaults.store().dataValue(key));
+    ASSERT_TRUE(atQuit);
+    EXPECT_EQ(titlesOf(*atQuit), (QStringList{QStringLiteral("A"), QStringLiteral("Away")}));
+    disk->release();
+    settle(manager);
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(key)), atQuit);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }

@@ -3,9 +3,11 @@
 #include "document/ImagePickerService.h"
 #include "launcher/DocumentsViewModel.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/PostedWork.h"
+#include "support/StalledDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +79,10 @@ TEST_F(DocumentsViewModelTest, ADamagedPackageIsSkippedWithItsLineAndStaysInTheS
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(failureLine));
     EXPECT_GT(failures[0].size(), failureLine.size());
-    EXPECT_EQ(recents.loadRecentFiles().size(), 3);
+    test::await(recents.settled());
+    EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(QString::fromLatin1(RecentFilesManager::userDefaultsKey)))
+                  ->size(),
+              3);
 }
 
 TEST_F(DocumentsViewModelTest, AListedPresentationsSlidesAndPicturesAreNotRead)
@@ -263,7 +268,7 @@ TEST_F(DocumentsViewModelTest, AReadWaitsForTheOneRunningAndOnlyTheNewestWaiting
 
     // Three requests while the first read is held, each with another file listed.
     for (const QUrl& url : {dropped, alsoDropped, newest}) {
-        for (const RecentFilesManager::RecentFile& entry : recents.loadRecentFiles())
+        for (const RecentFilesManager::RecentFile& entry : recents.recentFiles())
             if (entry.url != first)
                 recents.removeRecentFile(entry.url);
         addRecent(url, QStringLiteral("Listed"), 1);
@@ -271,6 +276,7 @@ TEST_F(DocumentsViewModelTest, AReadWaitsForTheOneRunningAndOnlyTheNewestWaiting
     }
     reads.letGo(10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !given.isEmpty(); }, 10000));
+    lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork());
     EXPECT_FALSE(model.isReading());
@@ -295,6 +301,40 @@ TEST_F(DocumentsViewModelTest, OpensThroughTheCoordinatorAndPassesItsFailureOn)
     EXPECT_THROW(await(model.openPresentation(writeDamaged())), std::exception);
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
     EXPECT_TRUE(model.presentations().isEmpty());
+}
+
+// A recent file on a disk that no longer answers (a network share whose server went away) holds up
+// no window: the list is taken from memory and its files are looked at on the worker, whose read
+// gives the items once the disk answers.
+TEST_F(DocumentsViewModelTest, AFileOnADiskThatStopsAnsweringIsLookedAtOnTheWorkerAlone)
+{
+    QFile package(writePackage(QStringLiteral("Away")).toLocalFile());
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const std::unique_ptr<StalledDisk> disk = StalledDisk::make({{QStringLiteral("Away.ovrn"), package.readAll()}});
+    if (!disk)
+        return;
+    addRecent(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn"))), QStringLiteral("Away"), 20);
+    addRecent(writePackage(QStringLiteral("Here")), QStringLiteral("Here"), 10);
+    await(recents.settled());
+    DocumentsViewModel model;
+    ASSERT_EQ(titlesOf(readThrough(model)), QStringList({QStringLiteral("Here"), QStringLiteral("Away")}));
+
+    disk->stall();
+    std::optional<QList<Item>> given;
+    QObject::connect(&model, &DocumentsViewModel::presentationsRead, [&](const QList<Item>& items) { given = items; });
+    model.readPresentations();
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    await(aTimerFires());
+    EXPECT_TRUE(model.isReading());
+    EXPECT_FALSE(given);
+
+    disk->release();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }, 10000));
+    EXPECT_EQ(titlesOf(given.value_or(QList<Item>())), QStringList({QStringLiteral("Here"), QStringLiteral("Away")}));
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
 
 } // namespace ovrin::test

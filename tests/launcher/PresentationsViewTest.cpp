@@ -6,6 +6,7 @@
 #include "launcher/PresentationGridItem.h"
 #include "launcher/PresentationTile.h"
 #include "launcher/PresentationsView.h"
+#include "platform/WorkerThread.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/ScriptedPrompter.h"
@@ -224,6 +225,7 @@ TEST_F(PresentationsViewTest, AClickOnACardWhileTheListIsReadOpensThatCard)
     QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
     page->loadPresentations();
     QTest::mousePress(card, Qt::LeftButton);
+    lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork()); // the read list reaches the page
     ASSERT_TRUE(card);
@@ -270,6 +272,7 @@ TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
     page->loadPresentations();
     page->loadPresentations();
     ASSERT_TRUE(loaded.wait(10000));
+    lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork());
     EXPECT_EQ(loaded.size(), 1);
@@ -278,6 +281,7 @@ TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
     page->loadPresentations();
     page.reset();
     // The worker's result finds no page and is dropped.
+    lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork());
 }
@@ -459,8 +463,9 @@ TEST_F(PresentationsViewTest, TheCardMenuRemovesFromRecentsAndLeavesTheFile)
     menuAction(menu.get(), QStringLiteral("Remove from Recents"))->trigger();
     ASSERT_TRUE(loaded.wait(10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Keep")}));
-    ASSERT_EQ(recents.loadRecentFiles().size(), 1);
-    EXPECT_EQ(recents.loadRecentFiles()[0].url, keep);
+    test::await(recents.settled());
+    ASSERT_EQ(recents.recentFiles().size(), 1);
+    EXPECT_EQ(recents.recentFiles()[0].url, keep);
     EXPECT_TRUE(QFileInfo::exists(remove.toLocalFile()));
 }
 
@@ -487,6 +492,7 @@ TEST_F(PresentationsViewTest, ADocumentToOpenIsClearedAndNothingOpens)
     page->documentToOpenChanged();
     EXPECT_EQ(documentToOpen, std::nullopt);
     EXPECT_EQ(documentToOpenWrites, 1);
+    lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(windows.opened.isEmpty());

@@ -2,8 +2,10 @@
 #include "platform/FileAccess.h"
 #include "platform/RecentDocuments.h"
 
+#include "support/Await.h"
 #include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
+#include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +150,7 @@ TEST(RecentDocuments, NewestFirstWithoutRepeatsAtMostTen)
         RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talks + QStringLiteral("/%1.ovrn").arg(i)));
     RecentDocuments::noteNewRecentDocumentURL(QUrl::fromLocalFile(talks + QStringLiteral("/x/../5.ovrn")));
     RecentDocuments::noteNewRecentDocumentURL(QUrl(QStringLiteral("https://example.com/a.ovrn")));
+    test::await(RecentDocuments::settled());
 
     const QList<QUrl> urls = RecentDocuments::recentDocumentURLs();
     ASSERT_EQ(urls.size(), 10);
@@ -170,6 +174,7 @@ TEST(RecentDocuments, OneEntryPerFileUnderItsLatestSpelling)
     RecentDocuments::noteNewRecentDocumentURL(talk);
     RecentDocuments::noteNewRecentDocumentURL(other);
     RecentDocuments::noteNewRecentDocumentURL(linked);
+    test::await(RecentDocuments::settled());
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{linked, other}));
 }
 
@@ -193,10 +198,75 @@ TEST(RecentDocuments, AFollowedRenameReplacesItsEntryInItsPlace)
     RecentDocuments::noteNewRecentDocumentURL(renamed);
 
     RecentDocuments::renameRecentDocumentURL(talk, renamed);
+    test::await(RecentDocuments::settled());
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{first, renamed, last}));
     // A later file at the old name is another file, with no entry.
     const QUrl again = touch(dir, QStringLiteral("talks/Talk.ovrn"));
     EXPECT_FALSE(RecentDocuments::recentDocumentURLs().contains(again));
+}
+
+// A listed file on a disk that no longer answers (a network share whose server went away) holds up
+// neither the windows nor the list: the list's upkeep waits on the disk on a worker while files are
+// noted, each shown at once; once the disk answers, the list is stored with every file noted
+// meanwhile. Cleared while an upkeep waits, the list stays empty.
+TEST(RecentDocuments, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNorTheList)
+{
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), "away"}});
+    if (!disk)
+        return;
+    test::ScopedDefaults defaults;
+    QTemporaryDir dir;
+    const QUrl away = QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn")));
+    const QUrl a = touch(dir, QStringLiteral("a.ovrn"));
+    const QUrl b = touch(dir, QStringLiteral("b.ovrn"));
+    const QString key = QString::fromLatin1(RecentDocuments::defaultsKey);
+    RecentDocuments::noteNewRecentDocumentURL(away);
+    test::await(RecentDocuments::settled());
+
+    disk->stall();
+    RecentDocuments::noteNewRecentDocumentURL(a);
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{a, away}));
+    test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    test::await(test::aTimerFires());
+    RecentDocuments::noteNewRecentDocumentURL(b);
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{b, a, away}));
+    EXPECT_EQ(defaults.store().stringListValue(key), QStringList{away.toString()}) << "stored before its upkeep was done";
+
+    disk->release();
+    test::await(RecentDocuments::settled());
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{b, a, away}));
+    EXPECT_EQ(defaults.store().stringListValue(key), (QStringList{b.toString(), a.toString(), away.toString()}));
+
+    disk->stall();
+    RecentDocuments::noteNewRecentDocumentURL(a);
+    test::await(disk->aWorkerWaits());
+    // The quit waits for every worker of the global pool.
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    RecentDocuments::clearRecentDocuments();
+    EXPECT_TRUE(RecentDocuments::recentDocumentURLs().isEmpty());
+    disk->release();
+    test::await(RecentDocuments::settled());
+    EXPECT_TRUE(RecentDocuments::recentDocumentURLs().isEmpty());
+    EXPECT_FALSE(defaults.store().contains(key));
+
+    // A quit while an upkeep waits stores what was asked for as written, and the upkeep that ends
+    // later stores nothing.
+    RecentDocuments::noteNewRecentDocumentURL(away);
+    test::await(RecentDocuments::settled());
+    disk->stall();
+    RecentDocuments::noteNewRecentDocumentURL(a);
+    test::await(disk->aWorkerWaits());
+    RecentDocuments::noteNewRecentDocumentURL(b);
+    RecentDocuments::applicationWillTerminate();
+    const QStringList asked{b.toString(), a.toString(), away.toString()};
+    EXPECT_EQ(defaults.store().stringListValue(key), asked);
+    disk->release();
+    test::await(RecentDocuments::settled());
+    EXPECT_EQ(defaults.store().stringListValue(key), asked);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
 
 // A file is read-only to the program where the system denies the person writing it, and where
