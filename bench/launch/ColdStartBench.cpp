@@ -43,11 +43,7 @@ std::optional<double> timeToLine(const QString& program, const QStringList& argu
             break;
         }
     }
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    ovrin::bench::end(process, 5000);
     return elapsed;
 }
 

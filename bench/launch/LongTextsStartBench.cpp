@@ -69,11 +69,7 @@ void writePresentation(const QString& path, bool cells, bool words)
     OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(path));
 }
 
-struct Start {
-    double shownMs = 0;
-    double settledMs = 0;
-    double processorMs = 0;
-};
+using Start = bench::Rest;
 
 // One start with the presentation, until it has rested for kRestMs after showing its window.
 std::optional<Start> start(const QString& file, const QString& configuration, const QString& cache)
@@ -86,33 +82,8 @@ std::optional<Start> start(const QString& file, const QString& configuration, co
     process.start(QStringLiteral(OVRIN_BINARY), {file});
     if (!process.waitForStarted())
         return std::nullopt;
-    const qint64 pid = process.processId();
-    // Only the end of the output is searched: the editor prints each text it opens whole.
-    QByteArray tail;
-    std::optional<Start> result;
-    double shownMs = -1;
-    double lastBusyMs = 0;
-    double used = 0;
-    while (clock.elapsed() < 180000 && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(5);
-        tail = tail.right(kEditorShown.size()) + process.readAllStandardOutput();
-        const double now = double(clock.nsecsElapsed()) / 1e6;
-        if (const std::optional<double> cpu = bench::processorMs(pid); cpu && *cpu != used) {
-            used = *cpu;
-            lastBusyMs = now;
-        }
-        if (shownMs < 0 && tail.contains(kEditorShown))
-            shownMs = now;
-        if (shownMs >= 0 && now - std::max(lastBusyMs, shownMs) >= kRestMs) {
-            result = Start{shownMs, std::max(lastBusyMs, shownMs), used};
-            break;
-        }
-    }
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    const std::optional<Start> result = bench::watchUntilRest(process, clock, kEditorShown, kRestMs, 180000);
+    bench::end(process);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -53,6 +55,53 @@ inline std::optional<double> processorMs(qint64 pid)
         return std::nullopt;
     const double ticks = fields[11].toDouble() + fields[12].toDouble();
     return ticks * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+}
+
+// How a started program came to rest: when it printed the line that says it is shown, when it
+// last used the processor before resting (never before it was shown), and the processor time
+// it had used by then, all in milliseconds.
+struct Rest {
+    double shownMs = 0;
+    double settledMs = 0;
+    double processorMs = 0;
+};
+
+// Watches a program started at `clock`'s start until it has used no processor for `restMs`
+// after printing `shown`, for `limitMs` at the most. The program is left running: what is read
+// of it at rest is read before end(). Only the end of its output is kept, as a program may
+// print much.
+inline std::optional<Rest> watchUntilRest(QProcess& process, const QElapsedTimer& clock, const QByteArray& shown,
+                                          double restMs, qint64 limitMs)
+{
+    const qint64 pid = process.processId();
+    QByteArray tail;
+    double shownMs = -1;
+    double lastBusyMs = 0;
+    double used = 0;
+    while (clock.elapsed() < limitMs && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(5);
+        tail = tail.right(shown.size()) + process.readAllStandardOutput();
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        if (const std::optional<double> cpu = processorMs(pid); cpu && *cpu != used) {
+            used = *cpu;
+            lastBusyMs = now;
+        }
+        if (shownMs < 0 && tail.contains(shown))
+            shownMs = now;
+        if (shownMs >= 0 && now - std::max(lastBusyMs, shownMs) >= restMs)
+            return Rest{shownMs, std::max(lastBusyMs, shownMs), used};
+    }
+    return std::nullopt;
+}
+
+// Ends a program as a person's quit does, killing it when it has not ended within `graceMs`.
+inline void end(QProcess& process, int graceMs = 10000)
+{
+    process.terminate();
+    if (!process.waitForFinished(graceMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
 }
 
 } // namespace ovrin::bench

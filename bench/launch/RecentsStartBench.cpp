@@ -175,39 +175,19 @@ std::optional<Start> start(const QString& configuration, const QString& cache)
     if (!process.waitForStarted())
         return std::nullopt;
     const qint64 pid = process.processId();
-    QByteArray output;
     std::optional<Start> result;
-    double shownMs = -1;
-    double lastBusyMs = 0;
-    double used = 0;
-    while (clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(5);
-        output += process.readAllStandardOutput();
-        const double now = double(clock.nsecsElapsed()) / 1e6;
-        if (const std::optional<double> cpu = bench::processorMs(pid); cpu && *cpu != used) {
-            used = *cpu;
-            lastBusyMs = now;
-        }
-        if (shownMs < 0 && output.contains(kLauncherShown))
-            shownMs = now;
-        if (shownMs >= 0 && now - std::max(lastBusyMs, shownMs) >= kRestMs) {
-            Start s;
-            s.launcherMs = shownMs;
-            s.settledMs = std::max(lastBusyMs, shownMs);
-            s.processorMs = used;
-            s.storageMB = double(ioField(pid, "write_bytes")) / 1e6;
-            s.writtenMB = double(ioField(pid, "wchar")) / 1e6;
-            s.picturesMB = double(folderBytes(cache + QStringLiteral("/ovrin/tmp/OvrinImages"))) / 1e6;
-            result = s;
-            break;
-        }
+    if (const std::optional<bench::Rest> rest = bench::watchUntilRest(process, clock, kLauncherShown, kRestMs, 60000)) {
+        Start s;
+        s.launcherMs = rest->shownMs;
+        s.settledMs = rest->settledMs;
+        s.processorMs = rest->processorMs;
+        s.storageMB = double(ioField(pid, "write_bytes")) / 1e6;
+        s.writtenMB = double(ioField(pid, "wchar")) / 1e6;
+        s.picturesMB = double(folderBytes(cache + QStringLiteral("/ovrin/tmp/OvrinImages"))) / 1e6;
+        result = s;
     }
     // Ended as a person's quit ends it.
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-    }
+    bench::end(process);
     if (result)
         result->leftMB = double(folderBytes(cache + QStringLiteral("/ovrin/tmp/OvrinImages"))) / 1e6;
     return result;
