@@ -47,12 +47,7 @@ std::optional<double> timeToLine(const QString& program, const QStringList& argu
     return elapsed;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using ovrin::bench::median;
 
 } // namespace
 

@@ -95,14 +95,7 @@ struct Case {
     QTemporaryDir cache;
     std::vector<Start> starts;
 
-    double median(double Start::*field) const
-    {
-        std::vector<double> values;
-        for (const Start& s : starts)
-            values.push_back(s.*field);
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
+    double median(double Start::*field) const { return bench::median(starts, field); }
 };
 
 } // namespace

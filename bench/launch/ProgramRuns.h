@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace ovrin::bench {
 
@@ -102,6 +104,24 @@ inline void end(QProcess& process, int graceMs = 10000)
         process.kill();
         process.waitForFinished();
     }
+}
+
+// The middle of the values (of the two middle ones, their mean).
+inline double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The median of one field of the samples.
+template <class Sample>
+double median(const std::vector<Sample>& samples, double Sample::*field)
+{
+    std::vector<double> values;
+    for (const Sample& sample : samples)
+        values.push_back(sample.*field);
+    return median(std::move(values));
 }
 
 } // namespace ovrin::bench

@@ -193,25 +193,13 @@ std::optional<Start> start(const QString& configuration, const QString& cache)
     return result;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct Case {
     const char* name;
     QString configuration;
     QTemporaryDir cache;
     std::vector<Start> starts;
 
-    double median(double Start::*field) const
-    {
-        std::vector<double> values;
-        for (const Start& s : starts)
-            values.push_back(s.*field);
-        return ::median(values);
-    }
+    double median(double Start::*field) const { return bench::median(starts, field); }
 };
 
 } // namespace
