@@ -22,22 +22,32 @@ constexpr char ownProcessVariable[] = "OVRIN_TEST_OWN_PROCESS";
 
 } // namespace
 
-bool inOwnProcess()
+std::optional<int> runTestAgain(const char* variable, const QString& value, const QString& what,
+                                const QStringList& launcher)
 {
-    if (qEnvironmentVariableIsSet(ownProcessVariable))
-        return true;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString name = QString::fromStdString(std::string(test->test_suite_name()) + '.' + test->name());
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(ownProcessVariable), QStringLiteral("1"));
+    environment.insert(QString::fromLatin1(variable), value);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + name});
+    const QStringList command = launcher + QStringList{QCoreApplication::applicationFilePath(),
+                                                       QStringLiteral("--gtest_filter=") + name};
+    child.start(command.first(), command.mid(1));
     const bool ended = child.waitForFinished(240000);
-    std::cout << "--- " << name.toStdString() << " in a process of its own:\n" << child.readAll().toStdString() << "---"
-              << std::endl;
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
+    std::cout << "--- " << name.toStdString() << ' ' << what.toStdString() << ":\n"
+              << child.readAll().toStdString() << "---" << std::endl;
+    if (!ended || child.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return child.exitCode();
+}
+
+bool inOwnProcess()
+{
+    if (qEnvironmentVariableIsSet(ownProcessVariable))
+        return true;
+    EXPECT_EQ(runTestAgain(ownProcessVariable, QStringLiteral("1"), QStringLiteral("in a process of its own")), 0)
         << "the test failed in its own process (its output above)";
     return false;
 }

@@ -1,6 +1,20 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
 namespace ovrin::test {
+
+// Runs the calling test again in a child process: this test program with the test's name as its
+// filter and `variable` set to `value` (by which the child knows it is the one), started through
+// `launcher` when one is given (such as "unshare" and its options). Prints what the child printed,
+// headed by the test's name and `what`, so that a sanitizer's report there fails this test as one
+// of its own would. Gives the child's exit code, or none when it did not end by itself within four
+// minutes.
+std::optional<int> runTestAgain(const char* variable, const QString& value, const QString& what,
+                                const QStringList& launcher = {});
 
 // Runs the calling test again in a process of its own: this test program, with the test's name as
 // its filter. For what must not touch the test program's own process, such as running out of file

@@ -1,5 +1,7 @@
 #include "support/SmallDisk.h"
 
+#include "support/OwnProcess.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -47,21 +49,10 @@ std::optional<QString> smallDisk(qint64 bytes)
         return std::nullopt;
     }
 
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name = QString::fromStdString(std::string(test->test_suite_name()) + '.' + test->name());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(diskVariable), mountPoint.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"),
-                inNamespaces(mountPoint.path(), bytes,
-                             {QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + name}));
-    const bool ended = child.waitForFinished(240000);
-    std::cout << "--- " << name.toStdString() << " on a small disk of " << bytes << " bytes:\n"
-              << child.readAll().toStdString() << "---" << std::endl;
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "the test failed on its small disk (its output above)";
+    const std::optional<int> exit =
+        runTestAgain(diskVariable, mountPoint.path(), QStringLiteral("on a small disk of %1 bytes").arg(bytes),
+                     QStringList{QStringLiteral("unshare")} + inNamespaces(mountPoint.path(), bytes, {}));
+    EXPECT_EQ(exit, 0) << "the test failed on its small disk (its output above)";
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "support/StalledDisk.h"
 
+#include "support/OwnProcess.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -103,24 +105,14 @@ std::unique_ptr<StalledDisk> StalledDisk::make(const QMap<QString, QByteArray>& 
     }
 
     QTemporaryDir mountPoint;
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString name = QString::fromStdString(std::string(test->test_suite_name()) + '.' + test->name());
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(diskVariable), mountPoint.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("unshare"),
-                inNamespaces({QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + name}));
-    const bool ended = child.waitForFinished(240000);
-    std::cout << "--- " << name.toStdString() << " with a disk that stops answering:\n"
-              << child.readAll().toStdString() << "---" << std::endl;
-    if (ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == noDisk) {
+    const std::optional<int> exit =
+        runTestAgain(diskVariable, mountPoint.path(), QStringLiteral("with a disk that stops answering"),
+                     QStringList{QStringLiteral("unshare")} + inNamespaces({}));
+    if (exit == noDisk) {
         skip("no disk of FUSE in a private mount namespace: see the output");
         return nullptr;
     }
-    EXPECT_TRUE(ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
-        << "the test failed with its disk that stops answering (its output above)";
+    EXPECT_EQ(exit, 0) << "the test failed with its disk that stops answering (its output above)";
     return nullptr;
 }
 
