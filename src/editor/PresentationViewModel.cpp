@@ -455,7 +455,7 @@ Binding<Slide> PresentationViewModel::selectedSlideBinding()
                 return;
             const Presentation old = self->m_presentation;
             self->updateSlide(slide);
-            self->m_undoManager.saveBurstSnapshot(old);
+            self->m_undoManager.saveBurstSnapshot(old, self->m_presentation);
             self->syncDocument();
         });
 }
@@ -478,7 +478,7 @@ Binding<Arc> PresentationViewModel::arcBinding()
             self->m_presentation.arc = arc;
             self->m_presentation.modifiedAt = self->m_clock.now();
             Q_EMIT self->presentationChanged();
-            self->m_undoManager.saveBurstSnapshot(old);
+            self->m_undoManager.saveBurstSnapshot(old, self->m_presentation);
             self->syncDocument();
         });
 }

@@ -122,12 +122,13 @@ public:
     std::optional<std::pair<Slide, SlideLocation>> locateSlide(const QUuid& slideId) const;
 
     // Write-backs of the slide editor and the arc board: continuous edits, so a burst of
-    // writes (typing) is one undo step holding the presentation from before its first
-    // write; each write synchronises the document. A write of the arc also stamps
-    // modifiedAt; a write of the slide does not. Writing an arc of the same stored content
-    // changes nothing at all; writing a slide that no slide has (the stand-in the canvas shows
-    // while there is none) changes nothing but counts as an edit that found nothing to change,
-    // which keeps the redo history.
+    // writes of one field (typing in one text) is one undo step holding the presentation from
+    // before its first write, and a write that changes anything else is a step of its own
+    // (UndoRedoManager::saveBurstSnapshot); each write synchronises the document. A write of
+    // the arc also stamps modifiedAt; a write of the slide does not. Writing an arc of the
+    // same stored content changes nothing at all; writing a slide that no slide has (the
+    // stand-in the canvas shows while there is none), or the slide as it is, records nothing
+    // and keeps the redo history.
     Binding<Slide> selectedSlideBinding();
     Binding<Arc> arcBinding();
 

@@ -2,123 +2,11 @@
 
 #include "model/StoredContent.h"
 
-#include <QHashFunctions>
 #include <QPointer>
-
-#include <bit>
-#include <cstring>
 
 namespace ovrin {
 
 namespace {
-
-// A 64-bit fold of a sequence of words; each step is a bijection of the running value for
-// a given word, followed by a full avalanche.
-class Hasher {
-public:
-    void word(quint64 w)
-    {
-        quint64 h = (m_value * 0x9E3779B97F4A7C15ULL) ^ w;
-        h ^= h >> 33;
-        h *= 0xFF51AFD7ED558CCDULL;
-        h ^= h >> 33;
-        h *= 0xC4CEB9FE1A85EC53ULL;
-        h ^= h >> 33;
-        m_value = h;
-    }
-    void byte(bool b) { word(b ? 1 : 0); }
-    // The length first, so "ab" + "c" and "a" + "bc" fold differently.
-    void text(const QString& s)
-    {
-        word(quint64(s.size()));
-        word(quint64(qHashBits(s.constData(), size_t(s.size()) * sizeof(QChar), 0)));
-    }
-    void number(double x)
-    {
-        // A negative zero is the same number as zero.
-        word(std::bit_cast<quint64>(x == 0 ? 0.0 : x));
-    }
-    void uuid(const QUuid& id)
-    {
-        word((quint64(id.data1) << 32) | (quint64(id.data2) << 16) | id.data3);
-        quint64 rest;
-        std::memcpy(&rest, id.data4, sizeof rest);
-        word(rest);
-    }
-    void color(const RGBColor& c)
-    {
-        number(c.red);
-        number(c.green);
-        number(c.blue);
-    }
-    void fontFamily(const std::optional<QString>& family)
-    {
-        byte(family.has_value());
-        if (family)
-            text(*family);
-    }
-
-    quint64 value() const { return m_value; }
-
-private:
-    quint64 m_value = 0x243F6A8885A308D3ULL;
-};
-
-// Identifies the structure and visible content of a presentation. It leaves out the dates,
-// the brief beyond title, description and author, the theme beyond its two backgrounds and
-// two font families, a story block's description, rhetoric, category and kind, and override
-// colours: presentations that differ only there are one undo state. The text typed into
-// table cells counts, as text typed anywhere else does, so typing in a table can be undone.
-quint64 structuralHash(const Presentation& p)
-{
-    Hasher h;
-    h.uuid(p.id);
-    h.text(p.title);
-    h.text(p.description);
-    h.text(p.author);
-    h.color(p.theme.backgroundColor);
-    h.color(p.theme.altBackgroundColor);
-    h.fontFamily(p.theme.fontFamily(BlockType::h1));
-    h.fontFamily(p.theme.fontFamily(BlockType::quote));
-    h.word(quint64(p.arc.sections.size()));
-    for (const StorySection& section : p.arc.sections) {
-        h.uuid(section.id);
-        h.text(section.type.title());
-        h.word(quint64(section.blocks.size()));
-        for (const StoryBlock& block : section.blocks) {
-            h.uuid(block.id);
-            h.text(block.name);
-            h.text(block.mainIdea);
-            h.word(quint64(block.slides.size()));
-            for (const Slide& slide : block.slides) {
-                h.uuid(slide.id);
-                h.text(slide.contentArrangement.text());
-                h.byte(slide.usesAltScheme);
-                h.word(quint64(slide.blocks.size()));
-                for (const ContentBlock& content : slide.blocks) {
-                    h.uuid(content.id());
-                    h.text(content.type().text());
-                    h.text(content.contentAlignment().text());
-                    if (const TextBlock* text = content.textBlock()) {
-                        h.text(text->content);
-                    } else if (const ImageBlock* image = content.imageBlock()) {
-                        h.text(image->imagePath);
-                        h.number(image->imageHeight);
-                        h.number(image->cornerRadius);
-                    } else if (const TableBlock* table = content.tableBlock()) {
-                        h.word(quint64(table->rows.size()));
-                        for (const QList<TableCell>& row : table->rows) {
-                            h.word(quint64(row.size()));
-                            for (const TableCell& cell : row)
-                                h.text(cell.content);
-                        }
-                    }
-                }
-            }
-        }
-    }
-    return h.value();
-}
 
 // Where in a stack the newest entry that differs from `current` lies; -1 when none does.
 qsizetype newestStep(const QList<Presentation>& stack, const Presentation& current)
@@ -144,11 +32,10 @@ void UndoRedoManager::saveSnapshot(const Presentation& presentation)
     endBurst();
     // The edit of the last recording changed something if this one starts elsewhere.
     follow(presentation);
-    const quint64 hash = structuralHash(presentation);
     // The redo history goes with the first change the edit makes, not before: an edit that
     // finds nothing to change is no reason to lose it.
-    m_recorded = Recorded{presentation, hash};
-    if (!m_undoStack.isEmpty() && structuralHash(m_undoStack.states.last()) == hash) {
+    m_recorded = presentation;
+    if (!m_undoStack.isEmpty() && sameStoredContent(m_undoStack.states.last(), presentation)) {
         // The same state recorded again: the step that follows begins where the person is now.
         if (m_placeReader)
             m_undoStack.places.last() = m_placeReader();
@@ -174,16 +61,24 @@ void UndoRedoManager::follow(const Presentation& current)
 
 bool UndoRedoManager::movedOn(const Presentation& current) const
 {
-    // As recording does, a change the structural hash leaves out is no step, so no edit here.
-    return m_recorded && !sameStoredContent(m_recorded->state, current) && m_recorded->hash != structuralHash(current);
+    // Any change of what is stored: a Redo after it would undo it.
+    return m_recorded && !sameStoredContent(*m_recorded, current);
 }
 
-void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
+void UndoRedoManager::saveBurstSnapshot(const Presentation& before, const Presentation& after)
 {
+    if (sameStoredContent(before, after))
+        return;
+    // Two edits are one step only when the second goes on changing the one field the burst
+    // changes (typing on in one text): a colour picked on another block, or anything but a
+    // single field, is a step of its own however soon it comes.
+    std::optional<StoredField> field = soleChangedField(before, after);
+    const bool joins = m_held || (m_burst->isActive() && field && field == m_burstField);
     // Recorded as the burst begins, not when it ends: one Undo then goes back to where the
     // burst began, and nothing that interrupts the burst can lose or reorder its step.
-    if (!isInBurst())
+    if (!joins)
         saveSnapshot(before);
+    m_burstField = std::move(field);
     if (!m_held)
         m_burst->start(debounceInterval, [] {});
 }
@@ -191,6 +86,7 @@ void UndoRedoManager::saveBurstSnapshot(const Presentation& before)
 void UndoRedoManager::endBurst()
 {
     ++m_burstNumber;
+    m_burstField.reset();
     m_holds = 0;
     m_held = false;
     m_burst->stop();

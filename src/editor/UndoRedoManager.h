@@ -2,6 +2,7 @@
 
 #include "editor/EditorClock.h"
 #include "model/Presentation.h"
+#include "model/StoredContent.h"
 
 #include <QList>
 #include <QObject>
@@ -14,14 +15,14 @@
 namespace ovrin {
 
 // The undo and redo history of one editor window: whole presentations, each an
-// independent value (copies share their unchanged parts). A snapshot that is structurally
-// the same as the last one is not recorded, both stacks keep at most 30 entries, and a
-// burst of continuous edits such as typing is one undo step: the state from before the
-// burst's first edit, recorded as the burst begins. A burst lasts until the debounce
-// interval passes without another edit of it. A recorded state that stores what the
+// independent value (copies share their unchanged parts). A snapshot that stores the same
+// as the last one is not recorded, both stacks keep at most 30 entries, and a burst of
+// continuous edits of one field, such as typing in one text, is one undo step: the state
+// from before the burst's first edit, recorded as the burst begins. A burst lasts until the
+// debounce interval passes without another edit of that field. A recorded state that stores what the
 // presentation on screen stores is no step of its own: undo and redo pass over it, so each
 // of them changes the presentation. A recording ends the redo history only once the edit it
-// was made for changes the presentation as a step would: one that finds nothing to change (a
+// was made for changes anything the presentation stores: one that finds nothing to change (a
 // focus moved, a refused move, a write to a slide that is gone) keeps it. Each state keeps
 // where the person was in the editor as it was last recorded (a snapshot not recorded again
 // moves the top state's place to where they are now), so that an undo or redo can take them
@@ -55,18 +56,21 @@ public:
     // keep an empty place.
     void setPlaceReader(std::function<Place()> reader) { m_placeReader = std::move(reader); }
 
-    // Records `presentation` unless the top of the undo stack is structurally the same, and
+    // Records `presentation` unless the top of the undo stack stores the same, and
     // ends the burst under way: the next continuous edit is a step of its own. The redo
     // history lasts while the presentation still stores `presentation` (see follow).
     void saveSnapshot(const Presentation& presentation);
-    // Ends the redo history once `current` differs, as a step would, from the state of the
+    // Ends the redo history once `current` stores anything other than the state of the
     // last recording: the edit after that recording changed something. The pops, canRedo and
     // the next recording ask this themselves; the editor also calls it as its presentation
     // changes, so that the redo stack holds nothing that Redo would no longer offer.
     void follow(const Presentation& current);
-    // A continuous edit, given the presentation as it was just before it: recorded with
-    // saveSnapshot when it begins a burst, nothing more within one.
-    void saveBurstSnapshot(const Presentation& before);
+    // A continuous edit, given the presentation as it was just before it and just after it:
+    // recorded with saveSnapshot when it begins a burst, nothing more within one. It goes on
+    // the burst under way when that is held, or when both change the same one field
+    // (soleChangedField); any other edit begins a burst of its own. An edit that changes
+    // nothing stored is none: it neither records nor touches the burst.
+    void saveBurstSnapshot(const Presentation& before, const Presentation& after);
     // Ends the burst under way (undo, redo, moving to another slide or mode, presenting),
     // so that the next continuous edit begins a step of its own.
     void endBurst();
@@ -97,7 +101,7 @@ Q_SIGNALS:
 private:
     // Before an undo or a redo: the edit under way, if any, has ended.
     void settle(const Presentation& current);
-    // Whether `current` differs, as a step would, from the state of the last recording.
+    // Whether `current` stores anything other than the state of the last recording.
     bool movedOn(const Presentation& current) const;
     // The states of one stack and the places recorded with them, entry for entry.
     struct Stack {
@@ -118,13 +122,11 @@ private:
     std::function<Place()> m_placeReader;
     // The state the last recording was made at, until an undo or a redo, or the edit it was
     // made for changed it: the redo history lasts while the presentation is still that state.
-    struct Recorded {
-        Presentation state;
-        quint64 hash;
-    };
-    std::optional<Recorded> m_recorded;
+    std::optional<Presentation> m_recorded;
     // Runs while a burst lasts; every edit of the burst restarts it.
     std::unique_ptr<EditorClock::Timer> m_burst;
+    // The one field the burst under way changes; none when its last edit changed more.
+    std::optional<StoredField> m_burstField;
     void releaseBurst(quint64 burst);
 
     // Which burst is under way: endBurst moves on to the next, so that a hold of an ended

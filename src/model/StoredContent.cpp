@@ -138,7 +138,113 @@ bool same(const Audience& a, const Audience& b)
         && same(a.goalOrPain, b.goalOrPain);
 }
 
+// Where two presentations differ, noted while walking them: fields, and anything else.
+class Differences {
+public:
+    void changed(const QUuid& owner, const QString& name)
+    {
+        ++m_fields;
+        m_field = StoredField{owner, name};
+    }
+    void otherUnless(bool same) { m_other = m_other || !same; }
+    // Whether walking on can still find a sole field.
+    bool open() const { return !m_other && m_fields < 2; }
+    std::optional<StoredField> sole() const
+    {
+        if (m_other || m_fields != 1)
+            return std::nullopt;
+        return m_field;
+    }
+
+private:
+    bool m_other = false;
+    int m_fields = 0;
+    StoredField m_field;
+};
+
+// Walks two lists entry by entry, at the same index; a list sharing its data with the other
+// holds no difference, and one of another length is a difference of its own.
+template <class T, class Walk>
+void walkList(Differences& d, const QList<T>& a, const QList<T>& b, Walk walk)
+{
+    if (a.isSharedWith(b))
+        return;
+    d.otherUnless(a.size() == b.size());
+    for (qsizetype i = 0; i < a.size() && d.open(); ++i)
+        walk(i, a[i], b[i]);
+}
+
+void walk(Differences& d, const ContentBlock& a, const ContentBlock& b)
+{
+    const TextBlock *text = a.textBlock(), *otherText = b.textBlock();
+    const ImageBlock *image = a.imageBlock(), *otherImage = b.imageBlock();
+    const TableBlock *table = a.tableBlock(), *otherTable = b.tableBlock();
+    if (text && otherText) {
+        d.otherUnless(text->id == otherText->id && text->type == otherText->type
+                      && text->contentAlignment == otherText->contentAlignment);
+        if (!same(text->content, otherText->content))
+            d.changed(text->id, QStringLiteral("content"));
+        if (!same(text->overrideColor, otherText->overrideColor))
+            d.changed(text->id, QStringLiteral("color"));
+    } else if (image && otherImage) {
+        d.otherUnless(image->id == otherImage->id && image->contentAlignment == otherImage->contentAlignment
+                      && same(image->imagePath, otherImage->imagePath));
+        if (!same(image->imageHeight, otherImage->imageHeight))
+            d.changed(image->id, QStringLiteral("imageHeight"));
+        if (!same(image->cornerRadius, otherImage->cornerRadius))
+            d.changed(image->id, QStringLiteral("cornerRadius"));
+    } else if (table && otherTable) {
+        const TableBlock& x = *table;
+        const TableBlock& y = *otherTable;
+        d.otherUnless(x.id == y.id && x.contentAlignment == y.contentAlignment && x.columnCount == y.columnCount
+                      && x.hasHeaderRow == y.hasHeaderRow && x.hasHeaderColumn == y.hasHeaderColumn
+                      && x.highlightedRows == y.highlightedRows && x.highlightedColumns == y.highlightedColumns);
+        walkList(d, x.rows, y.rows, [&](qsizetype row, const QList<TableCell>& p, const QList<TableCell>& q) {
+            walkList(d, p, q, [&](qsizetype column, const TableCell& m, const TableCell& n) {
+                if (!same(m, n))
+                    d.changed(x.id, QStringLiteral("cell %1 %2").arg(row).arg(column));
+            });
+        });
+    } else {
+        d.otherUnless(false);
+    }
+}
+
+void walk(Differences& d, const Slide& a, const Slide& b)
+{
+    d.otherUnless(a.id == b.id && a.contentArrangement == b.contentArrangement && a.usesAltScheme == b.usesAltScheme);
+    if (!same(a.overrideColor, b.overrideColor))
+        d.changed(a.id, QStringLiteral("color"));
+    walkList(d, a.blocks, b.blocks, [&](qsizetype, const ContentBlock& x, const ContentBlock& y) { walk(d, x, y); });
+}
+
+void walk(Differences& d, const StoryBlock& a, const StoryBlock& b)
+{
+    d.otherUnless(a.id == b.id && a.rhetoric == b.rhetoric && a.category == b.category && a.blockType == b.blockType);
+    if (!same(a.name, b.name))
+        d.changed(a.id, QStringLiteral("name"));
+    if (!same(a.description, b.description))
+        d.changed(a.id, QStringLiteral("description"));
+    if (!same(a.mainIdea, b.mainIdea))
+        d.changed(a.id, QStringLiteral("mainIdea"));
+    walkList(d, a.slides, b.slides, [&](qsizetype, const Slide& x, const Slide& y) { walk(d, x, y); });
+}
+
 } // namespace
+
+std::optional<StoredField> soleChangedField(const Presentation& a, const Presentation& b)
+{
+    Differences d;
+    // What the presentation holds beside its arc is edited as a whole (a sheet, a theme).
+    d.otherUnless(a.id == b.id && same(a.title, b.title) && same(a.author, b.author)
+                  && same(a.description, b.description) && a.duration == b.duration && same(a.audience, b.audience)
+                  && a.purpose == b.purpose && same(a.theme, b.theme));
+    walkList(d, a.arc.sections, b.arc.sections, [&](qsizetype, const StorySection& x, const StorySection& y) {
+        d.otherUnless(x.id == y.id && x.type == y.type);
+        walkList(d, x.blocks, y.blocks, [&](qsizetype, const StoryBlock& p, const StoryBlock& q) { walk(d, p, q); });
+    });
+    return d.sole();
+}
 
 bool sameStoredContent(const Presentation& a, const Presentation& b)
 {

@@ -2,6 +2,8 @@
 
 #include "model/Presentation.h"
 
+#include <optional>
+
 namespace ovrin {
 
 // True when two presentations store the same content, leaving out only createdAt and
@@ -11,5 +13,19 @@ namespace ovrin {
 // from itself. Parts that share their data are equal without being walked, which makes
 // comparing an edited copy with its original cheap.
 bool sameStoredContent(const Presentation& a, const Presentation& b);
+
+// One value a person edits on its own: a block's text or colour, a table cell, a slide's
+// colour, a story block's name.
+struct StoredField {
+    // The block, slide or story block that holds it.
+    QUuid owner;
+    QString name;
+    bool operator==(const StoredField&) const = default;
+};
+
+// The field that alone tells two presentations' stored content apart; none when they store
+// the same or differ in more than one field or in anything else (a block added, a style,
+// the arrangement, the theme). Compared as sameStoredContent compares, as cheaply.
+std::optional<StoredField> soleChangedField(const Presentation& a, const Presentation& b);
 
 } // namespace ovrin

@@ -301,6 +301,118 @@ TEST_F(ViewModelTest, EditsThatFindNothingToChangeKeepTheRedoHistory)
     EXPECT_TRUE(model->undoManager().redoStack().isEmpty());
 }
 
+// Undo, a click on another block, then a change of any kind the file stores: Redo is no longer
+// offered and does nothing, since it would take that change back; the change is a step of its own.
+TEST_F(ViewModelTest, AfterAnUndoAChangeOfAnyStoredKindEndsTheRedoHistory)
+{
+    const auto onSlide = [](std::function<void(Slide&)> change) {
+        return [change](PresentationViewModel& m) {
+            Slide slide = m.selectedSlide();
+            change(slide);
+            m.selectedSlideBinding().set(slide);
+        };
+    };
+    const auto onTheme = [](std::function<void(Theme&)> change) {
+        return [change](PresentationViewModel& m) {
+            Theme theme = m.presentation().theme;
+            change(theme);
+            m.updateTheme(theme);
+        };
+    };
+    const struct {
+        const char* change;
+        std::function<void(PresentationViewModel&)> make;
+    } cases[] = {
+        {"the slide's background colour", onSlide([](Slide& s) { s.overrideColor = RGBColor{0.2, 0.4, 0.6}; })},
+        {"a text colour", onSlide([](Slide& s) { textOf(s).overrideColor = RGBColor{1, 0, 0}; })},
+        {"a table's header row", onSlide([](Slide& s) { s.blocks[2].tableBlock()->hasHeaderRow = false; })},
+        {"a table's highlighted row", onSlide([](Slide& s) { s.blocks[2].tableBlock()->highlightedRows.insert(1); })},
+        {"an image's corners", onSlide([](Slide& s) { s.blocks[1].imageBlock()->cornerRadius = 20; })},
+        {"the text's alignment", onSlide([](Slide& s) { textOf(s).contentAlignment = ContentAlignment::center; })},
+        {"the theme's body size", onTheme([](Theme& t) { t.textStyles[BlockType::body].fontSize += 2; })},
+        {"the theme's table colours", onTheme([](Theme& t) { t.tableStyle.borderColor.green = 1 - t.tableStyle.borderColor.green; })},
+        {"the theme's margins", onTheme([](Theme& t) { t.contentMargins += 8; })},
+        {"a story block's description",
+         [](PresentationViewModel& m) {
+             Arc arc = m.arcBinding().get();
+             arc.sections[0].blocks[0].description = QStringLiteral("Why it matters");
+             m.arcBinding().set(arc);
+         }},
+        {"the audience",
+         [](PresentationViewModel& m) {
+             Presentation p = m.presentation();
+             p.audience.shortDescription = QStringLiteral("Engineers");
+             m.setPresentation(p);
+             m.syncDocument();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        PresentationViewModel fresh(start, nullptr, clock);
+        Slide slide = fresh.selectedSlide();
+        textOf(slide).content = QStringLiteral("Typed");
+        fresh.selectedSlideBinding().set(slide);
+        clock.advance(1s);
+        fresh.undo();
+        ASSERT_TRUE(fresh.canRedo());
+        const Presentation undone = fresh.presentation();
+
+        // A click on another block records the state as it is.
+        fresh.saveUndoSnapshot();
+        c.make(fresh);
+        const Presentation changed = fresh.presentation();
+        ASSERT_FALSE(sameStoredContent(changed, undone));
+        EXPECT_FALSE(fresh.canRedo());
+        EXPECT_FALSE(fresh.undoManager().canRedo(changed));
+        fresh.redo();
+        EXPECT_TRUE(sameStoredContent(fresh.presentation(), changed));
+        clock.advance(1s);
+        fresh.undo();
+        EXPECT_TRUE(sameStoredContent(fresh.presentation(), undone)) << "the change is a step of its own";
+    }
+}
+
+// Red body text, then a white title, each picked as an action of its own: two steps, whether
+// the person clicked the title in between or reached it at once.
+TEST_F(ViewModelTest, ColoursPickedForTwoBlocksOneAfterTheOtherAreTwoSteps)
+{
+    Presentation twoTexts = start;
+    test::slideAt(twoTexts, 0, 0, 0).blocks.insert(1, test::textBlock(QStringLiteral("Body")));
+    const struct {
+        const char* between;
+        std::chrono::milliseconds pause;
+        bool click;
+    } cases[] = {
+        {"a click on the title", 2s, true},
+        {"nothing, at once", 100ms, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        PresentationViewModel fresh(twoTexts, nullptr, clock);
+        const auto colour = [&](qsizetype block, RGBColor rgb) {
+            Slide slide = fresh.selectedSlide();
+            slide.blocks[block].textBlock()->overrideColor = rgb;
+            fresh.selectedSlideBinding().set(slide);
+        };
+        const auto colours = [&] {
+            const Slide slide = fresh.selectedSlide();
+            return std::pair{slide.blocks[1].textBlock()->overrideColor, slide.blocks[0].textBlock()->overrideColor};
+        };
+        colour(1, RGBColor{1, 0, 0});
+        clock.advance(c.pause);
+        if (c.click)
+            fresh.saveUndoSnapshot();
+        colour(0, RGBColor{1, 1, 1});
+        clock.advance(1s);
+
+        fresh.undo();
+        EXPECT_EQ(colours(), std::pair(std::optional(RGBColor{1, 0, 0}), std::optional<RGBColor>()));
+        fresh.undo();
+        EXPECT_EQ(colours(), std::pair(std::optional<RGBColor>(), std::optional<RGBColor>()));
+        EXPECT_FALSE(fresh.canUndo());
+    }
+}
+
 TEST_F(ViewModelTest, UndoInTheMiddleOfABurstGoesBackToWhereTheBurstBegan)
 {
     typeIntoSelected(QStringLiteral("One"));
@@ -395,7 +507,7 @@ TEST_F(ViewModelTest, SelectedSlideBindingReplacesRecordsAndSyncsWithoutStamping
     EXPECT_TRUE(sameStoredContent(model->undoManager().undoStack().last(), start));
 }
 
-TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothingButCountsAsAnEdit)
+TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothing)
 {
     QSignalSpy presentationSpy(model.get(), &PresentationViewModel::presentationChanged);
     test::CapturedOutput output;
@@ -403,7 +515,8 @@ TEST_F(ViewModelTest, SelectedSlideBindingWithAnUnknownSlideChangesNothingButCou
     EXPECT_EQ(presentationSpy.count(), 0);
     EXPECT_TRUE(output.lines().isEmpty());
     EXPECT_FALSE(document->isDirty());
-    EXPECT_TRUE(model->undoManager().isInBurst());
+    EXPECT_FALSE(model->undoManager().canUndo());
+    EXPECT_FALSE(model->undoManager().isInBurst());
 }
 
 TEST_F(ViewModelTest, ArcBindingStampsRecordsAndSyncs)

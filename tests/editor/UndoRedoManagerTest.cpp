@@ -3,6 +3,8 @@
 #include "Fixtures.h"
 #include "support/ManualClock.h"
 
+#include "model/StoredContent.h"
+
 #include <QTest>
 
 #include <functional>
@@ -44,10 +46,38 @@ ImageBlock& firstImage(Presentation& p)
     return *test::slideAt(p, 0, 0, 0).blocks[1].imageBlock();
 }
 
+// The states typing into the first text of one deck goes through, named by that text.
+class Typing {
+public:
+    Presentation reading(const QString& text) const
+    {
+        Presentation p = m_deck;
+        firstText(p).content = text;
+        return p;
+    }
+    // A continuous edit from the state reading `from` to the one reading `to`.
+    void type(UndoRedoManager& manager, const QString& from, const QString& to) const
+    {
+        manager.saveBurstSnapshot(reading(from), reading(to));
+    }
+
+private:
+    Presentation m_deck = test::deck();
+};
+
+QStringList texts(const QList<Presentation>& stack)
+{
+    QStringList result;
+    for (Presentation p : stack)
+        result.append(firstText(p).content);
+    return result;
+}
+
 class UndoRedoManagerTest : public ::testing::Test {
 protected:
     test::ManualClock clock;
     UndoRedoManager manager{clock};
+    const Typing typing;
 };
 
 } // namespace
@@ -155,23 +185,28 @@ TEST_F(UndoRedoManagerTest, EachStateKeepsWhereThePersonWasAsItWasLastRecorded)
     EXPECT_EQ(placed, at(QUuid(UndoRedoManager::maxStackSize, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
 }
 
-TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack)
+// Every change of what is stored is a step, and ends the redo history; only what no file holds
+// (the dates, the sign of a zero) is none.
+TEST_F(UndoRedoManagerTest, ASnapshotStoringTheSameAsTheTopChangesNeitherStack)
 {
     const struct {
         const char* change;
         std::function<void(Presentation&)> apply;
         bool recorded;
     } cases[] = {
-        {"text override colour", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; }, false},
-        {"slide override colour", [](Presentation& p) { test::slideAt(p, 0, 0, 1).overrideColor = RGBColor{0, 1, 0}; }, false},
-        {"audience", [](Presentation& p) { p.audience.shortDescription = QStringLiteral("Engineers"); }, false},
         {"modification date", [](Presentation& p) { p.modifiedAt = p.modifiedAt.addDays(1); }, false},
-        {"story block description", [](Presentation& p) { p.arc.sections[0].blocks[0].description = QStringLiteral("d"); }, false},
-        {"theme margins", [](Presentation& p) { p.theme.contentMargins += 10; }, false},
         {"negative zero height", [](Presentation& p) { firstImage(p).imageHeight = 0.0; }, false},
+        {"text override colour", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; }, true},
+        {"slide override colour", [](Presentation& p) { test::slideAt(p, 0, 0, 1).overrideColor = RGBColor{0, 1, 0}; }, true},
+        {"table header row", [](Presentation& p) { firstTable(p).hasHeaderRow = !firstTable(p).hasHeaderRow; }, true},
+        {"table highlighted column", [](Presentation& p) { firstTable(p).highlightedColumns.insert(1); }, true},
+        {"audience", [](Presentation& p) { p.audience.shortDescription = QStringLiteral("Engineers"); }, true},
+        {"story block description", [](Presentation& p) { p.arc.sections[0].blocks[0].description = QStringLiteral("d"); }, true},
+        {"theme margins", [](Presentation& p) { p.theme.contentMargins += 10; }, true},
+        {"theme table colour", [](Presentation& p) { p.theme.tableStyle.borderColor.red = 1 - p.theme.tableStyle.borderColor.red; }, true},
+        {"theme body size", [](Presentation& p) { p.theme.textStyles[BlockType::body].fontSize += 1; }, true},
         {"title", [](Presentation& p) { p.title = QStringLiteral("Other"); }, true},
         {"text content", [](Presentation& p) { firstText(p).content = QStringLiteral("Changed"); }, true},
-        // Typing into a table is typing: it can be undone.
         {"table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("x")); }, true},
         {"uses alt scheme", [](Presentation& p) { test::slideAt(p, 1, 0, 0).usesAltScheme = true; }, true},
         {"image height", [](Presentation& p) { firstImage(p).imageHeight = 301; }, true},
@@ -192,10 +227,75 @@ TEST_F(UndoRedoManagerTest, SnapshotStructurallyEqualToTheTopChangesNeitherStack
 
         Presentation next = top;
         c.apply(next);
+        EXPECT_EQ(fresh.canRedo(next), !c.recorded);
         fresh.saveSnapshot(next);
         EXPECT_EQ(fresh.undoStack().size(), c.recorded ? 2 : 1);
         EXPECT_EQ(fresh.redoStack().size(), c.recorded ? 0 : 1);
     }
+}
+
+// Continuous edits are one step only while they change the one same field: a colour picked on
+// one block and then on another, however soon, are two steps; typing on in one text is one.
+TEST_F(UndoRedoManagerTest, OnlyEditsGoingOnInOneFieldAreOneStep)
+{
+    const auto secondText = [](Presentation& p) -> TextBlock& { return *test::slideAt(p, 0, 0, 1).blocks[0].textBlock(); };
+    const struct {
+        const char* edits;
+        std::function<void(Presentation&)> first;
+        std::function<void(Presentation&)> second;
+        qsizetype steps;
+    } cases[] = {
+        {"typing on in one text", [](Presentation& p) { firstText(p).content += u'a'; },
+         [](Presentation& p) { firstText(p).content += u'b'; }, 1},
+        {"a colour dragged on over one block", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; },
+         [](Presentation& p) { firstText(p).overrideColor = RGBColor{0.9, 0, 0}; }, 1},
+        {"typing on in one table cell", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("a")); },
+         [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("ab")); }, 1},
+        {"colours of two blocks", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; },
+         [&](Presentation& p) { secondText(p).overrideColor = RGBColor{1, 1, 1}; }, 2},
+        {"a block's colour, then its slide's", [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; },
+         [](Presentation& p) { test::slideAt(p, 0, 0, 0).overrideColor = RGBColor{0, 0, 1}; }, 2},
+        {"typing, then the colour of the same block", [](Presentation& p) { firstText(p).content += u'a'; },
+         [](Presentation& p) { firstText(p).overrideColor = RGBColor{1, 0, 0}; }, 2},
+        {"typing in two texts", [](Presentation& p) { firstText(p).content += u'a'; },
+         [&](Presentation& p) { secondText(p).content += u'b'; }, 2},
+        {"typing in two table cells", [](Presentation& p) { firstTable(p).updateCell(1, 1, QStringLiteral("a")); },
+         [](Presentation& p) { firstTable(p).updateCell(2, 0, QStringLiteral("b")); }, 2},
+        {"typing, then an alignment", [](Presentation& p) { firstText(p).content += u'a'; },
+         [](Presentation& p) { firstText(p).contentAlignment = ContentAlignment::center; }, 2},
+        {"a block added twice", [](Presentation& p) { test::slideAt(p, 0, 0, 1).blocks.append(test::textBlock(QStringLiteral("x"))); },
+         [](Presentation& p) { test::slideAt(p, 0, 0, 1).blocks.append(test::textBlock(QStringLiteral("y"))); }, 2},
+        {"two fields at once, then one of them", [&](Presentation& p) { firstText(p).content += u'a'; secondText(p).content += u'a'; },
+         [](Presentation& p) { firstText(p).content += u'b'; }, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edits);
+        UndoRedoManager fresh(clock);
+        const Presentation start = test::deck();
+        Presentation once = start;
+        c.first(once);
+        Presentation twice = once;
+        c.second(twice);
+        fresh.saveBurstSnapshot(start, once);
+        clock.advance(100ms);
+        fresh.saveBurstSnapshot(once, twice);
+        clock.advance(5s);
+        EXPECT_EQ(fresh.undoStack().size(), c.steps);
+        EXPECT_TRUE(sameStoredContent(fresh.undoStack().first(), start));
+        // Each step undoes one edit: the last goes back to where the second edit began.
+        EXPECT_TRUE(sameStoredContent(*fresh.popUndo(twice), c.steps == 1 ? start : once));
+    }
+
+    // A write that changes nothing is no edit: it records nothing and keeps no burst going.
+    const Presentation still = typing.reading(QStringLiteral("still"));
+    manager.saveBurstSnapshot(still, still);
+    EXPECT_FALSE(manager.canUndo());
+    EXPECT_FALSE(manager.isInBurst());
+    typing.type(manager, QStringLiteral("A"), QStringLiteral("A+"));
+    clock.advance(400ms);
+    manager.saveBurstSnapshot(typing.reading(QStringLiteral("A+")), typing.reading(QStringLiteral("A+")));
+    clock.advance(100ms);
+    EXPECT_FALSE(manager.isInBurst());
 }
 
 // A recording after an undo ends the redo history only once the edit it was made for changes
@@ -234,30 +334,31 @@ TEST_F(UndoRedoManagerTest, TheRedoHistoryEndsWithTheFirstChangeOfTheEditNotItsR
         EXPECT_EQ(fresh.canRedo(c.now), c.kept);
         const std::optional<Presentation> redone = fresh.popRedo(c.now);
         EXPECT_EQ(redone.has_value(), c.kept);
-        if (redone)
+        if (redone) {
             EXPECT_EQ(redone->title, QStringLiteral("redone"));
+        }
     }
 }
 
 TEST_F(UndoRedoManagerTest, ABurstIsOneStepHoldingTheStateFromBeforeItsFirstEdit)
 {
-    manager.saveSnapshot(titled(QStringLiteral("older")));
-    manager.pushRedo(titled(QStringLiteral("redo")));
+    manager.saveSnapshot(typing.reading(QStringLiteral("older")));
+    manager.pushRedo(typing.reading(QStringLiteral("redo")));
     // Recorded as the burst begins, ending the redo history like any recording.
-    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
-    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A")}));
+    typing.type(manager, QStringLiteral("A"), QStringLiteral("A+"));
+    EXPECT_EQ(texts(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A")}));
     EXPECT_FALSE(manager.canRedo());
     clock.advance(200ms);
-    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    typing.type(manager, QStringLiteral("B"), QStringLiteral("B+"));
     clock.advance(499ms);
     EXPECT_TRUE(manager.isInBurst()) << "each edit restarts the burst's interval";
     clock.advance(1ms);
     EXPECT_FALSE(manager.isInBurst());
-    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A")}));
+    EXPECT_EQ(texts(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A")}));
 
     // Once the interval has passed without an edit, the next edit begins a step of its own.
-    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
-    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A"), QStringLiteral("C")}));
+    typing.type(manager, QStringLiteral("C"), QStringLiteral("C+"));
+    EXPECT_EQ(texts(manager.undoStack()), (QStringList{QStringLiteral("older"), QStringLiteral("A"), QStringLiteral("C")}));
 }
 
 TEST_F(UndoRedoManagerTest, AnythingElseRecordedOrEndedInTheMiddleOfABurstEndsIt)
@@ -268,21 +369,21 @@ TEST_F(UndoRedoManagerTest, AnythingElseRecordedOrEndedInTheMiddleOfABurstEndsIt
         QStringList stack;
     } cases[] = {
         {"endBurst", [](UndoRedoManager& m) { m.endBurst(); }, {QStringLiteral("A"), QStringLiteral("C")}},
-        {"another edit", [](UndoRedoManager& m) { m.saveSnapshot(titled(QStringLiteral("B"))); },
+        {"another edit", [this](UndoRedoManager& m) { m.saveSnapshot(typing.reading(QStringLiteral("B"))); },
          {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}},
         {"clearHistory", [](UndoRedoManager& m) { m.clearHistory(); }, {QStringLiteral("C")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interruption);
         UndoRedoManager fresh(clock);
-        fresh.saveBurstSnapshot(titled(QStringLiteral("A")));
+        typing.type(fresh, QStringLiteral("A"), QStringLiteral("A+"));
         clock.advance(100ms);
         c.apply(fresh);
         EXPECT_FALSE(fresh.isInBurst());
         clock.advance(100ms);
-        fresh.saveBurstSnapshot(titled(QStringLiteral("C")));
+        typing.type(fresh, QStringLiteral("C"), QStringLiteral("C+"));
         clock.advance(5s);
-        EXPECT_EQ(titles(fresh.undoStack()), c.stack);
+        EXPECT_EQ(texts(fresh.undoStack()), c.stack);
     }
     // Ending with no burst under way is harmless.
     manager.endBurst();
@@ -291,12 +392,16 @@ TEST_F(UndoRedoManagerTest, AnythingElseRecordedOrEndedInTheMiddleOfABurstEndsIt
 
 TEST_F(UndoRedoManagerTest, AHeldBurstLastsWhileAHoldLivesAndThenRunsOut)
 {
-    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
+    typing.type(manager, QStringLiteral("A"), QStringLiteral("A+"));
     UndoRedoManager::BurstHold first = manager.holdBurst();
     UndoRedoManager::BurstHold second = manager.holdBurst();
     UndoRedoManager::BurstHold copy = first;
     clock.advance(5s);
-    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    typing.type(manager, QStringLiteral("B"), QStringLiteral("B+"));
+    // Held, it takes in an edit of another field too (an image picked into its placeholder).
+    Presentation coloured = typing.reading(QStringLiteral("B+"));
+    firstText(coloured).overrideColor = RGBColor{1, 0, 0};
+    manager.saveBurstSnapshot(typing.reading(QStringLiteral("B+")), coloured);
     clock.advance(5s);
     first.reset();
     second.reset();
@@ -307,15 +412,15 @@ TEST_F(UndoRedoManagerTest, AHeldBurstLastsWhileAHoldLivesAndThenRunsOut)
     EXPECT_TRUE(manager.isInBurst()) << "let go, it runs out as any burst does";
     clock.advance(1ms);
     EXPECT_FALSE(manager.isInBurst());
-    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
-    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    typing.type(manager, QStringLiteral("C"), QStringLiteral("C+"));
+    EXPECT_EQ(texts(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 
     // A hold without a burst under way holds nothing; ending a held burst ends it, and its
     // hold let go later starts nothing.
     UndoRedoManager idle(clock);
     EXPECT_FALSE(idle.holdBurst());
     EXPECT_FALSE(idle.isInBurst());
-    idle.saveBurstSnapshot(titled(QStringLiteral("D")));
+    typing.type(idle, QStringLiteral("D"), QStringLiteral("D+"));
     UndoRedoManager::BurstHold ended = idle.holdBurst();
     idle.endBurst();
     EXPECT_FALSE(idle.isInBurst());
@@ -324,7 +429,7 @@ TEST_F(UndoRedoManagerTest, AHeldBurstLastsWhileAHoldLivesAndThenRunsOut)
 
     // A hold may outlive its history.
     auto gone = std::make_unique<UndoRedoManager>(clock);
-    gone->saveBurstSnapshot(titled(QStringLiteral("E")));
+    typing.type(*gone, QStringLiteral("E"), QStringLiteral("E+"));
     UndoRedoManager::BurstHold outliving = gone->holdBurst();
     gone.reset();
     outliving.reset();
@@ -333,7 +438,7 @@ TEST_F(UndoRedoManagerTest, AHeldBurstLastsWhileAHoldLivesAndThenRunsOut)
 TEST_F(UndoRedoManagerTest, ManagerReleasedInTheMiddleOfABurstLeavesNothingBehind)
 {
     auto released = std::make_unique<UndoRedoManager>(clock);
-    released->saveBurstSnapshot(titled(QStringLiteral("A")));
+    typing.type(*released, QStringLiteral("A"), QStringLiteral("A+"));
     released.reset();
     clock.advance(5s);
     SUCCEED();
@@ -343,36 +448,37 @@ TEST_F(UndoRedoManagerTest, ManagerReleasedInTheMiddleOfABurstLeavesNothingBehin
 TEST(UndoRedoManagerRealTimerTest, ABurstEndsOnTheEventLoop)
 {
     UndoRedoManager manager;
-    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
-    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
-    EXPECT_EQ(titles(manager.undoStack()), QStringList{QStringLiteral("A")});
+    const Typing typing;
+    typing.type(manager, QStringLiteral("A"), QStringLiteral("A+"));
+    typing.type(manager, QStringLiteral("B"), QStringLiteral("B+"));
+    EXPECT_EQ(texts(manager.undoStack()), QStringList{QStringLiteral("A")});
     EXPECT_TRUE(manager.isInBurst());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.isInBurst(); }, 5000));
-    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
-    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    typing.type(manager, QStringLiteral("C"), QStringLiteral("C+"));
+    EXPECT_EQ(texts(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 }
 
 // A hold counts for its own burst alone: let go after that burst ended, it neither keeps a later
 // burst going nor lets go of that burst's own hold.
 TEST_F(UndoRedoManagerTest, AHoldOfAnEndedBurstCountsForNoLaterBurst)
 {
-    manager.saveBurstSnapshot(titled(QStringLiteral("A")));
+    typing.type(manager, QStringLiteral("A"), QStringLiteral("A+"));
     UndoRedoManager::BurstHold ended = manager.holdBurst();
     manager.endBurst();
-    manager.saveBurstSnapshot(titled(QStringLiteral("B")));
+    typing.type(manager, QStringLiteral("B"), QStringLiteral("B+"));
     UndoRedoManager::BurstHold held = manager.holdBurst();
     held.reset();
     clock.advance(500ms);
     EXPECT_FALSE(manager.isInBurst()) << "the ended burst's hold keeps the next one going";
 
-    manager.saveBurstSnapshot(titled(QStringLiteral("C")));
+    typing.type(manager, QStringLiteral("C"), QStringLiteral("C+"));
     held = manager.holdBurst();
     ended.reset();
     clock.advance(5s);
     EXPECT_TRUE(manager.isInBurst()) << "the ended burst's hold, let go, let go of the next one's";
-    manager.saveBurstSnapshot(titled(QStringLiteral("C2")));
+    typing.type(manager, QStringLiteral("C2"), QStringLiteral("C2+"));
     held.reset();
     clock.advance(500ms);
     EXPECT_FALSE(manager.isInBurst());
-    EXPECT_EQ(titles(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(texts(manager.undoStack()), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
 }
