@@ -269,10 +269,16 @@ bool PresentationViewModel::ensureDefaultSlide()
 
 void PresentationViewModel::addSlideAfterSelected(const std::optional<Slide>& slide)
 {
+    insertSlidesAfterSelected({slide.value_or(Slide())});
+}
+
+void PresentationViewModel::insertSlidesAfterSelected(const QList<Slide>& slides)
+{
+    const QUuid selected = selectedSlide().id;
+    if (slides.isEmpty() || !m_presentation.slideLocation(selected))
+        return;
     m_undoManager.saveSnapshot(m_presentation);
-    const Slide selected = selectedSlide();
-    insertSlide(selected.id, slide.value_or(Slide()));
-    syncDocument();
+    insertSlides(selected, slides);
 }
 
 bool PresentationViewModel::addSlide(const QUuid& storyBlockId, const std::optional<Slide>& slide)
@@ -343,15 +349,25 @@ void PresentationViewModel::adjustSelectionAfterDeletion(qsizetype deletedIndex)
 
 void PresentationViewModel::insertSlide(const QUuid& afterId, const Slide& slide)
 {
+    insertSlides(afterId, {slide});
+}
+
+void PresentationViewModel::insertSlides(const QUuid& afterId, const QList<Slide>& slides)
+{
     const std::optional<SlideLocation> location = m_presentation.slideLocation(afterId);
-    if (!location)
+    if (!location || slides.isEmpty())
         return;
-    m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides.insert(
-        location->slideIndex + 1, slide);
-    setSelectedSlideIndex(m_selectedSlideIndex + 1);
+    QList<Slide>& held = m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides;
+    const qsizetype at = location->slideIndex + 1;
+    held = held.first(at) + slides + held.sliced(at);
+    setSelectedSlideIndex(m_selectedSlideIndex + slides.size());
     m_presentation.modifiedAt = m_clock.now();
     Q_EMIT presentationChanged();
-    logLine(QStringLiteral("SLIDE ADDED: %1 after %2").arg(json::uuidText(slide.id), json::uuidText(afterId)));
+    QUuid after = afterId;
+    for (const Slide& slide : slides) {
+        logLine(QStringLiteral("SLIDE ADDED: %1 after %2").arg(json::uuidText(slide.id), json::uuidText(after)));
+        after = slide.id;
+    }
     syncDocument();
 }
 

@@ -107,8 +107,13 @@ public:
     bool deleteSlide(const QUuid& slideId);
     // Keeps the selection on a sensible slide once the slide at `deletedIndex` is gone.
     void adjustSelectionAfterDeletion(qsizetype deletedIndex);
-    // Inserts after the slide with `afterId` and raises the selected index by one, whichever
-    // slide was selected. Takes no snapshot: callers take one first.
+    // Inserts the slides, in order, after the selected slide as one edit: one snapshot, one
+    // undo step however many they are (a paste), the last of them selected. Nothing, and no
+    // snapshot, without slides or a story block holding the selected slide.
+    void insertSlidesAfterSelected(const QList<Slide>& slides);
+    // Inserts after the slide with `afterId`, in order, and raises the selected index by as
+    // many, whichever slide was selected. Takes no snapshot: callers take one first.
+    void insertSlides(const QUuid& afterId, const QList<Slide>& slides);
     void insertSlide(const QUuid& afterId, const Slide& slide);
     // Moves a slide to `index` of a story block (within its own block, counted once it is
     // removed). The selected slide stays selected. An index outside the block puts the slide

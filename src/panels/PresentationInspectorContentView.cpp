@@ -439,15 +439,9 @@ void PresentationInspectorContentView::pasteSlidesAfterSelection()
     const std::optional<QList<Slide>> pasted = PasteboardService::shared().pasteSlides();
     if (!pasted)
         return;
-    // With no block holding the selected slide there is nowhere to insert: nothing is
-    // recorded, so Redo stays.
-    if (!m_viewModel.locateSlide(m_viewModel.selectedSlide().id))
-        return;
-    for (const Slide& slide : *pasted) {
-        m_viewModel.saveUndoSnapshot();
-        m_viewModel.insertSlide(m_viewModel.selectedSlide().id, slide);
-        m_viewModel.syncDocument();
-    }
+    // One paste is one undo step, however many slides it brings. With no block holding the
+    // selected slide there is nowhere to insert: nothing is recorded, so Redo stays.
+    m_viewModel.insertSlidesAfterSelected(*pasted);
 }
 
 bool PresentationInspectorContentView::canPaste() const

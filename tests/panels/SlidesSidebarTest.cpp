@@ -381,7 +381,7 @@ TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
     ASSERT_EQ(record.slides.size(), 1);
     EXPECT_EQ(record.slides[0].id, all[1].id);
 
-    // Three slides pasted after b1 land there in order, the last selected, one undo step each.
+    // Three slides pasted after b1 land there in order, the last selected, one undo step for all.
     SlideClipboardData three;
     three.slides = {textSlide("p1"), textSlide("p2"), textSlide("p3")};
     ASSERT_TRUE(pasteboardService.copySlides(three));
@@ -396,10 +396,8 @@ TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
     EXPECT_EQ(textOf(inB[3]), "p3");
     EXPECT_EQ(viewModel->selectedSlide().id, inB[3].id);
     viewModel->undo();
-    EXPECT_EQ(block(1, 0).slides.size(), 3);
-    viewModel->undo();
-    viewModel->undo();
     EXPECT_EQ(block(1, 0).slides.size(), 1);
+    EXPECT_FALSE(viewModel->canUndo());
 
     // Cut copies, then deletes; with the presentation down to one slide it does nothing.
     viewModel->selectSlide(all[0].id);
@@ -416,6 +414,41 @@ TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
     clipboard.replace(TransferType::slide(), "not json");
     sidebar->paste();
     EXPECT_EQ(viewModel->presentation().allSlides().size(), 1);
+}
+
+// Far more slides than the history keeps steps, pasted at once: one Undo takes them all away,
+// and the steps before the paste are still there to undo.
+TEST_F(SlidesSidebarTest, APasteOfManySlidesIsOneStepAndKeepsTheHistoryBeforeIt)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    const QList<Slide> all = viewModel->presentation().allSlides();
+    viewModel->selectSlide(all[0].id);
+    viewModel->addSlideAfterSelected();
+    viewModel->addSlideAfterSelected();
+    ASSERT_EQ(viewModel->presentation().allSlides().size(), 5);
+
+    SlideClipboardData many;
+    for (int i = 0; i < 300; ++i)
+        many.slides.append(textSlide(QStringLiteral("p%1").arg(i)));
+    ASSERT_TRUE(pasteboardService.copySlides(many));
+    sidebar->paste();
+    const QList<Slide> pasted = viewModel->presentation().allSlides();
+    ASSERT_EQ(pasted.size(), 305);
+    EXPECT_EQ(pasted[3].blocks[0].textBlock()->content, "p0");
+    EXPECT_EQ(pasted[302].blocks[0].textBlock()->content, "p299");
+    EXPECT_EQ(viewModel->selectedSlide().id, pasted[302].id);
+
+    const QList<qsizetype> counts{5, 4, 3};
+    for (const qsizetype count : counts) {
+        ASSERT_TRUE(viewModel->canUndo());
+        viewModel->undo();
+        EXPECT_EQ(viewModel->presentation().allSlides().size(), count);
+    }
+    EXPECT_FALSE(viewModel->canUndo());
+    for (int i = 0; i < 3; ++i)
+        viewModel->redo();
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), 305);
 }
 
 TEST_F(SlidesSidebarTest, DeletionsAnnouncedForThisPresentationOnly)
