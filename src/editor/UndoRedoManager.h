@@ -19,14 +19,14 @@ namespace ovrin {
 // as the last one is not recorded, both stacks keep at most 30 entries, and a burst of
 // continuous edits of one field, such as typing in one text, is one undo step: the state
 // from before the burst's first edit, recorded as the burst begins. A burst lasts until the
-// debounce interval passes without another edit of that field. A recorded state that stores what the
-// presentation on screen stores is no step of its own: undo and redo pass over it, so each
-// of them changes the presentation. A recording ends the redo history only once the edit it
-// was made for changes anything the presentation stores: one that finds nothing to change (a
-// focus moved, a refused move, a write to a slide that is gone) keeps it. Each state keeps
-// where the person was in the editor as it was last recorded (a snapshot not recorded again
-// moves the top state's place to where they are now), so that an undo or redo can take them
-// back there.
+// debounce interval passes without another edit of that field. A recorded state that stores
+// what the presentation on screen stores is no step of its own: undo and redo pass over it,
+// so each of them changes the presentation. A recording ends the redo history only once the
+// edit it was made for changes anything the presentation stores: one that finds nothing to
+// change (a focus moved, a refused move, a write to a slide that is gone) keeps it. Each
+// state keeps where the person was in the editor as it was last recorded (a snapshot not
+// recorded again moves the top state's place to where they are now), so that an undo or
+// redo can take them back there.
 class UndoRedoManager : public QObject {
     Q_OBJECT
 public:
