@@ -10,6 +10,7 @@
 
 #include <libheif/heif.h>
 
+#include <limits>
 #include <memory>
 
 #include <unistd.h>
@@ -63,6 +64,12 @@ bool isHeif(const QByteArray& bytes)
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
+bool isWithinPixelLimit(const QSize& declared)
+{
+    return declared.width() > 0 && declared.height() > 0
+        && qint64(declared.width()) * qint64(declared.height()) <= maximumPixels();
+}
+
 using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 
@@ -91,6 +98,10 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes, const QSize& size)
     if (!primary)
         return std::nullopt;
     const HeifHandle& handle = primary->second;
+    // A grid of one small tile named again and again declares any size in a few bytes.
+    if (!isWithinPixelLimit(QSize(heif->heif_image_handle_get_width(handle.get()),
+                                  heif->heif_image_handle_get_height(handle.get()))))
+        return std::nullopt;
     heif_image* rawImage = nullptr;
     if (heif->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
@@ -144,6 +155,10 @@ std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSiz
 {
     QImageReader reader(device);
     readOnlyAs(reader, kind);
+    // Held to the one limit by what the header declares, whatever the size asked for. A reader
+    // that cannot tell the size before decoding is held by Qt's own limit.
+    if (const QSize declared = reader.size(); declared.isValid() && !isWithinPixelLimit(declared))
+        return std::nullopt;
     reader.setAutoTransform(true);
     // The reader scales before it turns the picture upright.
     if (size.isValid())
@@ -176,6 +191,13 @@ std::unique_ptr<QFile> openPicture(const QString& path)
 }
 
 } // namespace
+
+qint64 maximumPixels()
+{
+    // Qt's limit is in megabytes, and none at all when it is 0.
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? megabytes * 1024 * 1024 / 4 : std::numeric_limits<qint64>::max();
+}
 
 std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
 {
