@@ -295,7 +295,7 @@ TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
 
 // A pipe where a presentation should be, given on the command line and left as a recent entry
 // (another program put it in the place of a presentation opened before): Ovrin says at once that
-// it is no file it can open, the launcher comes up beside the entry, and Ctrl+Q ends the process.
+// it is no file it can open, the launcher shows no card for the entry, and Ctrl+Q ends the process.
 TEST_P(QuitJourney, APipeForAPresentationIsRefusedAndTheQuitEnds)
 {
     signInEarlier();
@@ -312,9 +312,10 @@ TEST_P(QuitJourney, APipeForAPresentationIsRefusedAndTheQuitEnds)
     waitFor(QStringLiteral("label"), QStringLiteral("It is not a file Ovrin can open."));
     desktop().screenshot(QStringLiteral("pipe-refused"));
     click(QStringLiteral("push button"), QStringLiteral("OK"));
-    // A second start with no file brings the launcher, which reads its recent entries.
-    launch();
+    // The launcher comes up, and refuses the recent entry as it reads it for its card.
     waitForWindow(QStringLiteral("Ovrin"));
+    waitForLog(QStringLiteral("[DocumentsViewModel] Failed to load presentation: Piped Talk.ovrn: It is not a file Ovrin can open"));
+    EXPECT_FALSE(isShowing(QStringLiteral("push button"), QStringLiteral("Piped Talk"), QStringLiteral("Ovrin")));
     desktop().key(QStringLiteral("ctrl+q"));
     waitUntilProgramEnds(30);
 }
