@@ -2,6 +2,7 @@
 
 #include "document/OvrnError.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/SystemError.h"
 #include "platform/Text.h"
@@ -84,6 +85,8 @@ QString reasonFor(const QString& path, const std::exception_ptr& failure)
         return systemReason(code);
     try {
         std::rethrow_exception(failure);
+    } catch (const NotAFileError&) {
+        return QStringLiteral("It is not a file Ovrin can open.");
     } catch (const OvrnError& error) {
         // What is past a cap names itself: the file may be sound, only more than Ovrin opens.
         if (error.kind() == OvrnError::Kind::tooLarge)

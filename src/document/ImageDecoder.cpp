@@ -1,5 +1,6 @@
 #include "document/ImageDecoder.h"
 
+#include "platform/FileAccess.h"
 #include "platform/Log.h"
 #include "platform/OnDemandLibrary.h"
 
@@ -9,7 +10,10 @@
 
 #include <libheif/heif.h>
 
+#include <limits>
 #include <memory>
+
+#include <unistd.h>
 
 namespace ovrin::ImageDecoder {
 
@@ -22,7 +26,6 @@ struct LibHeif {
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_alloc);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_free);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_memory_without_copy);
-    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_file);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_handle);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_release);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_decode_image);
@@ -61,20 +64,25 @@ bool isHeif(const QByteArray& bytes)
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
+bool isWithinPixelLimit(const QSize& declared)
+{
+    return declared.width() > 0 && declared.height() > 0
+        && qint64(declared.width()) * qint64(declared.height()) <= maximumPixels();
+}
+
 using HeifContext = std::unique_ptr<heif_context, decltype(&heif_context_free)>;
 using HeifHandle = std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)>;
 
-// The primary picture of a HEIF file, from bytes in memory (which the context reads without
-// copying them) or from the file at a path (which libheif reads as it needs).
-std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes, const QString& path = {})
+// The primary picture of a HEIF file in memory, which the context reads without copying it: the
+// bytes must outlive the context.
+std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& bytes)
 {
     const LibHeif* heif = libheif();
     HeifContext context(heif->heif_context_alloc(), heif->heif_context_free);
     if (!context)
         return std::nullopt;
-    const heif_error read = path.isEmpty()
-        ? heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr)
-        : heif->heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr);
+    const heif_error read =
+        heif->heif_context_read_from_memory_without_copy(context.get(), bytes.constData(), size_t(bytes.size()), nullptr);
     if (read.code != heif_error_Ok)
         return std::nullopt;
     heif_image_handle* rawHandle = nullptr;
@@ -83,13 +91,17 @@ std::optional<std::pair<HeifContext, HeifHandle>> heifPrimary(const QByteArray& 
     return std::pair(std::move(context), HeifHandle(rawHandle, heif->heif_image_handle_release));
 }
 
-std::optional<QImage> decodeHeif(const QByteArray& bytes, const QString& path, const QSize& size)
+std::optional<QImage> decodeHeif(const QByteArray& bytes, const QSize& size)
 {
     const LibHeif* heif = libheif();
-    const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes, path);
+    const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
     if (!primary)
         return std::nullopt;
     const HeifHandle& handle = primary->second;
+    // A grid of one small tile named again and again declares any size in a few bytes.
+    if (!isWithinPixelLimit(QSize(heif->heif_image_handle_get_width(handle.get()),
+                                  heif->heif_image_handle_get_height(handle.get()))))
+        return std::nullopt;
     heif_image* rawImage = nullptr;
     if (heif->heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
@@ -143,6 +155,10 @@ std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSiz
 {
     QImageReader reader(device);
     readOnlyAs(reader, kind);
+    // Held to the one limit by what the header declares, whatever the size asked for. A reader
+    // that cannot tell the size before decoding is held by Qt's own limit.
+    if (const QSize declared = reader.size(); declared.isValid() && !isWithinPixelLimit(declared))
+        return std::nullopt;
     reader.setAutoTransform(true);
     // The reader scales before it turns the picture upright.
     if (size.isValid())
@@ -156,7 +172,32 @@ std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSiz
 // How many first bytes tell a picture's kind.
 constexpr qint64 kHeaderSize = 64;
 
+// The picture file at `path` open for reading; none for what is no regular file (a pipe would
+// hold the open until written to) or cannot be opened.
+std::unique_ptr<QFile> openPicture(const QString& path)
+{
+    int fd = -1;
+    try {
+        fd = FileAccess::openRegularFile(path);
+    } catch (const Error&) {
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
 } // namespace
+
+qint64 maximumPixels()
+{
+    // Qt's limit is in megabytes, and none at all when it is 0.
+    const qint64 megabytes = QImageReader::allocationLimit();
+    return megabytes > 0 ? megabytes * 1024 * 1024 / 4 : std::numeric_limits<qint64>::max();
+}
 
 std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
 {
@@ -164,7 +205,7 @@ std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
     if (!kind)
         return std::nullopt;
     if (*kind == ImageKind::heic)
-        return decodeHeif(bytes, {}, size);
+        return decodeHeif(bytes, size);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -173,27 +214,28 @@ std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
 
 std::optional<QImage> decodeFile(const QString& path, const QSize& size)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openPicture(path);
+    if (!file)
         return std::nullopt;
-    const std::optional<ImageKind> kind = kindOf(file.peek(kHeaderSize));
+    const std::optional<ImageKind> kind = kindOf(file->peek(kHeaderSize));
     if (!kind)
         return std::nullopt;
     if (*kind == ImageKind::heic)
-        return decodeHeif({}, path, size);
-    return decodeWithQt(&file, *kind, size);
+        return decodeHeif(file->readAll(), size);
+    return decodeWithQt(file.get(), *kind, size);
 }
 
 std::optional<QSize> sizeOfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openPicture(path);
+    if (!file)
         return std::nullopt;
-    const std::optional<ImageKind> kind = kindOf(file.peek(kHeaderSize));
+    const std::optional<ImageKind> kind = kindOf(file->peek(kHeaderSize));
     if (!kind)
         return std::nullopt;
     if (*kind == ImageKind::heic) {
-        const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary({}, path);
+        const QByteArray bytes = file->readAll();
+        const std::optional<std::pair<HeifContext, HeifHandle>> primary = heifPrimary(bytes);
         if (!primary)
             return std::nullopt;
         // The size with the file's own turns applied, as libheif decodes it.
@@ -202,7 +244,7 @@ std::optional<QSize> sizeOfFile(const QString& path)
                          heif->heif_image_handle_get_height(primary->second.get()));
         return size.isEmpty() ? std::nullopt : std::optional(size);
     }
-    QImageReader reader(&file);
+    QImageReader reader(file.get());
     readOnlyAs(reader, *kind);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
@@ -234,10 +276,10 @@ std::optional<ImageKind> kindOf(const QByteArray& bytes)
 
 std::optional<ImageKind> kindOfFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::unique_ptr<QFile> file = openPicture(path);
+    if (!file)
         return std::nullopt;
-    return kindOf(file.read(kHeaderSize));
+    return kindOf(file->read(kHeaderSize));
 }
 
 } // namespace ovrin::ImageDecoder

@@ -16,6 +16,12 @@ namespace ovrin {
 // can draw other files). Every picture of a package or chosen by a person is decoded here.
 namespace ImageDecoder {
 
+// The most pixels a picture may declare: what Qt's allocation limit for its readers allows at four
+// bytes a pixel. Every decode here refuses a picture that declares more (in its header, before
+// anything is decoded), whatever size it is decoded at, so that a picture is shown everywhere or
+// nowhere: a few bytes can declare gigapixels.
+qint64 maximumPixels();
+
 // The picture upright (turned by its orientation mark). With a size, decoded at that size
 // (upright) instead of its own: a JPEG through the decoder's own scaling, so a large photo
 // never lies in memory whole.

@@ -10,9 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <cerrno>
+
+#include <unistd.h>
 
 namespace ovrin {
 
@@ -77,15 +80,39 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
     const QString name = freshName(QFileInfo(sourcePath).suffix().toLower());
     const QString destination = tempImagesDirectory() + u'/' + name;
     const bool granted = FileAccess::startAccessing(source);
-    QFile file(sourcePath);
+    const auto stopAccess = qScopeGuard([&] {
+        if (granted)
+            FileAccess::stopAccessing(source);
+    });
+    // Only a regular file is read: a pipe chosen in its place would hold the copy for ever.
+    QFile file;
+    const int fd = FileAccess::openRegularFile(sourcePath);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()));
+    }
+    // Written beside and renamed into place, so a failed copy leaves no half file.
+    QSaveFile copy(destination);
+    const auto failed = [&](const QFileDevice& device) {
+        const int code = errno; // the failing call's, before anything else can change it
+        return Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), device.errorString()),
+                     code);
+    };
     errno = 0;
-    const bool copied = file.copy(destination);
-    // The failing call's cause, before anything else can change it.
-    const int code = copied ? 0 : errno;
-    if (granted)
-        FileAccess::stopAccessing(source);
-    if (!copied)
-        throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()), code);
+    if (!copy.open(QIODevice::WriteOnly))
+        throw failed(copy);
+    QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(buffer.data(), buffer.size());
+        if (got < 0)
+            throw failed(file);
+        if (got == 0)
+            break;
+        if (copy.write(buffer.constData(), got) != got)
+            throw failed(copy);
+    }
+    if (!copy.commit())
+        throw failed(copy);
     logLine(QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name);
     return QUrl::fromLocalFile(destination);
 }

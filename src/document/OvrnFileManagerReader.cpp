@@ -4,6 +4,7 @@
 #include "document/OvrnError.h"
 #include "document/PackageFiles.h"
 #include "document/PackageRecords.h"
+#include "model/ModelRanges.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
@@ -137,6 +138,7 @@ std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record)
         image.imageHeight = record.imageHeight.value_or(200);
         image.cornerRadius = record.cornerRadius.value_or(0);
         image.contentAlignment = alignmentOr(record.contentAlignment, ContentAlignment::center);
+        ModelRanges::hold(image);
         return ContentBlock(image);
     }
     if (record.blockType == u"table") {

@@ -7,6 +7,7 @@
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
+#include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/RecentDocuments.h"
@@ -610,8 +611,11 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     const auto moved = std::make_shared<std::optional<QUrl>>();
     for (;;) {
         try {
-            QCoro::Task<Written> writing =
-                onWorkerThread([copy, url, origin, ownFile, known = known, replaceable, generate, moved]() mutable {
+            // The quit waits for the file to be written, however long that takes: held by the
+            // worker's work alone, which ends also when the event loop has ended.
+            QCoro::Task<Written> writing = onWorkerThread(
+                [copy, url, origin, ownFile, known = known, replaceable, generate, moved,
+                 kept = KeptWork::Hold()]() mutable {
                     if (known) {
                         *moved = movedFile(*known, url);
                         url = moved->value_or(url);

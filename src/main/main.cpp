@@ -17,6 +17,8 @@
 #include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/KeptWork.h"
+#include "platform/Log.h"
 #include "platform/NamedImages.h"
 #include "platform/Prompter.h"
 #include "platform/Resources.h"
@@ -38,6 +40,7 @@
 #include <QThreadPool>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -53,6 +56,10 @@ int failStart(const QString& reason)
     alert.exec();
     return 1;
 }
+
+// How long the quit waits for workers whose work nobody would lose (a read, a look at a file)
+// before it ends the process without them.
+constexpr int kQuitWorkerWait = 3000;
 
 } // namespace
 
@@ -186,8 +193,17 @@ int main(int argc, char* argv[])
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     // The pictures of the documents this process opened or made go with it, once the workers
-    // that may still read or write them are done: a quit leaves no copies in the cache.
-    QThreadPool::globalInstance()->waitForDone();
+    // that may still read or write them are done: a quit leaves no copies in the cache. A save
+    // under way is waited for to its end; any other worker is given a moment and then left.
+    const bool done = ovrin::KeptWork::waitAtQuit(*QThreadPool::globalInstance(), QDeadlineTimer(kQuitWorkerWait));
     ovrin::AppPaths::removeOwnFiles();
+    if (!done) {
+        // The application object would wait for those workers as it goes: the process ends
+        // here, its settings written as the event loop ended. A picture a worker still writes is
+        // removed by the next start, as one of a process that is gone.
+        ovrin::logLine(QStringLiteral("Quit without waiting for work that did not finish"));
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

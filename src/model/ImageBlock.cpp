@@ -1,5 +1,6 @@
 #include "model/ImageBlock.h"
 
+#include "model/ModelRanges.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
 
@@ -23,6 +24,7 @@ ImageBlock ImageBlock::fromJson(const QJsonValue& value)
     block.imagePath = json::requiredString(object, QStringLiteral("imagePath"));
     block.imageHeight = json::requiredDouble(object, QStringLiteral("imageHeight"));
     block.cornerRadius = json::requiredDouble(object, QStringLiteral("cornerRadius"));
+    ModelRanges::hold(block);
     return block;
 }
 

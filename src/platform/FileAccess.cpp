@@ -3,6 +3,7 @@
 #include "platform/ContentDigest.h"
 #include "platform/Error.h"
 #include "platform/SystemError.h"
+#include "platform/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,11 @@
 #include <cstdlib>
 
 namespace ovrin {
+
+NotAFileError::NotAFileError(const QString& path)
+    : Error(QStringLiteral("%1: It is not a file Ovrin can open").arg(text::elided(QFileInfo(path).fileName())))
+{
+}
 
 namespace FileAccess {
 
@@ -84,6 +90,37 @@ bool startAccessing(const QUrl& url)
 
 void stopAccessing(const QUrl&)
 {
+}
+
+int openRegularFile(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(absolute(path));
+    const auto refused = [&](int code) {
+        return Error(QStringLiteral("Could not open %1: %2").arg(QFileInfo(path).fileName(), systemMessage(code)), code);
+    };
+    // Looked at before it is opened: a device is never opened at all.
+    struct stat status;
+    if (::stat(native.constData(), &status) != 0)
+        throw refused(errno);
+    if (!S_ISREG(status.st_mode))
+        throw NotAFileError(path);
+    // Opened without waiting, so that a pipe put in its place meanwhile cannot hold the open
+    // until another program writes to it; what was opened is what counts.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throw refused(errno);
+    const auto closeAndThrow = [fd](const auto& error) {
+        ::close(fd);
+        throw error;
+    };
+    if (::fstat(fd, &status) != 0)
+        closeAndThrow(refused(errno));
+    if (!S_ISREG(status.st_mode))
+        closeAndThrow(NotAFileError(path));
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        closeAndThrow(refused(errno));
+    return fd;
 }
 
 std::optional<QByteArray> createBookmark(const QUrl& url, QString* error)
@@ -395,24 +432,22 @@ KnownFile KnownFile::written(int descriptor, const ContentDigest& digest)
 
 namespace {
 
-// A descriptor of the regular file `path` leads to now, or -1. Only a regular file is opened,
-// never a pipe or a device, which opening may disturb. Where there is a file that the system
-// would not open or look at (too many files open, no permission, a disk error), `failure`, when
-// given, takes its error number; where there is none, or it is no regular file, 0.
-int openRegularFile(const QString& path, int* failure = nullptr)
+// A descriptor of the regular file `path` leads to now, or -1 (FileAccess::openRegularFile).
+// Where there is a file that the system would not open or look at (too many files open, no
+// permission, a disk error), `failure`, when given, takes its error number; where there is none,
+// or it is no regular file, 0.
+int openIfRegular(const QString& path, int* failure = nullptr)
 {
-    const QByteArray native = QFile::encodeName(FileAccess::absolute(path));
-    struct stat status;
-    int fd = -1;
-    if (::stat(native.constData(), &status) != 0) {
-        if (failure && errno != ENOENT && errno != ENOTDIR)
-            *failure = errno;
-    } else if (S_ISREG(status.st_mode)) {
-        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && failure && errno != ENOENT)
-            *failure = errno;
+    try {
+        return FileAccess::openRegularFile(path);
+    } catch (const NotAFileError&) {
+        return -1;
+    } catch (const Error& error) {
+        const int code = error.systemError();
+        if (failure && code != ENOENT && code != ENOTDIR)
+            *failure = code;
+        return -1;
     }
-    return fd;
 }
 
 std::optional<KnownFile> readAndClose(int descriptor)
@@ -428,7 +463,7 @@ std::optional<KnownFile> readAndClose(int descriptor)
 
 std::optional<KnownFile> KnownFile::read(const QString& path)
 {
-    const int fd = openRegularFile(path);
+    const int fd = openIfRegular(path);
     if (fd < 0)
         return std::nullopt;
     return readAndClose(fd);
@@ -437,7 +472,7 @@ std::optional<KnownFile> KnownFile::read(const QString& path)
 Beside<std::optional<KnownFile>> KnownFile::startReading(const QString& path)
 {
     int failure = 0;
-    const int fd = openRegularFile(path, &failure);
+    const int fd = openIfRegular(path, &failure);
     return Beside<std::optional<KnownFile>>([fd, failure, path]() -> std::optional<KnownFile> {
         const auto failed = [&](int code) {
             return Error(QStringLiteral("Could not read %1: %2").arg(path, systemMessage(code)), code);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Beside.h"
+#include "platform/Error.h"
 
 #include <QByteArray>
 #include <QString>
@@ -124,6 +125,13 @@ private:
     std::shared_ptr<const Held> m_held; // none where the file could not be held
 };
 
+// The refusal of a path that leads to no regular file: a folder, a pipe, a socket or a device.
+// Opening a pipe waits until another program writes to it, and opening a device may change it.
+class NotAFileError : public Error {
+public:
+    explicit NotAFileError(const QString& path);
+};
+
 // Access to user-chosen files. There is no sandbox here: starting access to a file is a
 // check that it can be reached, and a bookmark is the file's canonical absolute path.
 namespace FileAccess {
@@ -132,6 +140,14 @@ namespace FileAccess {
 // exists and can be written to. Callers stop access only when it was granted.
 bool startAccessing(const QUrl& url);
 void stopAccessing(const QUrl& url);
+
+// The regular file `path` leads to, opened for reading without ever waiting on the open: what
+// is no regular file is refused (NotAFileError) before it is opened, and again once opened,
+// should another program have put a pipe in its place meanwhile. Every file Ovrin reads that a
+// person or a file names is opened here. Gives the descriptor (close-on-exec, its reads waiting
+// for the disk as usual), which the caller closes; an Error with the system's error number when
+// the system refuses it (no such file, no permission).
+int openRegularFile(const QString& path);
 
 // A bookmark of an existing local file: its canonical absolute path as UTF-8 bytes.
 // Gives nothing, with the reason in `error`, when the file cannot be reached.

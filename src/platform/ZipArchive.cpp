@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -56,6 +57,7 @@ struct LibZip {
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_fini);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_init);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_init_with_code);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_error_set);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_strerror);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_error_system_type);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_fclose);
@@ -66,7 +68,7 @@ struct LibZip {
     OVRIN_ON_DEMAND_FUNCTION(library, zip_get_error);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_get_num_entries);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_open_from_source);
-    OVRIN_ON_DEMAND_FUNCTION(library, zip_source_file_create);
+    OVRIN_ON_DEMAND_FUNCTION(library, zip_source_filep_create);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_source_free);
     OVRIN_ON_DEMAND_FUNCTION(library, zip_stat_index);
 };
@@ -652,18 +654,20 @@ ZipArchive ZipArchive::create(const QString& path, std::optional<quint32> permis
 
 ZipArchive ZipArchive::openForReading(const QString& path)
 {
-    const QByteArray native = QFile::encodeName(path);
     const auto failure = [&](const QString& reason, int code) {
         return ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, reason), code);
     };
     auto state = std::make_unique<State>();
     state->path = path;
     // The descriptor its stored entries are read through, opened first: a file that cannot be
-    // opened at all says why (too many files open, no permission), not that it is no archive.
-    state->fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (state->fd < 0) {
-        const int code = errno;
-        throw failure(systemMessage(code), code);
+    // opened at all says why (too many files open, no permission), not that it is no archive, and
+    // what is no file (a pipe would hold the open until written to) is refused as such.
+    try {
+        state->fd = FileAccess::openRegularFile(path);
+    } catch (const NotAFileError&) {
+        throw;
+    } catch (const Error& error) {
+        throw failure(systemMessage(error.systemError()), error.systemError());
     }
     struct stat info {};
     if (::fstat(state->fd, &info) == 0)
@@ -674,9 +678,21 @@ ZipArchive ZipArchive::openForReading(const QString& path)
     libzip().zip_error_init(&error);
     const auto closeError = qScopeGuard([&] { libzip().zip_error_fini(&error); });
     const auto open = [&](int flags) -> zip_t* {
-        zip_source_t* source = libzip().zip_source_file_create(native.constData(), 0, -1, &error);
-        if (!source)
+        // The file opened above, never the path again: whatever is at the path now is not read.
+        const int copy = ::fcntl(state->fd, F_DUPFD_CLOEXEC, 0);
+        FILE* stream = copy >= 0 ? ::fdopen(copy, "rb") : nullptr;
+        if (!stream) {
+            libzip().zip_error_set(&error, ZIP_ER_OPEN, errno);
+            if (copy >= 0)
+                ::close(copy);
             return nullptr;
+        }
+        // The source owns the stream from here on, and closes it with itself.
+        zip_source_t* source = libzip().zip_source_filep_create(stream, 0, -1, &error);
+        if (!source) {
+            std::fclose(stream);
+            return nullptr;
+        }
         zip_t* archive = libzip().zip_open_from_source(source, flags, &error);
         if (!archive)
             libzip().zip_source_free(source);

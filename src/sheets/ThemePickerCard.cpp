@@ -34,23 +34,21 @@ QRectF ThemePickerCard::previewRect() { return {double(outlineRoom), double(outl
 
 QFont ThemePickerCard::nameFont() const { return SystemFont::font(SystemFont::Style::caption); }
 
-QList<std::pair<QString, QRectF>> ThemePickerCard::nameLines() const
+QStringList ThemePickerCard::nameLines() const
 {
-    const QFont font = nameFont();
-    const double height = QFontMetricsF(font).height();
-    QList<std::pair<QString, QRectF>> lines;
-    double y = previewRect().bottom() + outlineRoom + nameSpacing;
-    for (const QString& text : TextLines::wrapped(m_themeName, font, previewWidth, std::numeric_limits<int>::max())) {
-        lines.append({text, QRectF(previewRect().left(), y, previewWidth, height)});
-        y += height;
-    }
-    return lines;
+    return TextLines::wrapped(m_themeName, nameFont(), previewWidth, std::numeric_limits<int>::max());
+}
+
+QPointF ThemePickerCard::nameTopLeft() const
+{
+    return QPointF(previewRect().left(), previewRect().bottom() + outlineRoom + nameSpacing);
 }
 
 QSize ThemePickerCard::sizeHint() const
 {
-    const auto lines = nameLines();
-    const double bottom = lines.isEmpty() ? previewRect().bottom() + outlineRoom : lines.last().second.bottom();
+    const qsizetype lines = nameLines().size();
+    const double bottom = lines == 0 ? previewRect().bottom() + outlineRoom
+                                     : nameTopLeft().y() + double(lines) * QFontMetricsF(nameFont()).height();
     return {int(previewWidth) + 2 * outlineRoom, int(std::ceil(bottom))};
 }
 
@@ -70,8 +68,7 @@ void ThemePickerCard::paintEvent(QPaintEvent*)
     }
     painter.setFont(nameFont());
     painter.setPen(NamedColors::label());
-    for (const auto& [text, rect] : nameLines())
-        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop, text);
+    TextLines::paintCentred(painter, nameLines(), nameTopLeft(), previewWidth);
 }
 
 } // namespace ovrin

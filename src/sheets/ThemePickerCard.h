@@ -50,7 +50,9 @@ protected:
 private:
     QFont nameFont() const;
     // The name's lines, wrapped at word boundaries (anywhere within a longer word).
-    QList<std::pair<QString, QRectF>> nameLines() const;
+    QStringList nameLines() const;
+    // Where the name's first line starts, under the preview.
+    QPointF nameTopLeft() const;
 
     Theme m_theme;
     QString m_themeName;

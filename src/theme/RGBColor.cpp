@@ -1,5 +1,6 @@
 #include "theme/RGBColor.h"
 
+#include "model/ModelRanges.h"
 #include "platform/Json.h"
 #include "theme/Color.h"
 
@@ -17,7 +18,11 @@ std::optional<RGBColor> RGBColor::fromColor(const QColor& color)
 
 QColor RGBColor::color() const
 {
-    return QColor::fromRgbF(float(red), float(green), float(blue), 1.0f);
+    // Drawn within sRGB whatever made it: Qt takes components past 0 to 1 for an extended colour,
+    // which a PDF writes as numbers no reader takes.
+    RGBColor drawn = *this;
+    ModelRanges::hold(drawn);
+    return QColor::fromRgbF(float(drawn.red), float(drawn.green), float(drawn.blue), 1.0f);
 }
 
 namespace {
@@ -86,9 +91,10 @@ QJsonObject RGBColor::toJson() const
 RGBColor RGBColor::fromJson(const QJsonValue& value)
 {
     const QJsonObject object = json::toObject(value, QStringLiteral("RGBColor"));
-    return RGBColor{json::requiredDouble(object, QStringLiteral("red")),
-                    json::requiredDouble(object, QStringLiteral("green")),
-                    json::requiredDouble(object, QStringLiteral("blue"))};
+    RGBColor color{json::requiredDouble(object, QStringLiteral("red")), json::requiredDouble(object, QStringLiteral("green")),
+                   json::requiredDouble(object, QStringLiteral("blue"))};
+    ModelRanges::hold(color);
+    return color;
 }
 
 } // namespace ovrin

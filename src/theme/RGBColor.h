@@ -9,8 +9,8 @@
 
 namespace ovrin {
 
-// The one colour value that is stored: opaque sRGB, components normally 0 to 1.
-// The range is a convention of the producers, not enforced here.
+// The one colour value that is stored: opaque sRGB, components 0 to 1. A colour read is held to
+// that range (ModelRanges), and one made otherwise is drawn within it.
 struct RGBColor {
     double red = 0;
     double green = 0;

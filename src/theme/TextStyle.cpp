@@ -1,5 +1,6 @@
 #include "theme/TextStyle.h"
 
+#include "model/ModelRanges.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
 #include "theme/VariableFont.h"
@@ -26,6 +27,7 @@ TextStyle TextStyle::fromJson(const QJsonValue& value)
     style.fontFamily = json::requiredString(object, QStringLiteral("fontFamily"));
     style.textColor = RGBColor::fromJson(json::required(object, QStringLiteral("textColor")));
     style.altTextColor = RGBColor::fromJson(json::required(object, QStringLiteral("altTextColor")));
+    ModelRanges::hold(style);
     return style;
 }
 

@@ -1,5 +1,6 @@
 #include "theme/Theme.h"
 
+#include "model/ModelRanges.h"
 #include "platform/Json.h"
 #include "theme/PredefinedThemes.h"
 
@@ -116,6 +117,7 @@ Theme Theme::fromJson(const QJsonValue& value)
 
     const QJsonValue table = object.value(QStringLiteral("tableStyle"));
     theme.tableStyle = table.isUndefined() || table.isNull() ? TableStyle::defaultStyle() : TableStyle::fromJson(table);
+    ModelRanges::hold(theme);
     return theme;
 }
 

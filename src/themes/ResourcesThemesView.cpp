@@ -74,12 +74,8 @@ protected:
         paintFace(painter, faceRect());
         painter.setFont(font());
         painter.setPen(NamedColors::label());
-        const double lineHeight = QFontMetricsF(font()).height();
-        double y = faceRect().bottom() + labelSpacing;
-        for (const QString& line : wrappedLines(text(), font())) {
-            painter.drawText(QRectF(faceRect().left(), y, tileWidth, lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
-            y += lineHeight;
-        }
+        TextLines::paintCentred(painter, wrappedLines(text(), font()),
+                                QPointF(faceRect().left(), faceRect().bottom() + labelSpacing), tileWidth);
     }
 };
 

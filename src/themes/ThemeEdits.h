@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/BlockType.h"
+#include "model/ModelRanges.h"
 #include "theme/ContentMargins.h"
 #include "theme/ElementSpacing.h"
 #include "theme/FontWeight.h"
@@ -97,8 +98,9 @@ SizeFieldStep sizeFieldStep(const QString& text, SizeFieldEvent event, double cu
 // The text a size field shows for a size: the whole number toward zero.
 QString sizeText(double size);
 
-constexpr int minimumFontSize = 5;
-constexpr int maximumFontSize = 200;
+// The model's range of font sizes, in whole numbers.
+constexpr int minimumFontSize = int(ModelRanges::minimumFontSize);
+constexpr int maximumFontSize = int(ModelRanges::maximumFontSize);
 
 } // namespace ThemeEdits
 

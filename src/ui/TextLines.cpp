@@ -1,6 +1,7 @@
 #include "ui/TextLines.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextLayout>
 
 namespace ovrin::TextLines {
@@ -32,6 +33,20 @@ QStringList wrapped(const QString& text, const QFont& font, double width, int ma
     }
     layout.endLayout();
     return lines;
+}
+
+void paintCentred(QPainter& painter, const QStringList& lines, QPointF topLeft, double width)
+{
+    const double lineHeight = QFontMetricsF(painter.font()).height();
+    double y = topLeft.y();
+    for (const QString& line : lines) {
+        const QRectF rect(topLeft.x(), y, width, lineHeight);
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.drawText(rect, Qt::AlignHCenter | Qt::AlignTop, line);
+        painter.restore();
+        y += lineHeight;
+    }
 }
 
 } // namespace ovrin::TextLines

@@ -10,6 +10,7 @@
 
 #include "support/Await.h"
 #include "support/Files.h"
+#include "support/NamedPipe.h"
 #include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
@@ -285,4 +286,20 @@ TEST(OpenFailureAlert, AFullDiskWhileUnpackingIsNamed)
     EXPECT_EQ(openFailureAlert(url, failure).informativeText,
               QStringLiteral("Ovrin could not read it: there is no space left on the disk. The file itself may be "
                              "fine. Make some room on the disk, then open it again."));
+}
+
+// A pipe given to open as a presentation (from the command line, a recent entry, the Open
+// dialog) is refused at once, and the alert says it is no file Ovrin can open.
+TEST(OpenFailureAlert, APipeIsRefusedAtOnceAsNoFileOvrinCanOpen)
+{
+    test::ScopedDefaults defaults;
+    test::ScopedAppPaths paths;
+    QTemporaryDir folder;
+    const test::NamedPipe pipe(folder.filePath(QStringLiteral("Talk.ovrn")));
+    const QUrl url = QUrl::fromLocalFile(pipe.path());
+    std::exception_ptr failure;
+    ASSERT_TRUE(pipe.endsUnanswered([&] { failure = readFailure(url); })) << "the open waited on the pipe";
+    const QString reason = QStringLiteral("It is not a file Ovrin can open.");
+    EXPECT_EQ(openFailureAlert(url, failure).informativeText, reason);
+    EXPECT_EQ(openFailureAlert(url, openFailure(url)).informativeText, reason);
 }

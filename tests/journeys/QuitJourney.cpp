@@ -6,6 +6,8 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace ovrin::journeys {
 
 class QuitJourney : public Journey {};
@@ -289,6 +291,33 @@ TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
     waitUntilProgramEnds();
     EXPECT_FALSE(bytesOf(alpha) == before[0]) << "Return did not save Alpha";
     EXPECT_TRUE(bytesOf(beta) == before[1]);
+}
+
+// A pipe where a presentation should be, given on the command line and left as a recent entry
+// (another program put it in the place of a presentation opened before): Ovrin says at once that
+// it is no file it can open, the launcher shows no card for the entry, and Ctrl+Q ends the process.
+TEST_P(QuitJourney, APipeForAPresentationIsRefusedAndTheQuitEnds)
+{
+    signInEarlier();
+    const QString recent = openSamplePresentation(QStringLiteral("Piped Talk"));
+    chooseMenuItem(QStringLiteral("Piped Talk"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
+    waitUntilProgramEnds();
+    const QString given = documents() + QStringLiteral("/Pipe.ovrn");
+    ASSERT_TRUE(QFile::remove(recent));
+    for (const QString& pipe : {recent, given})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << qPrintable(pipe);
+
+    launch({given});
+    waitFor(QStringLiteral("label"), QStringLiteral("The presentation \u201cPipe.ovrn\u201d could not be opened."));
+    waitFor(QStringLiteral("label"), QStringLiteral("It is not a file Ovrin can open."));
+    desktop().screenshot(QStringLiteral("pipe-refused"));
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    // The launcher comes up, and refuses the recent entry as it reads it for its card.
+    waitForWindow(QStringLiteral("Ovrin"));
+    waitForLog(QStringLiteral("[DocumentsViewModel] Failed to load presentation: Piped Talk.ovrn: It is not a file Ovrin can open"));
+    EXPECT_FALSE(isShowing(QStringLiteral("push button"), QStringLiteral("Piped Talk"), QStringLiteral("Ovrin")));
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds(30);
 }
 
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());

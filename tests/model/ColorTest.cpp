@@ -8,13 +8,15 @@
 
 using namespace ovrin;
 
-TEST(RGBColor, JsonFormKeepsComponentsAsTheyStand)
+TEST(RGBColor, JsonFormKeepsComponentsAsTheyStandWithinSRGB)
 {
-    for (const RGBColor& color : {RGBColor{1, 0.5, 0}, RGBColor{1.5, -0.2, 0.25}}) {
+    for (const RGBColor& color : {RGBColor{1, 0.5, 0}, RGBColor{0.999, 0.001, 0.25}}) {
         const QJsonObject object = color.toJson();
         EXPECT_EQ(object.keys(), (QStringList{"blue", "green", "red"}));
         EXPECT_EQ(RGBColor::fromJson(object), color);
     }
+    // Past sRGB, each is held to its range as it is read.
+    EXPECT_EQ(RGBColor::fromJson(RGBColor{1.5, -0.2, 0.25}.toJson()), (RGBColor{1, 0, 0.25}));
     EXPECT_EQ(RGBColor::fromJson(json::parse(R"({"red":1,"green":0,"blue":0,"alpha":0.5})")), (RGBColor{1, 0, 0}));
     for (const char* bad : {R"({"red":1,"green":0})", R"({"red":"1","green":0,"blue":0})", R"([1,0,0])", "null",
                             R"({"red":null,"green":0,"blue":0})"}) {

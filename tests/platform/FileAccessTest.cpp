@@ -1,8 +1,10 @@
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/RecentDocuments.h"
+#include "platform/ZipArchive.h"
 
 #include "support/Await.h"
+#include "support/NamedPipe.h"
 #include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
 #include "support/StalledDisk.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QThreadPool>
@@ -18,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -526,4 +531,52 @@ TEST(FileAccess, AFileMovedToATrashFolderOrAHiddenDeletionNameWasDeleted)
     };
     for (const auto& c : moves)
         EXPECT_EQ(FileAccess::isDeletedByMove(c.from, c.to), c.deleted) << c.from.toStdString() << " -> " << c.to.toStdString();
+}
+
+// Only a regular file is opened to be read, and nothing else is waited on: a pipe that nobody
+// writes to (also through a link, and the package reader's open of it), a socket, a device and a
+// folder are refused at once as no file; a file that is not there says so. The file opened reads
+// as usual: its reads wait for the disk rather than fail as ones that would wait.
+TEST(FileAccess, OnlyARegularFileIsOpenedAndNothingElseIsWaitedOn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Talk.ovrn"));
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("these bytes");
+    }
+    const test::NamedPipe pipe(dir.filePath(QStringLiteral("pipe.ovrn")));
+    const QString pipeLink = dir.filePath(QStringLiteral("link.ovrn"));
+    ASSERT_TRUE(QFile::link(pipe.path(), pipeLink));
+    const QString socketPath = dir.filePath(QStringLiteral("socket.ovrn"));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto closeSocket = qScopeGuard([socket] { ::close(socket); });
+
+    for (const QString& path : {pipe.path(), pipeLink, socketPath, QStringLiteral("/dev/null"), dir.path()}) {
+        EXPECT_TRUE(pipe.endsUnanswered([&] {
+            EXPECT_THROW(FileAccess::openRegularFile(path), NotAFileError) << path.toStdString();
+            EXPECT_THROW(ZipArchive::openForReading(path), NotAFileError) << path.toStdString();
+        })) << path.toStdString();
+    }
+
+    const int fd = FileAccess::openRegularFile(file);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    char bytes[16] = {};
+    EXPECT_EQ(::read(fd, bytes, sizeof bytes), 11);
+    ::close(fd);
+
+    try {
+        FileAccess::openRegularFile(dir.filePath(QStringLiteral("None.ovrn")));
+        ADD_FAILURE() << "opened a file that is not there";
+    } catch (const NotAFileError&) {
+        ADD_FAILURE() << "a file that is not there called no file";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.systemError(), ENOENT);
+    }
 }

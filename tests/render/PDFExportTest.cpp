@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImageWriter>
+#include <QJsonArray>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -468,6 +469,46 @@ TEST_F(PDFExport, PagesLookLikeTheRenderedSlides)
     };
     for (const auto& w : wrong)
         EXPECT_GT(difference(rasterised(path, w.page), w.other).worst, tolerance) << w.name;
+}
+
+// A stored theme whose numbers lie far past what can be drawn, read and exported: each page shows
+// the background and the text the held numbers give, never a blank page.
+TEST_F(PDFExport, AThemeOfHostileNumbersIsReadWithinRangeAndExportedAsItShows)
+{
+    const auto style = [](double size) {
+        QJsonObject object = Theme::defaultTheme().textStyles.value(BlockType::h1).toJson();
+        object.insert(QStringLiteral("fontSize"), size);
+        return object;
+    };
+    const struct {
+        const char* name;
+        const char* key;
+        QJsonValue stored;
+        QColor background;
+        bool textShows;
+    } cases[] = {
+        {"background", "backgroundColor", QJsonObject{{"red", 1e308}, {"green", -1}, {"blue", 0.5}}, QColor(255, 0, 128), true},
+        {"font sizes", "textStyles", QJsonArray{"h1", style(1e6), "h2", style(-50), "body", style(1e308)}, QColor(), true},
+        {"margins", "contentMargins", 1e9, QColor(), false},
+        {"spacing", "elementSpacing", -1e9, QColor(), true},
+    };
+    const Slide slide = slideOf({textBlock(BlockType::h1, QStringLiteral("Hi")), textBlock(BlockType::h2, QStringLiteral("Yo")),
+                                 textBlock(BlockType::body, QStringLiteral("Ok"))});
+    for (const auto& c : cases) {
+        QJsonObject stored = Theme::defaultTheme().toJson();
+        stored.insert(QLatin1String(c.key), c.stored);
+        const Theme theme = Theme::fromJson(stored);
+        const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentationOf({{{slide}}}, theme));
+        ASSERT_TRUE(pdf) << c.name;
+        const QString path = written(*pdf, QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        const QImage page = rasterised(path, 1);
+        ASSERT_EQ(page.size(), QSize(1920, 1080)) << c.name;
+        const QColor background = c.background.isValid() ? c.background : Theme::defaultTheme().backgroundColor.color();
+        EXPECT_TRUE(test::near(page.pixelColor(4, 4), background)) << c.name << ": " << page.pixelColor(4, 4).name().toStdString();
+        EXPECT_EQ(readerText(path, 1).contains(QStringLiteral("Hi")), c.textShows) << c.name << ": " << readerText(path, 1).toStdString();
+        // What shows is what the renderer draws of the theme as read.
+        EXPECT_LT(difference(page, rendered(slide, theme)).worst, 40) << c.name;
+    }
 }
 
 TEST_F(PDFExport, NoSlidesGiveNoDocumentAndTheEmptyPresentationText)

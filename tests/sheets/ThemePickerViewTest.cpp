@@ -224,6 +224,26 @@ TEST_F(ThemePickerViewTest, ALongNameWrapsWithinTheCard)
     test::snapshot(&longName, QStringLiteral("card-long-name"));
 }
 
+// A name of ten thousand marks stacked on one letter is drawn within its label: the preview
+// looks as under a plain name.
+TEST_F(ThemePickerViewTest, ANameOfStackedMarksIsDrawnWithinItsLabel)
+{
+    ThemePickerCard plain(Theme::defaultTheme(), QStringLiteral("A"), false, {});
+    ThemePickerCard stacked(Theme::defaultTheme(), QStringLiteral("A") + QString(10000, QChar(0x0301)), false, {});
+    plain.resize(plain.sizeHint());
+    stacked.resize(stacked.sizeHint());
+    const QImage plainCard = plain.grab().toImage();
+    const QImage stackedCard = stacked.grab().toImage();
+    ASSERT_EQ(plainCard.size(), stackedCard.size());
+    const double ratio = plainCard.devicePixelRatio();
+    const int labelTop = int((ThemePickerCard::previewHeight + 2 * ThemePickerCard::outlineRoom + ThemePickerCard::nameSpacing) * ratio);
+    int differing = 0;
+    for (int y = 0; y < labelTop; ++y)
+        for (int x = 0; x < plainCard.width(); ++x)
+            differing += plainCard.pixel(x, y) != stackedCard.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the preview drawn over by the name";
+}
+
 TEST_F(ThemePickerViewTest, AllThreeSectionsAtTheMinimumWidth)
 {
     const Theme changed = withBodyColour(PredefinedThemes(PredefinedThemes::paris).theme(), RGBColor(0.8, 0.2, 0.3));

@@ -4,11 +4,14 @@
 #include "theme/FontWeight.h"
 #include "theme/PredefinedThemes.h"
 #include "theme/Theme.h"
+#include "model/ImageBlock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace ovrin;
 
@@ -406,4 +409,66 @@ TEST(ThemeEqualityTest, ComparesFieldByFieldWithCanonicalText)
     TextStyle decomposed = precomposed;
     decomposed.fontFamily = QStringLiteral("Cafe\u0301");
     EXPECT_EQ(precomposed, decomposed);
+}
+
+// Every number a stored theme, a stored colour or a stored picture gives is held to the model's
+// range as it is read: what a slide can draw, what the editors offer. A number that is no number
+// at all gives the low end; one within its range is kept as it stands.
+TEST(ModelRangesTest, NumbersReadAreHeldToTheModelsRanges)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        double stored;
+        double held;
+    } componentCases[] = {{"huge", 1e308, 1}, {"negative", -1, 0}, {"within", 0.5, 0.5}, {"infinite", inf, 1},
+                          {"below", -inf, 0}, {"no number", nan, 0}},
+      sizeCases[] = {{"huge", 1e6, 200}, {"negative", -50, 5}, {"largest", 1e308, 200}, {"within", 94, 94},
+                     {"infinite", inf, 200}, {"no number", nan, 5}},
+      marginCases[] = {{"huge", 1e9, 540}, {"negative", -1e9, 0}, {"within", 110, 110}, {"no number", nan, 0}},
+      spacingCases[] = {{"huge", 1e9, 1080}, {"negative", -1e9, 0}, {"within", 36.5, 36.5}, {"infinite", inf, 1080}},
+      heightCases[] = {{"huge", 1e308, 10800}, {"negative", -3, 0}, {"within", 380, 380}, {"no number", nan, 0}},
+      radiusCases[] = {{"huge", 1e9, 50}, {"negative", -1e9, 0}, {"within", 24, 24}, {"infinite", -inf, 0}};
+
+    for (const auto& c : componentCases) {
+        const RGBColor color = RGBColor::fromJson(QJsonObject{{"red", c.stored}, {"green", c.stored}, {"blue", 0.25}});
+        EXPECT_EQ(color, (RGBColor{c.held, c.held, 0.25})) << c.what;
+        // Drawn as read, within sRGB.
+        EXPECT_EQ(color.color().spec(), QColor::Rgb) << c.what;
+    }
+    for (const auto& c : sizeCases) {
+        QJsonObject style = parse(h1Style).toObject();
+        style.insert("fontSize", c.stored);
+        EXPECT_EQ(TextStyle::fromJson(style).fontSize, c.held) << c.what;
+    }
+    for (const auto& c : marginCases) {
+        QJsonObject theme = storedTheme("[]");
+        theme.insert("contentMargins", c.stored);
+        EXPECT_EQ(Theme::fromJson(theme).contentMargins, c.held) << c.what;
+    }
+    for (const auto& c : spacingCases) {
+        QJsonObject theme = storedTheme("[]");
+        theme.insert("elementSpacing", c.stored);
+        EXPECT_EQ(Theme::fromJson(theme).elementSpacing, c.held) << c.what;
+    }
+    ImageBlock image{QUuid::createUuid(), ContentAlignment::center, QStringLiteral("p.png"), 380, 24};
+    for (const auto& c : heightCases) {
+        QJsonObject stored = image.toJson();
+        stored.insert("imageHeight", c.stored);
+        EXPECT_EQ(ImageBlock::fromJson(stored).imageHeight, c.held) << c.what;
+    }
+    for (const auto& c : radiusCases) {
+        QJsonObject stored = image.toJson();
+        stored.insert("cornerRadius", c.stored);
+        EXPECT_EQ(ImageBlock::fromJson(stored).cornerRadius, c.held) << c.what;
+    }
+}
+
+// A colour made in the program past sRGB (an extended colour a picker gives) is drawn within it.
+TEST(ModelRangesTest, AColourIsDrawnWithinSRGBWhateverItHolds)
+{
+    const QColor drawn = RGBColor{1e308, -1, 0.5}.color();
+    EXPECT_EQ(drawn.spec(), QColor::Rgb);
+    EXPECT_EQ(drawn, QColor::fromRgbF(1, 0, 0.5));
 }

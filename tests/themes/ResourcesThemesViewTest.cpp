@@ -14,6 +14,7 @@
 #include "ui/AdaptiveGridLayout.h"
 #include "ui/Popover.h"
 #include "ui/SegmentedControl.h"
+#include "ui/ThemeMiniature.h"
 #include "ui/ToggleSwitch.h"
 
 #include <QApplication>
@@ -200,6 +201,31 @@ TEST_F(ThemesPageTest, ATileShowsEachSchemeInItsHalf)
     const auto at = [&](double x, double y) { return image.pixelColor(QPoint(int(x * ratio), int(y * ratio))); };
     EXPECT_TRUE(test::near(at(8, 110), theme.backgroundColor.color())) << at(8, 110).name().toStdString();
     EXPECT_TRUE(test::near(at(94, 10), theme.altBackgroundColor.color())) << at(94, 10).name().toStdString();
+}
+
+// A name of ten thousand marks stacked on one letter is drawn within its label: the tile's face
+// and all around it look as under a plain name, and the name still shows.
+TEST_F(ThemesPageTest, ANameOfStackedMarksIsDrawnWithinItsLabel)
+{
+    const Theme theme = PredefinedThemes(PredefinedThemes::canvas).theme();
+    const QString plain = QStringLiteral("A");
+    const QString stacked = plain + QString(10000, QChar(0x0301));
+    store.saveTheme(plain, theme);
+    store.saveTheme(stacked, theme);
+    ResourcesThemesView page;
+    page.resize(500, 600);
+    page.show();
+    const QImage plainTile = page.tile(plain)->grab().toImage();
+    const QImage stackedTile = page.tile(stacked)->grab().toImage();
+    ASSERT_EQ(plainTile.size(), stackedTile.size());
+    const double ratio = plainTile.devicePixelRatio();
+    // Everything above the name's line: the face and the gap under it.
+    const int labelTop = int((ThemeMiniature::height + 1 + 8) * ratio);
+    int differing = 0;
+    for (int y = 0; y < labelTop; ++y)
+        for (int x = 0; x < plainTile.width(); ++x)
+            differing += plainTile.pixel(x, y) != stackedTile.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the face drawn over by the name";
 }
 
 // Pictures to look at.
