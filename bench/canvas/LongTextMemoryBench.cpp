@@ -5,7 +5,7 @@
 // on it does, and the whole screen painted. For each: how much the process's peak resident
 // memory (VmHWM) grew from before the screen was built to after. At scale 1 and at scale 1.25
 // (QT_SCALE_FACTOR), each case in a process of its own; medians of three. Target: a long title
-// adds at most 32 MB to the yardstick's growth at either scale (the text is 128 KB; the layouts
+// adds at most 16 MB to the yardstick's growth at either scale (the text is 128 KB; the layouts
 // of its field and of its block take some tens of bytes a character).
 #include "BenchStart.h"
 #include "app/SheetManager.h"
@@ -32,7 +32,7 @@ using namespace ovrin;
 namespace {
 
 constexpr int kRuns = 3;
-constexpr double kTargetMB = 32;
+constexpr double kTargetMB = 16;
 const QStringList kShapes{QStringLiteral("yardstick"), QStringLiteral("words"), QStringLiteral("unbroken")};
 
 // 65,536 letters, with a space in place of every eighth when `words`.
@@ -93,9 +93,9 @@ int measureOne(int argc, char** argv, const QString& shape)
         QTest::qWait(300);
         const QUuid title = presentationViewModel.selectedSlide().blocks[0].id();
         screen.viewModel().focusBlock(title, &presentationViewModel);
-        QTest::qWait(600); // the focus fades in
         ContentBlockView* row = screen.content()->row(title);
-        if (!row || !row->textEditor()) {
+        // The focus fades in; the focused look is drawn once it is whole.
+        if (!row || !QTest::qWaitFor([row] { return row->focusProgress() == 1; }, 10000) || !row->textEditor()) {
             std::fprintf(stderr, "long text memory: no editor on the focused title\n");
             return 1;
         }
