@@ -3,6 +3,7 @@
 #include "assistant/ArcDraftingOverlayScaffoldView.h"
 #include "assistant/ArcDraftingQuestionOptionRow.h"
 #include "assistant/ArcDraftingViewModel.h"
+#include "model/Presentation.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
@@ -241,6 +242,7 @@ void ArcDraftingQuestionFlowView::showQuestion()
     m_field->setObjectName(QStringLiteral("customResponseField"));
     m_field->setAccessibleName(customResponsePlaceholder);
     m_field->setPlaceholderText(customResponsePlaceholder);
+    m_field->setMaxLength(int(Presentation::maxTextLength));
     m_field->setFrame(false);
     m_field->setFont(SystemFont::font(15));
     QPalette fieldColours = m_field->palette();

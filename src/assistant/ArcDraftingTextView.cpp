@@ -12,7 +12,7 @@
 
 namespace ovrin {
 
-ArcDraftingTextView::ArcDraftingTextView(int textInset, QWidget* parent) : DragSafeTextEdit(parent), m_textInset(textInset)
+ArcDraftingTextView::ArcDraftingTextView(int textInset, QWidget* parent) : LimitedTextEdit(parent), m_textInset(textInset)
 {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
@@ -72,7 +72,7 @@ void ArcDraftingTextView::insertFromMimeData(const QMimeData* source)
 {
     // Text only: formatting and pictures stay behind.
     if (source->hasText())
-        textCursor().insertText(source->text());
+        insertText(source->text());
 }
 
 } // namespace ovrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/DragSafeTextEdit.h"
+#include "ui/LimitedTextEdit.h"
 
 #include <QTextEdit>
 
@@ -11,8 +12,9 @@ class TintedCaret;
 // The text area of the drafting screens: plain text in the system font of 16 on no background
 // of its own, a "CurtainRed" caret and selection, 14 above and below the text, word wrap and
 // no horizontal scrolling, its own undo, plain paste without images, and Tab moving on to the next control.
+// It takes no more than a presentation's text (LimitedTextEdit), however it comes in.
 // `setText` replaces the contents only when they differ, so the caret stays where it is.
-class ArcDraftingTextView : public DragSafeTextEdit<QTextEdit> {
+class ArcDraftingTextView : public LimitedTextEdit<DragSafeTextEdit<QTextEdit>> {
     Q_OBJECT
 public:
     static constexpr double fontSize = 16;

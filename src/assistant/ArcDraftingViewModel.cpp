@@ -4,8 +4,9 @@
 #include "director/IdeaDumpError.h"
 #include "director/IdeaDumpService.h"
 #include "editor/PresentationViewModel.h"
-#include "platform/ErrorBoundary.h"
+#include "model/Presentation.h"
 #include "platform/Error.h"
+#include "platform/ErrorBoundary.h"
 
 #include <QPointer>
 
@@ -90,7 +91,9 @@ QString ArcDraftingViewModel::failureMessage(const std::exception_ptr& failure)
 
 void ArcDraftingViewModel::setDraftText(const QString& text)
 {
-    if (assign(m_draftText, text))
+    // The ideas become the main ideas of story blocks, each a presentation's text at most; a
+    // stored draft is held to it as well as a typed one.
+    if (assign(m_draftText, Presentation::cappedText(text)))
         Q_EMIT draftTextChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "assistant/ThinkingIndicatorView.h"
 #include "director/DirectorPersonality.h"
 #include "editor/PresentationViewModel.h"
+#include "model/Presentation.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Icons.h"
@@ -244,6 +245,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     m_input->setObjectName(QStringLiteral("chatInput"));
     m_input->setAccessibleName(QStringLiteral("Message the Director"));
     m_input->setPlaceholderText(QStringLiteral("What are you thinking?"));
+    m_input->setMaxLength(int(Presentation::maxTextLength));
     m_input->setFrame(false);
     m_input->setFont(SystemFont::font(textSize));
     QPalette inputPalette = m_input->palette();

@@ -7,43 +7,34 @@
 #include "render/SlideRenderView.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
-#include "ui/TextWrap.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovrin {
-
-int BlockDrawing::textFlags(ContentAlignment alignment)
-{
-    const int flags = Qt::TextWordWrap | Qt::AlignTop;
-    switch (alignment.value()) {
-    case ContentAlignment::leading: return flags | Qt::AlignLeft;
-    case ContentAlignment::center: return flags | Qt::AlignHCenter;
-    case ContentAlignment::trailing: return flags | Qt::AlignRight;
-    }
-    return flags | Qt::AlignLeft;
-}
 
 double BlockDrawing::textHeight(const QString& text, const QFont& font, double width)
 {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(font);
-    return std::ceil(metrics.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e7), textFlags(ContentAlignment::leading) | TextWrap::flags(text), text)
-                         .height());
+    double height = 0;
+    SlideLayout::wrapped(text, font, Qt::AlignLeft, std::max(width, 1.0), height);
+    return std::ceil(height);
 }
 
 void BlockDrawing::paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                              const QColor& color, ContentAlignment alignment)
 {
+    double height = 0;
+    const auto layout = SlideLayout::wrapped(text, font, SlideLayout::horizontal(alignment), rect.width(), height);
     painter.save();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
+    painter.setClipRect(rect, Qt::IntersectClip);
     painter.setPen(color);
-    painter.drawText(rect, textFlags(alignment) | TextWrap::flags(text), text);
+    layout->draw(&painter, rect.topLeft());
     painter.restore();
 }
 

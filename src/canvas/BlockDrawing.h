@@ -18,8 +18,7 @@ namespace ovrin {
 // font, a picture fitted into its box with rounded corners, and the gray photo placeholder.
 class BlockDrawing {
 public:
-    static int textFlags(ContentAlignment alignment);
-    // Height of the text wrapped to `width`; an empty text takes none.
+    // Height of the text wrapped to `width` as the slide wraps it; an empty text takes none.
     static double textHeight(const QString& text, const QFont& font, double width);
     static void paintText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                           const QColor& color, ContentAlignment alignment);

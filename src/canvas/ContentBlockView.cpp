@@ -174,7 +174,6 @@ ContentBlockView::ContentBlockView(ContentBlock block, Binding<Slide> slide, Can
     m_controls->setObjectName(QStringLiteral("contentBlockControls"));
     m_controlButton = new ContentBlockControlButton(m_block.id(), m_slide, m_viewModel, m_presentationViewModel,
                                                     m_controls);
-    m_controlsOpacity = WidgetEffect::of(m_controls);
 
     Motion::easeInOut(m_focusAnimation, focusSeconds);
     connect(&m_focusAnimation, &QVariantAnimation::valueChanged, this,
@@ -251,12 +250,23 @@ void ContentBlockView::setDropTarget(bool target)
     update();
 }
 
+void ContentBlockView::fadeControls()
+{
+    // Each control fades, not the column that holds them: an effect draws its widget whole into
+    // a picture at every step, and the column is as tall as the block (hundreds of megabytes for
+    // a text of thousands of lines). An opaque effect costs a redirection of every paint for
+    // nothing.
+    for (QWidget* control : m_controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        WidgetEffect* effect = WidgetEffect::of(control);
+        effect->setOpacity(m_focusProgress);
+        effect->setEnabled(m_focusProgress < 1);
+    }
+}
+
 void ContentBlockView::applyFocusProgress(double progress)
 {
     m_focusProgress = progress;
-    m_controlsOpacity->setOpacity(progress);
-    // An opaque effect costs a redirection of every paint for nothing.
-    m_controlsOpacity->setEnabled(progress < 1);
+    fadeControls();
     // The controls are there, faded out, while the block is not selected: the order of Tab holds
     // the block's "Block menu" whichever way it is walked (Shift+Tab reaches it before the
     // block is selected), and its taking the keys selects the block.
@@ -315,6 +325,7 @@ void ContentBlockView::refresh()
         if (!m_imageHandle) {
             m_imageHandle = new ImageContentBlockHandle(image->id, m_slide, m_viewModel, m_presentationViewModel, m_controls);
             m_imageHandle->show();
+            fadeControls();
         }
         m_imageHandle->setBlockId(image->id);
         m_imageHandle->refresh();
@@ -548,12 +559,20 @@ void ContentBlockView::paintEvent(QPaintEvent*)
     const Geometry g = geometry();
     if (m_dropTarget)
         paintDropIndicator(painter, g.drop);
-    if (!m_focused || m_focusProgress < 1) {
+    // Every keystroke in the block repaints what lies under the text: the focused look is
+    // drawn once per geometry and placed from then on. A block larger than its window (a text
+    // of thousands of lines) would make that picture hundreds of megabytes, so it is drawn
+    // in the part the paint asks for instead, as while the focus fades.
+    const QSize room = window()->size();
+    const bool cached = qint64(width()) * height() <= qint64(room.width()) * room.height();
+    if (!cached) {
+        m_focusedLook = QPixmap();
+        m_focusedLookKey.reset();
+    }
+    if (!m_focused || m_focusProgress < 1 || !cached) {
         paintFocus(painter, g);
         return;
     }
-    // Every keystroke in the block repaints what lies under the text: the focused look is
-    // drawn once per geometry and placed from then on.
     const double ratio = devicePixelRatioF();
     const FocusedLookKey key{g.block, g.controls, g.divider, size(), ratio, NamedColors::gray(), NamedColors::separator()};
     if (m_focusedLookKey != key) {

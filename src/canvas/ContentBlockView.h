@@ -109,6 +109,7 @@ private:
     double contentHeight(double width) const;
     void placeChildren();
     void applyFocusProgress(double progress);
+    void fadeControls();
     void paintDropIndicator(QPainter& painter, const QRectF& rect) const;
     // The focus look: the block's tint, and the divider and controls' well as focus comes in.
     void paintFocus(QPainter& painter, const Geometry& g) const;
@@ -154,7 +155,6 @@ private:
     TextContentBlockEditingView* m_textEditor = nullptr;
     TableContentBlockEditingView* m_tableEditor = nullptr;
     QWidget* m_controls = nullptr;
-    WidgetEffect* m_controlsOpacity = nullptr;
     ContentBlockControlButton* m_controlButton = nullptr;
     ImageContentBlockHandle* m_imageHandle = nullptr;
     ContentBlockDropTarget* m_drops = nullptr;

@@ -1,8 +1,5 @@
 #include "canvas/TableContentBlockDisplayView.h"
 
-#include "ui/TextWrap.h"
-
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,17 +8,6 @@
 namespace ovrin {
 
 namespace {
-
-int textFlags(ContentAlignment alignment)
-{
-    int flags = Qt::TextWordWrap | Qt::AlignVCenter;
-    switch (alignment.value()) {
-    case ContentAlignment::leading: return flags | Qt::AlignLeft;
-    case ContentAlignment::center: return flags | Qt::AlignHCenter;
-    case ContentAlignment::trailing: return flags | Qt::AlignRight;
-    }
-    return flags | Qt::AlignLeft;
-}
 
 // An empty cell keeps the height of one line.
 QString shown(const QString& content) { return content.isEmpty() ? QStringLiteral(" ") : content; }
@@ -76,13 +62,10 @@ QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::cells(do
 
 QList<TableContentBlockDisplayView::Cell> TableContentBlockDisplayView::layOut(double width) const
 {
-    const QFontMetricsF header(m_fonts.header);
-    const QFontMetricsF body(m_fonts.body);
-    const int flags = textFlags(m_block.contentAlignment);
     return layOutGrid(m_block, m_colors, width, [&](int r, int c, bool isHeader, double textWidth) {
-        const QFontMetricsF& metrics = isHeader ? header : body;
-        const QString text = shown(m_block.rows[r][c].content);
-        return std::ceil(metrics.boundingRect(QRectF(0, 0, textWidth, 1e6), flags | TextWrap::flags(text), text).height());
+        double height = 0;
+        SlideLayout::wrapped(shown(m_block.rows[r][c].content), m_fonts.of(isHeader), Qt::AlignLeft, textWidth, height);
+        return std::ceil(height);
     });
 }
 
@@ -138,17 +121,22 @@ QSize TableContentBlockDisplayView::sizeHint() const
 void TableContentBlockDisplayView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const int flags = textFlags(m_block.contentAlignment);
+    const Qt::Alignment alignment = SlideLayout::horizontal(m_block.contentAlignment);
     const QList<Cell> laid = cells(width());
     for (const Cell& cell : laid)
         painter.fillRect(cell.rect, cell.fill);
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const Cell& cell : laid) {
-        painter.setFont(cellFont(cell.header));
+        // Centred down the cell, clipped to it.
+        const QRectF box = cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding);
+        double height = 0;
+        const auto text = SlideLayout::wrapped(shown(m_block.rows[cell.row][cell.column].content), cellFont(cell.header),
+                                               alignment, box.width(), height);
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
         painter.setPen(cell.text);
-        const QString text = shown(m_block.rows[cell.row][cell.column].content);
-        painter.drawText(cell.rect.adjusted(cellPadding, cellPadding, -cellPadding, -cellPadding),
-                         flags | TextWrap::flags(text), text);
+        text->draw(&painter, QPointF(box.left(), box.top() + (box.height() - height) / 2));
+        painter.restore();
     }
     // Neighbouring cells share their edges, so the outlines meet in one line; the last
     // row and column are drawn inside the widget.

@@ -41,7 +41,7 @@ Qt::Alignment horizontal(ContentAlignment alignment)
 // A cell's plain-text field: transparent, no undo of its own (the Undo and Redo keys reach
 // the window), Return, Tab and Shift+Tab taken for moving between cells, no more text than a
 // presentation's. A cell it leaves the keys in shows no selection of its own. It breaks its
-// lines as the slide does (TextWrap), as do the measure and the drawing of the other cells.
+// lines as an edit does (TextWrap), as do the measure and the drawing of the other cells.
 class TableCellField : public LimitedTextEdit<DragSafeTextEdit<QTextEdit>> {
 public:
     std::function<void(const QString&)> onEdit;

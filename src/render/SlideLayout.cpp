@@ -13,16 +13,6 @@ namespace ovrin {
 
 namespace {
 
-Qt::Alignment horizontal(ContentAlignment alignment)
-{
-    switch (alignment.value()) {
-    case ContentAlignment::leading: return Qt::AlignLeft;
-    case ContentAlignment::center: return Qt::AlignHCenter;
-    case ContentAlignment::trailing: return Qt::AlignRight;
-    }
-    return Qt::AlignLeft;
-}
-
 // The platform's default font for a missing text style. It keeps its own size on screen,
 // so in reference units it grows as the drawing shrinks.
 QFont defaultFont(double scale, std::optional<double> referenceSize = std::nullopt)
@@ -32,35 +22,11 @@ QFont defaultFont(double scale, std::optional<double> referenceSize = std::nullo
     return font;
 }
 
-// The text wrapped to `width`, aligned within it; never cut and never limited in lines.
-std::shared_ptr<const QTextLayout> wrapped(QString text, const QFont& font, Qt::Alignment alignment, double width,
-                                           double& height)
-{
-    // Line breaks of the content become line separators: the layout knows no paragraphs.
-    text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
-    text.replace(u'\n', QChar(QChar::LineSeparator));
-    text.replace(u'\r', QChar(QChar::LineSeparator));
-    auto layout = std::make_shared<QTextLayout>(text, font);
-    QTextOption option(alignment);
-    option.setWrapMode(TextWrap::mode(text));
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    height = 0;
-    layout->beginLayout();
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(std::max(width, 0.0));
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout->endLayout();
-    return layout;
-}
-
 // The height of one line of a font, for empty table cells.
 double lineHeight(const QFont& font)
 {
     double height = 0;
-    wrapped(QStringLiteral(" "), font, Qt::AlignLeft, 1000, height);
+    SlideLayout::wrapped(QStringLiteral(" "), font, Qt::AlignLeft, 1000, height);
     return height;
 }
 
@@ -75,7 +41,8 @@ public:
     {
         double height = 0;
         SlideLayout::Text text;
-        text.layout = wrapped(block.content, SlideLayout::textFont(m_theme, block.type, m_scale), horizontal(block.contentAlignment), m_width, height);
+        text.layout = SlideLayout::wrapped(block.content, SlideLayout::textFont(m_theme, block.type, m_scale),
+                                           SlideLayout::horizontal(block.contentAlignment), m_width, height);
         text.color = SlideLayout::textColor(block, m_theme, m_alternative);
         return {index, block.type, QRectF(0, 0, m_width, height), text};
     }
@@ -111,7 +78,7 @@ public:
         const double bodyLine = lineHeight(fonts.body);
         const double columnWidth = m_width / table.columnCount;
         const double textWidth = columnWidth - 2 * Table::cellInset;
-        const Qt::Alignment alignment = horizontal(grid.contentAlignment);
+        const Qt::Alignment alignment = SlideLayout::horizontal(grid.contentAlignment);
 
         double top = 0;
         for (int r = 0; r < table.rowCount; ++r) {
@@ -128,7 +95,7 @@ public:
                 const QString& content = grid.rows[r][c].content;
                 double textHeight = cell.header ? headerLine : bodyLine;
                 if (!content.isEmpty())
-                    cell.text.layout = wrapped(content, fonts.of(cell.header), alignment, textWidth, textHeight);
+                    cell.text.layout = SlideLayout::wrapped(content, fonts.of(cell.header), alignment, textWidth, textHeight);
                 // The text's height for now; placed once the row's height is known.
                 cell.rect = QRectF(c * columnWidth, top, columnWidth, textHeight);
                 rowHeight = std::max(rowHeight, textHeight + 2 * Table::cellInset);
@@ -286,6 +253,30 @@ QRectF SlideLayout::fitted(const QSizeF& size, const QRectF& box, ContentAlignme
 }
 
 double SlideLayout::imageCornerRadius(double percent, double height) { return std::max(percent * height / 100, 0.0); }
+
+Qt::Alignment SlideLayout::horizontal(ContentAlignment alignment)
+{
+    switch (alignment.value()) {
+    case ContentAlignment::leading: return Qt::AlignLeft;
+    case ContentAlignment::center: return Qt::AlignHCenter;
+    case ContentAlignment::trailing: return Qt::AlignRight;
+    }
+    return Qt::AlignLeft;
+}
+
+std::shared_ptr<const QTextLayout> SlideLayout::wrapped(QString text, const QFont& font, Qt::Alignment alignment,
+                                                        double width, double& height)
+{
+    // Line breaks of the content become line separators: the layout knows no paragraphs.
+    text.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    text.replace(u'\n', QChar(QChar::LineSeparator));
+    text.replace(u'\r', QChar(QChar::LineSeparator));
+    auto layout = std::make_shared<QTextLayout>(text, font);
+    layout->setTextOption(QTextOption(alignment));
+    layout->setCacheEnabled(true);
+    height = TextWrap::layOut(*layout, width);
+    return layout;
+}
 
 SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images)
 {

@@ -126,6 +126,12 @@ public:
     static QRectF fitted(const QSizeF& size, const QRectF& box, ContentAlignment alignment);
     // An image's corner radius is a percentage of its drawn height.
     static double imageCornerRadius(double percent, double height);
+    // Where a text of the alignment stands across its box.
+    static Qt::Alignment horizontal(ContentAlignment alignment);
+    // A text laid out as the slide lays it out: wrapped to `width` as TextWrap breaks lines,
+    // aligned within it, never cut and never limited in lines; `height` set to its lines' height.
+    static std::shared_ptr<const QTextLayout> wrapped(QString text, const QFont& font, Qt::Alignment alignment,
+                                                      double width, double& height);
 
     QColor background;
     QRectF contentArea;

@@ -20,7 +20,8 @@ namespace ovrin {
 // edited: Return and Enter (also with Shift) run onSubmit and never insert a line break;
 // Alt+Return inserts one. The field keeps no undo of its own, so the Undo and Redo keys
 // reach the window's actions (TextUndoKeys). It takes no more than a presentation's text
-// (LimitedTextEdit) and breaks its lines as the slide does (TextWrap).
+// (LimitedTextEdit) and breaks its lines as the slide does, but for a text holding a run
+// longer than any word, which it breaks anywhere (TextWrap).
 //
 // The text belongs to the caller: setText shows the caller's value (touching the field only
 // when it differs, so the caret stays), showText a value changed elsewhere (an undo, a redo)

@@ -6,6 +6,8 @@
 #include "assistant/ArcDraftingQuestionOptionRow.h"
 #include "assistant/ArcDraftingTextEditor.h"
 #include "assistant/ArcDraftingTextView.h"
+#include "assistant/FlowReviewTextEditor.h"
+#include "model/Presentation.h"
 #include "platform/Json.h"
 #include "platform/NamedColors.h"
 #include "support/ClippedTexts.h"
@@ -29,6 +31,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <functional>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -263,6 +267,19 @@ TEST_F(ArcDraftingQuestionFlowTest, SkipNextAndDone)
     EXPECT_EQ(model.currentQuestionIndex(), 2);
 }
 
+// A huge paste into the question's own answer is cut to what a presentation's text holds.
+TEST_F(ArcDraftingQuestionFlowTest, AHugePastedAnswerIsCutToWhatAPresentationsTextHolds)
+{
+    makeThree();
+    build();
+    focusField();
+    const QString huge = QStringLiteral("answer ").repeated(150000);
+    QApplication::clipboard()->setText(huge);
+    view->customResponseField()->paste();
+    EXPECT_EQ(model.customQuestionResponses().value(model.currentQuestion()->id),
+              huge.left(Presentation::maxTextLength));
+}
+
 TEST_F(ArcDraftingQuestionFlowTest, AnOptionClickEmptiesTheFieldAndTakesTheFocusBack)
 {
     makeThree();
@@ -481,6 +498,66 @@ TEST_F(ArcDraftingTextEditorTest, ARestoredDraftReplacesTheTextAndHidesThePlaceh
     model.setDraftText("");
     EXPECT_EQ(text()->toPlainText(), "");
     EXPECT_EQ(editor->placeholderOpacity(), 1);
+}
+
+// Megabytes pasted, dropped or restored into a drafting box are cut to what a presentation's
+// text holds: the box and what it hands on never hold more.
+TEST_F(ArcDraftingTextEditorTest, AHugeTextIsCutToWhatAPresentationsTextHolds)
+{
+    const QString huge = QStringLiteral("idea ").repeated(200000);
+    const QString cut = huge.left(Presentation::maxTextLength);
+    build();
+    QString reviewed;
+    FlowReviewTextEditor reporting([&](const QString& text) { reviewed = text; });
+    showActive(reporting, QSize(600, 400));
+    const struct {
+        const char* name;
+        ArcDraftingTextView* box;
+        std::function<void(ArcDraftingTextView*)> bring;
+        std::function<QString()> handedOn;
+    } cases[] = {
+        {"pasted into the ideas",
+         text(),
+         [&](ArcDraftingTextView* box) {
+             QApplication::clipboard()->setText(huge);
+             box->paste();
+         },
+         [&] { return model.draftText(); }},
+        {"dropped into the ideas",
+         text(),
+         [&](ArcDraftingTextView* box) {
+             QMimeData data;
+             data.setText(huge);
+             const QPoint at = box->viewport()->rect().center();
+             QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box->viewport(), &enter);
+             QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box->viewport(), &move);
+             QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box->viewport(), &dropped);
+         },
+         [&] { return model.draftText(); }},
+        {"a stored draft of the ideas",
+         text(),
+         [&](ArcDraftingTextView*) { model.setDraftText(huge); },
+         [&] { return model.draftText(); }},
+        {"pasted into the flow review",
+         reporting.textView(),
+         [&](ArcDraftingTextView* box) {
+             QApplication::clipboard()->setText(huge);
+             box->paste();
+         },
+         [&] { return reviewed; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setDraftText(QString());
+        c.box->clear();
+        c.box->setFocus();
+        c.bring(c.box);
+        EXPECT_EQ(c.box->toPlainText().size(), Presentation::maxTextLength);
+        EXPECT_EQ(c.handedOn(), cut);
+    }
 }
 
 TEST_F(ArcDraftingTextEditorTest, ClicksReachTheTextThroughThePlaceholder)

@@ -10,6 +10,7 @@
 #include "director/DirectorInterventionLevel.h"
 #include "director/DirectorPersonality.h"
 #include "document/PresentationDocument.h"
+#include "model/Presentation.h"
 #include "platform/NamedColors.h"
 #include "support/Motions.h"
 #include "support/ClippedTexts.h"
@@ -20,6 +21,8 @@
 #include "ui/SymbolTransition.h"
 #include "ui/Transition.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +191,16 @@ TEST_F(ChatPanelTest, EmptyStateCardsFollowThePersonality)
     }
     defaults.store().remove(DirectorPersonality::settingKey);
     picture("director-chat-empty");
+}
+
+// A huge paste into the message is cut to what a presentation's text holds.
+TEST_F(ChatPanelTest, AHugePastedMessageIsCutToWhatAPresentationsTextHolds)
+{
+    const QString huge = QStringLiteral("tighten ").repeated(150000);
+    QApplication::clipboard()->setText(huge);
+    panel->inputField()->setFocus();
+    panel->inputField()->paste();
+    EXPECT_EQ(chat->userInput(), huge.left(Presentation::maxTextLength));
 }
 
 TEST_F(ChatPanelTest, ACardFillsTheInputAndSendsNothing)

@@ -4,6 +4,7 @@
 
 #include "RenderTestSupport.h"
 
+#include <QFontMetricsF>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,51 @@ TEST_F(Layout, TextWrapsToTheColumnAndFollowsItsStyle)
     ASSERT_EQ(smallHeading.layout->lineCount(), heading.layout->lineCount());
     for (int i = 0; i < heading.layout->lineCount(); ++i)
         EXPECT_EQ(smallHeading.layout->lineAt(i).textLength(), heading.layout->lineAt(i).textLength());
+}
+
+// A run with no place to break, longer than any word, breaks anywhere, its lines full to the
+// width; the words before and after it, in the same paragraph and in others, still break only
+// between words. So in a text block as in a table cell.
+TEST_F(Layout, OnlyALongRunBreaksAnywhere)
+{
+    QString run(3000, u'a');
+    for (qsizetype i = 0; i < run.size(); ++i)
+        run[i] = QChar(char16_t(u'a' + i % 26));
+    const QString words = QStringLiteral("Harbour walls keep the spring floods out of the old town ").repeated(12);
+    const QString text = words + run + u' ' + words + u'\n' + words;
+    const qsizetype runStart = words.size();
+    const qsizetype runEnd = runStart + run.size();
+    TableBlock table(QUuid::createUuid(), ContentAlignment::leading, 2, false, false);
+    table.updateCell(0, 0, text);
+    const SlideLayout l = layout(slideOf({textBlock(BlockType::body, text), table}));
+    const struct {
+        const char* name;
+        const QTextLayout* laid;
+        double width;
+    } cases[] = {
+        {"a text block", std::get<SlideLayout::Text>(l.blocks[0].content).layout.get(), l.contentArea.width()},
+        {"a table cell", tableOf(l, 1).cells[0].text.layout.get(), l.contentArea.width() / 2 - 2 * SlideLayout::Table::cellInset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.laid);
+        const QString laidText = c.laid->text();
+        int inRun = 0;
+        for (int i = 0; i < c.laid->lineCount(); ++i) {
+            const QTextLine line = c.laid->lineAt(i);
+            const qsizetype end = line.textStart() + line.textLength();
+            EXPECT_LE(line.naturalTextWidth(), c.width + 1);
+            if (end > runStart && end < runEnd) {
+                // Ends inside the run: as much of it as the line holds.
+                ++inRun;
+                EXPECT_GT(line.naturalTextWidth() + QFontMetricsF(c.laid->font()).horizontalAdvance(QStringLiteral("mm")), c.width);
+                continue;
+            }
+            EXPECT_TRUE(end == laidText.size() || laidText.at(end - 1).isSpace() || end == runStart)
+                << "line " << i << " ends inside a word: " << qPrintable(laidText.mid(end - 10, 20));
+        }
+        EXPECT_GT(inRun, 3);
+    }
 }
 
 TEST_F(Layout, AStyleMissingFromTheThemeGivesTheDefaultFontUnscaled)
