@@ -4,12 +4,14 @@
 #include "platform/WorkerThread.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QPromise>
 #include <QString>
 
+#include <qcorosignal.h>
 #include <qcorotask.h>
 
 #include <exception>
@@ -86,6 +88,11 @@ public:
     }
 
 private:
+    struct Outcome {
+        std::optional<Result> result;
+        std::exception_ptr failure;
+    };
+
     QCoro::Task<> running()
     {
         // The upkeep goes with its context: once that is gone, nothing of it is touched.
@@ -99,13 +106,26 @@ private:
             const QList<Change> taken = m_pending;
             m_taken = taken.size();
             const quint64 drops = m_drops;
-            std::optional<Result> result;
+            Outcome outcome;
             try {
-                QCoro::Task<Result> working = onWorkerThread(m_begin(taken), lookingPool());
-                result.emplace(co_await std::move(working));
+                // Watched, not awaited as a future: a run that ends at once ends from the event
+                // loop all the same, never inside the ask that started it.
+                QFutureWatcher<Outcome> watcher;
+                watcher.setFuture(QtConcurrent::run(lookingPool(), [work = m_begin(taken)] {
+                    Outcome given;
+                    try {
+                        given.result.emplace(work());
+                    } catch (...) {
+                        given.failure = std::current_exception();
+                    }
+                    return given;
+                }));
+                co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+                outcome = watcher.result();
             } catch (...) {
-                failure = std::current_exception();
+                outcome.failure = std::current_exception();
             }
+            failure = outcome.failure;
             if (!context)
                 co_return;
             if (m_ended) {
@@ -122,7 +142,7 @@ private:
                 break;
             m_pending.remove(0, taken.size());
             try {
-                m_finish(std::move(*result), taken);
+                m_finish(std::move(*outcome.result), taken);
             } catch (...) {
                 failure = std::current_exception();
                 m_pending = taken + m_pending;
