@@ -13,7 +13,6 @@
 #include "platform/RecentDocuments.h"
 #include "platform/Text.h"
 #include "platform/Updater.h"
-#include "platform/WorkerThread.h"
 #include "ui/ShownAsIs.h"
 
 #include <QAction>
@@ -21,10 +20,8 @@
 #include <QClipboard>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QMenu>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -57,6 +54,26 @@ OvrinCommands::OvrinCommands(CommandCoordinator& coordinator, Updater& updater, 
     : QObject(parent)
     , m_coordinator(coordinator)
     , m_updates(new CheckForUpdatesViewModel(updater, this))
+    , m_recentLooks(
+          this, QStringLiteral("Recent Presentations"),
+          [](const QList<RecentLook>&) {
+              return [urls = RecentDocuments::recentDocumentURLs()] {
+                  RecentFound found;
+                  for (const QUrl& url : urls)
+                      found.insert(url, recentPresentationURL(url));
+                  return found;
+              };
+          },
+          [this](RecentFound found, const QList<RecentLook>&) {
+              const RecentFound before = std::exchange(m_recentFound, std::move(found));
+              if (m_recentFound != before)
+                  fillRecentMenu();
+              // Said once no other look follows.
+              if (m_recentLooks.pending().isEmpty())
+                  Q_EMIT recentPresentationsFound();
+          },
+          // A look asked for while one runs follows it, with the list as it is then.
+          [](const RecentLook&, const RecentLook&) { return true; })
 {
     buildAppMenu();
     buildFileMenu();
@@ -392,35 +409,7 @@ void OvrinCommands::fillRecentMenu()
 
 void OvrinCommands::findRecentPresentations()
 {
-    // A look asked for while one runs follows it, with the list as it is then.
-    if (std::exchange(m_findingRecent, true)) {
-        m_findRecentAgain = true;
-        return;
-    }
-    const QList<QUrl> urls = RecentDocuments::recentDocumentURLs();
-    auto* watcher = new QFutureWatcher<QList<std::optional<QUrl>>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this,
-            ErrorBoundary::guarded(QStringLiteral("Recent Presentations"), [this, watcher, urls] {
-                watcher->deleteLater();
-                m_findingRecent = false;
-                const QList<std::optional<QUrl>> found = watcher->result();
-                const QHash<QUrl, std::optional<QUrl>> before = std::exchange(m_recentFound, {});
-                for (qsizetype i = 0; i < urls.size(); ++i)
-                    m_recentFound.insert(urls[i], found.value(i));
-                if (m_recentFound != before)
-                    fillRecentMenu();
-                if (std::exchange(m_findRecentAgain, false)) {
-                    findRecentPresentations();
-                    return;
-                }
-                Q_EMIT recentPresentationsFound();
-            }));
-    watcher->setFuture(QtConcurrent::run(lookingPool(), [urls] {
-        QList<std::optional<QUrl>> found;
-        for (const QUrl& url : urls)
-            found.append(recentPresentationURL(url));
-        return found;
-    }));
+    m_recentLooks.ask(RecentLook{});
 }
 
 void OvrinCommands::giveFeedback()

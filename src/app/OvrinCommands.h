@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowType.h"
+#include "platform/SerialUpkeep.h"
 
 #include <QHash>
 #include <QKeySequence>
@@ -94,9 +95,11 @@ private:
     QAction* m_checkForUpdates = nullptr;
     QMenu* m_recentMenu = nullptr;
     // What each recent document led to when its file was last looked at (none: no package).
-    QHash<QUrl, std::optional<QUrl>> m_recentFound;
-    bool m_findingRecent = false;
-    bool m_findRecentAgain = false;
+    using RecentFound = QHash<QUrl, std::optional<QUrl>>;
+    RecentFound m_recentFound;
+    // A look at the recent documents' files, asked for; it takes the list as it is when it starts.
+    struct RecentLook {};
+    SerialUpkeep<RecentLook, RecentFound> m_recentLooks;
     QAction* m_save = nullptr;
     QMenu* m_exportMenu = nullptr;
     QAction* m_undo = nullptr;

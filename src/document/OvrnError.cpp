@@ -1,5 +1,7 @@
 #include "document/OvrnError.h"
 
+#include "platform/ZipArchive.h"
+
 namespace ovrin {
 
 OvrnError::OvrnError(Kind kind, QString text, QString message, int systemError)
@@ -25,6 +27,21 @@ OvrnError OvrnError::missingFile(const QString& name)
 OvrnError OvrnError::tooLarge(const QString& message)
 {
     return OvrnError(Kind::tooLarge, message, message);
+}
+
+bool isContentFailure(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ZipError& error) {
+        return error.kind() == ZipError::Kind::archive && error.systemError() == 0;
+    } catch (const Error& error) {
+        // What the system reported carries its error number; the reader's own findings carry none.
+        return error.systemError() == 0;
+    } catch (...) {
+        // Out of memory, or what no reader throws: nothing known of the file.
+        return false;
+    }
 }
 
 } // namespace ovrin

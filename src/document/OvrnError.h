@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <exception>
+
 namespace ovrin {
 
 // A package that cannot be read or written. Callers inspect the case and its text; the
@@ -30,5 +32,11 @@ private:
     Kind m_kind;
     QString m_text;
 };
+
+// Whether a read of a package failed for what the file holds (damaged, not a package, a format or
+// a size Ovrin does not open), which holds while the file stays as it is; not for the system
+// under it (too many files open, a disk error, the archive library missing), which says nothing
+// about the file and may be gone at the next try.
+bool isContentFailure(const std::exception_ptr& failure);
 
 } // namespace ovrin

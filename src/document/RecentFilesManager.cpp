@@ -1,20 +1,16 @@
 #include "document/RecentFilesManager.h"
 
 #include "platform/Defaults.h"
-#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
 #include "platform/Text.h"
-#include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QPointer>
-#include <QPromise>
 #include <QSet>
 
 #include <algorithm>
@@ -34,6 +30,14 @@ QString key()
     return QString::fromLatin1(RecentFilesManager::userDefaultsKey);
 }
 
+// The list the user defaults hold; an unreadable one is empty.
+QList<RecentFilesManager::RecentFile> storedList()
+{
+    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
+    return bytes ? RecentFilesManager::decode(*bytes).value_or(QList<RecentFilesManager::RecentFile>())
+                 : QList<RecentFilesManager::RecentFile>();
+}
+
 std::optional<QByteArray> optionalData(const QJsonObject& object, const QString& name)
 {
     const auto text = json::optionalString(object, name);
@@ -47,13 +51,22 @@ std::optional<QByteArray> optionalData(const QJsonObject& object, const QString&
 
 } // namespace
 
-RecentFilesManager::RecentFilesManager(QObject* parent)
+RecentFilesManager::RecentFilesManager(QObject* parent, Check check)
     : QObject(parent)
+    , m_check(std::move(check))
+    , m_upkeep(
+          this, QStringLiteral("Recent files"),
+          [this](const QList<Change>& changes) {
+              return [stored = storedList(), changes, check = m_check] { return upkept(stored, changes, check); };
+          },
+          [this](Upkept result, const QList<Change>& taken) { upkeepDone(std::move(result), taken); },
+          // The saves of one file that follow one another while an upkeep waits come to the last one.
+          [](const Change& waiting, const Change& next) {
+              return next.kind == Change::Kind::add && waiting.kind == Change::Kind::add && waiting.url == next.url;
+          })
 {
-    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
-    m_recentFiles = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
-    m_check = true;
-    upkeep();
+    m_recentFiles = storedList();
+    m_upkeep.ask(Change{Change::Kind::check, std::nullopt, QUrl(), QUrl()});
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &RecentFilesManager::applicationWillTerminate);
 }
@@ -195,7 +208,8 @@ std::optional<QByteArray> pathAsGiven(const QUrl& url)
 
 } // namespace
 
-RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& stored, const QList<Change>& changes)
+RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& stored, const QList<Change>& changes,
+                                                      const Check& check)
 {
     // The stored list newest first, then each change in turn, as written: an entry left out only
     // at the end, so that a change asked for before its file moved still finds its entry.
@@ -263,10 +277,12 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             files = kept;
             break;
         }
+        case Change::Kind::check:
+            break;
         }
     }
     Upkept result;
-    result.files = checked(files, &result.leftOut);
+    result.files = check(files, &result.leftOut);
     return result;
 }
 
@@ -307,6 +323,8 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFi
         }
         break;
     }
+    case Change::Kind::check:
+        break;
     }
     return files;
 }
@@ -346,89 +364,36 @@ void RecentFilesManager::renameRecentFile(const QUrl& from, const QUrl& to)
 
 void RecentFilesManager::ask(Change change)
 {
-    // The saves of one file that follow one another while an upkeep waits come to the last one.
-    if (change.kind == Change::Kind::add && m_pending.size() > m_taken && m_pending.last().kind == Change::Kind::add
-        && m_pending.last().url == change.url)
-        m_pending.removeLast();
     show(applied(m_recentFiles, change));
-    m_pending.append(std::move(change));
-    upkeep();
+    m_upkeep.ask(std::move(change));
 }
 
-void RecentFilesManager::upkeep()
+void RecentFilesManager::upkeepDone(Upkept result, const QList<Change>& taken)
 {
-    // The running one goes on with what is asked for meanwhile.
-    if (m_upkeeping)
-        return;
-    ErrorBoundary::spawn(this, QStringLiteral("Recent files"), [this] { return upkeeping(); });
-}
-
-QCoro::Task<> RecentFilesManager::upkeeping()
-{
-    QPointer<RecentFilesManager> self(this);
-    QPromise<void> done;
-    done.start();
-    m_upkeep = done.future();
-    m_upkeeping = true;
-    std::exception_ptr failure;
-    while (!m_pending.isEmpty() || m_check) {
-        m_check = false;
-        const QList<Change> changes = m_pending;
-        m_taken = changes.size();
-        const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
-        const QList<RecentFile> stored = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
-        Upkept result;
-        try {
-            QCoro::Task<Upkept> working =
-                onWorkerThread([stored, changes] { return upkept(stored, changes); }, lookingPool());
-            result = co_await std::move(working);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        if (m_ended) {
-            failure = nullptr;
-            break;
-        }
-        // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
-        m_pending.remove(0, std::exchange(m_taken, 0));
-        if (failure) {
-            show(std::accumulate(m_pending.cbegin(), m_pending.cend(), stored, applied));
-            break;
-        }
-        // A check alone writes nothing back: a disk away for a while brings its entries back.
-        if (!changes.isEmpty())
-            store(result.files);
-        m_leftOut = result.leftOut + m_leftOut;
-        m_leftOut.resize(std::min(m_leftOut.size(), qsizetype(maxRecentFiles)));
-        show(std::accumulate(m_pending.cbegin(), m_pending.cend(), result.files, applied));
-    }
-    m_upkeeping = false;
-    done.finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    // A check alone writes nothing back: a disk away for a while brings its entries back.
+    if (std::any_of(taken.cbegin(), taken.cend(), [](const Change& change) { return change.kind != Change::Kind::check; }))
+        store(result.files);
+    m_leftOut = result.leftOut + m_leftOut;
+    m_leftOut.resize(std::min(m_leftOut.size(), qsizetype(maxRecentFiles)));
+    // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
+    const QList<Change>& meanwhile = m_upkeep.pending();
+    show(std::accumulate(meanwhile.cbegin(), meanwhile.cend(), result.files, applied));
 }
 
 void RecentFilesManager::applicationWillTerminate()
 {
     // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
     // it has not stored are stored as written, and the next start checks them.
-    m_ended = true;
-    if (m_pending.isEmpty())
+    m_upkeep.end();
+    const QList<Change>& pending = m_upkeep.pending();
+    if (std::all_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind == Change::Kind::check; }))
         return;
-    const std::optional<QByteArray> bytes = Defaults::shared().dataValue(key());
-    const QList<RecentFile> stored = bytes ? decode(*bytes).value_or(QList<RecentFile>()) : QList<RecentFile>();
-    store(std::accumulate(m_pending.cbegin(), m_pending.cend(), stored, applied));
+    store(std::accumulate(pending.cbegin(), pending.cend(), storedList(), applied));
 }
 
 QCoro::Task<> RecentFilesManager::settled()
 {
-    QPointer<RecentFilesManager> self(this);
-    while (self && m_upkeeping) {
-        QFuture<void> running = m_upkeep;
-        co_await running;
-    }
+    return m_upkeep.settled();
 }
 
 void RecentFilesManager::store(const QList<RecentFile>& files)

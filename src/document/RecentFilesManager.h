@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/SerialUpkeep.h"
+
 #include <QByteArray>
 #include <QDateTime>
-#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include <qcorotask.h>
 
+#include <functional>
 #include <optional>
 
 namespace ovrin {
@@ -21,10 +23,11 @@ namespace ovrin {
 // Keeping the list looks at every entry's file (its bookmark resolved, its identity compared,
 // its existence checked), and a file on a disk that no longer answers (a network share whose
 // server went away) holds whoever looks for as long as the system waits. So that upkeep runs on
-// a worker, one at a time, on a copy of the stored list, while the list in memory shows every
-// change at once: a change is applied to it as written (by its URL), and again, by the files
-// themselves, in the upkeep. The upkeep's result is stored, and the changes asked for while it
-// ran are applied on top of it, so that none is lost and the newest wins.
+// a worker, one at a time (SerialUpkeep), on a copy of the stored list, while the list in memory
+// shows every change at once: a change is applied to it as written (by its URL), and again, by the
+// files themselves, in the upkeep. The upkeep's result is stored, and the changes asked for while
+// it ran are applied on top of it, so that none is lost and the newest wins; an upkeep that fails
+// leaves its changes for the next one.
 class RecentFilesManager : public QObject {
     Q_OBJECT
 public:
@@ -45,8 +48,11 @@ public:
     static constexpr int maxRecentFiles = 10;
     static constexpr auto userDefaultsKey = "app.ovrin.recentFiles";
 
+    // How the upkeep looks at the entries' files: checked() unless a test gives its own.
+    using Check = std::function<QList<RecentFile>(const QList<RecentFile>& entries, QList<RecentFile>* leftOut)>;
+
     // Shows the stored list at once and checks it on a worker.
-    explicit RecentFilesManager(QObject* parent = nullptr);
+    explicit RecentFilesManager(QObject* parent = nullptr, Check check = &RecentFilesManager::checked);
     ~RecentFilesManager() override;
 
     static RecentFilesManager& shared();
@@ -95,9 +101,10 @@ Q_SIGNALS:
 private:
     // A change asked for: a file added (its entry, with no bookmark yet), removed (`url`) or
     // renamed (`url` to `to`; its entry as the list showed it then, where it showed one under
-    // `url`, so that the entry is not lost to an upkeep that looked for the file after it moved).
+    // `url`, so that the entry is not lost to an upkeep that looked for the file after it moved);
+    // or a check of the stored list alone, which changes nothing.
     struct Change {
-        enum class Kind { add, remove, rename };
+        enum class Kind { add, remove, rename, check };
         Kind kind;
         std::optional<RecentFile> entry;
         QUrl url;
@@ -110,30 +117,22 @@ private:
         QList<RecentFile> files;
         QList<RecentFile> leftOut;
     };
-    static Upkept upkept(const QList<RecentFile>& stored, const QList<Change>& changes);
+    static Upkept upkept(const QList<RecentFile>& stored, const QList<Change>& changes, const Check& check);
     // `change` applied to `files` as written, looking at no file: what the list shows until the
     // upkeep of the change is done.
     static QList<RecentFile> applied(QList<RecentFile> files, const Change& change);
 
     void ask(Change change);
-    void upkeep();
-    QCoro::Task<> upkeeping();
+    // The upkeep of the changes `taken` is done: `result` is stored and shown.
+    void upkeepDone(Upkept result, const QList<Change>& taken);
     // Writes the list into the user defaults, where it differs.
     static void store(const QList<RecentFile>& files);
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
 
-    // The changes asked for that no upkeep has stored yet, oldest first.
-    QList<Change> m_pending;
-    // How many of them, from the first, the running upkeep took.
-    qsizetype m_taken = 0;
-    // Whether the stored list is to be checked again although nothing changed.
-    bool m_check = false;
-    bool m_upkeeping = false;
-    // Once the quit stored the list as asked for, an upkeep that ends later stores nothing.
-    bool m_ended = false;
-    // Ends once the running upkeep, and those it goes on with, are done.
-    QFuture<void> m_upkeep;
+    Check m_check;
+    // Holds the changes asked for that no upkeep has stored yet.
+    SerialUpkeep<Change, Upkept> m_upkeep;
     QList<RecentFile> m_recentFiles;
     // The entries the last upkeeps left out, newest first: a file not found where its entry said
     // may have been moved, and the rename that follows it, asked for after the upkeep looked,

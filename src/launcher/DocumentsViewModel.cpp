@@ -3,19 +3,46 @@
 #include "document/DocumentCoordinator.h"
 #include "document/DocumentTitle.h"
 #include "document/ImageDecoder.h"
+#include "document/OvrnError.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
-#include "platform/WorkerThread.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace ovrin {
 
-DocumentsViewModel::DocumentsViewModel(QObject* parent) : QObject(parent) {}
+namespace {
+
+// The digest of the bytes the file at `url` holds now; none where they could not be read whole.
+std::optional<QByteArray> digestOf(const QUrl& url)
+{
+    const std::optional<KnownFile> file = KnownFile::read(url.toLocalFile());
+    if (!file || file->digest().isEmpty())
+        return std::nullopt;
+    return file->digest();
+}
+
+} // namespace
+
+DocumentsViewModel::DocumentsViewModel(QObject* parent)
+    : QObject(parent)
+    , m_reads(
+          this, QStringLiteral("Recent presentations"),
+          [this](const QList<QList<RecentFilesManager::RecentFile>>& asked) {
+              return [entries = asked.last(), known = m_summaries, read = m_readSummary] {
+                  return readItems(RecentFilesManager::checked(entries), known, read);
+              };
+          },
+          [this](Read read, const QList<QList<RecentFilesManager::RecentFile>>&) {
+              m_summaries = std::move(read.summaries);
+              // A read's result is given only when no request came after it.
+              if (m_reads.pending().isEmpty())
+                  Q_EMIT presentationsRead(read.items);
+          },
+          [](const auto&, const auto&) { return true; })
+{
+}
 
 void DocumentsViewModel::setPresentations(QList<PresentationListItem> presentations)
 {
@@ -25,37 +52,10 @@ void DocumentsViewModel::setPresentations(QList<PresentationListItem> presentati
 
 void DocumentsViewModel::readPresentations()
 {
-    // The list as it is in memory; its files are looked at on a worker.
-    QList<RecentFilesManager::RecentFile> entries = RecentFilesManager::shared().recentFiles();
-    // Reads side by side would each hold what they read: the launcher's window comes to the
-    // front again and again while a large file is read.
-    if (m_reading) {
-        m_waiting = std::move(entries);
-        return;
-    }
-    startReading(std::move(entries));
-}
-
-void DocumentsViewModel::startReading(QList<RecentFilesManager::RecentFile> entries)
-{
-    m_reading = true;
-    // The worker's watcher goes with this object, and the result with it.
-    auto* watcher = new QFutureWatcher<Read>(this);
-    connect(watcher, &QFutureWatcher<Read>::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        Read read = watcher->result();
-        m_summaries = std::move(read.summaries);
-        m_reading = false;
-        if (m_waiting) {
-            startReading(*std::exchange(m_waiting, std::nullopt));
-            return;
-        }
-        Q_EMIT presentationsRead(read.items);
-    });
-    watcher->setFuture(
-        QtConcurrent::run(lookingPool(), [entries = std::move(entries), known = m_summaries, read = m_readSummary] {
-            return readItems(RecentFilesManager::checked(entries), known, read);
-        }));
+    // The list as it is in memory; its files are looked at on a worker. Reads side by side would
+    // each hold what they read: the launcher's window comes to the front again and again while a
+    // large file is read.
+    m_reads.ask(RecentFilesManager::shared().recentFiles());
 }
 
 DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesManager::RecentFile>& entries,
@@ -67,6 +67,7 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
         const FileIdentity file = FileIdentity::of(entry.url);
         const auto found = known.constFind(entry.url);
         KnownSummary summary{file, std::nullopt, std::nullopt, std::nullopt};
+        bool keep = file.exists();
         if (found != known.cend() && found->file == file) {
             summary = *found;
         } else {
@@ -78,8 +79,12 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
                 const OvrnFileManager::Summary whole = read(entry.url);
                 summary.summary = OvrnFileManager::Summary{text::elided(whole.title), text::elided(whole.description)};
             } catch (...) {
+                const std::exception_ptr failure = std::current_exception();
                 logLine(QStringLiteral("[DocumentsViewModel] Failed to load presentation: ")
-                        + ErrorBoundary::textOf(std::current_exception()));
+                        + ErrorBoundary::textOf(failure));
+                // A damaged file stays damaged until it changes; a failure of the system (too many
+                // files open, a disk error) says nothing of it, and the next look tries again.
+                keep = keep && isContentFailure(failure);
             }
             if (access)
                 FileAccess::stopAccessing(entry.url);
@@ -95,14 +100,20 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
             if (entry.thumbnailData)
                 summary.thumbnail = ImageDecoder::decode(*entry.thumbnailData);
         }
-        if (file.exists())
+        // The thumbnail was drawn when this program last opened or saved the file: once another
+        // program changed the file, it shows what the file no longer holds. The file's digest,
+        // read once for each state of the file, tells.
+        if (summary.summary && summary.thumbnail && entry.contentDigest && !summary.digest)
+            summary.digest = digestOf(entry.url);
+        if (keep)
             result.summaries.insert(entry.url, summary);
         if (!summary.summary)
             continue;
         PresentationListItem item;
         item.title = summary.summary->title;
         item.description = summary.summary->description;
-        item.thumbnailImage = summary.thumbnail;
+        if (summary.digest && summary.digest == entry.contentDigest)
+            item.thumbnailImage = summary.thumbnail;
         item.id = QUuid::createUuid();
         item.fileURL = entry.url;
         item.lastModified = entry.lastOpenedDate;

@@ -4,6 +4,7 @@
 #include "document/PresentationDocument.h"
 #include "document/RecentFilesManager.h"
 #include "platform/FileAccess.h"
+#include "platform/SerialUpkeep.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -23,9 +24,10 @@ namespace ovrin {
 
 // The recent presentations of the launcher's Presentations page: one item per recent file
 // whose package's summary can be read, newest first, titled as the package says. Reading runs
-// off the GUI thread, one read at a time, and a file is read again only when it changed on
-// disk: what each file gave is kept with the file's identity (FileIdentity) then. Lives on the
-// GUI thread; readItems alone may run on a worker.
+// off the GUI thread, one read at a time (SerialUpkeep), and a file is read again only when it
+// changed on disk: what each file gave is kept with the file's identity (FileIdentity) then. A
+// card shows the store's thumbnail only while the file holds the bytes it was drawn from. Lives
+// on the GUI thread; readItems alone may run on a worker.
 class DocumentsViewModel : public QObject {
     Q_OBJECT
 public:
@@ -43,14 +45,18 @@ public:
     // How a package's summary is read: OvrnFileManager::loadSummary, whose caps are an open's.
     using ReadSummary = std::function<OvrnFileManager::Summary(const QUrl&)>;
     // What a file gave when it was last read, its texts cut to what can be shown of them
-    // (text::elided), and the file as it was then; no summary where it could not be read (its
-    // line was written then).
+    // (text::elided), and the file as it was then; no summary where what it holds could not be
+    // read (its line was written then). A read that failed for the system (too many files open,
+    // a disk error) is not kept: the next look reads the file again.
     struct KnownSummary {
         FileIdentity file;
         std::optional<OvrnFileManager::Summary> summary;
         // The thumbnail the store held for the file then, and its picture.
         std::optional<QByteArray> thumbnailData;
         std::optional<QImage> thumbnail;
+        // The digest of the file's bytes (KnownFile::digest), read once a thumbnail was to be
+        // shown for it: the picture shows only where the store's entry was made for these bytes.
+        std::optional<QByteArray> digest = std::nullopt;
     };
     using KnownSummaries = QHash<QUrl, KnownSummary>;
     struct Read {
@@ -70,13 +76,15 @@ public:
     // read runs at a time: a request while one runs waits, and a later request takes the place of
     // one still waiting, so a read's result is given only when no request came after it.
     void readPresentations();
-    bool isReading() const { return m_reading; }
+    bool isReading() const { return m_reads.isRunning(); }
 
     // The reading part of a load: each entry's package summary, read with `read` unless `known`
     // holds it for the file as it is now, its texts cut to what can be shown, its thumbnail
-    // decoded unless `known` holds it for the same bytes, the items sorted newest first (equal
-    // dates keep the entries' order). A package whose summary cannot be read is skipped, with a
-    // line when it is read. Touches no shared object and writes nothing, so it may run on a worker.
+    // decoded unless `known` holds it for the same bytes and shown only where the entry's digest
+    // is the file's (read unless `known` holds it for the file as it is now), the items sorted
+    // newest first (equal dates keep the entries' order). A package whose summary cannot be read
+    // is skipped, with a line when it is read. Touches no shared object and writes nothing, so it
+    // may run on a worker.
     static Read readItems(const QList<RecentFilesManager::RecentFile>& entries, const KnownSummaries& known = {},
                           const ReadSummary& read = OvrnFileManager::loadSummary);
 
@@ -92,13 +100,11 @@ Q_SIGNALS:
     void presentationsRead(const QList<ovrin::DocumentsViewModel::PresentationListItem>& items);
 
 private:
-    void startReading(QList<RecentFilesManager::RecentFile> entries);
-
     QList<PresentationListItem> m_presentations;
     ReadSummary m_readSummary = OvrnFileManager::loadSummary;
     KnownSummaries m_summaries;
-    bool m_reading = false;
-    std::optional<QList<RecentFilesManager::RecentFile>> m_waiting;
+    // The entries each request asked to read; a later request takes the place of one waiting.
+    SerialUpkeep<QList<RecentFilesManager::RecentFile>, Read> m_reads;
 };
 
 } // namespace ovrin

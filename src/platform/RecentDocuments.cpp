@@ -1,17 +1,13 @@
 #include "platform/RecentDocuments.h"
 
 #include "platform/Defaults.h"
-#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
-#include "platform/WorkerThread.h"
+#include "platform/SerialUpkeep.h"
 
 #include <QCoreApplication>
-#include <QFuture>
-#include <QPromise>
 #include <QStringList>
 
 #include <algorithm>
-#include <exception>
 #include <numeric>
 #include <utility>
 
@@ -31,40 +27,27 @@ struct Change {
     QUrl to;
 };
 
-// Lives on the GUI thread.
-struct Upkeep {
-    // The changes asked for that no upkeep has stored yet, oldest first.
-    QList<Change> pending;
-    // How many of them, from the first, the running upkeep took.
-    qsizetype taken = 0;
-    bool running = false;
-    // Ends once the running upkeep, and those it goes on with, are done.
-    QFuture<void> done;
-    // Counts the clearings: an upkeep that began before one stores nothing.
-    quint64 clearings = 0;
-    bool quitObserved = false;
-    // Once the quit stored the list as asked for, an upkeep that ends later stores nothing.
-    bool ended = false;
-};
-
-Upkeep& upkeep()
-{
-    static Upkeep state;
-    return state;
-}
-
 QStringList stored()
 {
     return Defaults::shared().stringListValue(key()).value_or(QStringList{});
 }
 
+// How the upkeep tells two URLs name one file.
+using SameFile = std::function<bool(const QUrl&, const QUrl&)>;
+
+SameFile& sameFile()
+{
+    static SameFile same = FileAccess::sameFile;
+    return same;
+}
+
 // `change` applied by the files themselves: looks at them, so runs on the worker.
-QStringList upkept(QStringList list, const Change& change)
+QStringList upkept(QStringList list, const Change& change, const SameFile& sameFile)
 {
     switch (change.kind) {
     case Change::Kind::note:
         // One entry per file, under the spelling it was last reached by.
-        list.removeIf([&](const QString& text) { return FileAccess::sameFile(QUrl(text), change.url); });
+        list.removeIf([&](const QString& text) { return sameFile(QUrl(text), change.url); });
         list.prepend(FileAccess::standardized(change.url).toString());
         while (list.size() > maximumCount)
             list.removeLast();
@@ -81,7 +64,7 @@ QStringList upkept(QStringList list, const Change& change)
             if (FileAccess::standardized(url) == old) {
                 if (!std::exchange(placed, true))
                     renamed.append(FileAccess::standardized(change.to).toString());
-            } else if (!FileAccess::sameFile(url, change.to)) {
+            } else if (!sameFile(url, change.to)) {
                 renamed.append(text);
             }
         }
@@ -112,60 +95,38 @@ QStringList applied(QStringList list, const Change& change)
     return list;
 }
 
-QCoro::Task<> upkeeping()
+// Lives on the GUI thread, as long as the application.
+struct Upkeep {
+    SerialUpkeep<Change, QStringList> changes{
+        QCoreApplication::instance(), QStringLiteral("Recent documents"),
+        [](const QList<Change>& taken) {
+            return [list = stored(), taken, same = sameFile()] {
+                QStringList result = list;
+                for (const Change& change : taken)
+                    result = upkept(std::move(result), change, same);
+                return result;
+            };
+        },
+        [](const QStringList& list, const QList<Change>&) { Defaults::shared().setStringList(key(), list); },
+        // The saves of one file that follow one another while an upkeep waits come to the last one.
+        [](const Change& waiting, const Change& next) {
+            return next.kind == Change::Kind::note && waiting.kind == Change::Kind::note && waiting.url == next.url;
+        }};
+    bool quitObserved = false;
+};
+
+Upkeep& upkeep()
 {
-    Upkeep& state = upkeep();
-    QPromise<void> done;
-    done.start();
-    state.done = done.future();
-    state.running = true;
-    std::exception_ptr failure;
-    while (!state.pending.isEmpty()) {
-        const QList<Change> changes = state.pending;
-        state.taken = changes.size();
-        const quint64 clearings = state.clearings;
-        QCoro::Task<QStringList> working = onWorkerThread(
-            [list = stored(), changes] { return std::accumulate(changes.cbegin(), changes.cend(), list, upkept); },
-            lookingPool());
-        QStringList list;
-        try {
-            list = co_await std::move(working);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (state.ended) {
-            failure = nullptr;
-            break;
-        }
-        // Cleared meanwhile: what it gave is gone with the changes it took.
-        if (state.clearings != clearings) {
-            failure = nullptr;
-            continue;
-        }
-        state.pending.remove(0, std::exchange(state.taken, 0));
-        if (failure)
-            break;
-        Defaults::shared().setStringList(key(), list);
-    }
-    state.running = false;
-    done.finish();
-    if (failure)
-        std::rethrow_exception(failure);
+    static Upkeep state;
+    return state;
 }
 
 void ask(Change change)
 {
     Upkeep& state = upkeep();
-    // The saves of one file that follow one another while an upkeep waits come to the last one.
-    if (change.kind == Change::Kind::note && state.pending.size() > state.taken
-        && state.pending.last().kind == Change::Kind::note && state.pending.last().url == change.url)
-        state.pending.removeLast();
-    state.pending.append(std::move(change));
     if (QCoreApplication* app = QCoreApplication::instance(); app && !std::exchange(state.quitObserved, true))
         QObject::connect(app, &QCoreApplication::aboutToQuit, &applicationWillTerminate);
-    // The running one goes on with what is asked for meanwhile.
-    if (!state.running)
-        ErrorBoundary::spawn(QCoreApplication::instance(), QStringLiteral("Recent documents"), upkeeping);
+    state.changes.ask(std::move(change));
 }
 
 } // namespace
@@ -186,7 +147,7 @@ void renameRecentDocumentURL(const QUrl& from, const QUrl& to)
 
 QList<QUrl> recentDocumentURLs()
 {
-    const QList<Change>& pending = upkeep().pending;
+    const QList<Change>& pending = upkeep().changes.pending();
     QList<QUrl> urls;
     for (const QString& text : std::accumulate(pending.cbegin(), pending.cend(), stored(), applied))
         urls.append(QUrl(text));
@@ -195,10 +156,7 @@ QList<QUrl> recentDocumentURLs()
 
 void clearRecentDocuments()
 {
-    Upkeep& state = upkeep();
-    state.pending.clear();
-    state.taken = 0;
-    ++state.clearings;
+    upkeep().changes.drop();
     Defaults::shared().remove(key());
 }
 
@@ -206,18 +164,20 @@ void applicationWillTerminate()
 {
     // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
     // it has not stored are stored as written, and the next start's notes follow them.
-    upkeep().ended = true;
-    const QList<Change>& pending = upkeep().pending;
+    upkeep().changes.end();
+    const QList<Change>& pending = upkeep().changes.pending();
     if (!pending.isEmpty())
         Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied));
 }
 
 QCoro::Task<> settled()
 {
-    while (upkeep().running) {
-        QFuture<void> running = upkeep().done;
-        co_await running;
-    }
+    return upkeep().changes.settled();
+}
+
+void setSameFile(std::function<bool(const QUrl&, const QUrl&)> same)
+{
+    sameFile() = same ? std::move(same) : FileAccess::sameFile;
 }
 
 } // namespace RecentDocuments

@@ -5,6 +5,8 @@
 
 #include <qcorotask.h>
 
+#include <functional>
+
 namespace ovrin {
 
 // The system's list of recently used documents, which the recent-presentations menu is
@@ -13,8 +15,9 @@ namespace ovrin {
 // A change shows in the list at once, as written; telling the files apart (FileAccess::sameFile,
 // FileAccess::standardized) looks at them, which a disk that no longer answers (a network share
 // whose server went away) holds up for as long as the system waits, so that part runs on a
-// worker, one upkeep at a time, on a copy of the stored list. Its result is stored, and the
-// changes asked for while it ran are applied on top of it: none is lost, and the newest wins.
+// worker, one upkeep at a time (SerialUpkeep), on a copy of the stored list. Its result is stored,
+// and the changes asked for while it ran are applied on top of it: none is lost, and the newest
+// wins; an upkeep that fails leaves its changes for the next one.
 namespace RecentDocuments {
 
 inline constexpr int maximumCount = 10;
@@ -37,6 +40,9 @@ QCoro::Task<> settled();
 // At the quit (connected to it once a change is asked for): stores the changes no upkeep has
 // stored yet as written, looking at no file; an upkeep that ends later stores nothing.
 void applicationWillTerminate();
+// How the upkeep tells two URLs name one file: FileAccess::sameFile unless a test gives its own
+// (none gives it back).
+void setSameFile(std::function<bool(const QUrl&, const QUrl&)> same);
 
 } // namespace RecentDocuments
 

@@ -1,6 +1,7 @@
 #include "document/RecentFilesManager.h"
 
 #include "platform/Defaults.h"
+#include "platform/Error.h"
 #include "platform/Json.h"
 #include "platform/Text.h"
 #include "support/Await.h"
@@ -18,6 +19,9 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 using namespace ovrin;
 
@@ -409,4 +413,50 @@ TEST_F(RecentFilesTest, AFileOnADiskThatStopsAnsweringHoldsUpNeitherTheWindowsNo
     settle(manager);
     EXPECT_EQ(RecentFilesManager::decode(*defaults.store().dataValue(key)), atQuit);
     EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+}
+
+// An upkeep whose look at the files fails keeps the changes it took: the file just opened stays
+// listed, and the next upkeep, or the quit, stores it with what was asked for since.
+TEST_F(RecentFilesTest, AFileOpenedWhileTheUpkeepFailsIsStoredByTheNextOne)
+{
+    struct Case {
+        const char* next;
+        std::function<void(RecentFilesManager&, const QUrl&)> follow;
+        QStringList stored;
+    };
+    const QList<Case> cases{
+        {"another file opened",
+         [](RecentFilesManager& manager, const QUrl& later) {
+             manager.addRecentFile(later, QStringLiteral("Later"), at(300));
+             settle(manager);
+         },
+         {QStringLiteral("Later"), QStringLiteral("Opened"), QStringLiteral("First")}},
+        {"the quit", [](RecentFilesManager& manager, const QUrl&) { manager.applicationWillTerminate(); },
+         {QStringLiteral("Opened"), QStringLiteral("First")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        defaults.store().remove(key);
+        std::atomic<bool> failing = false;
+        RecentFilesManager manager(nullptr, [&failing](const auto& entries, auto* leftOut) {
+            if (failing)
+                throw Error(QStringLiteral("The disk failed"));
+            return RecentFilesManager::checked(entries, leftOut);
+        });
+        manager.addRecentFile(file(QStringLiteral("first.ovrn")), QStringLiteral("First"), at(100));
+        settle(manager);
+
+        failing = true;
+        test::CapturedOutput output;
+        manager.addRecentFile(file(QStringLiteral("opened.ovrn")), QStringLiteral("Opened"), at(200));
+        settle(manager);
+        EXPECT_EQ(output.lines(), QStringList{QStringLiteral("[ErrorBoundary] Recent files failed: The disk failed")});
+        EXPECT_EQ(titlesOf(manager.recentFiles()), (QStringList{QStringLiteral("Opened"), QStringLiteral("First")}));
+        EXPECT_EQ(titlesOf(*RecentFilesManager::decode(*defaults.store().dataValue(key))),
+                  QStringList{QStringLiteral("First")});
+
+        failing = false;
+        c.follow(manager, file(QStringLiteral("later.ovrn")));
+        EXPECT_EQ(titlesOf(*RecentFilesManager::decode(*defaults.store().dataValue(key))), c.stored);
+    }
 }

@@ -1,8 +1,10 @@
 #include "LauncherFixture.h"
 
 #include "document/ImagePickerService.h"
+#include "document/OvrnError.h"
 #include "launcher/DocumentsViewModel.h"
 #include "platform/Text.h"
+#include "platform/ZipArchive.h"
 #include "platform/WorkerThread.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
@@ -16,6 +18,10 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
 
 namespace ovrin::test {
 
@@ -213,6 +219,80 @@ TEST_F(DocumentsViewModelTest, AFileIsReadAgainOnlyWhenItChangedOnDisk)
     EXPECT_EQ(reads.reads(kept), 1);
     EXPECT_EQ(reads.reads(changed), 2);
     EXPECT_EQ(reads.reads(damaged), 1);
+}
+
+// A read that failed for the system (too many files open, a disk error) says nothing of the file:
+// the next look reads it again and shows its card. One that failed for what the file holds is not
+// read again while the file stays as it is.
+TEST_F(DocumentsViewModelTest, AReadThatFailedForTheSystemIsTriedAgainAndADamagedFileIsNot)
+{
+    struct Case {
+        const char* cause;
+        std::function<void()> fail;
+        bool triedAgain;
+    };
+    const QList<Case> cases{
+        {"too many files open", [] { throw OvrnError::corruptedFile(QStringLiteral("Could not open"), EMFILE); }, true},
+        {"a disk error", [] { throw ZipError(QStringLiteral("Read error"), EIO); }, true},
+        {"the archive library missing",
+         [] { throw ZipError(QStringLiteral("No libzip"), ZipError::Kind::libraryUnavailable); }, true},
+        {"a damaged file", [] { throw OvrnError::corruptedFile(QStringLiteral("metadata.json is not a dictionary")); },
+         false},
+        {"not a package", [] { throw ZipError(QStringLiteral("Not a zip archive")); }, false},
+        {"a newer format", [] { throw OvrnError::unsupportedVersion(QStringLiteral("2.0.0")); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const QUrl url = writePackage(QStringLiteral("Deck"));
+        addRecent(url, QStringLiteral("Deck"), 1);
+        std::atomic<int> reads = 0;
+        DocumentsViewModel model;
+        model.setReadSummary([&reads, &c](const QUrl& file) {
+            if (reads++ == 0)
+                c.fail();
+            return OvrnFileManager::loadSummary(file);
+        });
+        CapturedOutput out;
+        EXPECT_TRUE(readThrough(model).isEmpty());
+        const QStringList again = titlesOf(readThrough(model));
+        EXPECT_EQ(reads.load(), c.triedAgain ? 2 : 1);
+        EXPECT_EQ(again, c.triedAgain ? QStringList{QStringLiteral("Deck")} : QStringList());
+        EXPECT_EQ(out.lines().filter(failureLine).size(), 1);
+        recents.removeRecentFile(url);
+    }
+}
+
+// A card shows the store's thumbnail only for the bytes it was drawn from: once another program
+// changed the file, the picture goes as its title changes, and the thumbnail recorded for the new
+// bytes shows.
+TEST_F(DocumentsViewModelTest, ACardsPictureFollowsItsFile)
+{
+    const QUrl url = writePackage(QStringLiteral("Before"));
+    addRecent(url, QStringLiteral("Before"), 1, jpeg(Qt::red));
+    DocumentsViewModel model;
+    const QList<Item> before = readThrough(model);
+    ASSERT_EQ(titlesOf(before), QStringList{QStringLiteral("Before")});
+    ASSERT_TRUE(before[0].thumbnailImage);
+    EXPECT_GT(before[0].thumbnailImage->pixelColor(60, 30).red(), 200);
+
+    Presentation changed = OvrnFileManager::loadPresentation(url);
+    changed.title = QStringLiteral("After");
+    OvrnFileManager::savePresentation(changed, url);
+    const QList<Item> after = readThrough(model);
+    ASSERT_EQ(titlesOf(after), QStringList{QStringLiteral("After")});
+    EXPECT_FALSE(after[0].thumbnailImage) << "the picture of what the file held before";
+
+    addRecent(url, QStringLiteral("After"), 0, jpeg(Qt::blue));
+    const QList<Item> opened = readThrough(model);
+    ASSERT_EQ(titlesOf(opened), QStringList{QStringLiteral("After")});
+    ASSERT_TRUE(opened[0].thumbnailImage);
+    EXPECT_GT(opened[0].thumbnailImage->pixelColor(60, 30).blue(), 200);
+
+    // A picture recorded for other bytes than the file holds shows nothing of it either.
+    recents.addRecentFile(url, QStringLiteral("After"), base, jpeg(Qt::green), QByteArray("other!!!"));
+    const QList<Item> other = readThrough(model);
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_FALSE(other[0].thumbnailImage);
 }
 
 // The store's thumbnail of a file is decoded once, and again only when the store holds another.

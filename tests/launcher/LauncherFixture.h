@@ -11,6 +11,7 @@
 #include "document/RecentFilesManager.h"
 #include "launcher/DocumentsViewModel.h"
 #include "localbackend/LocalBackend.h"
+#include "platform/FileAccess.h"
 #include "platform/SharedInstance.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -131,11 +132,15 @@ protected:
         return bytes;
     }
 
-    // Adds an entry opened `minutesAgo` minutes ago.
+    // Adds an entry opened `minutesAgo` minutes ago, as an open of the file as it is now records it:
+    // its thumbnail drawn from the file's bytes, known by their digest.
     void addRecent(const QUrl& url, const QString& title, int minutesAgo,
                    std::optional<QByteArray> thumbnail = std::nullopt)
     {
-        recents.addRecentFile(url, title, base.addSecs(-60 * minutesAgo), thumbnail);
+        const std::optional<KnownFile> file = KnownFile::read(url.toLocalFile());
+        const std::optional<QByteArray> digest =
+            file && !file->digest().isEmpty() ? std::optional(file->digest()) : std::nullopt;
+        recents.addRecentFile(url, title, base.addSecs(-60 * minutesAgo), thumbnail, digest);
     }
 
     ScopedDefaults defaults;

@@ -4,6 +4,7 @@
 #include "platform/ZipArchive.h"
 
 #include "support/Await.h"
+#include "support/CapturedOutput.h"
 #include "support/NamedPipe.h"
 #include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
@@ -27,6 +28,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -208,6 +210,48 @@ TEST(RecentDocuments, AFollowedRenameReplacesItsEntryInItsPlace)
     // A later file at the old name is another file, with no entry.
     const QUrl again = touch(dir, QStringLiteral("talks/Talk.ovrn"));
     EXPECT_FALSE(RecentDocuments::recentDocumentURLs().contains(again));
+}
+
+// An upkeep whose look at the files fails keeps the files it took: listed at once, they are stored
+// by the next upkeep with what was noted since.
+TEST(RecentDocuments, AFileNotedWhileTheUpkeepFailsIsStoredByTheNextOne)
+{
+    test::ScopedDefaults defaults;
+    QTemporaryDir dir;
+    const QUrl first = touch(dir, QStringLiteral("First.ovrn"));
+    const QUrl opened = touch(dir, QStringLiteral("Opened.ovrn"));
+    const QUrl later = touch(dir, QStringLiteral("Later.ovrn"));
+    const auto restore = qScopeGuard([] {
+        RecentDocuments::setSameFile({});
+        RecentDocuments::clearRecentDocuments();
+    });
+    const auto stored = [&defaults] {
+        QList<QUrl> urls;
+        for (const QString& text :
+             defaults.store().stringListValue(QString::fromLatin1(RecentDocuments::defaultsKey)).value_or(QStringList()))
+            urls.append(QUrl(text));
+        return urls;
+    };
+    RecentDocuments::noteNewRecentDocumentURL(first);
+    test::await(RecentDocuments::settled());
+
+    std::atomic<bool> failing = true;
+    RecentDocuments::setSameFile([&failing](const QUrl& a, const QUrl& b) {
+        if (failing)
+            throw Error(QStringLiteral("The disk failed"));
+        return FileAccess::sameFile(a, b);
+    });
+    test::CapturedOutput output;
+    RecentDocuments::noteNewRecentDocumentURL(opened);
+    test::await(RecentDocuments::settled());
+    EXPECT_EQ(output.lines(), QStringList{QStringLiteral("[ErrorBoundary] Recent documents failed: The disk failed")});
+    EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{opened, first}));
+    EXPECT_EQ(stored(), QList<QUrl>{first});
+
+    failing = false;
+    RecentDocuments::noteNewRecentDocumentURL(later);
+    test::await(RecentDocuments::settled());
+    EXPECT_EQ(stored(), (QList<QUrl>{later, opened, first}));
 }
 
 // A listed file on a disk that no longer answers (a network share whose server went away) holds up
