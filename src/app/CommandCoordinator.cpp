@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
-#include "platform/Text.h"
 
 #include <QCoreApplication>
 
@@ -224,7 +223,7 @@ void CommandCoordinator::openRecent(const QUrl& url)
             alertOpenFailure(qApp, url, std::current_exception());
             co_return;
         }
-        logLine(tag + QStringLiteral("Document loaded: ") + text::elided(document->presentation().title));
+        logLine(tag + QStringLiteral("Document loaded: ") + loggedText(document->presentation().title));
         if (WindowService* service = WindowService::shared())
             service->openEditorWindow(document);
         else

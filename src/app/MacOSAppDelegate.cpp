@@ -9,10 +9,10 @@
 #include "app/WindowCloseDelegate.h"
 #include "backend/AuthManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
 #include "ui/FileDialog.h"
@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QSet>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -99,8 +100,9 @@ MacOSAppDelegate::~MacOSAppDelegate()
         m_animationController->centerWindow()->deleteLater();
     // Editors still open at the end keep their frames as a close would.
     for (auto it = m_editorWindows.begin(); it != m_editorWindows.end(); ++it) {
-        if (*it && (*it)->isVisible())
-            Defaults::shared().setData(editorFrameKey(it.key()), (*it)->saveGeometry());
+        if (const PresentationDocument::Pointer document = m_editorDocuments.value(it.key()).lock();
+            document && *it && (*it)->isVisible())
+            storeEditorFrame(*document, **it);
         forget(*it);
     }
     for (auto& window : m_presentationWindows)
@@ -110,9 +112,43 @@ MacOSAppDelegate::~MacOSAppDelegate()
     forget(m_onboardingWindow);
 }
 
-QString MacOSAppDelegate::editorFrameKey(const QUuid& documentId)
+namespace {
+
+const QString editorFramePrefix = QStringLiteral("PresentationEditor-");
+
+QString editorFrameKeyOf(const RecentFilesManager::RecentFile& entry)
 {
-    return QStringLiteral("PresentationEditor-") + documentId.toString(QUuid::WithoutBraces).toUpper();
+    return editorFramePrefix + entry.id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+} // namespace
+
+std::optional<QString> MacOSAppDelegate::editorFrameKey(const PresentationDocument& document)
+{
+    const std::optional<QUrl>& file = document.fileURL();
+    if (!file)
+        return std::nullopt;
+    // The entry made for the document's file as it was opened or saved, which names it as the
+    // document does.
+    for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
+        if (entry.url == *file)
+            return editorFrameKeyOf(entry);
+    return std::nullopt;
+}
+
+void MacOSAppDelegate::storeEditorFrame(const PresentationDocument& document, const QWidget& window)
+{
+    Defaults& defaults = Defaults::shared();
+    // The frames of documents no longer among the recent ones go, so that the store holds no
+    // more frames than the recent list has entries.
+    QSet<QString> recent;
+    for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
+        recent.insert(editorFrameKeyOf(entry));
+    for (const QString& key : defaults.keys())
+        if (key.startsWith(editorFramePrefix) && !recent.contains(key))
+            defaults.remove(key);
+    if (const std::optional<QString> key = editorFrameKey(document))
+        defaults.setData(*key, window.saveGeometry());
 }
 
 QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
@@ -146,21 +182,26 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
         bringToFront(window);
         return;
     }
-    logLine(tag + QStringLiteral("Creating editor window for: ") + text::elided(document->presentation().title));
+    logLine(tag + QStringLiteral("Creating editor window for: ") + loggedText(document->presentation().title));
     auto* window = new PresentationEditView(document);
     giveMenus(window, Menus::editorBar);
     window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
-    const QString frameKey = editorFrameKey(id);
-    WindowPlacement::restore(window, Defaults::shared().dataValue(frameKey), WindowPlacement::wholeScreen);
+    const std::optional<QString> frameKey = editorFrameKey(*document);
+    WindowPlacement::restore(window, frameKey ? Defaults::shared().dataValue(*frameKey) : std::nullopt,
+                             WindowPlacement::wholeScreen);
     QPointer<MacOSAppDelegate> self(this);
     QPointer<QWidget> guarded(window);
-    new WindowCloseDelegate(window, [self, guarded, id, frameKey] {
-        if (guarded)
-            Defaults::shared().setData(frameKey, guarded->saveGeometry());
+    // Where its file is when the window closes: it may have been saved, renamed or moved since.
+    const std::weak_ptr<PresentationDocument> shown = document;
+    new WindowCloseDelegate(window, [self, guarded, id, shown] {
+        const PresentationDocument::Pointer closed = shown.lock();
+        if (guarded && closed)
+            storeEditorFrame(*closed, *guarded);
         if (self)
             self->removeEditorWindow(id);
     });
     m_editorWindows.insert(id, window);
+    m_editorDocuments.insert(id, document);
     bringToFront(window);
     logLine(tag + QStringLiteral("Editor window created and displayed"));
 }
@@ -168,6 +209,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
 void MacOSAppDelegate::removeEditorWindow(const QUuid& documentId)
 {
     QPointer<QWidget> window = m_editorWindows.take(documentId);
+    m_editorDocuments.remove(documentId);
     forget(window);
 }
 
@@ -230,7 +272,7 @@ void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointe
         m_presentationWindows.remove(id);
         m_presentationWindowDelegates.remove(id);
     }
-    logLine(tag + QStringLiteral("Creating presentation window for: ") + text::elided(document->presentation().title));
+    logLine(tag + QStringLiteral("Creating presentation window for: ") + loggedText(document->presentation().title));
     const PresentationScreenChoice choice = m_screenChoice();
     logLine(tag + (choice.isOtherScreen ? QStringLiteral("External display detected, using it for presentation")
                                         : QStringLiteral("No external display, using main screen")));

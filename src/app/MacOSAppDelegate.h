@@ -148,8 +148,12 @@ public:
     void relaunch();
     bool isRelaunching() const { return m_isRelaunching; }
 
-    // The Defaults key of an editor window's frame.
-    static QString editorFrameKey(const QUuid& documentId);
+    // The Defaults key of the frame of a document's editor window: kept with the recent entry of
+    // its file, which stays the file's across opens and follows it renamed or moved, where the
+    // document's own id is new at every open. A copy of the file has an entry of its own, and the
+    // id stored inside the file would be the copy's too. None for a document whose file is not
+    // among the recent ones: only those keep a frame.
+    static std::optional<QString> editorFrameKey(const PresentationDocument& document);
 
     // The windows as remembered (for the application's own checks and its tests).
     QWidget* editorWindow(const QUuid& documentId) const { return m_editorWindows.value(documentId); }
@@ -171,6 +175,9 @@ Q_SIGNALS:
     void signOutAnswered();
 
 private:
+    // Stores the frame of the document's editor window under its key, where it has one, and lets
+    // go of the frames of documents no longer recent.
+    static void storeEditorFrame(const PresentationDocument& document, const QWidget& window);
     void giveMenus(QWidget* window, Menus menus);
     // A plain window holding `content`, with its menu bar.
     QWidget* makeWindow(QWidget* content, Qt::WindowFlags buttons);
@@ -201,6 +208,8 @@ private:
     std::unique_ptr<StartupAnimationController> m_animationController;
     QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;
+    // The document each editor window shows, for its frame's key when the window goes.
+    QHash<QUuid, std::weak_ptr<PresentationDocument>> m_editorDocuments;
     QPointer<QWidget> m_newPresentationWindow;
     QHash<QUuid, QPointer<QWidget>> m_presentationWindows;
     QPointer<QWidget> m_helpWindow;

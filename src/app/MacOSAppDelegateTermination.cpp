@@ -301,15 +301,19 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
     for (const QUrl& url : urls)
         names << u'"' + lastPathComponent(url) + u'"';
     logLine(tag + QStringLiteral("Received file open request: [") + names.join(QStringLiteral(", ")) + u']');
-    QPointer<MacOSAppDelegate> self(this);
+    // The whole request is sorted before any open starts: an open can run to its end at once
+    // (its file read before it first waits), and what it says then comes after the request's.
+    QList<QUrl> documents;
     for (const QUrl& url : urls) {
         const QString name = lastPathComponent(url);
-        if (pathExtension(name) != documentExtension) {
+        if (pathExtension(name) != documentExtension)
             logLine(tag + QStringLiteral("Skipping non-.ovrn file: ") + name);
-            continue;
-        }
-        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url] { return self->openDocument(url); });
+        else
+            documents.append(url);
     }
+    QPointer<MacOSAppDelegate> self(this);
+    for (const QUrl& url : std::as_const(documents))
+        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url] { return self->openDocument(url); });
 }
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)

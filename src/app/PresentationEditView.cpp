@@ -107,7 +107,7 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     , m_pdfSavePanel(askPdfPath)
 {
     logLine(QStringLiteral("[PresentationEditView]: init called for document: ")
-            + text::elided(document->presentation().title));
+            + loggedText(document->presentation().title));
     m_viewModel = std::make_unique<PresentationViewModel>(document->presentation(), document.get());
     logLine(QStringLiteral("[PresentationEditView]: ViewModel created successfully"));
     m_directorChat = EditorScreens::directorChat(this);

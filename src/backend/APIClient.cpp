@@ -27,7 +27,7 @@ APIClient& APIClient::shared()
         if (const QCoreApplication* app = QCoreApplication::instance(); app && made->thread() != app->thread())
             made->moveToThread(app->thread());
         return made;
-    });
+    }, SharedLifetime::application);
 }
 
 APIError APIClient::errorOf(const TransportFailure& failure)

@@ -49,7 +49,8 @@ public:
     explicit APIClient(QString baseURL, Timeouts timeouts = {}, QObject* parent = nullptr);
     ~APIClient() override;
 
-    // The one client, on the configured backend address; created on first use, never released.
+    // The one client, on the configured backend address; created on first use, released with the
+    // application object (its network access ends before Qt does).
     static APIClient& shared();
 
     const QString& baseURL() const { return m_baseURL; }

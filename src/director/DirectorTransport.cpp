@@ -11,7 +11,7 @@ BackendTransport& directorTransport()
         TransportLimits limits;
         limits.total = std::nullopt;
         return new BackendTransport(limits);
-    });
+    }, SharedLifetime::application);
 }
 
 DirectorEndpoint::DirectorEndpoint(QString baseURL, QString path, AuthStateProvider authState,

@@ -15,8 +15,8 @@
 
 namespace ovrin {
 
-// The one transport of the three Director clients, for the whole process, on the GUI thread.
-// Its only time limit is the inactivity limit each client sets on its requests.
+// The one transport of the three Director clients, on the GUI thread, released with the
+// application object. Its only time limit is the inactivity limit each client sets on its requests.
 BackendTransport& directorTransport();
 
 // One POST of a Director client.

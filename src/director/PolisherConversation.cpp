@@ -141,7 +141,7 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
             return std::nullopt;
         return MoveSlide{QUuid::createUuid(), *slideId, *target, dto.targetIndex};
     }
-    logLine(QStringLiteral("POLISHER: Unknown action type: ") + type);
+    logLine(QStringLiteral("POLISHER: Unknown action type: ") + loggedText(type));
     return std::nullopt;
 }
 
@@ -295,7 +295,7 @@ QList<ToolOutputDTO> PolisherConversation::handleToolCalls(const QList<ToolCallD
         if (call.name == contextTool)
             outputs.append(ToolOutputDTO{call.callId, makeContextJSON(call.arguments, presentation)});
         else
-            logLine(QStringLiteral("POLISHER: Unknown tool call: ") + call.name);
+            logLine(QStringLiteral("POLISHER: Unknown tool call: ") + loggedText(call.name));
     }
     return outputs;
 }

@@ -154,7 +154,7 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::checked(const QList<Re
         QString error;
         const auto resolved = FileAccess::resolveBookmark(*entry.bookmarkData, &error);
         if (!resolved) {
-            logLine(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + text::elided(entry.title)
+            logLine(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + loggedText(entry.title)
                     + QStringLiteral(": ") + error);
             continue;
         }
@@ -239,7 +239,7 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             QString error;
             entry.bookmarkData = FileAccess::createBookmark(entry.url, &error);
             if (!entry.bookmarkData)
-                logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + entry.title
+                logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + loggedText(entry.title)
                         + QStringLiteral(": ") + error);
             files.prepend(entry);
             break;

@@ -48,10 +48,10 @@ QCoro::Task<> revealOrTell(QString path, QPointer<QWidget> about)
     alert.window = about;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("The file couldn't be shown.");
-    alert.informativeText = QStringLiteral("No file manager on this computer shows it. The file is here:\n\n") + path;
+    alert.informativeText = QStringLiteral("No file manager on this computer shows it. Its path is in the details.");
+    alert.detailedText = path;
     alert.buttons = {QStringLiteral("Copy Path"), QStringLiteral("OK")};
     alert.cancelButton = 1;
-    alert.selectableText = true;
     auto asking = Prompter::shared().ask(alert);
     if (co_await std::move(asking) == 0)
         QGuiApplication::clipboard()->setText(path);

@@ -291,8 +291,8 @@ QCoro::Task<int> Prompter::ask(Alert alert)
                                 text::elided(alert.message, kLongestAlertText), QMessageBox::NoButton, parent);
     box->setInformativeText(text::elided(alert.informativeText, kLongestAlertText));
     keepOnScreen(box);
-    if (alert.selectableText)
-        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (!alert.detailedText.isEmpty())
+        box->setDetailedText(alert.detailedText);
     QList<QAbstractButton*> buttons;
     for (const QString& title : alert.buttons)
         buttons.append(box->addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole));

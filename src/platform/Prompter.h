@@ -35,8 +35,10 @@ struct Alert {
     // the close button do nothing and a dismissal answers `dismissed`; an alert of one button
     // (an OK) takes it for both.
     int cancelButton = dismissed;
-    // Whether the texts can be selected and copied (an address to copy).
-    bool selectableText = false;
+    // A long technical text the person may copy (a path, an address): shown as it stands in the
+    // box's details, where it can be selected whole. The message and informative text are laid out
+    // for reading, with places to break put into long runs, so they never hold such a text.
+    QString detailedText;
     // The window the question is about (a widget of it stands for it): the alert sits above it
     // and takes the keys. None, or one no longer shown: the active window, else another shown
     // window of the application; never a hidden one.

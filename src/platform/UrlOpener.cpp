@@ -77,13 +77,12 @@ QCoro::Task<void> UrlOpener::openOrTell(QUrl url, QWidget* about, Alert failure)
     if (failure.message.isEmpty()) {
         failure.style = Alert::Style::warning;
         failure.message = QStringLiteral("The address couldn't be opened.");
-        failure.informativeText = QStringLiteral("No program on this computer opens it. Copy the address to open it elsewhere:");
+        failure.informativeText =
+            QStringLiteral("No program on this computer opens it. Copy the address (in the details) to open it elsewhere.");
     }
-    if (!failure.informativeText.contains(address))
-        failure.informativeText += QStringLiteral("\n\n") + address;
+    failure.detailedText = address;
     failure.buttons = {QStringLiteral("Copy Address"), QStringLiteral("OK")};
     failure.cancelButton = 1;
-    failure.selectableText = true;
     auto asking = Prompter::shared().ask(failure);
     if (co_await std::move(asking) == 0)
         QGuiApplication::clipboard()->setText(address);

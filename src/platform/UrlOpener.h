@@ -21,9 +21,9 @@ public:
     static QCoro::Task<bool> open(QUrl url);
 
     // Opens `url`; when the system cannot (no browser, no mail program), says so in an alert
-    // that shows the address, selectable, with a button that copies it. `failure` gives the
-    // alert's words where a screen has its own; the address (unless they name it) and the
-    // buttons are added here. The alert sits above `about`'s window.
+    // that shows the address in its details, as it stands, with a button that copies it.
+    // `failure` gives the alert's words where a screen has its own; the address and the buttons
+    // are added here. The alert sits above `about`'s window.
     static QCoro::Task<void> openOrTell(QUrl url, QWidget* about, Alert failure = {});
     // Opens the page at `path` of the maker's web site as openOrTell does; without a
     // configured site, says that the page is not available.

@@ -4,6 +4,7 @@
 #include "app/PresentationEditView.h"
 #include "backend/AnalyticsManager.h"
 #include "document/DocumentCoordinator.h"
+#include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
 #include "platform/FileWatcher.h"
 #include "platform/Text.h"
@@ -245,8 +246,9 @@ TEST_F(MacOSAppDelegateTest, AFileThatCannotBeOpenedIsNamedInAnAlertWithTheReaso
 TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
 {
     const PresentationDocument::Pointer document = openedDocument(savedFile());
-    const QString key = MacOSAppDelegate::editorFrameKey(document->id());
-    EXPECT_EQ(key, "PresentationEditor-" + document->id().toString(QUuid::WithoutBraces).toUpper());
+    const std::optional<QString> frameKey = MacOSAppDelegate::editorFrameKey(*document);
+    ASSERT_TRUE(frameKey) << "an opened file is a recent one";
+    const QString key = *frameKey;
 
     CapturedOutput out;
     app->openEditorWindow(document);
@@ -288,6 +290,53 @@ TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
     later.openEditorWindow(document);
     ASSERT_TRUE(later.editorWindow(document->id()));
     EXPECT_EQ(later.editorWindow(document->id())->width(), 1100);
+}
+
+// An editor's frame is kept with its file, not with the document of one open: the file opened
+// again (a new document each time) takes the frame its window had, while a copy of the file, another
+// document, opens in a frame of its own. Only the recent documents keep a frame: a frame stored
+// lets go of the others, those kept under the ids of earlier opens among them.
+TEST_F(MacOSAppDelegateTest, AnEditorFrameIsKeptWithItsFileForTheRecentDocumentsOnly)
+{
+    const QString earlier = "PresentationEditor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    Defaults::shared().setData(earlier, QByteArray("a frame of an earlier open"));
+    const QUrl file = savedFile(QStringLiteral("Kept"));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+
+    PresentationDocument::Pointer document = openedDocument(file);
+    const QUuid firstId = document->id();
+    app->openEditorWindow(document);
+    QPointer<QWidget> first = app->editorWindow(firstId);
+    ASSERT_TRUE(first);
+    first->setGeometry(40, 50, 1000, 700);
+    first->close();
+    settle();
+    document.reset();
+    ASSERT_TRUE(documents.openDocuments().isEmpty()) << "its document went with its window";
+    EXPECT_FALSE(Defaults::shared().contains(earlier));
+    QStringList recent;
+    for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
+        recent << "PresentationEditor-" + entry.id.toString(QUuid::WithoutBraces).toUpper();
+    for (const QString& key : Defaults::shared().keys()) {
+        if (key.startsWith("PresentationEditor-"))
+            EXPECT_TRUE(recent.contains(key)) << key.toStdString() << " is no recent document's";
+    }
+
+    const PresentationDocument::Pointer again = openedDocument(file);
+    ASSERT_NE(again->id(), firstId);
+    app->openEditorWindow(again);
+    QWidget* second = app->editorWindow(again->id());
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->geometry().left(), 40);
+    EXPECT_EQ(second->width(), 1000);
+
+    const QString copyPath = folder.filePath(QStringLiteral("Kept copy.ovrn"));
+    ASSERT_TRUE(QFile::copy(file.toLocalFile(), copyPath));
+    const PresentationDocument::Pointer copy = openedDocument(QUrl::fromLocalFile(copyPath));
+    app->openEditorWindow(copy);
+    QWidget* ofTheCopy = app->editorWindow(copy->id());
+    ASSERT_TRUE(ofTheCopy);
+    EXPECT_GE(ofTheCopy->width(), available.width() - frameAllowance) << "the copy's window has a frame of its own";
 }
 
 // Once its window closes, a document goes with all it held: its file is open no longer (a second

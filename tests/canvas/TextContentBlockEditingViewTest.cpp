@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 #include "platform/NotificationCenter.h"
+#include "support/CapturedOutput.h"
 
 #include "EditingFixtures.h"
 
@@ -164,6 +165,22 @@ TEST_F(TextEditing, NewBlockTakesTheKeyboardOnce)
     field(1)->setFocus();
     field(1)->clearFocus();
     EXPECT_EQ(slideViewModel->textFieldFocusedBlockId(), std::nullopt);
+}
+
+// A line is logged each time a block's editing starts. It names the text by its opening: a text
+// as long as a block holds costs the log a short line, not the whole text at every click.
+TEST_F(TextEditing, StartingToEditLogsOnlyTheOpeningOfTheText)
+{
+    const QString prefix = QStringLiteral("[TextContentBlock] setupEditingMode - editingText: '");
+    const QString longest = QStringLiteral("Plans for the year ahead ").repeated(2600);
+    open({textBlock(BlockType::body, QStringLiteral("Quarterly plan")), textBlock(BlockType::body, longest)});
+    CapturedOutput out;
+    focus(0);
+    focus(1);
+    ASSERT_NE(textEditor(1), nullptr);
+    EXPECT_EQ(out.lines().filter(prefix),
+              QStringList({prefix + QStringLiteral("Quarterly plan', wasEmptyOnLastChange: false"),
+                           prefix + longest.left(39) + QStringLiteral("…', wasEmptyOnLastChange: false")}));
 }
 
 TEST_F(TextEditing, BackspaceInAnEmptyBlockRemovesIt)

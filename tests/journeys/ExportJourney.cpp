@@ -30,8 +30,8 @@ TEST_P(ExportJourney, ExportAPdfThroughTheSaveDialog)
 }
 
 // Share > ".ovrn" on a desktop without a file manager (xdg-open finds nothing that opens a
-// folder): the person is told where the file is, the path shown selectable and copied by Copy
-// Path; what xdg-open prints stays off the program's standard error.
+// folder): the person is told where the file is, the path shown as it stands in the alert's
+// details and copied by Copy Path; what xdg-open prints stays off the program's standard error.
 TEST_P(ExportJourney, ShareOvrnWithoutAFileManagerTellsWhereTheFileIs)
 {
     signInEarlier();
@@ -41,12 +41,13 @@ TEST_P(ExportJourney, ShareOvrnWithoutAFileManagerTellsWhereTheFileIs)
 
     click(QStringLiteral("push button"), QStringLiteral("Share"), window);
     click(QStringLiteral("push button"), QStringLiteral(".ovrn"));
+    waitFor(QStringLiteral("label"), QStringLiteral("The file couldn't be shown."));
+    click(QStringLiteral("push button"), QStringLiteral("Show Details..."));
     const Accessible where = waitFor(
-        [&](const Accessible& object) { return object.role == QStringLiteral("label") && object.name.endsWith(path); },
-        QStringLiteral("an alert that shows the file's path %1").arg(path));
+        [&](const Accessible& object) { return object.role == QStringLiteral("text") && textOf(object) == path; },
+        QStringLiteral("the alert's details holding the file's path %1").arg(path));
     expectWhole(where);
     desktop().screenshot(QStringLiteral("where-the-file-is"));
-    EXPECT_TRUE(isShowing(QStringLiteral("label"), QStringLiteral("The file couldn't be shown.")));
     click(QStringLiteral("push button"), QStringLiteral("Copy Path"));
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Copy Path")); },
               QStringLiteral("the alert closed by Copy Path"), 10);

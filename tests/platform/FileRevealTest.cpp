@@ -59,9 +59,9 @@ TEST(FileRevealTest, AFolderNobodyOpensIsToldWithThePath)
         }
         const Alert& alert = prompter.asked[0];
         EXPECT_EQ(alert.message, QStringLiteral("The file couldn't be shown."));
-        EXPECT_TRUE(alert.informativeText.endsWith(QStringLiteral("\n\n") + file)) << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.informativeText, QStringLiteral("No file manager on this computer shows it. Its path is in the details."));
+        EXPECT_EQ(alert.detailedText, file) << "the path as it stands, to select and copy";
         EXPECT_EQ(alert.buttons, QStringList({QStringLiteral("Copy Path"), QStringLiteral("OK")}));
-        EXPECT_TRUE(alert.selectableText);
         EXPECT_EQ(QGuiApplication::clipboard()->text(), file) << "Copy Path copies the file's path";
     }
 }

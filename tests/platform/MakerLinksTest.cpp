@@ -99,7 +99,7 @@ TEST(UrlOpenerTest, TheDesktopsOpenerIsJudgedByHowItEnds)
         ASSERT_EQ(prompter.asked.size(), c.told ? 1 : 0);
         if (c.told) {
             EXPECT_EQ(prompter.asked[0].message, "The address couldn't be opened.");
-            EXPECT_TRUE(prompter.asked[0].informativeText.endsWith("\n\nfeedback@ovrin.example"));
+            EXPECT_EQ(prompter.asked[0].detailedText, "feedback@ovrin.example");
         }
     }
 }

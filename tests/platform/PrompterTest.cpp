@@ -1,16 +1,24 @@
 #include "platform/Prompter.h"
 
+#include "platform/FileReveal.h"
+#include "platform/UrlOpener.h"
 #include "support/Await.h"
 #include "support/PostedWork.h"
+#include "support/StandInOpener.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace ovrin;
 
@@ -278,4 +286,45 @@ TEST(Prompter, AnAlertOfAnyLengthKeepsItsButtonsOnTheScreenAtEveryPixelRatio)
     });
     test::await(prompter.ask(threeButtons()));
     EXPECT_EQ(texts, QStringList({QStringLiteral("Save changes?"), QStringLiteral("Your edits are not saved yet.")}));
+}
+
+// A path or an address the person is to copy from an alert (no file manager shows the file, no
+// browser opens the page) is shown as it stands: a long one, which the box's texts would break
+// with invisible characters to wrap it, stays whole in the details, so that what is selected and
+// copied from there is the path itself.
+TEST(Prompter, APathOrAnAddressToCopyIsShownAsItStands)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("Quarterly_review_material_for_the_board_").repeated(3));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/Talk.ovrn");
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.close();
+    const QUrl page(QStringLiteral("https://ovrin.example/") + QStringLiteral("stories_that_stick_with_an_audience_").repeated(4));
+    // No file manager and no browser: each alert is shown.
+    test::StandInOpener opener;
+    opener.setEnding(nullptr);
+    Prompter prompter;
+    ScopedShared<Prompter> installed(prompter);
+    const struct {
+        const char* what;
+        std::function<QCoro::Task<>()> tell;
+        QString copied;
+    } cases[] = {
+        {"a file's path", [&] { return FileReveal::revealOrTell(file); }, file},
+        {"an address", [&] { return UrlOpener::openOrTell(page, nullptr); }, page.toString()},
+    };
+    for (const auto& c : cases) {
+        QStringList shown;
+        answerWith([&](QMessageBox& box) {
+            shown = {box.text(), box.informativeText(), box.detailedText()};
+            box.close();
+        });
+        test::await(c.tell());
+        ASSERT_EQ(shown.size(), 3) << c.what;
+        EXPECT_EQ(shown[2].toStdString(), c.copied.toStdString()) << c.what;
+        for (const QString& text : shown)
+            EXPECT_FALSE(text.contains(QChar(0x200B))) << c.what << ": " << text.toStdString();
+    }
 }

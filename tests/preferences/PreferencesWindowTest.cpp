@@ -239,10 +239,9 @@ TEST_F(PreferencesWindow, LegalPagesFromTheMakersSiteOnly)
         EXPECT_EQ(alert.window, &general);
         EXPECT_EQ(alert.message, "The address couldn't be opened.");
         EXPECT_EQ(alert.buttons, (QStringList{"Copy Address", "OK"}));
-        EXPECT_TRUE(alert.selectableText);
     }
-    EXPECT_TRUE(answers.asked[0].informativeText.endsWith("\n\nhttps://ovrin.example/privacy"));
-    EXPECT_TRUE(answers.asked[1].informativeText.endsWith("\n\nhttps://ovrin.example/terms"));
+    EXPECT_EQ(answers.asked[0].detailedText, "https://ovrin.example/privacy");
+    EXPECT_EQ(answers.asked[1].detailedText, "https://ovrin.example/terms");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://ovrin.example/privacy") << "copied on the first, not the second";
 }
 
@@ -292,7 +291,7 @@ TEST_F(PreferencesWindow, ContactUsMailLinks)
               "It seems we encountered an error directing you to your mail client. You can still send your feedback at "
                   + QString::fromLatin1(MakerLinks::feedbackAddress));
     EXPECT_EQ(answers.asked[1].buttons, (QStringList{"Copy Address", "OK"}));
-    EXPECT_TRUE(answers.asked[1].selectableText);
+    EXPECT_EQ(answers.asked[1].detailedText, QString::fromLatin1(MakerLinks::feedbackAddress));
     for (const Alert& alert : answers.asked)
         EXPECT_EQ(alert.window, &general) << "above the settings window: " << alert.message.toStdString();
 }

@@ -1,15 +1,56 @@
 #include "support/CapturedOutput.h"
 
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace ovrin::test {
 
+namespace {
+
+// The standard output as it was before the outermost capture still going, or -1 while nothing
+// is captured.
+std::atomic<int> uncapturedStdout = -1;
+
+// GoogleTest reports a failure on standard output as it happens, which a capture would take in
+// with the lines it holds: the report goes where standard output went before, too, so that a
+// failing test shows why.
+class FailuresPastCaptures : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        const int out = uncapturedStdout.load();
+        if (out < 0 || !result.failed())
+            return;
+        const std::string where = result.file_name()
+            ? std::string(result.file_name()) + ':' + std::to_string(result.line_number()) + ": "
+            : std::string("unknown file: ");
+        const std::string text = where + "Failure\n" + result.message() + "\n";
+        [[maybe_unused]] const auto written = ::write(out, text.data(), text.size());
+    }
+};
+
+void reportFailuresPastCaptures()
+{
+    static const bool appended = [] {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FailuresPastCaptures);
+        return true;
+    }();
+    (void)appended;
+}
+
+} // namespace
+
 CapturedOutput::CapturedOutput()
 {
+    reportFailuresPastCaptures();
     m_file.open();
     std::fflush(stdout);
     m_savedStdout = ::dup(STDOUT_FILENO);
+    int none = -1;
+    uncapturedStdout.compare_exchange_strong(none, m_savedStdout);
     ::dup2(m_file.handle(), STDOUT_FILENO);
 }
 
@@ -24,6 +65,8 @@ void CapturedOutput::restore()
         return;
     std::fflush(stdout);
     ::dup2(m_savedStdout, STDOUT_FILENO);
+    int mine = m_savedStdout;
+    uncapturedStdout.compare_exchange_strong(mine, -1);
     ::close(m_savedStdout);
     m_savedStdout = -1;
 }

@@ -23,7 +23,7 @@ constexpr char ownProcessVariable[] = "OVRIN_TEST_OWN_PROCESS";
 } // namespace
 
 std::optional<int> runTestAgain(const char* variable, const QString& value, const QString& what,
-                                const QStringList& launcher)
+                                const QStringList& launcher, QString* printed)
 {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString name = QString::fromStdString(std::string(test->test_suite_name()) + '.' + test->name());
@@ -36,8 +36,11 @@ std::optional<int> runTestAgain(const char* variable, const QString& value, cons
                                                        QStringLiteral("--gtest_filter=") + name};
     child.start(command.first(), command.mid(1));
     const bool ended = child.waitForFinished(240000);
-    std::cout << "--- " << name.toStdString() << ' ' << what.toStdString() << ":\n"
-              << child.readAll().toStdString() << "---" << std::endl;
+    const QByteArray output = child.readAll();
+    std::cout << "--- " << name.toStdString() << ' ' << what.toStdString() << ":\n" << output.toStdString() << "---"
+              << std::endl;
+    if (printed)
+        *printed = QString::fromUtf8(output);
     if (!ended || child.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return child.exitCode();

@@ -12,9 +12,9 @@ namespace ovrin::test {
 // `launcher` when one is given (such as "unshare" and its options). Prints what the child printed,
 // headed by the test's name and `what`, so that a sanitizer's report there fails this test as one
 // of its own would. Gives the child's exit code, or none when it did not end by itself within four
-// minutes.
+// minutes; what it printed goes to `printed` too, where given.
 std::optional<int> runTestAgain(const char* variable, const QString& value, const QString& what,
-                                const QStringList& launcher = {});
+                                const QStringList& launcher = {}, QString* printed = nullptr);
 
 // Runs the calling test again in a process of its own: this test program, with the test's name as
 // its filter. For what must not touch the test program's own process, such as running out of file
