@@ -1,10 +1,12 @@
 #include "document/ImagePickerService.h"
 
+#include "document/PackageLimits.h"
 #include "platform/AppPaths.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
+#include "platform/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@ QString descriptionOf(ImagePickerError::Kind kind)
     case ImagePickerError::Kind::userCancelled: return QStringLiteral("Image selection was cancelled");
     case ImagePickerError::Kind::invalidImage: return QStringLiteral("The selected file is not a valid image");
     case ImagePickerError::Kind::copyFailed: return QStringLiteral("Failed to copy image to temporary storage");
+    case ImagePickerError::Kind::tooLarge: return QStringLiteral("The picture is too large");
     }
     return {};
 }
@@ -42,6 +45,17 @@ QString freshName(const QString& extension)
 } // namespace
 
 ImagePickerError::ImagePickerError(Kind kind) : Error(descriptionOf(kind)), m_kind(kind) {}
+
+ImagePickerError::ImagePickerError(Kind kind, const QString& message) : Error(message), m_kind(kind) {}
+
+ImagePickerError ImagePickerError::tooLarge(const QString& name)
+{
+    return ImagePickerError(Kind::tooLarge,
+                            QStringLiteral("%1 is too large to save in a presentation and open again: a picture may take "
+                                           "at most %2 MB.")
+                                .arg(name)
+                                .arg(PackageLimits::maximumPictureSize >> 20));
+}
 
 QString ImagePickerService::tempImagesDirectory()
 {
@@ -71,12 +85,27 @@ QString ImagePickerService::freshNameLike(const QString& file)
     return suffix.isEmpty() ? base : base + u'.' + suffix;
 }
 
+void ImagePickerService::checkPictureSize(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.size() > PackageLimits::maximumPictureSize)
+        throw ImagePickerError::tooLarge(QStringLiteral("\u201c%1\u201d").arg(text::elided(file.fileName())));
+}
+
 QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
 {
     const QString sourcePath = source.toLocalFile();
     const QString name = freshName(QFileInfo(sourcePath).suffix().toLower());
     const QString destination = tempImagesDirectory() + u'/' + name;
     const bool granted = FileAccess::startAccessing(source);
+    // Measured before anything is copied: a presentation holding it would not open again.
+    try {
+        checkPictureSize(sourcePath);
+    } catch (...) {
+        if (granted)
+            FileAccess::stopAccessing(source);
+        throw;
+    }
     QFile file(sourcePath);
     errno = 0;
     const bool copied = file.copy(destination);
@@ -92,6 +121,8 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
 
 QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind kind)
 {
+    if (data.size() > PackageLimits::maximumPictureSize)
+        throw ImagePickerError::tooLarge(QStringLiteral("The dropped picture"));
     const QString name = freshName(fileExtension(kind));
     const QString destination = tempImagesDirectory() + u'/' + name;
     // Written beside and renamed into place, so a failed write leaves no half file.

@@ -91,6 +91,7 @@ QString SlideCanvasToolbar::errorName(const Error& error)
         case ImagePickerError::Kind::userCancelled: return QStringLiteral("userCancelled");
         case ImagePickerError::Kind::invalidImage: return QStringLiteral("invalidImage");
         case ImagePickerError::Kind::copyFailed: return QStringLiteral("copyFailed");
+        case ImagePickerError::Kind::tooLarge: return QStringLiteral("tooLarge");
         }
     }
     return error.message();
