@@ -129,6 +129,9 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     connect(m_viewModel.get(), &PresentationViewModel::presentationChanged, this, changed);
     connect(m_viewModel.get(), &PresentationViewModel::canUndoChanged, this, changed);
     connect(m_viewModel.get(), &PresentationViewModel::canRedoChanged, this, changed);
+    // An edit stopped where it happened (past what can be saved) says why, above this window.
+    connect(m_viewModel.get(), &PresentationViewModel::editRefused, this,
+            [this](const QString& why) { showRefusal(why); });
     // Another open document of the same title (a copy of the file) names both windows' files,
     // where they are now.
     const auto watchOtherTitles = [this] {
@@ -413,6 +416,32 @@ void PresentationEditView::showAlert(QString title, QString message)
         alert.buttons = {QStringLiteral("OK")};
         auto asking = Prompter::shared().ask(alert);
         co_await std::move(asking);
+    });
+}
+
+void PresentationEditView::showRefusal(QString why)
+{
+    if (m_isShowingRefusal)
+        return;
+    m_isShowingRefusal = true;
+    ErrorBoundary::spawn(this, QStringLiteral("Edit refused"), [self = QPointer<PresentationEditView>(this), why]() -> QCoro::Task<> {
+        Alert alert;
+        alert.window = self;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("This change was not made");
+        alert.informativeText = why;
+        alert.buttons = {QStringLiteral("OK")};
+        std::exception_ptr failure;
+        try {
+            auto asking = Prompter::shared().ask(alert);
+            co_await std::move(asking);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (self)
+            self->m_isShowingRefusal = false;
+        if (failure)
+            std::rethrow_exception(failure);
     });
 }
 

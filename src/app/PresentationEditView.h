@@ -126,6 +126,8 @@ private:
     void handleWindowClose();
     void windowClosing();
     void showAlert(QString title, QString message);
+    // Says why an edit was not made; keys typed on before it shows are refused too, and said once.
+    void showRefusal(QString why);
     QCoro::Task<> showPDFExporter();
     void handleExportCompletion(const std::optional<QString>& path);
     void trackEvent(int type);
@@ -148,6 +150,7 @@ private:
     bool m_sidebarShown = true;
     bool m_isInlineArcDraftingActive = false;
     bool m_isPreparingPresentation = false;
+    bool m_isShowingRefusal = false;
     std::optional<QUuid> m_trackedDocumentId;
     std::optional<PDFExportService::Document> m_pdfDocumentToExport;
     std::optional<FocusValues> m_lastFocus;

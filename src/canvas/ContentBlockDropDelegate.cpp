@@ -42,13 +42,20 @@ public:
     using Error::Error;
 };
 
-QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> viewModel, qint64 targetIndex,
+QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> viewModel,
+                                 QPointer<PresentationViewModel> presentationViewModel, qint64 targetIndex,
                                  std::function<QUrl()> writeFile)
 {
     QUrl url;
     try {
         QCoro::Task<QUrl> writing = onWorkerThread(std::move(writeFile));
         url = co_await std::move(writing);
+    } catch (const ImagePickerError& refused) {
+        // Past a picture's cap: said where the person dropped it.
+        logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + refused.message());
+        if (presentationViewModel && refused.kind() == ImagePickerError::Kind::tooLarge)
+            presentationViewModel->refuseEdit(refused.message());
+        co_return;
     } catch (const LoadFailure& failure) {
         logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message());
         co_return;
@@ -141,7 +148,8 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
     }
     if (const std::optional<QString> file = droppedImageFile(data)) {
         insertImageLater([path = *file] {
-            // Only a file whose whole content decodes is copied.
+            // Only a file within a picture's cap whose whole content decodes is copied.
+            ImagePickerService::checkPictureSize(path);
             if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::decodeFile(path))
                 throw LoadFailure(ImagePickerError(ImagePickerError::Kind::invalidImage).message());
             return ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(path));
@@ -165,9 +173,9 @@ void ContentBlockDropDelegate::insertImageLater(std::function<QUrl()> writeFile)
     // Recorded now: the presentation as it was before the drop, also when the image then fails.
     m_presentationViewModel->saveUndoSnapshot();
     ErrorBoundary::spawn(m_viewModel, QStringLiteral("ContentBlockDropDelegate"),
-                         [slide = m_slide, viewModel = m_viewModel, index = m_targetIndex,
-                          writeFile = std::move(writeFile)] {
-                             return insertDroppedImage(slide, viewModel, index, writeFile);
+                         [slide = m_slide, viewModel = m_viewModel, presentationViewModel = m_presentationViewModel,
+                          index = m_targetIndex, writeFile = std::move(writeFile)] {
+                             return insertDroppedImage(slide, viewModel, presentationViewModel, index, writeFile);
                          });
 }
 

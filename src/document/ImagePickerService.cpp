@@ -1,10 +1,12 @@
 #include "document/ImagePickerService.h"
 
+#include "document/PackageLimits.h"
 #include "platform/AppPaths.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
+#include "platform/Text.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,7 @@ QString descriptionOf(ImagePickerError::Kind kind)
     case ImagePickerError::Kind::userCancelled: return QStringLiteral("Image selection was cancelled");
     case ImagePickerError::Kind::invalidImage: return QStringLiteral("The selected file is not a valid image");
     case ImagePickerError::Kind::copyFailed: return QStringLiteral("Failed to copy image to temporary storage");
+    case ImagePickerError::Kind::tooLarge: return QStringLiteral("The picture is too large");
     }
     return {};
 }
@@ -42,9 +45,26 @@ QString freshName(const QString& extension)
     return json::uuidText(QUuid::createUuid()) + u'.' + extension;
 }
 
+// Named as the person chose it.
+ImagePickerError pictureTooLarge(const QString& path)
+{
+    return ImagePickerError::tooLarge(QStringLiteral("\u201c%1\u201d").arg(text::elided(QFileInfo(path).fileName())));
+}
+
 } // namespace
 
 ImagePickerError::ImagePickerError(Kind kind) : Error(descriptionOf(kind)), m_kind(kind) {}
+
+ImagePickerError::ImagePickerError(Kind kind, const QString& message) : Error(message), m_kind(kind) {}
+
+ImagePickerError ImagePickerError::tooLarge(const QString& name)
+{
+    return ImagePickerError(Kind::tooLarge,
+                            QStringLiteral("%1 is too large to save in a presentation and open again: a picture may take "
+                                           "at most %2 MB.")
+                                .arg(name)
+                                .arg(PackageLimits::maximumPictureSize >> 20));
+}
 
 QString ImagePickerService::tempImagesDirectory()
 {
@@ -74,6 +94,12 @@ QString ImagePickerService::freshNameLike(const QString& file)
     return suffix.isEmpty() ? base : base + u'.' + suffix;
 }
 
+void ImagePickerService::checkPictureSize(const QString& path)
+{
+    if (QFileInfo(path).size() > PackageLimits::maximumPictureSize)
+        throw pictureTooLarge(path);
+}
+
 QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
 {
     const QString sourcePath = source.toLocalFile();
@@ -84,6 +110,8 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
         if (granted)
             FileAccess::stopAccessing(source);
     });
+    // Measured before anything is copied: a presentation holding it would not open again.
+    checkPictureSize(sourcePath);
     // Only a regular file is read: a pipe chosen in its place would hold the copy for ever.
     QFile file;
     const int fd = FileAccess::openRegularFile(sourcePath);
@@ -108,6 +136,9 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
             throw failed(file);
         if (got == 0)
             break;
+        // A file that grew since it was measured is held to the same cap.
+        if (copy.pos() + got > PackageLimits::maximumPictureSize)
+            throw pictureTooLarge(sourcePath);
         if (copy.write(buffer.constData(), got) != got)
             throw failed(copy);
     }
@@ -119,6 +150,8 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
 
 QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind kind)
 {
+    if (data.size() > PackageLimits::maximumPictureSize)
+        throw ImagePickerError::tooLarge(QStringLiteral("The dropped picture"));
     const QString name = freshName(fileExtension(kind));
     const QString destination = tempImagesDirectory() + u'/' + name;
     // Written beside and renamed into place, so a failed write leaves no half file.

@@ -16,12 +16,17 @@ namespace ovrin {
 // A failure of picking an image; compared by kind.
 class ImagePickerError : public Error {
 public:
-    enum class Kind { userCancelled, invalidImage, copyFailed };
+    enum class Kind { userCancelled, invalidImage, copyFailed, tooLarge };
 
     explicit ImagePickerError(Kind kind);
+    // The picture `name` (its file's name as the person chose it, or what they dropped) is past
+    // the cap of a picture in a package (PackageLimits::maximumPictureSize): a file holding it
+    // would not open again.
+    static ImagePickerError tooLarge(const QString& name);
     Kind kind() const { return m_kind; }
 
 private:
+    ImagePickerError(Kind kind, const QString& message);
     Kind m_kind;
 };
 
@@ -42,10 +47,15 @@ public:
     // when it has none).
     static QString freshNameLike(const QString& file);
 
+    // Throws ImagePickerError::tooLarge, naming the file, when the file at `path` is larger than
+    // a picture in a package may be.
+    static void checkPictureSize(const QString& path);
     // Copies a file into the folder under a fresh UUID name with the source's extension in
-    // lower case. Throws Error when the copy fails.
+    // lower case. Throws Error when the copy fails, and ImagePickerError::tooLarge, naming the
+    // source's file, before anything is copied when it is larger than a picture may be.
     static QUrl copyImageToTemp(const QUrl& source);
-    // Writes dropped image bytes, unchanged, to a new file whose extension the kind chooses.
+    // Writes dropped image bytes, unchanged, to a new file whose extension the kind chooses;
+    // bytes past a picture's cap are refused as copyImageToTemp refuses a file.
     static QUrl saveImageDataToTemp(const QByteArray& data, ImageKind kind);
 
     // Shows the open panel without blocking. `completion` runs later with the copy's URL,

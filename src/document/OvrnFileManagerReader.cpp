@@ -3,6 +3,7 @@
 #include "document/ImagePickerService.h"
 #include "document/OvrnError.h"
 #include "document/PackageFiles.h"
+#include "document/PackageLimits.h"
 #include "document/PackageRecords.h"
 #include "model/ModelRanges.h"
 #include "platform/Json.h"
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -210,34 +212,6 @@ StoryBlock storyBlockFrom(const SerializableStoryBlock& record)
     return block;
 }
 
-// Counts the marks of a JSON text's structure ('{', '[', ':' and ','; those inside strings
-// are text), as the text comes in pieces.
-class StructureMarks {
-public:
-    qint64 count() const { return m_count; }
-
-    void add(QByteArrayView piece)
-    {
-        for (const char c : piece) {
-            if (m_escaped) {
-                m_escaped = false;
-            } else if (m_inString) {
-                m_escaped = c == '\\';
-                m_inString = c != '"';
-            } else if (c == '"') {
-                m_inString = true;
-            } else if (c == '{' || c == '[' || c == ':' || c == ',') {
-                ++m_count;
-            }
-        }
-    }
-
-private:
-    qint64 m_count = 0;
-    bool m_inString = false;
-    bool m_escaped = false;
-};
-
 // Cuts every text in `value` (keys aside) that is longer than a presentation's text may be;
 // gives whether it cut any. A value is copied only where it changes.
 bool capTexts(QJsonValue& value)
@@ -415,17 +389,21 @@ void forEachImage(Presentation& presentation, Visit visit)
     }
 }
 
-// Refuses pictures that would cost more than the file that brings them: one past its cap, or
-// all of them together past what the file's own size allows. Extraction holds every entry to
-// its declared size, so declared sizes are checked, before anything is read or written.
-void checkPictures(const QList<ZipArchive::Entry>& pictures, qint64 fileSize)
+// Refuses pictures that would cost more than the file that brings them: one past its cap, named
+// by `nameOf`, or all of them together past what the file's own size allows. Extraction holds
+// every entry to its declared size, so declared sizes are checked, before anything is read or
+// written.
+void checkPictures(const QList<ZipArchive::Entry>& pictures, qint64 fileSize,
+                   const std::function<QString(const ZipArchive::Entry&)>& nameOf)
 {
-    const qint64 allowed = OvrnFileManager::picturesAllowance + fileSize * OvrnFileManager::picturesPerFileByte;
+    const qint64 allowed = PackageLimits::picturesAllowance + fileSize * PackageLimits::picturesPerFileByte;
     qint64 total = 0;
     for (const ZipArchive::Entry& picture : pictures) {
         total += picture.size;
-        if (picture.size > OvrnFileManager::maximumPictureSize || total > allowed)
-            throw tooLarge(picture.path);
+        if (picture.size > PackageLimits::maximumPictureSize)
+            throw OvrnError::tooLarge(PackageLimits::tooLarge(nameOf(picture)));
+        if (total > allowed)
+            throw OvrnError::tooLarge(PackageLimits::picturesTooLarge());
     }
 }
 
@@ -439,10 +417,10 @@ void checkEntries(const QList<ZipArchive::Entry>& entries)
             throw OvrnError::corruptedFile(QStringLiteral("Unsafe entry name in archive: ") + shown(entry.path));
         if (entry.kind != ZipArchive::EntryKind::file)
             continue;
-        if (entry.size > OvrnFileManager::maximumEntrySize)
+        if (entry.size > PackageLimits::maximumEntrySize)
             throw OvrnError::corruptedFile(QStringLiteral("Archive entry is too large: ") + shown(entry.path));
         total += entry.size;
-        if (total > OvrnFileManager::maximumTotalSize)
+        if (total > PackageLimits::maximumTotalSize)
             throw OvrnError::corruptedFile(QStringLiteral("Archive contents are too large"));
     }
 }
@@ -503,20 +481,23 @@ public:
         const bool folder = m_folders.contains(path);
         if (folder || found.isEmpty())
             throw notAFile(QFileInfo(path).fileName(), folder);
-        const auto fits = [&](qint64 record, qint64 records) {
-            return record <= OvrnFileManager::maximumRecordSize && records <= OvrnFileManager::maximumRecordsSize;
+        // A record past its own cap is named; past the total, the total is (not the record that
+        // happened to be read last).
+        const auto check = [&](qint64 record, qint64 records, qint64 marks) {
+            if (record > PackageLimits::maximumRecordSize || marks > PackageLimits::maximumRecordMarks)
+                throw tooLarge(path);
+            if (records > PackageLimits::maximumRecordsSize)
+                throw OvrnError::tooLarge(PackageLimits::recordsTooLarge());
         };
         QByteArray data;
         for (const ZipArchive::Entry* entry : found) {
             data.clear();
-            StructureMarks marks;
-            if (!fits(entry->size, m_recordBytes + entry->size))
-                throw tooLarge(path);
+            PackageLimits::StructureMarks marks;
+            check(entry->size, m_recordBytes + entry->size, 0);
             m_archive.extract(*entry, [&](QByteArrayView chunk) {
                 m_recordBytes += chunk.size();
                 marks.add(chunk);
-                if (!fits(data.size() + chunk.size(), m_recordBytes) || marks.count() > OvrnFileManager::maximumRecordMarks)
-                    throw tooLarge(path);
+                check(data.size() + chunk.size(), m_recordBytes, marks.count());
                 data.append(chunk);
             });
         }
@@ -760,8 +741,8 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
             if (const auto found = slides.constFind(id); found != slides.cend()) {
                 stored.block.slides.append(found->first);
                 stored.bytes += found->second;
-                if (stored.bytes > OvrnFileManager::maximumRecordsSize)
-                    throw tooLarge(stored.record);
+                if (stored.bytes > PackageLimits::maximumRecordsSize)
+                    throw OvrnError::tooLarge(PackageLimits::recordsTooLarge());
             }
         }
     }
@@ -773,8 +754,8 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
             if (const auto found = storyBlocks.constFind(id); found != storyBlocks.cend()) {
                 section.blocks.append(found->block);
                 placed += found->bytes;
-                if (placed > OvrnFileManager::maximumRecordsSize)
-                    throw tooLarge(QStringLiteral("arc/sections.json"));
+                if (placed > PackageLimits::maximumRecordsSize)
+                    throw OvrnError::tooLarge(PackageLimits::recordsTooLarge());
             }
         }
         section.id = recordId(reference.id, "section"_L1);
@@ -789,20 +770,31 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
     // stands and never followed.
     if (hasPictures) {
         const QList<ZipArchive::Entry> pictures = package.filesIn(imagesFolder);
-        checkPictures(pictures, package.archive().fileSize());
-        QSet<QString> named;
-        forEachImage(presentation, [&](const ImageBlock& image) { named.insert(image.imagePath); });
-        const auto isNamed = [&](const ZipArchive::Entry& entry) {
+        // Each name the slides give, with the first slide that shows it: a picture is known by it.
+        QHash<QString, qsizetype> named;
+        const QList<Slide> slides = presentation.allSlides();
+        for (qsizetype number = 1; number <= slides.size(); ++number) {
+            for (const ContentBlock& content : slides[number - 1].blocks) {
+                if (const ImageBlock* image = content.imageBlock(); image && !named.contains(image->imagePath))
+                    named.insert(image->imagePath, number);
+            }
+        }
+        const auto nameIn = [&](const ZipArchive::Entry& entry) {
             const QString name = QDir::cleanPath(entry.path).mid(imagesFolder.size() + 1);
-            return !name.contains(u'/') && !name.startsWith(u'.') && named.contains(name);
+            return !name.contains(u'/') && !name.startsWith(u'.') && named.contains(name) ? name : QString();
         };
+        const auto isNamed = [&](const ZipArchive::Entry& entry) { return !nameIn(entry).isEmpty(); };
+        checkPictures(pictures, package.archive().fileSize(), [&](const ZipArchive::Entry& entry) {
+            const QString name = nameIn(entry);
+            return name.isEmpty() ? shown(QFileInfo(entry.path).fileName()) : PackageLimits::pictureOnSlide(named.value(name));
+        });
         QSet<QString> unpacked;
         for (const ZipArchive::Entry& picture : pictures) {
             if (isNamed(picture))
                 unpacked.insert(QDir::cleanPath(picture.path));
         }
-        if (unpacked.size() > OvrnFileManager::maximumPictures)
-            throw OvrnError::tooLarge(QStringLiteral("The presentation has too many pictures"));
+        if (unpacked.size() > PackageLimits::maximumPictures)
+            throw OvrnError::tooLarge(PackageLimits::tooManyPictures());
         const QString root = unpacked.isEmpty() ? QString() : call.workFolder();
         unpack(package.archive(), pictures, root, isNamed);
         if (!unpacked.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "document/ImagePickerService.h"
 #include "document/OvrnError.h"
 #include "document/PackageFiles.h"
+#include "document/PackageLimits.h"
 #include "document/PackageRecords.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
@@ -14,11 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 #include <QSet>
 #include <QUuid>
 
-#include <cstdio>
 #include <memory>
 
 // The package writer: a presentation into a package file.
@@ -27,50 +26,6 @@ namespace ovrin {
 namespace {
 
 using namespace package;
-
-QString fileNumber(const char* pattern, qsizetype number)
-{
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, pattern, int(number));
-    return QString::fromLatin1(buffer);
-}
-
-
-SerializableContentBlock serializable(const ContentBlock& block, const QHash<QString, QString>& packedNames)
-{
-    SerializableContentBlock record;
-    record.id = json::uuidText(block.id());
-    record.contentAlignment = block.contentAlignment().text();
-    if (const TextBlock* text = block.textBlock()) {
-        record.type = text->type.text();
-        record.blockType = QStringLiteral("text");
-        record.content = text->content;
-        record.overrideColor = text->overrideColor;
-    } else if (const ImageBlock* image = block.imageBlock()) {
-        record.type = QStringLiteral("image");
-        record.blockType = QStringLiteral("image");
-        record.imagePath = packedNames.value(image->imagePath, image->imagePath);
-        record.imageHeight = image->imageHeight;
-        record.cornerRadius = image->cornerRadius;
-    } else if (const TableBlock* table = block.tableBlock()) {
-        record.type = QStringLiteral("table");
-        record.blockType = QStringLiteral("table");
-        QList<QList<SerializableTableCell>> rows;
-        for (const QList<TableCell>& row : table->rows) {
-            QList<SerializableTableCell> cells;
-            for (const TableCell& cell : row)
-                cells.append({cell.content});
-            rows.append(cells);
-        }
-        record.tableRows = rows;
-        record.columnCount = table->columnCount;
-        record.hasHeaderRow = table->hasHeaderRow;
-        record.hasHeaderColumn = table->hasHeaderColumn;
-        record.highlightedRows = QList<qint64>(table->highlightedRows.cbegin(), table->highlightedRows.cend());
-        record.highlightedColumns = QList<qint64>(table->highlightedColumns.cbegin(), table->highlightedColumns.cend());
-    }
-    return record;
-}
 
 // One file of a package being written: its name in the package, its size and where its bytes
 // come from.
@@ -83,24 +38,6 @@ struct PackageEntry {
 PackageEntry heldEntry(const QString& name, const QByteArray& bytes)
 {
     return {name, bytes.size(), [bytes](qint64 position, qint64 size) { return bytes.mid(position, size); }};
-}
-
-PackageEntry jsonEntry(const QString& name, const QJsonValue& value) { return heldEntry(name, json::pretty(value)); }
-
-QJsonObject metadataObject(const Presentation& presentation)
-{
-    QJsonArray purposes;
-    for (const PresentationPurpose& purpose : presentation.purpose)
-        purposes.append(purpose.text());
-    return {{QStringLiteral("id"), json::uuidText(presentation.id)},
-            {QStringLiteral("title"), presentation.title},
-            {QStringLiteral("author"), presentation.author},
-            {QStringLiteral("description"), presentation.description},
-            {QStringLiteral("duration"), presentation.duration.text()},
-            {QStringLiteral("audience"), presentation.audience.toJson()},
-            {QStringLiteral("purpose"), purposes},
-            {QStringLiteral("created_at"), json::dateText(presentation.createdAt)},
-            {QStringLiteral("modified_at"), json::dateText(presentation.modifiedAt)}};
 }
 
 // Hands out a file's bytes by position, opening it on the first request and closing it
@@ -130,15 +67,17 @@ private:
     std::shared_ptr<QFile> m_file; // shared: the provider is copied into a std::function
 };
 
-// Adds the presentation's images to `entries` under "images/" and gives, for each stored path
-// that was packed, the name it has in the package. Only readable files inside the image folder
-// are taken: any other path is kept as text and never opened.
-QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntry>& entries)
+// Adds the presentation's images to `entries` under "images/", each measured in `measured` as
+// the picture on the first slide that shows it, and gives, for each stored path that was packed,
+// the name it has in the package. Only readable files inside the image folder are taken: any
+// other path is kept as text and never opened.
+QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntry>& entries,
+                                   QList<PackageLimits::Picture>& measured)
 {
     QHash<QString, QString> packedNames;
     QSet<QString> takenNames;
-    for (const Slide& slide : slides) {
-        for (const ContentBlock& block : slide.blocks) {
+    for (qsizetype number = 1; number <= slides.size(); ++number) {
+        for (const ContentBlock& block : slides[number - 1].blocks) {
             const ImageBlock* image = block.imageBlock();
             if (!image || image->imagePath.isEmpty() || packedNames.contains(image->imagePath))
                 continue;
@@ -158,6 +97,7 @@ QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntr
                 continue;
             }
             entries.append({QStringLiteral("images/") + name, source.size(), FileProvider(source.filePath(), source.size())});
+            measured.append({PackageLimits::pictureOnSlide(number), source.size()});
             packedNames.insert(path, name);
             takenNames.insert(name);
             logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
@@ -205,68 +145,26 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
     // The records go into the archive from memory and the pictures from their own files.
     QList<PackageEntry> entries;
 
-    const QList<StoryBlock> blocks = presentation.arc.allBlocks();
     QList<Slide> slides;
-    for (const StoryBlock& block : blocks)
+    for (const StoryBlock& block : presentation.arc.allBlocks())
         slides.append(block.slides);
-    QSet<QString> imagePaths;
-    for (const Slide& slide : std::as_const(slides)) {
-        for (const ContentBlock& block : slide.blocks) {
-            if (const ImageBlock* image = block.imageBlock(); image && !image->imagePath.isEmpty())
-                imagePaths.insert(image->imagePath);
-        }
-    }
-
-    Manifest manifest;
-    manifest.formatVersion = QStringLiteral("1.1.0");
-    manifest.createdWith = QStringLiteral("Ovrin 1.1");
-    manifest.fileCount = {slides.size(), blocks.size(), imagePaths.size()};
-    manifest.compression = QStringLiteral("zip_deflate");
-    entries.append(jsonEntry(QStringLiteral("manifest.json"), manifest.toJson()));
-    entries.append(jsonEntry(QStringLiteral("metadata.json"), metadataObject(presentation)));
-    entries.append(jsonEntry(QStringLiteral("theme.json"), presentation.theme.toJson()));
-
-    SectionsIndex index;
-    for (const StorySection& section : presentation.arc.sections) {
-        SectionReference reference{json::uuidText(section.id), section.type.title(), {}};
-        for (const StoryBlock& block : section.blocks)
-            reference.blockIds.append(json::uuidText(block.id));
-        index.sections.append(reference);
-    }
-    entries.append(jsonEntry(QStringLiteral("arc/sections.json"), index.toJson()));
-
-    for (qsizetype i = 0; i < blocks.size(); ++i) {
-        const StoryBlock& block = blocks[i];
-        SerializableStoryBlock record;
-        record.id = json::uuidText(block.id);
-        record.name = block.name;
-        record.description = block.description;
-        record.mainIdea = block.mainIdea;
-        record.rhetoric = block.rhetoric.toJson();
-        record.category = block.category.toJson();
-        if (const std::optional<PredefinedBlockType> kind = block.blockType.predefinedType())
-            record.blockType = {QStringLiteral("predefined"), kind->displayName()};
-        else
-            record.blockType = {QStringLiteral("custom"), std::nullopt};
-        for (const Slide& slide : block.slides)
-            record.slideIds.append(json::uuidText(slide.id));
-        entries.append(jsonEntry(QStringLiteral("arc/blocks/") + fileNumber("block_%03d.json", i + 1), record.toJson()));
-    }
-
     QList<PackageEntry> pictures;
-    const QHash<QString, QString> packedNames = packImages(slides, pictures);
+    QList<PackageLimits::Picture> measuredPictures;
+    const QHash<QString, QString> packedNames = packImages(slides, pictures, measuredPictures);
 
-    for (qsizetype i = 0; i < slides.size(); ++i) {
-        const Slide& slide = slides[i];
-        SerializableSlide record;
-        record.id = json::uuidText(slide.id);
-        record.contentArrangement = slide.contentArrangement.text();
-        record.usesAltScheme = slide.usesAltScheme;
-        record.overrideColor = slide.overrideColor;
-        for (const ContentBlock& block : slide.blocks)
-            record.blocks.append(serializable(block, packedNames));
-        entries.append(jsonEntry(QStringLiteral("slides/") + fileNumber("slide_%03d.json", i + 1), record.toJson()));
+    QList<RecordEntry> records = outlineRecords(presentation);
+    for (qsizetype i = 0; i < slides.size(); ++i)
+        records.append(slideRecord(slides[i], i + 1, packedNames));
+
+    // Measured as the reader will measure them, before anything is written: a package it would
+    // refuse never takes the place of the file there.
+    QList<PackageLimits::Record> measuredRecords;
+    for (const RecordEntry& record : std::as_const(records)) {
+        measuredRecords.append(PackageLimits::measured(record.what, record.bytes));
+        entries.append(heldEntry(record.name, record.bytes));
     }
+    if (const std::optional<QString> refusal = PackageLimits::refusal(measuredRecords, measuredPictures))
+        throw OvrnError::tooLarge(*refusal);
     entries.append(pictures);
 
     // Linux keeps no settable creation date; the file gets its modification date only.

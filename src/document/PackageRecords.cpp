@@ -1,8 +1,13 @@
 #include "document/PackageRecords.h"
 
+#include "document/PackageLimits.h"
 #include "platform/Json.h"
+#include "platform/Text.h"
 
 #include <QJsonArray>
+#include <QSet>
+
+#include <cstdio>
 
 namespace ovrin::package {
 
@@ -43,7 +48,143 @@ std::optional<RGBColor> readOptionalColor(const QJsonObject& object, const QStri
     return RGBColor::fromJson(value);
 }
 
+QString fileNumber(const char* pattern, qsizetype number)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, pattern, int(number));
+    return QString::fromLatin1(buffer);
+}
+
+RecordEntry jsonEntry(const QString& name, const QString& what, const QJsonValue& value)
+{
+    return {name, what, json::pretty(value)};
+}
+
+SerializableContentBlock serializable(const ContentBlock& block, const QHash<QString, QString>& packedNames)
+{
+    SerializableContentBlock record;
+    record.id = json::uuidText(block.id());
+    record.contentAlignment = block.contentAlignment().text();
+    if (const TextBlock* text = block.textBlock()) {
+        record.type = text->type.text();
+        record.blockType = QStringLiteral("text");
+        record.content = text->content;
+        record.overrideColor = text->overrideColor;
+    } else if (const ImageBlock* image = block.imageBlock()) {
+        record.type = QStringLiteral("image");
+        record.blockType = QStringLiteral("image");
+        record.imagePath = packedNames.value(image->imagePath, image->imagePath);
+        record.imageHeight = image->imageHeight;
+        record.cornerRadius = image->cornerRadius;
+    } else if (const TableBlock* table = block.tableBlock()) {
+        record.type = QStringLiteral("table");
+        record.blockType = QStringLiteral("table");
+        QList<QList<SerializableTableCell>> rows;
+        for (const QList<TableCell>& row : table->rows) {
+            QList<SerializableTableCell> cells;
+            for (const TableCell& cell : row)
+                cells.append({cell.content});
+            rows.append(cells);
+        }
+        record.tableRows = rows;
+        record.columnCount = table->columnCount;
+        record.hasHeaderRow = table->hasHeaderRow;
+        record.hasHeaderColumn = table->hasHeaderColumn;
+        record.highlightedRows = QList<qint64>(table->highlightedRows.cbegin(), table->highlightedRows.cend());
+        record.highlightedColumns = QList<qint64>(table->highlightedColumns.cbegin(), table->highlightedColumns.cend());
+    }
+    return record;
+}
+
+QJsonObject metadataObject(const Presentation& presentation)
+{
+    QJsonArray purposes;
+    for (const PresentationPurpose& purpose : presentation.purpose)
+        purposes.append(purpose.text());
+    return {{QStringLiteral("id"), json::uuidText(presentation.id)},
+            {QStringLiteral("title"), presentation.title},
+            {QStringLiteral("author"), presentation.author},
+            {QStringLiteral("description"), presentation.description},
+            {QStringLiteral("duration"), presentation.duration.text()},
+            {QStringLiteral("audience"), presentation.audience.toJson()},
+            {QStringLiteral("purpose"), purposes},
+            {QStringLiteral("created_at"), json::dateText(presentation.createdAt)},
+            {QStringLiteral("modified_at"), json::dateText(presentation.modifiedAt)}};
+}
+
 } // namespace
+
+QList<RecordEntry> outlineRecords(const Presentation& presentation)
+{
+    const QList<StoryBlock> blocks = presentation.arc.allBlocks();
+    qsizetype slideCount = 0;
+    QSet<QString> imagePaths;
+    for (const StoryBlock& block : blocks) {
+        slideCount += block.slides.size();
+        for (const Slide& slide : block.slides) {
+            for (const ContentBlock& content : slide.blocks) {
+                if (const ImageBlock* image = content.imageBlock(); image && !image->imagePath.isEmpty())
+                    imagePaths.insert(image->imagePath);
+            }
+        }
+    }
+
+    // The presentation's details: what a person sees of them is its brief.
+    const QString details = QStringLiteral("the presentation\u2019s details");
+    QList<RecordEntry> records;
+    Manifest manifest;
+    manifest.formatVersion = QStringLiteral("1.1.0");
+    manifest.createdWith = QStringLiteral("Ovrin 1.1");
+    manifest.fileCount = {slideCount, blocks.size(), imagePaths.size()};
+    manifest.compression = QStringLiteral("zip_deflate");
+    records.append(jsonEntry(QStringLiteral("manifest.json"), details, manifest.toJson()));
+    records.append(jsonEntry(QStringLiteral("metadata.json"), details, metadataObject(presentation)));
+    records.append(jsonEntry(QStringLiteral("theme.json"), QStringLiteral("the theme"), presentation.theme.toJson()));
+
+    SectionsIndex index;
+    for (const StorySection& section : presentation.arc.sections) {
+        SectionReference reference{json::uuidText(section.id), section.type.title(), {}};
+        for (const StoryBlock& block : section.blocks)
+            reference.blockIds.append(json::uuidText(block.id));
+        index.sections.append(reference);
+    }
+    records.append(jsonEntry(QStringLiteral("arc/sections.json"), QStringLiteral("the story arc"), index.toJson()));
+
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const StoryBlock& block = blocks[i];
+        SerializableStoryBlock record;
+        record.id = json::uuidText(block.id);
+        record.name = block.name;
+        record.description = block.description;
+        record.mainIdea = block.mainIdea;
+        record.rhetoric = block.rhetoric.toJson();
+        record.category = block.category.toJson();
+        if (const std::optional<PredefinedBlockType> kind = block.blockType.predefinedType())
+            record.blockType = {QStringLiteral("predefined"), kind->displayName()};
+        else
+            record.blockType = {QStringLiteral("custom"), std::nullopt};
+        for (const Slide& slide : block.slides)
+            record.slideIds.append(json::uuidText(slide.id));
+        const QString what = block.name.trimmed().isEmpty()
+            ? QStringLiteral("story block %1").arg(i + 1)
+            : QStringLiteral("the story block \u201c%1\u201d").arg(text::elided(block.name.simplified(), 40));
+        records.append(jsonEntry(QStringLiteral("arc/blocks/") + fileNumber("block_%03d.json", i + 1), what, record.toJson()));
+    }
+    return records;
+}
+
+RecordEntry slideRecord(const Slide& slide, qsizetype number, const QHash<QString, QString>& packedNames)
+{
+    SerializableSlide record;
+    record.id = json::uuidText(slide.id);
+    record.contentArrangement = slide.contentArrangement.text();
+    record.usesAltScheme = slide.usesAltScheme;
+    record.overrideColor = slide.overrideColor;
+    for (const ContentBlock& block : slide.blocks)
+        record.blocks.append(serializable(block, packedNames));
+    return jsonEntry(QStringLiteral("slides/") + fileNumber("slide_%03d.json", number), PackageLimits::slideNamed(number),
+                     record.toJson());
+}
 
 QJsonObject FileCount::toJson() const
 {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "model/Presentation.h"
 #include "theme/RGBColor.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -111,5 +114,21 @@ struct SerializableSlide {
     QJsonObject toJson() const;
     static SerializableSlide fromJson(const QJsonValue& value);
 };
+
+// A JSON entry of a package as the writer makes it: its name in the package, what a person
+// knows it as ("slide 3", "the theme") and its text.
+struct RecordEntry {
+    QString name;
+    QString what;
+    QByteArray bytes;
+};
+
+// The entries of the records that hold all but the slides (manifest, metadata, theme, the arc's
+// sections and its story blocks), in the order the writer adds them.
+QList<RecordEntry> outlineRecords(const Presentation& presentation);
+// The entry of the slide at `number` (from 1) in flat order. Its pictures are named by
+// `packedNames` (a stored path to the picture's name in the package); a path without one is
+// kept as it stands.
+RecordEntry slideRecord(const Slide& slide, qsizetype number, const QHash<QString, QString>& packedNames);
 
 } // namespace ovrin::package

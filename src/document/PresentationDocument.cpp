@@ -1,5 +1,6 @@
 #include "document/PresentationDocument.h"
 
+#include "document/OvrnError.h"
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
 #include "model/StoredContent.h"
@@ -220,6 +221,15 @@ DocumentError DocumentError::readOnly(const QUrl& file)
                          QStringLiteral("the file is read-only"));
 }
 
+DocumentError DocumentError::tooLarge(const QUrl& file, const QString& reason)
+{
+    return DocumentError(Kind::tooLarge,
+                         QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2 to save and open again. Your changes "
+                                        "are kept in this window, and the file is left as it was.")
+                             .arg(fileNameOf(file), reason),
+                         reason);
+}
+
 DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_ptr& failure)
 {
     int code = 0;
@@ -227,6 +237,10 @@ DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_
         std::rethrow_exception(failure);
     } catch (const DocumentError& error) {
         return error;
+    } catch (const OvrnError& error) {
+        if (error.kind() == OvrnError::Kind::tooLarge)
+            return tooLarge(file, error.text());
+        code = error.systemError();
     } catch (const Error& error) {
         code = error.systemError();
     } catch (...) {

@@ -29,7 +29,7 @@ namespace ovrin {
 // why in a few words, for where the window shows the edited state ("Not saved: " and the cause).
 class DocumentError : public Error {
 public:
-    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, fileGone, changedElsewhere, readOnly, noSpace };
+    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, fileGone, changedElsewhere, readOnly, noSpace, tooLarge };
 
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
@@ -46,8 +46,12 @@ public:
     // The file at `file` is one the person may not write (FileAccess::isReadOnly), and the save
     // did not replace it.
     static DocumentError readOnly(const QUrl& file);
+    // The presentation holds more than a file can that Ovrin opens again (`reason`: "slide 3 is
+    // too large"), so nothing was written over `file`.
+    static DocumentError tooLarge(const QUrl& file, const QString& reason);
     // Writing `file` failed with `failure`: the document's error it is, or one that names the
-    // cause the system gave (a full disk) in plain words, or else "Save failed: " and its text.
+    // cause the system gave (a full disk) in plain words, or what is too large to save, or else
+    // "Save failed: " and its text.
     static DocumentError writeFailed(const QUrl& file, const std::exception_ptr& failure);
 
     Kind kind() const { return m_kind; }

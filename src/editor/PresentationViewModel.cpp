@@ -82,11 +82,29 @@ void PresentationViewModel::syncDocument()
 {
     if (sameStoredContent(m_presentation, m_lastSynchronised))
         return;
+    // A state that could not be saved and opened again is no state to go on from, whichever
+    // view or Director action made it. One that was already past (a presentation made whole
+    // elsewhere) still takes edits, so it can be brought back within.
+    if (const std::optional<QString> refusal = m_gauge.refusal(m_presentation);
+        refusal && !m_gauge.refusal(m_lastSynchronised)) {
+        m_presentation = m_lastSynchronised;
+        Q_EMIT presentationChanged();
+        refuseEdit(QStringLiteral("With this change, %1 to save and open again. The presentation is kept as it "
+                                  "was before it.")
+                       .arg(*refusal));
+        return;
+    }
     m_lastSynchronised = m_presentation;
     if (!m_document)
         return;
     m_document->setPresentation(m_presentation);
     m_document->markEdited();
+}
+
+void PresentationViewModel::refuseEdit(const QString& why)
+{
+    logLine(QStringLiteral("EDIT REFUSED: ") + why);
+    Q_EMIT editRefused(why);
 }
 
 void PresentationViewModel::resetHistory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/PackageLimits.h"
 #include "document/PresentationDocument.h"
 #include "editor/Binding.h"
 #include "editor/EditorClock.h"
@@ -56,8 +57,12 @@ public:
 
     // Copies the presentation into the document when its stored content differs from what
     // was last synchronised (the dates alone never count); the document is then dirty unless
-    // that content is its file's (PresentationDocument::markEdited).
+    // that content is its file's (PresentationDocument::markEdited). Every edit ends here: one
+    // that takes the presentation past what can be saved and opened again (PackageLimits) is
+    // taken back, the presentation announced as it was, and refused (editRefused) with its reason.
     void syncDocument();
+    // Says why an edit was not made, through editRefused, and in the log.
+    void refuseEdit(const QString& why);
     // Takes the current presentation as synchronised and empties both stacks (after a save).
     void resetHistory();
     // Edits `document` from now on, starting from its presentation with an empty history.
@@ -149,6 +154,8 @@ Q_SIGNALS:
     void selectedBlockRestored();
     void canUndoChanged(bool canUndo);
     void canRedoChanged(bool canRedo);
+    // An edit was not made; `why` says so in a sentence or two, for an alert of the window.
+    void editRefused(const QString& why);
 
 private:
     void setDocument(PresentationDocument* document);
@@ -171,6 +178,8 @@ private:
     // A shared copy costs nothing.
     Presentation m_lastSynchronised;
     UndoRedoManager m_undoManager;
+    // Measures each synchronised state against the package limits.
+    PackageGauge m_gauge;
     bool m_canUndo = false;
     bool m_canRedo = false;
 

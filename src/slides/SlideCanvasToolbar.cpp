@@ -91,6 +91,7 @@ QString SlideCanvasToolbar::errorName(const Error& error)
         case ImagePickerError::Kind::userCancelled: return QStringLiteral("userCancelled");
         case ImagePickerError::Kind::invalidImage: return QStringLiteral("invalidImage");
         case ImagePickerError::Kind::copyFailed: return QStringLiteral("copyFailed");
+        case ImagePickerError::Kind::tooLarge: return QStringLiteral("tooLarge");
         }
     }
     return error.message();
@@ -123,6 +124,10 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
         m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
         m_heldStep.reset();
         viewModel.setShowingImagePicker(false);
+        // A picture that could not be saved is refused by the name the person chose it by.
+        if (const auto* picker = dynamic_cast<const ImagePickerError*>(error);
+            picker && picker->kind() == ImagePickerError::Kind::tooLarge)
+            m_environment.presentationViewModel().refuseEdit(picker->message());
         return;
     }
     const std::optional<QUuid> pending = viewModel.pendingImageBlockId();

@@ -365,13 +365,13 @@ const Row kRows[] = {
          return with(with(base, withIdsRepeated(base, QStringLiteral("arc/blocks/block_001.json"), 1000)),
                      withIdsRepeated(base, QStringLiteral("arc/sections.json"), 1000));
      },
-     QStringLiteral("sections.json is too large")},
+     QStringLiteral("the slides together are too large")},
     {"a picture of a gibibyte of zeros",
      [](const QList<Entry>& base) {
          return with(with(base, slideShowing(base, {QStringLiteral("bomb.png")})),
                      Deflated().add(kZeros, 1024).as(QStringLiteral("images/bomb.png")));
      },
-     QStringLiteral("bomb.png is too large")},
+     QStringLiteral("the picture on slide 1 is too large")},
     {"three pictures of a gibibyte of zeros",
      [](const QList<Entry>& base) {
          QList<Entry> entries = with(base, slideShowing(base, {QStringLiteral("bomb1.png"), QStringLiteral("bomb2.png"),
@@ -381,7 +381,7 @@ const Row kRows[] = {
              entries = with(entries, zeros.as(QStringLiteral("images/bomb%1.png").arg(i)));
          return entries;
      },
-     QStringLiteral("bomb1.png is too large")},
+     QStringLiteral("the picture on slide 1 is too large")},
     {"three pictures of 40 MiB of zeros: each under the cap, together past what the file's size allows",
      [](const QList<Entry>& base) {
          QList<Entry> entries = with(base, slideShowing(base, {QStringLiteral("bomb1.png"), QStringLiteral("bomb2.png"),
@@ -391,7 +391,7 @@ const Row kRows[] = {
              entries = with(entries, zeros.as(QStringLiteral("images/bomb%1.png").arg(i)));
          return entries;
      },
-     QStringLiteral("bomb2.png is too large")},
+     QStringLiteral("the pictures together are too large")},
     {"100,000 pictures that no slide names: checked, none unpacked",
      [](const QList<Entry>& base) {
          QList<Entry> entries = base;
@@ -410,7 +410,7 @@ const Row kRows[] = {
              entries.append(plain(QStringLiteral("images/") + name, "\x89PNG"));
          return entries;
      },
-     QStringLiteral("The presentation has too many pictures")},
+     QStringLiteral("the presentation has too many pictures")},
     {"an SVG named .png that draws a file from elsewhere: no picture",
      [](const QList<Entry>& base) {
          return with(with(base, slideShowing(base, {QStringLiteral("p.png")})),
