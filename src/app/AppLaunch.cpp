@@ -8,6 +8,7 @@
 namespace ovrin {
 
 AppLaunch::AppLaunch(MacOSAppDelegate::AuthStateSource authState, Updater& updater)
+    : m_updater(updater)
 {
     if (authState().isAuthenticated()) {
         logLine(QStringLiteral("[OvrinApp] Normal launch - using Qt Widgets"));
@@ -17,6 +18,7 @@ AppLaunch::AppLaunch(MacOSAppDelegate::AuthStateSource authState, Updater& updat
         m_delegate = std::make_unique<MacOSAppDelegate>();
     }
     delegate().setAuthStateSource(std::move(authState));
+    delegate().setGoOnSignedIn([this] { goOnSignedIn(); });
 }
 
 AppLaunch::~AppLaunch() = default;
@@ -24,6 +26,15 @@ AppLaunch::~AppLaunch() = default;
 MacOSAppDelegate& AppLaunch::delegate() const
 {
     return m_app ? m_app->delegate() : *m_delegate;
+}
+
+void AppLaunch::goOnSignedIn()
+{
+    if (!m_app) {
+        logLine(QStringLiteral("[OvrinApp] Signed in without relaunching - using Qt Widgets"));
+        m_app = std::make_unique<OvrinApp>(m_updater, std::move(m_delegate));
+    }
+    m_app->showLauncherWindow();
 }
 
 void AppLaunch::finishLaunching()

@@ -92,6 +92,10 @@ public:
         m_showLauncher = std::move(showLauncher);
         m_openSettings = std::move(openSettings);
     }
+    // Turns this process into the signed-in application (its launcher shown), for a sign-in that
+    // a relaunch would lose because the keyring did not store it. AppLaunch gives it; without
+    // one the launcher scene is shown.
+    void setGoOnSignedIn(std::function<void()> goOn) { m_goOnSignedIn = std::move(goOn); }
 
     // Launching has finished (the event loop's first turn), on either launch path: installs
     // this delegate as the shared one, gives the signed-out path its minimal menu, and starts
@@ -139,7 +143,9 @@ public:
     // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
     // minimised window back in front with its dialogs.
     void openHandedOverFiles(const QList<QUrl>& urls);
-    // Onboarding has finished: the first-launch flag is stored and the application relaunches.
+    // Onboarding has finished: the first-launch flag is stored and the application relaunches,
+    // unless the keyring did not store the sign-in: then this process goes on signed in to the
+    // launcher, and the person is told once why the sign-in will not be remembered.
     void onboardingComplete();
     // Signs out and relaunches.
     QCoro::Task<bool> logOut() override;
@@ -194,6 +200,9 @@ private:
     // The quit's answer is given: documents let go, windows closed without a question.
     void closeEverythingForQuit();
     void endRelaunchScript();
+    // The launcher in this process, the onboarding window gone, and the notice of a sign-in the
+    // keyring did not store (its status).
+    void goOnSignedIn(int keyringStatus);
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
     // Keeps `window` as the onboarding window: its menus, and a user's close ignored.
@@ -205,6 +214,7 @@ private:
     AuthStateSource m_authState;
     std::function<void()> m_showLauncher;
     std::function<void()> m_openSettings;
+    std::function<void()> m_goOnSignedIn;
     std::unique_ptr<StartupAnimationController> m_animationController;
     QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;

@@ -6,6 +6,7 @@
 #include "app/RelaunchScript.h"
 #include "app/StartupAnimationController.h"
 #include "backend/AuthManager.h"
+#include "backend/CredentialStore.h"
 #include "document/DocumentCoordinator.h"
 #include "platform/Defaults.h"
 #include "platform/Error.h"
@@ -334,10 +335,43 @@ void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
 
 void MacOSAppDelegate::onboardingComplete()
 {
+    const AuthState state = m_authState();
+    // A relaunch would start signed out again, and onboarding would never end.
+    if (state.isAuthenticated() && !state.isStored()) {
+        logLine(appTag + QStringLiteral("Onboarding complete - setting flag; the sign-in is not stored, going on "
+                                        "without relaunching"));
+        Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
+        Defaults::shared().sync();
+        goOnSignedIn(state.keyringStatus());
+        return;
+    }
     logLine(appTag + QStringLiteral("Onboarding complete - setting flag and relaunching"));
     Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
     Defaults::shared().sync();
     relaunch();
+}
+
+void MacOSAppDelegate::goOnSignedIn(int keyringStatus)
+{
+    if (m_goOnSignedIn)
+        m_goOnSignedIn();
+    else
+        showLauncherWindow();
+    // Onboarding is over: its window goes, and the notice sits above the launcher.
+    if (m_onboardingWindow)
+        m_onboardingWindow->hide();
+    forget(m_onboardingWindow);
+    logLine(appTag + QStringLiteral("Sign-in kept for this run only; keyring status %1").arg(keyringStatus));
+    Alert notice;
+    notice.style = Alert::Style::warning;
+    notice.message = QStringLiteral("Ovrin can’t remember your sign-in");
+    notice.informativeText = CredentialStore::notRememberedText(keyringStatus);
+    notice.buttons = {QStringLiteral("OK")};
+    notice.cancelButton = 0;
+    ErrorBoundary::spawn(this, QStringLiteral("Sign-in notice"), [notice]() -> QCoro::Task<> {
+        auto asking = Prompter::shared().ask(notice);
+        co_await std::move(asking);
+    });
 }
 
 QCoro::Task<bool> MacOSAppDelegate::logOut()

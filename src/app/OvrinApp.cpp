@@ -10,10 +10,15 @@
 namespace ovrin {
 
 OvrinApp::OvrinApp(Updater& updater, QObject* parent)
+    : OvrinApp(updater, std::make_unique<MacOSAppDelegate>(), parent)
+{
+}
+
+OvrinApp::OvrinApp(Updater& updater, std::unique_ptr<MacOSAppDelegate> delegate, QObject* parent)
     : QObject(parent)
     , m_updater(updater)
     , m_documentToOpen(new DocumentToOpen(this))
-    , m_delegate(std::make_unique<MacOSAppDelegate>())
+    , m_delegate(std::move(delegate))
 {
     m_delegate->setMenuHook([](QWidget* window, MacOSAppDelegate::Menus menus) {
         switch (menus) {

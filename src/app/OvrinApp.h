@@ -21,6 +21,9 @@ class OvrinApp : public QObject {
     Q_OBJECT
 public:
     explicit OvrinApp(Updater& updater, QObject* parent = nullptr);
+    // The signed-in application around the delegate of a process that started signed out, with
+    // the windows it holds (onboarding ended with a sign-in that a relaunch would lose).
+    OvrinApp(Updater& updater, std::unique_ptr<MacOSAppDelegate> delegate, QObject* parent = nullptr);
     ~OvrinApp() override;
 
     MacOSAppDelegate& delegate() const { return *m_delegate; }

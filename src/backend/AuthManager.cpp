@@ -25,6 +25,15 @@ AuthenticatedUser userFrom(const APIUser& user)
     return AuthenticatedUser{user.id, user.email, user.name, user.createDate};
 }
 
+// A sign-in the keyring failed to store still counts for this run: the token lives only in
+// memory, and the application tells the person and never relaunches away from it.
+AuthState signedIn(const QString& token, const AuthenticatedUser& user, int keyringStatus)
+{
+    if (keyringStatus == KeychainItemStore::success)
+        return AuthState::authenticated(token, user);
+    return AuthState::authenticatedUnstored(token, user, keyringStatus);
+}
+
 } // namespace
 
 AuthManager::AuthManager(Services services, QObject* parent)
@@ -113,9 +122,9 @@ QCoro::Task<AuthResult<VerificationResult>> AuthManager::verifyCode(QString code
         // Not stored: a relaunch before the profile is completed starts signed out.
         setAuthState(AuthState::pendingProfileSetup(reply.token, email));
     } else {
-        co_await m_credentials.saveCredentials(reply.token, user);
+        const int stored = co_await m_credentials.saveCredentials(reply.token, user);
         m_credentials.cacheUserData(user);
-        setAuthState(AuthState::authenticated(reply.token, user));
+        setAuthState(signedIn(reply.token, user, stored));
     }
     setLoading(false);
     co_return VerificationResult{true, reply.token, user, isNewUser, std::nullopt};
@@ -136,9 +145,9 @@ QCoro::Task<AuthResult<AuthenticatedUser>> AuthManager::completeProfile(QString 
         co_return fail(failure, AuthError::Operation::completeProfile);
     }
     const AuthenticatedUser user = userFrom(reply);
-    co_await m_credentials.saveCredentials(token, user);
+    const int stored = co_await m_credentials.saveCredentials(token, user);
     m_credentials.cacheUserData(user);
-    setAuthState(AuthState::authenticated(token, user));
+    setAuthState(signedIn(token, user, stored));
     setLoading(false);
     co_return user;
 }

@@ -11,6 +11,13 @@ AuthState AuthState::authenticated(QString token, AuthenticatedUser user)
     return state;
 }
 
+AuthState AuthState::authenticatedUnstored(QString token, AuthenticatedUser user, int keyringStatus)
+{
+    AuthState state = authenticated(std::move(token), std::move(user));
+    state.m_keyringStatus = keyringStatus;
+    return state;
+}
+
 AuthState AuthState::pendingProfileSetup(QString token, QString email)
 {
     AuthState state;

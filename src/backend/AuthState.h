@@ -18,6 +18,9 @@ public:
     AuthState() = default; // unauthenticated
 
     static AuthState authenticated(QString token, AuthenticatedUser user);
+    // Signed in for this run only: the keyring failed to store the sign-in, with the status
+    // given (see KeychainItemStore), so no later start finds it.
+    static AuthState authenticatedUnstored(QString token, AuthenticatedUser user, int keyringStatus);
     static AuthState pendingProfileSetup(QString token, QString email);
     static AuthState unauthenticated() { return {}; }
     static AuthState notYetKnown();
@@ -34,12 +37,19 @@ public:
     // The e-mail address of `pendingProfileSetup`.
     const QString& email() const { return m_email; }
 
+    // Whether a later start finds this sign-in in the keyring; true but after
+    // authenticatedUnstored.
+    bool isStored() const { return m_keyringStatus == 0; }
+    // Why the keyring did not store it (0 when it did).
+    int keyringStatus() const { return m_keyringStatus; }
+
     // The token every backend call sends: only when signed in.
     std::optional<QString> bearerToken() const;
 
     friend bool operator==(const AuthState& a, const AuthState& b)
     {
-        return a.m_kind == b.m_kind && a.m_token == b.m_token && a.m_user == b.m_user && a.m_email == b.m_email;
+        return a.m_kind == b.m_kind && a.m_token == b.m_token && a.m_user == b.m_user && a.m_email == b.m_email
+               && a.m_keyringStatus == b.m_keyringStatus;
     }
 
 private:
@@ -47,6 +57,7 @@ private:
     QString m_token;
     std::optional<AuthenticatedUser> m_user;
     QString m_email;
+    int m_keyringStatus = 0;
 };
 
 } // namespace ovrin

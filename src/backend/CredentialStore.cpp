@@ -27,23 +27,54 @@ CredentialStore::CredentialStore(KeychainItemStore& current, KeychainItemStore& 
 {
 }
 
-QCoro::Task<void> CredentialStore::saveCredentials(QString token, AuthenticatedUser user)
+QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUser user)
 {
+    const QString& service = m_keys.keychainServiceName;
+    // The first call tells whether the keyring works at all.
+    const int cleared = co_await m_current.remove(service, m_keys.tokenKey);
+    if (cleared != KeychainItemStore::success && cleared != KeychainItemStore::itemNotFound) {
+        logLine(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared));
+        co_return cleared;
+    }
     co_await deleteCredentials();
 
-    const int tokenStatus = co_await m_current.add(m_keys.keychainServiceName, m_keys.tokenKey, token.toUtf8());
+    const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success) {
         logLine(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus));
-        co_return;
+        co_return tokenStatus;
     }
     const QByteArray userBytes = user.toStoredJson();
-    const int userStatus = co_await m_current.add(m_keys.keychainServiceName, m_keys.userKey, userBytes);
+    const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success) {
         logLine(QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus));
-        co_return;
+        // Half a sign-in would be found by no later start: none is left behind.
+        co_await m_current.remove(service, m_keys.tokenKey);
+        co_return userStatus;
     }
     Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
     logLine(QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain"));
+    co_return KeychainItemStore::success;
+}
+
+QString CredentialStore::notRememberedText(int status)
+{
+    const QString lasts = QStringLiteral(
+        "You are signed in until Ovrin quits; the next time it starts it will ask for a new access code.");
+    switch (status) {
+    case KeychainItemStore::notAvailable:
+        return QStringLiteral("No keyring service is running, so Ovrin cannot store your sign-in. ") + lasts
+               + QStringLiteral("\n\nTo stay signed in, start a keyring service in your session, such as GNOME "
+                                "Keyring (gnome-keyring-daemon) or KWallet, before you start Ovrin.");
+    case KeychainItemStore::accessDenied:
+        return QStringLiteral("Your keyring is locked and was not unlocked, so Ovrin cannot store your sign-in. ")
+               + lasts
+               + QStringLiteral("\n\nTo stay signed in, unlock the keyring when you are asked to (or unlock it with "
+                                "your keyring tool, such as Passwords and Keys or KWalletManager) before you sign in.");
+    default:
+        return QStringLiteral("Your keyring service failed to store your sign-in. ") + lasts
+               + QStringLiteral("\n\nTo stay signed in, check that your keyring service, such as GNOME Keyring "
+                                "or KWallet, is running and answering, or start it again, before you sign in.");
+    }
 }
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItemStore& store)

@@ -41,8 +41,10 @@ public:
 
     const Keys& keys() const { return m_keys; }
 
-    // Replaces both items: deletes what is there, adds the token, then the user record.
-    QCoro::Task<void> saveCredentials(QString token, AuthenticatedUser user);
+    // Replaces both items: deletes what is there, adds the token, then the user record. Gives
+    // success, or the status of the first call the keyring failed (which is logged); a keyring
+    // that fails is asked nothing more, so one that stops answering is waited for once.
+    QCoro::Task<int> saveCredentials(QString token, AuthenticatedUser user);
     QCoro::Task<std::optional<StoredCredentials>> loadFromKeychain();
     QCoro::Task<std::optional<StoredCredentials>> loadFromLegacyKeychain();
     QCoro::Task<void> migrateToDataProtectionKeychain(QString token, AuthenticatedUser user);
@@ -53,6 +55,10 @@ public:
     QCoro::Task<void> deleteCredentials();
 
     void cacheUserData(const AuthenticatedUser& user);
+    // Why a sign-in the keyring failed to store (its status) will not be remembered, and what
+    // the person can do about it, in words for them.
+    static QString notRememberedText(int status);
+
     // Logs the cached user record, if one reads; changes nothing.
     void loadCachedUserData();
     // The cached user record, none if missing or unreadable.

@@ -4,7 +4,14 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+
 #include <QCoro/QCoroSignal>
+#include <qcorodbuspendingcall.h>
+#include <qcorodbuspendingreply.h>
 
 #include <memory>
 
@@ -32,6 +39,26 @@ int statusOf(QKeychain::Error error)
     return KeychainItemStore::failed;
 }
 
+// Whether a keyring service runs on the session bus: the Secret Service, or the KDE wallet
+// that qtkeychain talks to directly. Asked without blocking.
+QCoro::Task<bool> keyringServiceRuns()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        co_return false;
+    for (const char* name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"}) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+        ask << QString::fromLatin1(name);
+        QDBusPendingReply<bool> owned = bus.asyncCall(ask);
+        co_await owned;
+        if (owned.isValid() && owned.value())
+            co_return true;
+    }
+    co_return false;
+}
+
 // Runs a prepared job to its end. Jobs never fall back to a plain-text file.
 QCoro::Task<int> run(QKeychain::Job& job, const QString& account)
 {
@@ -41,7 +68,11 @@ QCoro::Task<int> run(QKeychain::Job& job, const QString& account)
     auto finished = qCoro(&job, &QKeychain::Job::finished);
     job.start();
     co_await std::move(finished);
-    co_return statusOf(job.error());
+    const int status = statusOf(job.error());
+    // qtkeychain reports a missing service as any other failure; the person's remedy differs.
+    if (status == KeychainItemStore::failed && !(co_await keyringServiceRuns()))
+        co_return KeychainItemStore::notAvailable;
+    co_return status;
 }
 
 } // namespace
@@ -69,10 +100,10 @@ QCoro::Task<KeychainItemStore::CopyResult> SecretServiceItemStore::copyMatching(
     co_return result;
 }
 
-QCoro::Task<void> SecretServiceItemStore::remove(QString service, QString account)
+QCoro::Task<int> SecretServiceItemStore::remove(QString service, QString account)
 {
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
-    co_await run(*job, account);
+    co_return co_await run(*job, account);
 }
 
 SecretServiceItemStore& SecretServiceItemStore::shared()
@@ -90,9 +121,9 @@ QCoro::Task<KeychainItemStore::CopyResult> EmptyItemStore::copyMatching(QString,
     co_return CopyResult{};
 }
 
-QCoro::Task<void> EmptyItemStore::remove(QString, QString)
+QCoro::Task<int> EmptyItemStore::remove(QString, QString)
 {
-    co_return;
+    co_return itemNotFound;
 }
 
 EmptyItemStore& EmptyItemStore::shared()

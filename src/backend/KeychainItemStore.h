@@ -18,11 +18,11 @@ public:
     // An item with the same service and account exists already; it was left unchanged.
     static constexpr int duplicateItem = -25299;
     static constexpr int itemNotFound = -25300;
-    // No keyring answered (no Secret Service on the session bus, or it is not running).
+    // No keyring service runs (no session bus, or no Secret Service on it).
     static constexpr int notAvailable = -25291;
-    // The keyring refused (locked, or the user denied access).
+    // The keyring refused (locked, and its unlock was cancelled or failed, or access was denied).
     static constexpr int accessDenied = -25293;
-    // Any other failure of the keyring.
+    // Any other failure of a running keyring service, such as a call it never answered.
     static constexpr int failed = -26276;
 
     struct CopyResult {
@@ -34,17 +34,18 @@ public:
 
     virtual QCoro::Task<int> add(QString service, QString account, QByteArray value) = 0;
     virtual QCoro::Task<CopyResult> copyMatching(QString service, QString account) = 0;
-    // Deletes the matching item if there is one; the outcome is not reported.
-    virtual QCoro::Task<void> remove(QString service, QString account) = 0;
+    // Deletes the matching item if there is one: success or itemNotFound, else why not.
+    virtual QCoro::Task<int> remove(QString service, QString account) = 0;
 };
 
 // The Secret Service of the desktop session (through qtkeychain). Nothing is ever written
-// anywhere else: when no Secret Service answers, the operations fail.
+// anywhere else: when no Secret Service answers, the operations fail, with notAvailable when
+// none runs on the session bus.
 class SecretServiceItemStore : public KeychainItemStore {
 public:
     QCoro::Task<int> add(QString service, QString account, QByteArray value) override;
     QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
-    QCoro::Task<void> remove(QString service, QString account) override;
+    QCoro::Task<int> remove(QString service, QString account) override;
 
     // The store the application uses. A test stands in a slower or failing store of its own
     // with ScopedShared<SecretServiceItemStore>.
@@ -57,7 +58,7 @@ class EmptyItemStore : public KeychainItemStore {
 public:
     QCoro::Task<int> add(QString service, QString account, QByteArray value) override;
     QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
-    QCoro::Task<void> remove(QString service, QString account) override;
+    QCoro::Task<int> remove(QString service, QString account) override;
 
     static EmptyItemStore& shared();
 };

@@ -9,9 +9,11 @@
 #include "app/OvrinApp.h"
 #include "app/SettingsWindow.h"
 #include "app/StartupAnimationController.h"
+#include "backend/KeychainItemStore.h"
 #include "platform/StoredInt.h"
 #include "platform/Updater.h"
 #include "support/CapturedOutput.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 
@@ -246,6 +248,84 @@ TEST_F(AppLaunchTest, ACompletionAfterTheDelegateIsGoneDoesNothing)
     completion();
     EXPECT_EQ(launchLines(out), QStringList());
     EXPECT_EQ(WindowService::shared(), nullptr);
+}
+
+// Onboarding that ends with a sign-in the keyring did not store never relaunches: a new process
+// would start signed out and onboarding would come round again for ever. The process turns into
+// the signed-in application around the same delegate, shows the launcher, and says once why the
+// sign-in will not be remembered and what to do.
+TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRelaunching)
+{
+    struct Case {
+        const char* name;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no keyring service", KeychainItemStore::notAvailable, "No keyring service is running"},
+        {"locked, its unlock cancelled", KeychainItemStore::accessDenied, "Your keyring is locked and was not unlocked"},
+        {"stopped answering", KeychainItemStore::failed, "Your keyring service failed to store your sign-in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        ScopedShared<Prompter> installedPrompter(prompter);
+        defaults.store().setBool(MacOSAppDelegate::hasSeenStartupAnimationKey, false);
+        AuthState state = AuthState::unauthenticated();
+        launch = std::make_unique<AppLaunch>([&state] { return state; }, updater);
+        launch->finishLaunching();
+        awaitHandOff();
+        MacOSAppDelegate* delegate = &launch->delegate();
+        QList<QStringList> started;
+        delegate->setProcessStarter([&started](const QString& program, const QStringList& arguments) {
+            started.append(QStringList{program} + arguments);
+            return qint64(0);
+        });
+        int quits = 0;
+        delegate->setQuitHook([&quits] { ++quits; });
+        QPointer<QWidget> onboarding = delegate->onboardingWindow();
+        ASSERT_TRUE(onboarding);
+
+        // The onboarding signed in, but the keyring refused the sign-in.
+        state = AuthState::authenticatedUnstored(QStringLiteral("token"), *signedIn().user(), c.status);
+        CapturedOutput out;
+        Q_EMIT delegate->onboardingCompleted();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return launch->isSignedIn(); }, 5000));
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_EQ(quits, 0);
+        EXPECT_FALSE(delegate->isRelaunching());
+        EXPECT_TRUE(defaults.store().boolValue(MacOSAppDelegate::hasSeenStartupAnimationKey));
+        EXPECT_EQ(launchLines(out).value(0), QStringLiteral("[AppDelegate] Onboarding complete - setting flag; the "
+                                                            "sign-in is not stored, going on without relaunching"));
+        EXPECT_TRUE(launchLines(out).contains(QStringLiteral("[OvrinApp] Signed in without relaunching - using Qt Widgets")));
+
+        // The same delegate, now the signed-in application's, with its launcher and full menus.
+        EXPECT_EQ(&launch->delegate(), delegate);
+        EXPECT_EQ(WindowService::shared(), delegate);
+        LauncherWindow* launcher = launch->app()->launcherWindow();
+        ASSERT_TRUE(launcher);
+        EXPECT_TRUE(launcher->isVisible());
+        EXPECT_EQ(menuTitles(launcher).value(0), QStringLiteral("&Ovrin"));
+        EXPECT_GT(menuTitles(launcher).size(), 2);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(onboarding);
+        EXPECT_EQ(delegate->onboardingWindow(), nullptr);
+
+        // Said once, in words the person can act on.
+        ASSERT_EQ(prompter.asked.size(), 1);
+        const Alert& notice = prompter.asked.constFirst();
+        EXPECT_EQ(notice.message, QStringLiteral("Ovrin can’t remember your sign-in"));
+        EXPECT_TRUE(notice.informativeText.contains(QLatin1String(c.says))) << notice.informativeText.toStdString();
+        EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("You are signed in until Ovrin quits")));
+        EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("To stay signed in")));
+        EXPECT_EQ(notice.buttons, QStringList{QStringLiteral("OK")});
+        launch->delegate().showLauncherWindow();
+        EXPECT_EQ(prompter.asked.size(), 1);
+
+        launch.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(WindowService::shared(), nullptr);
+    }
 }
 
 TEST_F(AppLaunchTest, SettingsOpenOnTheStoredTabAndFollowTheKey)

@@ -26,12 +26,13 @@ protected:
     CredentialStore credentials() { return CredentialStore(SecretServiceItemStore::shared(), EmptyItemStore::shared(), keys); }
     std::optional<StoredCredentials> storedCredentials() { return await(credentials().loadFromKeychain()); }
 
-    // A started manager whose sign-out records its first and last steps in `signOutSteps`.
-    std::unique_ptr<AuthManager> makeAuthManager()
+    // A started manager whose sign-out records its first and last steps in `signOutSteps`, on
+    // the session's keyring unless another is given.
+    std::unique_ptr<AuthManager> makeAuthManager(KeychainItemStore* keychain = nullptr)
     {
         AuthManager::Services services;
         services.client = client.get();
-        services.keychain = &SecretServiceItemStore::shared();
+        services.keychain = keychain ? keychain : &SecretServiceItemStore::shared();
         services.legacyKeychain = &EmptyItemStore::shared();
         services.keys = keys;
         services.closeAnalyticsSessions = [this]() -> QCoro::Task<void> {

@@ -6,6 +6,7 @@
 #include "platform/Json.h"
 #include "platform/SharedInstance.h"
 #include "support/CapturedOutput.h"
+#include "support/MemoryItemStore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -118,6 +119,51 @@ TEST_F(AuthManagerTest, AnAccountWithANameSignsInAtOnce)
         const auto stored = storedCredentials();
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->token, verified.value().token);
+    }
+}
+
+// A keyring that is not there, stays locked or stops answering cannot store the sign-in: it
+// still counts until the program quits, marked as not stored with the keyring's reason, and
+// only then is it gone.
+TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
+{
+    struct Case {
+        const char* name;
+        int status;
+    };
+    const Case cases[] = {
+        {"no keyring service", KeychainItemStore::notAvailable},
+        {"locked, its unlock cancelled", KeychainItemStore::accessDenied},
+        {"stopped answering", KeychainItemStore::failed},
+    };
+    for (const Case& c : cases) {
+        for (const bool newAccount : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (newAccount ? ", new account" : ", named account"));
+            MemoryItemStore keyring;
+            keyring.status = c.status;
+            const QString email = QStringLiteral("unstored%1%2@example.com").arg(c.status).arg(newAccount);
+            if (!newAccount)
+                backend.signIn(email, QStringLiteral("Ada"));
+            auto manager = makeAuthManager(&keyring);
+            const AuthResult<VerificationResult> verified = signInWithCode(*manager, email);
+            ASSERT_TRUE(verified.ok());
+            const QString token = verified.value().token;
+            std::optional<AuthenticatedUser> user = verified.value().user;
+            if (newAccount) {
+                const AuthResult<AuthenticatedUser> completed = await(manager->completeProfile(QStringLiteral("Ada")));
+                ASSERT_TRUE(completed.ok());
+                user = completed.value();
+            }
+            ASSERT_TRUE(user);
+            EXPECT_EQ(manager->authState(), AuthState::authenticatedUnstored(token, *user, c.status));
+            EXPECT_TRUE(manager->authState().isAuthenticated());
+            EXPECT_FALSE(manager->authState().isStored());
+            EXPECT_EQ(manager->authState().keyringStatus(), c.status);
+            EXPECT_EQ(manager->authState().bearerToken(), token);
+            EXPECT_TRUE(keyring.items.isEmpty());
+            // The next start finds no sign-in.
+            EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
+        }
     }
 }
 

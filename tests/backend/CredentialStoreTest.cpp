@@ -3,11 +3,13 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/MemoryItemStore.h"
+#include "support/OwnProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -207,6 +209,43 @@ TEST(CredentialStoreFailures, RefusedWritesAreLoggedAndLeaveTheFlagUnset)
     EXPECT_TRUE(refusing.items.isEmpty());
 }
 
+// A keyring that fails the first call is asked nothing more (one that stopped answering is
+// waited for once), and the save gives its status for the person to be told.
+TEST(CredentialStoreFailures, AFailingKeyringIsAskedOnceAndTheSaveGivesItsStatus)
+{
+    for (const int status : {KeychainItemStore::notAvailable, KeychainItemStore::accessDenied, KeychainItemStore::failed}) {
+        SCOPED_TRACE(status);
+        test::ScopedDefaults defaults;
+        MemoryItemStore failing;
+        failing.status = status;
+        MemoryItemStore legacy;
+        CredentialStore credentials(failing, legacy);
+        test::CapturedOutput out;
+        EXPECT_EQ(test::await(credentials.saveCredentials(QStringLiteral("secret-token"), sampleUser())), status);
+        EXPECT_EQ(failing.calls, 1);
+        EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[AuthManager] Failed to save token to Data Protection "
+                                                          "keychain: %1").arg(status)});
+        EXPECT_FALSE(defaults.store().contains(QStringLiteral("app.ovrin.keychainMigratedToDataProtection")));
+    }
+}
+
+// Half a sign-in is found by no later start: a token whose user record was refused goes too.
+TEST(CredentialStoreFailures, ARefusedUserRecordTakesItsTokenAlong)
+{
+    test::ScopedDefaults defaults;
+    MemoryItemStore keyring;
+    keyring.addStatus = KeychainItemStore::accessDenied;
+    keyring.refusedAccount = CredentialKeys().userKey;
+    MemoryItemStore legacy;
+    CredentialStore credentials(keyring, legacy);
+    test::CapturedOutput out;
+    EXPECT_EQ(test::await(credentials.saveCredentials(QStringLiteral("secret-token"), sampleUser())),
+              KeychainItemStore::accessDenied);
+    EXPECT_TRUE(keyring.items.isEmpty());
+    EXPECT_EQ(out.lines(),
+              QStringList{QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: -25293")});
+}
+
 TEST(CredentialStoreFailures, CachedRecordWithATextDateDoesNotRead)
 {
     test::ScopedDefaults defaults;
@@ -220,31 +259,54 @@ TEST(CredentialStoreFailures, CachedRecordWithATextDateDoesNotRead)
     EXPECT_TRUE(out.lines().isEmpty());
 }
 
-// Without any Secret Service on the session bus the store reports the failure and writes
-// nothing anywhere else. The bus is chosen when the keyring is first used, so this runs in a
-// child process of this test program whose session bus address leads nowhere.
-TEST(CredentialStoreWithoutSecretService, SaveFailsWithoutCrashing)
+// Without a keyring service the save fails saying so (what the person is told as "no keyring
+// service is running") and writes nothing anywhere else: with no session bus at all, and with a
+// bus that has no keyring on it, and none it could start. The bus is chosen when the keyring is
+// first used, so each runs in a child process of this test program.
+TEST(CredentialStoreWithoutSecretService, SaveFailsSayingNoKeyringRuns)
 {
     if (qEnvironmentVariableIsSet("OVRIN_TEST_NO_SECRET_SERVICE")) {
         test::ScopedDefaults defaults;
         CredentialStore credentials(SecretServiceItemStore::shared(), EmptyItemStore::shared());
-        test::await(credentials.saveCredentials(QStringLiteral("unsaved-token"), sampleUser()));
+        test::CapturedOutput out;
+        EXPECT_EQ(test::await(credentials.saveCredentials(QStringLiteral("unsaved-token"), sampleUser())),
+                  KeychainItemStore::notAvailable);
         EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
         EXPECT_FALSE(defaults.store().contains(QStringLiteral("app.ovrin.keychainMigratedToDataProtection")));
+        EXPECT_TRUE(out.lines().contains(QStringLiteral("[AuthManager] Failed to save token to Data Protection "
+                                                        "keychain: -25291")))
+            << out.text().toStdString();
+        EXPECT_FALSE(out.text().contains(QStringLiteral("unsaved-token")));
         return;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OVRIN_TEST_NO_SECRET_SERVICE"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/ovrin-bus"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=CredentialStoreWithoutSecretService.SaveFailsWithoutCrashing")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: -")))
-        << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("unsaved-token")));
+    // A session bus of its own that knows of no service to start.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString config = folder.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(folder.path())
+                   .toUtf8());
+    file.close();
+    const struct {
+        const char* name;
+        QStringList launcher;
+    } cases[] = {
+        {"without a session bus",
+         {QStringLiteral("env"), QStringLiteral("DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/ovrin-bus")}},
+        {"on a session bus without a keyring",
+         {QStringLiteral("dbus-run-session"), QStringLiteral("--config-file=") + config, QStringLiteral("--")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(test::runTestAgain("OVRIN_TEST_NO_SECRET_SERVICE", QStringLiteral("1"), QString::fromLatin1(c.name),
+                                     c.launcher),
+                  0);
+    }
 }

@@ -120,8 +120,10 @@ AtSpi::AtSpi()
     const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 10000);
-    if (address.isValid())
-        m_bus = QDBusConnection::connectToBus(address.value(), QStringLiteral("ovrin-journeys-a11y"));
+    if (address.isValid()) {
+        m_address = address.value();
+        m_bus = QDBusConnection::connectToBus(m_address, QStringLiteral("ovrin-journeys-a11y"));
+    }
 }
 
 Accessible AtSpi::application(const QString& name)

@@ -44,6 +44,8 @@ public:
     AtSpi();
 
     bool isConnected() const { return m_bus.isConnected(); }
+    // The accessibility bus's address, for a session bus of the journey's own to hand out.
+    const QString& address() const { return m_address; }
     // Qt gives extents in its points; objects read here carry them in the screen's pixels.
     void setScale(qreal scale) { m_scale = scale; }
     // The tree of the application of that name, down to its hidden objects, or a null object
@@ -69,6 +71,7 @@ private:
     void fill(QList<Accessible*> level);
 
     QDBusConnection m_bus;
+    QString m_address;
     qreal m_scale = 1;
 };
 

@@ -1,6 +1,9 @@
 #include "Journey.h"
 
 #include <QColor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -127,6 +130,12 @@ void Journey::TearDown()
     for (const QString& report : crashReports(lines(m_work + QStringLiteral("/backend.err"))))
         ADD_FAILURE() << "The backend stand-in broke:\n" << qPrintable(report);
     m_atspi.reset();
+    if (m_keylessBus) {
+        QDBusConnection::disconnectFromBus(QStringLiteral("ovrin-journeys-keyless"));
+        m_accessibilityBusAddress.reset();
+        m_keylessBus->terminate();
+        m_keylessBus->waitForFinished(5000);
+    }
     m_desktop.reset();
 }
 
@@ -243,6 +252,70 @@ void Journey::onboardUpToTheBadge(const QString& email, const QString& name)
     click(QStringLiteral("push button"), QStringLiteral("Continue"));
 }
 
+namespace {
+
+// The accessibility bus's launcher on a session bus of the journey's own: it hands out the
+// address of the accessibility bus the journey reads, where Qt asks for it.
+class AccessibilityBusAddress : public QDBusVirtualObject {
+public:
+    explicit AccessibilityBusAddress(QString address) : m_address(std::move(address)) {}
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.interface() != QStringLiteral("org.a11y.Bus") || message.member() != QStringLiteral("GetAddress"))
+            return false;
+        connection.send(message.createReply(m_address));
+        return true;
+    }
+
+private:
+    QString m_address;
+};
+
+} // namespace
+
+void Journey::withoutKeyring()
+{
+    // A bus that knows of no service to start; the journey answers there for the accessibility
+    // bus, as its launcher does on a desktop.
+    const QString config = m_work + QStringLiteral("/keyless-bus.conf");
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("the keyless bus's configuration to be written"));
+    file.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                              "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>"
+                              "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(m_work)
+                   .toUtf8());
+    file.close();
+    m_keylessBus = std::make_unique<QProcess>();
+    m_keylessBus->setProgram(QStringLiteral("dbus-daemon"));
+    m_keylessBus->setArguments({QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
+                                QStringLiteral("--print-address=1")});
+    m_keylessBus->setStandardErrorFile(m_work + QStringLiteral("/keyless-bus.err"));
+    m_keylessBus->start();
+    for (QDeadlineTimer deadline(30000); !m_keylessBus->canReadLine() && !deadline.hasExpired();)
+        m_keylessBus->waitForReadyRead(100);
+    m_keylessBusAddress = QString::fromUtf8(m_keylessBus->readLine()).trimmed();
+    if (m_keylessBusAddress.isEmpty())
+        fail(QStringLiteral("a session bus without a keyring to start"));
+    QDBusConnection keyless = QDBusConnection::connectToBus(m_keylessBusAddress, QStringLiteral("ovrin-journeys-keyless"));
+    m_accessibilityBusAddress = std::make_unique<AccessibilityBusAddress>(m_atspi->address());
+    if (!keyless.registerVirtualObject(QStringLiteral("/org/a11y/bus"), m_accessibilityBusAddress.get())
+        || !keyless.registerService(QStringLiteral("org.a11y.Bus")))
+        fail(QStringLiteral("the accessibility bus's address on the session without a keyring"));
+}
+
+void Journey::finishOnboardingJustExploring()
+{
+    waitFor(QStringLiteral("label"), QStringLiteral("Here’s your badge."));
+    click(QStringLiteral("push button"), QStringLiteral("Continue"));
+    waitFor(QStringLiteral("label"), QStringLiteral("So, when are you speaking?"));
+    click(QStringLiteral("push button"), QStringLiteral("Just exploring"));
+}
+
 QString Journey::openSamplePresentation(const QString& title, Arc arc)
 {
     const QString path = documents() + QLatin1Char('/') + title + QStringLiteral(".ovrn");
@@ -275,6 +348,11 @@ void Journey::launch(const QStringList& arguments)
     program->setWorkingDirectory(documents());
     program->setStandardOutputFile(m_work + QStringLiteral("/ovrin.log"), QIODevice::Append);
     program->setStandardErrorFile(m_work + QStringLiteral("/ovrin.err"), QIODevice::Append);
+    if (!m_keylessBusAddress.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_keylessBusAddress);
+        program->setProcessEnvironment(environment);
+    }
     if (m_openFilesLimit > 0)
         program->setChildProcessModifier([descriptors = rlim_t(m_openFilesLimit)] {
             const struct rlimit limit{descriptors, descriptors};

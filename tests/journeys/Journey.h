@@ -4,6 +4,7 @@
 #include "Desktop.h"
 
 #include <QColor>
+#include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -94,6 +95,10 @@ protected:
     // Every `ovrin` started from here on may hold at most `descriptors` files open, as after
     // `ulimit -n` in the shell it is started from.
     void limitOpenFiles(int descriptors) { m_openFilesLimit = descriptors; }
+    // Every `ovrin` started from here on finds a D-Bus session without any keyring service on it,
+    // nor one it could start, as on a desktop without gnome-keyring or KWallet: a bus of the
+    // journey's own, which starts only the accessibility bus the journey then reads.
+    void withoutKeyring();
     // Starts another `ovrin` and waits for it to end; gives its exit status.
     int launchAndWait(const QStringList& arguments);
     // Its standard output (the program's own log lines), and the messages it wrote to standard
@@ -187,6 +192,8 @@ protected:
     // On the onboarding window's first step: Start, the e-mail, the access code the stand-in
     // issued for it and the name, up to the badge step.
     void onboardUpToTheBadge(const QString& email, const QString& name);
+    // From there to onboarding's end: the badge, then "Just exploring" for the next talk.
+    void finishOnboardingJustExploring();
     // Starts Ovrin to its launcher and opens Settings by Ctrl+comma; gives the window's title.
     QString launchAndOpenSettings();
     // An edit by the keys in an editor window in arc mode: Insert > Section > Hook (F10 opens the
@@ -248,6 +255,9 @@ private:
     QString m_backendURL;
     std::vector<std::unique_ptr<QProcess>> m_programs;
     int m_openFilesLimit = 0;
+    std::unique_ptr<QProcess> m_keylessBus;
+    QString m_keylessBusAddress;
+    std::unique_ptr<QDBusVirtualObject> m_accessibilityBusAddress;
     int m_shots = 0;
 };
 

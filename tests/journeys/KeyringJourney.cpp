@@ -1,0 +1,80 @@
+#include "Journey.h"
+
+namespace ovrin::journeys {
+
+class KeyringJourney : public Journey {};
+
+namespace {
+
+const QString notice = QStringLiteral("Ovrin can’t remember your sign-in");
+
+} // namespace
+
+// A new user on a desktop without any keyring (a D-Bus session with no keyring service on it, as
+// on a plain window manager without gnome-keyring or KWallet): the whole onboarding, and Ovrin goes on signed in to its launcher in the same
+// process, saying once that the sign-in will not be remembered after it quits, and how to get a
+// keyring. Onboarding never comes round again.
+TEST_P(KeyringJourney, WithoutAKeyringOnboardingEndsInTheLauncherAndSaysSoOnce)
+{
+    withoutKeyring();
+    launch();
+    waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    onboardUpToTheBadge(QStringLiteral("kim@example.com"), QStringLiteral("Kim Keyless"));
+    waitForLog(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: -25291"));
+    finishOnboardingJustExploring();
+
+    waitForLog(QStringLiteral("[AppDelegate] Onboarding complete - setting flag; the sign-in is not stored, going on "
+                              "without relaunching"));
+    waitFor(QStringLiteral("label"), notice);
+    waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                   && object.name.contains(QStringLiteral("No keyring service is running"))
+                   && object.name.contains(QStringLiteral("GNOME Keyring"));
+        },
+        QStringLiteral("the notice's reason and remedy"));
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Open File"));
+    waitForWindow(QStringLiteral("Ovrin"));
+
+    // Said once, and the same process goes on: no relaunch, no second onboarding.
+    EXPECT_FALSE(isShowing(QStringLiteral("label"), notice));
+    EXPECT_EQ(logCount(QStringLiteral("[AppDelegate] Sign-in kept for this run only")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("Relaunch scheduled")), 0);
+    EXPECT_EQ(logCount(QStringLiteral("[OvrinApp] Logged out launch")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[OvrinApp] Signed in without relaunching - using Qt Widgets")), 1);
+    EXPECT_TRUE(programRunning());
+    EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("So, when are you speaking?")));
+    EXPECT_TRUE(backendRequests().contains(QStringLiteral("POST /auth/verify 200")));
+}
+
+// With a keyring, the sign-in onboarding ends with is stored: Ovrin starts itself again into
+// the launcher, and a later start, after a quit, opens the launcher without asking again.
+TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain)
+{
+    launch();
+    waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    onboardUpToTheBadge(QStringLiteral("kai@example.com"), QStringLiteral("Kai Keyring"));
+    finishOnboardingJustExploring();
+    waitForLog(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: kai@example.com"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    waitForWindow(QStringLiteral("Ovrin"));
+
+    chooseMenuItem(QStringLiteral("Ovrin"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
+    waitUntilProgramEnds();
+    launch();
+    waitForLog(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: kai@example.com"),
+               2);
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    waitForWindow(QStringLiteral("Ovrin"));
+    EXPECT_EQ(logCount(QStringLiteral("[OvrinApp] Logged out launch")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[OvrinApp] Normal launch - using Qt Widgets")), 2);
+    EXPECT_EQ(logCount(QStringLiteral("Creating onboarding window")), 0);
+    EXPECT_EQ(logCount(QStringLiteral("Sign-in kept for this run only")), 0);
+    EXPECT_EQ(backendRequests().count(QStringLiteral("POST /auth/verify 200")), 1);
+}
+
+OVRIN_JOURNEYS_ON(KeyringJourney, Screen::desktop());
+
+} // namespace ovrin::journeys
