@@ -9,6 +9,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace ovrin::ImageDecoder {
@@ -138,6 +139,29 @@ bool turnsSideways(QImageIOHandler::Transformations transformation)
     return transformation.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+// Whether Qt's reader would refuse to decode the picture its header declares, at `scaled` when
+// valid, for taking more than its readers may allocate. Told from the header, before anything
+// is decoded, so that the reader never warns of it. A JPEG decodes at the eighths of its own size
+// that reach `scaled`; the other kinds decode whole, then scale.
+bool exceedsAllocation(QImageReader& reader, ImageKind kind, const QSize& scaled)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    QSize decoded = reader.size();
+    if (limit <= 0 || !decoded.isValid() || decoded.isEmpty())
+        return false;
+    if (kind == ImageKind::jpeg && scaled.isValid() && !scaled.isEmpty()) {
+        const auto eighthsFor = [](qint64 wanted, qint64 own) { return (8 * wanted + own - 1) / own; };
+        const qint64 eighths = std::clamp(std::max(eighthsFor(scaled.width(), decoded.width()),
+                                                   eighthsFor(scaled.height(), decoded.height())),
+                                          qint64(1), qint64(8));
+        decoded = QSize(int((decoded.width() * eighths + 7) / 8), int((decoded.height() * eighths + 7) / 8));
+    }
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bytesPerPixel =
+        format == QImage::Format_Invalid ? 4 : std::max<qint64>(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    return qint64(decoded.width()) * decoded.height() * bytesPerPixel > limit;
+}
+
 // Decodes `device`, whose first bytes tell `kind`, at `size` when valid.
 std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSize& size)
 {
@@ -145,8 +169,11 @@ std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSiz
     readOnlyAs(reader, kind);
     reader.setAutoTransform(true);
     // The reader scales before it turns the picture upright.
-    if (size.isValid())
-        reader.setScaledSize(turnsSideways(reader.transformation()) ? size.transposed() : size);
+    const QSize scaled = size.isValid() && turnsSideways(reader.transformation()) ? size.transposed() : size;
+    if (exceedsAllocation(reader, kind, scaled))
+        return std::nullopt;
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -208,6 +235,23 @@ std::optional<QSize> sizeOfFile(const QString& path)
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
     return turnsSideways(reader.transformation()) ? size.transposed() : size;
+}
+
+Unshown whyNotShown(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Unshown::unreadable;
+    const std::optional<ImageKind> kind = kindOf(file.peek(kHeaderSize));
+    if (!kind)
+        return Unshown::unknownKind;
+    if (*kind != ImageKind::heic) {
+        QImageReader reader(&file);
+        readOnlyAs(reader, *kind);
+        if (exceedsAllocation(reader, *kind, QSize()))
+            return Unshown::tooLarge;
+    }
+    return Unshown::damaged;
 }
 
 std::optional<ImageKind> kindOf(const QByteArray& bytes)
