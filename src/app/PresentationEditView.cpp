@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QSplitter>
@@ -41,7 +42,8 @@ namespace ovrin {
 namespace {
 
 // How a save the person asked for ended: written, or not with `failure` the text to tell them.
-// Their Cancel of writing over another program's file is neither written nor a failure.
+// Their Cancel of writing over another program's file, or over a file that holds more than the
+// window, is neither written nor a failure.
 struct AskedSave {
     bool written = false;
     QString failure;
@@ -55,7 +57,7 @@ QCoro::Task<AskedSave> saveAsked(PresentationDocument* document)
         co_await std::move(saving);
         outcome.written = true;
     } catch (const DocumentError& error) {
-        if (error.kind() != DocumentError::Kind::changedElsewhere)
+        if (error.kind() != DocumentError::Kind::changedElsewhere && error.kind() != DocumentError::Kind::openedInPart)
             outcome.failure = error.message();
     } catch (...) {
         outcome.failure = ErrorBoundary::textOf(std::current_exception());
@@ -95,6 +97,19 @@ void setColumnContent(QWidget* column, QWidget* content)
 QCoro::Task<std::optional<QString>> askPdfPath(QWidget* parent, QString suggestedName)
 {
     return SavePanel::ask(parent, QString(), suggestedName, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+}
+
+// The desktop's save panel for a copy of the presentation, in its file's folder.
+QCoro::Task<std::optional<QUrl>> askCopyPath(QPointer<PresentationEditView> window, QString suggestedName)
+{
+    const PresentationDocument* document = window ? window->viewModel().document() : nullptr;
+    const QString folder = document && document->fileURL() ? QFileInfo(document->fileURL()->toLocalFile()).path() : QString();
+    QCoro::Task<std::optional<QString>> asking = SavePanel::ask(window, folder, suggestedName,
+                                                                QStringLiteral("Ovrin Presentation (*.ovrn)"), QStringLiteral("ovrn"));
+    const std::optional<QString> path = co_await std::move(asking);
+    if (!path)
+        co_return std::nullopt;
+    co_return QUrl::fromLocalFile(*path);
 }
 
 } // namespace
@@ -283,11 +298,14 @@ void PresentationEditView::updateTitle()
     // Where the edited state shows, so does a save that did not write the file, with its cause
     // (another program's change, a read-only file, a full disk): an autosave says it there once,
     // without taking the keys from what is being typed. A file gone from its path is said there
-    // whole, as nothing failed.
+    // whole, as nothing failed, and so is what the open cut of what the file holds.
     if (!m_saveNotice)
         m_editedLabel->setText(QStringLiteral("Edited"));
     else if (m_saveNotice->kind() == DocumentError::Kind::fileGone)
         m_editedLabel->setText(m_saveNotice->message());
+    else if (m_saveNotice->kind() == DocumentError::Kind::openedInPart)
+        // Cut to fit beside the toolbar's items in the smallest window; the tool tip holds it whole.
+        m_editedLabel->setText(text::elided(m_saveNotice->cause().left(1).toUpper() + m_saveNotice->cause().mid(1), 90));
     else
         m_editedLabel->setText(QStringLiteral("Not saved: ") + m_saveNotice->cause());
     m_editedLabel->setToolTip(m_saveNotice ? m_saveNotice->message() : QString());
@@ -531,6 +549,9 @@ void PresentationEditView::observeDocument()
         document->setAsk([self = QPointer<PresentationEditView>(this)](Alert alert) {
             alert.window = self;
             return Prompter::shared().ask(std::move(alert));
+        });
+        document->setAskForCopy([self = QPointer<PresentationEditView>(this)](QString name) {
+            return askCopyPath(self, std::move(name));
         });
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;

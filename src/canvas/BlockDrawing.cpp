@@ -41,11 +41,14 @@ void BlockDrawing::paintText(QPainter& painter, const QRectF& rect, const QStrin
 void BlockDrawing::paintPicture(QPainter& painter, const QRectF& box, const SlideImageSource::Picture& picture,
                                 ContentAlignment alignment, double cornerRadius)
 {
-    if (picture.kind != SlideImageSource::Picture::Kind::image || picture.image.isNull() || box.isEmpty())
+    using Kind = SlideImageSource::Picture::Kind;
+    const bool unshown = picture.kind == Kind::unshown;
+    if ((!unshown && (picture.kind != Kind::image || picture.image.isNull())) || box.isEmpty())
         return;
     SlideLayout::Image image;
     image.picture = picture;
-    image.drawn = SlideLayout::fitted(QSizeF(picture.image.size()), box, alignment);
+    // A picture that cannot be shown says so across the whole box, as on a slide.
+    image.drawn = unshown ? box : SlideLayout::fitted(QSizeF(picture.image.size()), box, alignment);
     image.cornerRadius = cornerRadius;
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

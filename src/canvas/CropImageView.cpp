@@ -290,6 +290,8 @@ QCoro::Task<> CropImageView::loadImage()
         m_stage->showPlaceholder(tr("No image selected"), QStringLiteral("photo"));
     else if (picture.kind == Kind::placeholder)
         m_stage->showPlaceholder(tr("Image not found"), QStringLiteral("exclamationmark.triangle"));
+    else if (picture.kind == Kind::unshown)
+        m_stage->showPlaceholder(picture.note, QStringLiteral("exclamationmark.triangle"));
     else if (picture.kind == Kind::image)
         m_stage->showPicture(picture.image);
     else

@@ -10,6 +10,7 @@
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -150,19 +151,36 @@ bool turnsSideways(QImageIOHandler::Transformations transformation)
     return transformation.testFlag(QImageIOHandler::TransformationRotate90);
 }
 
+// Whether what the reader's header declares is held to the one limit of pixels, and to the bytes
+// Qt allows for a picture in the format it decodes to, so that the reader never warns of it. A
+// reader that cannot tell the size before decoding is held by Qt's own limit.
+bool fitsLimits(QImageReader& reader)
+{
+    const QSize declared = reader.size();
+    if (!declared.isValid())
+        return true;
+    if (!isWithinPixelLimit(declared))
+        return false;
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    const QImage::Format format = reader.imageFormat();
+    const qint64 bytesPerPixel =
+        format == QImage::Format_Invalid ? 4 : std::max<qint64>(4, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    return limit <= 0 || qint64(declared.width()) * declared.height() * bytesPerPixel <= limit;
+}
+
 // Decodes `device`, whose first bytes tell `kind`, at `size` when valid.
 std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSize& size)
 {
     QImageReader reader(device);
     readOnlyAs(reader, kind);
-    // Held to the one limit by what the header declares, whatever the size asked for. A reader
-    // that cannot tell the size before decoding is held by Qt's own limit.
-    if (const QSize declared = reader.size(); declared.isValid() && !isWithinPixelLimit(declared))
+    // Held to the limits by what the header declares, whatever the size asked for.
+    if (!fitsLimits(reader))
         return std::nullopt;
     reader.setAutoTransform(true);
     // The reader scales before it turns the picture upright.
-    if (size.isValid())
-        reader.setScaledSize(turnsSideways(reader.transformation()) ? size.transposed() : size);
+    const QSize scaled = size.isValid() && turnsSideways(reader.transformation()) ? size.transposed() : size;
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
@@ -250,6 +268,26 @@ std::optional<QSize> sizeOfFile(const QString& path)
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
     return turnsSideways(reader.transformation()) ? size.transposed() : size;
+}
+
+Unshown whyNotShown(const QString& path)
+{
+    const std::unique_ptr<QFile> file = openPicture(path);
+    if (!file)
+        return Unshown::unreadable;
+    const std::optional<ImageKind> kind = kindOf(file->peek(kHeaderSize));
+    if (!kind)
+        return Unshown::unknownKind;
+    if (*kind == ImageKind::heic) {
+        if (const std::optional<QSize> size = sizeOfFile(path); size && !isWithinPixelLimit(*size))
+            return Unshown::tooLarge;
+    } else {
+        QImageReader reader(file.get());
+        readOnlyAs(reader, *kind);
+        if (!fitsLimits(reader))
+            return Unshown::tooLarge;
+    }
+    return Unshown::damaged;
 }
 
 std::optional<ImageKind> kindOf(const QByteArray& bytes)

@@ -33,6 +33,12 @@ std::optional<QImage> decodeFile(const QString& path, const QSize& size = QSize(
 // when the file cannot be read or holds no image.
 std::optional<QSize> sizeOfFile(const QString& path);
 
+// Why a file shows no picture, told after decoding it failed: it cannot be read, it is none of
+// the kinds a picture may be, its picture is larger than may be decoded (told from its header,
+// nothing is decoded), or else its bytes do not decode (damaged).
+enum class Unshown { unreadable, unknownKind, tooLarge, damaged };
+Unshown whyNotShown(const QString& path);
+
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.
 std::optional<ImageKind> kindOf(const QByteArray& bytes);

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -54,8 +55,11 @@ public:
     // text to Presentation::maxTextLength. The pictures its slides name are copied into this
     // process's image folder, where they stay while it runs (the others are only checked); a
     // picture already there under the same name is used only when it holds the same bytes, so
-    // opening a file again adds nothing.
-    static Presentation loadPresentation(const QUrl& url);
+    // opening a file again adds nothing. What the presentation lacks of what the file holds (a
+    // table or texts cut, a slide left out) is said in `leftOut`, in plain words, one line for
+    // each kind ("a table on slide 4 was cut to 100,000 of its 150,000 cells"); empty when it
+    // holds all of it.
+    static Presentation loadPresentation(const QUrl& url, QStringList* leftOut = nullptr);
     // What the launcher shows of a package, from its manifest and metadata alone, read in
     // memory: its slides and pictures are not read, and nothing is written. Fails as
     // loadPresentation does on those two entries and on the archive's own checks; a package

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
@@ -106,6 +107,58 @@ bool isInside(const QString& path, const QString& folder)
     return path == folder || path.startsWith(folder + u'/');
 }
 
+// What a read cut of what the file holds, gathered as it goes, so that the person is told and
+// nothing writes the cut presentation over the file unasked. (A record that cannot be read fails
+// the whole read with its reason: nothing is left out.)
+struct Losses {
+    qint64 textsCut = 0;
+    // The tables cut to the model's limits, by id: the cells kept and the cells the file holds.
+    QHash<QUuid, std::pair<qint64, qint64>> tablesCut;
+
+    // In plain words, one line for each kind of loss; the slides are numbered as the
+    // presentation shows them.
+    QStringList described(const Presentation& presentation) const;
+};
+
+QString counted(qint64 number)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);
+}
+
+QStringList Losses::described(const Presentation& presentation) const
+{
+    QStringList lines;
+    QList<std::pair<qsizetype, std::pair<qint64, qint64>>> tables; // slide number, cells
+    const QList<Slide> slides = presentation.allSlides();
+    QSet<QUuid> told;
+    for (qsizetype number = 1; number <= slides.size(); ++number) {
+        for (const ContentBlock& block : slides.at(number - 1).blocks) {
+            const TableBlock* table = block.tableBlock();
+            if (table && tablesCut.contains(table->id) && !told.contains(table->id)) {
+                told.insert(table->id);
+                tables.append({number, tablesCut.value(table->id)});
+            }
+        }
+    }
+    constexpr qsizetype kTablesNamed = 3;
+    if (tables.size() <= kTablesNamed) {
+        for (const auto& [number, cells] : std::as_const(tables))
+            lines.append(QStringLiteral("a table on slide %1 was cut to %2 of its %3 cells")
+                             .arg(number)
+                             .arg(counted(cells.first), counted(cells.second)));
+    } else {
+        lines.append(QStringLiteral("%1 tables were cut to %2 cells, the first on slide %3")
+                         .arg(counted(tables.size()), counted(TableBlock::maxCells))
+                         .arg(tables.constFirst().first));
+    }
+    if (textsCut == 1)
+        lines.append(QStringLiteral("a text was cut to %1 characters").arg(counted(Presentation::maxTextLength)));
+    else if (textsCut > 1)
+        lines.append(QStringLiteral("%1 texts were cut to %2 characters")
+                         .arg(counted(textsCut), counted(Presentation::maxTextLength)));
+    return lines;
+}
+
 ContentAlignment alignmentOr(const QString& text, ContentAlignment fallback)
 {
     return ContentAlignment::fromText(text).value_or(fallback);
@@ -120,7 +173,7 @@ QUuid recordId(const QString& text, QLatin1StringView what)
     return *id;
 }
 
-std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record)
+std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record, Losses& losses)
 {
     const QUuid id = recordId(record.id, "content block"_L1);
     if (record.blockType == u"text") {
@@ -165,18 +218,23 @@ std::optional<ContentBlock> contentBlock(const SerializableContentBlock& record)
             table.highlightedColumns.insert(index);
         // The model's limits apply from the start: past them, the table is cut to its grid
         // as any table from outside is, so a few bytes never stand for millions of cells.
-        if (table.exceedsLimits())
+        if (table.exceedsLimits()) {
+            qint64 stored = 0;
+            for (const QList<TableCell>& row : std::as_const(table.rows))
+                stored += row.size();
             table = table.normalized();
+            losses.tablesCut.insert(id, {table.rows.size() * table.columnCount, stored});
+        }
         return ContentBlock(table);
     }
     return std::nullopt;
 }
 
-Slide slideFrom(const SerializableSlide& record)
+Slide slideFrom(const SerializableSlide& record, Losses& losses)
 {
     QList<ContentBlock> blocks;
     for (const SerializableContentBlock& block : record.blocks) {
-        if (std::optional<ContentBlock> converted = contentBlock(block))
+        if (std::optional<ContentBlock> converted = contentBlock(block, losses))
             blocks.append(*converted);
     }
     Slide slide(recordId(record.id, "slide"_L1), blocks,
@@ -213,25 +271,26 @@ StoryBlock storyBlockFrom(const SerializableStoryBlock& record)
 }
 
 // Cuts every text in `value` (keys aside) that is longer than a presentation's text may be;
-// gives whether it cut any. A value is copied only where it changes.
-bool capTexts(QJsonValue& value)
+// gives how many it cut. A value is copied only where it changes.
+qint64 capTexts(QJsonValue& value)
 {
-    bool changed = false;
+    qint64 cut = 0;
     if (value.isString()) {
-        changed = value.toString().size() > Presentation::maxTextLength;
-        if (changed)
+        if (value.toString().size() > Presentation::maxTextLength) {
             value = Presentation::cappedText(value.toString());
+            cut = 1;
+        }
     } else if (value.isArray()) {
         const QJsonArray source = value.toArray();
         QJsonArray array = source;
         for (qsizetype i = 0; i < source.size(); ++i) {
             QJsonValue element = source.at(i);
-            if (capTexts(element)) {
+            if (const qint64 inner = capTexts(element)) {
                 array.replace(i, element);
-                changed = true;
+                cut += inner;
             }
         }
-        if (changed)
+        if (cut)
             value = array;
     } else if (value.isObject()) {
         // Walked in order, not looked up by key: a look-up goes through the keys one by one.
@@ -239,25 +298,25 @@ bool capTexts(QJsonValue& value)
         QJsonObject object = source;
         for (auto member = source.constBegin(); member != source.constEnd(); ++member) {
             QJsonValue inner = member.value();
-            if (capTexts(inner)) {
+            if (const qint64 count = capTexts(inner)) {
                 object.insert(member.key(), inner);
-                changed = true;
+                cut += count;
             }
         }
-        if (changed)
+        if (cut)
             value = object;
     }
-    return changed;
+    return cut;
 }
 
-// A record's JSON, its texts cut to what a presentation holds.
-QJsonValue withCappedTexts(QJsonValue value)
+// A record's JSON, its texts cut to what a presentation holds; counts those cut in `cut`.
+QJsonValue withCappedTexts(QJsonValue value, qint64& cut)
 {
-    capTexts(value);
+    cut += capTexts(value);
     return value;
 }
 
-QJsonObject parseMetadata(const QByteArray& bytes)
+QJsonObject parseMetadata(const QByteArray& bytes, qint64& textsCut)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -267,7 +326,7 @@ QJsonObject parseMetadata(const QByteArray& bytes)
                                       .arg(error.offset));
     if (!document.isObject())
         throw OvrnError::corruptedFile(QStringLiteral("metadata.json is not a dictionary"));
-    return withCappedTexts(document.object()).toObject();
+    return withCappedTexts(document.object(), textsCut).toObject();
 }
 
 // The brief, read after the arc so that the arc's errors come first.
@@ -504,8 +563,11 @@ public:
         return data;
     }
 
+    // How many texts of the records read so far were cut to what a presentation holds.
+    qint64& textsCut() { return m_textsCut; }
+
     // The JSON of the record at `path`, its texts cut to what a presentation holds.
-    QJsonValue record(const QString& path) { return withCappedTexts(json::parse(read(path))); }
+    QJsonValue record(const QString& path) { return withCappedTexts(json::parse(read(path)), m_textsCut); }
 
     // Reads the record files of a package folder, those whose extension is exactly "json", in
     // name order, handing each one's JSON, name and size to `take`. A package without the folder
@@ -521,14 +583,16 @@ public:
             if (!file.key().startsWith(prefix))
                 continue;
             const QString name = file.key().mid(prefix.size()).section(u'/', 0, 0);
-            if (QFileInfo(name).suffix() == u"json")
+            // Told from the name's own text: QFileInfo misreads the suffix of a name longer than
+            // a file name may be, and such a record would be passed over without a word.
+            if (name.endsWith(u".json"))
                 names.insert(name);
         }
         QStringList sorted(names.cbegin(), names.cend());
         std::sort(sorted.begin(), sorted.end());
         for (const QString& name : std::as_const(sorted)) {
             const QByteArray bytes = read(prefix + name);
-            take(withCappedTexts(json::parse(bytes)), name, qint64(bytes.size()));
+            take(withCappedTexts(json::parse(bytes), m_textsCut), name, qint64(bytes.size()));
         }
     }
 
@@ -538,6 +602,7 @@ private:
     QHash<QString, QList<const ZipArchive::Entry*>> m_files;
     QSet<QString> m_folders;
     qint64 m_recordBytes = 0; // read so far, of every record
+    qint64 m_textsCut = 0;
 };
 
 // The package's metadata, once its manifest says it is of a version this program reads.
@@ -546,7 +611,7 @@ QJsonObject readMetadata(PackageContents& package)
     const Manifest manifest = Manifest::fromJson(package.record(QStringLiteral("manifest.json")));
     if (!OvrnFileManager::isSupportedVersion(manifest.formatVersion))
         throw OvrnError::unsupportedVersion(manifest.formatVersion);
-    return parseMetadata(package.read(QStringLiteral("metadata.json")));
+    return parseMetadata(package.read(QStringLiteral("metadata.json")), package.textsCut());
 }
 
 // Extraction fills files with several threads only when there is enough to share out.
@@ -699,8 +764,9 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
 
 } // namespace
 
-Presentation OvrnFileManager::loadPresentation(const QUrl& url)
+Presentation OvrnFileManager::loadPresentation(const QUrl& url, QStringList* leftOut)
 {
+    Losses losses;
     PackageCall call(url);
     // The records are read from the archive into memory; only the pictures become files.
     PackageContents package(url.toLocalFile());
@@ -730,7 +796,7 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
     QHash<QString, std::pair<Slide, qint64>> slides;
     package.forEachRecord(QStringLiteral("slides"), [&](const QJsonValue& value, const QString&, qint64 bytes) {
         const SerializableSlide record = SerializableSlide::fromJson(value);
-        slides.insert(record.id, {slideFrom(record), bytes});
+        slides.insert(record.id, {slideFrom(record, losses), bytes});
     });
 
     // A block or slide costs again at each place the arc gives it (a save writes it once for
@@ -803,6 +869,10 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url)
                 image.imagePath = images.value(image.imagePath, image.imagePath);
             });
         }
+    }
+    if (leftOut) {
+        losses.textsCut = package.textsCut();
+        *leftOut = losses.described(presentation);
     }
     return presentation;
 }

@@ -97,6 +97,7 @@ struct Loaded {
     Presentation presentation;
     std::optional<QByteArray> thumbnail;
     std::optional<KnownFile> file;
+    QStringList leftOut;
 };
 
 struct Written {
@@ -228,6 +229,16 @@ DocumentError DocumentError::tooLarge(const QUrl& file, const QString& reason)
                                         "are kept in this window, and the file is left as it was.")
                              .arg(fileNameOf(file), reason),
                          reason);
+}
+
+DocumentError DocumentError::openedInPart(const QUrl& file, const QStringList& leftOut)
+{
+    const QString lost = leftOut.join(QStringLiteral("; "));
+    return DocumentError(Kind::openedInPart,
+                         QStringLiteral("\u201c%1\u201d holds more than this window shows: %2. Saving asks before "
+                                        "writing over it.")
+                             .arg(fileNameOf(file), lost),
+                         QStringLiteral("opened in part: ") + lost);
 }
 
 DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_ptr& failure)
@@ -387,6 +398,10 @@ void PresentationDocument::setSaveNotice(const std::optional<DocumentError>& not
         case DocumentError::Kind::fileGone:
             logLine(QStringLiteral("[PresentationDocument] Its file is gone: ") + path);
             break;
+        case DocumentError::Kind::openedInPart:
+            logLine(QStringLiteral("[PresentationDocument] Its file holds more than was opened: ") + path
+                    + QStringLiteral(": ") + notice->cause());
+            break;
         default:
             logLine(QStringLiteral("[PresentationDocument] Not saved: ") + path + QStringLiteral(": ") + notice->cause());
             break;
@@ -464,7 +479,50 @@ void PresentationDocument::clearGoneNotice()
 {
     if (m_saveNotice
         && (m_saveNotice->kind() == DocumentError::Kind::fileGone || m_saveNotice->kind() == DocumentError::Kind::folderGone))
-        setSaveNotice(std::nullopt);
+        setSaveNotice(standingNotice());
+}
+
+std::optional<DocumentError> PresentationDocument::standingNotice() const
+{
+    if (m_leftOut.isEmpty() || !m_fileURL)
+        return std::nullopt;
+    return DocumentError::openedInPart(*m_fileURL, m_leftOut);
+}
+
+QCoro::Task<QUrl> PresentationDocument::chooseOverLeftOut(QUrl url, Origin origin)
+{
+    const DocumentError kept = DocumentError::openedInPart(url, m_leftOut);
+    if (origin == Origin::autosave)
+        throw kept;
+    QPointer<PresentationDocument> self(this);
+    const QString name = fileNameOf(url);
+    const bool copies = bool(m_askForCopy);
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("\u201c%1\u201d holds more than this window shows.").arg(name);
+    alert.informativeText =
+        QStringLiteral("If you replace it, this is lost from the file: %1.").arg(m_leftOut.join(QStringLiteral("; ")))
+        + (copies ? QStringLiteral(" To keep the file as it is, save a copy.") : QString());
+    alert.buttons = {QStringLiteral("Replace")};
+    if (copies)
+        alert.buttons.append(QStringLiteral("Save a Copy\u2026"));
+    alert.buttons.append(QStringLiteral("Cancel"));
+    // Cancel is the safe answer, so Return and Escape give it.
+    alert.defaultButton = alert.cancelButton = int(alert.buttons.size()) - 1;
+    QCoro::Task<int> asking = m_ask ? m_ask(alert) : Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    if (!self)
+        throw kept;
+    if (answer == 0)
+        co_return url;
+    if (!copies || answer != 1)
+        throw kept;
+    const QString suggested = QFileInfo(name).completeBaseName() + QStringLiteral(" copy.ovrn");
+    QCoro::Task<std::optional<QUrl>> choosing = m_askForCopy(suggested);
+    const std::optional<QUrl> copy = co_await std::move(choosing);
+    if (!self || !copy)
+        throw kept;
+    co_return *copy;
 }
 
 void PresentationDocument::setFileURL(const QUrl& url)
@@ -601,6 +659,23 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     finished.start();
     m_runningSave = finished.future();
 
+    // Its own file holds more than the document: written over only when the person chooses so.
+    if (!m_leftOut.isEmpty() && m_fileURL == url) {
+        std::exception_ptr refused;
+        try {
+            QCoro::Task<QUrl> choosing = chooseOverLeftOut(url, origin);
+            url = co_await std::move(choosing);
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        if (refused || !self) {
+            finished.finish();
+            if (refused)
+                std::rethrow_exception(refused);
+            co_return;
+        }
+    }
+
     setLoading(true);
     const QUrl accessed = url;
     const bool access = FileAccess::startAccessing(accessed);
@@ -729,6 +804,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         else
             markEdited();
         setErrorMessage(std::nullopt);
+        // The file (or the copy) now holds the whole document.
+        m_leftOut.clear();
         setSaveNotice(std::nullopt);
         Q_EMIT saved();
     }
@@ -755,7 +832,8 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             // Opened before reading: the file read, not one put in its place later. Its digest is
             // taken beside the reading.
             auto file = KnownFile::startReading(url.toLocalFile());
-            Loaded result{OvrnFileManager::loadPresentation(url), std::nullopt, std::nullopt};
+            Loaded result;
+            result.presentation = OvrnFileManager::loadPresentation(url, &result.leftOut);
             result.file = file.result();
             result.thumbnail = keptThumbnail(entries, url, result.file);
             if (!result.thumbnail)
@@ -774,6 +852,8 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;
     document->m_fileContent = document->m_presentation;
+    document->m_leftOut = loaded.leftOut;
+    document->setSaveNotice(document->standingNotice());
     document->watchFile();
     if (access)
         FileAccess::stopAccessing(url);

@@ -29,7 +29,18 @@ namespace ovrin {
 // why in a few words, for where the window shows the edited state ("Not saved: " and the cause).
 class DocumentError : public Error {
 public:
-    enum class Kind { saveFailed, noFileURL, documentNotFound, folderGone, fileGone, changedElsewhere, readOnly, noSpace, tooLarge };
+    enum class Kind {
+        saveFailed,
+        noFileURL,
+        documentNotFound,
+        folderGone,
+        fileGone,
+        changedElsewhere,
+        readOnly,
+        noSpace,
+        tooLarge,
+        openedInPart
+    };
 
     static DocumentError saveFailed(const QString& reason);
     static DocumentError noFileURL();
@@ -49,6 +60,11 @@ public:
     // The presentation holds more than a file can that Ovrin opens again (`reason`: "slide 3 is
     // too large"), so nothing was written over `file`.
     static DocumentError tooLarge(const QUrl& file, const QString& reason);
+    // Opening `file` cut or left out what `leftOut` says (OvrnFileManager::loadPresentation), so
+    // the document holds less than the file: not a failure, what the window says until a save
+    // the person chose writes the file or a copy. A save that does not write over it (an
+    // autosave, the person's Cancel) fails with it.
+    static DocumentError openedInPart(const QUrl& file, const QStringList& leftOut);
     // Writing `file` failed with `failure`: the document's error it is, or one that names the
     // cause the system gave (a full disk) in plain words, or what is too large to save, or else
     // "Save failed: " and its text.
@@ -188,6 +204,17 @@ public:
     // prompter asks it.
     using Ask = std::function<QCoro::Task<int>(Alert alert)>;
     void setAsk(Ask ask) { m_ask = std::move(ask); }
+    // Where to save a copy instead of writing over the file, for a file that holds more than the
+    // document (see leftOut): the window showing the document asks with a save panel, starting
+    // from the suggested name; none when the person closed it. Without one, no copy is offered.
+    using AskForCopy = std::function<QCoro::Task<std::optional<QUrl>>(QString suggestedName)>;
+    void setAskForCopy(AskForCopy ask) { m_askForCopy = std::move(ask); }
+    // What opening its file cut or left out of what the file holds, in plain words (see
+    // OvrnFileManager::loadPresentation); empty when it holds all of it, and again once a save
+    // the person chose has written the file or a copy. While it is not empty, nothing writes over
+    // the file unasked: the autosave leaves it, and a save the person asks for first asks whether
+    // to replace it, naming what would be lost, or to save a copy.
+    const QStringList& leftOut() const { return m_leftOut; }
 
 Q_SIGNALS:
     // The content changed by an edit; saving never announces it.
@@ -214,6 +241,12 @@ private:
     void takeMovedFile(const QUrl& from, const QUrl& to);
     // Its file is found where it says: a notice that it is gone goes.
     void clearGoneNotice();
+    // What the window says while nothing else is to be said: what the open left out, if anything.
+    std::optional<DocumentError> standingNotice() const;
+    // For a save of its own file while it holds less than the file (leftOut): asks the person
+    // (never the autosave) whether to replace the file or to save a copy. Gives where to write;
+    // throws DocumentError::openedInPart when nothing is to be written.
+    QCoro::Task<QUrl> chooseOverLeftOut(QUrl url, Origin origin);
     // Watches its own file and folder, so that it follows them renamed or moved while it is
     // open, before any save: its window's title, its recent entry and Show in Folder name the
     // file where it is now.
@@ -256,6 +289,8 @@ private:
     // The edits (m_revision) an autosave last left unwritten, told once in the log.
     std::optional<quint64> m_unwrittenRevision;
     Ask m_ask;
+    AskForCopy m_askForCopy;
+    QStringList m_leftOut;
     // Finishes when the running save ends; a later save waits for it.
     QFuture<void> m_runningSave;
     QPointer<Defaults> m_settings;

@@ -32,6 +32,18 @@ QSize decodingSize(const QSize& own, const SlideImageSource::DecodedSize& decode
     return asked.isValid() && !asked.isEmpty() ? asked.boundedTo(own) : own;
 }
 
+// What the placeholder of a picture of the images folder that does not decode says.
+QString noteOn(const QString& path)
+{
+    switch (ImageDecoder::whyNotShown(path)) {
+    case ImageDecoder::Unshown::tooLarge: return QStringLiteral("Picture too large to show");
+    case ImageDecoder::Unshown::unknownKind: return QStringLiteral("Picture of an unknown kind");
+    case ImageDecoder::Unshown::damaged: return QStringLiteral("Picture damaged");
+    case ImageDecoder::Unshown::unreadable: break;
+    }
+    return QStringLiteral("Picture can\u2019t be read");
+}
+
 } // namespace
 
 SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath) const { return load(imagePath, {}); }
@@ -47,7 +59,7 @@ SlideImageSource::Picture SlideImageSource::load(const QString& imagePath, const
         const std::optional<QSize> own = decodedSize ? ImageDecoder::sizeOfFile(imagePath) : std::nullopt;
         std::optional<QImage> image = ImageDecoder::decodeFile(imagePath, own ? decodingSize(*own, decodedSize) : QSize());
         if (!image)
-            return {};
+            return {Kind::unshown, {}, {}, noteOn(imagePath)};
         // A header that told another shape than the picture has is not believed.
         const bool sameShape = own && std::abs(double(own->width()) / own->height()
                                                - double(image->width()) / image->height()) < 0.01;

@@ -14,14 +14,17 @@ namespace ovrin {
 // keeps each decoded picture for as long as it needs.
 class SlideImageSource {
 public:
-    // What an image block shows.
+    // What an image block shows: nothing, the placeholder of a picture not found, a placeholder
+    // that says why a picture of the images folder cannot be shown (`note`), or the picture.
     struct Picture {
-        enum class Kind { none, placeholder, image };
+        enum class Kind { none, placeholder, unshown, image };
         Kind kind = Kind::none;
         QImage image;
         // The picture's own size, which places it in its box; the image may have been
         // decoded smaller. Empty: the image's size.
         QSize size;
+        // Why it is not shown, in a few words ("Picture too large to show"), for Kind::unshown.
+        QString note = QString();
 
         QSize placedSize() const { return size.isEmpty() ? image.size() : size; }
     };
@@ -29,8 +32,8 @@ public:
     virtual ~SlideImageSource() = default;
 
     // An empty path shows nothing. An absolute path shows its decoded file when it is a
-    // regular file inside the image folder (nothing when it does not decode) and the
-    // placeholder otherwise: a received document must not make the renderer read, and pass
+    // regular file inside the image folder (when it does not decode, the placeholder that says
+    // why: too large, damaged, of an unknown kind) and the placeholder otherwise: a received document must not make the renderer read, and pass
     // on into thumbnails and PDFs, any other file of the user's. Anything else names an
     // image of the application's resources; a name that resolves to nothing shows the
     // placeholder.

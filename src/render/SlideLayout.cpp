@@ -54,7 +54,7 @@ public:
         SlideLayout::Image image;
         image.picture = m_images.picture(block.imagePath);
         image.cornerRadius = SlideLayout::imageCornerRadius(block.cornerRadius, box.height());
-        if (image.picture.kind == Kind::placeholder)
+        if (image.picture.kind == Kind::placeholder || image.picture.kind == Kind::unshown)
             image.drawn = box;
         else if (image.picture.kind == Kind::image && !image.picture.image.isNull())
             image.drawn = SlideLayout::fitted(QSizeF(image.picture.placedSize()), box, block.contentAlignment);

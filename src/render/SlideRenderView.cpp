@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFontMetricsF>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,30 @@ QImage devicePicture(const QImage& image, const QRectF& drawn, double cornerRadi
     return rounded;
 }
 
+// A picture that cannot be shown: a placeholder's grey with why across its middle, in letters
+// that follow the box's size, so it reads alike on the canvas, in the presenter and in a PDF,
+// and stays a mark on a thumbnail.
+void paintUnshown(QPainter& painter, const QPainterPath& shape, const QRectF& box, const QString& note)
+{
+    QColor gray(Qt::gray);
+    gray.setAlphaF(0.2f);
+    painter.fillPath(shape, gray);
+    const QRectF inner = box.adjusted(box.width() / 20, box.height() / 20, -box.width() / 20, -box.height() / 20);
+    if (inner.isEmpty() || note.isEmpty())
+        return;
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::min(inner.height() / 4, 40.0))));
+    // Narrower than its line: smaller, down to where it fits.
+    const double wide = QFontMetricsF(font).horizontalAdvance(note);
+    if (wide > inner.width())
+        font.setPixelSize(std::max(1, int(font.pixelSize() * inner.width() / wide)));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(QColor(0x6E, 0x6E, 0x73));
+    painter.drawText(inner, Qt::AlignCenter, note);
+    painter.restore();
+}
+
 } // namespace
 
 void SlideRenderView::paintImage(QPainter& painter, const SlideLayout::Image& image)
@@ -65,6 +90,10 @@ void SlideRenderView::paintImage(QPainter& painter, const SlideLayout::Image& im
         QColor gray(Qt::gray);
         gray.setAlphaF(0.2f);
         painter.fillPath(shape, gray);
+        return;
+    }
+    if (image.picture.kind == Kind::unshown) {
+        paintUnshown(painter, shape, image.drawn, image.picture.note);
         return;
     }
     // A picture far taller or wider than the part of the slide that shows it is drawn through

@@ -7,6 +7,8 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/PictureHeaders.h"
+#include "support/StandardError.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoro/QCoroTask>
@@ -489,4 +491,39 @@ TEST_F(ImageFiles, AHeifGridPastThePixelLimitIsRefusedBeforeItIsDecoded)
     EXPECT_EQ(ImageDecoder::decodeFile(path), std::nullopt);
     EXPECT_EQ(ImageDecoder::decodeFile(path, QSize(160, 160)), std::nullopt);
     EXPECT_THROW(test::await(service.rotateImage(path, 90)), ImageProcessingError);
+    EXPECT_EQ(ImageDecoder::whyNotShown(path), ImageDecoder::Unshown::tooLarge);
+}
+
+// A picture larger than may be decoded is refused by the size its header declares, before
+// anything is decoded: Qt's readers say nothing of it on the console. Why a picture shows
+// nothing is told apart: too large, damaged, of an unknown kind, or a file that cannot be read.
+TEST_F(ImageFiles, WhyAPictureIsNotShownIsToldAndTooLargeOnesAreRefusedWithoutAWord)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        ImageDecoder::Unshown why;
+    } cases[] = {
+        {"a PNG of 30,000 x 30,000", test::pngDeclaring(QSize(30000, 30000)), ImageDecoder::Unshown::tooLarge},
+        {"a PNG of 300 x 200 whose pixels do not decode", test::pngDeclaring(QSize(300, 200)), ImageDecoder::Unshown::damaged},
+        {"words", QByteArray("just some words"), ImageDecoder::Unshown::unknownKind},
+        {"no file", QByteArray(), ImageDecoder::Unshown::unreadable},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = outside.filePath(QStringLiteral("picture-%1").arg(++number));
+        if (!c.bytes.isEmpty())
+            writeAll(path, c.bytes);
+        const QByteArray printed = test::standardErrorDuring([&] {
+            EXPECT_EQ(ImageDecoder::decodeFile(path), std::nullopt);
+            EXPECT_EQ(ImageDecoder::decodeFile(path, QSize(200, 200)), std::nullopt);
+            EXPECT_EQ(ImageDecoder::decode(c.bytes), std::nullopt);
+            EXPECT_EQ(ImageDecoder::whyNotShown(path), c.why);
+        });
+        EXPECT_FALSE(printed.contains("Rejecting image")) << printed.toStdString();
+    }
+    // A picture of its size that decodes is shown.
+    const QString fine = saved(marked(), outside.filePath(QStringLiteral("fine.png")));
+    EXPECT_TRUE(ImageDecoder::decodeFile(fine));
 }

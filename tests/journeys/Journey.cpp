@@ -335,6 +335,8 @@ void Journey::writeSamplePresentation(const QString& path, const QString& title,
         command.append(QStringLiteral("blocks"));
     else if (arc == Arc::drags)
         command.append(QStringLiteral("drags"));
+    else if (arc == Arc::wideTable)
+        command.append(QStringLiteral("widetable"));
     readCommand(command, &status);
     if (status != 0)
         fail(QStringLiteral("a sample presentation written at ") + path);

@@ -81,8 +81,9 @@ protected:
     // A sample presentation at the path: two story blocks with a slide each, the blocks without
     // slides, no arc yet, or three sections of blocks and slides to move about ("Slide One" and
     // "Slide Two" in Pattern Break, "Slide Three" in Hard Question: Hook; Shared Pain: Stakes;
-    // Next Step: Close).
-    enum class Arc { sample, blocks, empty, drags };
+    // Next Step: Close), or the sample with a table of 1,500 rows of 100 cells on a second slide of
+    // its first block, past what the model keeps, as an older program could have written it.
+    enum class Arc { sample, blocks, empty, drags, wideTable };
     void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
                                  Arc arc = Arc::sample);
     // Writes a sample presentation titled `title` to the documents folder, starts `ovrin` with

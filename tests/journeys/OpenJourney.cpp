@@ -100,7 +100,7 @@ TEST_P(ReplacedFileJourney, ACopyWhereAnOpenPresentationWasDeletedOpensAsItself)
 class FileEdgesJourney : public Journey {
 protected:
     // Opens the sample presentation titled `title` in slides mode; gives its path.
-    QString openForAutosave(const QString& title)
+    QString openForAutosave(const QString& title, Arc arc = Arc::sample)
     {
         signInEarlier();
         {
@@ -109,7 +109,7 @@ protected:
             settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), 2);
         }
         m_window = title;
-        const QString path = openSamplePresentation(title);
+        const QString path = openSamplePresentation(title, arc);
         enterSlidesMode(title);
         m_body = waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), title).centre();
         return path;
@@ -602,6 +602,65 @@ TEST_P(TrashedEditedFileJourney, TheAutosaveNeverBringsBackAFilePutInTheTrash)
     EXPECT_TRUE(packageText(alpha).contains(QStringLiteral("Mine. Gone. Still gone. Yet. Last.")));
 }
 
+// A presentation written by an older program holds a table of 1,500 rows of 100 cells, past the
+// 100,000 cells the model keeps. It opens with the window saying what was cut, where "Edited"
+// shows. Edited, it is autosaved every 2 seconds: the autosave leaves the file as it was and says
+// so in the log, once. Ctrl+S asks whether to replace the file, naming what would be lost: Cancel
+// writes nothing; "Save a Copy…" writes the window's version to a file of the person's choosing,
+// which becomes the window's file, and the old file stays whole.
+class OpenedInPartJourney : public FileEdgesJourney {};
+
+TEST_P(OpenedInPartJourney, AFileOpenedInPartIsSaidAndNeverWrittenOverUnasked)
+{
+    const QString window = QStringLiteral("Wide");
+    const QString wide = openForAutosave(window, Arc::wideTable);
+    const QByteArray stored = bytesOf(wide);
+    const QString cut = QStringLiteral("a table on slide 2 was cut to 100,000 of its 150,000 cells");
+    const QString notice = QStringLiteral("Opened in part: ") + cut;
+    expectWhole(waitFor(QStringLiteral("label"), notice, window));
+    desktop().screenshot(QStringLiteral("opened-in-part-notice"));
+
+    // Edited: tick after tick, the autosave leaves the file alone and says so once for the edit.
+    typeInBody(QStringLiteral(" Mine."));
+    const QString leftUnwritten = QStringLiteral("AUTOSAVE: Not written: ") + wide + QStringLiteral(": opened in part: ") + cut;
+    waitForLog(leftUnwritten);
+    const int told = logCount(leftUnwritten);
+    QThread::sleep(5);
+    EXPECT_EQ(logCount(leftUnwritten), told);
+    EXPECT_EQ(bytesOf(wide), stored);
+    EXPECT_EQ(desktop().activeWindowTitle(), window + QLatin1Char('*'));
+    EXPECT_TRUE(isShowing(QStringLiteral("label"), notice, window));
+
+    // Ctrl+S asks, naming what would be lost; Cancel writes nothing.
+    const QString question = QStringLiteral("\u201cWide.ovrn\u201d holds more than this window shows.");
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitFor(QStringLiteral("label"), question);
+    waitFor(QStringLiteral("label"),
+            QStringLiteral("If you replace it, this is lost from the file: ") + cut
+                + QStringLiteral(". To keep the file as it is, save a copy."));
+    desktop().screenshot(QStringLiteral("opened-in-part-question"));
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitForWindow(window + QLatin1Char('*'));
+    EXPECT_EQ(bytesOf(wide), stored);
+
+    // A copy: written where the person chose, and the old file stays whole.
+    const QString copy = documents() + QStringLiteral("/Wide copy.ovrn");
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitFor(QStringLiteral("label"), question);
+    click(QStringLiteral("push button"), QStringLiteral("Save a Copy\u2026"));
+    enterFileName(copy);
+    waitUntil([&] { return QFile::exists(copy) && packageText(copy).contains(QStringLiteral("Mine.")); },
+              QStringLiteral("the window's version saved as a copy"));
+    waitUntil([&] { return desktop().activeWindowTitle() == window && !isShowing(QStringLiteral("label"), notice, window); },
+              QStringLiteral("the window saved, without the notice"));
+    EXPECT_EQ(bytesOf(wide), stored);
+
+    // Saves go on as usual, to the copy.
+    typeInBody(QStringLiteral(" More."));
+    waitUntil([&] { return packageText(copy).contains(QStringLiteral("Mine. More.")); }, QStringLiteral("the copy autosaved"));
+    EXPECT_EQ(bytesOf(wide), stored);
+}
+
 class ClosedDocumentsJourney : public Journey {};
 
 // A person works through many presentations one after another, in an Ovrin that may hold no more
@@ -669,5 +728,6 @@ OVRIN_JOURNEYS_ON(AttributesJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(RenamedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(TrashedFileJourney, Screen::laptop(), Screen::scale2());
 OVRIN_JOURNEYS_ON(TrashedEditedFileJourney, Screen::laptop(), Screen::scale2());
+OVRIN_JOURNEYS_ON(OpenedInPartJourney, Screen::laptop(), Screen::scale125());
 
 } // namespace ovrin::journeys

@@ -29,6 +29,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/PackageEdits.h"
 #include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
 #include "support/ClippedTexts.h"
@@ -1121,6 +1122,53 @@ TEST_F(PresentationEditViewTest, AFileDeletedFromUnderItsWindowIsSaidWhereEdited
     EXPECT_TRUE(await(view.save()));
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(view.editedLabel()->isVisible());
+}
+
+// A file that holds more than its window (a table past the model's cells) is said where "Edited"
+// shows, whole in the smallest window. Save asks whether to replace it, and its Cancel is no failed
+// save (no alert of one); Replace writes it, and the words go.
+TEST_F(PresentationEditViewTest, AFileOpenedInPartIsSaidWhereEditedShowsAndSaveAsks)
+{
+    const QString path = folder.filePath(QStringLiteral("Wide.ovrn"));
+    Presentation wide = deck();
+    TableBlock table(QUuid::createUuid(), ContentAlignment::center, 100, true, false);
+    table.rows.fill(QList<TableCell>(100, TableCell{QStringLiteral("12.5")}), 2);
+    wide.arc.sections.first().blocks.first().slides.first().blocks = {ContentBlock(table)};
+    OvrnFileManager::savePresentation(wide, QUrl::fromLocalFile(path));
+    test::rewritePackage(path, [](const QString& name, const QByteArray& bytes) {
+        return name.startsWith(QStringLiteral("slides/")) && bytes.contains("\"table\"") ? test::withTableRows(bytes, 1500) : bytes;
+    });
+    const QByteArray stored = test::readAll(path);
+    auto doc = await(PresentationDocument::load(QUrl::fromLocalFile(path)));
+    held.push_back(doc);
+    PresentationEditView& view = open(doc);
+    const QString cut = QStringLiteral("a table on slide 1 was cut to 100,000 of its 150,000 cells");
+    EXPECT_TRUE(view.editedLabel()->isVisible());
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Opened in part: ") + cut);
+    EXPECT_FALSE(view.isWindowModified());
+    view.resize(MacOSAppDelegate::editorMinimumWidth, MacOSAppDelegate::editorMinimumHeight);
+    QApplication::processEvents();
+    EXPECT_TRUE(textsWhole(&view));
+    const auto* more = view.toolBar()->findChild<QWidget*>(QStringLiteral("qt_toolbar_ext_button"));
+    EXPECT_TRUE(!more || !more->isVisible());
+
+    const QString question = QStringLiteral("\u201cWide.ovrn\u201d holds more than this window shows.");
+    view.viewModel().addSlideAfterSelected();
+    m_prompter = std::make_unique<ObservingPrompter>(QList<int>{2});
+    ScopedShared<Prompter> cancelling(*m_prompter);
+    EXPECT_FALSE(await(view.save()));
+    ASSERT_TRUE(test::handlePostedWork());
+    EXPECT_EQ(alertTitles(), QStringList{question});
+    EXPECT_EQ(m_prompter->asked.first().window, &view);
+    EXPECT_EQ(test::readAll(path), stored);
+    EXPECT_EQ(view.editedLabel()->text(), QStringLiteral("Opened in part: ") + cut);
+
+    m_prompter = std::make_unique<ObservingPrompter>(QList<int>{0});
+    ScopedShared<Prompter> replacing(*m_prompter);
+    EXPECT_TRUE(await(view.save()));
+    EXPECT_EQ(alertTitles(), QStringList{question});
+    EXPECT_FALSE(view.editedLabel()->isVisible());
+    EXPECT_EQ(OvrnFileManager::loadPresentation(QUrl::fromLocalFile(path)).allSlides().size(), wide.allSlides().size() + 1);
 }
 
 // Every alert about the window sits above it: the failures of Share (the save before it, then

@@ -2,6 +2,7 @@
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
 #include "support/Files.h"
+#include "support/PictureHeaders.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
 #include "theme/PredefinedThemes.h"
@@ -149,11 +150,16 @@ TEST_F(Render, PicturesComeOnlyFromTheImageFolder)
     const QString outside = savedPicture(outsideFolder.filePath(QStringLiteral("outside.png")));
     const QString undecodable = imagesFolder() + QStringLiteral("/broken.png");
     writeAll(undecodable, QByteArray("not a picture"));
+    const QString damaged = imagesFolder() + QStringLiteral("/damaged.png");
+    writeAll(damaged, pngDeclaring(QSize(300, 200)));
+    const QString huge = imagesFolder() + QStringLiteral("/huge.png");
+    writeAll(huge, pngDeclaring(QSize(30000, 30000)));
     QDir(imagesFolder()).mkdir(QStringLiteral("folder"));
     const QString link = imagesFolder() + QStringLiteral("/link.png");
     ASSERT_TRUE(QFile::link(outside, link));
 
-    enum class Shows { picture, placeholder, nothing };
+    // A picture of the folder that cannot be shown shows a placeholder that says so.
+    enum class Shows { picture, placeholder, unshown, nothing };
     const struct {
         QString path;
         Shows shows;
@@ -165,7 +171,9 @@ TEST_F(Render, PicturesComeOnlyFromTheImageFolder)
         {imagesFolder() + QStringLiteral("/folder"), Shows::placeholder},
         {imagesFolder() + QStringLiteral("/../outside.png"), Shows::placeholder},
         {QStringLiteral("NoSuchNamedImage"), Shows::placeholder},
-        {undecodable, Shows::nothing},
+        {undecodable, Shows::unshown},
+        {damaged, Shows::unshown},
+        {huge, Shows::unshown},
         {QString(), Shows::nothing},
     };
     for (const auto& c : cases) {
@@ -183,6 +191,12 @@ TEST_F(Render, PicturesComeOnlyFromTheImageFolder)
             EXPECT_TRUE(near(centre, placeholderOnWhite, 3)) << c.path.toStdString();
             // The rounded corner (radius 50 of the reference slide) leaves the corner pixel white.
             EXPECT_TRUE(near(drawn.pixelColor(box.topLeft()), Qt::white, 3)) << c.path.toStdString();
+            break;
+        case Shows::unshown:
+            // The placeholder's grey across the box, with words in its middle.
+            EXPECT_TRUE(near(drawn.pixelColor(box.topLeft() + QPoint(box.width() / 2, 4)), placeholderOnWhite, 3))
+                << c.path.toStdString();
+            EXPECT_GT(count(drawn, box, QColor(0x6E, 0x6E, 0x73), 40), 50) << c.path.toStdString();
             break;
         case Shows::nothing:
             EXPECT_EQ(count(drawn, box, Qt::white, 1), box.width() * box.height()) << c.path.toStdString();

@@ -3,12 +3,16 @@
 // the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend issued);
 // "presentation PATH [TITLE [empty|blocks|drags]]" writes a sample presentation there ("empty": no
 // arc yet; "blocks": its story blocks have no slides yet; "drags": three sections, the first with
-// two blocks, the first of those with two slides, for moving things about). A TITLE of "-" is read
-// from standard input, for a title longer than an argument may be.
+// two blocks, the first of those with two slides, for moving things about; "widetable": the sample
+// with a second slide in its first block holding a table of 1,500 rows of 100 cells, past what the
+// model keeps, as an older program could write it). A TITLE of "-" is read from standard input,
+// for a title longer than an argument may be.
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
 #include "platform/Defaults.h"
+
+#include "PackageEdits.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,7 +40,7 @@ TextBlock text(const QString& content, BlockType type)
     return TextBlock{QUuid::createUuid(), type, ContentAlignment::leading, content, std::nullopt};
 }
 
-enum class Content { sample, empty, blocks, drags };
+enum class Content { sample, empty, blocks, drags, wideTable };
 
 Slide slide(const QString& title, const QString& body)
 {
@@ -93,10 +97,16 @@ Presentation sample(const QString& title, Content content)
     for (const auto& part : parts) {
         StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::allCases()[part.block], QString::fromUtf8(part.title));
         block.id = QUuid::createUuid();
-        if (content == Content::sample)
+        if (content == Content::sample || content == Content::wideTable)
             block.slides = {Slide(QUuid::createUuid(), {text(QString::fromUtf8(part.title), BlockType::h1),
                                                         text(QString::fromUtf8(part.body), BlockType::body)})};
         p.arc.sections.append(StorySection{QUuid::createUuid(), part.type, {block}});
+    }
+    if (content == Content::wideTable) {
+        // Two rows here; the package's record is given the rest once written.
+        TableBlock table(QUuid::createUuid(), ContentAlignment::center, 100, true, false);
+        table.rows.fill(QList<TableCell>(100, TableCell{QStringLiteral("12.5")}), 2);
+        p.arc.sections.first().blocks.first().slides.append(Slide(QUuid::createUuid(), {ContentBlock(table)}));
     }
     return p;
 }
@@ -123,7 +133,7 @@ int main(int argc, char* argv[])
     const QString kind = arguments.value(3);
     if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() >= 2 && arguments.size() <= 4
         && (kind.isEmpty() || kind == QStringLiteral("empty") || kind == QStringLiteral("blocks")
-            || kind == QStringLiteral("drags"))) {
+            || kind == QStringLiteral("drags") || kind == QStringLiteral("widetable"))) {
         QString title = arguments.value(2, QStringLiteral("Sample Talk"));
         if (title == QStringLiteral("-")) {
             QFile input;
@@ -134,10 +144,16 @@ int main(int argc, char* argv[])
         const Content content = kind == QStringLiteral("empty")    ? Content::empty
                               : kind == QStringLiteral("blocks") ? Content::blocks
                               : kind == QStringLiteral("drags")  ? Content::drags
+                              : kind == QStringLiteral("widetable") ? Content::wideTable
                                                                  : Content::sample;
         OvrnFileManager::savePresentation(sample(title, content), QUrl::fromLocalFile(arguments.at(1)));
+        if (content == Content::wideTable)
+            test::rewritePackage(arguments.at(1), [](const QString& name, const QByteArray& bytes) {
+                return name.startsWith(QStringLiteral("slides/")) && bytes.contains("\"table\"") ? test::withTableRows(bytes, 1500)
+                                                                                                : bytes;
+            });
         return 0;
     }
-    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks|drags]]\n");
+    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks|drags|widetable]]\n");
     return 2;
 }
