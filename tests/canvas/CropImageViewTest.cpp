@@ -296,13 +296,14 @@ TEST_F(Sheet, AShippedPictureIsCroppedAndTurnedIntoTheDocumentsImages)
     SlideImageSource::setNamedImages({});
 }
 
-TEST_F(Sheet, AnImageShownZeroHighKeepsItsRadius)
+// A picture that does not decode shows the placeholder that says so, and closing the sheet keeps
+// the block's radius as it was.
+TEST_F(Sheet, APictureThatDoesNotDecodeKeepsItsRadius)
 {
     const QString broken = folder + QStringLiteral("/broken.png");
     writeAll(broken, "no picture in here");
     open(broken, 12);
-    EXPECT_EQ(sheet->actualImageHeight(), 0);
-    EXPECT_EQ(sheet->radiusSlider()->maximumValue(), 0);
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("Picture of an unknown kind"));
     done();
     EXPECT_DOUBLE_EQ(block().cornerRadius, 12);
     EXPECT_FALSE(std::isnan(block().cornerRadius));

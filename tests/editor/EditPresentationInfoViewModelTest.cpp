@@ -131,7 +131,7 @@ TEST_F(InfoFormTest, ApplyWithoutChangesStampsButLeavesTheDocument)
     EXPECT_EQ(contentSpy.count(), 0);
 }
 
-TEST_F(InfoFormTest, ADurationOnlyChangeMarksTheDocumentDirtyAndASecondRecordsNoStep)
+TEST_F(InfoFormTest, ADurationOnlyChangeMarksTheDocumentDirtyAndEachIsAStepOfItsOwn)
 {
     EditPresentationInfoViewModel form(start);
     form.setSelectedDuration(PresentationDuration::thirtySeconds);
@@ -143,8 +143,8 @@ TEST_F(InfoFormTest, ADurationOnlyChangeMarksTheDocumentDirtyAndASecondRecordsNo
     form.setSelectedDuration(PresentationDuration::overOneHour);
     form.apply(*model);
     EXPECT_EQ(document->presentation().duration, PresentationDuration::overOneHour);
-    // The undo history does not tell durations apart.
-    EXPECT_EQ(model->undoManager().undoStack().size(), 1);
+    // A duration is stored like any other field: a second apply is a second step.
+    EXPECT_EQ(model->undoManager().undoStack().size(), 2);
 }
 
 TEST_F(InfoFormTest, OneUndoAfterATitleChangeRestoresTheWholeBrief)
