@@ -434,8 +434,8 @@ TEST(ModelRangesTest, NumbersReadAreHeldToTheModelsRanges)
     for (const auto& c : componentCases) {
         const RGBColor color = RGBColor::fromJson(QJsonObject{{"red", c.stored}, {"green", c.stored}, {"blue", 0.25}});
         EXPECT_EQ(color, (RGBColor{c.held, c.held, 0.25})) << c.what;
-        // Drawn as read, within sRGB.
-        EXPECT_EQ(color.color().spec(), QColor::Rgb) << c.what;
+        // Drawn as read, within sRGB: an sRGB colour is its own plain RGB form.
+        EXPECT_EQ(color.color(), color.color().toRgb()) << c.what;
     }
     for (const auto& c : sizeCases) {
         QJsonObject style = parse(h1Style).toObject();
@@ -469,6 +469,6 @@ TEST(ModelRangesTest, NumbersReadAreHeldToTheModelsRanges)
 TEST(ModelRangesTest, AColourIsDrawnWithinSRGBWhateverItHolds)
 {
     const QColor drawn = RGBColor{1e308, -1, 0.5}.color();
-    EXPECT_EQ(drawn.spec(), QColor::Rgb);
+    EXPECT_EQ(drawn, drawn.toRgb());
     EXPECT_EQ(drawn, QColor::fromRgbF(1, 0, 0.5));
 }
