@@ -1,0 +1,275 @@
+// Hostile input shown: each file opens in its editor window and shows its first slide, or is
+// refused with its reason, in a child process of this test program held to a bound on what it
+// may grow by and on how long the GUI thread may be kept from its events at a stretch.
+#include "../app/DelegateFixture.h"
+
+#include "main/EditorScreenRegistration.h"
+
+#include "document/OvrnFileManager.h"
+#include "platform/Json.h"
+#include "support/Files.h"
+#include "support/HeifPictures.h"
+#include "support/PackageEdits.h"
+#include "support/PictureHeaders.h"
+#include "support/ProcessMemory.h"
+#include "support/ScriptedPrompter.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <functional>
+
+using namespace ovrin;
+using namespace ovrin::test;
+
+namespace {
+
+constexpr qint64 kMiB = qint64(1) << 20;
+
+// What showing one of these may add to what the process held before: a few hundred MiB,
+// far below what the pictures would take decoded at their full size.
+constexpr qint64 kMemoryBound = ProcessMemory::allowing(400 * kMiB);
+// The longest the GUI thread may go without its events, on a busy machine and under the
+// sanitizers: the files below kept it for tens of seconds or minutes.
+constexpr qint64 kLongestStretchMs = 8000;
+// How long one file may take to open and show in all.
+constexpr int kRowSeconds = 120;
+
+const QString kSlide = QStringLiteral("slides/slide_001.json");
+
+// A presentation of one slide with one text, written as the program writes it.
+void writeBase(const QString& path)
+{
+    Presentation p;
+    p.id = QUuid::createUuid();
+    p.title = QStringLiteral("Hostile");
+    StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::hardQuestion);
+    block.slides = {Slide(QUuid::createUuid(), {ContentBlock(textBlock(QStringLiteral("Quiet"), BlockType::h1))})};
+    p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::hook, {block}}};
+    OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(path));
+}
+
+// The first slide's record showing one image block for each named picture.
+QByteArray slideShowing(const QByteArray& record, const QStringList& pictures)
+{
+    QJsonObject slide = QJsonDocument::fromJson(record).object();
+    QJsonArray blocks;
+    for (const QString& picture : pictures) {
+        blocks.append(QJsonObject{{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
+                                  {QStringLiteral("type"), QStringLiteral("image")},
+                                  {QStringLiteral("block_type"), QStringLiteral("image")},
+                                  {QStringLiteral("content_alignment"), QStringLiteral("center")},
+                                  {QStringLiteral("image_path"), picture}});
+    }
+    slide.insert(QStringLiteral("blocks"), blocks);
+    return json::pretty(slide);
+}
+
+// The base package whose slide shows `count` copies of one picture.
+void writeShowing(const QString& path, const QByteArray& picture, const QString& extension, int count)
+{
+    writeBase(path);
+    QStringList names;
+    QList<std::pair<QString, QByteArray>> added;
+    for (int i = 0; i < count; ++i) {
+        names.append(QStringLiteral("p%1.%2").arg(i).arg(extension));
+        added.append({QStringLiteral("images/") + names.last(), picture});
+    }
+    rewritePackage(path, [&](const QString& name, const QByteArray& bytes) {
+        return name == kSlide ? slideShowing(bytes, names) : bytes;
+    }, added);
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
+}
+
+// A photograph's worth of pixels: a gradient JPEG of the side given.
+QByteArray largeJpeg(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < side; ++x)
+            line[x] = qRgb(x & 0xff, y & 0xff, (x + y) & 0xff);
+    }
+    return encoded(image, "JPEG", 60);
+}
+
+// A palette PNG of one colour: millions of pixels in a few kilobytes.
+QByteArray palettePng(int side)
+{
+    QImage image(side, side, QImage::Format_Indexed8);
+    image.setColorTable({qRgb(20, 90, 140)});
+    image.fill(0);
+    return encoded(image, "PNG");
+}
+
+// The theme with numbers no slide can be drawn with.
+QByteArray themeOutOfRange(const QByteArray& record)
+{
+    QJsonObject theme = QJsonDocument::fromJson(record).object();
+    theme.insert(QStringLiteral("backgroundColor"), QJsonObject{{QStringLiteral("red"), 1e308},
+                                                                {QStringLiteral("green"), -1},
+                                                                {QStringLiteral("blue"), 0.5}});
+    theme.insert(QStringLiteral("contentMargins"), 1e9);
+    theme.insert(QStringLiteral("elementSpacing"), -1e9);
+    QJsonArray styles = theme.value(QStringLiteral("textStyles")).toArray();
+    const double sizes[] = {1e6, -50, 1e308};
+    for (qsizetype i = 1, n = 0; i < styles.size(); i += 2, ++n) {
+        QJsonObject style = styles.at(i).toObject();
+        style.insert(QStringLiteral("fontSize"), sizes[n % 3]);
+        styles.replace(i, style);
+    }
+    theme.insert(QStringLiteral("textStyles"), styles);
+    return json::pretty(theme);
+}
+
+struct Row {
+    const char* what;
+    // Writes the file at the path (or none, where this machine cannot make it).
+    std::function<void(const QString& path)> write;
+    // The alert's reason; none: it opens and shows its slide.
+    QString refusal = {};
+};
+
+// A HEIF grid whose 3,600 tiles all name one small tile: 30720 x 30720 pixels declared in a few
+// kilobytes. Empty where no HEIC encoder is installed.
+QByteArray heifGridOfAHugeSize()
+{
+    QImage tile(512, 512, QImage::Format_RGB32);
+    tile.fill(Qt::darkCyan);
+    QTemporaryDir folder;
+    const QString path = writeHeic(tile, folder.filePath(QStringLiteral("tile.heic")));
+    return path.isEmpty() ? QByteArray() : heifGrid(readAll(path), 512, 60, 60);
+}
+
+const Row kRows[] = {
+    {"a HEIF grid of 30720 x 30720 pixels in a few kilobytes",
+     [](const QString& path) {
+         // Left out where no HEIC encoder is installed to make it.
+         const QByteArray grid = heifGridOfAHugeSize();
+         if (!grid.isEmpty())
+             writeShowing(path, grid, QStringLiteral("heic"), 2);
+     }},
+    {"eight JPEGs of 5790 x 5790 shown small",
+     [](const QString& path) { writeShowing(path, largeJpeg(5790), QStringLiteral("jpg"), 8); }},
+    {"twenty palette PNGs of 5600 x 5600 in a few kilobytes",
+     [](const QString& path) { writeShowing(path, palettePng(5600), QStringLiteral("png"), 20); }},
+    {"a PNG that declares more pixels than may be decoded",
+     [](const QString& path) { writeShowing(path, pngDeclaring(QSize(60000, 60000)), QStringLiteral("png"), 3); }},
+    {"a theme of numbers past what can be drawn",
+     [](const QString& path) {
+         writeBase(path);
+         rewritePackage(path, [](const QString& name, const QByteArray& bytes) {
+             return name == QStringLiteral("theme.json") ? themeOutOfRange(bytes) : bytes;
+         });
+     }},
+    {"a pipe where the file should be",
+     [](const QString& path) { EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
+     QStringLiteral("It is not a file Ovrin can open.")},
+};
+
+class HostileInput : public DelegateFixture {
+protected:
+    // In the child: opens the file, shows its first slide and judges what came of it.
+    void openAndShow(const Row& row, const QString& path)
+    {
+        // A guard for the machine should a bound below fail by far.
+        const rlimit guard{rlim_t(8) << 30, RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &guard), 0);
+
+        registerEditorScreens();
+        ScriptedPrompter prompter;
+        ScopedShared<Prompter> installed(prompter);
+        QElapsedTimer sinceLastEvent;
+        qint64 longestStretch = 0;
+        QTimer beat;
+        beat.setInterval(10);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longestStretch = qMax(longestStretch, sinceLastEvent.restart());
+        });
+        ASSERT_TRUE(ProcessMemory::resetPeak());
+        const qint64 before = ProcessMemory::resident();
+        sinceLastEvent.start();
+        beat.start();
+
+        await(app->openDocument(QUrl::fromLocalFile(path)));
+        if (!row.refusal.isEmpty()) {
+            ASSERT_EQ(prompter.asked.size(), 1);
+            EXPECT_EQ(prompter.asked[0].informativeText, row.refusal);
+            EXPECT_EQ(editorWindowCount(), 0);
+            return;
+        }
+        EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.value(0).informativeText.toStdString();
+        ASSERT_EQ(editorWindowCount(), 1);
+        auto* editor = qobject_cast<PresentationEditView*>(app->editorWindow(openedDocument(QUrl::fromLocalFile(path))->id()));
+        ASSERT_TRUE(editor);
+        if (editor->editorMode() != EditorMode::slides)
+            editor->switchEditorMode();
+        // Shown and drawn, then again once the work it started has come back.
+        for (int pass = 0; pass < 2; ++pass) {
+            (void)editor->grab();
+            QTest::qWait(300);
+            (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, kRowSeconds * 1000);
+        }
+        (void)editor->grab();
+        QTest::qWait(100);
+        beat.stop();
+        EXPECT_LE(ProcessMemory::peak() - before, kMemoryBound) << "MiB held: " << (ProcessMemory::peak() - before) / kMiB;
+        EXPECT_LE(longestStretch, kLongestStretchMs) << "the longest the window went unanswered, in ms";
+    }
+};
+
+} // namespace
+
+TEST_F(HostileInput, EachOpensAndShowsItsSlideWithinItsBoundsOrIsRefusedWithItsReason)
+{
+    const QByteArray childRow = qgetenv("OVRIN_HOSTILE_INPUT_ROW");
+    if (!childRow.isEmpty()) {
+        openAndShow(kRows[childRow.toInt()], qEnvironmentVariable("OVRIN_HOSTILE_INPUT_FILE"));
+        return;
+    }
+    for (int i = 0; i < int(std::size(kRows)); ++i) {
+        const Row& row = kRows[i];
+        SCOPED_TRACE(row.what);
+        const QString path = folder.filePath(QStringLiteral("hostile-%1.ovrn").arg(i));
+        row.write(path);
+        if (!QFileInfo::exists(path))
+            continue;
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OVRIN_HOSTILE_INPUT_ROW"), QString::number(i));
+        environment.insert(QStringLiteral("OVRIN_HOSTILE_INPUT_FILE"), path);
+        // Few malloc arenas, so that the guard counts what is used rather than reserved.
+        environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=HostileInput.EachOpensAndShowsItsSlideWithinItsBoundsOrIsRefusedWithItsReason")});
+        const bool ended = child.waitForFinished(kRowSeconds * 1000);
+        if (!ended)
+            child.kill(), child.waitForFinished();
+        const std::string output = child.readAll().toStdString();
+        EXPECT_TRUE(ended) << "still busy after " << kRowSeconds << " s\n" << output;
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+        EXPECT_EQ(child.exitCode(), 0) << output;
+        QFile::remove(path);
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QString>
+
+#include <libheif/heif.h>
+
+#include <cstring>
+
+namespace ovrin::test {
+
+// Encodes a picture as HEIC with libheif; gives an empty path where no encoder is installed.
+inline QString writeHeic(const QImage& picture, const QString& path)
+{
+    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+        return {};
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok
+        && heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code
+            == heif_error_Ok
+        && heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok;
+    if (ok) {
+        int stride = 0;
+        uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width() * 3));
+        heif_encoder_set_lossy_quality(encoder, 90);
+        ok = heif_context_encode_image(context, image, encoder, nullptr, nullptr).code == heif_error_Ok
+            && heif_context_write_to_file(context, QFile::encodeName(path).constData()).code == heif_error_Ok;
+    }
+    if (image)
+        heif_image_release(image);
+    if (encoder)
+        heif_encoder_release(encoder);
+    heif_context_free(context);
+    return ok ? path : QString();
+}
+
+// Big-endian numbers and the boxes of an ISO base media file.
+inline QByteArray be(quint32 value, int bytes)
+{
+    QByteArray out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xff));
+    return out;
+}
+
+inline QByteArray box(const char* type, const QByteArray& payload)
+{
+    return be(quint32(8 + payload.size()), 4) + QByteArray(type, 4) + payload;
+}
+
+inline QByteArray fullBox(const char* type, int version, const QByteArray& payload)
+{
+    return box(type, be(quint32(version), 1) + be(0, 3) + payload);
+}
+
+// A whole box of the type found in `file`, or its payload alone.
+inline QByteArray boxIn(const QByteArray& file, const char* type, bool payloadOnly = false)
+{
+    const qsizetype at = file.indexOf(QByteArray(type, 4));
+    if (at < 4)
+        return {};
+    const quint32 size = quint32(quint8(file[at - 4])) << 24 | quint32(quint8(file[at - 3])) << 16
+        | quint32(quint8(file[at - 2])) << 8 | quint32(quint8(file[at - 1]));
+    return payloadOnly ? file.mid(at + 4, qsizetype(size) - 8) : file.mid(at - 4, qsizetype(size));
+}
+
+// A HEIF grid picture of `columns` x `rows` tiles, every one of them the one HEVC tile of the
+// single-picture HEIC file `tileFile` (of `side` pixels square): a picture of any size in a few
+// kilobytes, as a hostile file would declare it.
+inline QByteArray heifGrid(const QByteArray& tileFile, int side, int columns, int rows)
+{
+    const QByteArray config = boxIn(tileFile, "hvcC");
+    const QByteArray tile = boxIn(tileFile, "mdat", true);
+    const int width = side * columns, height = side * rows;
+    const QByteArray grid = be(0, 1) + be(0, 1) + be(quint32(rows - 1), 1) + be(quint32(columns - 1), 1)
+        + be(quint32(width), 2) + be(quint32(height), 2);
+    const auto meta = [&](quint32 dataStart) {
+        const auto infe = [](int id, const char* type) {
+            return fullBox("infe", 2, be(quint32(id), 2) + be(0, 2) + QByteArray(type, 4) + QByteArray(1, '\0'));
+        };
+        QByteArray references = be(1, 2) + be(quint32(columns * rows), 2);
+        for (int i = 0; i < columns * rows; ++i)
+            references += be(2, 2);
+        const QByteArray ipco = box("ipco", config + fullBox("ispe", 0, be(quint32(side), 4) + be(quint32(side), 4))
+                                                + fullBox("ispe", 0, be(quint32(width), 4) + be(quint32(height), 4)));
+        // The grid has the third property (its size); the tile the first (essential) and the second.
+        const QByteArray ipma = fullBox("ipma", 0, be(2, 4) + be(1, 2) + be(1, 1) + be(3, 1) + be(2, 2) + be(2, 1)
+                                                       + be(0x81, 1) + be(2, 1));
+        const QByteArray iloc = fullBox("iloc", 0, be(0x44, 1) + be(0, 1) + be(2, 2)
+                                                       + be(1, 2) + be(0, 2) + be(1, 2) + be(dataStart, 4) + be(quint32(grid.size()), 4)
+                                                       + be(2, 2) + be(0, 2) + be(1, 2) + be(dataStart + quint32(grid.size()), 4)
+                                                       + be(quint32(tile.size()), 4));
+        return fullBox("meta", 0,
+                       fullBox("hdlr", 0, be(0, 4) + QByteArray("pict") + QByteArray(13, '\0'))
+                           + fullBox("pitm", 0, be(1, 2)) + iloc
+                           + fullBox("iinf", 0, be(2, 2) + infe(1, "grid") + infe(2, "hvc1"))
+                           + fullBox("iref", 0, box("dimg", references)) + box("iprp", ipco + ipma));
+    };
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + QByteArray("mif1heic"));
+    const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(dataStart) + box("mdat", grid + tile);
+}
+
+
+} // namespace ovrin::test
