@@ -193,6 +193,23 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         with(with(with(full, picture, pictureZeros), QStringLiteral("images/a.png"), pictureZeros), QStringLiteral("images/b.png"),
              pictureZeros);
 
+    // The theme with numbers no slide can be drawn with: colours, sizes, margins and spacing far
+    // past their ranges.
+    QJsonObject theme = QJsonDocument::fromJson(entryOf(full, QStringLiteral("theme.json"))).object();
+    theme.insert(QStringLiteral("backgroundColor"),
+                 QJsonObject{{QStringLiteral("red"), 1e308}, {QStringLiteral("green"), -1}, {QStringLiteral("blue"), 0.5}});
+    theme.insert(QStringLiteral("contentMargins"), 1e9);
+    theme.insert(QStringLiteral("elementSpacing"), -1e9);
+    QJsonArray styles = theme.value(QStringLiteral("textStyles")).toArray();
+    const double sizes[] = {1e6, -50, 1e308};
+    for (qsizetype i = 1; i < styles.size(); i += 2) {
+        QJsonObject style = styles.at(i).toObject();
+        style.insert(QStringLiteral("fontSize"), sizes[(i / 2) % 3]);
+        styles.replace(i, style);
+    }
+    theme.insert(QStringLiteral("textStyles"), styles);
+    const QByteArray themeOutOfRange = json::pretty(theme);
+
     const QByteArray svgSlide = spliced(entryOf(full, tableSlide), pictureName.toUtf8(), "p.svg");
     const QByteArray jpgSlide = spliced(entryOf(full, tableSlide), pictureName.toUtf8(), "photo.jpg");
     const QList<std::pair<QString, QList<std::pair<QString, QByteArray>>>> packages = {
@@ -211,6 +228,7 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("pictures-unnamed"), manyPictures},
         {QStringLiteral("svg-as-png"), with(full, picture, svg)},
         {QStringLiteral("svg-as-svg"), with(with(full, tableSlide, svgSlide), QStringLiteral("images/p.svg"), svg)},
+        {QStringLiteral("theme-out-of-range"), with(full, QStringLiteral("theme.json"), themeOutOfRange)},
         {QStringLiteral("png-as-jpg"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), png)},
     };
     for (const auto& [name, entries] : packages) {
@@ -225,6 +243,7 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
     // Records that are no container: read without copying what follows the scalar.
     write(QStringLiteral("%1/records/hostile-zeros.json").arg(out), QByteArray(1, char(3)) + QByteArray(60000, '\0'));
     write(QStringLiteral("%1/records/hostile-string.json").arg(out), QByteArray(1, char(4)) + quoted('s', 60000));
+    write(QStringLiteral("%1/records/hostile-theme-out-of-range.json").arg(out), QByteArray(1, char(4)) + themeOutOfRange);
 }
 
 } // namespace
