@@ -24,6 +24,8 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <zlib.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -120,6 +122,33 @@ QByteArray palettePng(int side)
     return encoded(image, "PNG");
 }
 
+// A small PNG whose compressed text chunks inflate to mebibytes each: its pixels decode at once,
+// its text takes long to read.
+QByteArray pngWithSlowText()
+{
+    const auto big = [](quint32 value) {
+        QByteArray out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((value >> shift) & 0xff));
+        return out;
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        const QByteArray typed = type + data;
+        return big(quint32(data.size())) + typed
+            + big(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    };
+    const QByteArray text(4 << 20, 'a');
+    QByteArray deflated(qsizetype(compressBound(uLong(text.size()))), Qt::Uninitialized);
+    uLongf size = uLongf(deflated.size());
+    compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
+              uLong(text.size()), Z_BEST_COMPRESSION);
+    deflated.resize(qsizetype(size));
+    const QByteArray plain = palettePng(16);
+    // The text goes after the header chunk: 8 bytes of signature, 25 of IHDR.
+    return plain.left(33) + chunk("zTXt", QByteArray("Comment", 8) + QByteArray(1, '\0') + deflated)
+        + chunk("zTXt", QByteArray("Author", 7) + QByteArray(1, '\0') + deflated) + plain.mid(33);
+}
+
 // The theme with numbers no slide can be drawn with.
 QByteArray themeOutOfRange(const QByteArray& record)
 {
@@ -171,6 +200,8 @@ const Row kRows[] = {
      [](const QString& path) { writeShowing(path, largeJpeg(5790), QStringLiteral("jpg"), 8); }},
     {"twenty palette PNGs of 5600 x 5600 in a few kilobytes",
      [](const QString& path) { writeShowing(path, palettePng(5600), QStringLiteral("png"), 20); }},
+    {"ten small PNGs whose text chunks inflate slowly",
+     [](const QString& path) { writeShowing(path, pngWithSlowText(), QStringLiteral("png"), 10); }},
     {"a PNG that declares more pixels than may be decoded",
      [](const QString& path) { writeShowing(path, pngDeclaring(QSize(60000, 60000)), QStringLiteral("png"), 3); }},
     {"a theme of numbers past what can be drawn",
