@@ -92,8 +92,8 @@ public:
         m_measured.reset();
         m_radius = radius;
         // A picture is read again only when its path or its file changed (a crop rewrites
-        // the file in place). It is decoded on a worker for the size it is drawn at, once
-        // that is known: a quiet fill stands in for it until then.
+        // the file in place). It is decoded on a worker for the size it is drawn at, asked for
+        // when it is drawn: a quiet fill stands in for it until then.
         const QString& path = block.imagePath;
         const QDateTime modified = path.startsWith(u'/') ? QFileInfo(path).lastModified() : QDateTime();
         if (!m_image || m_imagePath != path || m_modified != modified) {
@@ -102,7 +102,6 @@ public:
             m_pictures.clear();
             using Kind = SlideImageSource::Picture::Kind;
             m_image = SlideImageSource::Picture{path.isEmpty() ? Kind::none : Kind::pending, {}, {}};
-            askForPicture();
         }
         update();
     }
