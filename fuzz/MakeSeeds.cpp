@@ -184,6 +184,53 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
 
+    // A palette PNG of 5600 x 5600 pixels (31 MB decoded at a byte a pixel) in a few kilobytes.
+    QImage palette(5600, 5600, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(30, 90, 160)});
+    palette.fill(0);
+    QByteArray largePng;
+    QBuffer largeBuffer(&largePng);
+    largeBuffer.open(QIODevice::WriteOnly);
+    palette.save(&largeBuffer, "PNG");
+    // The small PNG with compressed text chunks before its pixels that inflate to 4 MB each:
+    // slow to read, small to keep.
+    const auto pngChunk = [](const QByteArray& type, const QByteArray& data) {
+        quint32 crc = 0xffffffffu;
+        for (const char byte : type + data) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+        const auto big = [](quint32 value) {
+            const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+            return QByteArray(bytes, 4);
+        };
+        return big(quint32(data.size())) + type + data + big(~crc);
+    };
+    QByteArray slowPng = png;
+    const QByteArray inflatesSlowly = QByteArray("Comment", 7) + '\0' + '\0' + qCompress(QByteArray(4 << 20, 'a'), 9).mid(4);
+    slowPng.insert(slowPng.indexOf("IDAT") - 4, pngChunk("zTXt", inflatesSlowly).repeated(4));
+    // The table slide with its picture block given three more times, naming images/p1.png ...
+    const QByteArray threePictureSlide = [&] {
+        QJsonObject record = QJsonDocument::fromJson(entryOf(full, tableSlide)).object();
+        QJsonArray blocks = record.value(QStringLiteral("blocks")).toArray();
+        const QJsonObject first = blocks[0].toObject();
+        for (int i = 1; i <= 3; ++i) {
+            QJsonObject block = first;
+            block.insert(QStringLiteral("id"), json::uuidText(QUuid::createUuid()));
+            block.insert(QStringLiteral("image_path"), QStringLiteral("p%1.png").arg(i));
+            blocks.append(block);
+        }
+        record.insert(QStringLiteral("blocks"), blocks);
+        return json::compact(record);
+    }();
+    const auto withPictures = [&](const QByteArray& bytes) {
+        QList<std::pair<QString, QByteArray>> entries = with(with(full, tableSlide, threePictureSlide), picture, bytes);
+        for (int i = 1; i <= 3; ++i)
+            entries = with(entries, QStringLiteral("images/p%1.png").arg(i), bytes);
+        return entries;
+    };
+
     QList<std::pair<QString, QByteArray>> manyPictures = full;
     for (int i = 0; i < 500; ++i)
         manyPictures.append({QStringLiteral("images/%1.png").arg(i), QByteArray("\x89PNG")});
@@ -230,6 +277,8 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("svg-as-svg"), with(with(full, tableSlide, svgSlide), QStringLiteral("images/p.svg"), svg)},
         {QStringLiteral("theme-out-of-range"), with(full, QStringLiteral("theme.json"), themeOutOfRange)},
         {QStringLiteral("png-as-jpg"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), png)},
+        {QStringLiteral("pictures-large-palette"), withPictures(largePng)},
+        {QStringLiteral("pictures-slow-text"), withPictures(slowPng)},
     };
     for (const auto& [name, entries] : packages) {
         const QByteArray bytes = deflatedArchive(work + QStringLiteral("/hostile.zip"), entries);

@@ -42,13 +42,14 @@ void BlockDrawing::paintPicture(QPainter& painter, const QRectF& box, const Slid
                                 ContentAlignment alignment, double cornerRadius)
 {
     using Kind = SlideImageSource::Picture::Kind;
-    const bool unshown = picture.kind == Kind::unshown;
-    if ((!unshown && (picture.kind != Kind::image || picture.image.isNull())) || box.isEmpty())
+    const bool wholeBox = picture.kind == Kind::unshown || picture.kind == Kind::pending;
+    if ((!wholeBox && (picture.kind != Kind::image || picture.image.isNull())) || box.isEmpty())
         return;
     SlideLayout::Image image;
     image.picture = picture;
-    // A picture that cannot be shown says so across the whole box, as on a slide.
-    image.drawn = unshown ? box : SlideLayout::fitted(QSizeF(picture.image.size()), box, alignment);
+    // A picture that cannot be shown says so across the whole box, as on a slide; one still
+    // being decoded takes the box's quiet fill.
+    image.drawn = wholeBox ? box : SlideLayout::fitted(QSizeF(picture.placedSize()), box, alignment);
     image.cornerRadius = cornerRadius;
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

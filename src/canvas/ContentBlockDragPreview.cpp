@@ -2,6 +2,7 @@
 
 #include "canvas/BlockDrawing.h"
 #include "canvas/ContentBlockRules.h"
+#include "document/ImagePickerService.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "platform/PixelRatio.h"
@@ -31,9 +32,11 @@ ContentBlockDragPreview::ContentBlockDragPreview(ContentBlock block, CanvasLayou
 {
     setObjectName(QStringLiteral("contentBlockDragPreview"));
     setAttribute(Qt::WA_TranslucentBackground);
-    // Read once, when the drag starts.
-    if (const ImageBlock* image = m_block.imageBlock(); image && !image->imagePath.isEmpty())
-        m_picture = SlideImageSource().picture(image->imagePath);
+    // A file not in the images folder is told at once, by its path; a picture is decoded
+    // elsewhere (see paintEvent).
+    if (const ImageBlock* image = m_block.imageBlock(); image && image->imagePath.startsWith(u'/')
+                                                        && !ImagePickerService::isInImagesFolder(image->imagePath))
+        m_picture = SlideImageSource::Picture{SlideImageSource::Picture::Kind::placeholder, {}, {}};
 }
 
 QPixmap ContentBlockDragPreview::picture(const ContentBlock& block, const CanvasLayout& layout, int width,
@@ -149,6 +152,12 @@ void ContentBlockDragPreview::paintEvent(QPaintEvent*)
         const double height = imageHeight();
         const double radius = imageCornerRadius();
         const QRectF box(inner.left(), inner.top(), inner.width(), height);
+        // What is decoded of the picture for its size, as the canvas shows it; none is decoded
+        // here, on the GUI thread, while the drag starts.
+        const QSizeF pixels = box.size() * cardScale * pixelRatioOf(painter);
+        if (m_picture.kind != SlideImageSource::Picture::Kind::placeholder)
+            m_picture = image->imagePath.isEmpty() ? SlideImageSource::Picture{}
+                                                   : m_pictures.picture(image->imagePath, pixels.toSize());
         if (image->imagePath.isEmpty())
             BlockDrawing::paintPlaceholder(painter, box, radius, 0.3 * height, std::nullopt, 0);
         else if (m_picture.kind == SlideImageSource::Picture::Kind::placeholder)

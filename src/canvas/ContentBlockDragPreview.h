@@ -2,6 +2,7 @@
 
 #include "editor/CanvasLayout.h"
 #include "model/ContentBlock.h"
+#include "render/ShownPictures.h"
 #include "render/SlideImageSource.h"
 
 #include <QPixmap>
@@ -49,6 +50,7 @@ private:
     ContentBlock m_block;
     CanvasLayout m_layout;
     SlideImageSource::Picture m_picture;
+    ShownPictures m_pictures;
 };
 
 } // namespace ovrin

@@ -150,7 +150,8 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
         insertImageLater([path = *file] {
             // Only a file within a picture's cap whose whole content decodes is copied.
             ImagePickerService::checkPictureSize(path);
-            if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::decodeFile(path))
+            // Decoded small: the check reads all of it without holding it whole.
+            if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::decodeFileWithin(path, QSize(64, 64)))
                 throw LoadFailure(ImagePickerError(ImagePickerError::Kind::invalidImage).message());
             return ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(path));
         });

@@ -11,6 +11,7 @@
 #include "editor/SlideViewModel.h"
 #include "platform/NamedColors.h"
 #include "platform/Text.h"
+#include "render/ShownPictures.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/Motion.h"
 #include "ui/TabOrder.h"
@@ -61,11 +62,16 @@ public:
     ContentBlockDisplay(const QMarginsF& padding, QWidget* parent) : QWidget(parent), m_padding(padding)
     {
         setObjectName(QStringLiteral("contentBlockDisplay"));
+        connect(&m_pictures, &ShownPictures::pictureArrived, this, [this] {
+            askForPicture();
+            update();
+        });
     }
 
     void showText(const TextBlock& block, const QColor& color, const QFont& font)
     {
         m_image.reset();
+        m_pictures.clear();
         m_text = block.content;
         // Painted, not a label: a screen reader reads the block by this name, cut to a sane
         // length as any text from a file the program names.
@@ -86,15 +92,30 @@ public:
         m_measured.reset();
         m_radius = radius;
         // A picture is read again only when its path or its file changed (a crop rewrites
-        // the file in place).
+        // the file in place). It is decoded on a worker for the size it is drawn at, asked for
+        // when it is drawn: a quiet fill stands in for it until then.
         const QString& path = block.imagePath;
         const QDateTime modified = path.startsWith(u'/') ? QFileInfo(path).lastModified() : QDateTime();
         if (!m_image || m_imagePath != path || m_modified != modified) {
             m_imagePath = path;
             m_modified = modified;
-            m_image = path.isEmpty() ? SlideImageSource::Picture{} : SlideImageSource().picture(path);
+            m_pictures.clear();
+            using Kind = SlideImageSource::Picture::Kind;
+            m_image = SlideImageSource::Picture{path.isEmpty() ? Kind::none : Kind::pending, {}, {}};
         }
         update();
+    }
+
+    // The picture for the pixels its box covers now, from what is decoded of it.
+    void askForPicture()
+    {
+        if (!m_image || m_imagePath.isEmpty())
+            return;
+        const QSizeF box = QRectF(rect()).marginsRemoved(m_padding).size() * devicePixelRatioF();
+        if (box.isEmpty())
+            return;
+        m_image = m_pictures.picture(m_imagePath, box.toSize());
+        m_pictures.keepOnlyAsked();
     }
 
     std::optional<QString> placeholderText() const
@@ -123,6 +144,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        askForPicture();
         QPainter painter(this);
         const QRectF inner = QRectF(rect()).marginsRemoved(m_padding);
         if (!m_image) {
@@ -142,6 +164,7 @@ private:
     QColor m_color;
     ContentAlignment m_alignment = ContentAlignment::leading;
     std::optional<SlideImageSource::Picture> m_image;
+    ShownPictures m_pictures;
     QString m_imagePath;
     QDateTime m_modified;
     double m_imageHeight = 0;

@@ -114,11 +114,13 @@ std::optional<QImage> decodeHeif(const QByteArray& bytes, const QSize& size)
     const int height = heif->heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
-    QImage result = QImage(pixels, width, height, stride, QImage::Format_RGBA8888).copy();
+    // Scaled straight from libheif's planes: no second whole-size copy.
+    const QImage planes(pixels, width, height, stride, QImage::Format_RGBA8888);
+    QImage result = size.isValid() && planes.size() != size
+                        ? planes.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        : planes.copy();
     if (result.isNull())
         return std::nullopt;
-    if (size.isValid() && result.size() != size)
-        result = result.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return result;
 }
 
@@ -168,8 +170,18 @@ bool fitsLimits(QImageReader& reader)
     return limit <= 0 || qint64(declared.width()) * declared.height() * bytesPerPixel <= limit;
 }
 
-// Decodes `device`, whose first bytes tell `kind`, at `size` when valid.
-std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSize& size)
+// The largest size of `own`'s proportions within `bound`, never larger than `own`.
+QSize within(const QSize& own, const QSize& bound)
+{
+    if (own.isEmpty() || bound.isEmpty() || (own.width() <= bound.width() && own.height() <= bound.height()))
+        return own;
+    const QSize fitted = own.scaled(bound, Qt::KeepAspectRatio);
+    return QSize(std::max(1, fitted.width()), std::max(1, fitted.height()));
+}
+
+// Decodes `device`, whose first bytes tell `kind`, at `size` when valid, else (when valid) within
+// `bound`.
+std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSize& size, const QSize& bound = QSize())
 {
     QImageReader reader(device);
     readOnlyAs(reader, kind);
@@ -177,8 +189,14 @@ std::optional<QImage> decodeWithQt(QIODevice* device, ImageKind kind, const QSiz
     if (!fitsLimits(reader))
         return std::nullopt;
     reader.setAutoTransform(true);
+    const bool sideways = turnsSideways(reader.transformation());
+    QSize wanted = size;
+    if (!wanted.isValid() && bound.isValid() && reader.size().isValid()) {
+        const QSize upright = sideways ? reader.size().transposed() : reader.size();
+        wanted = within(upright, bound);
+    }
     // The reader scales before it turns the picture upright.
-    const QSize scaled = size.isValid() && turnsSideways(reader.transformation()) ? size.transposed() : size;
+    const QSize scaled = wanted.isValid() && sideways ? wanted.transposed() : wanted;
     if (scaled.isValid())
         reader.setScaledSize(scaled);
     QImage image = reader.read();
@@ -241,6 +259,36 @@ std::optional<QImage> decodeFile(const QString& path, const QSize& size)
     if (*kind == ImageKind::heic)
         return decodeHeif(file->readAll(), size);
     return decodeWithQt(file.get(), *kind, size);
+}
+
+std::optional<QImage> decodeWithin(const QByteArray& bytes, const QSize& bound)
+{
+    const std::optional<ImageKind> kind = kindOf(bytes.left(kHeaderSize));
+    if (!kind)
+        return std::nullopt;
+    if (*kind == ImageKind::heic) {
+        std::optional<QImage> image = decodeHeif(bytes, QSize());
+        if (image && within(image->size(), bound) != image->size())
+            *image = image->scaled(within(image->size(), bound), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeWithQt(&buffer, *kind, QSize(), bound);
+}
+
+std::optional<QImage> decodeFileWithin(const QString& path, const QSize& bound)
+{
+    const std::unique_ptr<QFile> file = openPicture(path);
+    if (!file)
+        return std::nullopt;
+    const std::optional<ImageKind> kind = kindOf(file->peek(kHeaderSize));
+    if (!kind)
+        return std::nullopt;
+    if (*kind == ImageKind::heic)
+        return decodeWithin(file->readAll(), bound);
+    return decodeWithQt(file.get(), *kind, QSize(), bound);
 }
 
 std::optional<QSize> sizeOfFile(const QString& path)

@@ -28,6 +28,10 @@ qint64 maximumPixels();
 std::optional<QImage> decode(const QByteArray& bytes, const QSize& size = QSize());
 // Gives nothing when the file cannot be read or holds no image.
 std::optional<QImage> decodeFile(const QString& path, const QSize& size = QSize());
+// The picture at the largest size of its own proportions within `bound`, never larger than its
+// own size.
+std::optional<QImage> decodeWithin(const QByteArray& bytes, const QSize& bound);
+std::optional<QImage> decodeFileWithin(const QString& path, const QSize& bound);
 
 // The size of the upright picture, read from the file's header without decoding it; nothing
 // when the file cannot be read or holds no image.

@@ -23,6 +23,10 @@ std::optional<QByteArray> digestOf(const QUrl& url)
     return file->digest();
 }
 
+// No more than the thumbnails are drawn at (480 x 270 at twice the pixels): a card shows less,
+// and the settings file holding one may have been given any picture.
+const QSize thumbnailPixels(960, 540);
+
 } // namespace
 
 DocumentsViewModel::DocumentsViewModel(QObject* parent)
@@ -98,7 +102,7 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
             summary.thumbnail.reset();
             // Through the one decoder of pictures: the settings file that holds it is a file like any other.
             if (entry.thumbnailData)
-                summary.thumbnail = ImageDecoder::decode(*entry.thumbnailData);
+                summary.thumbnail = ImageDecoder::decodeWithin(*entry.thumbnailData, thumbnailPixels);
         }
         // The thumbnail was drawn when this program last opened or saved the file: once another
         // program changed the file, it shows what the file no longer holds. The file's digest,

@@ -26,7 +26,7 @@ namespace {
 // The measure needs no pictures: an image counts the height it is given.
 class NoPictures : public SlideImageSource {
 public:
-    Picture picture(const QString&) const override { return {}; }
+    Picture picture(const QString&, const QSize&) const override { return {}; }
 };
 
 constexpr double tableRowHeight = 62;
@@ -235,7 +235,8 @@ QPixmap SlidePreviewView::dragPicture() const
 {
     const double ratio = devicePixelRatioF();
     const QSizeF size(width(), width() * 9.0 / 16.0);
-    QImage rounded = SlidePictureCache::render({m_slide, m_theme, (size * ratio).toSize(), ratio, dragCornerRadius});
+    // Made as the drag starts, on the GUI thread: its pictures as the thumbnails decoded them.
+    QImage rounded = SlidePictureCache::render({m_slide, m_theme, (size * ratio).toSize(), ratio, dragCornerRadius}, false);
     QPainter painter(&rounded);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(NamedColors::controlHovered(), 1));

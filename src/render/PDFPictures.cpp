@@ -91,8 +91,9 @@ void PDFPictures::startPage(qsizetype index)
     }
 }
 
-SlideImageSource::Picture PDFPictures::picture(const QString& imagePath) const
+SlideImageSource::Picture PDFPictures::picture(const QString& imagePath, const QSize&) const
 {
+    // Decoded for the page's resolution, whatever the painter's own scale.
     const auto found = m_byPath.constFind(imagePath);
     if (found == m_byPath.constEnd())
         return SlideImageSource::picture(imagePath);

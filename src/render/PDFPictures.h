@@ -36,7 +36,7 @@ public:
 
     // The picture decoded for its pages, waiting for it when it is not ready yet. A path no
     // page was planned with is read the renderer's way.
-    Picture picture(const QString& imagePath) const override;
+    Picture picture(const QString& imagePath, const QSize& pixels = QSize()) const override;
 
     // The pixel size a picture of `ownSize` is decoded at for boxes of these sizes: enough for
     // the largest it is drawn at, never more than its own.

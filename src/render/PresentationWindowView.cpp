@@ -42,6 +42,7 @@ PresentationWindowView::PresentationWindowView(PresentationDocument& document, s
     // The only thing in its window that takes keys; it draws no focus frame.
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&m_pictures, &ShownPictures::pictureArrived, this, qOverload<>(&QWidget::update));
     connect(&document, &PresentationDocument::presentationChanged, this, [this, &document] {
         m_presentation = document.presentation();
         refresh();
@@ -63,7 +64,8 @@ void PresentationWindowView::paintEvent(QPaintEvent*)
     if (m_viewModel.isAtEnd())
         paintEndScreen(painter);
     else if (!m_shouldBlankScreen)
-        SlideRenderView::paint(painter, rect(), m_slide, m_presentation.theme);
+        SlideRenderView::paint(painter, rect(), m_slide, m_presentation.theme, m_pictures);
+    m_pictures.keepOnlyAsked();
 }
 
 void PresentationWindowView::paintEndScreen(QPainter& painter)

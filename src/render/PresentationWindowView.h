@@ -4,6 +4,7 @@
 #include "model/Presentation.h"
 #include "model/Slide.h"
 #include "render/PresentationWindowViewModel.h"
+#include "render/ShownPictures.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -55,6 +56,8 @@ private:
     PresentationWindowViewModel m_viewModel;
     bool m_shouldBlankScreen = false;
     Slide m_slide;
+    // The current slide's pictures, decoded on workers for the size they are shown at.
+    ShownPictures m_pictures;
     // Shown and not yet ended: "started" and "ended" come once per opening of the window.
     bool m_presenting = false;
     QPointer<QWidget> m_watchedWindow;

@@ -3,6 +3,7 @@
 #include "document/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ovrin {
@@ -46,7 +47,23 @@ QString noteOn(const QString& path)
 
 } // namespace
 
-SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath) const { return load(imagePath, {}); }
+SlideImageSource::Picture SlideImageSource::picture(const QString& imagePath, const QSize& pixels) const
+{
+    return load(imagePath, fittingIn(pixels));
+}
+
+SlideImageSource::DecodedSize SlideImageSource::fittingIn(const QSize& pixels)
+{
+    if (pixels.isEmpty())
+        return {};
+    return [pixels](const QSize& own) {
+        if (own.isEmpty())
+            return own;
+        const double scale = std::min(double(pixels.width()) / own.width(), double(pixels.height()) / own.height());
+        return QSize(std::max(1, int(std::ceil(own.width() * scale - 1e-6))),
+                     std::max(1, int(std::ceil(own.height() * scale - 1e-6))));
+    };
+}
 
 SlideImageSource::Picture SlideImageSource::load(const QString& imagePath, const DecodedSize& decodedSize)
 {

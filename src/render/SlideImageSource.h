@@ -15,9 +15,10 @@ namespace ovrin {
 class SlideImageSource {
 public:
     // What an image block shows: nothing, the placeholder of a picture not found, a placeholder
-    // that says why a picture of the images folder cannot be shown (`note`), or the picture.
+    // that says why a picture of the images folder cannot be shown (`note`), the picture, or a
+    // quiet fill where a picture is still being decoded (`pending`).
     struct Picture {
-        enum class Kind { none, placeholder, unshown, image };
+        enum class Kind { none, placeholder, unshown, image, pending };
         Kind kind = Kind::none;
         QImage image;
         // The picture's own size, which places it in its box; the image may have been
@@ -36,13 +37,17 @@ public:
     // why: too large, damaged, of an unknown kind) and the placeholder otherwise: a received document must not make the renderer read, and pass
     // on into thumbnails and PDFs, any other file of the user's. Anything else names an
     // image of the application's resources; a name that resolves to nothing shows the
-    // placeholder.
-    virtual Picture picture(const QString& imagePath) const;
+    // placeholder. `pixels`: the box it is fitted into, in device pixels; the image is decoded
+    // no larger than fits it (empty: at its own size).
+    virtual Picture picture(const QString& imagePath, const QSize& pixels = QSize()) const;
 
     // The same picture with its image at no more than `decodedSize(its own size)` (never
     // larger than its own); safe on any thread.
     using DecodedSize = std::function<QSize(const QSize& ownSize)>;
     static Picture load(const QString& imagePath, const DecodedSize& decodedSize);
+    // The decoded size that fits a picture into `pixels` in its own proportions (rounded up);
+    // none for an empty size.
+    static DecodedSize fittingIn(const QSize& pixels);
     // The own size of the picture a path shows, read without decoding a file where its
     // format allows; nothing when the path shows no picture.
     static std::optional<QSize> ownSize(const QString& imagePath);

@@ -8,6 +8,7 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ovrin {
 
@@ -32,8 +33,14 @@ double lineHeight(const QFont& font)
 
 class Builder {
 public:
-    Builder(const Theme& theme, bool alternative, double scale, const SlideImageSource& images, double width)
-        : m_theme(theme), m_alternative(alternative), m_scale(scale), m_images(images), m_width(width)
+    Builder(const Theme& theme, bool alternative, double scale, double pixelRatio, const SlideImageSource& images,
+            double width)
+        : m_theme(theme)
+        , m_alternative(alternative)
+        , m_scale(scale)
+        , m_pixelRatio(pixelRatio)
+        , m_images(images)
+        , m_width(width)
     {
     }
 
@@ -52,9 +59,12 @@ public:
         using Kind = SlideImageSource::Picture::Kind;
         const QRectF box = SlideLayout::imageBox(block, m_width);
         SlideLayout::Image image;
-        image.picture = m_images.picture(block.imagePath);
+        const QSizeF pixels = box.size() * m_scale * m_pixelRatio;
+        image.picture = m_images.picture(block.imagePath, QSize(int(std::ceil(std::min(pixels.width(), 1e6))),
+                                                                int(std::ceil(std::min(pixels.height(), 1e6)))));
         image.cornerRadius = SlideLayout::imageCornerRadius(block.cornerRadius, box.height());
-        if (image.picture.kind == Kind::placeholder || image.picture.kind == Kind::unshown)
+        if (image.picture.kind == Kind::placeholder || image.picture.kind == Kind::unshown
+            || image.picture.kind == Kind::pending)
             image.drawn = box;
         else if (image.picture.kind == Kind::image && !image.picture.image.isNull())
             image.drawn = SlideLayout::fitted(QSizeF(image.picture.placedSize()), box, block.contentAlignment);
@@ -116,6 +126,7 @@ private:
     const Theme& m_theme;
     bool m_alternative;
     double m_scale;
+    double m_pixelRatio;
     const SlideImageSource& m_images;
     double m_width;
 };
@@ -278,7 +289,8 @@ std::shared_ptr<const QTextLayout> SlideLayout::wrapped(QString text, const QFon
     return layout;
 }
 
-SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images)
+SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images,
+                         double pixelRatio)
 {
     const bool alternative = slide.usesAltScheme;
     background = backgroundColor(slide, theme);
@@ -287,7 +299,7 @@ SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, c
     contentArea = QRectF(margin, margin, columnWidth(theme), std::max(referenceHeight - 2 * margin, 0.0));
     gap = theme.elementSpacing;
 
-    const Builder builder(theme, alternative, scale, images, contentArea.width());
+    const Builder builder(theme, alternative, scale, pixelRatio, images, contentArea.width());
     for (int i = 0; i < slide.blocks.size(); ++i) {
         const ContentBlock& block = slide.blocks[i];
         if (block.type() == BlockType::presenterNotes)

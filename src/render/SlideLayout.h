@@ -73,8 +73,10 @@ public:
     };
 
     // Lays the slide out for drawing `scale` times the reference size. Pictures are read
-    // through `images`, as image fit depends on their size.
-    SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images);
+    // through `images`, as image fit depends on their size, each asked for the device pixels its
+    // box covers at `pixelRatio` device pixels to a unit of the drawing.
+    SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images,
+                double pixelRatio = 1);
 
     // The largest 16:9 rectangle inside `proposed`, centred in it; empty when `proposed` has
     // no area.

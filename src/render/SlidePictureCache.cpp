@@ -1,5 +1,6 @@
 #include "render/SlidePictureCache.h"
 
+#include "render/DecodedPictureCache.h"
 #include "render/SlideRenderView.h"
 
 #include <QCoreApplication>
@@ -19,44 +20,25 @@ namespace ovrin {
 
 namespace {
 
-// The pictures of image blocks as the thumbnails' workers read them: no larger than covers the
-// slide's pixels (a thumbnail never shows more of them), and shared through `decoded` (when
-// given) between the drawings of the slides that show the same file.
+// The pictures of image blocks as the thumbnails see them, through the shared cache of decoded
+// pictures at the size they are drawn: on the thumbnails' workers decoded when not kept yet;
+// elsewhere (`wait` false) only what is kept, else the quiet fill of a picture being decoded.
 class ThumbnailImages : public SlideImageSource {
 public:
-    ThumbnailImages(const QSize& slidePixels, SlidePictureCache::DecodedPictures* decoded)
-        : m_covering(slidePixels), m_decoded(decoded)
-    {
-    }
+    explicit ThumbnailImages(bool wait) : m_wait(wait) {}
 
-    Picture picture(const QString& imagePath) const override
+    Picture picture(const QString& imagePath, const QSize& pixels) const override
     {
-        // The smallest size in the picture's own proportions that covers the slide.
-        const QSize covering = m_covering;
-        const DecodedSize decodedSize = [covering](const QSize& own) {
-            const double scale = std::max(double(covering.width()) / own.width(), double(covering.height()) / own.height());
-            return QSize(std::max(1, int(std::ceil(own.width() * scale))), std::max(1, int(std::ceil(own.height() * scale))));
-        };
-        if (!m_decoded)
-            return load(imagePath, decodedSize);
-        const QFileInfo file(imagePath);
-        const QString key = imagePath + u'|' + QString::number(file.size()) + u'|'
-                            + QString::number(file.lastModified().toMSecsSinceEpoch()) + u'|'
-                            + QString::number(covering.width()) + u'x' + QString::number(covering.height());
-        {
-            QMutexLocker lock(&m_decoded->mutex);
-            if (const Picture* kept = m_decoded->pictures.object(key))
-                return *kept;
-        }
-        Picture picture = load(imagePath, decodedSize);
-        QMutexLocker lock(&m_decoded->mutex);
-        m_decoded->pictures.insert(key, new Picture(picture), qMax<qsizetype>(1, picture.image.sizeInBytes()));
-        return picture;
+        if (imagePath.isEmpty())
+            return {};
+        DecodedPictureCache& cache = DecodedPictureCache::shared();
+        if (m_wait)
+            return cache.decodedNow(imagePath, pixels);
+        return cache.kept(DecodedPictureCache::keyFor(imagePath, pixels)).value_or(Picture{Picture::Kind::pending, {}, {}});
     }
 
 private:
-    QSize m_covering;
-    SlidePictureCache::DecodedPictures* m_decoded;
+    bool m_wait;
 };
 
 } // namespace
@@ -116,8 +98,8 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
     m_drawing.insert(key);
     QPointer<SlidePictureCache> self(this);
     // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
-    m_pool.start([self, key, request, decoded = &m_decoded] {
-        QImage image = render(request, decoded);
+    m_pool.start([self, key, request] {
+        QImage image = render(request, true);
         QMetaObject::invokeMethod(
             self.data(),
             [self, key, image = std::move(image)]() mutable {
@@ -135,9 +117,7 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
     return std::nullopt;
 }
 
-QImage SlidePictureCache::render(const Request& request) { return render(request, nullptr); }
-
-QImage SlidePictureCache::render(const Request& request, DecodedPictures* decoded)
+QImage SlidePictureCache::render(const Request& request, bool decodePictures)
 {
     const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
     QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
@@ -147,7 +127,7 @@ QImage SlidePictureCache::render(const Request& request, DecodedPictures* decode
         QPainter painter(&slide);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(request.pixelSize, decoded));
+        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(decodePictures));
     }
     if (request.cornerRadius <= 0)
         return slide;

@@ -53,8 +53,9 @@ public:
     // it is asked for) unless the size has no area.
     std::optional<QImage> picture(const Key& key, const Request& request);
 
-    // The drawing itself, safe on any thread.
-    static QImage render(const Request& request);
+    // The drawing itself, safe on any thread. Without `decodePictures` (the GUI thread) it decodes
+    // no picture: one not decoded yet for its size takes the quiet fill.
+    static QImage render(const Request& request, bool decodePictures = true);
 
     qsizetype budgetBytes() const { return m_pictures.maxCost(); }
     qsizetype usedBytes() const { return m_pictures.totalCost(); }
@@ -62,20 +63,10 @@ public:
     // Waits for the drawings in progress (benchmarks and tests).
     void waitForDone() { m_pool.waitForDone(); }
 
-    // The pictures of image blocks decoded for the drawings, each no larger than covers its
-    // slide, shared between the drawings of slides that show the same file; a few megabytes.
-    struct DecodedPictures {
-        QMutex mutex;
-        QCache<QString, SlideImageSource::Picture> pictures{16 * 1024 * 1024};
-    };
-
 Q_SIGNALS:
     void pictureReady(const QByteArray& key);
 
 private:
-    static QImage render(const Request& request, DecodedPictures* decoded);
-
-    DecodedPictures m_decoded;
     QCache<Key, QImage> m_pictures;
     QSet<Key> m_drawing;
     QThreadPool m_pool;

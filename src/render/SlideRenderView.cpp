@@ -86,7 +86,8 @@ void SlideRenderView::paintImage(QPainter& painter, const SlideLayout::Image& im
         return;
     QPainterPath shape;
     shape.addRoundedRect(image.drawn, image.cornerRadius, image.cornerRadius);
-    if (image.picture.kind == Kind::placeholder) {
+    // A picture still being decoded takes the placeholder's quiet fill.
+    if (image.picture.kind == Kind::placeholder || image.picture.kind == Kind::pending) {
         QColor gray(Qt::gray);
         gray.setAlphaF(0.2f);
         painter.fillPath(shape, gray);
@@ -193,7 +194,10 @@ void SlideRenderView::paint(QPainter& painter, const QRectF& rect, const Slide& 
     if (frame.isEmpty())
         return;
     const double scale = frame.width() / SlideLayout::referenceWidth;
-    const SlideLayout layout(slide, theme, scale, images);
+    // Pictures are decoded for the device pixels they cover.
+    const QTransform& toDevice = painter.deviceTransform();
+    const double pixelRatio = std::hypot(toDevice.m11(), toDevice.m12());
+    const SlideLayout layout(slide, theme, scale, images, pixelRatio > 0 ? pixelRatio : 1);
 
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);

@@ -3,6 +3,7 @@
 #include "document/ImagePickerService.h"
 #include "render/SlideLayout.h"
 #include "render/SlideRenderView.h"
+#include "support/ShownPicturesWait.h"
 
 #include "EditingFixtures.h"
 
@@ -29,6 +30,7 @@ TEST_F(CanvasAndRenderer, AgreeOnBackgroundPicturesAndCellFills)
     grid.highlightedRows = {3};
     start({image(picture, 300, 10), grid}, probeTheme(), rgb(245, 240, 225));
     host->showAt({1000, 800});
+    ASSERT_TRUE(awaitPictures());
     const QImage canvas = snapshot(host->canvas(), QStringLiteral("canvas-agrees-canvas"));
 
     const CanvasLayout layout = *host->canvas()->canvasLayout();

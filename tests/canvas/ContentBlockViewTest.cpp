@@ -5,11 +5,14 @@
 #include "platform/NamedColors.h"
 #include "platform/NamedImages.h"
 #include "platform/Text.h"
+#include "render/DecodedPictureCache.h"
 #include "render/SlideImageSource.h"
+#include "support/ShownPicturesWait.h"
 #include "theme/Color.h"
 
 #include "CanvasFixtures.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace ovrin;
@@ -209,6 +212,7 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
            image(QStringLiteral("Ovrin_Monochrome"), 250), image(picture, 250, 10)},
           Theme::defaultTheme());
     host->showAt({1000, 1400});
+    ASSERT_TRUE(awaitPictures());
     EXPECT_EQ(viewAt(0)->placeholderText(), QStringLiteral("No image selected"));
     EXPECT_EQ(viewAt(1)->placeholderText(), QStringLiteral("Image not found"));
     EXPECT_EQ(viewAt(2)->placeholderText(), QStringLiteral("Image not found"))
@@ -233,6 +237,44 @@ TEST_F(ContentBlocks, ImagesPlaceholdersAndResources)
     EXPECT_TRUE(shown->controlsAcceptClicks());
     EXPECT_EQ(shown->controlButton()->geometry().top(), 6) << "the room below is the height handle's";
     SlideImageSource::setNamedImages({});
+}
+
+// Large pictures shown small: the canvas is built at once with a quiet fill where each goes, the
+// pictures are decoded off the GUI thread, and each lands at the size it is shown.
+TEST_F(ContentBlocks, LargePicturesLandAfterTheCanvasShowsAtTheSizeShown)
+{
+    const QString folder = ImagePickerService::tempImagesDirectory();
+    QImage large(4000, 4000, QImage::Format_Indexed8);
+    large.setColorTable({qRgb(220, 40, 40)});
+    large.fill(0);
+    const QString first = folder + QStringLiteral("/large-0.png");
+    ASSERT_TRUE(large.save(first));
+    QList<ContentBlock> blocks{image(first, 60)};
+    for (int i = 1; i < 6; ++i) {
+        const QString path = folder + QStringLiteral("/large-%1.png").arg(i);
+        ASSERT_TRUE(QFile::copy(first, path));
+        blocks.append(image(path, 60));
+    }
+    ASSERT_TRUE(awaitPictures());
+    const qsizetype keptBefore = DecodedPictureCache::shared().usedBytes();
+    start(blocks, Theme::defaultTheme());
+    host->showAt({1000, 1400});
+    const auto centres = [&] {
+        const QImage shot = host->canvas()->grab().toImage();
+        QList<QColor> colours;
+        for (int i = 0; i < blocks.size(); ++i) {
+            ContentBlockView* view = viewAt(i);
+            colours.append(shot.pixelColor(view->mapTo(host->canvas(), view->contentRect().center())));
+        }
+        return colours;
+    };
+    for (const QColor& colour : centres())
+        EXPECT_FALSE(near(colour, QColor(220, 40, 40))) << "no picture is decoded while the canvas is built";
+    ASSERT_TRUE(awaitPictures());
+    for (const QColor& colour : centres())
+        EXPECT_TRUE(near(colour, QColor(220, 40, 40))) << colour.name().toStdString();
+    // Six pictures of 64 MB each when whole; about 40 pixels tall on the canvas.
+    EXPECT_LT(DecodedPictureCache::shared().usedBytes() - keptBefore, 6 * 64 * 64 * 4);
 }
 
 TEST_F(ContentBlocks, FollowTheThemeAndTheSlideInPlace)

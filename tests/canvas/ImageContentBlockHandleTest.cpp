@@ -4,6 +4,7 @@
 #include "canvas/ImageModeSwitcher.h"
 #include "document/ImagePickerService.h"
 #include "platform/NamedColors.h"
+#include "support/ShownPicturesWait.h"
 
 #include "CanvasFixtures.h"
 
@@ -152,6 +153,7 @@ TEST_F(HandleOnCanvas, AFocusedImageBlockShowsItsHandle)
           Theme::defaultTheme());
     for (const QSize size : {QSize(1000, 760), QSize(560, 700)}) {
         host->showAt(size);
+        ASSERT_TRUE(awaitPictures());
         ContentBlockView* view = viewAt(1);
         slideViewModel->focusBlock(view->contentBlock().id(), presentationViewModel.get());
         host->settleFocus();

@@ -291,6 +291,7 @@ TEST_F(ImageFiles, HeicPicturesAreReadThroughLibheif)
     const std::optional<QImage> smaller = ImageDecoder::decodeFile(path, QSize(100, 75));
     ASSERT_TRUE(smaller.has_value());
     EXPECT_EQ(smaller->size(), QSize(100, 75));
+    EXPECT_EQ(ImageDecoder::decodeFileWithin(path, QSize(100, 100)).value_or(QImage()).size(), QSize(100, 75));
 
     const QUrl turned = test::await(service.rotateImage(path, 90));
     EXPECT_EQ(QImage(turned.toLocalFile()).size(), QSize(300, 400));
@@ -322,6 +323,12 @@ TEST_F(ImageFiles, PicturesAreMeasuredAndDecodedSmallerUpright)
         EXPECT_TRUE(near(image->pixelColor(100, 0), Qt::red)) << c.name;
         EXPECT_TRUE(near(image->pixelColor(0, 100), Qt::blue)) << c.name;
         EXPECT_TRUE(near(image->pixelColor(150, 100), Qt::green)) << c.name;
+        // Within a bound, in its own upright proportions.
+        const std::optional<QImage> within = ImageDecoder::decodeFileWithin(path, QSize(100, 100));
+        ASSERT_TRUE(within) << c.name;
+        EXPECT_EQ(within->size(), QSize(100, 75)) << c.name;
+        EXPECT_TRUE(near(within->pixelColor(50, 0), Qt::red)) << c.name;
+        EXPECT_EQ(ImageDecoder::decodeFileWithin(path, QSize(2000, 2000))->size(), QSize(800, 600)) << c.name;
     }
     EXPECT_EQ(ImageDecoder::sizeOfFile(outside.filePath(QStringLiteral("none.png"))), std::nullopt);
     writeAll(outside.filePath(QStringLiteral("words.png")), "no picture");

@@ -11,6 +11,7 @@
 #include "support/PostedWork.h"
 #include "support/StalledDisk.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -154,6 +155,26 @@ TEST_F(DocumentsViewModelTest, ThumbnailsAreDecodedAndMissingOrBrokenDataGivesNo
     EXPECT_FALSE(items[1].thumbnailImage);
     EXPECT_FALSE(items[2].thumbnailImage);
     EXPECT_TRUE(out.lines().filter(failureLine).isEmpty());
+}
+
+// The settings file may hold any picture as a thumbnail: it is kept no larger than thumbnails
+// are drawn at.
+TEST_F(DocumentsViewModelTest, ALargeThumbnailIsDecodedAtTheSizeThumbnailsAreDrawnAt)
+{
+    QImage large(4000, 2250, QImage::Format_Indexed8);
+    large.setColorTable({qRgb(200, 30, 30)});
+    large.fill(0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(large.save(&buffer, "PNG"));
+    const QUrl file = writePackage(QStringLiteral("Large"));
+    addRecent(file, QStringLiteral("Large"), 1, png);
+    DocumentsViewModel model;
+    const QList<Item> items = readThrough(model);
+    ASSERT_EQ(items.size(), 1);
+    ASSERT_TRUE(items[0].thumbnailImage);
+    EXPECT_EQ(items[0].thumbnailImage->size(), QSize(960, 540));
 }
 
 TEST_F(DocumentsViewModelTest, ListsThePackagesTitleAndEveryLoadMakesNewIds)

@@ -1,6 +1,9 @@
+#include "document/ImagePickerService.h"
 #include "document/PresentationDocument.h"
+#include "render/DecodedPictureCache.h"
 #include "render/PresentationWindowView.h"
 #include "support/CapturedOutput.h"
+#include "support/ShownPicturesWait.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
 #include "theme/PredefinedThemes.h"
@@ -99,6 +102,40 @@ protected:
     std::unique_ptr<Host> host;
     PresentationWindowView* view = nullptr;
 };
+
+// A slide's large picture is decoded off the GUI thread for the size the presenter shows it at:
+// a quiet fill stands in for it until it lands.
+TEST_F(PresenterViewTest, ShowsALargePictureOnceDecodedAtTheSizeShown)
+{
+    ScopedAppPaths paths;
+    QImage large(3000, 3000, QImage::Format_Indexed8);
+    large.setColorTable({qRgb(40, 180, 60)});
+    large.fill(0);
+    const QString file = ImagePickerService::tempImagesDirectory() + QStringLiteral("/presented.png");
+    ASSERT_TRUE(large.save(file));
+    Presentation presentation = presentationWith(1);
+    Slide& slide = presentation.arc.sections[0].blocks[0].slides[0];
+    slide.blocks = {ImageBlock{QUuid::createUuid(), ContentAlignment::center, file, 800, 0}};
+    slide.contentArrangement = ContentArrangement::center;
+    ASSERT_TRUE(awaitPictures());
+    const qsizetype keptBefore = DecodedPictureCache::shared().usedBytes();
+    document = std::make_unique<PresentationDocument>(presentation, std::nullopt,
+                                                      DocumentCollaborators{&defaults.store(), nullptr, {}});
+    host = std::make_unique<Host>();
+    auto* layout = new QVBoxLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    view = new PresentationWindowView(*document, 0, host.get());
+    layout->addWidget(view);
+    host->resize(640, 360);
+    host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(host.get()));
+    const QPoint centre(320, 180);
+    EXPECT_FALSE(near(grab().pixelColor(centre), QColor(40, 180, 60))) << "not decoded on the GUI thread";
+    ASSERT_TRUE(awaitPictures());
+    EXPECT_TRUE(near(grab().pixelColor(centre), QColor(40, 180, 60)));
+    // Shown about 250 pixels tall: kept at no more than 384 x 384, not at its own 36 MB.
+    EXPECT_LE(DecodedPictureCache::shared().usedBytes() - keptBefore, 384 * 384 * 4);
+}
 
 // One input: a key (as typed: a character, or a key without one), a held key's repeat, or a
 // click at a fraction of the width.

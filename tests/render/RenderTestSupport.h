@@ -73,7 +73,7 @@ inline Slide slideOf(QList<ContentBlock> blocks, ContentArrangement arrangement 
 class FakeImages : public SlideImageSource {
 public:
     QMap<QString, QImage> images;
-    Picture picture(const QString& path) const override
+    Picture picture(const QString& path, const QSize& = QSize()) const override
     {
         if (path.isEmpty())
             return {};

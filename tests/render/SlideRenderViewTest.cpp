@@ -230,7 +230,7 @@ TEST_F(Render, PicturesComeThroughTheGivenSource)
     class Counting : public SlideImageSource {
     public:
         mutable QStringList asked;
-        Picture picture(const QString& path) const override
+        Picture picture(const QString& path, const QSize&) const override
         {
             asked << path;
             QImage red(400, 4000, QImage::Format_RGB32);

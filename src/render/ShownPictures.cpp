@@ -1,0 +1,71 @@
+#include "render/ShownPictures.h"
+
+#include "platform/ErrorBoundary.h"
+#include "render/DecodedPictureCache.h"
+
+#include <QPointer>
+
+#include <qcorofuture.h>
+
+namespace ovrin {
+
+SlideImageSource::Picture ShownPictures::picture(const QString& imagePath, const QSize& pixels) const
+{
+    if (imagePath.isEmpty())
+        return {};
+    DecodedPictureCache& cache = DecodedPictureCache::shared();
+    const QString key = DecodedPictureCache::keyFor(imagePath, pixels);
+    if (const auto found = m_shown.find(key); found != m_shown.end()) {
+        found->asked = true;
+        return found->picture.kind == Picture::Kind::pending ? meanwhile(imagePath) : found->picture;
+    }
+    if (std::optional<Picture> kept = cache.kept(key)) {
+        m_shown.insert(key, {imagePath, *kept});
+        return *kept;
+    }
+    m_shown.insert(key, {imagePath, Picture{Picture::Kind::pending, {}, {}}});
+    auto* self = const_cast<ShownPictures*>(this);
+    ErrorBoundary::spawn(self, QStringLiteral("ShownPictures"),
+                         [self, key, decoding = cache.decoded(key, imagePath, pixels)] { return self->arrive(key, decoding); });
+    return meanwhile(imagePath);
+}
+
+SlideImageSource::Picture ShownPictures::meanwhile(const QString& imagePath) const
+{
+    // Until a new size lands, the picture as it was shown at another size, if it was.
+    for (Shown& shown : m_shown) {
+        if (shown.path == imagePath && shown.picture.kind == Picture::Kind::image) {
+            shown.asked = true;
+            return shown.picture;
+        }
+    }
+    return Picture{Picture::Kind::pending, {}, {}};
+}
+
+QCoro::Task<> ShownPictures::arrive(QString key, QFuture<Picture> decoding)
+{
+    const QPointer<ShownPictures> self(this);
+    Picture picture = co_await decoding;
+    if (!self)
+        co_return;
+    const auto found = m_shown.find(key);
+    // Let go of meanwhile, or asked for again later: either way no longer waited for here.
+    if (found == m_shown.end() || found->picture.kind != Picture::Kind::pending)
+        co_return;
+    found->picture = std::move(picture);
+    Q_EMIT pictureArrived();
+}
+
+void ShownPictures::keepOnlyAsked()
+{
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        if (!it->asked) {
+            it = m_shown.erase(it);
+        } else {
+            it->asked = false;
+            ++it;
+        }
+    }
+}
+
+} // namespace ovrin
