@@ -318,8 +318,9 @@ TEST_F(MacOSAppDelegateTest, AnEditorFrameIsKeptWithItsFileForTheRecentDocuments
     for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
         recent << "PresentationEditor-" + entry.id.toString(QUuid::WithoutBraces).toUpper();
     for (const QString& key : Defaults::shared().keys()) {
-        if (key.startsWith("PresentationEditor-"))
+        if (key.startsWith("PresentationEditor-")) {
             EXPECT_TRUE(recent.contains(key)) << key.toStdString() << " is no recent document's";
+        }
     }
 
     const PresentationDocument::Pointer again = openedDocument(file);
