@@ -39,6 +39,7 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "theme/Color.h"
 #include "theme/PredefinedThemes.h"
 #include "support/WindowInput.h"
 #include "ui/FocusIndicator.h"
@@ -1594,9 +1595,10 @@ TEST_F(PresentationEditViewTest, PopoversOfDrawnChoicesWorkByTheKeys)
          themes[0].rawValue(), Qt::Key_Right, themes[1].rawValue(), [&] { return model.presentation().theme == themes[1].theme(); },
          true},
         // The colour well stands first, in the heading; Tab goes on to the first colour of the
-        // theme chosen just before.
+        // theme chosen just before, named by its role and colour.
         {"slide colour", [&] { return button("slideColorButton"); }, QStringLiteral("Color"), Qt::Key_Tab,
-         themes[1].theme().themeColors().value(0).name(),
+         themes[1].theme().themeColorRoles().value(0) + QStringLiteral(", ")
+             + Color::spokenName(themes[1].theme().themeColors().value(0)),
          [&] { return model.selectedSlide().overrideColor.has_value(); }, false},
         {"text style",
          [&] {
