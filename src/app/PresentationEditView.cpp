@@ -532,6 +532,12 @@ void PresentationEditView::showEvent(QShowEvent* event)
     if (m_shownOnce)
         return;
     m_shownOnce = true;
+    // The keys start on the window's work, the canvas, not on the toolbar's first button the
+    // window would give them to; its ring shows once the person uses the keys.
+    QTimer::singleShot(0, this, [self = QPointer<PresentationEditView>(this)] {
+        if (self && !self->m_keysMoved)
+            Q_EMIT self->keysToCanvas();
+    });
     registerFocus();
     startAnalyticsSession();
     EditorScreens::linkDirectorChat(m_directorChat, *m_viewModel);

@@ -89,7 +89,8 @@ Q_SIGNALS:
     // hands them to the slide canvas, Escape on the canvas hands them back.
     void keysToSlideCanvas();
     void keysToSlidesList();
-    // The keys held on the canvas of the mode left go to the canvas taking its place.
+    // The keys held on the canvas of the mode left go to the canvas taking its place; a window
+    // just shown gives them to its canvas too.
     void keysToCanvas();
 
 protected:

@@ -154,6 +154,8 @@ QPlainTextEdit* StoryBlockBoxView::makeField(const StoryBlock& block)
 {
     auto* field = new MainIdeaField;
     field->setObjectName(QStringLiteral("mainIdeaField"));
+    // Its placeholder is the block's description, which a screen reader would read as its value.
+    field->setAccessibleName(QStringLiteral("Main Idea"));
     QFont font = field->font();
     font.setPixelSize(textSize);
     field->setFont(font);

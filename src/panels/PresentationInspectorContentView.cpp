@@ -345,12 +345,12 @@ FocusRing::Outline PresentationInspectorContentView::focusRingOutline() const
     const QRectF view(clearOfCard());
     if (const SlidePreviewView* shown = thumbnail(m_viewModel.selectedSlide().id); shown && shown->isVisibleTo(this)) {
         const QRect picture = shown->pictureRect();
-        return {QRectF(QRect(shown->mapTo(this, picture.topLeft()), picture.size())), SlidePreviewView::cornerRadius, view};
+        return {QRectF(QRect(shown->mapTo(this, picture.topLeft()), picture.size())), SlidePreviewView::cornerRadius, view, shown};
     }
     if (const std::optional<StoryBlock> block = selectedStoryBlock())
         if (const StoryBlockContainterView* holder = container(block->id)) {
             const QWidget* title = holder->titleButton();
-            return {QRectF(QRect(title->mapTo(this, QPoint(0, 0)), title->size())), 4, view};
+            return {QRectF(QRect(title->mapTo(this, QPoint(0, 0)), title->size())), 4, view, title};
         }
     return {};
 }
@@ -388,6 +388,10 @@ void PresentationInspectorContentView::revealSelected()
     else if (const std::optional<StoryBlock> block = selectedStoryBlock())
         if (const StoryBlockContainterView* holder = container(block->id))
             reveal(QRect(holder->mapTo(m_column, QPoint(0, 0)), holder->titleButton()->size()));
+    // A control of the list holding the keys (the "Slide" button under the slide it just added)
+    // stays in view however the rows around it move: what holds the keys is seen first.
+    if (QWidget* keys = QApplication::focusWidget(); keys && m_column->isAncestorOf(keys) && keys->isVisibleTo(m_column))
+        reveal(QRect(keys->mapTo(m_column, QPoint(0, 0)), keys->size()));
 }
 
 void PresentationInspectorContentView::revealFollowedSoon()

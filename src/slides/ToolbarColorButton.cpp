@@ -40,7 +40,8 @@ void ToolbarColorButton::setPickerShown(bool shown)
     if (!m_popover) {
         m_popover = new Popover(this);
         m_popover->setObjectName(QStringLiteral("colorPopover"));
-        m_picker = new ExtendedColorPicker(m_current(), m_environment.theme().themeColors());
+        m_picker = new ExtendedColorPicker(m_current(), m_environment.theme().themeColors(),
+                                           m_environment.theme().themeColorRoles());
         m_picker->fitHeight(popoverHeight);
         connect(m_picker, &ExtendedColorPicker::selectedColorChanged, this,
                 ErrorBoundary::guarded(QStringLiteral("ToolbarColorButton"), [this](const QColor& colour) {
@@ -51,7 +52,7 @@ void ToolbarColorButton::setPickerShown(bool shown)
         // Only the reporting: it also runs while the button goes away.
         m_popover->setOpenChanged([environment = m_environment](bool open) { environment.setPresenting(open); });
     }
-    m_picker->setThemeColors(m_environment.theme().themeColors());
+    m_picker->setThemeColors(m_environment.theme().themeColors(), m_environment.theme().themeColorRoles());
     m_picker->setSelectedColor(m_current());
     m_popover->open();
 }

@@ -142,6 +142,42 @@ QColor Color::rgbComponents(const QColor& color)
     return color.toRgb();
 }
 
+QString Color::spokenName(const QColor& color)
+{
+    const QColor hsl = rgbComponents(color).toHsl();
+    const double lightness = std::clamp(hsl.lightnessF(), 0.0f, 1.0f);
+    const double saturation = std::clamp(hsl.hslSaturationF(), 0.0f, 1.0f);
+    const int hue = hsl.hslHue();
+    // Hardly any colour in it: a grey, named by its lightness alone.
+    if (hue < 0 || saturation < 0.15 || lightness < 0.06 || lightness > 0.96) {
+        if (lightness < 0.12)
+            return QStringLiteral("black");
+        if (lightness > 0.92)
+            return QStringLiteral("white");
+        if (lightness < 0.35)
+            return QStringLiteral("dark gray");
+        return lightness > 0.7 ? QStringLiteral("light gray") : QStringLiteral("gray");
+    }
+    // Where each hue name ends, going round the colour wheel from red.
+    struct Hue {
+        int below;
+        const char* name;
+    };
+    static constexpr Hue hues[] = {{15, "red"},   {45, "orange"}, {70, "yellow"}, {160, "green"}, {195, "cyan"},
+                                   {255, "blue"}, {290, "purple"}, {335, "pink"}, {361, "red"}};
+    QString name = QString::fromLatin1(std::find_if(std::begin(hues), std::end(hues), [hue](const Hue& h) {
+                                           return hue < h.below;
+                                       })->name);
+    // A dark orange is what people call brown.
+    if (name == QLatin1String("orange") && lightness < 0.35)
+        return QStringLiteral("brown");
+    if (lightness < 0.3)
+        return QStringLiteral("dark ") + name;
+    if (lightness > 0.75)
+        return QStringLiteral("light ") + name;
+    return name;
+}
+
 QColor Color::scarlet()
 {
     static const QColor color = QColor::fromRgbF(252 / 255.0f, 25 / 255.0f, 0.0f, 1.0f);

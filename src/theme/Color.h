@@ -23,6 +23,10 @@ public:
     // outside 0 to 1), any other colour model converted to sRGB.
     static QColor rgbComponents(const QColor& color);
 
+    // What a person calls the colour, from its hue and lightness: "dark blue", "light gray",
+    // "orange". A dozen hue names and dark and light say it; it is read out, not shown.
+    static QString spokenName(const QColor& color);
+
     static QColor scarlet();
     static QColor greenYellow();
     static QColor dimGray();

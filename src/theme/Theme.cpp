@@ -4,6 +4,8 @@
 #include "platform/Json.h"
 #include "theme/PredefinedThemes.h"
 
+#include <algorithm>
+
 namespace ovrin {
 
 const Theme& Theme::defaultTheme()
@@ -66,22 +68,63 @@ QColor Theme::textColor(BlockType type, bool alternative) const
     return (alternative ? style->altTextColor : style->textColor).color();
 }
 
-QList<QColor> Theme::themeColors() const
+namespace {
+
+// The role a text colour of a block type plays, as the theme editor names its colour rows.
+QString textColorRole(BlockType type)
 {
-    QList<RGBColor> colors{backgroundColor, altBackgroundColor};
+    switch (type.value()) {
+    case BlockType::h1:
+    case BlockType::h2:
+        return QStringLiteral("Primary");
+    case BlockType::h3:
+    case BlockType::body:
+        return QStringLiteral("Secondary");
+    case BlockType::quote:
+        return QStringLiteral("Accent");
+    case BlockType::presenterNotes:
+        return QStringLiteral("Presenter Notes");
+    case BlockType::image:
+        return QStringLiteral("Image");
+    case BlockType::table:
+        return QStringLiteral("Table");
+    }
+    return {};
+}
+
+} // namespace
+
+QList<std::pair<QString, RGBColor>> Theme::distinctColors() const
+{
+    QList<std::pair<QString, RGBColor>> colors{{QStringLiteral("Background"), backgroundColor},
+                                               {QStringLiteral("Alternative Background"), altBackgroundColor}};
     for (const BlockType type : BlockType::allCases()) {
         const auto style = textStyles.constFind(type);
         if (style != textStyles.constEnd())
-            colors << style->textColor << style->altTextColor;
+            colors << std::pair(textColorRole(type), style->textColor)
+                   << std::pair(QStringLiteral("Alternative ") + textColorRole(type), style->altTextColor);
     }
-    QList<RGBColor> distinct;
-    for (const RGBColor& color : colors) {
-        if (!distinct.contains(color))
+    QList<std::pair<QString, RGBColor>> distinct;
+    for (const auto& color : colors) {
+        if (std::none_of(distinct.cbegin(), distinct.cend(), [&](const auto& seen) { return seen.second == color.second; }))
             distinct.append(color);
     }
+    return distinct;
+}
+
+QList<QColor> Theme::themeColors() const
+{
     QList<QColor> result;
-    for (const RGBColor& color : distinct)
-        result.append(color.color());
+    for (const auto& color : distinctColors())
+        result.append(color.second.color());
+    return result;
+}
+
+QStringList Theme::themeColorRoles() const
+{
+    QStringList result;
+    for (const auto& color : distinctColors())
+        result.append(color.first);
     return result;
 }
 

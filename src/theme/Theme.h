@@ -11,8 +11,10 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace ovrin {
 
@@ -39,6 +41,9 @@ struct Theme {
     QColor textColor(BlockType type, bool alternative) const;
     // The distinct theme colours a colour picker offers, in order of first occurrence.
     QList<QColor> themeColors() const;
+    // The role of each of those colours where it first occurs ("Background", "Primary",
+    // "Alternative Accent"), as the theme editor names its colour rows.
+    QStringList themeColorRoles() const;
 
     // All six keys are written; "textStyles" is a flat array alternating a block-type
     // name and its style.
@@ -47,6 +52,10 @@ struct Theme {
     static Theme fromJson(const QJsonValue& value);
 
     friend bool operator==(const Theme&, const Theme&) = default;
+
+private:
+    // Each distinct colour with the role it first plays.
+    QList<std::pair<QString, RGBColor>> distinctColors() const;
 };
 
 } // namespace ovrin

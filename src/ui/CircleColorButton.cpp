@@ -12,7 +12,7 @@ namespace ovrin {
 CircleColorButton::CircleColorButton(const QColor& item, QWidget* parent) : QAbstractButton(parent), m_item(item)
 {
     setObjectName(QStringLiteral("circleColorButton"));
-    setAccessibleName(item.name(QColor::HexRgb));
+    setAccessibleName(Color::spokenName(item));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(sizeHint());

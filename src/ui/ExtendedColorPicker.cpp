@@ -36,10 +36,12 @@ QLabel* sectionHeader(const QString& text, QWidget* parent)
 
 } // namespace
 
-ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QList<QColor>& themeColors, QWidget* parent)
+ExtendedColorPicker::ExtendedColorPicker(const QColor& selectedColor, const QList<QColor>& themeColors,
+                                         const QStringList& themeColorRoles, QWidget* parent)
     : QWidget(parent)
     , m_selectedColor(selectedColor)
     , m_themeColors(themeColors)
+    , m_themeColorRoles(themeColorRoles)
     , m_well(new ColorWell(selectedColor, this))
     , m_scroll(new QScrollArea(this))
     , m_gridHost(new QWidget)
@@ -129,9 +131,10 @@ void ExtendedColorPicker::setSelectedColor(const QColor& colour)
     m_well->setColor(colour);
 }
 
-void ExtendedColorPicker::setThemeColors(const QList<QColor>& colours)
+void ExtendedColorPicker::setThemeColors(const QList<QColor>& colours, const QStringList& roles)
 {
     m_themeColors = colours;
+    m_themeColorRoles = roles;
     rebuildSwatches();
 }
 
@@ -155,10 +158,13 @@ void ExtendedColorPicker::rebuildSwatches()
         if (header)
             m_headers.append(header);
         m_sections.append({header, int(m_swatches.size())});
-        for (const QColor& colour : colours) {
+        for (qsizetype i = 0; i < colours.size(); ++i) {
+            const QColor colour = colours[i];
             auto* swatch = new CircleColorButton(colour, m_gridHost);
             if (const qsizetype named = defaults.indexOf(colour); named >= 0 && !theme)
                 swatch->setAccessibleName(names.value(named));
+            else if (const QString role = theme ? m_themeColorRoles.value(i) : QString(); !role.isEmpty())
+                swatch->setAccessibleName(role + QStringLiteral(", ") + Color::spokenName(colour));
             connect(swatch, &CircleColorButton::clicked, this, [this, colour] { write(colour); });
             m_swatches.append(swatch);
         }

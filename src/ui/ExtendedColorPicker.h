@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QGridLayout;
@@ -25,15 +26,18 @@ class ExtendedColorPicker : public QWidget {
     Q_OBJECT
 
 public:
-    ExtendedColorPicker(const QColor& selectedColor, const QList<QColor>& themeColors, QWidget* parent = nullptr);
+    // `themeColorRoles` says what each theme colour is for ("Background"); a swatch is named by
+    // its role and what a person calls its colour ("Background, dark blue").
+    ExtendedColorPicker(const QColor& selectedColor, const QList<QColor>& themeColors, const QStringList& themeColorRoles = {},
+                        QWidget* parent = nullptr);
 
     QColor selectedColor() const { return m_selectedColor; }
     void setSelectedColor(const QColor& colour);
     QList<QColor> themeColors() const { return m_themeColors; }
-    void setThemeColors(const QList<QColor>& colours);
+    void setThemeColors(const QList<QColor>& colours, const QStringList& roles = {});
 
     // The eighteen colours of the default palette, in order, and their names, which their
-    // swatches carry (a theme's colours are named by their hex value).
+    // swatches carry (a theme's colours are named by their role and Color::spokenName).
     static QList<QColor> defaultColors();
     static QStringList defaultColorNames();
     // The default colours offered beside the theme's: all of them without theme colours,
@@ -91,6 +95,7 @@ private:
 
     QColor m_selectedColor;
     QList<QColor> m_themeColors;
+    QStringList m_themeColorRoles;
     ColorWell* m_well;
     QScrollArea* m_scroll;
     QWidget* m_gridHost;

@@ -2,12 +2,15 @@
 
 #include "ui/AppStyle.h"
 
-#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
-#include <QTabBar>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace ovrin {
@@ -31,10 +34,24 @@ bool isModifier(int key)
            || key == Qt::Key_AltGr || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
 }
 
-// The keys that move a list's current row or a tab bar's current tab, which its ring shows.
-bool movesTheCurrentItem(const QObject* watched, int key)
+// A field the person types in: its caret shows where the keys are, and the arrows move it.
+bool isTextEntry(const QObject* widget)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget)
+           || qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+// The keys that move through what a control holds or on to the next one: Tab, and the arrows
+// that move a list's current row, a tab bar's current tab or a grid's highlighted cell, which
+// its ring shows. Only Tab moving the focus marks the window by Qt itself; Tab kept by the
+// control (a grid that is its popover's one stop) and the arrows mark it here.
+bool movesByKeys(const QObject* watched, int key)
 {
     switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
@@ -43,7 +60,7 @@ bool movesTheCurrentItem(const QObject* watched, int key)
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        return qobject_cast<const QTabBar*>(watched) || qobject_cast<const QAbstractItemView*>(watched);
+        return !isTextEntry(watched);
     default:
         return false;
     }
@@ -93,11 +110,11 @@ bool FocusIndicator::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!isModifier(key->key()))
             m_keyboardLast = true;
-        // The arrows that move the current tab or row move what the ring shows: the keyboard
-        // is in use, though the focus stays where it was.
+        // Tab and the arrows on the control holding the keys put the keyboard in use, though the
+        // focus may stay where it was (a list's current row moves, a grid's cell).
         auto* widget = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::KeyPress && widget && widget == QApplication::focusWidget()
-            && movesTheCurrentItem(widget, key->key()) && !inKeyboardUse(widget)) {
+            && movesByKeys(widget, key->key()) && !inKeyboardUse(widget)) {
             widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             follow(widget);
         }

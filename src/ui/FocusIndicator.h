@@ -12,9 +12,10 @@ namespace ovrin {
 // Shows where the keyboard focus is once the keyboard moves it: one ring (FocusRing, drawn by
 // the window) around the focus widget of every control that shows no focus of its own
 // (AppStyle::drawsOwnFocus). A window is in keyboard use (Qt::WA_KeyboardFocusChange) once
-// Tab, Shift+Tab or a shortcut moved its focus, the arrows moved the current tab or row of the
-// tab bar or list that has the keys, or the keys opened it (the last thing the person did was
-// on the keyboard), and until a press of the mouse: focus that moves for any other reason (a
+// Tab, Shift+Tab or a shortcut moved its focus, Tab or the arrows were pressed on the control
+// that has the keys (a list's current row, a grid's cell; a field's caret aside), or the keys
+// opened it (the last thing the person did was on the keyboard), and until a press of the
+// mouse: focus that moves for any other reason (a
 // clicked button hiding itself, a window the mouse opened) shows no ring. Containers (scroll
 // areas, plain strips) are never ringed. A control that takes the keys while no mouse button is
 // down is scrolled into view in every scroll area holding it (Qt does so only for Tab within the

@@ -111,9 +111,8 @@ struct Placed {
 // outline in view whose ring would leave that room runs just inside it; a side out of view
 // (scrolled away) is cut. A list's row is its list's own: the list's view cuts only a side of
 // the row scrolled out of it.
-std::optional<Placed> placed(const QWidget* control, const QWidget* window)
+std::optional<Placed> placed(const QWidget* control, const QWidget* window, const FocusRing::Outline& outline)
 {
-    const FocusRing::Outline outline = FocusRing::outlineOf(control);
     if (outline.rect.isEmpty())
         return std::nullopt;
     QRect room = window->rect();
@@ -216,18 +215,23 @@ void FocusRing::place()
 {
     m_scheduled = false;
     QWidget* control = m_control;
+    const Outline outline = control ? outlineOf(control) : Outline{};
     QList<QWidget*> chain;
     for (QWidget* widget = control; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
         chain << widget;
     if (const auto* view = qobject_cast<QAbstractItemView*>(control))
         chain << view->viewport();
+    // The part the ring goes round, and what holds it inside the control, move on their own.
+    if (outline.follows && control->isAncestorOf(outline.follows))
+        for (auto* part = const_cast<QWidget*>(outline.follows); part != control; part = part->parentWidget())
+            chain << part;
     watch(chain);
 
     FocusRingLayer* layer = nullptr;
     std::optional<Placed> ring;
     if (control && control->isVisible()) {
         QWidget* window = control->window();
-        if ((ring = placed(control, window)))
+        if ((ring = placed(control, window, outline)))
             layer = FocusRingLayer::of(window);
     }
     if (m_layer && m_layer != layer)

@@ -29,11 +29,14 @@ public:
     // What a ring runs round, in the control's coordinates: a rectangle with rounded corners.
     // A control that scrolls what it holds (a list) rings a part of it, seen only in `view`,
     // the part of the control that shows it: a side of the ring beyond `view` is cut there.
-    // An empty `view` is the whole control.
+    // An empty `view` is the whole control. A ring round a part of the control that is a
+    // widget of its own (a list's row) names it as `follows`: the ring moves with it as it moves
+    // inside the control (a row above it closing), though the control itself stays.
     struct Outline {
         QRectF rect;
         double radius = 4;
         QRectF view = {};
+        const QWidget* follows = nullptr;
     };
 
     // A control whose ring runs round a part of it (a switch's track, a list's current row)

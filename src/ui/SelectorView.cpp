@@ -160,8 +160,11 @@ SelectorView::SelectorView(const QString& selectionTitle, const QString& default
         m_menu->ensurePolished();
         const QRect anchor(m_button->mapToGlobal(QPoint(0, 0)), m_button->size());
         m_menu->popup(Popover::besideAnchor(anchor, m_menu->sizeHint(), anchor.left(), 2, Popover::roomOnScreen(m_button)));
-        // Opened by the keys, its first item has them, as a popover's first choice does.
-        if (FocusIndicator::keysUsedLast() && !m_menu->actions().isEmpty())
+        // It opens on the current value, lit, as a combo box does; with none, opened by the keys,
+        // its first item has them, as a popover's first choice does.
+        if (QAction* current = currentAction())
+            m_menu->setActiveAction(current);
+        else if (FocusIndicator::keysUsedLast() && !m_menu->actions().isEmpty())
             m_menu->setActiveAction(m_menu->actions().constFirst());
     });
     auto* layout = new QHBoxLayout(this);
@@ -174,6 +177,17 @@ SelectorView::SelectorView(const QString& selectionTitle, const QString& default
 }
 
 QString SelectorView::menuTitle() const { return m_selectedValue.value_or(m_defaultTitle); }
+
+QAction* SelectorView::currentAction() const
+{
+    if (!m_selectedValue)
+        return nullptr;
+    const QList<QAction*> actions = m_menu->actions();
+    for (qsizetype i = 0; i < actions.size() && i < m_options.size(); ++i)
+        if (m_options[i].text == *m_selectedValue)
+            return actions[i];
+    return nullptr;
+}
 
 void SelectorView::setSelectedValue(std::optional<QString> value)
 {

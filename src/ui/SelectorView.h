@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -18,9 +19,10 @@ namespace ovrin {
 // that no option has). The value belongs to the caller: setSelectedValue shows the caller's
 // value, and choosing an item reports the option's text through selectedValueChanged.
 // Items show the option's text and, when it has one, its description as a second line;
-// none carries a check mark. Opened by the keys (Space or Return on the button), the menu's
-// first item has them; the arrows move, Return chooses and Escape gives them back to the
-// button, as in every menu.
+// none carries a check mark. The menu opens on the chosen value's item, lit, as a combo box
+// does; without a value, opened by the keys (Space or Return on the button), its first item
+// has them. The arrows move, Return chooses and Escape gives them back to the button, as in
+// every menu.
 class SelectorView : public QWidget {
     Q_OBJECT
 
@@ -39,6 +41,8 @@ public:
     QString menuTitle() const;
     QToolButton* menuButton() const { return m_button; }
     QMenu* menu() const { return m_menu; }
+    // The menu's item of the chosen value; none without one.
+    QAction* currentAction() const;
 
     static constexpr int menuWidth = 150;
 

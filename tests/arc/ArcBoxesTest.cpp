@@ -20,6 +20,7 @@
 #include "ui/Transition.h"
 #include "ui/VanishEffect.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
@@ -395,6 +396,19 @@ TEST_F(ArcBoxesTest, AMainIdeaTakesNoMoreThanAPresentationsText)
     QTest::keyClicks(field, QStringLiteral("more"));
     EXPECT_EQ(field->toPlainText(), tooLong.left(Presentation::maxTextLength));
     EXPECT_EQ(arc().sections[0].blocks[1].mainIdea, field->toPlainText());
+}
+
+// A screen reader names each block's main-idea field, with or without an idea in it.
+TEST_F(ArcBoxesTest, TheMainIdeaFieldIsNamedMainIdea)
+{
+    makeBoard();
+    for (const int block : {0, 1}) {
+        QPlainTextEdit* field = box(0)->blockBox(block)->mainIdeaField();
+        ASSERT_TRUE(field);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(field);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Main Idea")) << block;
+    }
 }
 
 TEST_F(ArcBoxesTest, TypingWritesTheMainIdeaAtOnceAndFocusMarksTheBlock)

@@ -4,6 +4,7 @@
 #include "app/CommandCoordinator.h"
 #include "app/OvrinCommands.h"
 #include "arc/ArcCanvasContentView.h"
+#include "arc/ArcCanvasView.h"
 #include "canvas/ContentBlockView.h"
 #include "assistant/SlidesAgentInspectorContentView.h"
 #include "main/EditorScreenRegistration.h"
@@ -39,6 +40,7 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "theme/Color.h"
 #include "theme/PredefinedThemes.h"
 #include "support/WindowInput.h"
 #include "ui/FocusIndicator.h"
@@ -698,18 +700,31 @@ TEST_F(PresentationEditViewTest, KeysOnTheCanvasStayOnTheCanvasAcrossAChangeOfMo
     }, 2000)) << qPrintable(keysOn());
 }
 
-// In a window just opened, where the keys were never moved (the window gave them to its first
-// control itself), a change of mode hands them to the canvas taking its place, ringed, as it
-// does once the person has moved them there; after that, keys put on the toolbar stay there.
+// A window just opened gives the keys to its canvas, the arc board's first stop, not to the
+// toolbar's first button, without a ring until the person uses the keys. Where the keys were
+// never moved, a change of mode hands them to the canvas taking its place, ringed, as it does
+// once the person has moved them there; after that, keys put on the toolbar stay there.
 TEST_F(PresentationEditViewTest, KeysNeverMovedInANewWindowGoToTheCanvasAcrossAChangeOfMode)
 {
     registerEditorScreens();
+    // Opened as a file from the desktop, after a click rather than by the keys.
+    {
+        QWidget before;
+        before.show();
+        QTest::mouseClick(&before, Qt::LeftButton);
+    }
     PresentationEditView& view = open(document(deck()));
     view.resize(1400, 900);
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-    QWidget* firstControl = FocusRegions::firstStopIn(view.toolBar());
-    ASSERT_EQ(QApplication::focusWidget(), firstControl) << "where the window put the keys";
+    auto* board = view.findChild<ArcCanvasView*>();
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::focusWidget() && QApplication::focusWidget() == FocusRegions::firstStopIn(board->board());
+    }, 2000)) << "where the window put the keys: " << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FocusIndicator::showsKeyboardFocus(QApplication::focusWidget())) << "no ring before the keys are used";
+    EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr);
 
     view.switchEditorMode();
     SlideCanvasContentView* canvas = nullptr;
@@ -719,7 +734,7 @@ TEST_F(PresentationEditViewTest, KeysNeverMovedInANewWindowGoToTheCanvasAcrossAC
     }, 2000)) << "the keys on " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
     EXPECT_TRUE(QTest::qWaitFor([&] { return FocusIndicator::ringedWidget() == canvas; }, 2000)) << "the canvas ringed";
 
-    firstControl = FocusRegions::firstStopIn(view.toolBar());
+    QWidget* firstControl = FocusRegions::firstStopIn(view.toolBar());
     firstControl->setFocus(Qt::BacktabFocusReason);
     view.switchEditorMode();
     ASSERT_TRUE(test::handlePostedWork());
@@ -1594,9 +1609,10 @@ TEST_F(PresentationEditViewTest, PopoversOfDrawnChoicesWorkByTheKeys)
          themes[0].rawValue(), Qt::Key_Right, themes[1].rawValue(), [&] { return model.presentation().theme == themes[1].theme(); },
          true},
         // The colour well stands first, in the heading; Tab goes on to the first colour of the
-        // theme chosen just before.
+        // theme chosen just before, named by its role and colour.
         {"slide colour", [&] { return button("slideColorButton"); }, QStringLiteral("Color"), Qt::Key_Tab,
-         themes[1].theme().themeColors().value(0).name(),
+         themes[1].theme().themeColorRoles().value(0) + QStringLiteral(", ")
+             + Color::spokenName(themes[1].theme().themeColors().value(0)),
          [&] { return model.selectedSlide().overrideColor.has_value(); }, false},
         {"text style",
          [&] {

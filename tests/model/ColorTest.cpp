@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 using namespace ovrin;
 
@@ -119,4 +120,25 @@ TEST(Color, FixedColorsAndDataForm)
     EXPECT_EQ(Color::decode(Color::encode(QColor())), QColor(Qt::transparent));
     EXPECT_THROW(Color::decode(QByteArray("junk")), json::DecodingError);
     EXPECT_THROW(Color::decode(QByteArray()), json::DecodingError);
+}
+
+// What a screen reader says of a colour: its hue by a common name, dark or light by its
+// lightness, greys by lightness alone, whatever model the colour was made in.
+TEST(Color, SpokenName)
+{
+    const std::pair<QColor, const char*> cases[] = {
+        {QColor(0, 0, 128), "dark blue"},        {QColor(20, 20, 31), "dark blue"},
+        {QColor(0, 122, 255), "blue"},           {QColor(173, 216, 250), "light blue"},
+        {QColor(255, 0, 0), "red"},              {QColor(252, 25, 0), "red"},
+        {QColor(255, 149, 0), "orange"},         {QColor(139, 69, 19), "brown"},
+        {QColor(255, 204, 0), "yellow"},         {QColor(0, 100, 0), "dark green"},
+        {QColor(52, 199, 89), "green"},          {QColor(0, 200, 200), "cyan"},
+        {QColor(175, 82, 222), "purple"},        {QColor(255, 105, 180), "pink"},
+        {QColor(0, 0, 0), "black"},              {QColor(255, 255, 255), "white"},
+        {QColor(105, 105, 105), "gray"},         {QColor(60, 60, 60), "dark gray"},
+        {QColor(200, 200, 200), "light gray"},   {QColor(250, 250, 252), "white"},
+        {QColor(255, 0, 0).toExtendedRgb(), "red"}, {QColor(0, 0, 128).toHsv(), "dark blue"},
+    };
+    for (const auto& [colour, name] : cases)
+        EXPECT_EQ(Color::spokenName(colour), QString::fromLatin1(name)) << colour.name().toStdString();
 }

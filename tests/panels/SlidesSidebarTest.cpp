@@ -7,6 +7,7 @@
 #include "panels/PresentationInspectorContentView.h"
 #include "panels/SlidePreviewView.h"
 #include "panels/SlidesTimelineSidebarView.h"
+#include "panels/StoryBlockActionButton.h"
 #include "panels/StoryBlockContainterView.h"
 #include "platform/Defaults.h"
 #include "platform/NotificationCenter.h"
@@ -584,6 +585,65 @@ TEST_F(SlidesSidebarTest, ASlideSelectedAsItIsAddedComesIntoView)
         return sidebar->clearOfCard().contains(picture);
     };
     EXPECT_TRUE(QTest::qWaitFor(seen, 2000)) << "the new slide seen whole";
+}
+
+// Down or End from the last slide of a block into the next block: the block left closes its
+// row under the slide and the next one opens its own, so the slide reached moves up as the list
+// settles; the one ring goes round that slide where it comes to rest, nowhere else.
+TEST_F(SlidesSidebarTest, TheRingGoesRoundTheSlideReachedInTheNextBlockWhereItSettles)
+{
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_End}) {
+        SCOPED_TRACE(key);
+        window.reset();
+        QApplication::processEvents();
+        startThree();
+        PresentationInspectorContentView* sidebar = show({340, 900});
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        viewModel->selectSlide(block(0, 0).slides[1].id);
+        sidebar->setFocus(Qt::TabFocusReason);
+        QTest::qWait(600);
+        QTest::keyClick(sidebar, key);
+        ASSERT_EQ(viewModel->selectedSlide().id, block(1, 0).slides[0].id);
+        QTest::qWait(1200);
+        ASSERT_EQ(FocusIndicator::ringedWidget(), sidebar);
+        const QWidget* layer = window->findChild<QWidget*>(QStringLiteral("focusRing"));
+        ASSERT_TRUE(layer);
+        const SlidePreviewView* shown = sidebar->thumbnail(viewModel->selectedSlide().id);
+        const QRect picture(shown->mapTo(window.get(), shown->pictureRect().topLeft()), shown->pictureRect().size());
+        const QPoint off = layer->geometry().center() - picture.center();
+        EXPECT_LE(off.manhattanLength(), 2) << "the ring lies " << off.x() << ", " << off.y() << " off the slide";
+        EXPECT_GE(layer->height(), picture.height());
+        EXPECT_LE(layer->height(), picture.height() + 12);
+    }
+}
+
+// Slides added one after another from the "Slide" button under the selected slide, as its
+// popover adds them, the keys coming back to the button each time: the button holding the keys
+// stays in view as the new slides push it down the list, the new slide above it as far as fits.
+TEST_F(SlidesSidebarTest, TheSlideButtonHoldingTheKeysStaysInViewAsSlidesComeAboveIt)
+{
+    startSevenSlides();
+    PresentationInspectorContentView* sidebar = show({340, 560});
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    viewModel->selectSlide(block(0, 0).slides[2].id);
+    QTest::qWait(50);
+    StoryBlockActionButton* button = sidebar->container(block(0, 0).id)->selectedRowSlideButton();
+    ASSERT_TRUE(button->isVisible());
+    button->setFocus(Qt::TabFocusReason);
+    const auto buttonSeen = [&] {
+        return sidebar->clearOfCard().contains(QRect(button->mapTo(sidebar, QPoint(0, 0)), button->size()));
+    };
+    ASSERT_TRUE(QTest::qWaitFor(buttonSeen, 2000)) << "the button that took the keys";
+    for (int added = 1; added <= 3; ++added) {
+        SCOPED_TRACE(added);
+        viewModel->addSlideAfterSelected();
+        QTest::qWait(100);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        EXPECT_TRUE(QTest::qWaitFor(buttonSeen, 2000)) << "the button holding the keys, seen whole";
+        const SlidePreviewView* shown = sidebar->thumbnail(viewModel->selectedSlide().id);
+        const QRect picture(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size());
+        EXPECT_TRUE(sidebar->clearOfCard().intersects(picture)) << "the new slide above it";
+    }
 }
 
 // In the Tab order the list, which stands for the selected slide, comes right after the header

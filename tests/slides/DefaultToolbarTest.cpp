@@ -8,6 +8,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "ui/CircleColorButton.h"
+#include "ui/FocusIndicator.h"
 
 #include "ToolbarFixtures.h"
 #include "support/PostedWork.h"
@@ -189,6 +190,29 @@ TEST_F(DefaultToolbarTest, TablePickerInsertsAFocusedTable)
     EXPECT_EQ(slideViewModel->focusedContentBlockId(), table->id);
     EXPECT_FALSE(toolbar->tableButton()->isSizePickerShown());
     EXPECT_FALSE(isPresenting());
+}
+
+// The size picker of a popover the mouse opened holds the keys without a ring; the first arrow
+// or Tab on it puts the keys in use, and the ring goes round it, though Tab stays on it.
+TEST_F(DefaultToolbarTest, TheSizePickerTheMouseOpenedShowsTheRingOnceTheKeysAreUsed)
+{
+    start({textBlock(BlockType::h1, QStringLiteral("Hello"))});
+    DefaultToolbar* toolbar = build();
+    toolbar->setInsertToggled(true);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Tab}) {
+        SCOPED_TRACE(key);
+        click(toolbar->tableButton());
+        ASSERT_TRUE(toolbar->tableButton()->isSizePickerShown());
+        TableSizePicker* picker = toolbar->tableButton()->picker();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == picker; }, 5000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(FocusIndicator::ringedWidget(), nullptr) << "no ring while only the mouse was used";
+        QTest::keyClick(picker, key);
+        EXPECT_EQ(QApplication::focusWidget(), picker);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FocusIndicator::ringedWidget() == picker; }, 2000));
+        toolbar->tableButton()->popover()->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -328,6 +328,11 @@ TEST(ThemeLookupTest, PerBlockLookups)
     // Backgrounds first, then each style's two colours in block-type order, repeats dropped.
     EXPECT_EQ(theme.themeColors(), (QList<QColor>{white.color(), black.color(), red.color(), green.color(),
                                                   blue.color(), grey.color()}));
+    // Each named by the role it first plays, as the theme editor names its colour rows.
+    EXPECT_EQ(theme.themeColorRoles(),
+              (QStringList{QStringLiteral("Background"), QStringLiteral("Alternative Background"), QStringLiteral("Primary"),
+                           QStringLiteral("Alternative Primary"), QStringLiteral("Secondary"),
+                           QStringLiteral("Alternative Secondary")}));
 }
 
 TEST(TableStyleTest, DerivedFromAThemesColours)

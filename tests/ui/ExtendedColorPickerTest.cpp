@@ -91,15 +91,20 @@ TEST_F(ExtendedColorPickerTest, SectionsFollowTheThemeColours)
     EXPECT_TRUE(headersOf(plain).isEmpty());
 
     const QList<QColor> theme{stored(0.08, 0.08, 0.12), stored(1, 1, 1), Color::scarlet(), stored(0.35, 0.3, 0.9)};
-    ExtendedColorPicker themed(QColor(), theme);
+    ExtendedColorPicker themed(QColor(), theme,
+                               {QStringLiteral("Background"), QStringLiteral("Alternative Background"), QStringLiteral("Primary")});
     EXPECT_EQ(headersOf(themed), (QStringList{QStringLiteral("Theme Colors"), QStringLiteral("Default Colors")}));
     const QList<QColor> items = itemsOf(themed);
     EXPECT_EQ(items.mid(0, 4), theme);
     EXPECT_EQ(items.mid(4), ExtendedColorPicker::offeredDefaultColors(theme));
     EXPECT_EQ(items.size(), 4 + 16);
-    // A swatch of the palette is named as its colour; a theme's colour, by its value.
+    // A swatch of the palette is named as its colour; a theme's colour, by its role and what a
+    // person calls it (by the latter alone where no role is given), never by its hex value.
     EXPECT_EQ(themed.swatches()[4]->accessibleName(), QStringLiteral("Blue"));
-    EXPECT_EQ(themed.swatches()[2]->accessibleName(), Color::scarlet().name());
+    EXPECT_EQ(themed.swatches()[0]->accessibleName(), QStringLiteral("Background, dark blue"));
+    EXPECT_EQ(themed.swatches()[1]->accessibleName(), QStringLiteral("Alternative Background, white"));
+    EXPECT_EQ(themed.swatches()[2]->accessibleName(), QStringLiteral("Primary, red"));
+    EXPECT_EQ(themed.swatches()[3]->accessibleName(), QStringLiteral("blue"));
 
     ExtendedColorPicker allDefaults(QColor(), defaults);
     EXPECT_EQ(headersOf(allDefaults), QStringList{QStringLiteral("Theme Colors")});

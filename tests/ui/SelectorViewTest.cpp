@@ -106,34 +106,50 @@ TEST_F(SelectorViewTest, RendersClosedAndOpen)
     EXPECT_FALSE(duration->menu()->isVisible());
 }
 
-// Opened by Space or Return on its button, the list's first item has the keys, as a popover's
-// first choice does, and Return chooses it; opened by the mouse, no item is lit until a key.
-TEST_F(SelectorViewTest, OpenedByTheKeysItsFirstItemHasThem)
+// The list opens on the current value, lit, as a combo box does, however it was opened; with no
+// value, opened by Space or Return on its button its first item has the keys, as a popover's
+// first choice does, and opened by the mouse no item is lit until a key. Return chooses the lit
+// item.
+TEST_F(SelectorViewTest, OpensOnTheCurrentValueElseByTheKeysOnTheFirstItem)
 {
-    QWidget form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* duration = new SelectorView(QStringLiteral("Duration"), QStringLiteral("Select"), QStringLiteral("15min"), durations());
-    layout->addWidget(duration);
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    QSignalSpy writes(duration, &SelectorView::selectedValueChanged);
-    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
-        SCOPED_TRACE(key);
-        duration->menuButton()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(duration->menuButton(), key);
+    struct Case {
+        std::optional<QString> value;
+        std::optional<Qt::Key> key; // none: a click
+        int lit;                    // -1: none
+    };
+    const Case cases[] = {
+        {QStringLiteral("15min"), Qt::Key_Space, 2}, {QStringLiteral("15min"), Qt::Key_Return, 2},
+        {QStringLiteral(">1hr"), Qt::Key_Space, 4},  {QStringLiteral("5min"), std::nullopt, 1},
+        {std::nullopt, Qt::Key_Space, 0},            {std::nullopt, Qt::Key_Return, 0},
+        {std::nullopt, std::nullopt, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.value_or(QStringLiteral("no value")).toStdString() + (c.key ? " by a key" : " by a click"));
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* duration = new SelectorView(QStringLiteral("Duration"), QStringLiteral("Select"), c.value, durations());
+        layout->addWidget(duration);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QSignalSpy writes(duration, &SelectorView::selectedValueChanged);
+        if (c.key) {
+            duration->menuButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(duration->menuButton(), *c.key);
+        } else {
+            QTest::mouseClick(duration->menuButton(), Qt::LeftButton);
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 10000));
-        EXPECT_EQ(duration->menu()->activeAction(), duration->menu()->actions().value(0));
+        EXPECT_EQ(duration->menu()->activeAction(), c.lit < 0 ? nullptr : duration->menu()->actions().value(c.lit));
+        if (c.lit < 0) {
+            duration->menu()->close();
+            continue;
+        }
         QTest::keyClick(duration->menu(), Qt::Key_Return);
         EXPECT_FALSE(duration->menu()->isVisible());
+        ASSERT_EQ(writes.size(), 1);
+        EXPECT_EQ(writes.at(0).at(0).toString(), durations().value(c.lit).text);
     }
-    ASSERT_EQ(writes.size(), 2);
-    EXPECT_EQ(writes.at(1).at(0).toString(), QStringLiteral("30s"));
-
-    QTest::mouseClick(duration->menuButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return duration->menu()->isVisible(); }, 10000));
-    EXPECT_EQ(duration->menu()->activeAction(), nullptr);
-    duration->menu()->close();
 }
 
 // By the screen's right or bottom edge the list opens as a popover does: inside the screen with
