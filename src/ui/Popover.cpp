@@ -384,6 +384,14 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         close();
         return onAnchor;
     }
+    // A window opened from it (the colour dialog) that had the keys gives them back to it as it
+    // closes, however it closes: left to the system, they would go to the anchor's window and
+    // leave the popover on screen holding none. Its control that had them has them again.
+    if (event->type() == QEvent::Hide && widget->isWindow() && widget != this && m_hasKeys
+        && QApplication::activeWindow() != this && belongsToPopover(widget)) {
+        activateWindow();
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && widget->window() == this) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             close();

@@ -30,7 +30,8 @@ namespace ovrin {
 // one by one and a grid by rows and columns; Return, Enter and Space press the choice.
 // Escape closes it. However it closes, a popover that had the keys gives them back to its
 // window, to where they were when it opened (the button that opened it) unless a choice sent
-// them elsewhere; a press in another window leaves them there.
+// them elsewhere; a press in another window leaves them there. A window opened from it that
+// had the keys gives them back to it, to the control that opened that window, as it closes.
 class Popover : public QWidget {
     Q_OBJECT
 
