@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -114,6 +115,10 @@ private:
     bool m_open = false;
     // Whether a control of it (or of a window opened from it) had the keys last.
     bool m_hasKeys = false;
+    // A window opened from it closed with the keys: until then, the anchor's window taking them
+    // hands them back to the popover.
+    QDeadlineTimer m_keysComingBack{0};
+    static constexpr int keysComingBackWithin = 1000; // ms
     bool m_above = false;
     // The arrow tip's distance from the window's left edge.
     double m_arrowX = 0;
