@@ -211,21 +211,19 @@ void CreatePresentationFlow::applyPrefill()
 
 void CreatePresentationFlow::keyPressEvent(QKeyEvent* event)
 {
-    // The wizard answers Return itself. On the goals step it presses the drawn Done wherever the
-    // keys are, as a sheet does (the step takes it from its goals; Space ticks the goal or
-    // presses the button with the keys). On the first step the title's Return has pressed Next
-    // (it may be what brought the goals step), and a chip or button with the keys is pressed by
-    // its window. Escape cancels the wizard at any step, as the first step's Cancel does.
+    // The wizard answers Return itself. A chip or button with the keys (Previous among them) is
+    // pressed by its window, as Space presses it, as in a sheet. On the goals step the step
+    // takes it from its goals and presses the drawn Done; on the first step the title's Return
+    // has pressed Next (it may be what brought the goals step). Escape cancels the wizard at any
+    // step, as the first step's Cancel does.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_viewModel->currentStep() == CreateStep::context && qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+        if (qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
             event->ignore();
             return;
         }
         event->accept();
-        if (m_viewModel->currentStep() != CreateStep::context && m_backButton->hasFocus() && !event->isAutoRepeat())
-            handleNext();
         return;
     case Qt::Key_Escape:
         event->accept();

@@ -473,8 +473,11 @@ void SlideCanvasContentView::takeRestoredBlock()
     // Selected again, not moved to by the person: no step is recorded, which would end the redo
     // history.
     m_viewModel.selectBlock(*block, &m_presentationViewModel);
-    // Also in a window that is not the active one, whose focus comes back to it.
-    if (const QWidget* focus = window()->focusWidget(); focus && (focus == this || isAncestorOf(focus)))
+    // Also in a window that is not the active one, whose focus comes back to it. Keys already in
+    // that block's editor (a table's cell) stay there, at the caret its text left them, as in a
+    // main idea: on the block, the next letter would start again in its first cell.
+    const QWidget* focus = window()->focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus)) && !row(*block)->isAncestorOf(focus))
         giveKeysTo(*block);
 }
 

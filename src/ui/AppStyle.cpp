@@ -196,12 +196,12 @@ void setAltHeld(bool held)
             window->update();
 }
 
-// A sheet or an alert keeps its default where it was marked (QPushButton::setDefault): Qt's
-// auto-default would hand it to any of its push buttons that takes the keys, and Return there
-// would press that one. It opens with the keys on its default where they would go to another
-// button (one that comes first in the order of Tab, or that its content chose), so that Space
-// presses what Return presses and what is drawn as the default; a field, list or check box
-// that takes them keeps them.
+// A sheet or an alert keeps its default where it was marked (QPushButton::setDefault), drawn
+// there whichever button has the keys: Qt's auto-default would hand it to each push button the
+// keys reach. It opens with the keys on its default where they would go to another button (one
+// that comes first in the order of Tab, or that its content chose), so that what Return and
+// Space press at first is what is drawn as the default; a field, list or check box that takes
+// them keeps them.
 void keepTheDefault(QDialog* dialog)
 {
     QPushButton* marked = nullptr;
@@ -337,14 +337,13 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
         return QProxyStyle::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
 
-    // Return or Enter that no control took reaches the window. A sheet or an alert presses its
-    // default itself (QDialog), whatever control holds the keys; elsewhere the focused button is
-    // pressed, as Space presses it. A text field, or a control that answers Return otherwise,
-    // takes it before.
+    // Return or Enter that no control took reaches the window: the focused button is pressed, as
+    // Space presses it, in a sheet or an alert too. There the default answer (QDialog) takes it
+    // only where the keys are on no button: on a field, a list, a check box. A text field, or a
+    // control that answers Return otherwise, takes it before.
     auto* window = qobject_cast<QWidget*>(watched);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && window && window->isWindow()
-        && !qobject_cast<QDialog*>(window)) {
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && window && window->isWindow()) {
         auto* button = qobject_cast<QAbstractButton*>(window->focusWidget());
         if (button && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button)) {
             if (button->isEnabled() && !key->isAutoRepeat())

@@ -363,6 +363,14 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         close();
         return false;
     }
+    // The window manager hands the keys of a closed window to the anchor's window, at times after
+    // the popover asked for them: it asks again.
+    if (watched == m_anchorWindow && event->type() == QEvent::WindowActivate && m_open
+        && !m_keysComingBack.hasExpired()) {
+        m_keysComingBack = QDeadlineTimer(0);
+        activateWindow();
+        return false;
+    }
     if (!m_open || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -383,6 +391,15 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
         m_hasKeys = false;
         close();
         return onAnchor;
+    }
+    // A window opened from it (the colour dialog) that had the keys gives them back to it as it
+    // closes, however it closes: left to the system, they would go to the anchor's window and
+    // leave the popover on screen holding none. Its control that had them has them again.
+    if (event->type() == QEvent::Hide && widget->isWindow() && widget != this && m_hasKeys
+        && QApplication::activeWindow() != this && belongsToPopover(widget)) {
+        m_keysComingBack = QDeadlineTimer(keysComingBackWithin);
+        activateWindow();
+        return false;
     }
     if (event->type() == QEvent::KeyPress && widget->window() == this) {
         if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
@@ -407,6 +424,7 @@ void Popover::keyPressEvent(QKeyEvent* event)
 
 void Popover::hideEvent(QHideEvent* event)
 {
+    m_keysComingBack = QDeadlineTimer(0);
     // Having the keys, it gives them back to its window, where they were when it opened unless a
     // choice put them elsewhere; a press in another window (m_hasKeys cleared) leaves them there.
     const bool hadKeys = m_open && m_hasKeys;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -30,7 +31,8 @@ namespace ovrin {
 // one by one and a grid by rows and columns; Return, Enter and Space press the choice.
 // Escape closes it. However it closes, a popover that had the keys gives them back to its
 // window, to where they were when it opened (the button that opened it) unless a choice sent
-// them elsewhere; a press in another window leaves them there.
+// them elsewhere; a press in another window leaves them there. A window opened from it that
+// had the keys gives them back to it, to the control that opened that window, as it closes.
 class Popover : public QWidget {
     Q_OBJECT
 
@@ -113,6 +115,10 @@ private:
     bool m_open = false;
     // Whether a control of it (or of a window opened from it) had the keys last.
     bool m_hasKeys = false;
+    // A window opened from it closed with the keys: until then, the anchor's window taking them
+    // hands them back to the popover.
+    QDeadlineTimer m_keysComingBack{0};
+    static constexpr int keysComingBackWithin = 1000; // ms
     bool m_above = false;
     // The arrow tip's distance from the window's left edge.
     double m_arrowX = 0;

@@ -412,7 +412,7 @@ TEST_F(CreatePresentationFlowTest, ReturnWithAnswersMissingTargetsTheFieldAndCou
 
 // By the keys: Tab goes from the title to the blanks of the sentence and then to the buttons,
 // never from the title straight out to Cancel; on the goals step Space ticks the goal with the
-// keys and Return presses Done, from a goal or from Previous.
+// keys and Return presses Done from a goal; from Previous it presses Previous, as Space does.
 TEST_F(CreatePresentationFlowTest, TabFromTheTitleReachesTheBlanksAndReturnOnTheGoalsPressesDone)
 {
     savePath = folder.filePath(QStringLiteral("Keys.ovrn"));
@@ -451,16 +451,22 @@ TEST_F(CreatePresentationFlowTest, TabFromTheTitleReachesTheBlanksAndReturnOnThe
     ASSERT_EQ(QApplication::focusWidget(), first);
     QTest::keyClick(first, Qt::Key_Space);
     EXPECT_EQ(flow->viewModel()->selectedPurposes().size(), 1);
-    for (QWidget* keys : std::initializer_list<QWidget*>{first, flow->backButton()}) {
-        proposedNames.clear();
-        savePath.reset();
-        keys->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(keys, Qt::Key_Return);
-        QApplication::processEvents();
-        EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Keys.ovrn")}) << "Return pressed Done";
-        EXPECT_EQ(flow->viewModel()->selectedPurposes().size(), 1) << "the goal stays ticked";
-        EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
-    }
+    proposedNames.clear();
+    savePath.reset();
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(proposedNames, QStringList{QStringLiteral("Keys.ovrn")}) << "Return pressed Done";
+    EXPECT_EQ(flow->viewModel()->selectedPurposes().size(), 1) << "the goal stays ticked";
+    EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
+
+    proposedNames.clear();
+    flow->backButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(flow->backButton(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(proposedNames.isEmpty()) << "Return on Previous pressed Done";
+    EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::context) << "Return on Previous went back";
+    EXPECT_EQ(flow->viewModel()->selectedPurposes().size(), 1) << "the goal kept";
 }
 
 TEST_F(CreatePresentationFlowTest, PreviousKeepsTheAnswersAndCancelClosesWritingNothing)

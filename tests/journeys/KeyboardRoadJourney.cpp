@@ -101,17 +101,32 @@ protected:
                    QStringLiteral("a ring round \"%1\" after %2 (%3.png)").arg(name, after, shot));
     }
 
+    // Presses the key until the control of that name has the keys in the popover in front.
+    void keyInPopoverTo(const QString& key, const QString& name, int presses = 20)
+    {
+        for (int press = 0; press < presses && keysInPopover().name != name; ++press) {
+            const Accessible before = keysInPopover();
+            desktop().key(key);
+            waitUntil([&] { return !keysInPopover().isSameAs(before); },
+                      QStringLiteral("%1 to move the keys on from \"%2\" in the popover").arg(key, before.name), 10);
+        }
+        expectKeysInPopoverOn(name, QStringLiteral("%1 in the popover").arg(key));
+    }
+
 private:
     int m_rings = 0;
 };
 
 // A person at the keyboard, never touching the mouse, takes a talk from nothing to a file, a
-// PDF and the end of the program: New Presentation from the launcher (the title typed, Tab in
+// PDF and the end of the program: first a look at New Theme from the launcher's Themes, Return
+// on its Heading Font opening the font list and saving nothing; New Presentation from the
+// launcher (the title typed, Tab in
 // the sentence's order, Return on the goals pressing Done) saved where the save dialog asks; a
 // section added to the arc through the menu bar; a block from the library; slides mode, its tip
 // answered by Return; a text block made by T and typed into, its typing undone and redone by the
-// keys; a new slide and a 3 x 2 table from
-// the toolbar's size picker, two cells filled and Shift+Tab back across them; the presentation
+// keys, the Colors dialog opened from its Text Color popover and closed by Escape; a new slide
+// and a 3 x 2 table from the toolbar's size picker, two cells filled, typing in one undone and
+// typed on, and Shift+Tab back across them; the presentation
 // through by the arrows; a new slide undone by Ctrl+Z from a block and from the slides list,
 // the selection and the keys back where they were, Home and End in the list; the PDF exported
 // through File > Export; a slide from the Add Slide popover's templates and a theme from the
@@ -125,6 +140,58 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     const QString launcher = QStringLiteral("Ovrin");
     waitForWindow(launcher);
     waitFor(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+
+    // New Theme from the Themes page: Return on its Heading Font opens the font list, not a save
+    // of the theme; Escape closes the list, then the editor, saving nothing.
+    const auto toTheSidebar = [&](const QString& key) {
+        Accessible now;
+        for (int press = 0; press < 12 && now.role != QStringLiteral("list"); ++press) {
+            const Accessible before = focusedControl(launcher);
+            desktop().key(key);
+            waitUntil([&] { return !(now = focusedControl(launcher)).isNull() && !now.isSameAs(before); },
+                      QStringLiteral("%1 to move the keys on from the %2 \"%3\"").arg(key, before.role, before.name), 10);
+        }
+        if (now.role != QStringLiteral("list"))
+            fail(QStringLiteral("%1 to reach the sidebar's list").arg(key));
+    };
+    toTheSidebar(QStringLiteral("Tab"));
+    const auto selectedPage = [&] {
+        for (const Accessible& top : screen().children)
+            if (top.name == launcher)
+                for (const Accessible* object : top.flatten())
+                    if (object->role == QStringLiteral("list item") && object->has(AtSpi::stateSelected))
+                        return object->name;
+        return QString();
+    };
+    const auto pageBy = [&](const QString& key, const QString& page) {
+        for (int press = 0; press < 8 && selectedPage() != page; ++press) {
+            const QString before = selectedPage();
+            desktop().key(key);
+            waitUntil([&] { return selectedPage() != before; }, QStringLiteral("%1 to select the row after \"%2\"").arg(key, before), 10);
+        }
+        if (selectedPage() != page)
+            fail(QStringLiteral("the sidebar's \"%1\" selected by %2").arg(page, key));
+    };
+    pageBy(QStringLiteral("Down"), QStringLiteral("Themes"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Canvas"), launcher);
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Create New"), launcher, 12);
+    desktop().key(QStringLiteral("Return"));
+    const QString themeEditor = QStringLiteral("New Theme");
+    waitForWindow(themeEditor);
+    keyTo(QStringLiteral("Tab"), QStringLiteral("Heading Font"), themeEditor, 40);
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Playfair Display"), QString(), 20);
+    waitUntil([&] { return !keysInPopover().isNull(); }, QStringLiteral("the font list holding the keys after Return on Heading Font"), 20);
+    EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Save"), themeEditor)) << "Return saved the theme";
+    desktop().key(QStringLiteral("Escape"));
+    expectKeysOn(QStringLiteral("push button"), QStringLiteral("Heading Font"), themeEditor, QStringLiteral("Escape in the font list"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(themeEditor);
+    expectKeysOn(QStringLiteral("push button"), QStringLiteral("Create New"), launcher, QStringLiteral("Escape on New Theme"));
+    EXPECT_FALSE(isShowing(QString(), themeEditor, launcher)) << "a theme saved by the keys on the way";
+    // Back to the presentations: Shift+Tab to the sidebar, Up to its first page.
+    toTheSidebar(QStringLiteral("shift+Tab"));
+    pageBy(QStringLiteral("Up"), QStringLiteral("Presentations"));
 
     // New Presentation: the title takes the keys, Tab goes on to the talk length and through
     // the blanks of the sentence as they come.
@@ -205,6 +272,25 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     // brings it back, the keys staying on that block.
     keyOn(QStringLiteral("ctrl+z"), QString(), QStringLiteral("Body block"), talk);
     keyOn(QStringLiteral("ctrl+shift+z"), QString(), QStringLiteral("Body block"), talk);
+    // The toolbar's Text Color: Space opens its colours, Return on their Color opens the Colors
+    // dialog; Escape there gives the keys back to Color in the popover, still open, and Escape
+    // again to Text Color.
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Text Color"), talk, 24);
+    desktop().key(QStringLiteral("space"));
+    waitUntil([&] { return !keysInPopover().isNull(); }, QStringLiteral("the colours open by Space on Text Color"), 20);
+    keyInPopoverTo(QStringLiteral("Tab"), QStringLiteral("Color"));
+    desktop().key(QStringLiteral("Return"));
+    const QString colors = QStringLiteral("Colors");
+    waitForWindow(colors);
+    desktop().screenshot(QStringLiteral("colors-from-the-popover"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(colors);
+    expectKeysInPopoverOn(QStringLiteral("Color"), QStringLiteral("Escape on Colors"));
+    keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Text Color"), talk);
+    // Escape from the toolbar to the block it serves (the keys selected the title on their way).
+    desktop().key(QStringLiteral("Escape"));
+    waitUntil([&] { return focusedControl(talk).name.endsWith(QStringLiteral(" block")); },
+              QStringLiteral("Escape on Text Color to give the keys to a block"), 20);
     keyOn(QStringLiteral("Escape"), QString(), QStringLiteral("Slide canvas"), talk);
 
     // A second slide, and a table on it from the toolbar: its size picker by the arrows, 3 rows
@@ -229,9 +315,19 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     // Tab to the next cell selects its default name too: typed over, it is gone.
     const Accessible second = keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
     typeAndSee(second, QStringLiteral("Outcome"), QStringLiteral("Outcome"));
+    // Typing in the cell undone by Ctrl+Z leaves the keys in it with the caret where the typing
+    // was: the next letter lands there, not in the first cell. The pauses make each typing a step.
+    idle(1000);
+    typeAndSee(second, QStringLiteral(" zz"), QStringLiteral("Outcome zz"));
+    idle(1000);
+    keyOn(QStringLiteral("ctrl+z"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
+    waitUntil([&] { return textOf(second) == QStringLiteral("Outcome"); }, QStringLiteral("Ctrl+Z of \" zz\" in the cell"), 20);
+    typeAndSee(expectKeysOn(QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk, QStringLiteral("Ctrl+Z in a cell")),
+               QStringLiteral("s"), QStringLiteral("Outcomes"));
     desktop().screenshot(QStringLiteral("table-filled"));
     // Shift+Tab walks the cells back: the first cell again, and on past it round to the last.
-    keyOn(QStringLiteral("shift+Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 1"), talk);
+    const Accessible back = keyOn(QStringLiteral("shift+Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 1"), talk);
+    EXPECT_EQ(textOf(back), QStringLiteral("Plan")) << "the letter after Ctrl+Z went to the first cell";
     keyOn(QStringLiteral("shift+Tab"), QStringLiteral("text"), QStringLiteral("Cell 3, 2"), talk);
     keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 1"), talk);
 
@@ -285,7 +381,7 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     const QString info = readCommand({QStringLiteral("pdfinfo"), pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << qPrintable(info);
     const QString pdfText = readCommand({QStringLiteral("pdftotext"), pdf, QStringLiteral("-")});
-    for (const QString& words : {typed, QStringLiteral("Plan"), QStringLiteral("Outcome")})
+    for (const QString& words : {typed, QStringLiteral("Plan"), QStringLiteral("Outcomes")})
         EXPECT_TRUE(pdfText.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(pdfText);
 
     // Five new slides, each after the one selected: the list shows the last, though the keys are
@@ -356,7 +452,7 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     desktop().key(QStringLiteral("ctrl+s"));
     waitUntil([&] {
         const QString saved = packageText(path);
-        return saved.contains(typed) && saved.contains(QStringLiteral("\"Plan\"")) && saved.contains(QStringLiteral("\"Outcome\""))
+        return saved.contains(typed) && saved.contains(QStringLiteral("\"Plan\"")) && saved.contains(QStringLiteral("\"Outcomes\""))
             && saved.contains(QStringLiteral("Everything starts here.")) && saved.contains(QStringLiteral("Playfair Display"));
     }, QStringLiteral("the typed words, the table's cells, the template slide and the theme saved in %1").arg(path), 30);
     waitUntil([&] { return desktop().activeWindowTitle() == talk; }, QStringLiteral("the window no longer marked as edited"));

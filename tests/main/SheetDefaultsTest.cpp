@@ -1,5 +1,5 @@
-// Every sheet and alert the application builds: the button drawn as the default is the button
-// Return presses, wherever the keys are.
+// Every sheet and alert the application builds: Return presses the button that has the keys, as
+// Space does, and the button drawn as the default wherever the keys are on no button.
 
 #include "../canvas/CanvasFixtures.h"
 #include "app/TipSheets.h"
@@ -82,10 +82,11 @@ QString describe(const QObject* object)
 }
 
 // Walks the shown dialog with the keyboard: with the keys where it opened them, and then on each
-// stop of Tab in turn, Return and Enter must press the one button drawn as the default (none
-// when that button is disabled). The buttons' own actions are taken off first, so that a press
-// only says which button it was.
-void expectReturnPressesTheDrawnDefault(QDialog* dialog, const QString& sheet, int stops = 12)
+// stop of Tab in turn, Return and Enter must press the button with the keys, and where the keys
+// are on no button (a field, a check box) the one button drawn as the default (none when that
+// button is disabled). The buttons' own actions are taken off first, so that a press only says
+// which button it was.
+void expectReturnPressesTheKeysButtonOrTheDrawnDefault(QDialog* dialog, const QString& sheet, int stops = 12)
 {
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << qPrintable(sheet);
     QApplication::processEvents();
@@ -114,17 +115,22 @@ void expectReturnPressesTheDrawnDefault(QDialog* dialog, const QString& sheet, i
         const QString where = QStringLiteral("%1, the keys on %2").arg(sheet, describe(focus));
         const QList<QAbstractButton*> drawn = drawnDefaults(dialog);
         ASSERT_EQ(drawn.size(), 1) << qPrintable(where) << ": one button drawn as the default, not " << drawn.size();
-        const bool enabled = drawn.first()->isEnabled();
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
+            button = nullptr;
+        QAbstractButton* expected = button ? button : drawn.first();
+        const bool enabled = expected->isEnabled();
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             pressed = nullptr;
             presses = 0;
             QTest::keyClick(focus ? focus : dialog, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
             QApplication::processEvents();
-            EXPECT_EQ(pressed.data(), enabled ? drawn.first() : nullptr)
-                << qPrintable(QStringLiteral("%1: %2 pressed %3, drawn as the default is %4 (%5)")
+            EXPECT_EQ(pressed.data(), enabled ? expected : nullptr)
+                << qPrintable(QStringLiteral("%1: %2 pressed %3, not %4 (%5; drawn as the default is %6)")
                                   .arg(where, key == Qt::Key_Return ? QStringLiteral("Return") : QStringLiteral("Enter"),
-                                       describe(pressed), describe(drawn.first()),
-                                       enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+                                       describe(pressed), describe(expected),
+                                       enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                                       describe(drawn.first())));
             EXPECT_LE(presses, 1) << qPrintable(where);
         }
     }
@@ -172,7 +178,7 @@ protected:
     ScriptedPrompter scripted{{1, 1, 1, 1}};
 };
 
-TEST_F(SheetDefaultsTest, ReturnPressesTheButtonDrawnAsTheDefaultOnEverySheet)
+TEST_F(SheetDefaultsTest, ReturnPressesTheKeysButtonOrTheDrawnDefaultOnEverySheet)
 {
     const QString tips[] = {SlidesOnboardingTipView::defaultKey, ArcOnboardingTipView::defaultKey};
     for (const QString& key : tips) {
@@ -180,20 +186,20 @@ TEST_F(SheetDefaultsTest, ReturnPressesTheButtonDrawnAsTheDefaultOnEverySheet)
         QDialog* tip = TipSheets::make(key, &window, [&] { ++jumpstarts; }, 15);
         ASSERT_NE(tip, nullptr) << qPrintable(key);
         tip->open();
-        expectReturnPressesTheDrawnDefault(tip, QStringLiteral("the tip sheet %1").arg(key));
+        expectReturnPressesTheKeysButtonOrTheDrawnDefault(tip, QStringLiteral("the tip sheet %1").arg(key));
         delete tip;
     }
 
     QDialog* topics = sheetOf(&window, new GetStartedTopicView([] {}));
     topics->open();
-    expectReturnPressesTheDrawnDefault(topics, QStringLiteral("the get-started sheet"));
+    expectReturnPressesTheKeysButtonOrTheDrawnDefault(topics, QStringLiteral("the get-started sheet"));
     delete topics;
 
     const ResourceStory story{QUuid::createUuid(), QString(), QStringLiteral("A story"), QStringLiteral("Told once"),
                               QStringLiteral("It begins. \n\nIt ends."), QStringLiteral("a-story"), QColor(0xD9, 0x3B, 0x2B)};
     QDialog* reader = sheetOf(&window, new ResourceStoryView(story, true, [] {}));
     reader->open();
-    expectReturnPressesTheDrawnDefault(reader, QStringLiteral("the story reader"));
+    expectReturnPressesTheKeysButtonOrTheDrawnDefault(reader, QStringLiteral("the story reader"));
     delete reader;
 
     {
@@ -204,7 +210,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesTheButtonDrawnAsTheDefaultOnEverySheet)
             if (!named)
                 editor->nameField()->setText(QString());
             editor->open();
-            expectReturnPressesTheDrawnDefault(editor, named ? QStringLiteral("the theme editor")
+            expectReturnPressesTheKeysButtonOrTheDrawnDefault(editor, named ? QStringLiteral("the theme editor")
                                                              : QStringLiteral("the theme editor without a name"));
             delete editor;
         }
@@ -218,13 +224,13 @@ TEST_F(SheetDefaultsTest, ReturnPressesTheButtonDrawnAsTheDefaultOnEverySheet)
                                    &window);
     crop->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !crop->isLoading(); }, 5000));
-    expectReturnPressesTheDrawnDefault(crop, QStringLiteral("Crop & Rotate"));
+    expectReturnPressesTheKeysButtonOrTheDrawnDefault(crop, QStringLiteral("Crop & Rotate"));
     delete crop;
 }
 
 // The alerts of every shape the application asks: one button, the first the default, a later
 // one the default (the safe answer where the first destroys something).
-TEST_F(SheetDefaultsTest, ReturnPressesTheButtonDrawnAsTheDefaultOnEveryAlert)
+TEST_F(SheetDefaultsTest, ReturnPressesTheKeysButtonOrTheDrawnDefaultOnEveryAlert)
 {
     const struct {
         QStringList buttons;
@@ -254,7 +260,7 @@ TEST_F(SheetDefaultsTest, ReturnPressesTheButtonDrawnAsTheDefaultOnEveryAlert)
         const QList<QAbstractButton*> drawn = drawnDefaults(box);
         ASSERT_EQ(drawn.size(), 1) << qPrintable(name);
         EXPECT_EQ(drawn.first()->text(), shape.buttons.value(shape.defaultButton)) << qPrintable(name);
-        expectReturnPressesTheDrawnDefault(box, QStringLiteral("the alert ") + name);
+        expectReturnPressesTheKeysButtonOrTheDrawnDefault(box, QStringLiteral("the alert ") + name);
         box->done(0);
         await(std::move(answer));
     }

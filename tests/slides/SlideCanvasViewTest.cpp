@@ -412,6 +412,61 @@ TEST_F(SlideCanvasViewTest, UndoingANewSlideGivesTheKeysBackToTheBlockTheyWereOn
     EXPECT_EQ(QApplication::focusWidget(), content()->row(grid));
 }
 
+// Ctrl+Z or Ctrl+Shift+Z typed in a table's cell leaves the keys in that cell, as in a main idea,
+// not on the table's block (where the next letter would start again in the first cell): the next
+// letter lands where the undone or redone typing was.
+TEST_F(SlideCanvasViewTest, AfterAnUndoOrRedoInACellTheNextLetterLandsThere)
+{
+    open({table({{"Alpha", "Gamma"}, {"Beta", "Delta"}})});
+    const QUuid grid = slide().blocks[0].id();
+    for (const QKeySequence::StandardKey key : {QKeySequence::Undo, QKeySequence::Redo}) {
+        auto* action = new QAction(window.get());
+        action->setShortcuts(key);
+        window->addAction(action);
+        QObject::connect(action, &QAction::triggered, presentationViewModel.get(),
+                         key == QKeySequence::Undo ? &PresentationViewModel::undo : &PresentationViewModel::redo);
+    }
+    activate();
+    content()->takeKeys();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    TableContentBlockEditingView* cells = content()->row(grid)->tableEditor();
+    ASSERT_TRUE(cells);
+    cells->setFocusedCell(CellIdentifier{1, 1});
+    QTextEdit* cell = cells->field({1, 1});
+    ASSERT_TRUE(cell && cell->hasFocus());
+    QTextCursor caret = cell->textCursor();
+    caret.setPosition(2);
+    cell->setTextCursor(caret);
+    typeText(window.get(), QStringLiteral("two"));
+    ASSERT_EQ(cells->cellText({1, 1}), QStringLiteral("Detwolta"));
+    const auto burstEnded = [&] {
+        return QTest::qWaitFor([&] { return !presentationViewModel->undoManager().isInBurst(); }, 10000);
+    };
+    ASSERT_TRUE(burstEnded());
+
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        const char* letter;
+        const char* reads;
+    } steps[] = {
+        {Qt::ControlModifier, "q", "Deqlta"},
+        {Qt::ControlModifier, "", "Delta"},
+        {Qt::ControlModifier | Qt::ShiftModifier, "x", "Deqxlta"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "Z with " << int(step.modifiers) << ", then \"" << step.letter << "\"");
+        QTest::keyClick(window->windowHandle(), Qt::Key_Z, step.modifiers);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(cells->field({1, 1}))) << "the keys stay in the cell";
+        typeText(window.get(), QString::fromLatin1(step.letter));
+        EXPECT_EQ(cells->cellText({1, 1}), QString::fromLatin1(step.reads));
+        EXPECT_EQ(cells->cellText({0, 0}), QStringLiteral("Alpha")) << "nothing typed into the first cell";
+        ASSERT_TRUE(burstEnded());
+    }
+}
+
 // An image's Crop is in its block's menu, a stop from the block: Tab, Space, then Crop.
 TEST_F(SlideCanvasViewTest, AnImagesCropIsInItsBlocksMenu)
 {

@@ -27,6 +27,7 @@
 #include "ui/SingleLineTextField.h"
 #include "ui/ToggleSwitch.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +36,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ovrin {
 namespace {
@@ -421,6 +424,52 @@ TEST_F(ThemeEditorTest, TheFontListMarksTheCurrentFamilyAndClosesOnAChoice)
               QStringLiteral("Playfair Display"));
     EXPECT_EQ(heading->currentFont(), QStringLiteral("Playfair Display"));
     EXPECT_EQ(FontPickerPopover::rowFont(VariableFont::playfairDisplay, 14).weight(), QFont::Medium);
+}
+
+// Return on a button of the editor presses that button, as Space does: the heading font's list
+// opens, the background's colours open, and no theme is saved. Only from the name, no button,
+// does Return press Save.
+TEST_F(ThemeEditorTest, ReturnPressesTheButtonWithTheKeysAndSavesOnlyFromTheName)
+{
+    auto editor = newEditor();
+    editor->show();
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    FontPickerButton* heading = editor->typographySection()->headingFontPicker();
+    ColorWell* background = editor->colorSection()->well(ColorRow::background);
+    const struct {
+        QAbstractButton* button;
+        std::function<bool()> pressed;
+        std::function<void()> undo;
+    } cases[] = {
+        {heading, [&] { return heading->showsPicker(); }, [&] {
+             if (heading->popover())
+                 heading->popover()->close();
+         }},
+        {background, [&] { return background->colorDialog() && background->colorDialog()->isVisible(); }, [&] {
+             if (background->colorDialog())
+                 background->colorDialog()->close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->accessibleName().toStdString());
+        editor->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        c.button->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), c.button);
+        QTest::keyClick(c.button, Qt::Key_Return);
+        EXPECT_TRUE(c.pressed()) << "Return pressed the button with the keys";
+        ASSERT_TRUE(editor->isVisible()) << "Return closed the editor";
+        EXPECT_EQ(storedBytes(), QByteArray("<none>")) << "Return saved a theme";
+        c.undo();
+        QApplication::processEvents();
+    }
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    editor->nameField()->lineEdit()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->nameField()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    ASSERT_EQ(ThemeStorageManager::shared().loadThemes().size(), 1);
 }
 
 // The layout pickers look as the font pickers do: the same button, chevron and all.

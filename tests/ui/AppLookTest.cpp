@@ -666,7 +666,8 @@ TEST_F(AppLookTest, ReturnPressesTheFocusedButton)
 }
 
 // A sheet's default is the button it marks default, whatever the others are styled: that one
-// alone is drawn filled and Return presses it wherever the keys are, Space the focused button.
+// alone is drawn filled, and Return presses it where the keys are on no button (a field, a check
+// box). On a button Return presses that button, as Space does.
 TEST_F(AppLookTest, ASheetsDefaultIsTheButtonItMarksDefault)
 {
     QWidget window;
@@ -698,6 +699,13 @@ TEST_F(AppLookTest, ASheetsDefaultIsTheButtonItMarksDefault)
     row->addWidget(later);
     later->show();
     QObject::connect(later, &QAbstractButton::clicked, [&clicks, later] { ++clicks[later]; });
+    // Controls that are no buttons, after them in the order of Tab.
+    auto* field = new QLineEdit(content);
+    auto* box = new QCheckBox(QStringLiteral("Remember"), content);
+    row->addWidget(field);
+    row->addWidget(box);
+    field->show();
+    box->show();
 
     const auto filled = [](QPushButton* button) {
         const QImage image = button->grab().toImage();
@@ -709,15 +717,21 @@ TEST_F(AppLookTest, ASheetsDefaultIsTheButtonItMarksDefault)
         EXPECT_TRUE(filled(marked)) << qPrintable(focus->text());
         EXPECT_FALSE(filled(other)) << qPrintable(focus->text());
         EXPECT_FALSE(filled(cancel)) << qPrintable(focus->text());
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            clicks.clear();
+            QTest::keyClick(focus, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(clicks.value(focus), 1) << key << " with the keys on " << qPrintable(focus->text());
+            EXPECT_EQ(clicks.size(), 1) << key << " with the keys on " << qPrintable(focus->text());
+        }
+    }
+    for (QWidget* focus : std::initializer_list<QWidget*>{field, box}) {
+        focus->setFocus(Qt::TabFocusReason);
         clicks.clear();
         QTest::keyClick(focus, Qt::Key_Return);
-        EXPECT_EQ(clicks.value(marked), 1) << "Return with the keys on " << qPrintable(focus->text());
-        EXPECT_EQ(clicks.size(), 1) << qPrintable(focus->text());
-        clicks.clear();
-        QTest::keyClick(focus, Qt::Key_Space);
-        EXPECT_EQ(clicks.value(focus), 1) << "Space with the keys on " << qPrintable(focus->text());
-        EXPECT_EQ(clicks.size(), 1) << qPrintable(focus->text());
+        EXPECT_EQ(clicks.value(marked), 1) << "Return with the keys on " << focus->metaObject()->className();
+        EXPECT_EQ(clicks.size(), 1);
     }
+    EXPECT_FALSE(box->isChecked()) << "Return leaves the check box as it was";
     delete sheet;
 }
 

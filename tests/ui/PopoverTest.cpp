@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ovrin;
 
 namespace {
@@ -401,6 +403,43 @@ TEST_F(PopoverKeysTest, EscapeClosesItAndGivesTheKeysBackToItsButton)
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000));
     EXPECT_EQ(keysOn(), "anchor");
     EXPECT_TRUE(ringedWithTheKeys()) << "the ring back on the button";
+    EXPECT_TRUE(pressed.isEmpty());
+}
+
+// A colour dialog opened from a choice, closed by Escape or as its window's close does, gives the
+// keys back to that choice in the popover, which stays open: never a popover on screen holding
+// no keys.
+TEST_F(PopoverKeysTest, AWindowOpenedFromItGivesTheKeysBackAsItCloses)
+{
+    const struct {
+        const char* how;
+        std::function<void(QDialog&)> close;
+    } cases[] = {
+        {"Escape", [](QDialog& dialog) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape); }},
+        {"close", [](QDialog& dialog) { dialog.close(); }},
+    };
+    openByKeys();
+    press(Qt::Key_Right);
+    ASSERT_EQ(keysOn(), "b");
+    auto* opener = QApplication::focusWidget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QColorDialog dialog(Qt::red, opener);
+        dialog.setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+        c.close(dialog);
+        ASSERT_FALSE(dialog.isVisible());
+        EXPECT_TRUE(popover->isOpen());
+        ASSERT_TRUE(popoverActive()) << "the popover has the keys again";
+        EXPECT_EQ(keysOn(), "b");
+        EXPECT_TRUE(ringedWithTheKeys());
+    }
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(popover->isOpen());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000));
+    EXPECT_EQ(keysOn(), "anchor");
     EXPECT_TRUE(pressed.isEmpty());
 }
 
