@@ -189,6 +189,7 @@ void ArcDraftingViewModel::showMessage(const QString& message)
 void ArcDraftingViewModel::beginLoading(LoadingStage stage)
 {
     ++m_generation;
+    m_requestScope = std::make_unique<QObject>();
     setSubmitting(true);
     setErrorMessage(std::nullopt);
     setShowError(false);
@@ -229,7 +230,7 @@ QCoro::Task<> ArcDraftingViewModel::runConfirm(Request request, QString text)
     std::exception_ptr failure;
     IdeaDumpConfirmation confirmation;
     try {
-        auto call = IdeaDumpService::shared().confirm(request.presentation, text);
+        auto call = IdeaDumpService::shared().confirm(request.presentation, text, m_requestScope.get());
         confirmation = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -251,6 +252,7 @@ void ArcDraftingViewModel::confirmGist() { setStep(Step::flowReview); }
 void ArcDraftingViewModel::returnToWriting()
 {
     ++m_generation;
+    m_requestScope.reset();
     setShowingLoadingOverlay(false);
     setSubmitting(false);
     resetDraftState();
@@ -293,7 +295,7 @@ QCoro::Task<> ArcDraftingViewModel::runDraft(Request request, QString text, QStr
     std::exception_ptr failure;
     IdeaDumpDraft draft;
     try {
-        auto call = IdeaDumpService::shared().draft(request.presentation, text, gist, flow);
+        auto call = IdeaDumpService::shared().draft(request.presentation, text, gist, flow, m_requestScope.get());
         draft = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -339,7 +341,7 @@ QCoro::Task<> ArcDraftingViewModel::runPolish(Request request, QList<StorySectio
     std::exception_ptr failure;
     QList<StorySection> polished;
     try {
-        auto call = IdeaDumpService::shared().polish(request.presentation, sections, answers);
+        auto call = IdeaDumpService::shared().polish(request.presentation, sections, answers, m_requestScope.get());
         polished = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
