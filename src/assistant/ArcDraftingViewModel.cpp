@@ -7,6 +7,7 @@
 #include "model/Presentation.h"
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
 
 #include <QPointer>
 
@@ -257,6 +258,17 @@ void ArcDraftingViewModel::returnToWriting()
     setSubmitting(false);
     resetDraftState();
     setStep(Step::writing);
+}
+
+void ArcDraftingViewModel::cancelLoading()
+{
+    if (!m_isSubmitting && !m_isShowingLoadingOverlay)
+        return;
+    ++m_generation;
+    m_requestScope.reset();
+    setShowingLoadingOverlay(false);
+    setSubmitting(false);
+    logLine(QStringLiteral("ARC DRAFTING: Request cancelled"));
 }
 
 void ArcDraftingViewModel::resetDraftState()

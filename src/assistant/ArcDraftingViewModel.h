@@ -66,6 +66,9 @@ public:
     void findMyArc(PresentationViewModel& editor);
     void confirmGist();
     void returnToWriting();
+    // Stops the request under way: its connection is closed, the overlay goes and the step is
+    // the one the request started from. Nothing when no request runs.
+    void cancelLoading();
     void confirmFlow(PresentationViewModel& editor, Completion completion = {});
     void submitQuestionAnswers(PresentationViewModel& editor, Completion completion = {});
 
