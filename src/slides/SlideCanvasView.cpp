@@ -287,7 +287,7 @@ void SlideCanvasView::jumpstartWithDirector()
         QList<Slide> slides;
         try {
             auto generating = ContentMasterService::shared().generateSlides(block, presentation, neighbours.previous,
-                                                                                neighbours.next, model.data());
+                                                                            neighbours.next, model.data());
             slides = co_await std::move(generating);
             if (slides.isEmpty())
                 failure = QStringLiteral("Invalid response from server");

@@ -428,6 +428,8 @@ TEST_F(ChatPanelTest, CancelOrEscapeStopsAWaitingMessageAndTheSendButtonComesBac
         EXPECT_TRUE(panel->cancelButton()->isVisible());
         EXPECT_FALSE(panel->sendButton()->isVisible());
         ASSERT_NE(panel->thinkingIndicator(), nullptr);
+        if (!escape)
+            picture("director-chat-cancel");
 
         if (escape)
             QTest::keyClick(panel->inputField(), Qt::Key_Escape);
