@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -324,6 +325,17 @@ void ArcDraftingContentView::focusStep()
         target->setFocus(Qt::OtherFocusReason);
 }
 
+void ArcDraftingContentView::keyPressEvent(QKeyEvent* event)
+{
+    // While the Director works the keys wait here: Escape stops the request, as Cancel does.
+    if (event->key() == Qt::Key_Escape && m_phase == OverlayPhase::loading) {
+        event->accept();
+        m_viewModel.cancelLoading();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void ArcDraftingContentView::holdKeys()
 {
     const QWidget* focus = QApplication::focusWidget();
@@ -338,7 +350,8 @@ QWidget* ArcDraftingContentView::makeScreen(OverlayPhase phase)
         return nullptr;
     case OverlayPhase::loading:
         m_shownLoadingTitle = m_viewModel.loadingTitle();
-        return new ArcDraftingLoadingOverlayView(m_viewModel.loadingTitle(), m_viewModel.loadingSubtitleVariants());
+        return new ArcDraftingLoadingOverlayView(m_viewModel.loadingTitle(), m_viewModel.loadingSubtitleVariants(),
+                                                 [this] { m_viewModel.cancelLoading(); });
     case OverlayPhase::gistReview:
         return new ArcDraftingGistReviewView(
             m_viewModel.gist(), [this] { run(m_actions.onReturnToWriting, "not quite"); },

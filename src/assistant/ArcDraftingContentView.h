@@ -74,6 +74,9 @@ public:
 Q_SIGNALS:
     void phaseChanged(ArcDraftingContentView::OverlayPhase phase);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     class Panel;
     class Cover;

@@ -5,11 +5,13 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/AppStyle.h"
+#include "ui/ButtonStyles.h"
 #include "ui/CappedWidthBox.h"
 #include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -33,8 +35,8 @@ QLabel* centredLabel(const QString& text, const QFont& font, const QColor& colou
 } // namespace
 
 ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& title, const QStringList& subtitleVariants,
-                                                             QWidget* parent)
-    : QWidget(parent), m_title(title), m_subtitleVariants(subtitleVariants)
+                                                             std::function<void()> onCancel, QWidget* parent)
+    : QWidget(parent), m_title(title), m_subtitleVariants(subtitleVariants), m_onCancel(std::move(onCancel))
 {
     setObjectName(QStringLiteral("arcDraftingLoading"));
     m_timer.setInterval(rotationIntervalMs);
@@ -78,6 +80,20 @@ ArcDraftingLoadingOverlayView::ArcDraftingLoadingOverlayView(const QString& titl
     progressRow->setContentsMargins(0, 4, 0, 0);
     progressRow->addWidget(progress, 0, Qt::AlignHCenter);
     stack->addLayout(progressRow);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("loadingCancelButton"));
+    ButtonStyles::apply(m_cancel, ButtonStyles::Kind::bordered);
+    // The keys stay on the drafting surface while the Director works (its Escape cancels):
+    // a screen that is replaced must not take them with it.
+    m_cancel->setFocusPolicy(Qt::NoFocus);
+    connect(m_cancel, &QPushButton::clicked, this,
+            ErrorBoundary::guarded(QStringLiteral("[ArcDraftingLoadingOverlayView] cancel"), [this] {
+                if (m_onCancel)
+                    m_onCancel();
+            }));
+    stack->addWidget(m_cancel, 0, Qt::AlignHCenter);
+    if (!m_onCancel)
+        m_cancel->hide();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "model/Presentation.h"
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
 
 #include <QPointer>
 
@@ -189,6 +190,7 @@ void ArcDraftingViewModel::showMessage(const QString& message)
 void ArcDraftingViewModel::beginLoading(LoadingStage stage)
 {
     ++m_generation;
+    m_requestScope = std::make_unique<QObject>();
     setSubmitting(true);
     setErrorMessage(std::nullopt);
     setShowError(false);
@@ -229,7 +231,7 @@ QCoro::Task<> ArcDraftingViewModel::runConfirm(Request request, QString text)
     std::exception_ptr failure;
     IdeaDumpConfirmation confirmation;
     try {
-        auto call = IdeaDumpService::shared().confirm(request.presentation, text);
+        auto call = IdeaDumpService::shared().confirm(request.presentation, text, m_requestScope.get());
         confirmation = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -251,10 +253,22 @@ void ArcDraftingViewModel::confirmGist() { setStep(Step::flowReview); }
 void ArcDraftingViewModel::returnToWriting()
 {
     ++m_generation;
+    m_requestScope.reset();
     setShowingLoadingOverlay(false);
     setSubmitting(false);
     resetDraftState();
     setStep(Step::writing);
+}
+
+void ArcDraftingViewModel::cancelLoading()
+{
+    if (!m_isSubmitting && !m_isShowingLoadingOverlay)
+        return;
+    ++m_generation;
+    m_requestScope.reset();
+    setShowingLoadingOverlay(false);
+    setSubmitting(false);
+    logLine(QStringLiteral("ARC DRAFTING: Request cancelled"));
 }
 
 void ArcDraftingViewModel::resetDraftState()
@@ -293,7 +307,7 @@ QCoro::Task<> ArcDraftingViewModel::runDraft(Request request, QString text, QStr
     std::exception_ptr failure;
     IdeaDumpDraft draft;
     try {
-        auto call = IdeaDumpService::shared().draft(request.presentation, text, gist, flow);
+        auto call = IdeaDumpService::shared().draft(request.presentation, text, gist, flow, m_requestScope.get());
         draft = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
@@ -339,7 +353,7 @@ QCoro::Task<> ArcDraftingViewModel::runPolish(Request request, QList<StorySectio
     std::exception_ptr failure;
     QList<StorySection> polished;
     try {
-        auto call = IdeaDumpService::shared().polish(request.presentation, sections, answers);
+        auto call = IdeaDumpService::shared().polish(request.presentation, sections, answers, m_requestScope.get());
         polished = co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();

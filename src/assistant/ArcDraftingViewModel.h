@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace ovrin {
@@ -65,6 +66,9 @@ public:
     void findMyArc(PresentationViewModel& editor);
     void confirmGist();
     void returnToWriting();
+    // Stops the request under way: its connection is closed, the overlay goes and the step is
+    // the one the request started from. Nothing when no request runs.
+    void cancelLoading();
     void confirmFlow(PresentationViewModel& editor, Completion completion = {});
     void submitQuestionAnswers(PresentationViewModel& editor, Completion completion = {});
 
@@ -149,6 +153,9 @@ private:
     std::optional<QList<StorySection>> m_draftedArc;
     // Raised by every loading stage and by returnToWriting; a reply of an older one is dropped.
     quint64 m_generation = 0;
+    // What the request under way is tied to: a new request, going back to writing or the window
+    // closing lets it go, which ends that request and closes its connection.
+    std::unique_ptr<QObject> m_requestScope;
 };
 
 } // namespace ovrin

@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -271,6 +272,13 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     m_sendEffect = WidgetEffect::of(m_send);
     m_sendHover = InteractiveHoverModifier::apply(m_send, 1.02);
     capsuleLayout->addWidget(sendHolder, 0, Qt::AlignVCenter);
+    // While a message is under way, Cancel stands where the send button was.
+    m_cancel = new QPushButton(QStringLiteral("Cancel"));
+    m_cancel->setObjectName(QStringLiteral("cancelRequestButton"));
+    m_cancel->setToolTip(QStringLiteral("Stop waiting for the Director (Esc)"));
+    ButtonStyles::apply(m_cancel, ButtonStyles::Kind::bordered, ButtonStyles::Size::small);
+    m_cancel->hide();
+    capsuleLayout->addWidget(m_cancel, 0, Qt::AlignVCenter);
     capsuleBox->addWidget(capsule);
     layout->addWidget(m_inputCapsule);
 
@@ -283,6 +291,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     connect(m_input, &QLineEdit::returnPressed, this, [this] { send(); });
     connect(m_send, &QPushButton::clicked, this, [this] { send(); });
     connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_chat.cancel(); });
     connect(&m_chat, &SlidesPolisherViewModel::userInputChanged, this, [this](const QString& text) {
         if (m_input->text() != text)
             m_input->setText(text);
@@ -292,6 +301,7 @@ SlidesAgentInspectorContentView::SlidesAgentInspectorContentView(PresentationVie
     connect(&m_chat, &SlidesPolisherViewModel::isProcessingChanged, this, [this] {
         refreshIndicator();
         refreshErrorRow();
+        refreshSendButton();
     });
     connect(&m_chat, &SlidesPolisherViewModel::lastRequestFailedChanged, this, [this] { refreshErrorRow(); });
     connect(&m_chat, &SlidesPolisherViewModel::errorMessageChanged, this, [this] { refreshErrorRow(); });
@@ -347,6 +357,17 @@ void SlidesAgentInspectorContentView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     refreshChrome();
+}
+
+void SlidesAgentInspectorContentView::keyPressEvent(QKeyEvent* event)
+{
+    // Escape anywhere in the tab stops the message under way; the keys stay where they were.
+    if (event->key() == Qt::Key_Escape && m_chat.isProcessing()) {
+        m_chat.cancel();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SlidesAgentInspectorContentView::send()
@@ -477,6 +498,13 @@ void SlidesAgentInspectorContentView::refreshErrorRow()
 
 void SlidesAgentInspectorContentView::refreshSendButton()
 {
+    const bool processing = m_chat.isProcessing();
+    // The cancel button is leaving: the keys it had go back to the input.
+    const bool cancelHadFocus = m_cancel->hasFocus();
+    m_cancel->setVisible(processing);
+    m_send->parentWidget()->setVisible(!processing);
+    if (cancelHadFocus && !processing)
+        m_input->setFocus(Qt::OtherFocusReason);
     const bool canSend = m_chat.canSend();
     m_send->setEnabled(canSend);
     m_sendEffect->setOpacity(canSend ? enabledSendOpacity : disabledSendOpacity);

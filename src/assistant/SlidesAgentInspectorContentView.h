@@ -27,7 +27,8 @@ class WidgetEffect;
 
 // The slides-mode Director tab: the chat of the window's polisher as bubbles kept by message
 // id (only the last 50), the thinking indicator while a request waits, the error row, the
-// input capsule with its send button and the Director settings line. An empty chat shows the
+// input capsule with its send button (a Cancel button in its place while a message is under
+// way; Escape in the tab cancels too) and the Director settings line. An empty chat shows the
 // mark and the two suggested requests of the stored personality. Input, settings line and
 // suggestions show only when the panel is taller than 200. Everything it does goes to the
 // chat view model or its streaming controller; a reveal tick touches only the revealed bubble.
@@ -58,6 +59,7 @@ public:
 
     QLineEdit* inputField() const { return m_input; }
     QPushButton* sendButton() const { return m_send; }
+    QPushButton* cancelButton() const { return m_cancel; }
     double sendButtonOpacity() const;
     InteractiveHoverModifier* sendHover() const { return m_sendHover; }
     KeyedWidgetList* messageList() const { return m_messages; }
@@ -78,6 +80,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void send();
@@ -113,6 +116,7 @@ private:
     QWidget* m_inputCapsule;
     QLineEdit* m_input;
     QPushButton* m_send;
+    QPushButton* m_cancel;
     WidgetEffect* m_sendEffect;
     InteractiveHoverModifier* m_sendHover;
     DirectorSettingsLine* m_settingsLine;

@@ -104,7 +104,11 @@ QCoro::Task<> SlidesPolisherViewModel::sendMessage()
     if (!self)
         co_return;
     using Outcome = PolisherTurnResult::Outcome;
-    if (result.outcome == Outcome::failed) {
+    if (result.outcome == Outcome::cancelled) {
+        m_streamingController->stopAllTimers();
+        if (m_userInput.isEmpty())
+            setUserInput(text);
+    } else if (result.outcome == Outcome::failed) {
         // A failed first request offers Retry; a failed tool round did so already.
         if (result.retryable) {
             m_streamingController->stopAllTimers();
@@ -127,6 +131,12 @@ QCoro::Task<> SlidesPolisherViewModel::retryLastMessage()
     setUserInput(*text);
     auto sent = sendMessage();
     co_await std::move(sent);
+}
+
+void SlidesPolisherViewModel::cancel()
+{
+    if (m_isProcessing)
+        m_conversation.cancel();
 }
 
 void SlidesPolisherViewModel::approveActionGroup(QUuid messageId, QUuid groupId)

@@ -53,6 +53,10 @@ public:
     QCoro::Task<> sendMessage();
     // Takes the newest user message out of the chat and sends its text again.
     QCoro::Task<> retryLastMessage();
+    // Stops the message under way: its request ends, the chat is as it was before it, and its
+    // text comes back to the input unless something else was typed meanwhile. Closing the
+    // window ends the request too (the view model goes with it).
+    void cancel();
     // Runs to its end without suspending, so two quick clicks never interleave. The ids are
     // copies: callers pass them from the session, which recording the result replaces.
     void approveActionGroup(QUuid messageId, QUuid groupId);

@@ -36,6 +36,7 @@ APIError APIClient::errorOf(const TransportFailure& failure)
     case TransportFailure::Kind::unsafeToken:
         return APIError::encodingError(failure.message());
     case TransportFailure::Kind::noReply:
+    case TransportFailure::Kind::cancelled:
         return APIError::networkError(failure.message());
     case TransportFailure::Kind::invalidAddress:
     case TransportFailure::Kind::notHttp:
@@ -65,8 +66,7 @@ QCoro::Task<QByteArray> APIClient::send(QNetworkRequest request, QByteArray meth
     const int code = reply.status;
     if (code >= 200 && code <= 299) {
         if (reply.bodyTooLarge)
-            throw APIError::decodingError(QStringLiteral("The reply is larger than %1 bytes.")
-                                              .arg(m_transport->limits().maxReplyBytes));
+            throw APIError::replyTooLarge();
         co_return std::move(reply.body);
     }
     if (code == 401)

@@ -1,5 +1,7 @@
 #include "backend/APIError.h"
 
+#include "backend/BackendTransport.h"
+
 namespace ovrin {
 
 APIError::APIError(Kind kind, QString message, int statusCode, std::optional<QString> serverMessage,
@@ -29,6 +31,12 @@ APIError APIError::decodingError(const QString& underlying)
 {
     return APIError(Kind::decodingError, QStringLiteral("Failed to decode response: ") + underlying, 0, {},
                     underlying);
+}
+
+APIError APIError::replyTooLarge()
+{
+    const QString text = TransportReply::tooLargeText();
+    return APIError(Kind::decodingError, text, 0, {}, text);
 }
 
 APIError APIError::encodingError(const QString& underlying)

@@ -19,6 +19,8 @@ public:
     // A status outside 200...299 other than 401, with the backend's message when it sent one.
     static APIError httpError(int statusCode, std::optional<QString> message);
     static APIError decodingError(const QString& underlying);
+    // A decodingError whose reply passed the size limit: its text says so alone.
+    static APIError replyTooLarge();
     static APIError encodingError(const QString& underlying);
     static APIError invalidResponse();
     static APIError unauthorized();

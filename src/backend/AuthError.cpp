@@ -1,6 +1,7 @@
 #include "backend/AuthError.h"
 
 #include "backend/APIError.h"
+#include "backend/BackendTransport.h"
 
 namespace ovrin {
 
@@ -58,6 +59,8 @@ AuthError AuthError::from(const APIError& error, Operation operation)
             return serverError(error.serverMessage().value_or(QStringLiteral("Server error (%1)").arg(error.statusCode())));
         }
     case APIError::Kind::decodingError:
+        if (error.message() == TransportReply::tooLargeText())
+            return serverError(error.message());
         return serverError(QStringLiteral("Failed to process server response"));
     case APIError::Kind::encodingError:
         return serverError(QStringLiteral("Failed to create request"));

@@ -83,11 +83,17 @@ bool isTransferFailure(const QNetworkReply& reply)
 BackendTransport::BackendTransport(TransportLimits limits, QObject* parent)
     : QObject(parent)
     , m_limits(limits)
-    , m_network(new QNetworkAccessManager(this))
+    , m_network(makeNetwork())
 {
+}
+
+QNetworkAccessManager* BackendTransport::makeNetwork()
+{
+    auto* network = new QNetworkAccessManager(this);
     // Never follow a redirect to another origin: the bearer token must stay with the backend.
-    m_network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    m_network->setAutoDeleteReplies(false);
+    network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    network->setAutoDeleteReplies(false);
+    return network;
 }
 
 BackendTransport::~BackendTransport() = default;
@@ -100,7 +106,6 @@ QNetworkRequest BackendTransport::prepare(const QString& baseURL, const QString&
         throw TransportFailure(TransportFailure::Kind::invalidAddress, QStringLiteral("Invalid address."));
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(int(m_limits.inactivity.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (token) {
@@ -114,11 +119,11 @@ QNetworkRequest BackendTransport::prepare(const QString& baseURL, const QString&
 }
 
 QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByteArray method,
-                                                   std::optional<QByteArray> body)
+                                                   std::optional<QByteArray> body, CallScope scope)
 {
     // Qt's own transfer time-out runs on a coarse timer, which may end a transfer up to 5 %
-    // early: the idle limit runs here on a precise one instead.
-    const std::chrono::milliseconds idleLimit(request.transferTimeout());
+    // early: the limits run here on precise ones instead.
+    const Deadlines deadlines = scope.deadlines.value_or(m_limits.deadlines());
     request.setTransferTimeout(0);
     QNetworkReply* sent = nullptr;
     if (isSentOnce(method)) {
@@ -139,7 +144,6 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
     QObject handlers;
     QByteArray received;
     bool tooLarge = false;
-    bool timedOut = false;
     const qint64 limit = m_limits.maxReplyBytes;
     QPointer<QNetworkReply> watched(sent);
     // Stopped from the event loop, not from inside the reply's own signal.
@@ -176,38 +180,70 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
         received.resize(had + qMax<qint64>(read, 0));
     });
 
-    // The whole request's deadline, and the idle limit that starts again whenever bytes move.
-    const auto timeOut = [&timedOut, watched] {
-        timedOut = true;
+    // Why the call was ended before its reply was whole, when it was.
+    std::optional<QString> ended;
+    bool cancelled = false;
+    const auto endWith = [&ended, watched](const QString& why) {
+        if (!ended)
+            ended = why;
         if (watched)
             watched->abort();
     };
+    const QString timedOut = QStringLiteral("The request timed out.");
+
+    // The whole request's deadline, the head's, and the idle limit that starts again whenever
+    // bytes move.
     QTimer deadline;
-    QObject::connect(&deadline, &QTimer::timeout, &handlers, timeOut);
-    if (m_limits.total) {
-        PreciseTimer::setUp(deadline, *m_limits.total);
+    QObject::connect(&deadline, &QTimer::timeout, &handlers, [&] { endWith(timedOut); });
+    if (deadlines.total) {
+        PreciseTimer::setUp(deadline, *deadlines.total);
         deadline.start();
     }
+    // Qt's HTTP thread reads a head that keeps coming a byte at a time without returning to
+    // its event loop, so it hears neither the abort nor any other request of its manager: later
+    // calls go through a manager of their own. The old one is kept, not deleted, since its
+    // destruction would wait for that thread.
+    QTimer head;
+    QObject::connect(&head, &QTimer::timeout, &handlers, [&] {
+        if (m_network == sent->manager())
+            m_network = makeNetwork();
+        endWith(QStringLiteral("The answer's header did not end in time."));
+    });
+    PreciseTimer::setUp(head, deadlines.head);
+    head.start();
+    QObject::connect(sent, &QNetworkReply::metaDataChanged, &handlers, [&head] { head.stop(); });
     QTimer idle;
-    QObject::connect(&idle, &QTimer::timeout, &handlers, timeOut);
-    if (idleLimit.count() > 0) {
-        PreciseTimer::setUp(idle, idleLimit);
+    QObject::connect(&idle, &QTimer::timeout, &handlers, [&] { endWith(timedOut); });
+    if (deadlines.inactivity.count() > 0) {
+        PreciseTimer::setUp(idle, deadlines.inactivity);
         idle.start();
         const auto moved = [&idle] { idle.start(); };
         QObject::connect(sent, &QNetworkReply::uploadProgress, &handlers, moved);
         QObject::connect(sent, &QNetworkReply::downloadProgress, &handlers, moved);
     }
+    // The owner going ends the call from the event loop, once its destruction is over.
+    if (scope.owner) {
+        QObject::connect(scope.owner.data(), &QObject::destroyed, &handlers, [&cancelled, stop] {
+            cancelled = true;
+            stop();
+        });
+    }
 
     co_await sent;
     deadline.stop();
+    head.stop();
     idle.stop();
 
+    if (cancelled)
+        throw TransportFailure(TransportFailure::Kind::cancelled, QStringLiteral("The request was cancelled."));
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!tooLarge) {
         if (isTransferFailure(*reply)) {
             QString why = reply->errorString();
-            if (timedOut || reply->error() == QNetworkReply::TimeoutError)
-                why = QStringLiteral("The request timed out.");
+            if (ended)
+                why = *ended;
+            else if (reply->error() == QNetworkReply::TimeoutError)
+                why = timedOut;
             else if (reply->error() == QNetworkReply::ContentReSendError)
                 why = QStringLiteral("The connection closed before the reply arrived.");
             throw TransportFailure(TransportFailure::Kind::noReply, why);

@@ -12,8 +12,8 @@ const QString contentMasterPath = QStringLiteral("/contentmaster");
 } // namespace
 
 ContentMasterService::ContentMasterService(const QString& baseURL, AuthStateProvider authState,
-                                           std::chrono::milliseconds inactivityLimit, BackendTransport* transport)
-    : m_endpoint(baseURL, contentMasterPath, std::move(authState), inactivityLimit, transport)
+                                           Deadlines deadlines, BackendTransport* transport)
+    : m_endpoint(baseURL, contentMasterPath, std::move(authState), deadlines, transport)
 {
 }
 
@@ -26,10 +26,10 @@ ContentMasterService& ContentMasterService::shared()
 
 QCoro::Task<QList<Slide>> ContentMasterService::generateSlides(StoryBlock storyBlock, Presentation presentation,
                                                                std::optional<StoryBlock> previous,
-                                                               std::optional<StoryBlock> next) const
+                                                               std::optional<StoryBlock> next, QObject* owner) const
 {
     ContentMasterRequest request = ContentMasterRequest::make(storyBlock, presentation, previous, next);
-    auto sent = send(std::move(request));
+    auto sent = send(std::move(request), owner);
     const ContentMasterResponse response = co_await std::move(sent);
     QList<Slide> slides;
     slides.reserve(response.slides.size());
@@ -38,13 +38,13 @@ QCoro::Task<QList<Slide>> ContentMasterService::generateSlides(StoryBlock storyB
     co_return slides;
 }
 
-QCoro::Task<ContentMasterResponse> ContentMasterService::send(ContentMasterRequest request) const
+QCoro::Task<ContentMasterResponse> ContentMasterService::send(ContentMasterRequest request, QObject* owner) const
 {
     // Only a signed-in account sends; a profile still to be completed does not count.
     const AuthState state = m_endpoint.authState();
     if (!state.isAuthenticated())
         throw ContentMasterError::unauthorized();
-    DirectorCall call = m_endpoint.call(state.token(), json::pretty(request.toJson()));
+    DirectorCall call = m_endpoint.call(state.token(), json::pretty(request.toJson()), owner);
     auto sent = director::post<ContentMasterResponse, ContentMasterError>(std::move(call));
     co_return co_await std::move(sent);
 }

@@ -24,11 +24,11 @@ public:
     // The sign-in state whose token is sent; only `authenticated` sends.
     using AuthStateProvider = DirectorEndpoint::AuthStateProvider;
 
-    // A transfer during which nothing arrives for this long fails as a network error.
-    static constexpr std::chrono::milliseconds defaultInactivityLimit{180000};
+    // How long a call may take; a call past them fails as a network error.
+    static constexpr Deadlines defaultDeadlines = Deadlines::director();
 
     ContentMasterService(const QString& baseURL, AuthStateProvider authState,
-                         std::chrono::milliseconds inactivityLimit = defaultInactivityLimit,
+                         Deadlines deadlines = defaultDeadlines,
                          BackendTransport* transport = nullptr);
 
     // "/contentmaster" on the configured backend with the account manager's state; made on first use.
@@ -37,11 +37,13 @@ public:
     QString apiURL() const { return m_endpoint.apiURL(); }
 
     // The slides for the story block, in showing order, possibly none; the presentation is
-    // not changed. Calling from a coroutine: make the call in a statement of its own.
+    // not changed. Calling from a coroutine: make the call in a statement of its own. The
+    // request ends (as a network error) when `owner`, if given, is destroyed.
     QCoro::Task<QList<Slide>> generateSlides(StoryBlock storyBlock, Presentation presentation,
-                                             std::optional<StoryBlock> previous, std::optional<StoryBlock> next) const;
+                                             std::optional<StoryBlock> previous, std::optional<StoryBlock> next,
+                                             QObject* owner = nullptr) const;
     // Sends the request, pretty-printed, and reads the reply strictly.
-    QCoro::Task<ContentMasterResponse> send(ContentMasterRequest request) const;
+    QCoro::Task<ContentMasterResponse> send(ContentMasterRequest request, QObject* owner = nullptr) const;
 
     // A reply slide with fresh ids; unknown labels fall back (top, body, leading), and a slide
     // without blocks takes the blocks of a new slide.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/BackendTransport.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -11,7 +12,7 @@ namespace ovrin {
 // client's own error type fixes.
 class DirectorError : public Error {
 public:
-    enum class Kind { networkError, httpError, decodingError, unauthorized, invalidResponse, missingContext, emptyMessage };
+    enum class Kind { networkError, httpError, decodingError, replyTooLarge, unauthorized, invalidResponse, missingContext, emptyMessage };
 
     Kind kind() const { return m_kind; }
     // The status of an httpError; 0 for the other cases.
@@ -27,6 +28,7 @@ protected:
     static QString httpText(int statusCode) { return QStringLiteral("Server error (code %1)").arg(statusCode); }
     static QString invalidResponseText() { return QStringLiteral("Invalid response from server"); }
     static QString missingContextText() { return QStringLiteral("Missing presentation context"); }
+    static QString tooLargeText() { return TransportReply::tooLargeText(); }
 
 private:
     Kind m_kind;
@@ -51,6 +53,8 @@ public:
     {
         return Self(Kind::decodingError, QStringLiteral("Failed to parse response: ") + underlying, 0, underlying);
     }
+    // A 2xx reply whose body passed the size limit.
+    static Self replyTooLarge() { return Self(Kind::replyTooLarge, tooLargeText()); }
     // Not signed in, or a 401.
     static Self unauthorized() { return Self(Kind::unauthorized, Self::unauthorizedText()); }
     static Self invalidResponse() { return Self(Kind::invalidResponse, invalidResponseText()); }

@@ -9,17 +9,20 @@ BackendTransport& directorTransport()
 {
     return SharedInstance<BackendTransport>::get([] {
         TransportLimits limits;
-        limits.total = std::nullopt;
+        const Deadlines director = Deadlines::director();
+        limits.inactivity = director.inactivity;
+        limits.total = director.total;
+        limits.head = director.head;
         return new BackendTransport(limits);
     }, SharedLifetime::application);
 }
 
 DirectorEndpoint::DirectorEndpoint(QString baseURL, QString path, AuthStateProvider authState,
-                                   std::chrono::milliseconds inactivityLimit, BackendTransport* transport)
+                                   Deadlines deadlines, BackendTransport* transport)
     : m_baseURL(std::move(baseURL))
     , m_path(std::move(path))
     , m_authState(std::move(authState))
-    , m_inactivityLimit(inactivityLimit)
+    , m_deadlines(deadlines)
     , m_transport(transport)
 {
     while (m_baseURL.endsWith(u'/'))
@@ -31,9 +34,9 @@ AuthState DirectorEndpoint::accountState()
     return AuthManager::shared().authState();
 }
 
-DirectorCall DirectorEndpoint::call(std::optional<QString> token, QByteArray body) const
+DirectorCall DirectorEndpoint::call(std::optional<QString> token, QByteArray body, QObject* owner) const
 {
-    return DirectorCall{m_baseURL, m_path, std::move(token), std::move(body), m_inactivityLimit, m_transport};
+    return DirectorCall{m_baseURL, m_path, std::move(token), std::move(body), m_deadlines, m_transport, owner};
 }
 
 namespace director {
@@ -43,8 +46,8 @@ QCoro::Task<TransportReply> exchange(DirectorCall call)
     BackendTransport& transport = call.transport ? *call.transport : directorTransport();
     // A refused address or token throws before anything is sent.
     QNetworkRequest request = transport.prepare(call.baseURL, call.path, call.token);
-    request.setTransferTimeout(int(call.inactivityLimit.count()));
-    auto sent = transport.send(std::move(request), QByteArrayLiteral("POST"), std::move(call.body));
+    auto sent = transport.send(std::move(request), QByteArrayLiteral("POST"), std::move(call.body),
+                               CallScope{call.owner, call.deadlines});
     co_return co_await std::move(sent);
 }
 

@@ -16,7 +16,8 @@
 namespace ovrin {
 
 // The one transport of the three Director clients, on the GUI thread, released with the
-// application object. Its only time limit is the inactivity limit each client sets on its requests.
+// application object. Its calls keep the Director's deadlines unless a client gives its own,
+// and each call ends with the object it is tied to (DirectorCall::owner).
 BackendTransport& directorTransport();
 
 // One POST of a Director client.
@@ -26,10 +27,11 @@ struct DirectorCall {
     // None: sent without an "Authorization" header.
     std::optional<QString> token;
     QByteArray body;
-    // A transfer during which nothing arrives for this long fails.
-    std::chrono::milliseconds inactivityLimit{180000};
+    Deadlines deadlines = Deadlines::director();
     // None: the Director's shared transport.
     BackendTransport* transport = nullptr;
+    // The call ends (its connection closed) when this object is destroyed; none: not tied.
+    QPointer<QObject> owner;
 };
 
 // Where one Director client sends, and whose sign-in state gives the token.
@@ -38,8 +40,8 @@ public:
     using AuthStateProvider = std::function<AuthState()>;
 
     // `baseURL` loses trailing slashes; `transport` none: the Director's shared transport.
-    DirectorEndpoint(QString baseURL, QString path, AuthStateProvider authState,
-                     std::chrono::milliseconds inactivityLimit, BackendTransport* transport);
+    DirectorEndpoint(QString baseURL, QString path, AuthStateProvider authState, Deadlines deadlines,
+                     BackendTransport* transport);
     // The account manager's state, as the shared clients read it.
     static AuthState accountState();
 
@@ -47,14 +49,14 @@ public:
     QString apiURL() const { return m_baseURL + m_path; }
     // Read afresh for every request.
     AuthState authState() const { return m_authState(); }
-    // A POST of the body, with the token when one is given.
-    DirectorCall call(std::optional<QString> token, QByteArray body) const;
+    // A POST of the body, with the token when one is given, ended with `owner` when given.
+    DirectorCall call(std::optional<QString> token, QByteArray body, QObject* owner = nullptr) const;
 
 private:
     QString m_baseURL;
     QString m_path;
     AuthStateProvider m_authState;
-    std::chrono::milliseconds m_inactivityLimit;
+    Deadlines m_deadlines;
     BackendTransport* m_transport;
 };
 
@@ -73,6 +75,7 @@ Error errorOf(const TransportFailure& failure)
     switch (failure.kind()) {
     case TransportFailure::Kind::unsafeToken:
     case TransportFailure::Kind::noReply:
+    case TransportFailure::Kind::cancelled:
         return Error::networkError(failure.message());
     case TransportFailure::Kind::invalidAddress:
     case TransportFailure::Kind::notHttp:
@@ -99,7 +102,7 @@ QCoro::Task<Reply> post(DirectorCall call)
     if (reply.status < 200 || reply.status > 299)
         throw Error::httpError(reply.status);
     if (reply.bodyTooLarge)
-        throw Error::decodingError(QStringLiteral("The reply is too large."));
+        throw Error::replyTooLarge();
     try {
         co_return Reply::fromJson(json::parse(reply.body));
     } catch (const json::DecodingError& error) {

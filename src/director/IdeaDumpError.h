@@ -22,6 +22,8 @@ public:
         return IdeaDumpError(Kind::decodingError, QStringLiteral("Failed to parse server response"), 0, underlying,
                              underlyingCode);
     }
+    // A 2xx reply whose body passed the size limit.
+    static IdeaDumpError replyTooLarge() { return IdeaDumpError(Kind::replyTooLarge, tooLargeText()); }
     static IdeaDumpError emptyMessage()
     {
         return IdeaDumpError(Kind::emptyMessage, QStringLiteral("Please enter some text before processing"));

@@ -64,8 +64,8 @@ QString requiredMessage(const QString& userMessage)
 } // namespace
 
 IdeaDumpService::IdeaDumpService(const QString& baseURL, AuthStateProvider authState,
-                                 std::chrono::milliseconds inactivityLimit, BackendTransport* transport)
-    : m_endpoint(baseURL, ideaDumpPath, std::move(authState), inactivityLimit, transport)
+                                 Deadlines deadlines, BackendTransport* transport)
+    : m_endpoint(baseURL, ideaDumpPath, std::move(authState), deadlines, transport)
 {
 }
 
@@ -77,7 +77,8 @@ IdeaDumpService& IdeaDumpService::shared()
 }
 
 template <typename Reply>
-QCoro::Task<Reply> IdeaDumpService::send(QString mode, Presentation presentation, QJsonObject fields) const
+QCoro::Task<Reply> IdeaDumpService::send(QString mode, Presentation presentation, QJsonObject fields,
+                                         QObject* owner) const
 {
     const DirectorBrief brief = DirectorBrief::of(presentation);
     fields.insert(QStringLiteral("mode"), mode);
@@ -86,28 +87,29 @@ QCoro::Task<Reply> IdeaDumpService::send(QString mode, Presentation presentation
     fields.insert(QStringLiteral("purpose"), QJsonArray::fromStringList(brief.purpose));
     fields.insert(QStringLiteral("duration"), brief.duration);
     // Signed out, the request still goes, without a token.
-    DirectorCall call = m_endpoint.call(m_endpoint.authState().bearerToken(), json::compact(fields));
+    DirectorCall call = m_endpoint.call(m_endpoint.authState().bearerToken(), json::compact(fields), owner);
     auto sent = director::post<Reply, IdeaDumpError>(std::move(call));
     co_return co_await std::move(sent);
 }
 
-QCoro::Task<IdeaDumpConfirmation> IdeaDumpService::confirm(Presentation presentation, QString userMessage) const
+QCoro::Task<IdeaDumpConfirmation> IdeaDumpService::confirm(Presentation presentation, QString userMessage,
+                                                           QObject* owner) const
 {
     QJsonObject fields{{QStringLiteral("userMessage"), requiredMessage(userMessage)}};
-    auto sent = send<ConfirmReply>(QStringLiteral("confirm"), std::move(presentation), std::move(fields));
+    auto sent = send<ConfirmReply>(QStringLiteral("confirm"), std::move(presentation), std::move(fields), owner);
     const ConfirmReply reply = co_await std::move(sent);
     co_return IdeaDumpConfirmation{reply.gist.trimmed(), reply.flow.trimmed()};
 }
 
 QCoro::Task<IdeaDumpDraft> IdeaDumpService::draft(Presentation presentation, QString userMessage,
-                                                  QString confirmedGist, QString confirmedFlow) const
+                                                  QString confirmedGist, QString confirmedFlow, QObject* owner) const
 {
     QJsonObject fields{
         {QStringLiteral("userMessage"), requiredMessage(userMessage)},
         {QStringLiteral("confirmedGist"), confirmedGist.trimmed()},
         {QStringLiteral("confirmedFlow"), confirmedFlow.trimmed()},
     };
-    auto sent = send<DraftReply>(QStringLiteral("draft"), std::move(presentation), std::move(fields));
+    auto sent = send<DraftReply>(QStringLiteral("draft"), std::move(presentation), std::move(fields), owner);
     const DraftReply reply = co_await std::move(sent);
     IdeaDumpDraft result{makeSections(reply.sections), {}};
     for (const IdeaDumpQuestionPayload& question : reply.questions)
@@ -116,13 +118,13 @@ QCoro::Task<IdeaDumpDraft> IdeaDumpService::draft(Presentation presentation, QSt
 }
 
 QCoro::Task<QList<StorySection>> IdeaDumpService::polish(Presentation presentation, QList<StorySection> sections,
-                                                         QList<IdeaDumpQuestionAnswer> answers) const
+                                                         QList<IdeaDumpQuestionAnswer> answers, QObject* owner) const
 {
     QJsonObject fields{
         {QStringLiteral("existingArc"), IdeaDumpArcPayload::make(sections).toJson()},
         {QStringLiteral("questionAnswers"), actioncoding::arrayOf(answers)},
     };
-    auto sent = send<PolishReply>(QStringLiteral("polish"), std::move(presentation), std::move(fields));
+    auto sent = send<PolishReply>(QStringLiteral("polish"), std::move(presentation), std::move(fields), owner);
     const PolishReply reply = co_await std::move(sent);
     co_return makeSections(reply.sections);
 }

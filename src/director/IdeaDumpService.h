@@ -35,11 +35,11 @@ public:
     // The sign-in state whose token is sent when it is `authenticated`.
     using AuthStateProvider = DirectorEndpoint::AuthStateProvider;
 
-    // A transfer during which nothing arrives for this long fails as a network error.
-    static constexpr std::chrono::milliseconds defaultInactivityLimit{90000};
+    // How long a call may take; a call past them fails as a network error.
+    static constexpr Deadlines defaultDeadlines = Deadlines::ideaDump();
 
     IdeaDumpService(const QString& baseURL, AuthStateProvider authState,
-                    std::chrono::milliseconds inactivityLimit = defaultInactivityLimit,
+                    Deadlines deadlines = defaultDeadlines,
                     BackendTransport* transport = nullptr);
 
     // "/ideadump" on the configured backend with the account manager's state; made on first use.
@@ -48,13 +48,15 @@ public:
     QString apiURL() const { return m_endpoint.apiURL(); }
 
     // Calling from a coroutine: make each call in a statement of its own, then co_await it.
-    // Blank raw text fails with emptyMessage before anything is sent.
-    QCoro::Task<IdeaDumpConfirmation> confirm(Presentation presentation, QString userMessage) const;
+    // Blank raw text fails with emptyMessage before anything is sent. A call ends (as a network
+    // error) when its `owner`, if given, is destroyed.
+    QCoro::Task<IdeaDumpConfirmation> confirm(Presentation presentation, QString userMessage,
+                                              QObject* owner = nullptr) const;
     QCoro::Task<IdeaDumpDraft> draft(Presentation presentation, QString userMessage, QString confirmedGist,
-                                     QString confirmedFlow) const;
+                                     QString confirmedFlow, QObject* owner = nullptr) const;
     // Sends whatever it is given, empty lists included.
     QCoro::Task<QList<StorySection>> polish(Presentation presentation, QList<StorySection> sections,
-                                            QList<IdeaDumpQuestionAnswer> answers) const;
+                                            QList<IdeaDumpQuestionAnswer> answers, QObject* owner = nullptr) const;
 
     // Every section in order; the first that fails fails the whole conversion (decodingError).
     static QList<StorySection> makeSections(const QList<IdeaDumpSectionPayload>& payloads);
@@ -62,7 +64,7 @@ public:
 private:
     // Posts one envelope (mode and brief added here) compactly and reads the reply as `Reply`.
     template <typename Reply>
-    QCoro::Task<Reply> send(QString mode, Presentation presentation, QJsonObject fields) const;
+    QCoro::Task<Reply> send(QString mode, Presentation presentation, QJsonObject fields, QObject* owner) const;
 
     DirectorEndpoint m_endpoint;
 };

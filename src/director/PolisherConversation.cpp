@@ -228,26 +228,42 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
     // gone ends the turn without touching anything.
     const QPointer<PolisherConversation> self(this);
     m_turnRunning = true;
+    m_cancelled = false;
+    m_turnScope = std::make_unique<QObject>();
     const auto turnEnded = qScopeGuard([self] {
-        if (self)
+        if (self) {
             self->m_turnRunning = false;
+            self->m_turnScope.reset();
+        }
     });
 
+    const QUuid messageId = QUuid::createUuid();
+    const std::optional<QString> conversationBefore = m_session.conversationId;
     changeSession([&](AgentChatSession& session) {
-        session.messages.append(
-            ChatMessage{QUuid::createUuid(), ChatMessage::Role::user, text, {}, QDateTime::currentDateTimeUtc()});
+        session.messages.append(ChatMessage{messageId, ChatMessage::Role::user, text, {}, QDateTime::currentDateTimeUtc()});
     });
+    // A cancelled turn leaves the chat as it found it.
+    const auto cancelled = [&] {
+        changeSession([&](AgentChatSession& session) {
+            session.messages.removeIf([&](const ChatMessage& message) { return message.id == messageId; });
+            session.conversationId = conversationBefore;
+        });
+        logLine(QStringLiteral("SLIDES POLISHER: Request cancelled"));
+        return PolisherTurnResult{Outcome::cancelled, std::nullopt, false};
+    };
 
     PolisherRequest first = PolisherRequest::make(text, presentation, *storyBlock, selectedSlide,
                                                   m_editor->focusedContentBlockId(), m_session.conversationId,
                                                   std::nullopt);
     PolisherResponse response;
     try {
-        auto sent = m_service.send(std::move(first));
+        auto sent = m_service.send(std::move(first), m_turnScope.get());
         response = co_await std::move(sent);
     } catch (const PolisherError& error) {
         if (!self)
             co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
+        if (m_cancelled)
+            co_return cancelled();
         logLine(QStringLiteral("SLIDES POLISHER ERROR: ") + error.message());
         co_return PolisherTurnResult{Outcome::failed, QStringLiteral("Failed to get response: ") + error.message(),
                                      true};
@@ -269,11 +285,13 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
         PolisherRequest followUp = PolisherRequest::make(QString(), presentation, *storyBlock, selected, std::nullopt,
                                                          m_session.conversationId, std::move(outputs));
         try {
-            auto sent = m_service.send(std::move(followUp));
+            auto sent = m_service.send(std::move(followUp), m_turnScope.get());
             response = co_await std::move(sent);
         } catch (const PolisherError& error) {
             if (!self)
                 co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
+            if (m_cancelled)
+                co_return cancelled();
             Q_EMIT toolRoundFailed(error.message());
             if (!self)
                 co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
@@ -285,6 +303,15 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
     }
     handleResponse(response);
     co_return PolisherTurnResult{Outcome::completed, std::nullopt, false};
+}
+
+void PolisherConversation::cancel()
+{
+    if (!m_turnRunning || m_cancelled)
+        return;
+    m_cancelled = true;
+    // Letting the scope go ends the request under way; the turn then ends as cancelled.
+    m_turnScope.reset();
 }
 
 QList<ToolOutputDTO> PolisherConversation::handleToolCalls(const QList<ToolCallDTO>& calls,

@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace ovrin {
@@ -24,6 +25,7 @@ struct PolisherTurnResult {
         failed,     // ended with `errorText`; the user's message, if sent, stays in the chat
         completed,  // the exchange ran to its end (a final reply without a message adds nothing)
         abandoned,  // the conversation was destroyed while a request travelled; nothing more happened
+        cancelled,  // cancelled while a request travelled: the chat is as it was before the turn
     };
     Outcome outcome = Outcome::notStarted;
     std::optional<QString> errorText;
@@ -48,8 +50,11 @@ public:
     bool isTurnRunning() const { return m_turnRunning; }
 
     // One user turn; one at a time. Calling from a coroutine: make the call in a statement of its
-    // own, then co_await the task.
+    // own, then co_await the task. Its requests end with the conversation.
     QCoro::Task<PolisherTurnResult> sendMessage(QString text);
+    // Ends the turn under way at its request: its connection is closed, nothing of its reply is
+    // applied, and its message and conversation id leave the chat. Nothing when no turn runs.
+    void cancel();
 
     // Validates the group against the editor's presentation and applies it, recording applied
     // or failed ("Validation failed", or the application error's text). Gives what happened for
@@ -98,6 +103,10 @@ private:
     SlidesPolisherService m_service;
     AgentChatSession m_session;
     bool m_turnRunning = false;
+    // What the turn's requests are tied to: cancelling or destroying the conversation lets it
+    // go, which ends the request under way.
+    std::unique_ptr<QObject> m_turnScope;
+    bool m_cancelled = false;
 };
 
 } // namespace ovrin

@@ -10,18 +10,18 @@ SlidesPolisherService::SlidesPolisherService()
 }
 
 SlidesPolisherService::SlidesPolisherService(const QString& baseURL, AuthStateProvider authState,
-                                             std::chrono::milliseconds inactivityLimit, BackendTransport* transport)
-    : m_endpoint(baseURL, QStringLiteral("/polisher"), std::move(authState), inactivityLimit, transport)
+                                             Deadlines deadlines, BackendTransport* transport)
+    : m_endpoint(baseURL, QStringLiteral("/polisher"), std::move(authState), deadlines, transport)
 {
 }
 
-QCoro::Task<PolisherResponse> SlidesPolisherService::send(PolisherRequest request) const
+QCoro::Task<PolisherResponse> SlidesPolisherService::send(PolisherRequest request, QObject* owner) const
 {
     // Only a signed-in account sends; a profile still to be completed does not count.
     const AuthState state = m_endpoint.authState();
     if (!state.isAuthenticated())
         throw PolisherError::unauthorized();
-    DirectorCall call = m_endpoint.call(state.token(), json::pretty(request.toJson()));
+    DirectorCall call = m_endpoint.call(state.token(), json::pretty(request.toJson()), owner);
     auto sent = director::post<PolisherResponse, PolisherError>(std::move(call));
     co_return co_await std::move(sent);
 }

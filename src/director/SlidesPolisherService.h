@@ -20,20 +20,21 @@ public:
     // The sign-in state whose token is sent; only `authenticated` sends.
     using AuthStateProvider = DirectorEndpoint::AuthStateProvider;
 
-    // A transfer during which nothing arrives for this long fails as a network error.
-    static constexpr std::chrono::milliseconds defaultInactivityLimit{180000};
+    // How long a call may take; a call past them fails as a network error.
+    static constexpr Deadlines defaultDeadlines = Deadlines::director();
 
     // "/polisher" on the configured backend, the account manager's state, the Director's transport.
     SlidesPolisherService();
     SlidesPolisherService(const QString& baseURL, AuthStateProvider authState,
-                          std::chrono::milliseconds inactivityLimit = defaultInactivityLimit,
+                          Deadlines deadlines = defaultDeadlines,
                           BackendTransport* transport = nullptr);
 
     QString apiURL() const { return m_endpoint.apiURL(); }
 
     // Sends the request, pretty-printed, and reads the reply strictly. Nothing is sent unless
-    // signed in; the body of a non-2xx reply is never read.
-    QCoro::Task<PolisherResponse> send(PolisherRequest request) const;
+    // signed in; the body of a non-2xx reply is never read. The request ends (as a network
+    // error) when `owner`, if given, is destroyed.
+    QCoro::Task<PolisherResponse> send(PolisherRequest request, QObject* owner = nullptr) const;
 
 private:
     DirectorEndpoint m_endpoint;

@@ -370,7 +370,8 @@ QCoro::Task<> StoryBlockContainterView::generateBlockSlides(QPointer<StoryBlockC
     QString failure;
     QList<Slide> slides;
     try {
-        auto generating = ContentMasterService::shared().generateSlides(*block, presentation, neighbours.previous, neighbours.next);
+        auto generating = ContentMasterService::shared().generateSlides(*block, presentation, neighbours.previous,
+                                                                        neighbours.next, model.data());
         slides = co_await std::move(generating);
         // An empty reply is no answer: the block keeps what it has.
         if (slides.isEmpty())

@@ -286,7 +286,8 @@ void SlideCanvasView::jumpstartWithDirector()
         QString failure;
         QList<Slide> slides;
         try {
-            auto generating = ContentMasterService::shared().generateSlides(block, presentation, neighbours.previous, neighbours.next);
+            auto generating = ContentMasterService::shared().generateSlides(block, presentation, neighbours.previous,
+                                                                            neighbours.next, model.data());
             slides = co_await std::move(generating);
             if (slides.isEmpty())
                 failure = QStringLiteral("Invalid response from server");

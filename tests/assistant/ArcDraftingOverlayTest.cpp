@@ -7,6 +7,7 @@
 #include "assistant/ArcDraftingTextEditor.h"
 #include "assistant/ArcDraftingTextView.h"
 #include "assistant/FlowReviewTextEditor.h"
+#include "support/CapturedOutput.h"
 #include "support/ClippedTexts.h"
 #include "support/Snapshot.h"
 #include "support/UiTest.h"
@@ -301,6 +302,37 @@ TEST_F(OverlayTest, EveryKeystrokeOfTheFlowReachesTheViewModel)
 // what was pressed while the Director works; the keys stay on the drafting surface meanwhile,
 // never moving on to the next control of the window (the library's search beside it), and the
 // next step's control takes them when it comes.
+TEST_F(OverlayTest, CancelOrEscapeOnTheLoadingScreenEndsTheRequestAndKeepsTheStep)
+{
+    showActive(*overlay);
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        const qsizetype before = sent().size();
+        script(200, R"({"mode":"confirm","gist":"late","flow":"late flow"})", 400ms);
+        CapturedOutput output;
+        settled([&] {
+            findMyArc();
+            ASSERT_EQ(overlay->phase(), Phase::loading);
+            waitForRequests(before + 1);
+            QPushButton* cancel = button(overlay->currentScreen(), "loadingCancelButton");
+            ASSERT_TRUE(cancel && cancel->isVisible());
+            // The keys wait on the surface while the Director works.
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : overlay.get(), Qt::Key_Escape);
+            else
+                cancel->click();
+            QCoreApplication::processEvents();
+        });
+        EXPECT_EQ(overlay->phase(), Phase::none);
+        EXPECT_EQ(model.step(), Step::writing);
+        EXPECT_FALSE(model.isSubmitting());
+        EXPECT_TRUE(overlay->findMyArcButton()->isEnabled());
+        EXPECT_FALSE(model.showError());
+        EXPECT_EQ(model.gist(), "");
+        EXPECT_TRUE(output.lines().contains("ARC DRAFTING: Request cancelled")) << output.text().toStdString();
+    }
+}
+
 TEST_F(OverlayTest, TheKeysStayOnTheSurfaceWhileTheDirectorWorks)
 {
     QWidget window;

@@ -210,7 +210,7 @@ TEST_F(ArcDraftingViewModelTest, FailureTexts)
     }
 
     // A transfer that stalls fails as a network error.
-    IdeaDumpService stalling(backend.baseURL(), [] { return AuthState(); }, 100ms);
+    IdeaDumpService stalling(backend.baseURL(), [] { return AuthState(); }, Deadlines{100ms, std::nullopt, 60s});
     ScopedShared<IdeaDumpService> stalls(stalling);
     script(200, "{}", 500ms);
     findArc();
@@ -404,6 +404,8 @@ TEST_F(ArcDraftingViewModelTest, AReplyAfterReturningToWritingChangesNothing)
     script(200, R"({"mode":"confirm","gist":"late gist","flow":"late flow"})", 300ms);
     settle(model, [this] {
         model.findMyArc(*editor);
+        // Once the backend has the request: going back ends it there.
+        waitForRequests(1);
         model.returnToWriting();
         EXPECT_FALSE(model.isShowingLoadingOverlay());
         EXPECT_FALSE(model.isSubmitting());
@@ -416,6 +418,7 @@ TEST_F(ArcDraftingViewModelTest, AReplyAfterReturningToWritingChangesNothing)
     script(500, "{}", 300ms);
     settle(model, [this] {
         model.confirmFlow(*editor, completion());
+        waitForRequests(3);
         model.returnToWriting();
     });
     EXPECT_FALSE(model.showError());
@@ -427,6 +430,7 @@ TEST_F(ArcDraftingViewModelTest, AReplyAfterReturningToWritingChangesNothing)
     script(200, R"({"mode":"polish","sections":[]})", 300ms);
     settle(model, [this] {
         model.submitQuestionAnswers(*editor, completion());
+        waitForRequests(6);
         model.returnToWriting();
     });
     EXPECT_TRUE(completed.isEmpty());

@@ -14,6 +14,7 @@
 #include "platform/NamedColors.h"
 #include "support/Motions.h"
 #include "support/ClippedTexts.h"
+#include "support/RawHttpServer.h"
 #include "support/Snapshot.h"
 #include "support/UiTest.h"
 #include "ui/InteractiveHoverModifier.h"
@@ -404,6 +405,46 @@ TEST_F(ChatPanelTest, TheIndicatorShowsOnlyWhileARequestWaits)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
     EXPECT_EQ(panel->thinkingIndicator(), nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(panel.get()); }, 10000));
+}
+
+TEST_F(ChatPanelTest, CancelOrEscapeStopsAWaitingMessageAndTheSendButtonComesBack)
+{
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        test::RawHttpServer server(test::RawHttpServer::Behaviour::silent);
+        panel.reset();
+        chat = std::make_unique<SlidesPolisherViewModel>(
+            editorModel.get(), SlidesPolisherService(server.baseURL(), [this] { return state; }),
+            new StreamingController(5ms, 5ms, 50ms, 5ms));
+        panel = std::make_unique<SlidesAgentInspectorContentView>(editorModel.get(), *chat);
+        panel->resize(320, 560);
+        panel->show();
+        EXPECT_FALSE(panel->cancelButton()->isVisible());
+
+        panel->inputField()->setFocus();
+        QTest::keyClicks(panel->inputField(), "Shorter");
+        panel->sendButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, 10000));
+        EXPECT_TRUE(panel->cancelButton()->isVisible());
+        EXPECT_FALSE(panel->sendButton()->isVisible());
+        ASSERT_NE(panel->thinkingIndicator(), nullptr);
+        if (!escape)
+            picture("director-chat-cancel");
+
+        if (escape)
+            QTest::keyClick(panel->inputField(), Qt::Key_Escape);
+        else
+            panel->cancelButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isProcessing(); }, 5000));
+        EXPECT_FALSE(panel->cancelButton()->isVisible());
+        EXPECT_TRUE(panel->sendButton()->isVisible());
+        EXPECT_TRUE(panel->sendButton()->isEnabled());
+        EXPECT_EQ(panel->thinkingIndicator(), nullptr);
+        EXPECT_FALSE(panel->errorRow()->isVisible());
+        EXPECT_EQ(panel->inputField()->text(), "Shorter");
+        EXPECT_TRUE(panel->emptyState()->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 1; }, 5000));
+    }
 }
 
 TEST_F(ChatPanelTest, ASendThatFailsBeforeTheFirstMessageShowsItsError)

@@ -4,9 +4,11 @@
 #include "assistant/SlidesPolisherViewModel.h"
 #include "document/PresentationDocument.h"
 #include "support/CapturedOutput.h"
+#include "support/RawHttpServer.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -382,6 +384,41 @@ TEST_F(SlidesPolisherViewModelTest, AGoneEditorWindowStopsTheChatQuietly)
     chat->setUserInput("Again");
     await(chat->sendMessage());
     EXPECT_EQ(polisherRequests().size(), 1);
+}
+
+TEST_F(SlidesPolisherViewModelTest, CancellingOrClosingTheWindowEndsTheWaitingRequestAndItsConnection)
+{
+    for (const bool closing : {false, true}) {
+        SCOPED_TRACE(closing ? "closing the window" : "cancelling");
+        RawHttpServer server(RawHttpServer::Behaviour::silent);
+        chat = std::make_unique<SlidesPolisherViewModel>(
+            editorModel.get(), SlidesPolisherService(server.baseURL(), [this] { return state; }),
+            new StreamingController(5ms, 5ms, 50ms, 5ms));
+        CapturedOutput output;
+        chat->setUserInput("Make it shorter");
+        auto sent = chat->sendMessage();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, 10000));
+        EXPECT_TRUE(chat->isProcessing());
+        EXPECT_FALSE(chat->canSend());
+        if (closing)
+            chat.reset();
+        else
+            chat->cancel();
+        await(std::move(sent));
+        // The server sees the connection close: nothing is left open.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 1; }, 5000));
+        EXPECT_FALSE(document->isDirty());
+        if (closing)
+            continue;
+        EXPECT_FALSE(chat->isProcessing());
+        EXPECT_FALSE(chat->streamingController().isLoading());
+        EXPECT_TRUE(chat->canSend());
+        EXPECT_EQ(chat->userInput(), "Make it shorter");
+        EXPECT_TRUE(chat->session().messages.isEmpty());
+        EXPECT_EQ(chat->errorMessage(), std::nullopt);
+        EXPECT_FALSE(chat->lastRequestFailed());
+        EXPECT_TRUE(output.lines().contains("SLIDES POLISHER: Request cancelled")) << output.text().toStdString();
+    }
 }
 
 TEST_F(SlidesPolisherViewModelTest, FailedAutoApplyGroupsAreLoggedButLeaveTheErrorAlone)

@@ -1,5 +1,5 @@
 #include "BackendTestSupport.h"
-#include "RawHttpServer.h"
+#include "support/RawHttpServer.h"
 
 #include "backend/APIClient.h"
 #include "backend/APIError.h"

@@ -207,6 +207,7 @@ TEST_F(AuthManagerTest, EachBackendFailureMapsToItsText)
         {"/auth/verify", 500, R"({"message":"Overloaded"})", AuthError::Kind::serverError, QStringLiteral("Overloaded")},
         {"/auth/verify", 503, "", AuthError::Kind::serverError, QStringLiteral("Server error (503)")},
         {"/auth/verify", 200, R"({"token":"t"})", AuthError::Kind::serverError, QStringLiteral("Failed to process server response")},
+        {"/auth/verify", 200, QByteArray(9 * 1024 * 1024, ' '), AuthError::Kind::serverError, QStringLiteral("The answer was too large.")},
         // Asking for a code: a 400 is a refused address, not a refused code.
         {"/auth/request-code", 400, R"({"message":"Invalid email address"})", AuthError::Kind::invalidEmail, QStringLiteral("Invalid email address.")},
         {"/auth/request-code", 429, "", AuthError::Kind::rateLimitExceeded, QStringLiteral("Too many requests. Please wait and try again.")},

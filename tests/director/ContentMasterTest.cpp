@@ -228,9 +228,9 @@ TEST(ContentMasterConversion, SlidesGetFreshIdsDefaultBlocksAndTheSchemeFlag)
 
 class ContentMasterServiceTest : public PolisherTest {
 protected:
-    ContentMasterService service(std::chrono::milliseconds inactivity = ContentMasterService::defaultInactivityLimit)
+    ContentMasterService service(Deadlines deadlines = ContentMasterService::defaultDeadlines)
     {
-        return ContentMasterService(backend.baseURL(), [this] { return state; }, inactivity);
+        return ContentMasterService(backend.baseURL(), [this] { return state; }, deadlines);
     }
     QCoro::Task<QList<Slide>> generate(const ContentMasterService& client)
     {
@@ -341,7 +341,7 @@ TEST_F(ContentMasterServiceTest, FailuresBecomeTheirErrors)
     EXPECT_TRUE(await(generate(service())).isEmpty());
 
     backend.scriptReply(200, R"({"storyBlockId":"b","slides":[]})", 1s);
-    const auto timedOut = failureOf<ContentMasterError>(generate(service(100ms)));
+    const auto timedOut = failureOf<ContentMasterError>(generate(service({100ms, std::nullopt, 60s})));
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(timedOut->kind(), ContentMasterError::Kind::networkError);
     EXPECT_TRUE(timedOut->message().startsWith("Network error: "));

@@ -118,9 +118,9 @@ TEST(IdeaDumpConversion, TheArcGoesOutWithLowerCaseKindsAndDisplayOrCustomNames)
 
 class IdeaDumpServiceTest : public PolisherTest {
 protected:
-    IdeaDumpService service(std::chrono::milliseconds inactivity = IdeaDumpService::defaultInactivityLimit)
+    IdeaDumpService service(Deadlines deadlines = IdeaDumpService::defaultDeadlines)
     {
-        return IdeaDumpService(backend.baseURL(), [this] { return state; }, inactivity);
+        return IdeaDumpService(backend.baseURL(), [this] { return state; }, deadlines);
     }
     QList<LocalBackend::RecordedRequest> sent() const { return requestsTo(QStringLiteral("/ideadump")); }
 };
@@ -238,7 +238,7 @@ TEST_F(IdeaDumpServiceTest, BlankTextSendsNothingAndSignedOutRequestsGoWithoutAT
     EXPECT_EQ(failureOf<IdeaDumpError>(service().confirm(talk.presentation, "text"))->message(), "Server error (code 500)");
 
     backend.scriptReply(200, R"({"mode":"confirm","gist":"g","flow":"f"})", 1s);
-    const auto timedOut = failureOf<IdeaDumpError>(service(100ms).confirm(talk.presentation, "text"));
+    const auto timedOut = failureOf<IdeaDumpError>(service({100ms, std::nullopt, 60s}).confirm(talk.presentation, "text"));
     ASSERT_TRUE(timedOut);
     EXPECT_TRUE(timedOut->message().startsWith("Network error: "));
     EXPECT_EQ(failureOf<IdeaDumpError>(IdeaDumpService("ftp://127.0.0.1", [] { return AuthState(); }).confirm(talk.presentation, "x"))

@@ -45,9 +45,9 @@ protected:
         editor.current = talk.presentation;
     }
 
-    SlidesPolisherService service(std::chrono::milliseconds inactivity = SlidesPolisherService::defaultInactivityLimit)
+    SlidesPolisherService service(Deadlines deadlines = SlidesPolisherService::defaultDeadlines)
     {
-        return SlidesPolisherService(backend.baseURL(), [this] { return state; }, inactivity);
+        return SlidesPolisherService(backend.baseURL(), [this] { return state; }, deadlines);
     }
 
     // The requests for a path the stand-in received, oldest first.

@@ -2,7 +2,13 @@
 
 #include "director/PolisherError.h"
 
+#include "support/ProcessMemory.h"
+#include "support/RawHttpServer.h"
+
+#include <QElapsedTimer>
 #include <QJsonArray>
+
+#include <iostream>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -128,7 +134,7 @@ TEST_F(SlidesPolisherServiceTest, TransportFailuresAreNetworkErrorsAndRefusedAdd
 {
     // Nothing arrives within the inactivity limit.
     backend.scriptReply(200, finalReply, 1s);
-    const auto timedOut = failureOf<PolisherError>(service(100ms).send(request()));
+    const auto timedOut = failureOf<PolisherError>(service({100ms, std::nullopt, 60s}).send(request()));
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(timedOut->kind(), PolisherError::Kind::networkError);
     EXPECT_TRUE(timedOut->message().startsWith("Network error: ")) << timedOut->message().toStdString();
@@ -151,6 +157,51 @@ TEST_F(SlidesPolisherServiceTest, TransportFailuresAreNetworkErrorsAndRefusedAdd
     const auto down = failureOf<PolisherError>(service().send(request()));
     ASSERT_TRUE(down);
     EXPECT_EQ(down->kind(), PolisherError::Kind::networkError);
+}
+
+TEST_F(SlidesPolisherServiceTest, EveryCallEndsWithinItsDeadlinesAndItsAnswerWithinItsSize)
+{
+    using Behaviour = RawHttpServer::Behaviour;
+    constexpr qint64 huge = 64 * 1024 * 1024;
+    struct Case {
+        const char* name;
+        Behaviour behaviour;
+        RawHttpServer::Reply reply;
+        PolisherError::Kind kind;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Each byte comes well within the idle limit: only the whole deadline ends it.
+        {"one byte every 50 ms", Behaviour::trickleBody, {200, 0, false, 50ms}, PolisherError::Kind::networkError,
+         "Network error: The request timed out."},
+        // Qt's HTTP thread stays tied up reading it: the calls after it still go out and end.
+        {"a header that never ends", Behaviour::endlessHeader, {}, PolisherError::Kind::networkError,
+         "Network error: The answer's header did not end in time."},
+        {"an answer past 8 MiB", Behaviour::streamReply, {200, huge, false}, PolisherError::Kind::replyTooLarge,
+         "The answer was too large."},
+        {"an announced answer past 8 MiB", Behaviour::streamReply, {200, huge, true},
+         PolisherError::Kind::replyTooLarge, "The answer was too large."},
+    };
+    const Deadlines deadlines{60s, 1500ms, 700ms};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server(c.behaviour, c.reply);
+        const SlidesPolisherService polisher(server.baseURL(), [this] { return state; }, deadlines);
+        const qint64 before = ProcessMemory::resident();
+        ASSERT_TRUE(ProcessMemory::resetPeak());
+        QElapsedTimer clock;
+        clock.start();
+        const auto error = failureOf<PolisherError>(polisher.send(request()));
+        const qint64 elapsed = clock.elapsed();
+        const qint64 grown = ProcessMemory::peak() - before;
+        std::cout << "[ director limits ] " << c.name << ": ended after " << elapsed << " ms, peak grew by "
+                  << grown / 1024 << " KiB, the server wrote " << server.bytesWritten() / 1024 << " KiB for " << server.requests() << " requests\n";
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), c.kind);
+        EXPECT_EQ(error->message(), c.message);
+        EXPECT_LT(elapsed, 10000);
+        EXPECT_LT(grown, ProcessMemory::allowing(48 * 1024 * 1024));
+    }
 }
 
 TEST(PolisherError, EveryCaseHasItsText)

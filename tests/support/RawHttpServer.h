@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 
 namespace ovrin::test {
 
@@ -15,16 +16,22 @@ struct RawHttpReply {
     qint64 bytes = 0;
     // Content-Length announced; otherwise the body runs until the connection closes.
     bool announceLength = false;
+    // For trickleBody: the pause between two bytes.
+    std::chrono::milliseconds pause{100};
 };
 
 // A bare HTTP/1.1 server on a loopback port and a thread of its own, for what the stand-in
-// cannot do: drop the connection once a request has been read, or stream a reply of any size
-// without holding it in memory.
+// cannot do: drop the connection once a request has been read, stream a reply of any size
+// without holding it in memory, trickle one, send a header that never ends, or say nothing
+// and see when the client lets go.
 class RawHttpServer {
 public:
     enum class Behaviour {
         closeAfterRequest, // reads the whole request, then closes the connection without a reply
         streamReply,       // answers every request with `replyBytes` bytes of body
+        trickleBody,       // a whole header, then one byte of body every `pause`, without end
+        endlessHeader,     // a status line, then header lines as fast as they are taken, without end
+        silent,            // reads the request and answers nothing, holding the connection open
     };
     using Reply = RawHttpReply;
 
@@ -34,8 +41,10 @@ public:
     QString baseURL() const;
     // Complete requests read so far.
     int requests() const { return m_requests.load(); }
-    // Body bytes handed to the socket so far.
+    // Body (or endless header) bytes handed to the socket so far.
     qint64 bytesWritten() const { return m_bytesWritten.load(); }
+    // Connections the client closed.
+    int closedByClient() const { return m_closedByClient.load(); }
 
 private:
     friend class RawHttpListener;
@@ -45,6 +54,7 @@ private:
     quint16 m_port = 0;
     std::atomic<int> m_requests{0};
     std::atomic<qint64> m_bytesWritten{0};
+    std::atomic<int> m_closedByClient{0};
 };
 
 } // namespace ovrin::test

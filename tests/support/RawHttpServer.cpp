@@ -2,6 +2,7 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace ovrin::test {
 
@@ -24,6 +25,11 @@ private:
         auto* received = new QByteArray;
         connect(socket, &QObject::destroyed, [received] { delete received; });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        // The server never closes first but in closeAfterRequest and at a streamed body's end.
+        connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+            if (!socket->property("closedHere").toBool())
+                ++m_owner.m_closedByClient;
+        });
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
             received->append(socket->readAll());
             const qsizetype headerEnd = received->indexOf("\r\n\r\n");
@@ -38,10 +44,23 @@ private:
                 return;
             received->remove(0, headerEnd + 4 + length);
             ++m_owner.m_requests;
-            if (m_behaviour == RawHttpServer::Behaviour::closeAfterRequest)
+            switch (m_behaviour) {
+            case RawHttpServer::Behaviour::closeAfterRequest:
+                socket->setProperty("closedHere", true);
                 socket->close();
-            else
+                break;
+            case RawHttpServer::Behaviour::streamReply:
                 answer(socket);
+                break;
+            case RawHttpServer::Behaviour::trickleBody:
+                trickle(socket);
+                break;
+            case RawHttpServer::Behaviour::endlessHeader:
+                endlessHeader(socket);
+                break;
+            case RawHttpServer::Behaviour::silent:
+                break;
+            }
         });
     }
 
@@ -62,8 +81,41 @@ private:
                 *left -= count;
                 m_owner.m_bytesWritten += count;
             }
-            if (*left == 0 && !m_reply.announceLength && socket->bytesToWrite() == 0)
+            if (*left == 0 && !m_reply.announceLength && socket->bytesToWrite() == 0) {
+                socket->setProperty("closedHere", true);
                 socket->disconnectFromHost();
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, more);
+        more();
+    }
+
+    void trickle(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 " + QByteArray::number(m_reply.status)
+                      + " Reply\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket] {
+            socket->write(" ");
+            ++m_owner.m_bytesWritten;
+        });
+        timer->start(m_reply.pause);
+    }
+
+    void endlessHeader(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 Reply\r\n");
+        static const QByteArray lines = [] {
+            QByteArray made;
+            for (int i = 0; i < 1024; ++i)
+                made += "X-Filler: " + QByteArray(50, 'a') + "\r\n";
+            return made;
+        }();
+        const auto more = [this, socket] {
+            while (socket->bytesToWrite() < 256 * 1024) {
+                socket->write(lines);
+                m_owner.m_bytesWritten += lines.size();
+            }
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, more);
         more();
