@@ -4,6 +4,7 @@
 
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
+#include "document/PackageLimits.h"
 #include "platform/AppPaths.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <zip.h>
 
@@ -139,7 +141,8 @@ QByteArray entryOf(const QList<std::pair<QString, QByteArray>>& entries, const Q
 // The shapes of hostile packages, each small enough for the fuzzer's inputs (64 KiB) and
 // made from the full writer package's entries: records and pictures far past what a package
 // may cost, deflated; a table of millions of cells; texts to cut; a block and a slide placed a
-// thousand times each; pictures no slide names; and pictures that are not what they are
+// thousand times each; one section, story block, slide and block past the caps of each;
+// pictures no slide names; and pictures that are not what they are
 // named (an SVG that draws another file).
 void writeHostileSeeds(const QString& out, const QString& work, const QList<std::pair<QString, QByteArray>>& full)
 {
@@ -175,6 +178,38 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         const QByteArray id = record.mid(start, record.indexOf('"', start + 1) + 1 - start);
         return spliced(record, id, (id + ",").repeated(999) + id);
     };
+    // The record with its list `key` (the first of that key) made one past `cap` entries long:
+    // its first entry again and again, ids given fresh where `freshIds` says so.
+    const auto pastCap = [](const QByteArray& record, const QString& key, qsizetype cap, bool freshIds) {
+        QJsonObject object = QJsonDocument::fromJson(record).object();
+        // The list is the record's own, or that of its first entry of "sections".
+        const bool inSection = !object.contains(key);
+        QJsonObject holder = inSection ? object.value(QStringLiteral("sections")).toArray().first().toObject() : object;
+        QJsonArray list = holder.value(key).toArray();
+        const QJsonValue first = list.first();
+        while (list.size() <= cap) {
+            QJsonValue entry = first;
+            if (freshIds && first.isObject()) {
+                QJsonObject fresh = first.toObject();
+                fresh.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+                if (fresh.contains(QStringLiteral("block_ids")))
+                    fresh.insert(QStringLiteral("block_ids"), QJsonArray());
+                entry = fresh;
+            }
+            list.append(entry);
+        }
+        holder.insert(key, list);
+        if (inSection) {
+            QJsonArray sections = object.value(QStringLiteral("sections")).toArray();
+            sections[0] = holder;
+            object.insert(QStringLiteral("sections"), sections);
+        } else {
+            object = holder;
+        }
+        return json::compact(object);
+    };
+    const QString sectionsRecord = QStringLiteral("arc/sections.json");
+    const QString blockRecord = QStringLiteral("arc/blocks/block_001.json");
     QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
                      "width=\"40\" height=\"30\"><image width=\"40\" height=\"30\" xlink:href=\"/etc/hostname\"/></svg>";
     QImage image(40, 30, QImage::Format_RGB32);
@@ -271,6 +306,15 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("table-under-cap"), with(full, tableSlide, table(150, 1000))},
         {QStringLiteral("references"), with(with(full, QStringLiteral("arc/sections.json"), repeatedIds(entryOf(full, QStringLiteral("arc/sections.json")))),
                                            QStringLiteral("arc/blocks/block_001.json"), repeatedIds(entryOf(full, QStringLiteral("arc/blocks/block_001.json"))))},
+        {QStringLiteral("sections-past-cap"),
+         with(full, sectionsRecord, pastCap(entryOf(full, sectionsRecord), QStringLiteral("sections"), PackageLimits::maximumSections, true))},
+        {QStringLiteral("story-blocks-past-cap"),
+         with(full, sectionsRecord,
+              pastCap(entryOf(full, sectionsRecord), QStringLiteral("block_ids"), PackageLimits::maximumStoryBlocksPerSection, false))},
+        {QStringLiteral("slides-past-cap"),
+         with(full, blockRecord, pastCap(entryOf(full, blockRecord), QStringLiteral("slide_ids"), PackageLimits::maximumSlides, false))},
+        {QStringLiteral("blocks-past-cap"),
+         with(full, slide, pastCap(entryOf(full, slide), QStringLiteral("blocks"), PackageLimits::maximumBlocksPerSlide, true))},
         {QStringLiteral("pictures-zeros"), threePictures},
         {QStringLiteral("pictures-unnamed"), manyPictures},
         {QStringLiteral("svg-as-png"), with(full, picture, svg)},

@@ -14,6 +14,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
@@ -28,6 +29,37 @@ constexpr int lengthSize = 4;
 
 } // namespace
 
+// The server side, on the listening thread: reads each connection's one message, answers it and
+// posts its list to the instance on the GUI thread.
+class SingleInstance::Listener : public QObject {
+public:
+    Listener(SingleInstance& instance, int answerTimeout)
+        : m_instance(instance)
+        , m_answerTimeout(answerTimeout)
+    {
+    }
+
+    bool listen(const QString& path, QString* error)
+    {
+        m_server = new QLocalServer(this);
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!m_server->listen(path)) {
+            *error = m_server->errorString();
+            return false;
+        }
+        connect(m_server, &QLocalServer::newConnection, this, &Listener::acceptConnections);
+        return true;
+    }
+
+private:
+    void acceptConnections();
+    void read(QLocalSocket* socket);
+
+    SingleInstance& m_instance;
+    int m_answerTimeout;
+    QLocalServer* m_server = nullptr;
+};
+
 SingleInstance::SingleInstance(QString folder, int answerTimeout, QObject* parent)
     : QObject(parent)
     , m_folder(std::move(folder))
@@ -35,7 +67,21 @@ SingleInstance::SingleInstance(QString folder, int answerTimeout, QObject* paren
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    stopListening();
+}
+
+void SingleInstance::stopListening()
+{
+    if (!m_thread)
+        return;
+    QMetaObject::invokeMethod(m_listener, [listener = m_listener] { delete listener; }, Qt::BlockingQueuedConnection);
+    m_listener = nullptr;
+    m_thread->quit();
+    m_thread->wait();
+    m_thread.reset();
+}
 
 std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
 {
@@ -67,14 +113,22 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
 
     // A socket nobody answers on was left by a process that ended without removing it.
     QLocalServer::removeServer(m_socketPath);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_socketPath))
-        return fail(QStringLiteral("Cannot listen on %1: %2").arg(m_socketPath, m_server->errorString()));
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    m_thread = std::make_unique<QThread>();
+    m_thread->setObjectName(QStringLiteral("SingleInstance"));
+    m_listener = new Listener(*this, m_answerTimeout);
+    m_listener->moveToThread(m_thread.get());
+    m_thread->start();
+    bool listening = false;
+    QString listenError;
+    QMetaObject::invokeMethod(
+        m_listener, [&] { listening = m_listener->listen(m_socketPath, &listenError); }, Qt::BlockingQueuedConnection);
+    if (!listening) {
+        stopListening();
+        return fail(QStringLiteral("Cannot listen on %1: %2").arg(m_socketPath, listenError));
+    }
     // Once the event loop has ended nothing handed over would open: a later start runs on its own.
     if (auto* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, m_server, &QLocalServer::close);
+        connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
     return std::nullopt;
 }
 
@@ -129,7 +183,7 @@ std::optional<QList<QUrl>> SingleInstance::files(const QByteArray& json)
     return files;
 }
 
-void SingleInstance::acceptConnections()
+void SingleInstance::Listener::acceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
@@ -143,7 +197,7 @@ void SingleInstance::acceptConnections()
     }
 }
 
-void SingleInstance::read(QLocalSocket* socket)
+void SingleInstance::Listener::read(QLocalSocket* socket)
 {
     if (socket->bytesAvailable() < lengthSize)
         return;
@@ -153,7 +207,7 @@ void SingleInstance::read(QLocalSocket* socket)
         if (socket->bytesAvailable() < lengthSize + qint64(length))
             return;
         socket->skip(lengthSize);
-        received = files(socket->read(length));
+        received = SingleInstance::files(socket->read(length));
     }
     // Nothing in the connection is read any more: its one message is answered or dropped.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
@@ -163,10 +217,13 @@ void SingleInstance::read(QLocalSocket* socket)
         socket->deleteLater();
         return;
     }
+    // Queued for the GUI thread before it is acknowledged: once the sender hears "ok", its list
+    // is there.
+    QMetaObject::invokeMethod(
+        &m_instance, [&instance = m_instance, files = *received] { instance.deliver(files); }, Qt::QueuedConnection);
     socket->write(acknowledgement);
     socket->flush();
     socket->disconnectFromServer();
-    deliver(*received);
 }
 
 void SingleInstance::setReceiver(Receiver receiver)

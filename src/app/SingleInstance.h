@@ -7,10 +7,11 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QLocalServer;
 class QLocalSocket;
+class QThread;
 
 namespace ovrin {
 
@@ -18,7 +19,9 @@ namespace ovrin {
 // the private folder: when an instance answers there, it hands over its files and ends;
 // otherwise it becomes the running instance and listens there, and the lists later starts
 // hand over go to the receiver. A hand-over is one message: a 4-byte big-endian length, then
-// a UTF-8 JSON array of absolute paths; the running instance acknowledges it with "ok".
+// a UTF-8 JSON array of absolute paths; the running instance acknowledges it with "ok". It
+// takes and answers hand-overs on a thread of its own, so a GUI thread busy for a while never
+// makes a later start give up on it: the lists wait for the GUI thread, in the order they came.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -56,15 +59,19 @@ public:
 private:
     std::optional<int> fail(const QString& reason);
     std::optional<int> handOver(QLocalSocket& socket, const QList<QUrl>& files);
-    void acceptConnections();
-    void read(QLocalSocket* socket);
+    // Closes the socket and ends the listening thread.
+    void stopListening();
     void deliver(const QList<QUrl>& files);
+
+    class Listener;
 
     QString m_folder;
     int m_answerTimeout;
     QString m_socketPath;
     QString m_error;
-    QLocalServer* m_server = nullptr;
+    std::unique_ptr<QThread> m_thread;
+    // Lives on m_thread.
+    Listener* m_listener = nullptr;
     Receiver m_receiver;
     QList<QList<QUrl>> m_waiting;
 };

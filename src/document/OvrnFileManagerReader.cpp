@@ -114,20 +114,17 @@ struct Losses {
     qint64 textsCut = 0;
     // The tables cut to the model's limits, by id: the cells kept and the cells the file holds.
     QHash<QUuid, std::pair<qint64, qint64>> tablesCut;
+    // What was cut to the caps of sections, story blocks, slides and blocks, in plain words.
+    QStringList countsCut;
 
     // In plain words, one line for each kind of loss; the slides are numbered as the
     // presentation shows them.
     QStringList described(const Presentation& presentation) const;
 };
 
-QString counted(qint64 number)
-{
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);
-}
-
 QStringList Losses::described(const Presentation& presentation) const
 {
-    QStringList lines;
+    QStringList lines = countsCut;
     QList<std::pair<qsizetype, std::pair<qint64, qint64>>> tables; // slide number, cells
     const QList<Slide> slides = presentation.allSlides();
     QSet<QUuid> told;
@@ -145,17 +142,17 @@ QStringList Losses::described(const Presentation& presentation) const
         for (const auto& [number, cells] : std::as_const(tables))
             lines.append(QStringLiteral("a table on slide %1 was cut to %2 of its %3 cells")
                              .arg(number)
-                             .arg(counted(cells.first), counted(cells.second)));
+                             .arg(PackageLimits::counted(cells.first), PackageLimits::counted(cells.second)));
     } else {
         lines.append(QStringLiteral("%1 tables were cut to %2 cells, the first on slide %3")
-                         .arg(counted(tables.size()), counted(TableBlock::maxCells))
+                         .arg(PackageLimits::counted(tables.size()), PackageLimits::counted(TableBlock::maxCells))
                          .arg(tables.constFirst().first));
     }
     if (textsCut == 1)
-        lines.append(QStringLiteral("a text was cut to %1 characters").arg(counted(Presentation::maxTextLength)));
+        lines.append(QStringLiteral("a text was cut to %1 characters").arg(PackageLimits::counted(Presentation::maxTextLength)));
     else if (textsCut > 1)
         lines.append(QStringLiteral("%1 texts were cut to %2 characters")
-                         .arg(counted(textsCut), counted(Presentation::maxTextLength)));
+                         .arg(PackageLimits::counted(textsCut), PackageLimits::counted(Presentation::maxTextLength)));
     return lines;
 }
 
@@ -830,6 +827,9 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url, QStringList* lef
     }
 
     readBrief(metadata, presentation);
+    // The window builds a view of each section, story block, slide and block: past their caps
+    // the first so many are kept, and the pictures of those alone unpacked.
+    losses.countsCut = PackageLimits::cutToCounts(presentation);
 
     // The pictures last, once every record has read: within their caps, and only those the
     // slides name become files. Only such a name leads to a file; any other is kept as it

@@ -142,6 +142,8 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
                                             std::optional<quint32> permissions)
 {
     const PackageCall call(destination);
+    if (const std::optional<QString> refusal = PackageLimits::countRefusal(presentation))
+        throw OvrnError::tooLarge(*refusal);
     // The records go into the archive from memory and the pictures from their own files.
     QList<PackageEntry> entries;
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 #include <optional>
@@ -48,6 +49,17 @@ public:
     // removed: more than this many, some 30 on each of 300 slides, is no talk's.
     static constexpr qsizetype maximumPictures = 10'000;
 
+    // What the window builds a view of, and so what the GUI thread works through at a stretch
+    // when it shows the arc board, the slides list or a slide: a box for every section and story
+    // block, a thumbnail for every slide, a view for every block of the slide. Past these an
+    // open or a paste keeps the window from answering for more than about a second (measured by
+    // bench/arc); no talk comes near them. A package holds no more, the editor takes no more, and
+    // an open keeps the first so many and says what it left out.
+    static constexpr qsizetype maximumSections = 40;
+    static constexpr qsizetype maximumStoryBlocksPerSection = 15;
+    static constexpr qsizetype maximumSlides = 1'000;
+    static constexpr qsizetype maximumBlocksPerSlide = 100;
+
     // Counts the marks of a JSON text's structure ('{', '[', ':' and ','; those inside strings
     // are text), as the text comes in pieces.
     class StructureMarks {
@@ -78,11 +90,28 @@ public:
     // ("slide 3 is too large", "the slides together are too large"); none when it opens.
     static std::optional<QString> refusal(const QList<Record>& records, const QList<Picture>& pictures);
 
+    // Why the presentation holds more sections, story blocks, slides or blocks than these
+    // ("slide 3 has too many blocks"); none when it does not. Costs a count of each.
+    static std::optional<QString> countRefusal(const Presentation& presentation);
+    // Keeps the first so many of each, in the order they show, and says in plain words what it
+    // left out, one line for each kind (as OvrnFileManager::loadPresentation's leftOut).
+    static QStringList cutToCounts(Presentation& presentation);
+    // Why a paste is refused that would take the slide to `blocks` blocks, or the presentation
+    // to `slides` slides.
+    static QString tooManyBlocksToPaste(qsizetype blocks);
+    static QString tooManySlidesToPaste(qsizetype slides);
+
     // The reasons, as the reader gives them too.
     static QString tooLarge(const QString& what);
     static QString recordsTooLarge();
     static QString picturesTooLarge();
     static QString tooManyPictures();
+    static QString tooManySections();
+    static QString tooManyStoryBlocks(qsizetype sectionNumber);
+    static QString tooManySlides();
+    static QString tooManyBlocks(qsizetype slideNumber);
+    // A number as the reasons give it ("10,000").
+    static QString counted(qint64 number);
     // What the slide at `number` (from 1, in flat order) and a picture it shows are known as.
     static QString slideNamed(qsizetype number);
     static QString pictureOnSlide(qsizetype number);

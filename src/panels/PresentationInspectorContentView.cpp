@@ -443,6 +443,12 @@ void PresentationInspectorContentView::pasteSlidesAfterSelection()
     const std::optional<QList<Slide>> pasted = PasteboardService::shared().pasteSlides();
     if (!pasted)
         return;
+    // All or nothing: a presentation past its cap of slides could not be saved.
+    if (const qsizetype slides = m_viewModel.presentation().allSlides().size() + pasted->size();
+        slides > PackageLimits::maximumSlides) {
+        m_viewModel.refuseEdit(PackageLimits::tooManySlidesToPaste(slides));
+        return;
+    }
     // One paste is one undo step, however many slides it brings. With no block holding the
     // selected slide there is nowhere to insert: nothing is recorded, so Redo stays.
     m_viewModel.insertSlidesAfterSelected(*pasted);

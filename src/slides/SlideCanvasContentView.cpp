@@ -626,8 +626,13 @@ void SlideCanvasContentView::paste()
     const std::optional<PasteboardService::PastedContentBlocks> pasted = PasteboardService::shared().pasteContentBlocks();
     if (!pasted)
         return;
-    m_presentationViewModel.saveUndoSnapshot();
     Slide slide = m_slide.get();
+    // All or nothing: a slide past its cap of blocks could not be saved.
+    if (const qsizetype blocks = slide.blocks.size() + pasted->blocks.size(); blocks > PackageLimits::maximumBlocksPerSlide) {
+        m_presentationViewModel.refuseEdit(PackageLimits::tooManyBlocksToPaste(blocks));
+        return;
+    }
+    m_presentationViewModel.saveUndoSnapshot();
     qsizetype at = slide.blocks.size();
     if (const std::optional<QUuid>& focused = m_viewModel.focusedContentBlockId()) {
         if (const std::optional<qsizetype> index = indexOf(slide, *focused))

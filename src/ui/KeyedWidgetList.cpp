@@ -73,9 +73,10 @@ void KeyedWidgetList::apply(const Request& request)
     // The rows that go leave once the list is in its new order, so that one holding the keys
     // can hand them on first.
     const QList<QUuid> before = m_ids;
+    const QSet<QUuid> kept(ids.cbegin(), ids.cend());
     QList<std::pair<QUuid, QWidget*>> gone;
     for (auto it = m_widgets.begin(); it != m_widgets.end();) {
-        if (ids.contains(it.key())) {
+        if (kept.contains(it.key())) {
             ++it;
             continue;
         }
@@ -83,6 +84,12 @@ void KeyedWidgetList::apply(const Request& request)
         m_layout->removeWidget(it.value());
         it = m_widgets.erase(it);
     }
+    // A row shown in a shown list lays the list out at once (Qt activates the layouts above a
+    // widget it shows), each time for every row: with many new rows (a paste of many blocks, an
+    // arc opened) the list is laid out once, after all of them.
+    const bool together = made.size() > 1;
+    if (together)
+        m_layout->setEnabled(false);
     bool rearranged = false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         QWidget* widget = m_widgets.value(ids[i]);
@@ -99,6 +106,10 @@ void KeyedWidgetList::apply(const Request& request)
         if (made.contains(ids[i]) && isVisible()
             && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             widget->show();
+    }
+    if (together) {
+        m_layout->setEnabled(true);
+        m_layout->activate();
     }
     m_ids = ids;
     // Tab goes through the rows in the order they show, whenever they were made.

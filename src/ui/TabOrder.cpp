@@ -16,8 +16,17 @@ void TabOrder::follow(QWidget* holder, const QList<QWidget*>& parts)
     // All of them move, not only the stops: a list inside a part must stay where its rows
     // are, for they follow it when it changes. A widget whose focus goes to another keeps its
     // place; its stop is the other.
+    // The walk ends once it has met every widget of the holder's own window beneath it: a list
+    // inside each row of another list would otherwise walk the whole window once for each row.
+    qsizetype unmet = 0;
+    for (const QWidget* inside : holder->findChildren<QWidget*>())
+        unmet += inside->window() == holder->window() ? 1 : 0;
     QList<QList<QWidget*>> widgets(parts.size());
-    for (QWidget* widget = holder->nextInFocusChain(); widget && widget != holder; widget = widget->nextInFocusChain()) {
+    for (QWidget* widget = holder->nextInFocusChain(); widget && widget != holder && unmet > 0;
+         widget = widget->nextInFocusChain()) {
+        if (!holder->isAncestorOf(widget))
+            continue;
+        --unmet;
         if (widget->focusProxy())
             continue;
         const QWidget* part = widget;

@@ -13,9 +13,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -95,10 +98,12 @@ TEST_F(SingleInstanceTest, TheRunningInstanceAcknowledgesAndKeepsListsUntilItHas
     EXPECT_EQ(exchange(socketPath(), SingleInstance::message({})), "ok");
 
     QList<QList<QUrl>> received;
+    QCoreApplication::processEvents();
     instance.setReceiver([&received](const QList<QUrl>& files) { received.append(files); });
     EXPECT_EQ(received, QList<QList<QUrl>>({first, {}}));
     const QList<QUrl> later{QUrl::fromLocalFile("/b/three.ovrn")};
     EXPECT_EQ(exchange(socketPath(), SingleInstance::message(later)), "ok");
+    QCoreApplication::processEvents();
     EXPECT_EQ(received, QList<QList<QUrl>>({first, {}, later}));
 }
 
@@ -118,7 +123,35 @@ TEST_F(SingleInstanceTest, MalformedOversizedAndStalledMessagesAreDropped)
     EXPECT_EQ(out.lines().count(QStringLiteral("[SingleInstance] Dropped a malformed hand-over")), 3);
     // Still listening.
     EXPECT_EQ(exchange(socketPath(), SingleInstance::message({})), "ok");
+    QCoreApplication::processEvents();
     EXPECT_EQ(received, 1);
+}
+
+// The running instance's GUI thread works for seconds at a stretch (a large package being
+// shown) while a later start hands over its file: the start is answered at once, and the file
+// opens once the GUI thread is free again.
+TEST_F(SingleInstanceTest, AHandOverIsAnsweredWhileTheGuiThreadIsBusy)
+{
+    SingleInstance instance(folder.path(), 1000);
+    ASSERT_EQ(instance.handOverOrListen({}), std::nullopt);
+    QList<QList<QUrl>> received;
+    instance.setReceiver([&received](const QList<QUrl>& files) { received.append(files); });
+    const QList<QUrl> files{QUrl::fromLocalFile("/a/talk.ovrn")};
+
+    std::optional<int> status;
+    QString error;
+    std::thread later([&] {
+        SingleInstance another(folder.path(), 1000);
+        status = another.handOverOrListen(files);
+        error = another.errorString();
+    });
+    // Busy, with no event loop running, for three times the later start's patience.
+    QThread::sleep(3);
+    later.join();
+    EXPECT_EQ(status, 0) << error.toStdString();
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received, QList<QList<QUrl>>({files}));
 }
 
 TEST_F(SingleInstanceTest, AStaleSocketDoesNotBlockAStart)

@@ -4,6 +4,7 @@
 #include "document/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
+#include "document/PackageLimits.h"
 #include "platform/Error.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
@@ -239,6 +240,25 @@ Entry slideShowing(const QList<Entry>& base, const QStringList& pictures)
     return plain(kSlide, json::pretty(slide));
 }
 
+// The base with slides in place of its slide, each a copy of it showing up to `perSlide` of the
+// pictures, in order, all placed by the base's story block.
+QList<Entry> slidesShowing(const QList<Entry>& base, const QStringList& pictures, qsizetype perSlide)
+{
+    const QString blockName = QStringLiteral("arc/blocks/block_001.json");
+    QJsonObject block = QJsonDocument::fromJson(bytesOf(base, blockName)).object();
+    QJsonArray slideIds;
+    QList<Entry> entries = base;
+    for (qsizetype first = 0, number = 1; first < pictures.size(); first += perSlide, ++number) {
+        QJsonObject slide = QJsonDocument::fromJson(slideShowing(base, pictures.mid(first, perSlide)).stored).object();
+        const QString id = json::uuidText(QUuid::createUuid());
+        slide.insert(QStringLiteral("id"), id);
+        slideIds.append(id);
+        entries = with(entries, plain(QStringLiteral("slides/slide_%1.json").arg(number, 3, 10, QLatin1Char('0')), json::pretty(slide)));
+    }
+    block.insert(QStringLiteral("slide_ids"), slideIds);
+    return with(entries, plain(blockName, json::pretty(block)));
+}
+
 // The base slide with a table block whose rows are `rows` rows of `columns` empty cells.
 Entry slideWithTable(const QList<Entry>& base, qint64 rows, qint64 columns)
 {
@@ -400,12 +420,12 @@ const Row kRows[] = {
          return entries;
      },
      {}, [](const Presentation&) { EXPECT_EQ(picturesUnpacked(), 0); }},
-    {"10,001 pictures that the slide names",
+    {"10,001 pictures that the slides name",
      [](const QList<Entry>& base) {
          QStringList names;
          for (int i = 0; i <= 10000; ++i)
              names.append(QStringLiteral("%1.png").arg(i));
-         QList<Entry> entries = with(base, slideShowing(base, names));
+         QList<Entry> entries = slidesShowing(base, names, PackageLimits::maximumBlocksPerSlide);
          for (const QString& name : std::as_const(names))
              entries.append(plain(QStringLiteral("images/") + name, "\x89PNG"));
          return entries;

@@ -71,12 +71,16 @@ QString textOf(qsizetype length, const QString& alphabet)
     return Presentation::cappedText(alphabet.repeated(length / alphabet.size() + 1), length);
 }
 
-// `count` slides, each with its own id and one text block of `words`.
-QList<Slide> slidesOf(qsizetype count, const QString& words)
+// `count` slides, each with its own id and `blocks` text blocks of `words`.
+QList<Slide> slidesOf(qsizetype count, const QString& words, int blocks = 1)
 {
     QList<Slide> slides;
-    for (qsizetype i = 0; i < count; ++i)
-        slides.append(slideOf({textBlock(words)}));
+    for (qsizetype i = 0; i < count; ++i) {
+        QList<ContentBlock> texts;
+        while (texts.size() < blocks)
+            texts.append(textBlock(words));
+        slides.append(slideOf(texts));
+    }
     return slides;
 }
 
@@ -135,7 +139,9 @@ TEST_F(PackageLimitsTest, EachShapeIsSavedAndOpensAgainOrIsRefusedWithItsReasonL
 {
     const QString cell = textOf(Presentation::maxTextLength, QStringLiteral("abcdefghij "));
     const QString cjkCell = textOf(Presentation::maxTextLength, QStringLiteral("\u6f22\u5b57\u304b\u306a\u4ea4\u3058\u308a"));
-    const QString page = textOf(30000, QStringLiteral("The quick brown fox jumps over the lazy dog. "));
+    // Two texts as long as a text may be: as many slides as a presentation may hold take the
+    // records past their total.
+    const QString page = textOf(Presentation::maxTextLength, QStringLiteral("The quick brown fox jumps over the lazy dog. "));
     const struct {
         const char* what;
         std::function<Presentation()> make;
@@ -154,9 +160,9 @@ TEST_F(PackageLimitsTest, EachShapeIsSavedAndOpensAgainOrIsRefusedWithItsReasonL
                              slideOf({table(1000, 100, QStringLiteral("1")), table(1000, 100, QStringLiteral("2"))})});
          },
          QStringLiteral("slide 2 is too large")},
-        {"2,500 slides of 30,000 characters",
-         [&] { return holding(slidesOf(2500, page)); }, QStringLiteral("the slides together are too large")},
-        {"2,000 slides of 30,000 characters, below the cap of them all", [&] { return holding(slidesOf(2000, page)); },
+        {"600 slides of 130,000 characters",
+         [&] { return holding(slidesOf(600, page, 2)); }, QStringLiteral("the slides together are too large")},
+        {"450 slides of 130,000 characters, below the cap of them all", [&] { return holding(slidesOf(450, page, 2)); },
          std::nullopt},
         {"a picture past 128 MiB on the third slide",
          [&] {
@@ -181,7 +187,7 @@ TEST_F(PackageLimitsTest, ARefusedSaveSaysWhatIsTooLargeInTheWindowsWords)
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk.ovrn")));
     OvrnFileManager::savePresentation(holding({slideOf({textBlock(QStringLiteral("Draft"))})}), url);
     auto document = test::await(PresentationDocument::load(url));
-    document->setPresentation(holding(slidesOf(2500, textOf(30000, QStringLiteral("words ")))));
+    document->setPresentation(holding(slidesOf(600, textOf(Presentation::maxTextLength, QStringLiteral("words ")), 2)));
     document->setDirty(true);
     EXPECT_THROW(test::await(document->save()), DocumentError);
     ASSERT_TRUE(document->saveNotice());
@@ -277,8 +283,8 @@ TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsN
             break;
         case 2: // many slides about the total
         {
-            const qint64 count = between(900, 1400);
-            const QString words = someText(between(10000, 25000));
+            const qint64 count = between(450, 700);
+            const QString words = someText(between(20000, 50000));
             for (qint64 i = 0; i < count; ++i)
                 slides.append(slideOf({textBlock(words), textBlock(someText(between(0, 40)))}));
             break;

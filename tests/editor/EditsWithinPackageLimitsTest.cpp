@@ -49,6 +49,24 @@ QList<Slide> mebibyteSlides(qsizetype count)
     return slides;
 }
 
+// `sections` sections; the first holds `storyBlocks` story blocks, the first of them `slides`
+// slides, the first of those `blocks` text blocks.
+Presentation counted(qsizetype sections, qsizetype storyBlocks, qsizetype slides, qsizetype blocks)
+{
+    Presentation p = holding({});
+    for (qsizetype i = 1; i < sections; ++i)
+        p.arc.sections.append(StorySection{QUuid::createUuid(), StorySectionType::core, {}});
+    for (qsizetype i = 1; i < storyBlocks; ++i)
+        p.arc.sections[0].blocks.append(StoryBlock::fromPredefined(PredefinedBlockType::proofPoint));
+    QList<ContentBlock> texts;
+    for (qsizetype i = 0; i < blocks; ++i)
+        texts.append(test::textBlock(QStringLiteral("Point %1").arg(i + 1)));
+    p.arc.sections[0].blocks[0].slides.append(Slide(QUuid::createUuid(), texts));
+    for (qsizetype i = 1; i < slides; ++i)
+        p.arc.sections[0].blocks[0].slides.append(test::textSlide(QStringLiteral("Slide %1").arg(i + 1)));
+    return p;
+}
+
 class EditsWithinPackageLimitsTest : public ::testing::Test {
 protected:
     EditsWithinPackageLimitsTest()
@@ -100,6 +118,35 @@ TEST_F(EditsWithinPackageLimitsTest, AnEditPastWhatCanBeSavedIsTakenBackAndSaysW
              model.syncDocument();
          },
          QStringLiteral("slide 2 is too large")},
+        {"a section added to an arc of as many as it may hold",
+         [] { return counted(PackageLimits::maximumSections, 1, 1, 1); },
+         [](PresentationViewModel& model) {
+             Arc arc = model.presentation().arc;
+             arc.sections.append(StorySection{QUuid::createUuid(), StorySectionType::close, {}});
+             model.arcBinding().set(arc);
+         },
+         QStringLiteral("the arc has too many sections")},
+        {"a story block added to a full section",
+         [] { return counted(1, PackageLimits::maximumStoryBlocksPerSection, 1, 1); },
+         [](PresentationViewModel& model) {
+             Arc arc = model.presentation().arc;
+             arc.sections[0].blocks.append(StoryBlock::fromPredefined(PredefinedBlockType::openLoop));
+             model.arcBinding().set(arc);
+         },
+         QStringLiteral("section 1 has too many story blocks")},
+        {"a slide added to as many as a presentation may hold",
+         [] { return counted(1, 1, PackageLimits::maximumSlides, 1); },
+         [](PresentationViewModel& model) { model.addSlideAfterSelected(); },
+         QStringLiteral("the presentation has too many slides")},
+        {"the Director's edit putting a block more on a full slide",
+         [] { return counted(1, 1, 2, PackageLimits::maximumBlocksPerSlide); },
+         [](PresentationViewModel& model) {
+             Presentation edited = model.presentation();
+             edited.arc.sections[0].blocks[0].slides[0].blocks.append(test::textBlock(QStringLiteral("More")));
+             model.setPresentation(edited);
+             model.syncDocument();
+         },
+         QStringLiteral("slide 1 has too many blocks")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -624,6 +624,9 @@ TEST_P(OpenedInPartJourney, AFileOpenedInPartIsSaidAndNeverWrittenOverUnasked)
     typeInBody(QStringLiteral(" Mine."));
     const QString leftUnwritten = QStringLiteral("AUTOSAVE: Not written: ") + wide + QStringLiteral(": opened in part: ") + cut;
     waitForLog(leftUnwritten);
+    // Keys typed across an autosave's tick are two edits, each told once: counted once the tick
+    // after the last key has come.
+    QThread::sleep(3);
     const int told = logCount(leftUnwritten);
     QThread::sleep(5);
     EXPECT_EQ(logCount(leftUnwritten), told);

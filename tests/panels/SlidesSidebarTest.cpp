@@ -3,6 +3,7 @@
 #include "editor/ClipboardRecords.h"
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
+#include "document/PackageLimits.h"
 #include "panels/InspectorMainIdeaCard.h"
 #include "panels/PresentationInspectorContentView.h"
 #include "panels/SlidePreviewView.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -415,6 +417,39 @@ TEST_F(SlidesSidebarTest, CopyCutAndPasteSlides)
     clipboard.replace(TransferType::slide(), "not json");
     sidebar->paste();
     EXPECT_EQ(viewModel->presentation().allSlides().size(), 1);
+}
+
+// A paste that would take the presentation past the slides it may hold is refused whole, with
+// the reason; one that fills it to the cap goes in whole.
+TEST_F(SlidesSidebarTest, APastePastTheSlidesAPresentationHoldsIsRefusedWhole)
+{
+    startThree();
+    PresentationInspectorContentView* sidebar = show();
+    const Presentation before = viewModel->presentation();
+    const bool couldUndo = viewModel->canUndo();
+    QSignalSpy refusals(viewModel.get(), &PresentationViewModel::editRefused);
+    const auto clipboardOf = [&](qsizetype count) {
+        SlideClipboardData many;
+        for (qsizetype i = 0; i < count; ++i)
+            many.slides.append(textSlide(QStringLiteral("p%1").arg(i)));
+        ASSERT_TRUE(pasteboardService.copySlides(many));
+    };
+
+    clipboardOf(PackageLimits::maximumSlides - 2);
+    sidebar->paste();
+    QApplication::processEvents();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.at(0).at(0).toString(),
+              QStringLiteral("Nothing was pasted: a presentation holds at most %1 slides, and this one would hold %2.")
+                  .arg(PackageLimits::counted(PackageLimits::maximumSlides), PackageLimits::counted(PackageLimits::maximumSlides + 1)));
+    EXPECT_EQ(viewModel->presentation().allSlides(), before.allSlides());
+    EXPECT_EQ(viewModel->canUndo(), couldUndo);
+
+    clipboardOf(PackageLimits::maximumSlides - 3);
+    sidebar->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(viewModel->presentation().allSlides().size(), PackageLimits::maximumSlides);
 }
 
 // Far more slides than the history keeps steps, pasted at once: one Undo takes them all away,

@@ -14,6 +14,7 @@
 #include "canvas/ContentBlockView.h"
 #include "canvas/CropImageView.h"
 #include "document/ImagePickerService.h"
+#include "document/PackageLimits.h"
 #include "slides/ImageBlockToolbar.h"
 #include "canvas/TableContentBlockDisplayView.h"
 #include "canvas/TableContentBlockEditingView.h"
@@ -37,6 +38,7 @@
 #include "ToolbarFixtures.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
@@ -738,6 +740,42 @@ TEST_F(SlideCanvasViewTest, CopyCutAndPasteWholeBlocks)
     EXPECT_EQ(presentationViewModel->undoManager().canUndo(), couldUndo);
     EXPECT_TRUE(output.lines().contains("[PasteboardService] Failed to decode content blocks from pasteboard"))
         << output.text().toStdString();
+}
+
+// A paste that would take the slide past the blocks a slide may hold is refused whole, with
+// the reason; one that fills the slide to the cap goes in whole.
+TEST_F(SlideCanvasViewTest, APastePastTheBlocksASlideHoldsIsRefusedWhole)
+{
+    open({textBlock(BlockType::h1, "A"), textBlock(BlockType::body, "B")});
+    const auto clipboardOf = [](qsizetype count) {
+        QList<ContentBlock> blocks;
+        for (qsizetype i = 0; i < count; ++i)
+            blocks.append(textBlock(BlockType::body, QStringLiteral("Point %1").arg(i + 1)));
+        ASSERT_TRUE(PasteboardService::shared().copyContentBlocks(ContentBlockClipboardData::of(blocks, QUuid::createUuid())));
+    };
+    const QList<ContentBlock> before = slide().blocks;
+    const bool couldUndo = presentationViewModel->canUndo();
+    QSignalSpy refusals(presentationViewModel.get(), &PresentationViewModel::editRefused);
+
+    clipboardOf(PackageLimits::maximumBlocksPerSlide - 1);
+    content()->paste();
+    QApplication::processEvents();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_EQ(refusals.at(0).at(0).toString(),
+              QStringLiteral("Nothing was pasted: a slide holds at most %1 blocks, and this one would hold %2.")
+                  .arg(PackageLimits::counted(PackageLimits::maximumBlocksPerSlide),
+                       PackageLimits::counted(PackageLimits::maximumBlocksPerSlide + 1)));
+    EXPECT_EQ(slide().blocks, before);
+    EXPECT_EQ(presentationViewModel->canUndo(), couldUndo);
+    EXPECT_EQ(content()->findChildren<ContentBlockView*>().size(), 2);
+
+    clipboardOf(PackageLimits::maximumBlocksPerSlide - 2);
+    content()->paste();
+    QApplication::processEvents();
+    EXPECT_EQ(refusals.size(), 1);
+    EXPECT_EQ(slide().blocks.size(), PackageLimits::maximumBlocksPerSlide);
+    presentationViewModel->undo();
+    EXPECT_EQ(slide().blocks, before);
 }
 
 TEST_F(SlideCanvasViewTest, DropBarFollowsADragOverTheLastArea)
