@@ -275,7 +275,11 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         const QString text = QStringLiteral("\"%1\" is open in Ovrin. Choose another name or folder for the new presentation.")
                                  .arg(QFileInfo(*path).fileName());
         logLine(QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n'));
-        Alert alert{Alert::Style::warning, QStringLiteral("The presentation couldn't be saved."), text, {QStringLiteral("OK")}};
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("The presentation couldn't be saved.");
+        alert.informativeText = text;
+        alert.buttons = {QStringLiteral("OK")};
         alert.window = this;
         auto asked = Prompter::shared().ask(alert);
         co_await std::move(asked);

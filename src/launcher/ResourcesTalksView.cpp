@@ -52,7 +52,10 @@ void ResourcesTalksView::setShowLegalAlert(bool show)
         return;
     QPointer<ResourcesTalksView> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Legal notice"), [self]() -> QCoro::Task<> {
-        Alert alert{Alert::Style::informational, tr("Editorial Analysis"), self->m_legalMessage, {tr("Understood")}};
+        Alert alert;
+        alert.message = tr("Editorial Analysis");
+        alert.informativeText = self->m_legalMessage;
+        alert.buttons = {tr("Understood")};
         alert.window = self;
         QCoro::Task<int> asking = Prompter::shared().ask(alert);
         co_await std::move(asking);
