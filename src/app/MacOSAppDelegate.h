@@ -137,8 +137,10 @@ public:
     void replyToApplicationShouldTerminate(bool shouldTerminate);
     // Closing the last window never quits.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
-    // Files handed over from outside: each ".ovrn" file is opened, the others are skipped.
+    // Files handed over from outside: each ".ovrn" file is opened, the others are skipped. Past
+    // maxOpenedTogether of them, the first ones are opened and an alert says so.
     void application(const QList<QUrl>& urls);
+    static constexpr qsizetype maxOpenedTogether = 50;
     // Files a later start of the application handed over; none: it asked for a window, and
     // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
     // minimised window back in front with its dialogs.

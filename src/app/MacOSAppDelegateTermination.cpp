@@ -312,6 +312,28 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
         else
             documents.append(url);
     }
+    // Each presentation opens in a window of its own, which takes a moment of the GUI thread and
+    // tens of megabytes: a request past a number a person can work with opens its first ones only,
+    // and says so, rather than leave the application building windows for hours.
+    const qsizetype named = documents.size();
+    if (named > maxOpenedTogether) {
+        documents.resize(maxOpenedTogether);
+        logLine(tag + QStringLiteral("Opening the first %1 of %2 documents").arg(maxOpenedTogether).arg(named));
+        Alert notice;
+        notice.style = Alert::Style::warning;
+        notice.message = QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
+                             .arg(maxOpenedTogether)
+                             .arg(named);
+        notice.informativeText = QStringLiteral("Each presentation opens in a window of its own, and Ovrin opens at "
+                                                "most %1 at a time. Open the others from File > Open.")
+                                     .arg(maxOpenedTogether);
+        notice.buttons = {QStringLiteral("OK")};
+        notice.cancelButton = 0;
+        ErrorBoundary::spawn(this, QStringLiteral("Open"), [notice]() -> QCoro::Task<> {
+            auto asking = Prompter::shared().ask(notice);
+            co_await std::move(asking);
+        });
+    }
     QPointer<MacOSAppDelegate> self(this);
     for (const QUrl& url : std::as_const(documents))
         ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url] { return self->openDocument(url); });

@@ -6,6 +6,7 @@
 #include "platform/Json.h"
 #include "platform/SystemError.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 #include "platform/ZipArchive.h"
 
 #include <QFile>
@@ -126,11 +127,14 @@ Alert openFailureAlert(const QUrl& url, const std::exception_ptr& failure)
 
 void alertOpenFailure(QObject* context, const QUrl& url, const std::exception_ptr& failure)
 {
-    ErrorBoundary::spawn(context, QStringLiteral("Open failure alert"),
-                         [alert = openFailureAlert(url, failure)]() -> QCoro::Task<> {
-                             auto asking = Prompter::shared().ask(alert);
-                             co_await std::move(asking);
-                         });
+    ErrorBoundary::spawn(context, QStringLiteral("Open failure alert"), [url, failure]() -> QCoro::Task<> {
+        // The reason is found by a look at the file, whose disk may have stopped answering: on a
+        // worker the quit does not wait for.
+        QCoro::Task<Alert> making = onWorkerThread([url, failure] { return openFailureAlert(url, failure); }, lookingPool());
+        const Alert alert = co_await std::move(making);
+        auto asking = Prompter::shared().ask(alert);
+        co_await std::move(asking);
+    });
 }
 
 } // namespace ovrin

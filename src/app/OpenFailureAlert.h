@@ -10,10 +10,12 @@
 namespace ovrin {
 
 // A presentation that could not be opened, told to the person who asked for it: the file's
-// name and why, in their words. The caller's log line keeps the technical text.
+// name and why, in their words. The caller's log line keeps the technical text. The reason is
+// found by a look at the file, which may wait on its disk: called off the GUI thread.
 Alert openFailureAlert(const QUrl& url, const std::exception_ptr& failure);
 
-// Shows that alert over the active window (window-modal) and returns at once.
+// Shows that alert over the active window (window-modal) once its reason is found on a worker,
+// and returns at once.
 void alertOpenFailure(QObject* context, const QUrl& url, const std::exception_ptr& failure);
 
 } // namespace ovrin

@@ -11,10 +11,12 @@
 #include "document/DocumentCoordinator.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Error.h"
+#include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
 #include "platform/SystemError.h"
+#include "platform/WorkerThread.h"
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
 #include "ui/TabOrder.h"
@@ -271,7 +273,11 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
     const QUrl url = QUrl::fromLocalFile(*path);
 
     // Writing over an open talk would bring the old one back through its autosave.
-    if (DocumentCoordinator::shared().findDocument(url)) {
+    QCoro::Task<PresentationDocument::Pointer> finding = DocumentCoordinator::shared().documentOf(url);
+    const PresentationDocument::Pointer open = co_await std::move(finding);
+    if (!self)
+        co_return;
+    if (open) {
         const QString text = QStringLiteral("\"%1\" is open in Ovrin. Choose another name or folder for the new presentation.")
                                  .arg(QFileInfo(*path).fileName());
         logLine(QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n'));
@@ -286,14 +292,20 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         co_return;
     }
 
+    // Written on a worker: the disk may not answer at once. The quit waits for it.
+    const TrackEvent trackEvent = m_trackEvent;
     try {
-        writeFile(*path, PresentationFileDocument(*presentation).fileWrapper());
+        QCoro::Task<bool> writing = onWorkerThread([path = *path, presentation = *presentation, kept = KeptWork::Hold()] {
+            writeFile(path, PresentationFileDocument(presentation).fileWrapper());
+            return true;
+        });
+        co_await std::move(writing);
     } catch (...) {
         logLine(QStringLiteral("Failed to save presentation: ") + failureText(std::current_exception()) + QLatin1Char('\n'));
         co_return;
     }
 
-    m_trackEvent(AnalyticsEventType::presentationCreated,
+    trackEvent(AnalyticsEventType::presentationCreated,
                  presentation->id.toString(QUuid::WithoutBraces).toUpper());
 
     DocumentCoordinator::Document document;

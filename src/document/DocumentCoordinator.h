@@ -2,6 +2,7 @@
 
 #include "document/PresentationDocument.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ovrin {
 
@@ -57,21 +59,44 @@ public:
     void applicationWillTerminate();
     // The open document of the file `url` names, however either path spells it, also one
     // whose file was moved there with its folder since it last read or wrote it, unchanged;
-    // none when none is (a new file given the inode of a deleted one is nobody's).
+    // none when none is (a new file given the inode of a deleted one is nobody's). Looks at the
+    // files on the caller's thread: documentOf is for the GUI thread.
     Document findDocument(const QUrl& url) const;
     // The same for a file's identity, taken just now.
     Document findDocument(const FileIdentity& file) const;
+    // The same, with the files looked at on a worker, never on the caller's thread: a disk that
+    // stopped answering holds up this task alone.
+    QCoro::Task<Document> documentOf(QUrl url);
 
 Q_SIGNALS:
     void openDocumentsChanged();
 
 private:
     struct PendingLoad;
+    struct Lookup;
+    // What a file asked for is among the open documents: its identity, its document if open, and
+    // what that document's own path led to, where it was looked at.
+    struct Search {
+        FileIdentity file;
+        Document open;
+        std::optional<FileIdentity> atItsPath;
+    };
+
+    QCoro::Task<Search> search(QUrl url);
+
+    // The look at the disk that `url` is to be part of: every open asked for before the event
+    // loop next runs shares one.
+    std::shared_ptr<Lookup> lookUp(const QUrl& url);
+    QCoro::Task<> runLookup(std::shared_ptr<Lookup> lookup);
+    // What each file of a finished look is among the open documents.
+    void resolve(Lookup& lookup) const;
 
     PresentationDocument::Collaborators m_collaborators;
     QList<Document> m_openDocuments;
-    // Loads under way.
-    QList<std::shared_ptr<PendingLoad>> m_pendingLoads;
+    // Loads under way, by the identity of their file taken as they started.
+    QHash<FileIdentity, std::shared_ptr<PendingLoad>> m_pendingLoads;
+    // The look that opens asked for now join, until it starts.
+    std::shared_ptr<Lookup> m_nextLookup;
 };
 
 } // namespace ovrin

@@ -18,6 +18,7 @@
 
 #include <QFileInfo>
 #include <QPromise>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -438,6 +439,11 @@ bool PresentationDocument::isAtItsPath(const FileIdentity& file) const
     return m_fileURL && FileIdentity::of(*m_fileURL) == file;
 }
 
+std::optional<FileIdentity> PresentationDocument::fileIdentity() const
+{
+    return m_knownFile ? std::optional(m_knownFile->identity()) : std::nullopt;
+}
+
 bool PresentationDocument::holdsFile(const FileIdentity& file) const
 {
     return (m_knownFile && m_knownFile->identity() == file) || isAtItsPath(file);
@@ -459,9 +465,9 @@ QCoro::Task<bool> PresentationDocument::recognise(QUrl url, FileIdentity file)
     co_return self->holdsFile(file);
 }
 
-void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& file)
+void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& file, const FileIdentity& atItsPath)
 {
-    if (!m_knownFile || m_knownFile->identity() != file || isAtItsPath(file))
+    if (!m_knownFile || m_knownFile->identity() != file || atItsPath == file)
         return;
     takeMovedFile(m_fileURL.value_or(url), url);
 }
@@ -678,7 +684,6 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
 
     setLoading(true);
     const QUrl accessed = url;
-    const bool access = FileAccess::startAccessing(accessed);
     // A save is no edit: the stamp goes into the presentation without a content change.
     m_presentation.modifiedAt = QDateTime::currentDateTimeUtc();
     const Presentation copy = m_presentation;
@@ -705,6 +710,12 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
             QCoro::Task<Written> writing = onWorkerThread(
                 [copy, url, origin, ownFile, known = known, replaceable, generate, moved,
                  kept = KeptWork::Hold()]() mutable {
+                    // Looked at here: the disk may not answer at once.
+                    const bool access = FileAccess::startAccessing(url);
+                    const auto stopAccessing = qScopeGuard([access, url] {
+                        if (access)
+                            FileAccess::stopAccessing(url);
+                    });
                     if (known) {
                         *moved = movedFile(*known, url);
                         url = moved->value_or(url);
@@ -772,8 +783,6 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         // The file asked about, not one put there while the question was open.
         replaceable = written.conflict;
     }
-    if (access)
-        FileAccess::stopAccessing(accessed);
     // Its file is where it was found, also when this save could not write it.
     if (self && ownFile && url != accessed)
         takeMovedFile(accessed, url);
@@ -820,15 +829,20 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
 
 QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, Collaborators collaborators)
 {
-    const bool access = FileAccess::startAccessing(url);
     const ThumbnailGenerator generate =
         collaborators.thumbnails ? collaborators.thumbnails : installedThumbnailGenerator();
     RecentFilesManager& recents =
         collaborators.recentFiles ? *collaborators.recentFiles : RecentFilesManager::shared();
     const QList<RecentFilesManager::RecentFile> entries = recents.recentFiles();
     Loaded loaded;
-    try {
+    {
         QCoro::Task<Loaded> reading = onWorkerThread([url, generate, entries] {
+            // Looked at here: the disk may not answer at once.
+            const bool access = FileAccess::startAccessing(url);
+            const auto stopAccessing = qScopeGuard([access, url] {
+                if (access)
+                    FileAccess::stopAccessing(url);
+            });
             // Opened before reading: the file read, not one put in its place later. Its digest is
             // taken beside the reading.
             auto file = KnownFile::startReading(url.toLocalFile());
@@ -841,10 +855,6 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             return result;
         });
         loaded = co_await std::move(reading);
-    } catch (...) {
-        if (access)
-            FileAccess::stopAccessing(url);
-        throw;
     }
     recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail,
                           digestOf(loaded.file));
@@ -855,8 +865,6 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     document->m_leftOut = loaded.leftOut;
     document->setSaveNotice(document->standingNotice());
     document->watchFile();
-    if (access)
-        FileAccess::stopAccessing(url);
     co_return document;
 }
 

@@ -152,10 +152,12 @@ public:
     // link or an extended attribute): its content decides, compared on a worker thread. When it
     // is, the document takes the file's new identity, and holdsFile gives true for it.
     QCoro::Task<bool> recognise(QUrl url, FileIdentity file);
-    // Its file was found at `url` (whose identity, taken just now, is `file`): when that is the
-    // file it last read or wrote and its own path no longer reaches it (its folder was renamed or
-    // moved), `url` becomes the document's file.
-    void followMovedFile(const QUrl& url, const FileIdentity& file);
+    // Its file was found at `url` (whose identity, taken just now, is `file`, and that of what its
+    // own path leads to, `atItsPath`): when that is the file it last read or wrote and its own path
+    // no longer reaches it (its folder was renamed or moved), `url` becomes the document's file.
+    void followMovedFile(const QUrl& url, const FileIdentity& file, const FileIdentity& atItsPath);
+    // The identity of the file it last read or wrote, as it was then; none before it has a file.
+    std::optional<FileIdentity> fileIdentity() const;
     bool isDirty() const { return m_isDirty; }
     void setDirty(bool dirty);
     // After an edit has reached the presentation: dirty, unless the presentation stores what

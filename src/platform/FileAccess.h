@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QString>
 #include <QUrl>
 #include <QtGlobal>
@@ -50,6 +51,18 @@ public:
 
     // The file's permission bits (its mode without the file type); 0 for no file.
     quint32 permissions() const { return m_permissions; }
+
+    // The disk and the inode of an existing file (0 for none): what stays of it through a change
+    // of its attributes, for finding the identities that may differ only in their change time.
+    quint64 device() const { return m_device; }
+    quint64 inode() const { return m_inode; }
+
+    // Equal identities hash alike, so that many are compared at once through a hash.
+    friend size_t qHash(const FileIdentity& identity, size_t seed = 0)
+    {
+        return qHashMulti(seed, identity.m_exists, identity.m_device, identity.m_inode, identity.m_generation,
+                          identity.m_changed, identity.m_modified, identity.m_size, identity.m_path);
+    }
 
 private:
     friend class KnownFile;

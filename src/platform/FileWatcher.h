@@ -1,10 +1,12 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QHash>
+#include <QMutex>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
+#include <QThread>
+
+#include <qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -13,7 +15,10 @@ namespace ovrin {
 
 // The one watcher of files and folders of the process. The system gives each user few watchers
 // (128 inotify instances on Linux), so every open document watches through this one: a path is
-// watched once however many ask for it, until the last of them lets go.
+// watched once however many ask for it, until the last of them lets go. Asking the system to
+// watch a path looks it up on its disk, which may stop answering (a network share whose server
+// went away): that is done on a thread of the watcher's own, never on the caller's, so a watch
+// is in place a moment after it is asked for (settled()).
 class FileWatcher : public QObject {
     Q_OBJECT
 public:
@@ -39,24 +44,37 @@ public:
     // The paths the system watches now.
     QStringList watchedPaths() const;
 
+    // Done once the system was asked about every path given before (the watching thread may
+    // wait on a disk that stopped answering, and this then waits with it).
+    QCoro::Task<> settled();
+
+    ~FileWatcher() override;
+
 private:
     struct Client {
         QStringList paths;
         std::function<void()> changed;
     };
+    class System;
 
-    bool isWatched(const QString& path) const;
-    // Has the system watch `path`, where it is not yet and this user may read it, unless the
-    // system refused it while it was held.
-    void add(const QString& path);
     void release(quint64 id);
     void notify(const QString& path);
+    // Runs `work` on the watching thread, after whatever was asked of it before.
+    void onSystem(std::function<void(System&)> work);
 
-    QFileSystemWatcher m_watcher;
+    struct Watched {
+        QMutex mutex;
+        QStringList paths;
+    };
+
+    // The thread that asks the system, and what it keeps there (deleted there). Let go of, not
+    // deleted, while it still waits on a disk as the watcher goes.
+    QThread* m_thread = nullptr;
+    System* m_system = nullptr;
+    // What the system watches, as the watching thread last saw it.
+    std::shared_ptr<Watched> m_watched;
     // How many watches hold each path.
     QHash<QString, int> m_holds;
-    // Held paths the system refused to watch, not asked for again until every watch lets go.
-    QSet<QString> m_refused;
     QHash<quint64, Client> m_clients;
     quint64 m_lastId = 0;
 };

@@ -298,6 +298,8 @@ TEST_F(OpenRecent, AnUnreadableFilePrintsTheFailureShowsWhyAndOpensNothing)
     EXPECT_EQ(lines[0], QStringLiteral("[CommandCoordinator] Opening recent document: Broken.ovrn"));
     EXPECT_TRUE(lines[1].startsWith(failure) && lines[1].size() > failure.size()) << lines[1].toStdString();
     EXPECT_TRUE(service.calls.isEmpty());
+    // The alert comes once its reason is found, on a worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 5000));
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation \u201cBroken.ovrn\u201d could not be opened."));
     EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));

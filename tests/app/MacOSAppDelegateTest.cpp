@@ -15,6 +15,7 @@
 #include "support/Files.h"
 #include "support/ScriptedPrompter.h"
 #include "support/Snapshot.h"
+#include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,10 +233,11 @@ TEST_F(MacOSAppDelegateTest, AFileThatCannotBeOpenedIsNamedInAnAlertWithTheReaso
         ScopedShared<Prompter> installed(prompter);
         CapturedOutput out;
         await(app->openDocument(QUrl::fromLocalFile(folder.filePath(c.name))));
-        // The log line stays; the person sees the file's name and why.
+        // The log line stays; the person sees the file's name and why, once it is found.
         const QStringList lines = out.lines().filter(tag);
         ASSERT_EQ(lines.size(), 1);
         EXPECT_TRUE(lines.first().startsWith(tag + "Failed to open document: ")) << lines.first().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 5000));
         ASSERT_EQ(prompter.asked.size(), 1);
         EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(c.name));
         EXPECT_EQ(prompter.asked[0].informativeText, c.reason);
@@ -378,9 +381,77 @@ TEST_F(MacOSAppDelegateTest, AClosedWindowsDocumentLetsGoOfItsFile)
         EXPECT_FALSE(document) << "a closed window's document is still there";
     const QStringList held = descriptorsOf(paths);
     EXPECT_TRUE(held.isEmpty()) << "closed files still open: " << held.join(QStringLiteral(" | ")).toStdString();
+    await(FileWatcher::shared().settled());
     const QStringList watched = FileWatcher::shared().watchedPaths();
     EXPECT_FALSE(std::any_of(watched.cbegin(), watched.cend(), [&](const QString& path) { return path.startsWith(folder.path()); }))
         << watched.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A file on a disk that stops answering (a share whose server went away), opened by any road (a
+// hand-over from a second start, the Open dialog, File > Recent), waits on a worker: the GUI thread
+// asks nothing of the disk and the windows go on. Once the disk answers, its window opens.
+TEST_F(MacOSAppDelegateTest, EveryRoadToAFileOnADiskThatStopsAnsweringLeavesTheWindowsFree)
+{
+    const QByteArray package = readAll(savedFile().toLocalFile());
+    const std::unique_ptr<StalledDisk> disk = StalledDisk::make(
+        {{QStringLiteral("Handed.ovrn"), package}, {QStringLiteral("Chosen.ovrn"), package}, {QStringLiteral("Recent.ovrn"), package}});
+    if (!disk)
+        return;
+    WindowService::setShared(&*app);
+    const auto unset = qScopeGuard([] { WindowService::setShared(nullptr); });
+    const QUrl chosen = QUrl::fromLocalFile(disk->path(QStringLiteral("Chosen.ovrn")));
+    app->setOpenPanel([chosen](QWidget*) -> QCoro::Task<std::optional<QString>> { co_return chosen.toLocalFile(); });
+    const struct {
+        const char* road;
+        std::function<void()> start;
+    } cases[] = {
+        {"hand-over", [&] { app->openHandedOverFiles({QUrl::fromLocalFile(disk->path(QStringLiteral("Handed.ovrn")))}); }},
+        {"Open dialog", [&] { app->showOpenPanel(); }},
+        {"recent entry", [&] { coordinator.openRecent(QUrl::fromLocalFile(disk->path(QStringLiteral("Recent.ovrn")))); }},
+    };
+    int windows = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        disk->stall();
+        c.start();
+        await(disk->aWorkerWaits());
+        ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+        await(aTimerFires());
+        EXPECT_EQ(editorWindowCount(), windows);
+        disk->release();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editorWindowCount() == windows + 1; }, 10000));
+        ++windows;
+    }
+}
+
+// A hand-over of more presentations than a person can work with in windows of their own (a second
+// start given a folder's thousands of files) opens the first ones only, and says so.
+TEST_F(MacOSAppDelegateTest, AHandOverOfTooManyPresentationsOpensTheFirstOnesAndSaysSo)
+{
+    ScriptedPrompter prompter;
+    ScopedShared<Prompter> installed(prompter);
+    const qsizetype given = MacOSAppDelegate::maxOpenedTogether + 10;
+    QList<QUrl> urls;
+    for (qsizetype number = 0; number < given; ++number)
+        urls << QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone %1.ovrn").arg(number)));
+    app->openHandedOverFiles(urls);
+
+    // No file is there: each one opened ends in an alert naming it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() >= MacOSAppDelegate::maxOpenedTogether + 1; }, 20000));
+    QTest::qWait(200);
+    ASSERT_EQ(prompter.asked.size(), MacOSAppDelegate::maxOpenedTogether + 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
+                                             .arg(MacOSAppDelegate::maxOpenedTogether)
+                                             .arg(given));
+    QStringList named;
+    for (qsizetype index = 1; index < prompter.asked.size(); ++index)
+        named << prompter.asked[index].message;
+    named.sort();
+    QStringList first;
+    for (qsizetype number = 0; number < MacOSAppDelegate::maxOpenedTogether; ++number)
+        first << QStringLiteral("The presentation \u201cgone %1.ovrn\u201d could not be opened.").arg(number);
+    first.sort();
+    EXPECT_EQ(named, first);
 }
 
 TEST_F(MacOSAppDelegateTest, ScreenLineForEachChoice)

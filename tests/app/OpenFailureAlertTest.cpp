@@ -6,13 +6,16 @@
 #include "platform/AppPaths.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
+#include "platform/SharedInstance.h"
 #include "platform/ZipArchive.h"
 
 #include "support/Await.h"
 #include "support/Files.h"
 #include "support/NamedPipe.h"
 #include "support/OwnProcess.h"
+#include "support/ScriptedPrompter.h"
 #include "support/SmallDisk.h"
+#include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
@@ -22,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -302,4 +306,30 @@ TEST(OpenFailureAlert, APipeIsRefusedAtOnceAsNoFileOvrinCanOpen)
     const QString reason = QStringLiteral("It is not a file Ovrin can open.");
     EXPECT_EQ(openFailureAlert(url, failure).informativeText, reason);
     EXPECT_EQ(openFailureAlert(url, openFailure(url)).informativeText, reason);
+}
+
+// Why an open failed is found by a look at the file, which on a disk that stops answering waits: on
+// a worker, never the GUI thread. The alert is asked once the disk answers, with the reason.
+TEST(OpenFailureAlert, TheReasonIsFoundOffTheGUIThread)
+{
+    test::ScopedDefaults defaults;
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Here.ovrn"), "here"}});
+    if (!disk)
+        return;
+    test::ScriptedPrompter prompter;
+    ScopedShared<Prompter> installed(prompter);
+    const QUrl url = QUrl::fromLocalFile(disk->path(QStringLiteral("Gone.ovrn")));
+    const std::exception_ptr failure = openFailure(url);
+
+    disk->stall();
+    alertOpenFailure(qApp, url, failure);
+    test::await(disk->aWorkerWaits());
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    test::await(test::aTimerFires());
+    EXPECT_TRUE(prompter.asked.isEmpty());
+
+    disk->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 10000));
+    EXPECT_EQ(prompter.asked[0].informativeText,
+              QStringLiteral("The file is no longer there: it may have been moved, renamed or deleted."));
 }

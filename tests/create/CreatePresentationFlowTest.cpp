@@ -570,6 +570,8 @@ TEST_F(CreatePresentationFlowTest, AFailedOpenPrintsItsLineClosesAndSaysWhy)
     EXPECT_TRUE(printed.indexOf(QLatin1Char('\n'), line) > line);
     EXPECT_TRUE(QFile::exists(*savePath));
     EXPECT_EQ(tracked.size(), 1);
+    // The alert comes once its reason is found, on a worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 5000));
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation \u201cTalk.ovrn\u201d could not be opened."));
     EXPECT_EQ(prompter.asked[0].informativeText, QStringLiteral("The file is damaged, or it is not an Ovrin presentation."));

@@ -6,6 +6,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
+#include "platform/FileWatcher.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
 #include "support/Await.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <qcorosignal.h>
 #include <qcorotask.h>
 
 #include <atomic>
@@ -151,6 +153,17 @@ struct Gate {
         };
     }
 };
+
+// Runs `road` to its end, whatever it throws: a road on a disk that stopped answering may fail
+// once it answers again (the disk is read-only); what counts is where it waited.
+template <typename T>
+QCoro::Task<> toItsEnd(QCoro::Task<T> road)
+{
+    try {
+        co_await std::move(road);
+    } catch (const std::exception&) {
+    }
+}
 
 class DocumentTest : public ::testing::Test {
 protected:
@@ -336,6 +349,116 @@ TEST_F(DocumentTest, ARecentFileOnADiskThatStopsAnsweringHoldsUpNoOpenAndNoSave)
     EXPECT_EQ(defaults.store().stringListValue(QString::fromLatin1(RecentDocuments::defaultsKey)),
               (QStringList{url.toString(), away.toString()}));
     EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+}
+
+// Every open and save of a file on a disk that stops answering (a share whose server went away)
+// waits on a worker, never on the GUI thread, which goes on meanwhile; an open of a file on another
+// disk, while a document of that one is open, does not wait on it at all. Once the disk answers,
+// each goes on to its end.
+TEST_F(DocumentTest, NoOpenNorSaveOnADiskThatStopsAnsweringHoldsUpTheGUIThread)
+{
+    const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Away")).toLocalFile());
+    const std::unique_ptr<test::StalledDisk> disk =
+        test::StalledDisk::make({{QStringLiteral("Away.ovrn"), package}, {QStringLiteral("Other.ovrn"), package}});
+    if (!disk)
+        return;
+    RecentFilesManager recents;
+    DocumentCoordinator coordinator({nullptr, &recents, {}});
+    const PresentationDocument::Pointer away =
+        test::await(coordinator.openDocument(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn")))));
+    const QUrl here = packageAt(QStringLiteral("Here.ovrn"), QStringLiteral("Here"));
+    const PresentationDocument::Pointer local = test::await(PresentationDocument::load(here, {nullptr, &recents, {}}));
+    test::await(FileWatcher::shared().settled());
+
+    const struct {
+        const char* road;
+        std::function<QCoro::Task<>()> start;
+        bool waitsOnTheDisk;
+    } cases[] = {
+        {"open", [&] { return toItsEnd(coordinator.openDocument(QUrl::fromLocalFile(disk->path(QStringLiteral("Other.ovrn"))))); },
+         true},
+        {"open of a file on another disk", [&] { return toItsEnd(coordinator.openDocument(here)); }, false},
+        {"save",
+         [&] {
+             editAuthor(away, QStringLiteral("Ann"));
+             return toItsEnd(away->save());
+         },
+         true},
+        {"save as", [&] { return toItsEnd(local->saveAs(QUrl::fromLocalFile(disk->path(QStringLiteral("Copy.ovrn"))))); },
+         true},
+        {"autosave",
+         [&]() -> QCoro::Task<> {
+             editAuthor(away, QStringLiteral("Bo"));
+             away->startAutoSaveTimer(0.001);
+             co_await qCoro(away.get(), &PresentationDocument::loadingChanged);
+             away->startAutoSaveTimer(3600);
+             while (away->isLoading())
+                 co_await qCoro(away.get(), &PresentationDocument::loadingChanged);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        disk->stall();
+        QCoro::Task<> road = c.start();
+        if (c.waitsOnTheDisk)
+            test::await(disk->aWorkerWaits());
+        else
+            test::await(std::move(road));
+        ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+        test::await(test::aTimerFires());
+        disk->release();
+        if (c.waitsOnTheDisk)
+            test::await(std::move(road));
+    }
+    EXPECT_EQ(coordinator.openDocuments().size(), 3);
+}
+
+// Many files opened at once (a hand-over of a long list of paths) are looked at together on a
+// worker, never on the GUI thread: each file is read once, however many spellings name it (a
+// linked folder, a "." in the path, the same path twice), and each spelling gives its document.
+TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
+{
+    const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Talk")).toLocalFile());
+    QMap<QString, QByteArray> files;
+    for (int number = 0; number < 40; ++number)
+        files.insert(QStringLiteral("Talk %1.ovrn").arg(number), package);
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make(files);
+    if (!disk)
+        return;
+    const QString top = QFileInfo(disk->path(QStringLiteral("Talk 0.ovrn"))).path();
+    const QString linked = folder.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(top, linked));
+    std::atomic<int> reads = 0;
+    RecentFilesManager recents;
+    DocumentCoordinator coordinator({nullptr, &recents, [&](const Presentation&) -> std::optional<QByteArray> {
+                                         ++reads;
+                                         return std::nullopt;
+                                     }});
+    QList<QUrl> urls;
+    for (const QString& name : files.keys())
+        urls << QUrl::fromLocalFile(top + u'/' + name) << QUrl::fromLocalFile(linked + u'/' + name)
+             << QUrl::fromLocalFile(top + QStringLiteral("/./") + name) << QUrl::fromLocalFile(top + u'/' + name);
+
+    disk->stall();
+    std::vector<QCoro::Task<PresentationDocument::Pointer>> opening;
+    for (const QUrl& url : std::as_const(urls))
+        opening.push_back(coordinator.openDocument(url));
+    test::await(disk->aWorkerWaits());
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread looked at the files";
+    test::await(test::aTimerFires());
+    disk->release();
+
+    QList<PresentationDocument::Pointer> opened;
+    for (QCoro::Task<PresentationDocument::Pointer>& open : opening)
+        opened.append(test::await(std::move(open)));
+    EXPECT_EQ(reads, files.size()) << "a file was read more than once";
+    EXPECT_EQ(coordinator.openDocuments().size(), files.size());
+    for (qsizetype index = 0; index < urls.size(); ++index) {
+        SCOPED_TRACE(urls[index].toLocalFile().toStdString());
+        ASSERT_TRUE(opened[index]);
+        EXPECT_EQ(opened[index], opened[index / 4 * 4]);
+    }
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
@@ -610,6 +733,8 @@ TEST_F(DocumentTest, AnOpenDocumentFollowsItsFileRenamedOrMovedBeforeAnySave)
         OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), url);
         DocumentCoordinator coordinator;
         auto talk = test::await(coordinator.openDocument(url));
+        // Its file is watched a moment after the open, on the watcher's thread.
+        test::await(FileWatcher::shared().settled());
         const auto entryOf = [](const QUrl& file) {
             for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
                 if (entry.url == file)
@@ -687,6 +812,7 @@ TEST_F(DocumentTest, AFileMovedToTheTrashIsDeletedFromUnderItsDocument)
         OvrnFileManager::savePresentation(makePresentation(QStringLiteral("Talk")), from);
         DocumentCoordinator coordinator;
         auto talk = test::await(coordinator.openDocument(from));
+        test::await(FileWatcher::shared().settled());
         QSignalSpy notices(talk.get(), &PresentationDocument::saveNoticeChanged);
         QSignalSpy checks(talk.get(), &PresentationDocument::fileChecked);
         ASSERT_TRUE(QFile::rename(from.toLocalFile(), to.toLocalFile()));
@@ -1731,7 +1857,8 @@ TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("b")), folder.filePath(QStringLiteral("linked"))));
     DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
     QCoro::Task<DocumentCoordinator::Document> first = coordinator.openDocument(url);
-    gate.entered.acquire();
+    // The file is looked at on a worker before its load starts: the event loop runs meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered.tryAcquire(); }, 10000));
     QCoro::Task<DocumentCoordinator::Document> second =
         coordinator.openDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/t.ovrn"))));
 

@@ -438,4 +438,29 @@ TEST_F(DocumentsViewModelTest, AFileOnADiskThatStopsAnsweringIsLookedAtOnTheWork
     EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
 
+// A card of a presentation on a disk that stops answering opens on a worker: the launcher goes on
+// meanwhile, and the document is there once the disk answers.
+TEST_F(DocumentsViewModelTest, ACardOnADiskThatStopsAnsweringOpensOnTheWorker)
+{
+    QFile package(writePackage(QStringLiteral("Away")).toLocalFile());
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const std::unique_ptr<StalledDisk> disk = StalledDisk::make({{QStringLiteral("Away.ovrn"), package.readAll()}});
+    if (!disk)
+        return;
+    DocumentsViewModel model;
+
+    disk->stall();
+    QCoro::Task<PresentationDocument::Pointer> opening = model.openPresentation(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn"))));
+    await(disk->aWorkerWaits());
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    await(aTimerFires());
+    EXPECT_TRUE(coordinator.openDocuments().isEmpty());
+
+    disk->release();
+    const PresentationDocument::Pointer document = await(std::move(opening));
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->presentation().title, QStringLiteral("Away"));
+    EXPECT_EQ(coordinator.openDocuments().size(), 1);
+}
+
 } // namespace ovrin::test

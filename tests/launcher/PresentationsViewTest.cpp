@@ -429,6 +429,8 @@ TEST_F(PresentationsViewTest, CardMenuAndImporterOpenAlikeAndAFailureOnlyPrints)
     const QStringList failures = out.lines().filter(QStringLiteral("Failed to open presentation: "));
     ASSERT_EQ(failures.size(), 1);
     EXPECT_TRUE(failures[0].startsWith(QStringLiteral("Failed to open presentation: ")));
+    // The alert comes once its reason is found, on a worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 5000));
     ASSERT_EQ(prompter.asked.size(), 1);
     EXPECT_EQ(prompter.asked[0].message,
               QStringLiteral("The presentation \u201c%1\u201d could not be opened.").arg(damaged.fileName()));

@@ -1,7 +1,9 @@
 #include "platform/FileWatcher.h"
 
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/StalledDisk.h"
 #include "support/StandardError.h"
 
 #include <QCoreApplication>
@@ -76,6 +78,7 @@ TEST(FileWatcher, APathIsWatchedOnceWhileAnyWatchHoldsIt)
     int second = 0;
     FileWatcher::Watch one = watcher.watch({a, dir.path()}, [&] { ++first; });
     FileWatcher::Watch two = watcher.watch({b, dir.path(), dir.path()}, [&] { ++second; });
+    test::await(watcher.settled());
     QStringList watched = watcher.watchedPaths();
     watched.sort();
     EXPECT_EQ(watched, QStringList({dir.path(), a, b}));
@@ -87,6 +90,7 @@ TEST(FileWatcher, APathIsWatchedOnceWhileAnyWatchHoldsIt)
 
     // The first let go: its file is no longer watched, the folder still is, for the second.
     one.reset();
+    test::await(watcher.settled());
     watched = watcher.watchedPaths();
     watched.sort();
     EXPECT_EQ(watched, QStringList({dir.path(), b}));
@@ -96,6 +100,7 @@ TEST(FileWatcher, APathIsWatchedOnceWhileAnyWatchHoldsIt)
     EXPECT_EQ(first, 0);
 
     two.reset();
+    test::await(watcher.settled());
     EXPECT_EQ(watcher.watchedPaths(), QStringList());
 }
 
@@ -112,6 +117,7 @@ TEST(FileWatcher, AFileMovedIntoAWatchedPlaceIsWatchedOnceTold)
     FileWatcher watcher;
     int changes = 0;
     FileWatcher::Watch watch = watcher.watch({path}, [&] { ++changes; });
+    test::await(watcher.settled());
 
     const QString made = dir.filePath(QStringLiteral("Talk.new"));
     test::writeAll(made, "new");
@@ -119,6 +125,7 @@ TEST(FileWatcher, AFileMovedIntoAWatchedPlaceIsWatchedOnceTold)
     // The replaced file, held open, tells of its lost link.
     ASSERT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
     watcher.rewatch(path);
+    test::await(watcher.settled());
     changes = 0;
     {
         QFile file(path);
@@ -154,6 +161,7 @@ TEST(FileWatcher, APathTheSystemWillNotWatchIsSaidOnce)
                 watcher.rewatch(folder);
             }
         }
+        test::await(watcher.settled());
         said = output.lines();
     });
     QStringList refused;
@@ -172,7 +180,35 @@ TEST(FileWatcher, APathTheSystemWillNotWatchIsSaidOnce)
 
     // Let go by every watch, which makes room again: asked for anew, it is watched.
     watches.clear();
+    test::await(watcher.settled());
     ASSERT_EQ(watcher.watchedPaths(), QStringList());
     FileWatcher::Watch again = watcher.watch({refused.first()}, [] {});
+    test::await(watcher.settled());
     EXPECT_EQ(watcher.watchedPaths(), QStringList{refused.first()});
+}
+
+// Watching a file looks it up on its disk: on a disk that stops answering, the watching thread
+// waits, never the GUI thread, which goes on; once the disk answers, the file is watched.
+TEST(FileWatcher, AWatchOnADiskThatStopsAnsweringHoldsUpNothing)
+{
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), "away"}});
+    if (!disk)
+        return;
+    const QString path = disk->path(QStringLiteral("Away.ovrn"));
+    FileWatcher watcher;
+
+    disk->stall();
+    FileWatcher::Watch watch = watcher.watch({path}, [] {});
+    watcher.rewatch(path);
+    ASSERT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    test::await(disk->aWorkerWaits());
+    test::await(test::aTimerFires());
+
+    disk->release();
+    test::await(watcher.settled());
+    EXPECT_EQ(watcher.watchedPaths(), QStringList{path});
+    watch.reset();
+    test::await(watcher.settled());
+    EXPECT_EQ(watcher.watchedPaths(), QStringList());
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
 }
