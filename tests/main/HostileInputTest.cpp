@@ -13,6 +13,7 @@
 #include "support/PictureHeaders.h"
 #include "support/ProcessMemory.h"
 #include "support/ScriptedPrompter.h"
+#include "support/UncheckedPackage.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -169,12 +170,34 @@ QByteArray themeOutOfRange(const QByteArray& record)
     return json::pretty(theme);
 }
 
+// An arc of `sections` sections of one story block each, `slides` one-title slides in the first
+// block, the first slide with `blocks` text blocks, written without the writer's limits.
+void writeArc(const QString& path, int sections, int slides, int blocks)
+{
+    Presentation p;
+    p.id = QUuid::createUuid();
+    p.title = QStringLiteral("Large");
+    for (int i = 0; i < sections; ++i) {
+        StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
+        block.id = QUuid::createUuid();
+        p.arc.sections.append(StorySection{QUuid::createUuid(), StorySectionType::core, {block}});
+    }
+    QList<Slide>& shown = p.arc.sections[0].blocks[0].slides;
+    for (int i = 0; i < slides; ++i)
+        shown.append(Slide(QUuid::createUuid(), {ContentBlock(textBlock(QStringLiteral("Slide %1").arg(i + 1), BlockType::h1))}));
+    for (int i = 1; i < blocks; ++i)
+        shown[0].blocks.append(ContentBlock(textBlock(QStringLiteral("Point %1").arg(i + 1))));
+    writeUncheckedPackage(p, path);
+}
+
 struct Row {
     const char* what;
     // Writes the file at the path (or none, where this machine cannot make it).
     std::function<void(const QString& path)> write;
     // The alert's reason; none: it opens and shows its slide.
     QString refusal = {};
+    // Whether the open keeps less than the file holds, and the window says so.
+    bool cut = false;
 };
 
 // A HEIF grid whose 3,600 tiles all name one small tile: 30720 x 30720 pixels declared in a few
@@ -211,6 +234,9 @@ const Row kRows[] = {
              return name == QStringLiteral("theme.json") ? themeOutOfRange(bytes) : bytes;
          });
      }},
+    {"10,000 sections of one story block each", [](const QString& path) { writeArc(path, 10000, 1, 1); }, {}, true},
+    {"20,000 one-title slides", [](const QString& path) { writeArc(path, 1, 20000, 1); }, {}, true},
+    {"20,000 small text blocks on one slide", [](const QString& path) { writeArc(path, 1, 1, 20000); }, {}, true},
     {"a pipe where the file should be",
      [](const QString& path) { EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
      QStringLiteral("It is not a file Ovrin can open.")},
@@ -242,6 +268,8 @@ protected:
 
         await(app->openDocument(QUrl::fromLocalFile(path)));
         if (!row.refusal.isEmpty()) {
+            // The reason is worked out on a worker before the alert is shown.
+            (void)QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, kRowSeconds * 1000);
             ASSERT_EQ(prompter.asked.size(), 1);
             EXPECT_EQ(prompter.asked[0].informativeText, row.refusal);
             EXPECT_EQ(editorWindowCount(), 0);
@@ -249,7 +277,9 @@ protected:
         }
         EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.value(0).informativeText.toStdString();
         ASSERT_EQ(editorWindowCount(), 1);
-        auto* editor = qobject_cast<PresentationEditView*>(app->editorWindow(openedDocument(QUrl::fromLocalFile(path))->id()));
+        const PresentationDocument::Pointer document = openedDocument(QUrl::fromLocalFile(path));
+        EXPECT_EQ(!document->leftOut().isEmpty(), row.cut) << document->leftOut().join(QStringLiteral("; ")).toStdString();
+        auto* editor = qobject_cast<PresentationEditView*>(app->editorWindow(document->id()));
         ASSERT_TRUE(editor);
         if (editor->editorMode() != EditorMode::slides)
             editor->switchEditorMode();
