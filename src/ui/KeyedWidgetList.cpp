@@ -84,12 +84,6 @@ void KeyedWidgetList::apply(const Request& request)
         m_layout->removeWidget(it.value());
         it = m_widgets.erase(it);
     }
-    // A row shown in a shown list lays the list out at once (Qt activates the layouts above a
-    // widget it shows), each time for every row: with many new rows (a paste of many blocks, an
-    // arc opened) the list is laid out once, after all of them.
-    const bool together = made.size() > 1;
-    if (together)
-        m_layout->setEnabled(false);
     bool rearranged = false;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         QWidget* widget = m_widgets.value(ids[i]);
@@ -106,10 +100,6 @@ void KeyedWidgetList::apply(const Request& request)
         if (made.contains(ids[i]) && isVisible()
             && !(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             widget->show();
-    }
-    if (together) {
-        m_layout->setEnabled(true);
-        m_layout->activate();
     }
     m_ids = ids;
     // Tab goes through the rows in the order they show, whenever they were made.

@@ -331,8 +331,10 @@ TEST_F(DocumentTest, ARecentFileOnADiskThatStopsAnsweringHoldsUpNoOpenAndNoSave)
     EXPECT_EQ(recents.recentFiles().value(0).url, url);
     EXPECT_EQ(RecentDocuments::recentDocumentURLs(), (QList<QUrl>{url, away}));
     test::await(disk->aWorkerWaits());
-    // The quit waits for every worker of the global pool.
-    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0) << "the quit would wait on the disk";
+    // The quit waits for every worker of the global pool: none stays on the disk (the load's
+    // own worker may take a moment to go back to the pool after its result came).
+    EXPECT_TRUE(QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 5000))
+        << "the quit would wait on the disk";
     editAuthor(document, QStringLiteral("Ann"));
     test::await(document->save());
     EXPECT_FALSE(document->isDirty());
