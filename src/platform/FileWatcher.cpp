@@ -112,7 +112,9 @@ FileWatcher::~FileWatcher()
 
 FileWatcher& FileWatcher::shared()
 {
-    return SharedInstance<FileWatcher>::get([] { return new FileWatcher; });
+    // Its thread ends with the application: an event loop left running past it would deliver
+    // events through an application that is gone.
+    return SharedInstance<FileWatcher>::get([] { return new FileWatcher; }, SharedLifetime::application);
 }
 
 void FileWatcher::onSystem(std::function<void(System&)> work)
