@@ -248,7 +248,10 @@ std::optional<QImage> decode(const QByteArray& bytes, const QSize& size)
     return decodeWithQt(&buffer, *kind, size);
 }
 
-std::optional<QImage> decodeFile(const QString& path, const QSize& size)
+namespace {
+
+// The picture of the file at `size` or, with a `bound`, scaled to lie within it.
+std::optional<QImage> decodeFileAt(const QString& path, const QSize& size, const QSize& bound)
 {
     const std::unique_ptr<QFile> file = openPicture(path);
     if (!file)
@@ -257,8 +260,15 @@ std::optional<QImage> decodeFile(const QString& path, const QSize& size)
     if (!kind)
         return std::nullopt;
     if (*kind == ImageKind::heic)
-        return decodeHeif(file->readAll(), size);
-    return decodeWithQt(file.get(), *kind, size);
+        return bound.isValid() ? decodeWithin(file->readAll(), bound) : decodeHeif(file->readAll(), size);
+    return decodeWithQt(file.get(), *kind, size, bound);
+}
+
+} // namespace
+
+std::optional<QImage> decodeFile(const QString& path, const QSize& size)
+{
+    return decodeFileAt(path, size, QSize());
 }
 
 std::optional<QImage> decodeWithin(const QByteArray& bytes, const QSize& bound)
@@ -280,15 +290,7 @@ std::optional<QImage> decodeWithin(const QByteArray& bytes, const QSize& bound)
 
 std::optional<QImage> decodeFileWithin(const QString& path, const QSize& bound)
 {
-    const std::unique_ptr<QFile> file = openPicture(path);
-    if (!file)
-        return std::nullopt;
-    const std::optional<ImageKind> kind = kindOf(file->peek(kHeaderSize));
-    if (!kind)
-        return std::nullopt;
-    if (*kind == ImageKind::heic)
-        return decodeWithin(file->readAll(), bound);
-    return decodeWithQt(file.get(), *kind, QSize(), bound);
+    return decodeFileAt(path, QSize(), bound);
 }
 
 std::optional<QSize> sizeOfFile(const QString& path)
