@@ -247,9 +247,12 @@ protected:
     // In the child: opens the file, shows its first slide and judges what came of it.
     void openAndShow(const Row& row, const QString& path)
     {
-        // A guard for the machine should a bound below fail by far.
+#ifndef __SANITIZE_ADDRESS__
+        // A guard for the machine should a bound below fail by far (AddressSanitizer reserves
+        // far more address space than any guard could allow).
         const rlimit guard{rlim_t(8) << 30, RLIM_INFINITY};
         ASSERT_EQ(setrlimit(RLIMIT_AS, &guard), 0);
+#endif
 
         registerEditorScreens();
         ScriptedPrompter prompter;

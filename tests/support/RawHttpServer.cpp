@@ -18,6 +18,8 @@ public:
                 serve(socket);
         });
     }
+    // The connections still open go while the listener is whole: a socket closing tells it.
+    ~RawHttpListener() override { qDeleteAll(findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly)); }
 
 private:
     void serve(QTcpSocket* socket)
