@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFile>
+
 #include "theme/FontRegistry.h"
 
 #include <QBuffer>
@@ -22,6 +24,19 @@ inline void prepareStart()
 }
 
 // The middle of the values (the upper middle of an even count).
+// The process's peak resident memory so far, in megabytes.
+inline double peakMB()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
 inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -92,19 +92,6 @@ Presentation presentation(const QStringList& paths)
     return p;
 }
 
-// The process's peak resident memory so far, in megabytes.
-double peakMB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
 // One case in this process: prints the peak's growth and the longest stretch, as its last line.
 int measureOne(int argc, char** argv, const Shape& shape, const QString& large)
 {
@@ -120,7 +107,7 @@ int measureOne(int argc, char** argv, const Shape& shape, const QString& large)
     }
     PresentationViewModel presentationViewModel(presentation(files), nullptr);
     QApplication::processEvents();
-    const double before = peakMB();
+    const double before = bench::peakMB();
     double longest = 0;
     {
         SheetManager sheets;
@@ -147,7 +134,7 @@ int measureOne(int argc, char** argv, const Shape& shape, const QString& large)
         QTest::qWait(200);
         screen.grab();
     }
-    std::printf("%.1f %.0f\n", peakMB() - before, longest);
+    std::printf("%.1f %.0f\n", bench::peakMB() - before, longest);
     return 0;
 }
 

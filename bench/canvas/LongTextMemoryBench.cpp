@@ -61,19 +61,6 @@ Presentation presentation(const QString& shape)
     return p;
 }
 
-// The process's peak resident memory so far, in megabytes.
-double peakMB()
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    }
-    return 0;
-}
-
 // One case in this process: prints how much the peak grew, as its last line.
 int measureOne(int argc, char** argv, const QString& shape)
 {
@@ -84,7 +71,7 @@ int measureOne(int argc, char** argv, const QString& shape)
     test::ScopedAppPaths paths;
     PresentationViewModel presentationViewModel(presentation(shape), nullptr);
     QApplication::processEvents();
-    const double before = peakMB();
+    const double before = bench::peakMB();
     {
         SheetManager sheets;
         SlideCanvasView screen(presentationViewModel, sheets);
@@ -103,7 +90,7 @@ int measureOne(int argc, char** argv, const QString& shape)
         screen.grab();
         QApplication::processEvents();
     }
-    std::printf("%.1f\n", peakMB() - before);
+    std::printf("%.1f\n", bench::peakMB() - before);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "support/Files.h"
+#include "support/PackageEdits.h"
 #include "support/ProcessMemory.h"
 #include "support/TestEnvironment.h"
 
@@ -227,17 +228,7 @@ Entry withIdsRepeated(const QList<Entry>& base, const QString& name, int times)
 // The base slide with image blocks that show the named pictures.
 Entry slideShowing(const QList<Entry>& base, const QStringList& pictures)
 {
-    QJsonObject slide = QJsonDocument::fromJson(bytesOf(base, kSlide)).object();
-    QJsonArray blocks;
-    for (const QString& picture : pictures) {
-        blocks.append(QJsonObject{{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
-                                  {QStringLiteral("type"), QStringLiteral("image")},
-                                  {QStringLiteral("block_type"), QStringLiteral("image")},
-                                  {QStringLiteral("content_alignment"), QStringLiteral("center")},
-                                  {QStringLiteral("image_path"), picture}});
-    }
-    slide.insert(QStringLiteral("blocks"), blocks);
-    return plain(kSlide, json::pretty(slide));
+    return plain(kSlide, test::withImageBlocks(bytesOf(base, kSlide), pictures));
 }
 
 // The base with slides in place of its slide, each a copy of it showing up to `perSlide` of the

@@ -62,22 +62,6 @@ void writeBase(const QString& path)
     OvrnFileManager::savePresentation(p, QUrl::fromLocalFile(path));
 }
 
-// The first slide's record showing one image block for each named picture.
-QByteArray slideShowing(const QByteArray& record, const QStringList& pictures)
-{
-    QJsonObject slide = QJsonDocument::fromJson(record).object();
-    QJsonArray blocks;
-    for (const QString& picture : pictures) {
-        blocks.append(QJsonObject{{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
-                                  {QStringLiteral("type"), QStringLiteral("image")},
-                                  {QStringLiteral("block_type"), QStringLiteral("image")},
-                                  {QStringLiteral("content_alignment"), QStringLiteral("center")},
-                                  {QStringLiteral("image_path"), picture}});
-    }
-    slide.insert(QStringLiteral("blocks"), blocks);
-    return json::pretty(slide);
-}
-
 // The base package whose slide shows `count` copies of one picture.
 void writeShowing(const QString& path, const QByteArray& picture, const QString& extension, int count)
 {
@@ -89,7 +73,7 @@ void writeShowing(const QString& path, const QByteArray& picture, const QString&
         added.append({QStringLiteral("images/") + names.last(), picture});
     }
     rewritePackage(path, [&](const QString& name, const QByteArray& bytes) {
-        return name == kSlide ? slideShowing(bytes, names) : bytes;
+        return name == kSlide ? withImageBlocks(bytes, names) : bytes;
     }, added);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Json.h"
 #include "platform/ZipArchive.h"
 
 #include <QByteArray>
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
 #include <functional>
 #include <utility>
@@ -61,6 +64,23 @@ inline QByteArray withTableRows(const QByteArray& record, qsizetype rows)
     }
     slide.insert(QStringLiteral("blocks"), blocks);
     return QJsonDocument(slide).toJson(QJsonDocument::Compact);
+}
+
+// A slide record (its JSON as the package writer stores it) whose blocks are image blocks
+// showing the named pictures, one each.
+inline QByteArray withImageBlocks(const QByteArray& record, const QStringList& pictures)
+{
+    QJsonObject slide = QJsonDocument::fromJson(record).object();
+    QJsonArray blocks;
+    for (const QString& picture : pictures) {
+        blocks.append(QJsonObject{{QStringLiteral("id"), json::uuidText(QUuid::createUuid())},
+                                  {QStringLiteral("type"), QStringLiteral("image")},
+                                  {QStringLiteral("block_type"), QStringLiteral("image")},
+                                  {QStringLiteral("content_alignment"), QStringLiteral("center")},
+                                  {QStringLiteral("image_path"), picture}});
+    }
+    slide.insert(QStringLiteral("blocks"), blocks);
+    return json::pretty(slide);
 }
 
 } // namespace ovrin::test
