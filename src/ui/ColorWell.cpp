@@ -2,6 +2,7 @@
 
 #include "theme/Color.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/WindowPlacement.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -85,6 +86,8 @@ void ColorWell::openColorDialog()
             refresh();
             Q_EMIT colorPicked(colour);
         });
+        // Over the window it serves, inside the screen, as every sheet is.
+        WindowPlacement::fitOver(m_dialog, m_dialog->sizeHint());
     }
     {
         QScopedValueRollback quiet(m_syncingDialog, true);
