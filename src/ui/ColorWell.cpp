@@ -102,6 +102,9 @@ void ColorWell::refresh()
 {
     setIcon(wellIcon(m_color, devicePixelRatioF()));
     setToolTip(m_color.isValid() ? m_color.name(QColor::HexRgb) : QString());
+    // Read out as the swatches are, by what a person calls the colour: a hex code says nothing
+    // to the ear (a tooltip would otherwise stand for the description).
+    setAccessibleDescription(m_color.isValid() ? Color::spokenName(m_color) : QString());
 }
 
 } // namespace ovrin
