@@ -8,10 +8,12 @@
 
 namespace ovrin {
 
-// HEIF (HEIC, AVIF) through libheif, opened on first use. libheif decodes a picture whole, in its
-// own planes of samples (a byte and a half a pixel for a photo's 4:2:0, two bytes a sample past
-// 8 bits, a copy more where it turns or crops it): the cost counts these. The planes are made
-// into pixels row by row and shrunk as they come, never converted whole.
+// HEIF (HEIC, AVIF) through libheif, opened on first use. A grid of tiles, as phones store their
+// photos, is decoded a tile at a time, a row of tiles made into pixels and shrunk before the next:
+// a photo of 200 MP holds a few dozen MiB (held to as many tiles as such a photo has). Any other
+// picture libheif decodes whole, in its own planes of samples (a byte and a half a pixel for a
+// photo's 4:2:0, two bytes a sample past 8 bits, a copy more where it turns or crops it), which
+// the cost counts; the planes are made into pixels row by row and shrunk as they come.
 class HeifReader : public PictureReader {
 public:
     // Whether libheif can be used here (it is said once why not).

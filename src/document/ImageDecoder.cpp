@@ -206,8 +206,8 @@ qint64 maximumPixels()
 
 qint64 maximumDecodingBytes()
 {
-    // A few hundred MiB: a progressive photo of 61 MP in full colour, a HEIF photo of 200 MP, an
-    // interlaced PNG of 80 MP.
+    // A few hundred MiB: the coefficients of a progressive photo of 61 MP in full colour, an
+    // interlaced PNG of 90 MP, a HEIF picture of 200 MP in 4:2:0 that is not a grid of tiles.
     return qint64(384) << 20;
 }
 

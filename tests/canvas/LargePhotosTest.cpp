@@ -24,11 +24,11 @@ using namespace ovrin::test;
 namespace {
 
 constexpr qint64 kMiB = qint64(1) << 20;
-// What showing one photo in all three places may add to what the process held: at most two
-// decodes side by side (the canvas asks for a second size as it settles), for a HEIF photo each
-// libheif's planes (75 MB for 50 MP); for a JPEG or a PNG a few MiB, nothing near the picture
-// decoded whole (200 MB for 50 MP at four bytes a pixel).
-constexpr qint64 kMemoryBound = ProcessMemory::allowing(256 * kMiB);
+// What showing one photo in all three places may add to what the process held: a few dozen MiB
+// (the canvas's decodes, two side by side as it settles, each a row of a HEIF photo's tiles or
+// a few rows of a JPEG's or a PNG's), nothing near a photo decoded whole (192 MB for 48 MP at four
+// bytes a pixel).
+constexpr qint64 kMemoryBound = ProcessMemory::allowing(96 * kMiB);
 
 // A HEIF photo of `size` in four quarters, as phones store it: a grid of tiles of 512 pixels,
 // here four tiles of the quarters' colours named again and again. Empty without an encoder.
@@ -65,8 +65,7 @@ const Row kRows[] = {
     {"a 48 MP JPEG", {8000, 6000}, "jpg", [](const QString& path, const QSize& size) { return writeJpeg(path, size, quarters(size)); }},
     {"a 61 MP JPEG", {9504, 6336}, "jpg", [](const QString& path, const QSize& size) { return writeJpeg(path, size, quarters(size)); }},
     {"a 50 MP PNG", {8640, 5760}, "png", [](const QString& path, const QSize& size) { return writePng(path, size, quarters(size)); }},
-    // Whole tiles: this libheif refuses a grid whose tiles reach far past its picture.
-    {"a 50 MP HEIF", {8192, 6144}, "heic",
+    {"a 48 MP HEIF", {8000, 6000}, "heic",
      [](const QString& path, const QSize& size) { return !writeHeifQuarters(path, size).isEmpty(); }},
 };
 

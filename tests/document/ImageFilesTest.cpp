@@ -371,10 +371,9 @@ TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)
 }
 
 // A HEIF grid whose tiles all name one small tile declares a picture of any size in a few
-// kilobytes. What libheif would hold to decode it (its planes, whole) is weighed before anything
-// is decoded: within the bound it shows at a small size, past it it is refused at every size,
-// from a file and from bytes, and by the picture tools; no picture is decoded past the limit of
-// pixels.
+// kilobytes. What decoding it takes (each tile it names decoded) is weighed before anything is
+// decoded: within the bound it shows at a small size, past it it is refused at every size, from
+// a file and from bytes, and by the picture tools; no picture is decoded past the limit of pixels.
 TEST_F(ImageFiles, AHeifGridIsDecodedOnlyWhereWhatItHoldsIsWithinTheBounds)
 {
     const int side = 512;
@@ -391,7 +390,7 @@ TEST_F(ImageFiles, AHeifGridIsDecodedOnlyWhereWhatItHoldsIsWithinTheBounds)
         {"3 x 3 tiles", 3, true, true},
         // 37.7 MP: past the pixels a picture may be decoded to, not what its decode holds.
         {"12 x 12 tiles", 12, true, false},
-        // 943 MP: libheif's planes alone would hold 1.4 GB.
+        // 943 MP: 3,600 tiles to decode, far more than a camera's photo has.
         {"60 x 60 tiles", 60, false, false},
     };
     for (const auto& c : cases) {
