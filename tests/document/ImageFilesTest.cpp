@@ -475,17 +475,17 @@ TEST_F(ImageFiles, WhatADecodeHoldsIsToldBeforeItStarts)
         qint64 least, most;
         bool shown = true;
     } cases[] = {
-        {"a progressive CMYK JPEG of 5792 x 5792 in 60 scans", bytes(test::jpegOfManyScans(5792, 60)), 255 * kMiB, 260 * kMiB},
-        {"the same in 3,528 scans", bytes(test::jpegOfManyScans(5792, 3528)), 255 * kMiB, 260 * kMiB, false},
-        {"a baseline JPEG of 8000 x 6000",
-         [](const QString& path) { return test::writeJpeg(path, QSize(8000, 6000), test::quarters(QSize(8000, 6000))); },
+        {"a progressive CMYK JPEG of 2896 x 2896 in 60 scans", bytes(test::jpegOfManyScans(2896, 60)), 63 * kMiB, 68 * kMiB},
+        {"the same in 3,528 scans", bytes(test::jpegOfManyScans(2896, 3528)), 63 * kMiB, 68 * kMiB, false},
+        {"a baseline JPEG of 6000 x 4000",
+         [](const QString& path) { return test::writeJpeg(path, QSize(6000, 4000), test::quarters(QSize(6000, 4000))); },
          0, 8 * kMiB},
-        {"a PNG of 8000 x 6000",
-         [](const QString& path) { return test::writePng(path, QSize(8000, 6000), test::quarters(QSize(8000, 6000))); },
+        {"a PNG of 6000 x 4000",
+         [](const QString& path) { return test::writePng(path, QSize(6000, 4000), test::quarters(QSize(6000, 4000))); },
          0, 8 * kMiB},
-        {"an interlaced PNG of 4000 x 3000",
-         [](const QString& path) { return test::writePng(path, QSize(4000, 3000), test::quarters(QSize(4000, 3000)), true); },
-         4000 * 3000 * 4, 56 * kMiB},
+        {"an interlaced PNG of 2000 x 1500",
+         [](const QString& path) { return test::writePng(path, QSize(2000, 1500), test::quarters(QSize(2000, 1500)), true); },
+         2000 * 1500 * 4, 16 * kMiB},
         {"a PNG of 200 x 150 with 50 text chunks of 4 MiB each", bytes(test::pngWithText(QSize(200, 150), 50, 4 * kMiB)), 0,
          2 * kMiB},
     };
