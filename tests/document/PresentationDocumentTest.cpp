@@ -9,6 +9,7 @@
 #include "platform/FileWatcher.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
+#include "platform/WorkerThread.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
@@ -416,9 +417,9 @@ TEST_F(DocumentTest, NoOpenNorSaveOnADiskThatStopsAnsweringHoldsUpTheGUIThread)
     EXPECT_EQ(coordinator.openDocuments().size(), 3);
 }
 
-// Many files opened at once (a hand-over of a long list of paths) are looked at together on a
-// worker, never on the GUI thread: each file is read once, however many spellings name it (a
-// linked folder, a "." in the path, the same path twice), and each spelling gives its document.
+// Many files opened at once (a hand-over of a long list of paths) are looked at on workers, never
+// on the GUI thread: each file is read once, however many spellings name it (a linked folder, a
+// "." in the path, the same path twice), and each spelling gives its document.
 TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
 {
     const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Talk")).toLocalFile());
@@ -461,6 +462,34 @@ TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
         ASSERT_TRUE(opened[index]);
         EXPECT_EQ(opened[index], opened[index / 4 * 4]);
     }
+}
+
+// Files asked for together are each looked at on their own: one on a disk that stopped answering
+// holds up its own open alone, and one elsewhere, asked for in the same turn, opens meanwhile.
+TEST_F(DocumentTest, AFileOnADiskThatStopsAnsweringHoldsUpNoOtherOpenAskedForWithIt)
+{
+    const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Away")).toLocalFile());
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), package}});
+    if (!disk)
+        return;
+    RecentFilesManager recents;
+    DocumentCoordinator coordinator({nullptr, &recents, {}});
+    const QUrl here = packageAt(QStringLiteral("Here.ovrn"), QStringLiteral("Here"));
+
+    disk->stall();
+    QCoro::Task<> away = toItsEnd(coordinator.openDocument(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn")))));
+    PresentationDocument::Pointer opened;
+    QCoro::Task<> local = [](QCoro::Task<PresentationDocument::Pointer> open,
+                             PresentationDocument::Pointer& into) -> QCoro::Task<> { into = co_await std::move(open); }(
+        coordinator.openDocument(here), opened);
+    const bool openedMeanwhile = QTest::qWaitFor([&] { return bool(opened); }, 10000);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    disk->release();
+    EXPECT_TRUE(openedMeanwhile) << "the open waited for a file on another disk";
+    test::await(std::move(local));
+    test::await(std::move(away));
+    EXPECT_EQ(opened->fileURL(), here);
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
@@ -1850,6 +1879,9 @@ TEST_F(DocumentTest, AnEditIsLeftToSaveOnlyWhileTheContentDiffersFromTheFiles)
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("Edit"));
 }
 
+// The same file asked for again while its load is under way is that load's document, read once,
+// whatever the order in which the look at the file asked for and the load end: here the look ends
+// first and the load just after, both taken by the event loop as it runs again.
 TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
 {
     Gate gate;
@@ -1863,8 +1895,13 @@ TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered.tryAcquire(); }, 10000));
     QCoro::Task<DocumentCoordinator::Document> second =
         coordinator.openDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/t.ovrn"))));
-
+    // The event loop stands still while the look at the second request's file ends, then the load:
+    // only what was posted to start the look runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    lookingPool()->waitForDone();
     gate.through.release(2);
+    QThreadPool::globalInstance()->waitForDone();
+
     auto a = test::await(std::move(first));
     auto b = test::await(std::move(second));
     EXPECT_EQ(a, b);
