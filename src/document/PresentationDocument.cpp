@@ -8,7 +8,6 @@
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
-#include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/RecentDocuments.h"
@@ -456,7 +455,7 @@ QCoro::Task<bool> PresentationDocument::recognise(QUrl url, FileIdentity file)
     QPointer<PresentationDocument> self(this);
     const KnownFile known = *m_knownFile;
     QCoro::Task<std::optional<KnownFile>> reading =
-        onWorkerThread([known, file, path = url.toLocalFile()] { return known.recognise(file, path); });
+        onWorkerThread([known, file, path = url.toLocalFile()] { return known.recognise(file, path); }, lookingPool());
     const std::optional<KnownFile> now = co_await std::move(reading);
     // Unless a save wrote the file meanwhile: then it is that save's file.
     if (!now || !self || self->m_knownFile != known)
@@ -572,7 +571,8 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
         co_return;
     const KnownFile known = *self->m_knownFile;
     const QUrl url = *self->m_fileURL;
-    QCoro::Task<Look> looking = onWorkerThread([known, url] { return lookAt(known, url); });
+    // Among the looks that a disk no longer answering may hold, which the quit does not wait for.
+    QCoro::Task<Look> looking = onWorkerThread([known, url] { return lookAt(known, url); }, lookingPool());
     const Look look = co_await std::move(looking);
     if (!self)
         co_return;
@@ -707,9 +707,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         try {
             // The quit waits for the file to be written, however long that takes: held by the
             // worker's work alone, which ends also when the event loop has ended.
-            QCoro::Task<Written> writing = onWorkerThread(
-                [copy, url, origin, ownFile, known = known, replaceable, generate, moved,
-                 kept = KeptWork::Hold()]() mutable {
+            QCoro::Task<Written> writing = onKeptWorker(
+                [copy, url, origin, ownFile, known = known, replaceable, generate, moved]() mutable {
                     // Looked at here: the disk may not answer at once.
                     const bool access = FileAccess::startAccessing(url);
                     const auto stopAccessing = qScopeGuard([access, url] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeptWork.h"
+
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -55,6 +57,14 @@ QCoro::Task<Result> onWorkerThread(Work work, QThreadPool* pool = QThreadPool::g
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
     co_return std::move(*outcome.value);
+}
+
+// Runs `work` as kept work (KeptWork): on a worker of the kept pool, which nothing else can take, and
+// held from now until it is done, so that the quit waits for it to its end.
+template <class Work, class Result = std::invoke_result_t<Work&>>
+QCoro::Task<Result> onKeptWorker(Work work)
+{
+    return onWorkerThread([work = std::move(work), kept = KeptWork::Hold()]() mutable { return work(); }, KeptWork::pool());
 }
 
 } // namespace ovrin

@@ -7,6 +7,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 #include "platform/FileWatcher.h"
+#include "platform/KeptWork.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
 #include "platform/WorkerThread.h"
@@ -38,6 +39,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -490,6 +492,46 @@ TEST_F(DocumentTest, AFileOnADiskThatStopsAnsweringHoldsUpNoOtherOpenAskedForWit
     test::await(std::move(away));
     EXPECT_EQ(opened->fileURL(), here);
     EXPECT_EQ(coordinator.openDocuments().size(), 2);
+}
+
+// A save asked for while reads of files on a disk that stopped answering hold every worker of the
+// pool they share still starts, and the quit, which waits for it to its end, ends with it on disk:
+// it waits for those reads only until its deadline.
+TEST_F(DocumentTest, ASaveBehindReadsHeldByADiskThatStoppedAnsweringIsWrittenAndTheQuitEnds)
+{
+    const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Away")).toLocalFile());
+    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    QMap<QString, QByteArray> files;
+    for (int number = 0; number < workers; ++number)
+        files.insert(QStringLiteral("Away %1.ovrn").arg(number), package);
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make(files);
+    if (!disk)
+        return;
+    RecentFilesManager recents;
+    const QUrl url = packageAt(QStringLiteral("Talk.ovrn"), QStringLiteral("Talk"));
+    const PresentationDocument::Pointer document = test::await(PresentationDocument::load(url, {nullptr, &recents, {}}));
+
+    disk->stall();
+    std::vector<QCoro::Task<>> reads;
+    for (const QString& name : files.keys())
+        reads.push_back(toItsEnd(PresentationDocument::load(QUrl::fromLocalFile(disk->path(name)), {nullptr, &recents, {}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QThreadPool::globalInstance()->activeThreadCount() == workers; }, 10000));
+    editAuthor(document, QStringLiteral("Ann"));
+    QCoro::Task<> saving = document->save();
+
+    std::atomic<int> quit = -1;
+    std::thread quitting([&quit] { quit = KeptWork::waitAtQuit(*QThreadPool::globalInstance(), QDeadlineTimer(100)); });
+    const bool ended = QTest::qWaitFor([&] { return quit != -1; }, 20000);
+    // Read before the disk answers again, which lets everything go on.
+    const QString author = ended ? OvrnFileManager::loadPresentation(url).author : QString();
+    disk->release();
+    quitting.join();
+    EXPECT_TRUE(ended) << "the quit waited for reads on a disk that stopped answering";
+    EXPECT_EQ(quit, 0) << "the reads were still held";
+    EXPECT_EQ(author, QStringLiteral("Ann"));
+    test::await(std::move(saving));
+    for (QCoro::Task<>& read : reads)
+        test::await(std::move(read));
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
