@@ -11,6 +11,7 @@
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
 #include "platform/WorkerThread.h"
+#include "platform/ZipArchive.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
@@ -24,6 +25,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QSemaphore>
@@ -143,6 +148,51 @@ Presentation withAPicture(const QString& title)
 
 // Holds the worker thread inside the thumbnail step until let through, so a test can act
 // while a save or a load is under way.
+// The entries of the package at `path`, by name.
+QMap<QString, QByteArray> entriesOf(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    const ZipArchive archive = ZipArchive::openForReading(path);
+    for (const ZipArchive::Entry& entry : archive.entries()) {
+        QByteArray bytes;
+        archive.extract(entry, [&](QByteArrayView chunk) { bytes.append(chunk); });
+        entries.insert(entry.path, bytes);
+    }
+    return entries;
+}
+
+// What the slide records of the package at `path` name as their pictures.
+QStringList recordedPictures(const QString& path)
+{
+    QStringList named;
+    const QMap<QString, QByteArray> entries = entriesOf(path);
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+        if (!entry.key().startsWith(u"slides/"))
+            continue;
+        for (const QJsonValue& block : QJsonDocument::fromJson(entry.value()).object().value(QStringLiteral("blocks")).toArray())
+            if (block.toObject().contains(QStringLiteral("image_path")))
+                named.append(block.toObject().value(QStringLiteral("image_path")).toString());
+    }
+    return named;
+}
+
+// The working copy of the picture of the slide at `index`, its first image block's.
+QString pictureOf(const Presentation& presentation, qsizetype index = 0)
+{
+    for (const ContentBlock& block : presentation.allSlides().value(index).blocks)
+        if (const ImageBlock* image = block.imageBlock())
+            return image->imagePath;
+    return {};
+}
+
+// A slide showing the picture `path`.
+Slide slideShowing(const QString& path)
+{
+    ImageBlock image;
+    image.imagePath = path;
+    return Slide(QUuid::createUuid(), {ContentBlock(image)});
+}
+
 struct Gate {
     QSemaphore entered;
     QSemaphore through;
@@ -532,6 +582,144 @@ TEST_F(DocumentTest, ASaveBehindReadsHeldByADiskThatStoppedAnsweringIsWrittenAnd
     test::await(std::move(saving));
     for (QCoro::Task<>& read : reads)
         test::await(std::move(read));
+}
+
+// The working copies of an open document's pictures removed under it (by a cleaner, by hand): a
+// save takes each again from the file it came from while that file still holds what it held, and
+// else writes nothing, saying which picture is missing and what to do; no record it writes names
+// a path of this machine.
+TEST_F(DocumentTest, ASaveKeepsEveryPictureItsSlidesShowOrRefusesWithTheFileAsItWas)
+{
+    const QByteArray photo(64 * 1024, 'p');
+    const struct {
+        const char* what;
+        // Done once the document is open; gives where it then saves.
+        std::function<QUrl(PresentationDocument&, const QUrl& file)> meanwhile;
+        // The words the refusal says after the picture's name; none: the save keeps the picture.
+        const char* refusal;
+        qsizetype slide;
+    } cases[] = {
+        {"its copy removed",
+         [](PresentationDocument& document, const QUrl& file) {
+             QFile::remove(pictureOf(document.presentation()));
+             return file;
+         },
+         nullptr, 1},
+        {"every folder of pictures emptied",
+         [](PresentationDocument&, const QUrl& file) {
+             QDir(AppPaths::imagesFolder()).removeRecursively();
+             return file;
+         },
+         nullptr, 1},
+        {"a picture added since, its copy removed",
+         [](PresentationDocument& document, const QUrl& file) {
+             Presentation p = document.presentation();
+             const QString added = ImagePickerService::saveImageDataToTemp("added", ImageKind::png).toLocalFile();
+             p.arc.sections[0].blocks[0].slides.append(slideShowing(added));
+             document.setPresentation(p);
+             QDir(AppPaths::imagesFolder()).removeRecursively();
+             return file;
+         },
+         "was removed.", 2},
+        {"its file changed by another program since, saved as a copy",
+         [](PresentationDocument& document, const QUrl& file) {
+             QFile::remove(pictureOf(document.presentation()));
+             // Written in place, as some programs write.
+             QFile changed(file.toLocalFile());
+             EXPECT_TRUE(changed.open(QIODevice::ReadWrite | QIODevice::Append));
+             changed.write("more");
+             return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(" copy.ovrn"));
+         },
+         "changed by another program", 1},
+        {"its file deleted since, saved as a copy",
+         [](PresentationDocument& document, const QUrl& file) {
+             QFile::remove(pictureOf(document.presentation()));
+             QFile::remove(file.toLocalFile());
+             return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(" copy.ovrn"));
+         },
+         "deleted, replaced or moved to another disk", 1},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk %1.ovrn").arg(++number)));
+        Presentation p = withOneSlide(QStringLiteral("Talk"));
+        p.arc.sections[0].blocks[0].slides = {slideShowing(ImagePickerService::saveImageDataToTemp(photo, ImageKind::png).toLocalFile())};
+        OvrnFileManager::savePresentation(p, file);
+        const PresentationDocument::Pointer document = test::await(PresentationDocument::load(file));
+        const QString copy = pictureOf(document->presentation());
+        ASSERT_EQ(test::readAll(copy), photo);
+
+        const QUrl destination = c.meanwhile(*document, file);
+        const QByteArray before = QFileInfo::exists(destination.toLocalFile()) ? test::readAll(destination.toLocalFile()) : QByteArray();
+        editAuthor(document, QStringLiteral("Ann"));
+        const std::optional<DocumentError> refused = test::failureOf<DocumentError>(document->saveAs(destination));
+        if (!c.refusal) {
+            ASSERT_FALSE(refused) << refused->message().toStdString();
+            const QStringList named = recordedPictures(destination.toLocalFile());
+            ASSERT_EQ(named.size(), 1);
+            EXPECT_EQ(entriesOf(destination.toLocalFile()).value(QStringLiteral("images/") + named[0]), photo);
+            // Back where the slide shows it from.
+            EXPECT_EQ(test::readAll(copy), photo);
+        } else {
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->kind(), DocumentError::Kind::pictureMissing);
+            const QString picture = QStringLiteral("the picture on slide %1").arg(c.slide);
+            EXPECT_TRUE(refused->message().contains(picture + QStringLiteral(" is missing")) && refused->message().contains(QLatin1String(c.refusal))
+                        && refused->message().contains(QStringLiteral("insert ") + picture + QStringLiteral(" again, or remove it")))
+                << refused->message().toStdString();
+            EXPECT_EQ(noticeOf(*document), DocumentError::Kind::pictureMissing);
+            EXPECT_TRUE(document->isDirty());
+            EXPECT_EQ(QFileInfo::exists(destination.toLocalFile()) ? test::readAll(destination.toLocalFile()) : QByteArray(), before)
+                << "the file there was written over";
+        }
+        if (QFileInfo::exists(destination.toLocalFile())) {
+            for (const QString& named : recordedPictures(destination.toLocalFile()))
+                EXPECT_FALSE(named.isEmpty() || named.contains(u'/')) << named.toStdString();
+        }
+    }
+}
+
+// A document's working copies go when it does, with the folder its read made for them, but for
+// those that another open document shows (a slide pasted there) or that the clipboard still holds.
+TEST_F(DocumentTest, ADocumentsPicturesGoWithItButThoseShownElsewhere)
+{
+    QStringList made;
+    for (const char* bytes : {"pasted", "copied", "alone"})
+        made.append(ImagePickerService::saveImageDataToTemp(bytes, ImageKind::png).toLocalFile());
+    Presentation p = withOneSlide(QStringLiteral("Talk"));
+    p.arc.sections[0].blocks[0].slides = {slideShowing(made[0]), slideShowing(made[1]), slideShowing(made[2])};
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk.ovrn")));
+    OvrnFileManager::savePresentation(p, file);
+    PresentationDocument::Pointer document = test::await(PresentationDocument::load(file));
+    QStringList copies;
+    for (qsizetype index = 0; index < 3; ++index)
+        copies.append(pictureOf(document->presentation(), index));
+    const QString readsFolder = QFileInfo(QFileInfo(copies[0]).path()).path();
+    // Another document shows the first; the clipboard holds the second.
+    Presentation other = withOneSlide(QStringLiteral("Other"));
+    other.arc.sections[0].blocks[0].slides = {slideShowing(copies[0])};
+    const PresentationDocument::Pointer pastedInto = PresentationDocument::make(other);
+    ImagePickerService::setHeldElsewhere([&] { return QSet<QString>{copies[1]}; });
+    const auto uninstall = qScopeGuard([] { ImagePickerService::setHeldElsewhere({}); });
+    // A second read of the same file, whose copies are its own.
+    PresentationDocument::Pointer again = test::await(PresentationDocument::load(file));
+    const QString againsCopy = pictureOf(again->presentation(), 2);
+    ASSERT_NE(againsCopy, copies[2]);
+
+    document.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copies[2]); }, 10000)) << "its own picture stays";
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(QFileInfo::exists(copies[0])) << "a picture another document shows went";
+    EXPECT_TRUE(QFileInfo::exists(copies[1])) << "a picture on the clipboard went";
+    EXPECT_EQ(test::readAll(againsCopy), QByteArray("alone"));
+
+    again.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString againsFolder = QFileInfo(QFileInfo(againsCopy).path()).path();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(againsFolder); }, 10000)) << "the folder of its read stays";
+    EXPECT_TRUE(QFileInfo::exists(readsFolder)) << "a folder still holding pictures went";
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
