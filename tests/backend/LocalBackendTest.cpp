@@ -7,11 +7,8 @@
 #include "support/CapturedOutput.h"
 #include "support/ProcessMemory.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -43,26 +40,21 @@ struct WireReply {
 
 // Talks to the stand-in on the wire, without the client's key conversion: the Director
 // endpoints use camelCase keys.
+WireReply exchange(BackendTransport& transport, const QString& baseURL, const QByteArray& method, const QString& path,
+                   const QJsonObject& body = {}, const std::optional<QString>& token = std::nullopt)
+{
+    auto sent = transport.send(transport.prepare(baseURL, path, token), method,
+                               body.isEmpty() ? std::nullopt : std::optional(json::compact(body)));
+    const TransportReply reply = test::await(std::move(sent));
+    return WireReply{reply.status, QJsonDocument::fromJson(reply.body).object()};
+}
+
 class LocalBackendTest : public test::BackendTest {
 protected:
     WireReply send(const QByteArray& method, const QString& path, const QJsonObject& body = {},
                    const std::optional<QString>& token = std::nullopt)
     {
-        QNetworkRequest request(QUrl(backend.baseURL() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (token)
-            request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        QNetworkReply* reply = body.isEmpty() ? network.sendCustomRequest(request, method)
-                                              : network.sendCustomRequest(request, method, json::compact(body));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        WireReply result;
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.body = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return result;
+        return exchange(transport, backend.baseURL(), method, path, body, token);
     }
 
     WireReply post(const QString& path, const QJsonObject& body, const std::optional<QString>& token = std::nullopt)
@@ -70,7 +62,7 @@ protected:
         return send("POST", path, body, token);
     }
 
-    QNetworkAccessManager network;
+    BackendTransport transport;
 };
 
 QJsonObject audience()
