@@ -1,4 +1,5 @@
 #include "localbackend/LocalBackend.h"
+#include "localbackend/SessionStore.h"
 
 #include "backend/AuthAPIService.h"
 #include "platform/Json.h"
@@ -7,6 +8,7 @@
 #include "support/CapturedOutput.h"
 #include "support/ProcessMemory.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -427,6 +430,77 @@ TEST(LocalBackendConnections, ARequestLeftHalfSentIsDroppedAfterTheTimeLimit)
                                                                RequestCodeRequest{"ed@example.com"}, std::nullopt)));
 }
 
+// Given a data folder, the stand-in keeps the sessions it issued (and their accounts) across
+// runs, private to the user and without the tokens themselves; a session signed out, or kept by
+// another folder, is not known. A store added to before it starts (as the launch fixture does)
+// counts too, and one it cannot read is kept aside, not lost.
+TEST(LocalBackendStore, ALaterRunKnowsTheSessionsItIssued)
+{
+    QTemporaryDir data;
+    const QString folder = data.filePath("backend");
+    BackendTransport transport;
+    const auto status = [&](const LocalBackend& backend, const QString& token) {
+        return exchange(transport, backend.baseURL(), "GET", "/reminders/status", {}, token).status;
+    };
+
+    QString kept;
+    QString signedOut;
+    {
+        LocalBackend first;
+        first.setPrintsAccessCodes(false);
+        first.setDataFolder(folder);
+        ASSERT_NE(first.start(), 0);
+        kept = first.signIn("ada@example.com", "Ada");
+        signedOut = first.signIn("bo@example.com", "Bo");
+        const QString day = QDate::currentDate().addDays(3).toString("yyyy-MM-dd");
+        exchange(transport, first.baseURL(), "POST", "/reminders/schedule", {{"date", day}, {"topic", "Tides"}}, kept);
+        EXPECT_EQ(exchange(transport, first.baseURL(), "POST", "/auth/logout", {}, signedOut).status, 200);
+    }
+    SessionStore(folder).addSession("prepared-token", "cy@example.com", "Cy", "cy-id");
+
+    const QFileInfo store(folder + "/sessions.json");
+    // Owner, group and others: the owner's alone.
+    const auto mode = [](const QFileInfo& info) { return int(info.permissions()) & 0x7077; };
+    EXPECT_EQ(mode(QFileInfo(folder)), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(mode(store), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    for (const QString& token : {kept, signedOut, QString("prepared-token")})
+        EXPECT_FALSE(bytes.contains(token.toUtf8()));
+
+    LocalBackend later;
+    later.setPrintsAccessCodes(false);
+    later.setDataFolder(folder);
+    ASSERT_NE(later.start(), 0);
+    EXPECT_EQ(status(later, kept), 200);
+    EXPECT_EQ(exchange(transport, later.baseURL(), "GET", "/reminders/status", {}, kept).body["topic"], "Tides");
+    EXPECT_EQ(status(later, "prepared-token"), 200);
+    EXPECT_EQ(status(later, signedOut), 401);
+    later.stop();
+
+    LocalBackend elsewhere;
+    elsewhere.setPrintsAccessCodes(false);
+    elsewhere.setDataFolder(data.filePath("other"));
+    ASSERT_NE(elsewhere.start(), 0);
+    EXPECT_EQ(status(elsewhere, kept), 401);
+    elsewhere.stop();
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"sessions\": [");
+    file.close();
+    test::CapturedOutput output;
+    LocalBackend unreadable;
+    unreadable.setDataFolder(folder);
+    ASSERT_NE(unreadable.start(), 0);
+    EXPECT_EQ(status(unreadable, kept), 401);
+    EXPECT_TRUE(output.text().contains("The kept sessions cannot be read")) << output.text().toStdString();
+    QFile aside(store.filePath() + ".unreadable");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), "{\"sessions\": [");
+}
+
 TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
 {
     QTcpServer probe;
@@ -434,8 +508,10 @@ TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
     const quint16 port = probe.serverPort();
     probe.close();
 
+    // Its sessions are kept in a folder of the test's own.
+    QTemporaryDir data;
     QProcess program;
-    program.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", QString::number(port)});
+    program.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", QString::number(port), "--data", data.path()});
     ASSERT_TRUE(program.waitForStarted(10000));
     QString printed;
     while (!printed.contains("Listening on") && program.waitForReadyRead(10000))
@@ -467,7 +543,7 @@ TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
 
     // Port 0 takes a free one and names it.
     QProcess anyPort;
-    anyPort.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", "0", "--quiet"});
+    anyPort.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", "0", "--quiet", "--data", data.path()});
     static const QRegularExpression listening(R"(\[LocalBackend\] Listening on http://127\.0\.0\.1:([1-9]\d*)\n)");
     QString announced;
     for (int wait = 0; wait < 10 && !listening.match(announced).hasMatch(); ++wait) {
