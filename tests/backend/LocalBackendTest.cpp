@@ -501,6 +501,59 @@ TEST(LocalBackendStore, ALaterRunKnowsTheSessionsItIssued)
     EXPECT_EQ(aside.readAll(), "{\"sessions\": [");
 }
 
+// scripts/run never points Ovrin at a port something else holds: the stand-in says why it cannot
+// listen there, and the script starts it on a free port and points Ovrin there. Seen with the
+// script in a tree of its own whose setup and build do nothing and whose "ovrin" asks the address
+// it was given.
+TEST(LocalBackendProgram, TheRunScriptTakesAFreePortWhenItsPortIsTaken)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+    const QString held = QString::number(holder.serverPort());
+
+    QTemporaryDir tree;
+    const auto write = [&](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(tree.filePath(path)).path());
+        QFile file(tree.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    QFile script(OVRIN_RUN_SCRIPT);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    write("scripts/run", script.readAll());
+    write("scripts/setup", "#!/bin/sh\n");
+    write("scripts/build", "#!/bin/sh\n");
+    write("build/default/bin/ovrin",
+          "#!/bin/sh\necho \"ovrin was given $OVRIN_BACKEND_URL, which answers \"$(curl -s -o /dev/null -m 5 "
+          "-w '%{http_code}' \"$OVRIN_BACKEND_URL/reminders/status\")\n");
+    ASSERT_TRUE(QFile::link(OVRIN_LOCALBACKEND_PROGRAM, tree.filePath("build/default/bin/ovrin-localbackend")));
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("OVRIN_BACKEND_URL");
+    environment.insert("OVRIN_LOCAL_PORT", held);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_DATA_HOME", tree.filePath("data"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(tree.filePath("scripts/run"), {});
+    // No keyring password on standard input, where the script would ask for one.
+    run.closeWriteChannel();
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("cannot listen on 127.0.0.1:" + held)) << printed.toStdString();
+    static const QRegularExpression given(R"(ovrin was given http://127\.0\.0\.1:(\d+), which answers (\d+))");
+    const QRegularExpressionMatch match = given.match(printed);
+    ASSERT_TRUE(match.hasMatch()) << printed.toStdString();
+    EXPECT_NE(match.captured(1).toStdString(), held.toStdString());
+    // The stand-in, asked without a sign-in.
+    EXPECT_EQ(match.captured(2).toStdString(), "401");
+    EXPECT_TRUE(printed.contains("run: local backend at http://127.0.0.1:" + match.captured(1))) << printed.toStdString();
+}
+
 TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
 {
     QTcpServer probe;

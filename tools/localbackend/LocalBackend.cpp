@@ -73,11 +73,12 @@ public:
     {
     }
 
-    // Listens on 127.0.0.1; 0 when it cannot.
-    quint16 listenOnLoopback(quint16 port, std::chrono::milliseconds requestTimeLimit)
+    // Listens on 127.0.0.1; 0 when it cannot, and why.
+    quint16 listenOnLoopback(quint16 port, std::chrono::milliseconds requestTimeLimit, QString& why)
     {
         auto* listener = new DeadlineTcpServer(requestTimeLimit);
         if (!listener->listen(QHostAddress::LocalHost, port)) {
+            why = listener->errorString();
             delete listener;
             return 0;
         }
@@ -197,7 +198,7 @@ LocalBackend::~LocalBackend()
     stop();
 }
 
-quint16 LocalBackend::start(quint16 port)
+quint16 LocalBackend::start(quint16 port, QString* why)
 {
     if (m_server)
         return m_port;
@@ -210,10 +211,13 @@ quint16 LocalBackend::start(quint16 port)
         QMutexLocker lock(&m_mutex);
         return m_requestTimeLimit;
     }();
+    QString refused;
     QMetaObject::invokeMethod(
-        m_server, [this, port, limit, &bound] { bound = m_server->listenOnLoopback(port, limit); },
+        m_server, [this, port, limit, &bound, &refused] { bound = m_server->listenOnLoopback(port, limit, refused); },
         Qt::BlockingQueuedConnection);
     m_port = bound;
+    if (why)
+        *why = refused;
     if (bound == 0)
         stop();
     return bound;

@@ -64,8 +64,9 @@ public:
     explicit LocalBackend(QObject* parent = nullptr);
     ~LocalBackend() override;
 
-    // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, 0 when it cannot listen.
-    quint16 start(quint16 port = 0);
+    // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, 0 when it cannot listen
+    // (and why, in `why` when given).
+    quint16 start(quint16 port = 0, QString* why = nullptr);
     void stop();
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>"

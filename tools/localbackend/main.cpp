@@ -47,8 +47,9 @@ int main(int argc, char* argv[])
     ovrin::LocalBackend backend;
     backend.setLogsRequests(!parser.isSet(quietOption));
     backend.setDataFolder(parser.value(dataOption));
-    if (backend.start(quint16(port)) == 0) {
-        std::fprintf(stderr, "ovrin-localbackend: cannot listen on 127.0.0.1:%u\n", port);
+    QString why;
+    if (backend.start(quint16(port), &why) == 0) {
+        std::fprintf(stderr, "ovrin-localbackend: cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(why));
         return 1;
     }
     ovrin::logLine(QStringLiteral("[LocalBackend] Listening on ") + backend.baseURL());
