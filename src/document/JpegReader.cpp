@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <cstdio>
 #include <cstring>
@@ -177,6 +179,8 @@ struct JpegReader::State {
     bool header = false;
     bool manyScans = false;
     qint64 coefficientBytes = 0;
+    // Whether the picture has more scans than are read, counted when first asked.
+    std::optional<bool> tooManyScans;
     QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone;
 
     ~State() { jpeg_destroy_decompress(&info); }
@@ -346,6 +350,8 @@ qint64 JpegReader::bytesToDecode(const QSize& size) const
 {
     if (!m->header)
         return 0;
+    if (hasTooManyScans())
+        return std::numeric_limits<qint64>::max();
     const QSize stored = m->turn.testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
     const Plan plan = m->planFor(stored);
     const QSize shrunk((plan.scaled.width() + plan.factor - 1) / plan.factor,
@@ -356,11 +362,20 @@ qint64 JpegReader::bytesToDecode(const QSize& size) const
         + PictureShrinker::bytesFor(plan.scaled, plan.factor) + bytesToFinish(shrunk, size, m->turn);
 }
 
+bool JpegReader::hasTooManyScans() const
+{
+    if (!m->manyScans)
+        return false;
+    if (!m->tooManyScans)
+        m->tooManyScans = scansIn(m_device, maximumScans) > maximumScans;
+    return *m->tooManyScans;
+}
+
 std::optional<QImage> JpegReader::read(const QSize& size)
 {
     // Each scan is a pass over the coefficients of the whole picture: past the bound, the
     // picture is refused before any is read.
-    if (m->header && m->manyScans && scansIn(m_device, maximumScans) > maximumScans)
+    if (m->header && hasTooManyScans())
         return std::nullopt;
     int completed = 0;
     std::optional<QImage> image = decodeTo(size, maximumScans, completed);

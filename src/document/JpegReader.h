@@ -11,8 +11,8 @@ namespace ovrin {
 // JPEG through libjpeg-turbo: decoded by its own scaling (down to an eighth a side) and then
 // shrunk row by row, so a photo of any size is never held whole; turned upright by its EXIF
 // orientation. A picture of many scans (progressive) is held as its coefficients, which its
-// declared size sets and the cost counts; one of more than `maximumScans` is refused, its scans
-// counted before anything is decoded. The library's warnings (a file cut short, corrupt data) are
+// declared size sets and the cost counts; one of more than `maximumScans` costs more than any
+// bound (it is too large to show), its scans counted before anything is decoded. The library's warnings (a file cut short, corrupt data) are
 // not printed: what decodes is shown.
 class JpegReader : public PictureReader {
 public:
@@ -31,6 +31,7 @@ public:
 private:
     struct State;
     static std::unique_ptr<State> open(QIODevice* device);
+    bool hasTooManyScans() const;
     // The decode, reading scans up to `lastScan`; `completed` tells how many it read whole.
     std::optional<QImage> decodeTo(const QSize& size, int lastScan, int& completed);
 

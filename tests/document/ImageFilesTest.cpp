@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 
 using namespace ovrin;
@@ -476,7 +477,8 @@ TEST_F(ImageFiles, WhatADecodeHoldsIsToldBeforeItStarts)
         bool shown = true;
     } cases[] = {
         {"a progressive CMYK JPEG of 2896 x 2896 in 60 scans", bytes(test::jpegOfManyScans(2896, 60)), 63 * kMiB, 68 * kMiB},
-        {"the same in 3,528 scans", bytes(test::jpegOfManyScans(2896, 3528)), 63 * kMiB, 68 * kMiB, false},
+        {"the same in 3,528 scans", bytes(test::jpegOfManyScans(2896, 3528)), ImageDecoder::maximumDecodingBytes() + 1,
+         std::numeric_limits<qint64>::max(), false},
         {"a baseline JPEG of 6000 x 4000",
          [](const QString& path) { return test::writeJpeg(path, QSize(6000, 4000), test::quarters(QSize(6000, 4000))); },
          0, 8 * kMiB},
@@ -519,6 +521,7 @@ TEST_F(ImageFiles, WhyAPictureIsNotShownIsToldAndTooLargeOnesAreRefusedWithoutAW
     } cases[] = {
         {"a PNG of 30,000 x 30,000", test::pngDeclaring(QSize(30000, 30000)), ImageDecoder::Unshown::tooLarge},
         {"a PNG of 300 x 200 whose pixels do not decode", test::pngDeclaring(QSize(300, 200)), ImageDecoder::Unshown::damaged},
+        {"a progressive JPEG of 1000 x 1000 in 3,528 scans", test::jpegOfManyScans(1000, 3528), ImageDecoder::Unshown::tooLarge},
         {"words", QByteArray("just some words"), ImageDecoder::Unshown::unknownKind},
         {"no file", QByteArray(), ImageDecoder::Unshown::unreadable},
     };
