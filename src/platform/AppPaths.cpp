@@ -128,6 +128,15 @@ void AppPaths::removeLeftoversOfEndedProcesses()
         ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern());
     } catch (const Error&) {
     }
+    // Where earlier versions kept the pictures, among the caches.
+    try {
+        const QFileInfo earlier(privateFolder() + QStringLiteral("/OvrinImages"));
+        if (earlier.isDir() && !earlier.isSymLink()) {
+            ProcessMark::removeLeftovers(earlier.filePath(), picturesFolderPattern());
+            QDir().rmdir(earlier.filePath());
+        }
+    } catch (const Error&) {
+    }
 }
 
 void AppPaths::removeOwnFiles()

@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 
 #include "platform/Error.h"
+#include "platform/ProcessMark.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -61,6 +62,20 @@ TEST(AppPaths, PicturesLieInTheStateFolderWhereNoCleanerOfCachesReaches)
         EXPECT_EQ(modeOf(c.folder + QStringLiteral("/OvrinImages")), 0700);
         EXPECT_TRUE(AppPaths::privateFolder().startsWith(home.filePath(QStringLiteral("cache/"))));
     }
+}
+
+// Pictures that earlier versions left among the caches go as those of ended processes do.
+TEST(AppPaths, PicturesLeftInTheCacheByEarlierVersionsAreRemoved)
+{
+    test::ScopedAppPaths paths;
+    const QString earlier = AppPaths::privateFolder() + QStringLiteral("/OvrinImages");
+    const QString ended = earlier + QStringLiteral("/run-999999999-1");
+    const QString own = earlier + QStringLiteral("/run-") + ProcessMark::own();
+    ASSERT_TRUE(QDir().mkpath(ended));
+    ASSERT_TRUE(QDir().mkpath(own));
+    AppPaths::removeLeftoversOfEndedProcesses();
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST(AppPaths, RefusesASymbolicLinkInPlaceOfTheFolder)
