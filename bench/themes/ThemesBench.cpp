@@ -42,7 +42,7 @@ std::unique_ptr<ThemeDetailView> openEditor()
 void PickInOpenEditor(benchmark::State& state)
 {
     const auto editor = openEditor();
-    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    ColorWell* well = editor->colorSection()->well(ColorRow::background);
     well->openColorDialog();
     well->colorDialog()->hide();
     int step = 0;
@@ -58,7 +58,7 @@ BENCHMARK(PickInOpenEditor)->Unit(benchmark::kMillisecond);
 void PickWithoutPainting(benchmark::State& state)
 {
     const auto editor = openEditor();
-    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    ColorWell* well = editor->colorSection()->well(ColorRow::background);
     well->openColorDialog();
     well->colorDialog()->hide();
     int step = 0;

@@ -42,7 +42,6 @@
 namespace ovrin {
 namespace {
 
-using ThemeEdits::ColorRow;
 using ThemeEdits::TableWell;
 
 // The user's pick in a well, through its dialog.
