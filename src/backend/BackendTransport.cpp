@@ -123,7 +123,7 @@ QCoro::Task<TransportReply> BackendTransport::send(QNetworkRequest request, QByt
 {
     // Qt's own transfer time-out runs on a coarse timer, which may end a transfer up to 5 %
     // early: the limits run here on precise ones instead.
-    const Deadlines deadlines = scope.deadlines.value_or(m_limits.deadlines());
+    const Deadlines deadlines = scope.deadlines.value_or(m_limits.deadlines);
     request.setTransferTimeout(0);
     QNetworkReply* sent = nullptr;
     if (isSentOnce(method)) {

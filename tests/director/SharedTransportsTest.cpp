@@ -42,3 +42,11 @@ TEST(SharedTransports, EndWithTheApplication)
     // Once every test is over: when the application object goes.
     EXPECT_GT(printed.indexOf(ended), printed.indexOf(QStringLiteral("[  PASSED  ]")));
 }
+
+// The Director's transport waits as long as a Director call may: the backend is silent for
+// minutes while it writes an answer.
+TEST(SharedTransports, TheDirectorsWaitsAsADirectorCallMay)
+{
+    EXPECT_EQ(directorTransport().limits().deadlines, Deadlines::director());
+    EXPECT_EQ(directorTransport().limits().maxReplyBytes, TransportLimits{}.maxReplyBytes);
+}
