@@ -7,9 +7,11 @@
 #include "document/PackageRecords.h"
 #include "model/Audience.h"
 #include "platform/AppPaths.h"
+#include "platform/Defaults.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "theme/Theme.h"
+#include "themes/ThemeStorageManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +164,25 @@ int picture(const uint8_t* data, size_t size)
     (void)ImageDecoder::decodingBytesOfFile(path, shown);
     if (!ImageDecoder::decodeFile(path, shown))
         (void)ImageDecoder::whyNotShown(path, shown);
+    return 0;
+}
+
+int themes(const uint8_t* data, size_t size)
+{
+    const QString path = scratchFile("themes.ini");
+    {
+        Defaults defaults(path);
+        defaults.setData(ThemeStorageManager::key,
+                         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        ThemeStorageManager store(&defaults);
+        const ThemeStorageManager::Library library = store.loadLibrary();
+        (void)library.note();
+        // A write that changes none of the entries lists the same themes again.
+        store.deleteTheme(QUuid::createUuid());
+        if (store.loadLibrary().themes != library.themes)
+            std::abort();
+    }
+    QFile::remove(path);
     return 0;
 }
 

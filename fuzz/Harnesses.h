@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The package reader's and the picture decoder's fuzz harnesses. Each takes one input and returns 0; a clear error
-// (an ovrin::Error) is an expected outcome, anything else (a crash, a sanitizer report, an
-// exception of another kind) is a finding. The same functions run under libFuzzer and in
-// the replay test of the ordinary build.
+// The package reader's, the picture decoder's and the stored theme library's fuzz harnesses.
+// Each takes one input and returns 0; a clear error (an ovrin::Error) is an expected outcome,
+// anything else (a crash, a sanitizer report, an exception of another kind) is a finding. The
+// same functions run under libFuzzer and in the replay test of the ordinary build.
 namespace ovrin::fuzz {
 
 // Once per process, before the first input: a private folder of the harnesses' own,
@@ -25,6 +25,8 @@ int zip(const uint8_t* data, size_t size);
 int records(const uint8_t* data, size_t size);
 // The input is a picture file: measured, weighed and decoded small, from bytes and from a file.
 int picture(const uint8_t* data, size_t size);
+// The input is the stored theme library, as the settings hold it: read, listed and written back.
+int themes(const uint8_t* data, size_t size);
 
 struct Harness {
     const char* name;
@@ -36,6 +38,7 @@ inline constexpr Harness harnesses[] = {
     {"zip", zip},
     {"records", records},
     {"picture", picture},
+    {"themes", themes},
 };
 
 } // namespace ovrin::fuzz

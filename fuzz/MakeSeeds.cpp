@@ -11,6 +11,7 @@
 #include "support/HeifPictures.h"
 #include "support/LargePictures.h"
 #include "theme/PredefinedThemes.h"
+#include "themes/ThemeStorageManager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -384,6 +385,34 @@ void writePictureSeeds(const QString& out, const QString& work)
 
 } // namespace
 
+// Theme libraries as the settings hold them: three themes as Ovrin writes them, and the shapes a
+// library edited by hand may take (a name past its cap, an entry past its cap, an entry that is
+// no theme, nesting and strings that hide brackets, no array at all).
+void writeThemeSeeds(const QString& out)
+{
+    const auto entry = [](const QString& name, PredefinedThemes::Value from, double modified) {
+        return QJsonDocument(CustomThemeEntry{QUuid::createUuid(), name, PredefinedThemes(from).theme(), modified,
+                                              modified}
+                                 .toJson())
+            .toJson(QJsonDocument::Compact);
+    };
+    const QByteArray first = entry(QStringLiteral("Talk"), PredefinedThemes::tokyo, 700000000);
+    const QByteArray second = entry(QStringLiteral("Talk ] , [ \\\" {"), PredefinedThemes::paris, 700000001.5);
+    const QByteArray third = entry(QStringLiteral("Third"), PredefinedThemes::allCases().last().value(), 699999999);
+    const QByteArray longName = entry(QString(ThemeStorageManager::maximumNameLength + 20, u'n'), PredefinedThemes::tokyo, 700000002);
+    const QByteArray large = entry(QString(ThemeStorageManager::maximumEntryBytes, u'x'), PredefinedThemes::paris, 700000003);
+    const QList<std::pair<const char*, QByteArray>> seeds = {
+        {"writer-three.json", '[' + first + ',' + second + ',' + third + ']'},
+        {"hostile-long-name.json", "[\n  " + longName + ",\n  " + first + "\n]\n"},
+        {"hostile-large-entry.json", '[' + large + ',' + second + ']'},
+        {"hostile-unreadable.json", "[" + first + ",{\"id\":[[[{}]]]},\"]\",7,null,[" + third + "]]"},
+        {"hostile-no-array.json", first},
+        {"hostile-cut.json", ('[' + first + ',' + second).left(first.size() + second.size() / 2)},
+    };
+    for (const auto& [name, bytes] : seeds)
+        write(QStringLiteral("%1/themes/%2").arg(out, QLatin1String(name)), bytes);
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -450,6 +479,7 @@ int main(int argc, char** argv)
     }
     writeHostileSeeds(out, work.path(), full);
     writePictureSeeds(out, work.path());
+    writeThemeSeeds(out);
     write(QStringLiteral("%1/records/audience.json").arg(out), QByteArray(1, char(5)) + json::compact(Audience().toJson()));
     write(QStringLiteral("%1/records/version.txt").arg(out), QByteArray("\x06" "1.1.0"));
     return 0;

@@ -4,12 +4,16 @@
 // under 16.7 ms. Two parts of a pick are measured on their own: everything before painting,
 // and the preview's repaint in the open editor.
 // Loading 1000 stored custom themes beside a plain parse of the same bytes. Target: within 3x.
+// The Themes page shown with libraries of 100 to 2000 themes, and a library of 10,000 read: the
+// page that shows as many themes as a read lists shows within a second.
 #include "BenchStart.h"
 #include "platform/Defaults.h"
+#include "platform/SharedInstance.h"
 #include "render/SlideRenderView.h"
 #include "theme/PredefinedThemes.h"
 #include "themes/ColorControlsSection.h"
 #include "themes/ThemeDetailView.h"
+#include "themes/ResourcesThemesView.h"
 #include "themes/ThemePreviewSection.h"
 #include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
@@ -17,6 +21,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -42,7 +47,7 @@ std::unique_ptr<ThemeDetailView> openEditor()
 void PickInOpenEditor(benchmark::State& state)
 {
     const auto editor = openEditor();
-    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    ColorWell* well = editor->colorSection()->well(ColorRow::background);
     well->openColorDialog();
     well->colorDialog()->hide();
     int step = 0;
@@ -58,7 +63,7 @@ BENCHMARK(PickInOpenEditor)->Unit(benchmark::kMillisecond);
 void PickWithoutPainting(benchmark::State& state)
 {
     const auto editor = openEditor();
-    ColorWell* well = editor->colorSection()->well(ThemeEdits::ColorRow::background);
+    ColorWell* well = editor->colorSection()->well(ColorRow::background);
     well->openColorDialog();
     well->colorDialog()->hide();
     int step = 0;
@@ -135,6 +140,55 @@ void ParseThousandThemes(benchmark::State& state)
         benchmark::DoNotOptimize(QJsonDocument::fromJson(themes.bytes));
 }
 BENCHMARK(ParseThousandThemes)->Unit(benchmark::kMillisecond);
+
+// The Themes page shown with a library of N stored themes, each named with as many characters as
+// a read keeps: the stored list read, the tiles made and laid out, and the page drawn. Sets how
+// many themes a read lists: the page shows within a second at that count.
+void ThemesPageShown(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Defaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+    ScopedShared<Defaults> installed(defaults);
+    QJsonArray array;
+    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+    for (int i = 0; i < state.range(0); ++i) {
+        const QString name = QStringLiteral("Theme %1 ").arg(i).leftJustified(ThemeStorageManager::maximumNameLength, u'x');
+        CustomThemeEntry entry{QUuid::createUuid(), name, themes[i % themes.size()].theme(), 700000000.0 + i,
+                               700000000.0 + i};
+        array.append(entry.toJson());
+    }
+    defaults.setData(ThemeStorageManager::key, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    ResourcesThemesView page;
+    page.resize(1000, 700);
+    page.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        page.reload();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(page.grab());
+    }
+    state.counters["tiles"] = double(page.tileNames().size());
+}
+BENCHMARK(ThemesPageShown)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A library of 10,000 stored themes read: what a read costs beyond the themes it lists.
+void LoadTenThousandThemes(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Defaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
+    ThemeStorageManager store(&defaults);
+    QJsonArray array;
+    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+    for (int i = 0; i < 10000; ++i) {
+        CustomThemeEntry entry{QUuid::createUuid(), QStringLiteral("Theme %1").arg(i), themes[i % themes.size()].theme(),
+                               700000000.0 + i, 700000000.0 + i};
+        array.append(entry.toJson());
+    }
+    defaults.setData(ThemeStorageManager::key, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.loadLibrary());
+}
+BENCHMARK(LoadTenThousandThemes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -204,7 +204,7 @@ private:
     void endRelaunchScript();
     // The launcher in this process, the onboarding window gone, and the notice of a sign-in the
     // keyring did not store (its status).
-    void goOnSignedIn(int keyringStatus);
+    void goOnSignedIn(AuthState::KeyringProblem problem);
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
     // Keeps `window` as the onboarding window: its menus, and a user's close ignored.

@@ -364,7 +364,7 @@ void MacOSAppDelegate::onboardingComplete()
                                         "without relaunching"));
         Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
         Defaults::shared().sync();
-        goOnSignedIn(state.keyringStatus());
+        goOnSignedIn(*state.keyringProblem());
         return;
     }
     logLine(appTag + QStringLiteral("Onboarding complete - setting flag and relaunching"));
@@ -373,7 +373,7 @@ void MacOSAppDelegate::onboardingComplete()
     relaunch();
 }
 
-void MacOSAppDelegate::goOnSignedIn(int keyringStatus)
+void MacOSAppDelegate::goOnSignedIn(AuthState::KeyringProblem problem)
 {
     if (m_goOnSignedIn)
         m_goOnSignedIn();
@@ -383,11 +383,11 @@ void MacOSAppDelegate::goOnSignedIn(int keyringStatus)
     if (m_onboardingWindow)
         m_onboardingWindow->hide();
     forget(m_onboardingWindow);
-    logLine(appTag + QStringLiteral("Sign-in kept for this run only; keyring status %1").arg(keyringStatus));
+    logLine(appTag + QStringLiteral("Sign-in kept for this run only; the keyring %1").arg(AuthState::describe(problem)));
     Alert notice;
     notice.style = Alert::Style::warning;
     notice.message = QStringLiteral("Ovrin can’t remember your sign-in");
-    notice.informativeText = CredentialStore::notRememberedText(keyringStatus);
+    notice.informativeText = CredentialStore::notRememberedText(problem);
     notice.buttons = {QStringLiteral("OK")};
     notice.cancelButton = 0;
     ErrorBoundary::spawn(this, QStringLiteral("Sign-in notice"), [notice]() -> QCoro::Task<> {

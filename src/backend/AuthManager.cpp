@@ -29,9 +29,16 @@ AuthenticatedUser userFrom(const APIUser& user)
 // memory, and the application tells the person and never relaunches away from it.
 AuthState signedIn(const QString& token, const AuthenticatedUser& user, int keyringStatus)
 {
-    if (keyringStatus == KeychainItemStore::success)
+    switch (keyringStatus) {
+    case KeychainItemStore::success:
         return AuthState::authenticated(token, user);
-    return AuthState::authenticatedUnstored(token, user, keyringStatus);
+    case KeychainItemStore::notAvailable:
+        return AuthState::authenticatedUnstored(token, user, AuthState::KeyringProblem::notRunning);
+    case KeychainItemStore::accessDenied:
+        return AuthState::authenticatedUnstored(token, user, AuthState::KeyringProblem::locked);
+    default:
+        return AuthState::authenticatedUnstored(token, user, AuthState::KeyringProblem::failed);
+    }
 }
 
 } // namespace

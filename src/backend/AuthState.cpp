@@ -11,11 +11,24 @@ AuthState AuthState::authenticated(QString token, AuthenticatedUser user)
     return state;
 }
 
-AuthState AuthState::authenticatedUnstored(QString token, AuthenticatedUser user, int keyringStatus)
+AuthState AuthState::authenticatedUnstored(QString token, AuthenticatedUser user, KeyringProblem problem)
 {
     AuthState state = authenticated(std::move(token), std::move(user));
-    state.m_keyringStatus = keyringStatus;
+    state.m_keyringProblem = problem;
     return state;
+}
+
+QString AuthState::describe(KeyringProblem problem)
+{
+    switch (problem) {
+    case KeyringProblem::notRunning:
+        return QStringLiteral("is not running");
+    case KeyringProblem::locked:
+        return QStringLiteral("is locked");
+    case KeyringProblem::failed:
+        break;
+    }
+    return QStringLiteral("failed");
 }
 
 AuthState AuthState::pendingProfileSetup(QString token, QString email)

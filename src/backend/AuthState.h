@@ -18,9 +18,13 @@ public:
     AuthState() = default; // unauthenticated
 
     static AuthState authenticated(QString token, AuthenticatedUser user);
-    // Signed in for this run only: the keyring failed to store the sign-in, with the status
-    // given (see KeychainItemStore), so no later start finds it.
-    static AuthState authenticatedUnstored(QString token, AuthenticatedUser user, int keyringStatus);
+    // Why the keyring did not store a sign-in: no keyring service runs, the keyring stayed
+    // locked (its unlock cancelled or refused), or the service failed otherwise.
+    enum class KeyringProblem { notRunning, locked, failed };
+
+    // Signed in for this run only: the keyring failed to store the sign-in, so no later start
+    // finds it.
+    static AuthState authenticatedUnstored(QString token, AuthenticatedUser user, KeyringProblem problem);
     static AuthState pendingProfileSetup(QString token, QString email);
     static AuthState unauthenticated() { return {}; }
     static AuthState notYetKnown();
@@ -39,9 +43,11 @@ public:
 
     // Whether a later start finds this sign-in in the keyring; true but after
     // authenticatedUnstored.
-    bool isStored() const { return m_keyringStatus == 0; }
-    // Why the keyring did not store it (0 when it did).
-    int keyringStatus() const { return m_keyringStatus; }
+    bool isStored() const { return !m_keyringProblem; }
+    // Why the keyring did not store it; none when it did.
+    const std::optional<KeyringProblem>& keyringProblem() const { return m_keyringProblem; }
+    // What the keyring did, in a few words for the log ("is locked").
+    static QString describe(KeyringProblem problem);
 
     // The token every backend call sends: only when signed in.
     std::optional<QString> bearerToken() const;
@@ -49,7 +55,7 @@ public:
     friend bool operator==(const AuthState& a, const AuthState& b)
     {
         return a.m_kind == b.m_kind && a.m_token == b.m_token && a.m_user == b.m_user && a.m_email == b.m_email
-               && a.m_keyringStatus == b.m_keyringStatus;
+               && a.m_keyringProblem == b.m_keyringProblem;
     }
 
 private:
@@ -57,7 +63,7 @@ private:
     QString m_token;
     std::optional<AuthenticatedUser> m_user;
     QString m_email;
-    int m_keyringStatus = 0;
+    std::optional<KeyringProblem> m_keyringProblem;
 };
 
 } // namespace ovrin

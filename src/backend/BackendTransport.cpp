@@ -63,7 +63,7 @@ QCoro::Task<TransportReply> BackendTransport::send(TransportRequest request, QBy
     out.body = std::move(body);
     for (const auto& [name, value] : request.headers)
         out.headers.append(name + ": " + value);
-    out.deadlines = scope.deadlines.value_or(m_limits.deadlines());
+    out.deadlines = scope.deadlines.value_or(m_limits.deadlines);
     out.maxReplyBytes = m_limits.maxReplyBytes;
 
     NetworkThread& thread = network();

@@ -45,18 +45,16 @@ struct Deadlines {
     {
         return {std::chrono::milliseconds{90000}, std::chrono::milliseconds{180000}, std::chrono::milliseconds{120000}};
     }
+
+    friend bool operator==(const Deadlines&, const Deadlines&) = default;
 };
 
 // The limits of one exchange with the backend: its deadlines (those of a call, when it gives
 // its own) and the size of its reply.
 struct TransportLimits {
-    std::chrono::milliseconds inactivity = Deadlines::account().inactivity;
-    std::optional<std::chrono::milliseconds> total = Deadlines::account().total;
-    std::chrono::milliseconds head = Deadlines::account().head;
+    Deadlines deadlines = Deadlines::account();
     // The most bytes read from one reply body; the backend's replies are small JSON.
     qint64 maxReplyBytes = 8 * 1024 * 1024;
-
-    Deadlines deadlines() const { return Deadlines{inactivity, total, head}; }
 };
 
 // Why an exchange gave no reply to read.

@@ -56,25 +56,26 @@ QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUs
     co_return KeychainItemStore::success;
 }
 
-QString CredentialStore::notRememberedText(int status)
+QString CredentialStore::notRememberedText(AuthState::KeyringProblem problem)
 {
     const QString lasts = QStringLiteral(
         "You are signed in until Ovrin quits; the next time it starts it will ask for a new access code.");
-    switch (status) {
-    case KeychainItemStore::notAvailable:
+    switch (problem) {
+    case AuthState::KeyringProblem::notRunning:
         return QStringLiteral("No keyring service is running, so Ovrin cannot store your sign-in. ") + lasts
                + QStringLiteral("\n\nTo stay signed in, start a keyring service in your session, such as GNOME "
                                 "Keyring (gnome-keyring-daemon) or KWallet, before you start Ovrin.");
-    case KeychainItemStore::accessDenied:
+    case AuthState::KeyringProblem::locked:
         return QStringLiteral("Your keyring is locked and was not unlocked, so Ovrin cannot store your sign-in. ")
                + lasts
                + QStringLiteral("\n\nTo stay signed in, unlock the keyring when you are asked to (or unlock it with "
                                 "your keyring tool, such as Passwords and Keys or KWalletManager) before you sign in.");
-    default:
-        return QStringLiteral("Your keyring service failed to store your sign-in. ") + lasts
-               + QStringLiteral("\n\nTo stay signed in, check that your keyring service, such as GNOME Keyring "
-                                "or KWallet, is running and answering, or start it again, before you sign in.");
+    case AuthState::KeyringProblem::failed:
+        break;
     }
+    return QStringLiteral("Your keyring service failed to store your sign-in. ") + lasts
+           + QStringLiteral("\n\nTo stay signed in, check that your keyring service, such as GNOME Keyring "
+                            "or KWallet, is running and answering, or start it again, before you sign in.");
 }
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItemStore& store)

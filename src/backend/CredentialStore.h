@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/AuthState.h"
 #include "backend/AuthenticatedUser.h"
 #include "backend/KeychainItemStore.h"
 
@@ -55,9 +56,9 @@ public:
     QCoro::Task<void> deleteCredentials();
 
     void cacheUserData(const AuthenticatedUser& user);
-    // Why a sign-in the keyring failed to store (its status) will not be remembered, and what
-    // the person can do about it, in words for them.
-    static QString notRememberedText(int status);
+    // Why a sign-in the keyring failed to store will not be remembered, and what the person
+    // can do about it, in words for them.
+    static QString notRememberedText(AuthState::KeyringProblem problem);
 
     // Logs the cached user record, if one reads; changes nothing.
     void loadCachedUserData();

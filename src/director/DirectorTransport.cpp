@@ -8,12 +8,7 @@ namespace ovrin {
 BackendTransport& directorTransport()
 {
     return SharedInstance<BackendTransport>::get([] {
-        TransportLimits limits;
-        const Deadlines director = Deadlines::director();
-        limits.inactivity = director.inactivity;
-        limits.total = director.total;
-        limits.head = director.head;
-        return new BackendTransport(limits);
+        return new BackendTransport(TransportLimits{Deadlines::director()});
     }, SharedLifetime::application);
 }
 

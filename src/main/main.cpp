@@ -16,6 +16,7 @@
 #include "launcher/LauncherScreens.h"
 #include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
+#include "platform/ConsoleMessages.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/KeptWork.h"
 #include "platform/Log.h"
@@ -84,6 +85,8 @@ int main(int argc, char* argv[])
     case ovrin::CommandLine::Action::run:
         break;
     }
+    // The one handler of Qt's messages decides what reaches the console.
+    ovrin::ConsoleMessages::install();
     // A frameless window (the popover) cannot place itself under Wayland with Qt 6.4, so the
     // application runs on X11 (XWayland where the session is Wayland) unless told otherwise.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))

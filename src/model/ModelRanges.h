@@ -20,10 +20,13 @@ constexpr double maximumComponent = 1;
 // A font size, as the theme editor's size field takes it.
 constexpr double minimumFontSize = 5;
 constexpr double maximumFontSize = 200;
-// A theme's margins: past half the slide's height, no room is left for its content.
-constexpr double maximumContentMargins = 540;
-// The gap between the blocks of a slide: past the slide's height, no second block shows.
-constexpr double maximumElementSpacing = 1080;
+// A theme's margins and the gap between the blocks of a slide, which together leave room for the
+// content: at the largest margins the content keeps half the slide's height, and a line of the
+// largest size (under twice the size high in every shipped font) and the largest gap after it
+// still fit within that half, so the next block begins on the slide too. The theme editor's
+// presets reach 130 and 60.
+constexpr double maximumContentMargins = 270;
+constexpr double maximumElementSpacing = 120;
 // A picture's height: from none to ten slides tall, more than any drag of its handle makes.
 constexpr double maximumImageHeight = 10800;
 // A picture's corner radius, in percent of its height, as the crop sheet's slider sets it: up

@@ -27,77 +27,9 @@ bool same(const QString& a, const QString& b)
     return a == b;
 }
 
-bool same(const TableCell& a, const TableCell& b);
-bool same(const ContentBlock& a, const ContentBlock& b);
-bool same(const Slide& a, const Slide& b);
-bool same(const StoryBlock& a, const StoryBlock& b);
-bool same(const StorySection& a, const StorySection& b);
-
-// Lists compared element by element with `same`; a list sharing its data with the other
-// is equal as it stands.
-template <class T>
-bool same(const QList<T>& a, const QList<T>& b)
-{
-    if (a.isSharedWith(b))
-        return true;
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!same(a[i], b[i]))
-            return false;
-    }
-    return true;
-}
-
 bool same(const TableCell& a, const TableCell& b)
 {
     return same(a.content, b.content);
-}
-
-bool same(const TextBlock& a, const TextBlock& b)
-{
-    return a.id == b.id && a.type == b.type && a.contentAlignment == b.contentAlignment && same(a.content, b.content)
-        && same(a.overrideColor, b.overrideColor);
-}
-
-bool same(const ImageBlock& a, const ImageBlock& b)
-{
-    return a.id == b.id && a.contentAlignment == b.contentAlignment && same(a.imagePath, b.imagePath)
-        && same(a.imageHeight, b.imageHeight) && same(a.cornerRadius, b.cornerRadius);
-}
-
-bool same(const TableBlock& a, const TableBlock& b)
-{
-    return a.id == b.id && a.contentAlignment == b.contentAlignment && same(a.rows, b.rows)
-        && a.columnCount == b.columnCount && a.hasHeaderRow == b.hasHeaderRow && a.hasHeaderColumn == b.hasHeaderColumn
-        && a.highlightedRows == b.highlightedRows && a.highlightedColumns == b.highlightedColumns;
-}
-
-bool same(const ContentBlock& a, const ContentBlock& b)
-{
-    if (const TextBlock* text = a.textBlock())
-        return b.textBlock() && same(*text, *b.textBlock());
-    if (const ImageBlock* image = a.imageBlock())
-        return b.imageBlock() && same(*image, *b.imageBlock());
-    return a.tableBlock() && b.tableBlock() && same(*a.tableBlock(), *b.tableBlock());
-}
-
-bool same(const Slide& a, const Slide& b)
-{
-    return a.id == b.id && a.contentArrangement == b.contentArrangement && same(a.overrideColor, b.overrideColor)
-        && a.usesAltScheme == b.usesAltScheme && same(a.blocks, b.blocks);
-}
-
-bool same(const StoryBlock& a, const StoryBlock& b)
-{
-    return a.id == b.id && same(a.name, b.name) && same(a.description, b.description) && same(a.mainIdea, b.mainIdea)
-        && a.rhetoric == b.rhetoric && a.category == b.category && a.blockType == b.blockType
-        && same(a.slides, b.slides);
-}
-
-bool same(const StorySection& a, const StorySection& b)
-{
-    return a.id == b.id && a.type == b.type && same(a.blocks, b.blocks);
 }
 
 bool same(const TextStyle& a, const TextStyle& b)
@@ -138,17 +70,26 @@ bool same(const Audience& a, const Audience& b)
         && same(a.goalOrPain, b.goalOrPain);
 }
 
-// Where two presentations differ, noted while walking them: fields, and anything else.
+// Where two presentations differ, noted while walking them: fields a person edits on their own,
+// and anything else. The walk goes on only while what is asked is still open: whether they
+// differ at all, or which one field alone tells them apart.
 class Differences {
 public:
+    enum class Question { any, soleField };
+
+    explicit Differences(Question question) : m_question(question) {}
+
     void changed(const QUuid& owner, const QString& name)
     {
         ++m_fields;
         m_field = StoredField{owner, name};
     }
     void otherUnless(bool same) { m_other = m_other || !same; }
-    // Whether walking on can still find a sole field.
-    bool open() const { return !m_other && m_fields < 2; }
+    bool open() const
+    {
+        return !m_other && (m_question == Question::any ? m_fields == 0 : m_fields < 2);
+    }
+    bool none() const { return !m_other && m_fields == 0; }
     std::optional<StoredField> sole() const
     {
         if (m_other || m_fields != 1)
@@ -157,6 +98,7 @@ public:
     }
 
 private:
+    Question m_question;
     bool m_other = false;
     int m_fields = 0;
     StoredField m_field;
@@ -230,11 +172,9 @@ void walk(Differences& d, const StoryBlock& a, const StoryBlock& b)
     walkList(d, a.slides, b.slides, [&](qsizetype, const Slide& x, const Slide& y) { walk(d, x, y); });
 }
 
-} // namespace
-
-std::optional<StoredField> soleChangedField(const Presentation& a, const Presentation& b)
+// The one description of what a presentation stores, walked for both questions.
+void walk(Differences& d, const Presentation& a, const Presentation& b)
 {
-    Differences d;
     // What the presentation holds beside its arc is edited as a whole (a sheet, a theme).
     d.otherUnless(a.id == b.id && same(a.title, b.title) && same(a.author, b.author)
                   && same(a.description, b.description) && a.duration == b.duration && same(a.audience, b.audience)
@@ -243,14 +183,22 @@ std::optional<StoredField> soleChangedField(const Presentation& a, const Present
         d.otherUnless(x.id == y.id && x.type == y.type);
         walkList(d, x.blocks, y.blocks, [&](qsizetype, const StoryBlock& p, const StoryBlock& q) { walk(d, p, q); });
     });
+}
+
+} // namespace
+
+std::optional<StoredField> soleChangedField(const Presentation& a, const Presentation& b)
+{
+    Differences d(Differences::Question::soleField);
+    walk(d, a, b);
     return d.sole();
 }
 
 bool sameStoredContent(const Presentation& a, const Presentation& b)
 {
-    return a.id == b.id && same(a.title, b.title) && same(a.author, b.author) && same(a.description, b.description)
-        && a.duration == b.duration && same(a.audience, b.audience) && a.purpose == b.purpose && same(a.theme, b.theme)
-        && same(a.arc.sections, b.arc.sections);
+    Differences d(Differences::Question::any);
+    walk(d, a, b);
+    return d.none();
 }
 
 } // namespace ovrin

@@ -25,7 +25,8 @@ struct StoredField {
 
 // The field that alone tells two presentations' stored content apart; none when they store
 // the same or differ in more than one field or in anything else (a block added, a style,
-// the arrangement, the theme). Compared as sameStoredContent compares, as cheaply.
+// the arrangement, the theme). Both this and sameStoredContent walk one description of the
+// stored fields, so they never disagree on what a presentation stores.
 std::optional<StoredField> soleChangedField(const Presentation& a, const Presentation& b);
 
 } // namespace ovrin

@@ -1,6 +1,7 @@
 #include "render/PDFExportService.h"
 
 #include "platform/AppPaths.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
 #include "render/PDFObjects.h"
@@ -28,6 +29,22 @@ std::unique_ptr<QTemporaryFile> pdfFile()
     if (!file->open())
         return nullptr;
     return file;
+}
+
+// No picture at all: where a slide's words lie does not depend on its pictures.
+class NoPictures : public SlideImageSource {
+public:
+    Picture picture(const QString&, const QSize&) const override { return {}; }
+};
+
+// A page that shows none of its slide's words would pass for the slide: such a slide fails
+// instead, and is left out and said as a slide that cannot be drawn is.
+void drawPage(QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
+              const SlideImageSource& images)
+{
+    if (!SlideLayout(slide, theme, 1, NoPictures()).showsItsWords())
+        throw Error(QStringLiteral("None of the slide's words lies on its page."));
+    SlideRenderView::paint(painter, rect, slide, theme, images);
 }
 
 struct Pass {
@@ -149,7 +166,7 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
 {
     try {
         const QList<Slide> slides = presentation.allSlides();
-        const SlideDrawer drawer = draw ? draw : SlideDrawer(&SlideRenderView::paint);
+        const SlideDrawer drawer = draw ? draw : SlideDrawer(&drawPage);
         QList<bool> skipped(slides.size(), false);
         for (;;) {
             Pass pass = writePages(slides, skipped, presentation.theme, drawer);

@@ -289,6 +289,36 @@ std::shared_ptr<const QTextLayout> SlideLayout::wrapped(QString text, const QFon
     return layout;
 }
 
+bool SlideLayout::showsItsWords() const
+{
+    bool words = false;
+    const auto shows = [&](const Text& text) {
+        if (!text.layout)
+            return false;
+        const QString content = text.layout->text();
+        for (int i = 0; i < text.layout->lineCount(); ++i) {
+            const QTextLine line = text.layout->lineAt(i);
+            if (content.mid(line.textStart(), line.textLength()).trimmed().isEmpty())
+                continue;
+            words = true;
+            if (visible.intersects(line.naturalTextRect().translated(text.origin)))
+                return true;
+        }
+        return false;
+    };
+    for (const Block& block : blocks) {
+        if (const auto* text = std::get_if<Text>(&block.content); text && shows(*text))
+            return true;
+        if (const auto* table = std::get_if<Table>(&block.content)) {
+            for (const Cell& cell : table->cells) {
+                if (shows(cell.text))
+                    return true;
+            }
+        }
+    }
+    return !words;
+}
+
 SlideLayout::SlideLayout(const Slide& slide, const Theme& theme, double scale, const SlideImageSource& images,
                          double pixelRatio)
 {

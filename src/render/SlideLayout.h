@@ -137,6 +137,11 @@ public:
 
     QColor background;
     QRectF contentArea;
+    // Whether the slide's words are seen: a line of its texts (a text block's or a table cell's)
+    // that holds more than white space lies at least in part within what is drawn; true for a
+    // slide of no words.
+    bool showsItsWords() const;
+
     double gap = 0;
     // Every block but presenter notes, in order, placed by the slide's arrangement.
     QList<Block> blocks;

@@ -2,6 +2,7 @@
 
 #include "model/ModelRanges.h"
 #include "platform/Json.h"
+#include "theme/ColorRow.h"
 #include "theme/PredefinedThemes.h"
 
 #include <algorithm>
@@ -70,34 +71,31 @@ QColor Theme::textColor(BlockType type, bool alternative) const
 
 namespace {
 
-// The role a text colour of a block type plays, as the theme editor names its colour rows.
+// The role a text colour of a block type plays: the theme editor's colour row that sets it,
+// else the type itself.
 QString textColorRole(BlockType type)
 {
+    if (const std::optional<ColorRow> row = ColorRow::of(type))
+        return row->name();
     switch (type.value()) {
-    case BlockType::h1:
-    case BlockType::h2:
-        return QStringLiteral("Primary");
-    case BlockType::h3:
-    case BlockType::body:
-        return QStringLiteral("Secondary");
-    case BlockType::quote:
-        return QStringLiteral("Accent");
     case BlockType::presenterNotes:
         return QStringLiteral("Presenter Notes");
     case BlockType::image:
         return QStringLiteral("Image");
     case BlockType::table:
         return QStringLiteral("Table");
+    default:
+        return {};
     }
-    return {};
 }
 
 } // namespace
 
 QList<std::pair<QString, RGBColor>> Theme::distinctColors() const
 {
-    QList<std::pair<QString, RGBColor>> colors{{QStringLiteral("Background"), backgroundColor},
-                                               {QStringLiteral("Alternative Background"), altBackgroundColor}};
+    const QString background = ColorRow(ColorRow::background).name();
+    QList<std::pair<QString, RGBColor>> colors{{background, backgroundColor},
+                                               {QStringLiteral("Alternative ") + background, altBackgroundColor}};
     for (const BlockType type : BlockType::allCases()) {
         const auto style = textStyles.constFind(type);
         if (style != textStyles.constEnd())

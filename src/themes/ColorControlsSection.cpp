@@ -13,18 +13,18 @@ namespace ovrin {
 
 namespace {
 
+// How each row looks; its name and what it colours are the row's own.
 struct ColorRowLook {
-    ThemeEdits::ColorRow row;
-    const char* label;
+    ColorRow row;
     const char* icon;
     QColor initial;
 };
 
 const ColorRowLook rows[] = {
-    {ThemeEdits::ColorRow::background, "Background", "swatchpalette", Qt::white},
-    {ThemeEdits::ColorRow::primary, "Primary", "1.circle.fill", Qt::black},
-    {ThemeEdits::ColorRow::secondary, "Secondary", "2.circle.fill", Qt::black},
-    {ThemeEdits::ColorRow::accent, "Accent", "highlighter", Qt::black},
+    {ColorRow::background, "swatchpalette", Qt::white},
+    {ColorRow::primary, "1.circle.fill", Qt::black},
+    {ColorRow::secondary, "2.circle.fill", Qt::black},
+    {ColorRow::accent, "highlighter", Qt::black},
 };
 
 } // namespace
@@ -60,11 +60,11 @@ ColorControlsSection::ColorControlsSection(ThemeDetailViewModel& model, QWidget*
         const int padding = int(paddingSize);
         rowLayout->setContentsMargins(padding, padding, padding, padding);
         rowLayout->addWidget(SectionCard::symbol(QString::fromLatin1(look.icon), textSize, iconSize, row));
-        rowLayout->addWidget(SectionCard::text(QString::fromLatin1(look.label), textSize, row));
+        rowLayout->addWidget(SectionCard::text(look.row.name(), textSize, row));
         rowLayout->addStretch(1);
         auto* well = new ColorWell(look.initial, row);
         well->setObjectName(QStringLiteral("colorRowWell"));
-        well->setAccessibleName(QString::fromLatin1(look.label));
+        well->setAccessibleName(look.row.name());
         rowLayout->addWidget(well);
         cardLayout->addWidget(row);
         m_wells.insert(look.row, well);
@@ -95,7 +95,7 @@ void ColorControlsSection::loadColorsFromTheme()
     }
 }
 
-void ColorControlsSection::pick(ThemeEdits::ColorRow row, const QColor& color)
+void ColorControlsSection::pick(ColorRow row, const QColor& color)
 {
     const std::optional<RGBColor> rgb = RGBColor::fromColor(color);
     if (!rgb)

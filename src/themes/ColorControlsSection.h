@@ -11,9 +11,8 @@ class ColorWell;
 class SegmentedControl;
 class ThemeDetailViewModel;
 
-// The "Colors" section: the switch between the standard and the alternative scheme, and the
-// rows "Background", "Primary", "Secondary" and "Accent", each a colour well showing one
-// colour of the scheme shown. Rows take the theme's colours silently when the section is
+// The "Colors" section: the switch between the standard and the alternative scheme, and a row
+// for each ColorRow, named after it, each a colour well showing one colour of the scheme shown. Rows take the theme's colours silently when the section is
 // made and when the scheme switches; only a user's pick writes (and derives the table style).
 class ColorControlsSection : public QWidget {
     Q_OBJECT
@@ -21,7 +20,7 @@ class ColorControlsSection : public QWidget {
 public:
     explicit ColorControlsSection(ThemeDetailViewModel& model, QWidget* parent = nullptr);
 
-    ColorWell* well(ThemeEdits::ColorRow row) const { return m_wells.value(row); }
+    ColorWell* well(ColorRow row) const { return m_wells.value(row); }
     SegmentedControl* schemePicker() const { return m_schemePicker; }
 
     static constexpr double textSize = 14;
@@ -30,11 +29,11 @@ public:
 
 private:
     void loadColorsFromTheme();
-    void pick(ThemeEdits::ColorRow row, const QColor& color);
+    void pick(ColorRow row, const QColor& color);
 
     ThemeDetailViewModel& m_model;
     SegmentedControl* m_schemePicker;
-    QMap<ThemeEdits::ColorRow, ColorWell*> m_wells;
+    QMap<ColorRow, ColorWell*> m_wells;
 };
 
 } // namespace ovrin

@@ -25,8 +25,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace ovrin {
 
 namespace {
@@ -35,13 +33,12 @@ constexpr double tileWidth = ThemeMiniature::width;
 constexpr double tileHeight = ThemeMiniature::height;
 constexpr int labelSpacing = 8;
 
-// A caption under a tile, wrapped within the tile's width.
-QStringList wrappedLines(const QString& text, const QFont& font)
-{
-    return TextLines::wrapped(text, font, tileWidth, std::numeric_limits<int>::max());
-}
+// A caption under a tile wraps within the tile's width, to at most this many lines: a name read
+// from the store may be long, and is elided.
+constexpr int captionLines = 3;
 
-// A tile: a 100 x 120 face and a caption under it; a plain button.
+// A tile: a 100 x 120 face and a caption under it; a plain button. The caption is wrapped once,
+// not at each of the many times the grid asks for the tile's size.
 class Tile : public QAbstractButton {
 public:
     Tile(const QString& caption, QWidget* parent)
@@ -52,12 +49,12 @@ public:
         setFont(SystemFont::font(SystemFont::Style::caption));
         setCursor(Qt::PointingHandCursor);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        wrapCaption();
     }
 
     QSize sizeHint() const override
     {
-        const int lines = int(wrappedLines(text(), font()).size());
-        const int height = int(tileHeight) + labelSpacing + lines * QFontMetrics(font()).height();
+        const int height = int(tileHeight) + labelSpacing + int(m_lines.size()) * QFontMetrics(font()).height();
         return {int(tileWidth) + 2, height + 2};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -74,9 +71,23 @@ protected:
         paintFace(painter, faceRect());
         painter.setFont(font());
         painter.setPen(NamedColors::label());
-        TextLines::paintCentred(painter, wrappedLines(text(), font()),
-                                QPointF(faceRect().left(), faceRect().bottom() + labelSpacing), tileWidth);
+        TextLines::paintCentred(painter, m_lines, QPointF(faceRect().left(), faceRect().bottom() + labelSpacing),
+                                tileWidth);
     }
+
+    void changeEvent(QEvent* event) override
+    {
+        QAbstractButton::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            wrapCaption();
+            updateGeometry();
+        }
+    }
+
+private:
+    void wrapCaption() { m_lines = TextLines::wrapped(text(), font(), tileWidth, captionLines); }
+
+    QStringList m_lines;
 };
 
 // "Create New": an accent-tinted card with a plus and a dashed outline (ThemeCreateButton).
@@ -181,6 +192,15 @@ ResourcesThemesView::ResourcesThemesView(QWidget* parent)
     bannerLayout->addWidget(bannerCard);
     pageLayout->addWidget(banner);
 
+    // What a read of a library edited by hand held back, and that it is kept.
+    m_libraryNote = new QLabel(page);
+    m_libraryNote->setObjectName(QStringLiteral("themesLibraryNote"));
+    m_libraryNote->setWordWrap(true);
+    m_libraryNote->setContentsMargins(gridPadding + 4, 4, gridPadding + 4, 0);
+    m_libraryNote->setFont(SystemFont::font(12, QFont::Medium));
+    m_libraryNote->hide();
+    pageLayout->addWidget(m_libraryNote);
+
     auto* gridHost = new QWidget(page);
     gridHost->setObjectName(QStringLiteral("themesGrid"));
     m_grid->setParent(nullptr);
@@ -207,7 +227,11 @@ void ResourcesThemesView::showEvent(QShowEvent* event)
 
 void ResourcesThemesView::reload()
 {
-    m_customThemes = ThemeStorageManager::shared().loadThemes();
+    const ThemeStorageManager::Library library = ThemeStorageManager::shared().loadLibrary();
+    m_customThemes = library.themes;
+    const QString note = library.note();
+    m_libraryNote->setText(note);
+    m_libraryNote->setVisible(!note.isEmpty());
     rebuildTiles();
 }
 

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QScrollArea;
 
 namespace ovrin {
@@ -18,7 +19,8 @@ class AdaptiveGridLayout;
 
 // The themes page of the resources library: a short banner over a grid of tiles: "Create
 // New", the user's themes (most recently changed first, each with "Delete" in its context
-// menu) and the thirteen built-in themes. A tile opens the theme editor in a sheet; the page
+// menu; what the store's read held back is said under the banner) and the thirteen built-in
+// themes. A tile opens the theme editor in a sheet; the page
 // reloads the stored list when it is shown, when a create or custom sheet closes and after
 // a deletion. However a sheet closes, the keys go back to the tile that opened it (the tile now
 // in its place when its theme is gone).
@@ -35,6 +37,8 @@ public:
     QWidget* tile(const QString& name) const;
     AdaptiveGridLayout* grid() const { return m_grid; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // What the last reload held back of the stored themes; hidden when nothing was.
+    QLabel* libraryNote() const { return m_libraryNote; }
     // The open editor sheet, if any.
     ThemeDetailView* editor() const { return m_editor; }
 
@@ -66,6 +70,7 @@ private:
     QWidget* tileOf(const Opener& opener) const;
 
     QScrollArea* m_scroll;
+    QLabel* m_libraryNote = nullptr;
     AdaptiveGridLayout* m_grid;
     QList<CustomThemeEntry> m_customThemes;
     QList<std::pair<QString, QWidget*>> m_tiles;

@@ -10,6 +10,7 @@
 #include "themes/TableStyleControlsSection.h"
 #include "themes/ThemePreviewSection.h"
 #include "themes/TypographyControlsSection.h"
+#include "themes/ThemeStorageManager.h"
 #include "ui/SingleLineTextField.h"
 #include "ui/SoftScrollView.h"
 #include "ui/WindowPlacement.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace ovrin {
@@ -70,6 +72,8 @@ ThemeDetailView::ThemeDetailView(const QString& title, const QString& subtitle, 
         m_nameField = new SingleLineTextField(m_model.themeName(), QStringLiteral("Enter theme name"),
                                               QStringLiteral("paintbrush"), m_nameGroup);
         m_nameField->setObjectName(QStringLiteral("themeNameField"));
+        // No longer a name than a read of the store shows whole.
+        m_nameField->lineEdit()->setMaxLength(int(ThemeStorageManager::maximumNameLength));
         nameLayout->addWidget(m_nameField);
         controlsLayout->addWidget(m_nameGroup);
         connect(m_nameField, &SingleLineTextField::textChanged, &m_model, &ThemeDetailViewModel::setThemeName);

@@ -23,21 +23,6 @@ Theme withStyles(Theme theme, std::initializer_list<BlockType> types, Change cha
     return theme;
 }
 
-QList<BlockType> colorRowTypes(ColorRow row)
-{
-    switch (row) {
-    case ColorRow::primary:
-        return {BlockType::h1, BlockType::h2};
-    case ColorRow::secondary:
-        return {BlockType::h3, BlockType::body};
-    case ColorRow::accent:
-        return {BlockType::quote};
-    case ColorRow::background:
-        break;
-    }
-    return {};
-}
-
 std::optional<BlockType> partner(BlockType type)
 {
     switch (type.value()) {
@@ -116,7 +101,7 @@ std::optional<RGBColor> colorRowValue(const Theme& theme, ColorRow row, ColorSch
 {
     if (row == ColorRow::background)
         return isStandard(scheme) ? theme.backgroundColor : theme.altBackgroundColor;
-    const auto style = theme.textStyles.constFind(colorRowTypes(row).first());
+    const auto style = theme.textStyles.constFind(row.blockTypes().first());
     if (style == theme.textStyles.constEnd())
         return std::nullopt;
     return schemeColor(*style, scheme);
@@ -128,7 +113,7 @@ Theme pickRowColor(const Theme& theme, ColorRow row, ColorSchemeMode scheme, con
     if (row == ColorRow::background) {
         (isStandard(scheme) ? result.backgroundColor : result.altBackgroundColor) = color;
     } else {
-        for (const BlockType type : colorRowTypes(row)) {
+        for (const BlockType type : row.blockTypes()) {
             const auto style = result.textStyles.find(type);
             if (style != result.textStyles.end())
                 *style = withSchemeColor(*style, scheme, color);

@@ -2,6 +2,7 @@
 
 #include "model/BlockType.h"
 #include "model/ModelRanges.h"
+#include "theme/ColorRow.h"
 #include "theme/ContentMargins.h"
 #include "theme/ElementSpacing.h"
 #include "theme/FontWeight.h"
@@ -28,12 +29,10 @@ TextStyle withSchemeColor(TextStyle style, ColorSchemeMode scheme, const RGBColo
 
 // --- "Colors" ---
 
-enum class ColorRow { background, primary, secondary, accent };
-
-// The colour a row shows: the background of the scheme, or the scheme colour of h1, h3 or
-// quote; none when that style is missing (the row keeps what it showed).
+// The colour a row shows: the background of the scheme, or the scheme colour of the first type
+// the row colours; none when that style is missing (the row keeps what it showed).
 std::optional<RGBColor> colorRowValue(const Theme& theme, ColorRow row, ColorSchemeMode scheme);
-// A pick in a row: the background, h1 and h2, h3 and body, or quote take the colour in the
+// A pick in a row: the background, or every type the row colours, takes the colour in the
 // scheme shown (missing styles are skipped, never added), then the table style is derived
 // again from the result.
 Theme pickRowColor(const Theme& theme, ColorRow row, ColorSchemeMode scheme, const RGBColor& color);

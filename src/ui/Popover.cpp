@@ -365,12 +365,15 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
     }
     // The window manager hands the keys of a closed window to the anchor's window, at times after
     // the popover asked for them: it asks again.
-    if (watched == m_anchorWindow && event->type() == QEvent::WindowActivate && m_open
-        && !m_keysComingBack.hasExpired()) {
-        m_keysComingBack = QDeadlineTimer(0);
+    if (watched == m_anchorWindow && event->type() == QEvent::WindowActivate && m_open && m_keysComingBack) {
+        m_keysComingBack = false;
         activateWindow();
         return false;
     }
+    // What the person does from here decides where the keys go.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress
+        || event->type() == QEvent::MouseButtonDblClick)
+        m_keysComingBack = false;
     if (!m_open || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -397,7 +400,7 @@ bool Popover::eventFilter(QObject* watched, QEvent* event)
     // leave the popover on screen holding none. Its control that had them has them again.
     if (event->type() == QEvent::Hide && widget->isWindow() && widget != this && m_hasKeys
         && QApplication::activeWindow() != this && belongsToPopover(widget)) {
-        m_keysComingBack = QDeadlineTimer(keysComingBackWithin);
+        m_keysComingBack = true;
         activateWindow();
         return false;
     }
@@ -424,7 +427,7 @@ void Popover::keyPressEvent(QKeyEvent* event)
 
 void Popover::hideEvent(QHideEvent* event)
 {
-    m_keysComingBack = QDeadlineTimer(0);
+    m_keysComingBack = false;
     // Having the keys, it gives them back to its window, where they were when it opened unless a
     // choice put them elsewhere; a press in another window (m_hasKeys cleared) leaves them there.
     const bool hadKeys = m_open && m_hasKeys;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -115,10 +114,11 @@ private:
     bool m_open = false;
     // Whether a control of it (or of a window opened from it) had the keys last.
     bool m_hasKeys = false;
-    // A window opened from it closed with the keys: until then, the anchor's window taking them
-    // hands them back to the popover.
-    QDeadlineTimer m_keysComingBack{0};
-    static constexpr int keysComingBackWithin = 1000; // ms
+    // A window opened from it closed with the keys, and they are on their way back: the window
+    // manager may hand them to the anchor's window first, however late. The next time that window
+    // takes them, it hands them back to the popover, unless the person has pressed a key or a
+    // button since, or the popover has closed.
+    bool m_keysComingBack = false;
     bool m_above = false;
     // The arrow tip's distance from the window's left edge.
     double m_arrowX = 0;

@@ -256,15 +256,16 @@ TEST_F(AppLaunchTest, ACompletionAfterTheDelegateIsGoneDoesNothing)
 // sign-in will not be remembered and what to do.
 TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRelaunching)
 {
+    using Problem = AuthState::KeyringProblem;
     struct Case {
         const char* name;
-        int status;
+        Problem problem;
         const char* says;
     };
     const Case cases[] = {
-        {"no keyring service", KeychainItemStore::notAvailable, "No keyring service is running"},
-        {"locked, its unlock cancelled", KeychainItemStore::accessDenied, "Your keyring is locked and was not unlocked"},
-        {"stopped answering", KeychainItemStore::failed, "Your keyring service failed to store your sign-in"},
+        {"no keyring service", Problem::notRunning, "No keyring service is running"},
+        {"locked, its unlock cancelled", Problem::locked, "Your keyring is locked and was not unlocked"},
+        {"stopped answering", Problem::failed, "Your keyring service failed to store your sign-in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,7 +288,7 @@ TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRela
         ASSERT_TRUE(onboarding);
 
         // The onboarding signed in, but the keyring refused the sign-in.
-        state = AuthState::authenticatedUnstored(QStringLiteral("token"), *signedIn().user(), c.status);
+        state = AuthState::authenticatedUnstored(QStringLiteral("token"), *signedIn().user(), c.problem);
         CapturedOutput out;
         Q_EMIT delegate->onboardingCompleted();
         ASSERT_TRUE(QTest::qWaitFor([&] { return launch->isSignedIn(); }, 5000));

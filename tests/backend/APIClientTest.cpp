@@ -214,7 +214,7 @@ TEST_F(BackendTest, NoReplyIsANetworkError)
 TEST_F(BackendTest, TheWholeRequestIsBoundedInTime)
 {
     APIClient::Timeouts shortLimits;
-    shortLimits.total = 300ms;
+    shortLimits.deadlines.total = 300ms;
     APIClient impatient(backend.baseURL(), shortLimits);
     backend.scriptReply(200, "{}", 1500ms);
     const auto error = failureOf(impatient.request<EmptyResponse>("GET", "/stats", std::nullopt));
@@ -240,8 +240,8 @@ TEST_F(BackendTest, NeitherTimeLimitEndsARequestEarly)
     for (int ms = 203; ms < 420; ms += 31) {
         for (const bool idle : {true, false}) {
             APIClient::Timeouts limits;
-            limits.inactivity = idle ? std::chrono::milliseconds(ms) : 60s;
-            limits.total = idle ? std::nullopt : std::optional(std::chrono::milliseconds(ms));
+            limits.deadlines.inactivity = idle ? std::chrono::milliseconds(ms) : 60s;
+            limits.deadlines.total = idle ? std::nullopt : std::optional(std::chrono::milliseconds(ms));
             requests.push_back({std::chrono::milliseconds(ms), idle, std::make_unique<APIClient>(backend.baseURL(), limits), -1, std::nullopt});
         }
     }

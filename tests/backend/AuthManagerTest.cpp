@@ -127,14 +127,17 @@ TEST_F(AuthManagerTest, AnAccountWithANameSignsInAtOnce)
 // only then is it gone.
 TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
 {
+    using Problem = AuthState::KeyringProblem;
     struct Case {
         const char* name;
         int status;
+        Problem problem;
     };
     const Case cases[] = {
-        {"no keyring service", KeychainItemStore::notAvailable},
-        {"locked, its unlock cancelled", KeychainItemStore::accessDenied},
-        {"stopped answering", KeychainItemStore::failed},
+        {"no keyring service", KeychainItemStore::notAvailable, Problem::notRunning},
+        {"locked, its unlock cancelled", KeychainItemStore::accessDenied, Problem::locked},
+        {"stopped answering", KeychainItemStore::failed, Problem::failed},
+        {"an item of that name kept", KeychainItemStore::duplicateItem, Problem::failed},
     };
     for (const Case& c : cases) {
         for (const bool newAccount : {false, true}) {
@@ -155,10 +158,10 @@ TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
                 user = completed.value();
             }
             ASSERT_TRUE(user);
-            EXPECT_EQ(manager->authState(), AuthState::authenticatedUnstored(token, *user, c.status));
+            EXPECT_EQ(manager->authState(), AuthState::authenticatedUnstored(token, *user, c.problem));
             EXPECT_TRUE(manager->authState().isAuthenticated());
             EXPECT_FALSE(manager->authState().isStored());
-            EXPECT_EQ(manager->authState().keyringStatus(), c.status);
+            EXPECT_EQ(manager->authState().keyringProblem(), c.problem);
             EXPECT_EQ(manager->authState().bearerToken(), token);
             EXPECT_TRUE(keyring.items.isEmpty());
             // The next start finds no sign-in.

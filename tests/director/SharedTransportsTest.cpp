@@ -82,3 +82,11 @@ TEST(SharedTransports, EndWithTheApplicationAndTheirCalls)
     EXPECT_LT(match.captured(1).toInt(), 4000);
     EXPECT_TRUE(printed.contains(QStringLiteral("[ quit ] 4 of 4 connections closed")));
 }
+
+// The Director's transport waits as long as a Director call may: the backend is silent for
+// minutes while it writes an answer.
+TEST(SharedTransports, TheDirectorsWaitsAsADirectorCallMay)
+{
+    EXPECT_EQ(directorTransport().limits().deadlines, Deadlines::director());
+    EXPECT_EQ(directorTransport().limits().maxReplyBytes, TransportLimits{}.maxReplyBytes);
+}

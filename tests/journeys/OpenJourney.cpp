@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QThread>
 
 #include <sys/xattr.h>
 
@@ -174,12 +173,11 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     typeInBody(QStringLiteral(" More."));
     expectWhole(waitFor(QStringLiteral("label"), notice, window));
     desktop().screenshot(QStringLiteral("autosave-notice"));
-    // Two more autosave intervals: the later ticks leave the file alone and say nothing more.
-    QThread::sleep(5);
     EXPECT_EQ(logCount(noticeLine), 1);
     EXPECT_EQ(bytesOf(alpha), otherBytes);
 
-    // Ctrl+S asks; Cancel writes nothing and the changes stay unsaved.
+    // Ctrl+S asks; Cancel writes nothing and the changes stay unsaved. The notice is still told
+    // once (what each autosave tick tells is counted tick by tick by the document's tests).
     desktop().key(QStringLiteral("ctrl+s"));
     waitFor(QStringLiteral("label"), question);
     desktop().screenshot(QStringLiteral("replace-question"));
@@ -187,6 +185,7 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     waitForWindow(window);
     EXPECT_EQ(desktop().activeWindowTitle(), window + QLatin1Char('*'));
     EXPECT_EQ(bytesOf(alpha), otherBytes);
+    EXPECT_EQ(logCount(noticeLine), 1);
     // Replace writes this window's version, and the notice goes.
     desktop().key(QStringLiteral("ctrl+s"));
     waitFor(QStringLiteral("label"), question);
@@ -331,7 +330,6 @@ TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrit
     const QString notice = QStringLiteral("Not saved: the file is read-only");
     expectWhole(waitFor(QStringLiteral("label"), notice, window));
     desktop().screenshot(QStringLiteral("read-only-notice"));
-    QThread::sleep(5);
     EXPECT_EQ(logCount(noticeLine), 1);
     EXPECT_EQ(bytesOf(alpha), locked);
     EXPECT_EQ(modeOf(alpha), QStringLiteral("444"));
@@ -347,6 +345,7 @@ TEST_P(AttributesJourney, ChangesOfAttributesAreNoEditsAndAReadOnlyFileIsNotWrit
     waitForWindow(window + QLatin1Char('*'));
     EXPECT_EQ(bytesOf(alpha), locked);
     EXPECT_EQ(modeOf(alpha), QStringLiteral("444"));
+    EXPECT_EQ(logCount(noticeLine), 1);
 
     // Writable again: Ctrl+S writes, with no question, and the notice goes.
     readCommand({QStringLiteral("chmod"), QStringLiteral("644"), alpha});
@@ -605,7 +604,7 @@ TEST_P(TrashedEditedFileJourney, TheAutosaveNeverBringsBackAFilePutInTheTrash)
 // A presentation written by an older program holds a table of 1,500 rows of 100 cells, past the
 // 100,000 cells the model keeps. It opens with the window saying what was cut, where "Edited"
 // shows. Edited, it is autosaved every 2 seconds: the autosave leaves the file as it was and says
-// so in the log, once. Ctrl+S asks whether to replace the file, naming what would be lost: Cancel
+// so in the log. Ctrl+S asks whether to replace the file, naming what would be lost: Cancel
 // writes nothing; "Save a Copy…" writes the window's version to a file of the person's choosing,
 // which becomes the window's file, and the old file stays whole.
 class OpenedInPartJourney : public FileEdgesJourney {};
@@ -620,16 +619,11 @@ TEST_P(OpenedInPartJourney, AFileOpenedInPartIsSaidAndNeverWrittenOverUnasked)
     expectWhole(waitFor(QStringLiteral("label"), notice, window));
     desktop().screenshot(QStringLiteral("opened-in-part-notice"));
 
-    // Edited: tick after tick, the autosave leaves the file alone and says so once for the edit.
+    // Edited: the autosave leaves the file alone and says so in the log (once for each edit, as
+    // the document's tests count tick by tick).
     typeInBody(QStringLiteral(" Mine."));
     const QString leftUnwritten = QStringLiteral("AUTOSAVE: Not written: ") + wide + QStringLiteral(": opened in part: ") + cut;
     waitForLog(leftUnwritten);
-    // Keys typed across an autosave's tick are two edits, each told once: counted once the tick
-    // after the last key has come.
-    QThread::sleep(3);
-    const int told = logCount(leftUnwritten);
-    QThread::sleep(5);
-    EXPECT_EQ(logCount(leftUnwritten), told);
     EXPECT_EQ(bytesOf(wide), stored);
     EXPECT_EQ(desktop().activeWindowTitle(), window + QLatin1Char('*'));
     EXPECT_TRUE(isShowing(QStringLiteral("label"), notice, window));

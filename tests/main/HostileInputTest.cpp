@@ -1,6 +1,7 @@
 // Hostile input shown: each file opens in its editor window and shows its first slide, or is
-// refused with its reason, in a child process of this test program held to a bound on what it
-// may grow by and on how long the GUI thread may be kept from its events at a stretch.
+// refused with its reason, and each theme library in the settings shows on the Themes page, in a
+// child process of this test program held to a bound on what it may grow by and on how long the
+// GUI thread may be kept from its events at a stretch.
 #include "../app/DelegateFixture.h"
 
 #include "main/EditorScreenRegistration.h"
@@ -16,6 +17,9 @@
 #include "support/ProcessMemory.h"
 #include "support/ScriptedPrompter.h"
 #include "support/UncheckedPackage.h"
+#include "theme/PredefinedThemes.h"
+#include "themes/ResourcesThemesView.h"
+#include "themes/ThemeStorageManager.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -23,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
@@ -31,6 +36,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <iostream>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -147,6 +153,25 @@ void writeArc(const QString& path, int sections, int slides, int blocks)
     writeUncheckedPackage(p, path);
 }
 
+// A library of stored themes, as the settings hold it: `count` themes, and one more named by
+// `longName` bytes when given.
+QByteArray themeLibrary(int count, qsizetype longName = 0)
+{
+    QJsonArray array;
+    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+    for (int i = 0; i < count; ++i) {
+        array.append(CustomThemeEntry{QUuid::createUuid(), QStringLiteral("Theme %1").arg(i + 1),
+                                      themes[i % themes.size()].theme(), 700000000.0 + i, 700000000.0 + i}
+                         .toJson());
+    }
+    const QByteArray placeholder("named-at-length");
+    if (longName > 0)
+        array.append(CustomThemeEntry{QUuid::createUuid(), QString::fromLatin1(placeholder), Theme::defaultTheme(),
+                                      700000000.0, 800000000.0}
+                         .toJson());
+    return QJsonDocument(array).toJson(QJsonDocument::Compact).replace(placeholder, QByteArray(longName, 'a'));
+}
+
 struct Row {
     const char* what;
     // Writes the file at the path (or none, where this machine cannot make it).
@@ -155,6 +180,10 @@ struct Row {
     QString refusal = {};
     // Whether the open keeps less than the file holds, and the window says so.
     bool cut = false;
+    // For the bytes of a theme library in the settings rather than a file to open: what the
+    // Themes page says it held back, and how many of the stored themes it shows.
+    QString themesNote = {};
+    int themesShown = 0;
 };
 
 // A HEIF grid whose 3,600 tiles all name one small tile: 30720 x 30720 pixels declared in a few
@@ -196,6 +225,13 @@ const Row kRows[] = {
     {"10,000 sections of one story block each", [](const QString& path) { writeArc(path, 10000, 1, 1); }, {}, true},
     {"20,000 one-title slides", [](const QString& path) { writeArc(path, 1, 20000, 1); }, {}, true},
     {"20,000 small text blocks on one slide", [](const QString& path) { writeArc(path, 1, 1, 20000); }, {}, true},
+    {"a theme library of 10,000 themes", [](const QString& path) { writeAll(path, themeLibrary(10000)); }, {}, true,
+     QStringLiteral("Showing the 500 most recently changed of your 10,000 themes. Themes not shown are kept in "
+                    "your settings as they are."),
+     int(ThemeStorageManager::maximumListedThemes)},
+    {"a theme named by 64 MB beside two others",
+     [](const QString& path) { writeAll(path, themeLibrary(2, qsizetype(64) << 20)); }, {}, true,
+     QStringLiteral("1 theme is too large to show. Themes not shown are kept in your settings as they are."), 2},
     {"a pipe where the file should be",
      [](const QString& path) { EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
      QStringLiteral("It is not a file Ovrin can open.")},
@@ -213,6 +249,10 @@ protected:
         ASSERT_EQ(setrlimit(RLIMIT_AS, &guard), 0);
 #endif
 
+        if (row.themesShown > 0) {
+            defaults.store().setData(ThemeStorageManager::key, readAll(path));
+            defaults.store().sync();
+        }
         registerEditorScreens();
         ScriptedPrompter prompter;
         ScopedShared<Prompter> installed(prompter);
@@ -227,6 +267,30 @@ protected:
         const qint64 before = ProcessMemory::resident();
         sinceLastEvent.start();
         beat.start();
+
+        const auto judge = [&] {
+            beat.stop();
+            const qint64 grown = ProcessMemory::peak() - before;
+            std::cout << "[ bounds ] " << row.what << ": " << grown / kMiB << " MiB more at the peak, the window "
+                      << longestStretch << " ms unanswered at the longest" << std::endl;
+            EXPECT_LE(grown, kMemoryBound) << "MiB held: " << grown / kMiB;
+            EXPECT_LE(longestStretch, kLongestStretchMs) << "the longest the window went unanswered, in ms";
+        };
+        if (row.themesShown > 0) {
+            // The launcher's Themes page, shown and drawn.
+            ResourcesThemesView page;
+            page.resize(1000, 700);
+            page.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            (void)page.grab();
+            EXPECT_EQ(page.customThemes().size(), row.themesShown);
+            EXPECT_TRUE(page.libraryNote()->isVisible());
+            EXPECT_EQ(page.libraryNote()->text(), row.themesNote);
+            judge();
+            // What was held back is kept as it was stored.
+            EXPECT_TRUE(defaults.store().dataValue(ThemeStorageManager::key) == readAll(path));
+            return;
+        }
 
         await(app->openDocument(QUrl::fromLocalFile(path)));
         if (!row.refusal.isEmpty()) {
@@ -255,9 +319,7 @@ protected:
         }
         (void)editor->grab();
         QTest::qWait(100);
-        beat.stop();
-        EXPECT_LE(ProcessMemory::peak() - before, kMemoryBound) << "MiB held: " << (ProcessMemory::peak() - before) / kMiB;
-        EXPECT_LE(longestStretch, kLongestStretchMs) << "the longest the window went unanswered, in ms";
+        judge();
     }
 };
 
@@ -292,6 +354,11 @@ TEST_F(HostileInput, EachOpensAndShowsItsSlideWithinItsBoundsOrIsRefusedWithItsR
         if (!ended)
             child.kill(), child.waitForFinished();
         const std::string output = child.readAll().toStdString();
+        // The figures measured, for the log.
+        for (const QString& line : QString::fromStdString(output).split(u'\n')) {
+            if (line.startsWith(QStringLiteral("[ bounds ]")))
+                std::cout << line.toStdString() << std::endl;
+        }
         EXPECT_TRUE(ended) << "still busy after " << kRowSeconds << " s\n" << output;
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(child.exitCode(), 0) << output;

@@ -1,5 +1,10 @@
 #include "model/StoredContent.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -54,14 +59,183 @@ TextBlock& heading(Presentation& p)
     return *slide(p).blocks[0].textBlock();
 }
 
-TableBlock& table(Presentation& p)
+RGBColor other(const RGBColor& c)
 {
-    return *slide(p).blocks[2].tableBlock();
+    const auto away = [](double v) { return v < 0.5 ? v + 0.25 : v - 0.25; };
+    return {away(c.red), away(c.green), away(c.blue)};
+}
+
+// The shape of full() with every value it stores another: a field added to what a presentation
+// stores is to be set apart here too.
+Presentation differing()
+{
+    Presentation p = full();
+    p.id = fixedId(11);
+    p.title = QStringLiteral("Other talk");
+    p.author = QStringLiteral("Bo");
+    p.description = QStringLiteral("About more");
+    p.duration = PresentationDuration::overOneHour;
+    p.audience = Audience{Audience::GroupSize::large,      Audience::MainRole::learners,
+                          Audience::AgeGroup::_35to44,     QStringLiteral("Students"),
+                          Audience::KnowledgeLevel::mixed, QStringLiteral("Doubtful"),
+                          Audience::MainMotivation::other, QStringLiteral("Money")};
+    p.purpose = {PresentationPurpose::train, PresentationPurpose::report};
+    p.createdAt = p.modifiedAt = QDateTime::fromSecsSinceEpoch(1600000000, Qt::UTC);
+
+    Theme& theme = p.theme;
+    theme.contentMargins += 7;
+    theme.elementSpacing += 5;
+    theme.backgroundColor = other(theme.backgroundColor);
+    theme.altBackgroundColor = other(theme.altBackgroundColor);
+    // The styles one type along, each of its values another.
+    QMap<BlockType, TextStyle> styles;
+    const QList<BlockType> types = theme.textStyles.keys();
+    for (qsizetype i = 0; i < types.size(); ++i) {
+        TextStyle style = theme.textStyles.value(types[i]);
+        style.fontSize += 3;
+        style.fontFamily = QStringLiteral("Lora");
+        style.fontWeight = style.fontWeight == FontWeight::thin ? FontWeight::black : FontWeight::thin;
+        style.textColor = other(style.textColor);
+        style.altTextColor = other(style.altTextColor);
+        styles.insert(BlockType::allCases().value(types[i].value() + 1), style);
+    }
+    theme.textStyles = styles;
+    TableStyle& table = theme.tableStyle;
+    for (RGBColor* color : {&table.emphasisCellColor, &table.altEmphasisCellColor, &table.emphasisTextColor,
+                            &table.altEmphasisTextColor, &table.primaryCellColor, &table.altPrimaryCellColor,
+                            &table.primaryTextColor, &table.altPrimaryTextColor, &table.secondaryTextColor,
+                            &table.altSecondaryTextColor, &table.borderColor, &table.altBorderColor})
+        *color = other(*color);
+    table.secondaryCellColor = other(*table.secondaryCellColor);
+    table.altSecondaryCellColor = other(*table.altSecondaryCellColor);
+
+    StorySection& section = p.arc.sections[0];
+    section.id = fixedId(17);
+    section.type = StorySectionType::close;
+    StoryBlock& block = section.blocks[0];
+    block.id = fixedId(13);
+    block.name = QStringLiteral("Turn");
+    block.description = QStringLiteral("Another description");
+    block.mainIdea = QStringLiteral("Another idea");
+    for (RhetoricValue* value : {&block.rhetoric.ethos, &block.rhetoric.logos, &block.rhetoric.pathos})
+        *value = *value == RhetoricValue::low ? RhetoricValue::high : RhetoricValue::low;
+    block.category = StoryBlockCategory::other;
+    block.blockType = StoryBlockType::predefined(PredefinedBlockType::allCases()[4]);
+    Slide& shown = block.slides[0];
+    shown.id = fixedId(14);
+    shown.contentArrangement = ContentArrangement::bottom;
+    shown.overrideColor = other(*shown.overrideColor);
+    shown.usesAltScheme = true;
+    shown.blocks[0] = TextBlock{fixedId(15), BlockType::h2, ContentAlignment::center, QStringLiteral("Tea"),
+                                RGBColor{0, 1, 0.5}};
+    shown.blocks[1] = ImageBlock{fixedId(16), ContentAlignment::center, QStringLiteral("/b.png"), 300, 9};
+    TableBlock tableBlock = *shown.blocks[2].tableBlock();
+    tableBlock.id = fixedId(12);
+    tableBlock.contentAlignment = ContentAlignment::trailing;
+    for (QList<TableCell>& row : tableBlock.rows)
+        for (TableCell& cell : row)
+            cell.content += QStringLiteral(" and more");
+    tableBlock.columnCount += 1;
+    tableBlock.hasHeaderRow = !tableBlock.hasHeaderRow;
+    tableBlock.hasHeaderColumn = !tableBlock.hasHeaderColumn;
+    tableBlock.highlightedRows = {2};
+    tableBlock.highlightedColumns = {1};
+    shown.blocks[2] = tableBlock;
+    return p;
+}
+
+std::optional<QJsonObject> base64Object(const QJsonValue& value)
+{
+    const auto bytes = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes);
+    return document.isObject() ? std::optional(document.object()) : std::nullopt;
+}
+
+// Each value of `a` replaced by the value at the same place in `b`, one at a time: the place and
+// the whole of `a` with that one value replaced. A block's data (JSON in base64) is walked into;
+// where the two differ in shape (another case of an enumeration written as a key), that part
+// is one value. Places where the two hold the same value go to `alike`.
+QList<std::pair<QString, QJsonValue>> replacements(const QJsonValue& a, const QJsonValue& b, const QString& at,
+                                                   QStringList& alike)
+{
+    QList<std::pair<QString, QJsonValue>> out;
+    if (a.isObject() && b.isObject() && !a.toObject().isEmpty() && a.toObject().keys() == b.toObject().keys()) {
+        const QJsonObject x = a.toObject(), y = b.toObject();
+        for (const QString& key : x.keys()) {
+            for (const auto& [place, value] : replacements(x[key], y[key], at + u'.' + key, alike)) {
+                QJsonObject whole = x;
+                whole[key] = value;
+                out.append({place, whole});
+            }
+        }
+        return out;
+    }
+    if (a.isArray() && b.isArray() && !a.toArray().isEmpty() && a.toArray().size() == b.toArray().size()) {
+        const QJsonArray x = a.toArray(), y = b.toArray();
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            for (const auto& [place, value] : replacements(x[i], y[i], at + QStringLiteral("[%1]").arg(i), alike)) {
+                QJsonArray whole = x;
+                whole[i] = value;
+                out.append({place, whole});
+            }
+        }
+        return out;
+    }
+    const std::optional<QJsonObject> data = a.isString() ? base64Object(a) : std::nullopt;
+    const std::optional<QJsonObject> otherData = b.isString() ? base64Object(b) : std::nullopt;
+    if (data && otherData) {
+        for (const auto& [place, value] : replacements(*data, *otherData, at, alike))
+            out.append({place, QString::fromLatin1(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact).toBase64())});
+        return out;
+    }
+    if (a == b)
+        alike.append(at);
+    else
+        out.append({at, b});
+    return out;
 }
 
 } // namespace
 
-TEST(StoredContent, EveryStoredFieldCountsButTheDates)
+// Every value a presentation stores, changed alone, counts as the package's JSON says it does:
+// the stored content differs exactly where the JSON written differs (the dates aside), and beside
+// an edit of one field the value is a change of its own, never joined to that field's burst. A
+// field added to what is stored and left out of the comparisons fails here.
+TEST(StoredContent, EachValueWrittenCountsForBothComparisons)
+{
+    Presentation original = full();
+    const QJsonObject written = original.toJson();
+    // Beside its data, a block's JSON repeats the block's type, which is read from the data.
+    const QRegularExpression repeated(QStringLiteral("slides\\[\\d+\\]\\.blocks\\[\\d+\\]\\.blockType$"));
+    QStringList alike;
+    const auto changes = replacements(written, differing().toJson(), QString(), alike);
+    alike.removeIf([&](const QString& place) { return place.contains(repeated); });
+    EXPECT_TRUE(alike.isEmpty()) << "not set apart in differing(): " << alike.join(u' ').toStdString();
+    ASSERT_GT(changes.size(), 150);
+    for (const auto& [place, json] : changes) {
+        SCOPED_TRACE(place.toStdString());
+        Presentation changed;
+        ASSERT_NO_THROW(changed = Presentation::fromJson(json));
+        const bool date = place == QStringLiteral(".createdAt") || place == QStringLiteral(".modifiedAt");
+        const bool writtenAlike = changed.toJson() == written;
+        EXPECT_EQ(writtenAlike, place.contains(repeated)) << "the value does not survive a read";
+        EXPECT_EQ(sameStoredContent(original, changed), date || writtenAlike);
+        EXPECT_EQ(sameStoredContent(changed, original), date || writtenAlike);
+        if (heading(changed).content != heading(original).content)
+            continue;
+        Presentation edited = changed;
+        heading(edited).content = QStringLiteral("Edited");
+        const std::optional<StoredField> sole =
+            date || writtenAlike ? std::optional(StoredField{heading(original).id, QStringLiteral("content")}) : std::nullopt;
+        EXPECT_EQ(soleChangedField(original, edited), sole);
+    }
+}
+
+// What the values alone do not show: the dates, an order, a part there or not, another form of
+// the same text.
+TEST(StoredContent, OrderPresenceAndFormCountButTheDates)
 {
     const struct {
         const char* change;
@@ -70,37 +244,11 @@ TEST(StoredContent, EveryStoredFieldCountsButTheDates)
     } cases[] = {
         {"created date", [](Presentation& p) { p.createdAt = p.createdAt.addDays(-1); }, true},
         {"modified date", [](Presentation& p) { p.modifiedAt = p.modifiedAt.addDays(1); }, true},
-        {"id", [](Presentation& p) { p.id = fixedId(99); }, false},
-        {"title", [](Presentation& p) { p.title += u'!'; }, false},
-        {"author", [](Presentation& p) { p.author.clear(); }, false},
-        {"duration", [](Presentation& p) { p.duration = PresentationDuration::overOneHour; }, false},
-        {"audience enum", [](Presentation& p) { p.audience.ageGroup = Audience::AgeGroup::_65over; }, false},
-        {"audience free text", [](Presentation& p) { p.audience.opinionOnTopic = QStringLiteral("Sceptical"); }, false},
         {"purpose order", [](Presentation& p) { std::swap(p.purpose[0], p.purpose[1]); }, false},
-        {"margins", [](Presentation& p) { p.theme.contentMargins += 1; }, false},
-        {"text style size", [](Presentation& p) { p.theme.textStyles[BlockType::body].fontSize += 1; }, false},
-        {"text style weight", [](Presentation& p) { p.theme.textStyles[BlockType::h2].fontWeight = FontWeight::black; }, false},
         {"missing text style", [](Presentation& p) { p.theme.textStyles.remove(BlockType::h3); }, false},
-        {"table style", [](Presentation& p) { p.theme.tableStyle.altBorderColor.green += 0.01; }, false},
         {"absent secondary cell", [](Presentation& p) { p.theme.tableStyle.secondaryCellColor.reset(); }, false},
-        {"section type", [](Presentation& p) { p.arc.sections[0].type = StorySectionType::core; }, false},
-        {"block description", [](Presentation& p) { p.arc.sections[0].blocks[0].description += u'.'; }, false},
-        {"block rhetoric", [](Presentation& p) {
-             RhetoricValue& pathos = p.arc.sections[0].blocks[0].rhetoric.pathos;
-             pathos = pathos == RhetoricValue::high ? RhetoricValue::low : RhetoricValue::high;
-         }, false},
-        {"block category", [](Presentation& p) { p.arc.sections[0].blocks[0].category = StoryBlockCategory::other; }, false},
-        {"block kind", [](Presentation& p) { p.arc.sections[0].blocks[0].blockType = StoryBlockType::custom(); }, false},
-        {"slide colour", [](Presentation& p) { slide(p).overrideColor.reset(); }, false},
-        {"uses alt scheme", [](Presentation& p) { slide(p).usesAltScheme = true; }, false},
-        {"arrangement", [](Presentation& p) { slide(p).contentArrangement = ContentArrangement::bottom; }, false},
-        {"text colour", [](Presentation& p) { heading(p).overrideColor = RGBColor{1, 0, 0.5}; }, false},
-        {"text type", [](Presentation& p) { heading(p).type = BlockType::h2; }, false},
-        {"image corner", [](Presentation& p) { slide(p).blocks[1].imageBlock()->cornerRadius = 5; }, false},
-        {"table cell", [](Presentation& p) { table(p).updateCell(2, 1, QStringLiteral("x")); }, false},
-        {"table header", [](Presentation& p) { table(p).hasHeaderColumn = true; }, false},
-        {"table highlight", [](Presentation& p) { table(p).highlightedColumns = {0}; }, false},
         {"block order", [](Presentation& p) { slide(p).blocks.swapItemsAt(0, 1); }, false},
+        {"slide gone", [](Presentation& p) { p.arc.sections[0].blocks[0].slides.clear(); }, false},
         // Equal under canonical equivalence, yet another text on disk.
         {"decomposed letter", [](Presentation& p) { heading(p).content = QStringLiteral("Cafe\u0301"); }, false},
     };

@@ -547,9 +547,9 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
     const QList<Slide> many = startSevenSlides();
     PresentationInspectorContentView* sidebar = show({340, 560});
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::qWait(50);
     QScrollBar* bar = sidebar->list()->verticalScrollBar();
-    ASSERT_GT(bar->maximum(), 0) << "the list scrolls";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()) && bar->maximum() > 0; }, 10000))
+        << "the list scrolls";
     int toCanvas = 0;
     QObject::connect(sidebar, &PresentationInspectorContentView::keysToSlideCanvas, window.get(), [&] { ++toCanvas; });
     const auto clearOfCard = [&](const QWidget* part, const QRect& inPart) {
@@ -577,19 +577,21 @@ TEST_F(SlidesSidebarTest, TheSlidesListIsOneStopAndShowsWhatTheKeysReach)
     EXPECT_EQ(outline.rect, QRectF(QRect(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size())));
     EXPECT_EQ(outline.view, QRectF(sidebar->clearOfCard()));
 
-    // The arrows go down into the next block, its thumbnail brought clear of the card.
+    // The arrows go down into the next block, its thumbnail brought clear of the card where the
+    // rows come to rest.
+    const auto restsClearOfCard = [&] {
+        return QTest::qWaitFor([&] {
+            return motionsSettled(window.get()) && clearOfCard(selectedThumbnail(), selectedThumbnail()->pictureRect());
+        }, 10000);
+    };
     for (int press = 0; press < 3; ++press)
         QTest::keyClick(sidebar, Qt::Key_Down);
-    QTest::qWait(600);
     EXPECT_EQ(viewModel->selectedSlide().id, many[4].id);
-    shown = selectedThumbnail();
-    EXPECT_TRUE(clearOfCard(shown, shown->pictureRect())) << "the slide the arrows selected";
+    EXPECT_TRUE(restsClearOfCard()) << "the slide the arrows selected";
     QTest::keyClick(sidebar, Qt::Key_Up);
     QTest::keyClick(sidebar, Qt::Key_Up);
     QTest::keyClick(sidebar, Qt::Key_Up);
-    QTest::qWait(600);
-    shown = selectedThumbnail();
-    EXPECT_TRUE(clearOfCard(shown, shown->pictureRect())) << "back up again";
+    EXPECT_TRUE(restsClearOfCard()) << "back up again";
 
     // A control Tab reaches comes out from under the card.
     bar->setValue(bar->maximum());
@@ -636,19 +638,23 @@ TEST_F(SlidesSidebarTest, TheRingGoesRoundTheSlideReachedInTheNextBlockWhereItSe
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         viewModel->selectSlide(block(0, 0).slides[1].id);
         sidebar->setFocus(Qt::TabFocusReason);
-        QTest::qWait(600);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000));
         QTest::keyClick(sidebar, key);
         ASSERT_EQ(viewModel->selectedSlide().id, block(1, 0).slides[0].id);
-        QTest::qWait(1200);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()); }, 10000)) << "the list at rest";
         ASSERT_EQ(FocusIndicator::ringedWidget(), sidebar);
         const QWidget* layer = window->findChild<QWidget*>(QStringLiteral("focusRing"));
         ASSERT_TRUE(layer);
         const SlidePreviewView* shown = sidebar->thumbnail(viewModel->selectedSlide().id);
-        const QRect picture(shown->mapTo(window.get(), shown->pictureRect().topLeft()), shown->pictureRect().size());
-        const QPoint off = layer->geometry().center() - picture.center();
-        EXPECT_LE(off.manhattanLength(), 2) << "the ring lies " << off.x() << ", " << off.y() << " off the slide";
-        EXPECT_GE(layer->height(), picture.height());
-        EXPECT_LE(layer->height(), picture.height() + 12);
+        const auto picture = [&] {
+            return QRect(shown->mapTo(window.get(), shown->pictureRect().topLeft()), shown->pictureRect().size());
+        };
+        const auto off = [&] { return layer->geometry().center() - picture().center(); };
+        // The ring follows the list on its next turn.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return off().manhattanLength() <= 2; }, 10000))
+            << "the ring lies " << off().x() << ", " << off().y() << " off the slide";
+        EXPECT_GE(layer->height(), picture().height());
+        EXPECT_LE(layer->height(), picture().height() + 12);
     }
 }
 
@@ -661,9 +667,8 @@ TEST_F(SlidesSidebarTest, TheSlideButtonHoldingTheKeysStaysInViewAsSlidesComeAbo
     PresentationInspectorContentView* sidebar = show({340, 560});
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     viewModel->selectSlide(block(0, 0).slides[2].id);
-    QTest::qWait(50);
     StoryBlockActionButton* button = sidebar->container(block(0, 0).id)->selectedRowSlideButton();
-    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()) && button->isVisible(); }, 10000));
     button->setFocus(Qt::TabFocusReason);
     const auto buttonSeen = [&] {
         return sidebar->clearOfCard().contains(QRect(button->mapTo(sidebar, QPoint(0, 0)), button->size()));
@@ -672,9 +677,9 @@ TEST_F(SlidesSidebarTest, TheSlideButtonHoldingTheKeysStaysInViewAsSlidesComeAbo
     for (int added = 1; added <= 3; ++added) {
         SCOPED_TRACE(added);
         viewModel->addSlideAfterSelected();
-        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return motionsSettled(window.get()) && buttonSeen(); }, 10000))
+            << "the button holding the keys, seen whole";
         ASSERT_EQ(QApplication::focusWidget(), button);
-        EXPECT_TRUE(QTest::qWaitFor(buttonSeen, 2000)) << "the button holding the keys, seen whole";
         const SlidePreviewView* shown = sidebar->thumbnail(viewModel->selectedSlide().id);
         const QRect picture(shown->mapTo(sidebar, shown->pictureRect().topLeft()), shown->pictureRect().size());
         EXPECT_TRUE(sidebar->clearOfCard().intersects(picture)) << "the new slide above it";

@@ -489,7 +489,7 @@ TEST_F(PDFExport, AThemeOfHostileNumbersIsReadWithinRangeAndExportedAsItShows)
     } cases[] = {
         {"background", "backgroundColor", QJsonObject{{"red", 1e308}, {"green", -1}, {"blue", 0.5}}, QColor(255, 0, 128), true},
         {"font sizes", "textStyles", QJsonArray{"h1", style(1e6), "h2", style(-50), "body", style(1e308)}, QColor(), true},
-        {"margins", "contentMargins", 1e9, QColor(), false},
+        {"margins", "contentMargins", 1e9, QColor(), true},
         {"spacing", "elementSpacing", -1e9, QColor(), true},
     };
     const Slide slide = slideOf({textBlock(BlockType::h1, QStringLiteral("Hi")), textBlock(BlockType::h2, QStringLiteral("Yo")),
@@ -554,6 +554,24 @@ TEST_F(PDFExport, FailingSlidesAreLeftOutAndTheOthersKeepTheirOrder)
         EXPECT_EQ(error.kind(), PDFExportError::Kind::renderingFailed);
         EXPECT_EQ(error.message(), QStringLiteral("Failed to render slides to PDF. Please try again."));
     }
+}
+
+// A slide whose words all lie off its page (below a picture ten slides tall) gives no page that
+// passes for it: it is left out and said, as a slide that cannot be drawn is, and alone it gives
+// no PDF.
+TEST_F(PDFExport, ASlideWhoseWordsLieOffItsPageGivesNoPage)
+{
+    const Slide wordsOff = slideOf({imageBlock(QString(), 10800), textBlock(BlockType::body, QStringLiteral("Below"))});
+    {
+        CapturedOutput output;
+        const auto pdf = PDFExportService::exportPDF(presentationOf({{{titled(QStringLiteral("One")), wordsOff}}}));
+        ASSERT_TRUE(pdf);
+        EXPECT_EQ(pdf->pageCount, 1);
+        EXPECT_EQ(output.lines(), QStringList{"[PDFExportService] Failed to render slide 2"});
+    }
+    CapturedOutput output;
+    EXPECT_FALSE(PDFExportService::exportPDF(presentationOf({{{wordsOff}}})));
+    EXPECT_EQ(output.lines(), QStringList{"[PDFExportService] Failed to render slide 1"});
 }
 
 TEST_F(PDFExport, AFailedWriteLeavesTheOldFileAndNoPartialFile)

@@ -1,10 +1,13 @@
 #include "render/SlideLayout.h"
 #include "support/TestEnvironment.h"
 #include "theme/FontRegistry.h"
+#include "theme/VariableFont.h"
 
 #include "RenderTestSupport.h"
 
 #include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -138,6 +141,42 @@ TEST_F(Layout, ArrangementsPlaceTheColumnAndCutWhatOverflows)
             // The drawn part never leaves the content area and is never shrunk to fit.
             EXPECT_EQ(l.visible, overflowing ? area : l.column) << arrangement.text().toStdString();
             EXPECT_EQ(l.blocks[0].rect, l.column);
+        }
+    }
+}
+
+// A stored theme whose margins, spacing and sizes lie far past their ranges is held to their ends,
+// which together leave room for the content: in every shipped font and wherever the slide
+// arranges them, a title of the largest size shows whole, and with a line of text after it both
+// show.
+TEST_F(Layout, AtTheEndsOfTheThemesRangesATitleShowsWholeAndTheTextAfterItShows)
+{
+    for (const VariableFont font : VariableFont::allCases()) {
+        SCOPED_TRACE(font.displayName().toStdString());
+        QJsonObject stored = Theme::defaultTheme().toJson();
+        stored.insert(QStringLiteral("contentMargins"), 1e9);
+        stored.insert(QStringLiteral("elementSpacing"), 1e9);
+        QJsonArray styles = stored.value(QStringLiteral("textStyles")).toArray();
+        for (qsizetype i = 1; i < styles.size(); i += 2) {
+            QJsonObject style = styles.at(i).toObject();
+            style.insert(QStringLiteral("fontSize"), 1e9);
+            style.insert(QStringLiteral("fontFamily"), font.displayName());
+            styles.replace(i, style);
+        }
+        stored.insert(QStringLiteral("textStyles"), styles);
+        const Theme held = Theme::fromJson(stored);
+        for (const ContentArrangement arrangement : ContentArrangement::allCases()) {
+            SCOPED_TRACE(arrangement.text().toStdString());
+            const TextBlock title = textBlock(BlockType::h1, QStringLiteral("Title"));
+            const SlideLayout alone(slideOf({title}, arrangement), held, 1, images);
+            ASSERT_EQ(alone.blocks.size(), 1);
+            EXPECT_TRUE(alone.visible.contains(alone.blocks[0].rect));
+            const SlideLayout l(slideOf({title, textBlock(BlockType::body, QStringLiteral("Words"))}, arrangement), held,
+                                1, images);
+            ASSERT_EQ(l.blocks.size(), 2);
+            for (const SlideLayout::Block& block : l.blocks)
+                EXPECT_TRUE(l.visible.intersects(block.rect)) << block.index;
+            EXPECT_TRUE(l.showsItsWords());
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/ConsoleMessages.h"
 #include "theme/FontRegistry.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     printing = qInstallMessageHandler(judgeMessage);
+    // Above the judge, the application's own handler, as in the application.
+    ovrin::ConsoleMessages::install();
     ::testing::InitGoogleTest(&argc, argv);
 #ifndef __SANITIZE_ADDRESS__
     tellCrashes();

@@ -431,8 +431,8 @@ TEST(ModelRangesTest, NumbersReadAreHeldToTheModelsRanges)
                           {"below", -inf, 0}, {"no number", nan, 0}},
       sizeCases[] = {{"huge", 1e6, 200}, {"negative", -50, 5}, {"largest", 1e308, 200}, {"within", 94, 94},
                      {"infinite", inf, 200}, {"no number", nan, 5}},
-      marginCases[] = {{"huge", 1e9, 540}, {"negative", -1e9, 0}, {"within", 110, 110}, {"no number", nan, 0}},
-      spacingCases[] = {{"huge", 1e9, 1080}, {"negative", -1e9, 0}, {"within", 36.5, 36.5}, {"infinite", inf, 1080}},
+      marginCases[] = {{"huge", 1e9, 270}, {"negative", -1e9, 0}, {"within", 110, 110}, {"no number", nan, 0}},
+      spacingCases[] = {{"huge", 1e9, 120}, {"negative", -1e9, 0}, {"within", 36.5, 36.5}, {"infinite", inf, 120}},
       heightCases[] = {{"huge", 1e308, 10800}, {"negative", -3, 0}, {"within", 380, 380}, {"no number", nan, 0}},
       radiusCases[] = {{"huge", 1e9, 50}, {"negative", -1e9, 0}, {"within", 24, 24}, {"infinite", -inf, 0}};
 

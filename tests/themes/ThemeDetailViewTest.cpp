@@ -44,7 +44,6 @@
 namespace ovrin {
 namespace {
 
-using ThemeEdits::ColorRow;
 using ThemeEdits::TableWell;
 
 // The user's pick in a well, through its dialog.

@@ -30,24 +30,28 @@ RGBColor colour(const Theme& theme, BlockType type, ColorSchemeMode scheme)
     return schemeColor(theme.textStyles.value(type), scheme);
 }
 
+// A pick in a row writes its colours, and the theme's colours (what a colour picker offers) name
+// the colour picked after that row.
 TEST(ColorEdits, APickWritesItsFieldsInTheSchemeShownAndDerivesTheTableStyle)
 {
     struct Case {
         ColorRow row;
+        const char* name;
         QList<BlockType> written;
     };
     const Case cases[] = {
-        {ColorRow::background, {}},
-        {ColorRow::primary, {BlockType::h1, BlockType::h2}},
-        {ColorRow::secondary, {BlockType::h3, BlockType::body}},
-        {ColorRow::accent, {BlockType::quote}},
+        {ColorRow::background, "Background", {}},
+        {ColorRow::primary, "Primary", {BlockType::h1, BlockType::h2}},
+        {ColorRow::secondary, "Secondary", {BlockType::h3, BlockType::body}},
+        {ColorRow::accent, "Accent", {BlockType::quote}},
     };
+    ASSERT_EQ(ColorRow::allCases().size(), qsizetype(std::size(cases)));
     for (const Case& c : cases) {
         for (const ColorSchemeMode scheme : {standard, alt}) {
             const ColorSchemeMode other = scheme == standard ? alt : standard;
             const Theme before = sample();
             const Theme after = pickRowColor(before, c.row, scheme, picked);
-            SCOPED_TRACE(int(c.row) * 10 + int(scheme));
+            SCOPED_TRACE(std::string(c.name) + (scheme == alt ? " alternative" : ""));
             Theme expected = before;
             if (c.row == ColorRow::background)
                 (scheme == standard ? expected.backgroundColor : expected.altBackgroundColor) = picked;
@@ -59,6 +63,11 @@ TEST(ColorEdits, APickWritesItsFieldsInTheSchemeShownAndDerivesTheTableStyle)
             // The other scheme keeps its colours.
             for (const BlockType type : c.written)
                 EXPECT_EQ(colour(after, type, other), colour(before, type, other));
+            EXPECT_EQ(c.row.name(), QLatin1String(c.name));
+            const qsizetype at = after.themeColors().indexOf(picked.color());
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(after.themeColorRoles().value(at),
+                      (scheme == alt ? QStringLiteral("Alternative ") : QString()) + QLatin1String(c.name));
         }
     }
 }

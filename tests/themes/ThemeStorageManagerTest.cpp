@@ -222,5 +222,53 @@ TEST_F(ThemeStorageTest, GarbageIsCopiedAsideBeforeItIsReplaced)
     EXPECT_EQ(defaults.store().dataValue(ThemeStorageManager::unreadableKey + ".3"), QByteArray("\xff\xfe"));
 }
 
+// A library edited by hand past what a read lists: the most recently modified themes are listed,
+// a long name is shown cut, an entry past its cap is not read; the page says so, and every entry
+// held back is written back as it was stored, whatever else is saved, updated or deleted.
+TEST_F(ThemeStorageTest, ALibraryPastItsCapsListsItsLatestThemesAndKeepsTheRestAsStored)
+{
+    const qsizetype listed = ThemeStorageManager::maximumListedThemes;
+    QList<QByteArray> entries;
+    const auto entry = [](const QString& name, double modified) {
+        return QJsonDocument(CustomThemeEntry{QUuid::createUuid(), name, paris(), modified, modified}.toJson())
+            .toJson(QJsonDocument::Compact);
+    };
+    for (qsizetype i = 0; i < listed + 2; ++i)
+        entries.append(entry(QStringLiteral("Theme %1").arg(i), 1000 - double(i)));
+    const QString longName(ThemeStorageManager::maximumNameLength + 40, u'n');
+    entries.append(entry(longName, 2000));
+    entries.append(entry(QString(ThemeStorageManager::maximumEntryBytes, u'x'), 3000));
+    const QByteArray written = '[' + entries.join(',') + ']';
+    defaults.store().setData(ThemeStorageManager::key, written);
+
+    const ThemeStorageManager::Library library = store.loadLibrary();
+    ASSERT_EQ(library.themes.size(), listed);
+    EXPECT_EQ(library.themes.first().name, longName.left(ThemeStorageManager::maximumNameLength));
+    EXPECT_EQ(library.themes.last().name, QStringLiteral("Theme %1").arg(listed - 2));
+    EXPECT_EQ(library.unlisted, 3);
+    EXPECT_EQ(library.tooLarge, 1);
+    EXPECT_EQ(library.namesCut, 1);
+    EXPECT_EQ(library.note(), QStringLiteral("Showing the 500 most recently changed of your 503 themes. 1 theme is too "
+                                             "large to show. Themes not shown are kept in your settings as they are. "
+                                             "1 name is shown cut to 256 characters."));
+    EXPECT_EQ(stored(), written) << "a read writes nothing";
+
+    const auto keptAsStored = [&](const QList<qsizetype>& kept) {
+        for (const qsizetype i : kept)
+            EXPECT_TRUE(stored().contains(entries[i])) << "entry " << i;
+    };
+    at(4000);
+    store.saveTheme(QStringLiteral("New"), paris());
+    keptAsStored({listed, listed + 1, listed + 2, listed + 3});
+    const QUuid unlisted = QUuid(QJsonDocument::fromJson(entries[listed + 1]).object().value("id").toString());
+    at(5000);
+    store.updateTheme(unlisted, QStringLiteral("Back"), paris());
+    EXPECT_EQ(store.loadThemes().first().name, QStringLiteral("Back"));
+    keptAsStored({listed, listed + 2, listed + 3});
+    store.deleteTheme(store.loadThemes().last().id);
+    keptAsStored({listed + 2, listed + 3});
+    EXPECT_EQ(store.loadLibrary().tooLarge, 1);
+}
+
 } // namespace
 } // namespace ovrin

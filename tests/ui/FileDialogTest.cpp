@@ -42,6 +42,14 @@ QString consoleDuring(Work work)
     return QString::fromUtf8(reader.readAll());
 }
 
+// The message handler in place, left in place.
+QtMessageHandler handlerInPlace()
+{
+    const QtMessageHandler handler = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(handler);
+    return handler;
+}
+
 // Reads every object of an accessible tree, as a screen reader walking a window does.
 void readAll(QAccessibleInterface* object, int depth = 0)
 {
@@ -57,7 +65,8 @@ void readAll(QAccessibleInterface* object, int depth = 0)
 // A screen reader walking a Save As dialog that shows an empty folder reads it without a word
 // from Qt on the console. Qt's own list miscounts the items of a list showing a part of its model
 // (it counts the model's top level): the same walk of such a list outside a file dialog is still
-// told, so nothing else is kept off the console.
+// told, so nothing else is kept off the console. The application's one message handler decides
+// that: a file dialog installs none of its own.
 TEST_F(FileDialogTest, AScreenReaderWalksASaveAsDialogWithoutAWarning)
 {
     QWidget window;
@@ -65,6 +74,7 @@ TEST_F(FileDialogTest, AScreenReaderWalksASaveAsDialogWithoutAWarning)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QTemporaryDir empty;
+    const QtMessageHandler handler = handlerInPlace();
     QCoro::Task<std::optional<QString>> asking = SavePanel::ask(&window, empty.path(), QStringLiteral("Talk.ovrn"),
                                                                 QStringLiteral("Ovrin Presentation (*.ovrn)"), QStringLiteral("ovrn"));
     QFileDialog* dialog = nullptr;
@@ -76,6 +86,7 @@ TEST_F(FileDialogTest, AScreenReaderWalksASaveAsDialogWithoutAWarning)
         }
     });
     EXPECT_FALSE(walked.contains(QStringLiteral("QAccessibleTable"))) << walked.toStdString();
+    EXPECT_EQ(handlerInPlace(), handler) << "the message handler was replaced";
     dialog->reject();
     EXPECT_EQ(test::await(std::move(asking)), std::nullopt);
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -441,6 +442,56 @@ TEST_F(PopoverKeysTest, AWindowOpenedFromItGivesTheKeysBackAsItCloses)
     EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 5000));
     EXPECT_EQ(keysOn(), "anchor");
     EXPECT_TRUE(pressed.isEmpty());
+}
+
+// The window manager may hand the keys of a window closed from the popover to the anchor's window
+// after the popover asked for them, however late: that window hands them back, once. After the
+// person has pressed a key, the anchor's window taking the keys is their doing, and keeps them.
+TEST_F(PopoverKeysTest, TheKeysOfAWindowClosedFromItComeBackHoweverLateTheyGoElsewhere)
+{
+    const auto anchorWindowTakesTheKeys = [this] {
+        QSignalSpy focusWindows(qApp, &QGuiApplication::focusWindowChanged);
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !focusWindows.isEmpty(); }, 5000));
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* between;
+        std::function<void()> act;
+        bool comeBack;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"the keys handed back once already", anchorWindowTakesTheKeys, false},
+        {"a key pressed", [] { press(Qt::Key_Left); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        popover->close();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        openByKeys();
+        press(Qt::Key_Right);
+        ASSERT_EQ(keysOn(), "b");
+        {
+            QColorDialog dialog(Qt::red, QApplication::focusWidget());
+            dialog.setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+            dialog.close();
+        }
+        ASSERT_TRUE(popoverActive());
+        c.act();
+        const std::string had = keysOn();
+        anchorWindowTakesTheKeys();
+        EXPECT_TRUE(popover->isOpen());
+        if (c.comeBack) {
+            EXPECT_TRUE(popoverActive());
+            EXPECT_EQ(keysOn(), had);
+        } else {
+            EXPECT_EQ(QApplication::activeWindow(), &window);
+        }
+    }
 }
 
 // Opened by the mouse, nothing shows a ring until a key moves: the first Down or Tab goes to

@@ -1,0 +1,57 @@
+#include "platform/ConsoleMessages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QThread>
+
+#include <algorithm>
+
+namespace ovrin {
+
+namespace {
+
+// Qt 6.4 counts the items of a list view's accessible table from its model's top level, not
+// from the folder the file dialog's list shows (its root index, which the dialog sets). A screen
+// reader walking an open file dialog then asks for items of a folder that has none yet (read a
+// moment later, or empty), and Qt warns once per item it cannot find:
+// "QAccessibleTable::child: Invalid index at: 0 0" to "0 3", one per column of the file
+// model. Nothing of ours makes that list or its model: that one warning is kept off the console
+// while a file dialog is open.
+const QLatin1StringView miscountedListItem("QAccessibleTable::child: Invalid index at: ");
+
+bool aFileDialogIsOpen()
+{
+    // Widgets are asked about on the GUI thread only; a message from another thread passes.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!qobject_cast<const QApplication*>(application) || QThread::currentThread() != application->thread())
+        return false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [](const QWidget* window) { return qobject_cast<const QFileDialog*>(window) && window->isVisible(); });
+}
+
+QtMessageHandler passedOn = nullptr;
+
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (ConsoleMessages::shown(type, text) && passedOn)
+        passedOn(type, context, text);
+}
+
+} // namespace
+
+bool ConsoleMessages::shown(QtMsgType type, const QString& text)
+{
+    return !(type == QtWarningMsg && text.startsWith(miscountedListItem) && aFileDialogIsOpen());
+}
+
+void ConsoleMessages::install()
+{
+    static const bool installed = [] {
+        passedOn = qInstallMessageHandler(handle);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace ovrin
