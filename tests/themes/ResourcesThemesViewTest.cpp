@@ -209,12 +209,14 @@ TEST_F(ThemesPageTest, ANameOfStackedMarksIsDrawnWithinItsLabel)
 {
     const Theme theme = PredefinedThemes(PredefinedThemes::canvas).theme();
     const QString plain = QStringLiteral("A");
-    const QString stacked = plain + QString(10000, QChar(0x0301));
+    // As many marks over one letter as a stored name may hold.
+    const QString stacked = plain + QString(ThemeStorageManager::maximumNameLength - 1, QChar(0x0301));
     store.saveTheme(plain, theme);
     store.saveTheme(stacked, theme);
     ResourcesThemesView page;
     page.resize(500, 600);
     page.show();
+    ASSERT_TRUE(page.tile(plain) && page.tile(stacked));
     const QImage plainTile = page.tile(plain)->grab().toImage();
     const QImage stackedTile = page.tile(stacked)->grab().toImage();
     ASSERT_EQ(plainTile.size(), stackedTile.size());
