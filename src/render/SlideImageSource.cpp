@@ -77,6 +77,10 @@ SlideImageSource::Picture SlideImageSource::load(const QString& imagePath, const
         std::optional<QImage> image = ImageDecoder::decodeFile(imagePath, own ? decodingSize(*own, decodedSize) : QSize());
         if (!image)
             return {Kind::unshown, {}, {}, noteOn(imagePath)};
+        // A picture's text is nothing a slide shows: the picture is kept, in caches and PDF pages,
+        // without it.
+        for (const QString& key : image->textKeys())
+            image->setText(key, QString());
         // A header that told another shape than the picture has is not believed.
         const bool sameShape = own && std::abs(double(own->width()) / own->height()
                                                - double(image->width()) / image->height()) < 0.01;
