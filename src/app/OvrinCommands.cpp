@@ -177,8 +177,11 @@ void OvrinCommands::buildAppMenu()
                     QKeySequence(Qt::CTRL | Qt::Key_Comma)),
             &QAction::triggered, this, [] { askService(&WindowService::openSettings); });
     menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q)),
-            &QAction::triggered, this, [] { askService(&WindowService::terminate); });
+    QAction* quit = addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Heard from every window of the application: a sheet (a crop, an export under way) is a
+    // window of its own, where the window's menu keys do not reach.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, this, [] { askService(&WindowService::terminate); });
 }
 
 void OvrinCommands::buildFileMenu()
