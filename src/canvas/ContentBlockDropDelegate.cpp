@@ -43,11 +43,15 @@ public:
     using Error::Error;
 };
 
+// The size a dropped picture must decode at, at least: one that would hold too much even this
+// small is never shown. Told from its header; a larger photo is shrunk as it is read.
+constexpr QSize kSmallest(64, 64);
+
 // Why a dropped file gives no picture, as the person is told.
 QString refusalOf(const QString& path)
 {
     QString why;
-    switch (ImageDecoder::whyNotShown(path)) {
+    switch (ImageDecoder::whyNotShown(path, kSmallest)) {
     case ImageDecoder::Unshown::unknownKind: why = QStringLiteral("it is no picture Ovrin can show"); break;
     case ImageDecoder::Unshown::tooLarge: why = QStringLiteral("its picture is too large to show"); break;
     case ImageDecoder::Unshown::damaged: why = QStringLiteral("its picture is damaged"); break;
@@ -166,7 +170,7 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
             // them, and a picture whose pixels prove damaged says so on its placeholder.
             ImagePickerService::checkPictureSize(path);
             if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::sizeOfFile(path)
-                || ImageDecoder::whyNotShown(path) == ImageDecoder::Unshown::tooLarge)
+                || ImageDecoder::whyNotShown(path, kSmallest) == ImageDecoder::Unshown::tooLarge)
                 throw LoadFailure(refusalOf(path));
             return ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(path));
         });

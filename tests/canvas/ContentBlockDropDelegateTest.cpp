@@ -230,7 +230,7 @@ TEST_F(Drops, AFileIsTakenByItsHeaderAndWhatIsNotTakenIsSaid)
         QString refusal;
     } cases[] = {
         {"damaged.png", pngDeclaring(QSize(300, 200)), {}},
-        {"huge.png", pngDeclaring(QSize(60000, 60000)),
+        {"huge.png", pngDeclaring(QSize(60000, 60000), true),
          QStringLiteral("\u201chuge.png\u201d was not added: its picture is too large to show.")},
     };
     qsizetype blocks = slide().blocks.size();
