@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QWindow>
 
 #include <utility>
 
@@ -178,10 +179,17 @@ void OvrinCommands::buildAppMenu()
             &QAction::triggered, this, [] { askService(&WindowService::openSettings); });
     menu->addSeparator();
     QAction* quit = addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // Heard from every window of the application: a sheet (a crop, an export under way) is a
-    // window of its own, where the window's menu keys do not reach.
+    // Heard from every window of the application. A sheet over a window (a crop, an export under
+    // way) is a window of its own that blocks its window's keys: each window that takes the
+    // focus is given the item too.
     quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, this, [] { askService(&WindowService::terminate); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, quit, [this, quit] {
+        QWidget* active = QApplication::activeWindow();
+        // A menu shows its actions as its items.
+        if (active && !qobject_cast<QMenu*>(active) && letterItemsOwner == this && !active->actions().contains(quit))
+            active->addAction(quit);
+    });
 }
 
 void OvrinCommands::buildFileMenu()
