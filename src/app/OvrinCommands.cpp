@@ -3,6 +3,7 @@
 #include "app/CheckForUpdatesViewModel.h"
 #include "app/CommandCoordinator.h"
 #include "app/EditCommands.h"
+#include "app/MenuController.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowCloseDelegate.h"
 #include "app/WindowService.h"
@@ -22,7 +23,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
-#include <QWindow>
 
 #include <utility>
 
@@ -179,17 +179,8 @@ void OvrinCommands::buildAppMenu()
             &QAction::triggered, this, [] { askService(&WindowService::openSettings); });
     menu->addSeparator();
     QAction* quit = addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
-    // Heard from every window of the application. A sheet over a window (a crop, an export under
-    // way) is a window of its own that blocks its window's keys: each window that takes the
-    // focus is given the item too.
-    quit->setShortcutContext(Qt::ApplicationShortcut);
     connect(quit, &QAction::triggered, this, [] { askService(&WindowService::terminate); });
-    connect(qApp, &QGuiApplication::focusWindowChanged, quit, [this, quit] {
-        QWidget* active = QApplication::activeWindow();
-        // A menu shows its actions as its items.
-        if (active && !qobject_cast<QMenu*>(active) && letterItemsOwner == this && !active->actions().contains(quit))
-            active->addAction(quit);
-    });
+    MenuController::giveToFocusedWindows(quit);
 }
 
 void OvrinCommands::buildFileMenu()
