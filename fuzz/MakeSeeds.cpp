@@ -10,6 +10,7 @@
 #include "platform/ZipArchive.h"
 #include "support/HeifPictures.h"
 #include "support/LargePictures.h"
+#include "support/PictureHeaders.h"
 #include "theme/PredefinedThemes.h"
 #include "themes/ThemeStorageManager.h"
 
@@ -316,6 +317,8 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("png-as-jpg"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), png)},
         {QStringLiteral("pictures-large-palette"), withPictures(largePng)},
         {QStringLiteral("pictures-slow-text"), withPictures(slowPng)},
+        // Pictures that declare more than may be held to decode them at any size.
+        {QStringLiteral("pictures-declared-huge"), withPictures(test::pngDeclaring(QSize(60000, 60000), true))},
         {QStringLiteral("jpg-many-scans"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), manyScans)},
     };
     for (const auto& [name, entries] : packages) {
@@ -359,6 +362,10 @@ void writePictureSeeds(const QString& out, const QString& work)
     QImage palette(40, 30, QImage::Format_Indexed8);
     palette.setColorTable({qRgb(30, 90, 160), qRgba(230, 180, 40, 100)});
     palette.fill(1);
+    // Many pixels in a few kilobytes, as a recent file's stored thumbnail may be.
+    QImage largePalette(5600, 5600, QImage::Format_Indexed8);
+    largePalette.setColorTable({qRgb(30, 90, 160)});
+    largePalette.fill(0);
     const QList<std::pair<const char*, QByteArray>> seeds = {
         {"jpeg-baseline.jpg", jpeg},
         {"jpeg-progressive.jpg", encoded(opaque, "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); })},
@@ -371,6 +378,8 @@ void writePictureSeeds(const QString& out, const QString& work)
         {"png-palette.png", encoded(palette, "png")},
         {"png-interlaced.png", readAll(interlaced)},
         {"hostile-png-text.png", test::pngWithText(QSize(40, 30), 8, 64 << 10)},
+        {"hostile-png-large-palette.png", encoded(largePalette, "png")},
+        {"hostile-png-declared-huge.png", test::pngDeclaring(QSize(60000, 60000), true)},
         {"bmp.bmp", encoded(opaque, "bmp")},
     };
     for (const auto& [name, bytes] : seeds) {

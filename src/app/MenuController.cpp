@@ -3,12 +3,14 @@
 #include "app/CommandCoordinator.h"
 #include "platform/Updater.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -98,6 +100,21 @@ QMenuBar* MenuController::installMenuBar(QWidget* window, const QList<QMenu*>& m
             menu->setActiveAction(*item);
     });
     return bar;
+}
+
+void MenuController::giveToFocusedWindows(QAction* action)
+{
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, action, [action](QWindow* focused) {
+        if (!focused)
+            return;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->windowHandle() != focused || qobject_cast<QMenu*>(window) || window->findChild<QMenuBar*>())
+                continue;
+            const QList<QAction*> held = window->actions();
+            if (std::none_of(held.cbegin(), held.cend(), [action](const QAction* one) { return one->shortcut() == action->shortcut(); }))
+                window->addAction(action);
+        }
+    });
 }
 
 void MenuController::addActionsTo(QWidget* window)

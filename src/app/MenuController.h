@@ -30,6 +30,9 @@ public:
     QMenuBar* installMenuBar(QWidget* window, WindowType kind = WindowType::none);
     // The same for any set of menus (the signed-out path's minimal ones).
     static QMenuBar* installMenuBar(QWidget* window, const QList<QMenu*>& menus);
+    // Gives `action` to each window that takes the focus and has no menu bar (a sheet over a
+    // window blocks that window's keys), unless the window holds an action of its shortcut.
+    static void giveToFocusedWindows(QAction* action);
     // The actions with their shortcuts but no visible bar (the presenter and settings windows).
     void addActionsTo(QWidget* window);
     // Shows or hides the menus of an editor's own (Insert and Play) in the window's bar: an

@@ -25,6 +25,7 @@ MinimalMenu::MinimalMenu(QObject* parent) : QObject(parent)
         else
             QCoreApplication::quit();
     });
+    MenuController::giveToFocusedWindows(quit);
 
     auto* editMenu = new QMenu(QStringLiteral("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));

@@ -3,6 +3,7 @@
 #include "app/CheckForUpdatesViewModel.h"
 #include "app/CommandCoordinator.h"
 #include "app/EditCommands.h"
+#include "app/MenuController.h"
 #include "app/SettingsWindow.h"
 #include "app/WindowCloseDelegate.h"
 #include "app/WindowService.h"
@@ -177,8 +178,9 @@ void OvrinCommands::buildAppMenu()
                     QKeySequence(Qt::CTRL | Qt::Key_Comma)),
             &QAction::triggered, this, [] { askService(&WindowService::openSettings); });
     menu->addSeparator();
-    connect(addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q)),
-            &QAction::triggered, this, [] { askService(&WindowService::terminate); });
+    QAction* quit = addItem(menu, QStringLiteral("quitItem"), QStringLiteral("Quit Ovrin"), {}, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, [] { askService(&WindowService::terminate); });
+    MenuController::giveToFocusedWindows(quit);
 }
 
 void OvrinCommands::buildFileMenu()

@@ -17,6 +17,7 @@
 #include "platform/Notifications.h"
 #include "platform/Prompter.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 #include "render/PDFFileDocument.h"
 #include "ui/FocusRegions.h"
 #include "ui/Popover.h"
@@ -26,9 +27,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -169,6 +174,8 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
 
 PresentationEditView::~PresentationEditView()
 {
+    for (const std::shared_ptr<PDFExportProgress>& running : std::as_const(m_pdfExports))
+        running->cancel();
     // The screens may still refer to the view model while they go.
     delete m_splitter;
     for (const auto& popover : m_popovers)
@@ -682,6 +689,9 @@ void PresentationEditView::windowClosing()
     // question's answer was: its file, its watch and its autosave with it (a presenter window
     // still showing it keeps it until that closes too).
     m_closed = true;
+    // Its document's pictures go with it: an export of them ends here and writes nothing.
+    for (const std::shared_ptr<PDFExportProgress>& running : std::as_const(m_pdfExports))
+        running->cancel();
     NotificationCenter::shared().removeObserver(this);
     CommandCoordinator::shared().unregisterWindow();
     endAnalyticsSession();
@@ -929,50 +939,138 @@ void PresentationEditView::exportPDF()
     PresentationDocument* document = m_viewModel->document();
     if (!document)
         return;
+    // One export asked at a time: asked again meanwhile, the one under way comes forward.
+    if (m_isAskingPdfPath)
+        return;
+    if (m_pdfExportSheet) {
+        m_pdfExportSheet->raise();
+        m_pdfExportSheet->activateWindow();
+        return;
+    }
     const Presentation presentation = document->presentation();
     if (presentation.allSlides().isEmpty()) {
         showAlert(QStringLiteral("PDF Export Failed"),
                   QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
         return;
     }
-    std::optional<PDFExportService::Document> pdf;
-    try {
-        pdf = PDFExportService::exportPDF(presentation);
-    } catch (const PDFExportError& error) {
-        showAlert(QStringLiteral("PDF Export Failed"), error.message());
-        return;
-    }
-    if (!pdf) {
-        showAlert(QStringLiteral("PDF Export Failed"), QStringLiteral("Failed to render slides to PDF. Please try again."));
-        return;
-    }
-    m_pdfDocumentToExport = std::move(pdf);
-    ErrorBoundary::spawn(this, QStringLiteral("PDF export"), [this] { return showPDFExporter(); });
+    ErrorBoundary::spawn(this, QStringLiteral("PDF export"), [this, presentation] { return showPDFExporter(presentation); });
 }
 
-QCoro::Task<> PresentationEditView::showPDFExporter()
+QCoro::Task<> PresentationEditView::showPDFExporter(Presentation presentation)
 {
-    QString name = text::elided(m_viewModel->presentation().title);
+    QString name = text::elided(presentation.title);
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     QPointer<PresentationEditView> self(this);
+    // Where to write it is asked first: nothing is drawn before the person has chosen.
+    m_isAskingPdfPath = true;
     auto asking = m_pdfSavePanel(this, name + QStringLiteral(".pdf"));
     const std::optional<QString> path = co_await std::move(asking);
-    if (self)
-        self->handleExportCompletion(path);
-}
+    if (!self)
+        co_return;
+    m_isAskingPdfPath = false;
+    if (!path)
+        co_return;
 
-void PresentationEditView::handleExportCompletion(const std::optional<QString>& path)
-{
-    if (!path || !m_pdfDocumentToExport)
-        return;
+    const auto progress = std::make_shared<PDFExportProgress>();
+    m_pdfExports.append(progress);
+    const QPointer<QDialog> sheet = makePDFExportSheet(progress);
+    m_pdfExportSheet = sheet;
+    enum class Outcome { written, cancelled };
+    // The pages, their pictures and the file are made on a worker from a copy of the presentation.
+    QCoro::Task<Outcome> exporting = onWorkerThread([presentation, path = *path, progress, draw = m_pdfSlideDrawer] {
+        const std::optional<PDFExportService::Document> pdf = PDFExportService::exportPDF(presentation, draw, progress);
+        if (progress->isCancelled())
+            return Outcome::cancelled;
+        if (!pdf)
+            throw PDFExportError::renderingFailed();
+        return PDFFileDocument(*pdf).write(path, progress.get()) ? Outcome::written : Outcome::cancelled;
+    });
+    Outcome outcome = Outcome::cancelled;
+    std::exception_ptr failure;
     try {
-        PDFFileDocument(*m_pdfDocumentToExport).write(*path);
+        outcome = co_await std::move(exporting);
     } catch (...) {
-        showAlert(QStringLiteral("PDF Export Failed"), ErrorBoundary::textOf(std::current_exception()));
-        return;
+        failure = std::current_exception();
+    }
+    // Gone with its window, the export was cancelled as the window closed.
+    if (!self)
+        co_return;
+    m_pdfExports.removeOne(progress);
+    if (sheet) {
+        if (m_pdfExportSheet == sheet)
+            m_pdfExportSheet = nullptr;
+        // Accepted, not rejected: its end is no cancel.
+        sheet->accept();
+        sheet->deleteLater();
+        m_sheetManager.setPresenting(false);
+    }
+    if (failure) {
+        showAlert(QStringLiteral("PDF Export Failed"), ErrorBoundary::textOf(failure));
+        co_return;
+    }
+    if (outcome == Outcome::cancelled) {
+        logLine(QStringLiteral("[PresentationEditView] PDF export cancelled"));
+        co_return;
     }
     logLine(QStringLiteral("[PresentationEditView] PDF exported to: ") + *path);
     trackEvent(int(AnalyticsEventType::exportCompleted));
+}
+
+QDialog* PresentationEditView::makePDFExportSheet(const std::shared_ptr<PDFExportProgress>& progress)
+{
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("pdfExportSheet"));
+    sheet->setWindowTitle(tr("Export PDF"));
+    sheet->setWindowModality(Qt::WindowModal);
+    auto* column = new QVBoxLayout(sheet);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    auto* title = new QLabel(tr("Exporting \u201c%1\u201d as PDF\u2026").arg(text::elided(m_viewModel->presentation().title)), sheet);
+    title->setObjectName(QStringLiteral("pdfExportTitle"));
+    title->setTextFormat(Qt::PlainText);
+    column->addWidget(title);
+    auto* bar = new QProgressBar(sheet);
+    bar->setObjectName(QStringLiteral("pdfExportProgressBar"));
+    bar->setAccessibleName(tr("PDF export progress"));
+    bar->setTextVisible(false);
+    // Busy until the pages are counted.
+    bar->setRange(0, 0);
+    column->addWidget(bar);
+    auto* pages = new QLabel(tr("Preparing pages\u2026"), sheet);
+    pages->setObjectName(QStringLiteral("pdfExportPages"));
+    column->addWidget(pages);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, sheet);
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("pdfExportCancelButton"));
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    // Cancel, Escape or the sheet's close: the export ends where it is and writes nothing. The
+    // window takes another export at once, while this one's worker finishes in the background.
+    connect(sheet, &QDialog::rejected, this, [this, progress, sheet] {
+        progress->cancel();
+        logLine(QStringLiteral("[PresentationEditView] Cancelling PDF export"));
+        if (m_pdfExportSheet == sheet)
+            m_pdfExportSheet = nullptr;
+        m_sheetManager.setPresenting(false);
+        sheet->deleteLater();
+    });
+    // Nobody waits for the file once the quit has come.
+    connect(qApp, &QCoreApplication::aboutToQuit, sheet, [progress] { progress->cancel(); });
+    // The worker counts its pages; the sheet looks at the count as it is drawn again.
+    auto* ticks = new QTimer(sheet);
+    ticks->setInterval(100);
+    connect(ticks, &QTimer::timeout, sheet, [progress, bar, pages] {
+        const int count = progress->pageCount();
+        if (count == 0)
+            return;
+        const int done = std::min(progress->pagesDone() + 1, count);
+        bar->setRange(0, count);
+        bar->setValue(progress->pagesDone());
+        pages->setText(tr("Page %1 of %2").arg(done).arg(count));
+    });
+    ticks->start();
+    m_sheetManager.setPresenting(true);
+    sheet->open();
+    return sheet;
 }
 
 QCoro::Task<> PresentationEditView::revealInFinder()

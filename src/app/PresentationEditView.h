@@ -8,6 +8,7 @@
 #include "render/PDFExportService.h"
 #include "ui/SavePanel.h"
 
+#include <QDialog>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -52,6 +53,8 @@ public:
     DocumentWindowDelegate& windowDelegate() { return m_windowDelegate; }
     QObject* directorChat() const { return m_directorChat; }
     void setPdfSavePanel(PdfSavePanel panel) { m_pdfSavePanel = std::move(panel); }
+    // How the export draws each page: the renderer unless a test gives its own.
+    void setPdfSlideDrawer(PDFExportService::SlideDrawer draw) { m_pdfSlideDrawer = std::move(draw); }
 
     EditorMode editorMode() const { return m_editorMode; }
     bool isDocumentDirty() const { return m_isDocumentDirty; }
@@ -62,7 +65,8 @@ public:
     bool canPresent() const;
     bool isPopoverPresented(PopoverItem item) const;
     Popover* popover(PopoverItem item) const;
-    const std::optional<PDFExportService::Document>& pdfDocumentToExport() const { return m_pdfDocumentToExport; }
+    // The sheet of the PDF export under way, with its progress and its Cancel; none without one.
+    QDialog* pdfExportSheet() const { return m_pdfExportSheet; }
     QToolBar* toolBar() const { return m_toolBar; }
     QLabel* editedLabel() const { return m_editedLabel; }
 
@@ -70,6 +74,9 @@ public:
     void toggleSidebar();
     void toggleInspector();
     void togglePopover(PopoverItem item);
+    // Asks where to write the PDF, then makes it on a worker while a sheet shows its progress and
+    // offers Cancel; the window stays answering meanwhile. Cancelled, closed with its window or
+    // at the quit, the export writes nothing and leaves no file.
     void exportPDF();
     QCoro::Task<> startPresentation(qsizetype startIndex);
     // Saves the document; false when there was none or the save failed (logged, and shown
@@ -131,8 +138,8 @@ private:
     void showAlert(QString title, QString message);
     // Says why an edit was not made; keys typed on before it shows are refused too, and said once.
     void showRefusal(QString why);
-    QCoro::Task<> showPDFExporter();
-    void handleExportCompletion(const std::optional<QString>& path);
+    QCoro::Task<> showPDFExporter(Presentation presentation);
+    QDialog* makePDFExportSheet(const std::shared_ptr<PDFExportProgress>& progress);
     void trackEvent(int type);
     QString presentationIdText() const;
     std::optional<QUuid> documentId() const;
@@ -155,7 +162,12 @@ private:
     bool m_isPreparingPresentation = false;
     bool m_isShowingRefusal = false;
     std::optional<QUuid> m_trackedDocumentId;
-    std::optional<PDFExportService::Document> m_pdfDocumentToExport;
+    PDFExportService::SlideDrawer m_pdfSlideDrawer;
+    // While the save panel of a PDF export is open.
+    bool m_isAskingPdfPath = false;
+    QPointer<QDialog> m_pdfExportSheet;
+    // The exports under way, cancelled ones among them until their workers end.
+    QList<std::shared_ptr<PDFExportProgress>> m_pdfExports;
     std::optional<FocusValues> m_lastFocus;
     QMetaObject::Connection m_documentObserver;
     QMetaObject::Connection m_saveNoticeObserver;

@@ -10,6 +10,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/HapticFeedback.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
@@ -42,6 +43,23 @@ public:
     using Error::Error;
 };
 
+// The size a dropped picture must decode at, at least: one that would hold too much even this
+// small is never shown. Told from its header; a larger photo is shrunk as it is read.
+constexpr QSize kSmallest(64, 64);
+
+// Why a dropped file gives no picture, as the person is told.
+QString refusalOf(const QString& path)
+{
+    QString why;
+    switch (ImageDecoder::whyNotShown(path, kSmallest)) {
+    case ImageDecoder::Unshown::unknownKind: why = QStringLiteral("it is no picture Ovrin can show"); break;
+    case ImageDecoder::Unshown::tooLarge: why = QStringLiteral("its picture is too large to show"); break;
+    case ImageDecoder::Unshown::damaged: why = QStringLiteral("its picture is damaged"); break;
+    case ImageDecoder::Unshown::unreadable: why = QStringLiteral("it can\u2019t be read"); break;
+    }
+    return QStringLiteral("\u201c%1\u201d was not added: %2.").arg(text::elided(QFileInfo(path).fileName()), why);
+}
+
 QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> viewModel,
                                  QPointer<PresentationViewModel> presentationViewModel, qint64 targetIndex,
                                  std::function<QUrl()> writeFile)
@@ -50,17 +68,16 @@ QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> 
     try {
         QCoro::Task<QUrl> writing = onWorkerThread(std::move(writeFile));
         url = co_await std::move(writing);
-    } catch (const ImagePickerError& refused) {
-        // Past a picture's cap: said where the person dropped it.
-        logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + refused.message());
-        if (presentationViewModel && refused.kind() == ImagePickerError::Kind::tooLarge)
-            presentationViewModel->refuseEdit(refused.message());
-        co_return;
     } catch (const LoadFailure& failure) {
+        // Every refusal is said where the person dropped the picture, with its reason.
         logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message());
+        if (presentationViewModel)
+            presentationViewModel->refuseEdit(failure.message());
         co_return;
     } catch (const Error& error) {
         logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + error.message());
+        if (presentationViewModel)
+            presentationViewModel->refuseEdit(error.message());
         co_return;
     }
     if (!viewModel)
@@ -140,7 +157,7 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
         const std::optional<ImageKind> kind = imageKind(type);
         insertImageLater([bytes, kind] {
             if (bytes.isEmpty() || !kind)
-                throw LoadFailure(QStringLiteral("unknown error"));
+                throw LoadFailure(QStringLiteral("The dropped picture was not added: it is no picture Ovrin can show."));
             return ImagePickerService::saveImageDataToTemp(bytes, *kind);
         });
         scheduleDragReset();
@@ -148,11 +165,13 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
     }
     if (const std::optional<QString> file = droppedImageFile(data)) {
         insertImageLater([path = *file] {
-            // Only a file within a picture's cap whose whole content decodes is copied.
+            // Only a file within a picture's cap whose header tells a picture that may be shown
+            // is copied. Its pixels are not decoded here: the canvas decodes them once, at the size it shows
+            // them, and a picture whose pixels prove damaged says so on its placeholder.
             ImagePickerService::checkPictureSize(path);
-            // Decoded small: the check reads all of it without holding it whole.
-            if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::decodeFileWithin(path, QSize(64, 64)))
-                throw LoadFailure(ImagePickerError(ImagePickerError::Kind::invalidImage).message());
+            if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::sizeOfFile(path)
+                || ImageDecoder::whyNotShown(path, kSmallest) == ImageDecoder::Unshown::tooLarge)
+                throw LoadFailure(refusalOf(path));
             return ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(path));
         });
         scheduleDragReset();

@@ -23,7 +23,9 @@ class SlideViewModel;
 // manager) gets a new file in the image folder and becomes a new image block there, focused,
 // as one undo step. An image wins over a content block in the same drag. Drop data arrives
 // whole with the event: the undo snapshot is taken then, the file is written on a worker
-// thread, and the slide of that later moment is changed in one step on the GUI thread.
+// thread, and the slide of that later moment is changed in one step on the GUI thread. A file
+// is taken by its header alone (its pixels are decoded where they are shown); a refusal (no
+// picture, past a picture's cap, a copy that failed) is said where it was dropped, with why.
 // Remote addresses are refused; nothing is downloaded.
 class ContentBlockDropDelegate {
 public:

@@ -17,8 +17,6 @@
 #include "ui/TabOrder.h"
 #include "ui/WidgetEffect.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -91,17 +89,15 @@ public:
         m_imageHeight = height;
         m_measured.reset();
         m_radius = radius;
-        // A picture is read again only when its path or its file changed (a crop rewrites
-        // the file in place). It is decoded on a worker for the size it is drawn at, asked for
-        // when it is drawn: a quiet fill stands in for it until then.
+        // A picture is read again only when its path changed: a file of the images folder is
+        // written once under a new name (a crop makes a new one), so nothing asks the disk here.
+        // It is decoded on a worker for the size it is drawn at, asked for when it is drawn: the
+        // placeholder that says so stands in for it until then.
         const QString& path = block.imagePath;
-        const QDateTime modified = path.startsWith(u'/') ? QFileInfo(path).lastModified() : QDateTime();
-        if (!m_image || m_imagePath != path || m_modified != modified) {
+        if (!m_image || m_imagePath != path) {
             m_imagePath = path;
-            m_modified = modified;
             m_pictures.clear();
-            using Kind = SlideImageSource::Picture::Kind;
-            m_image = SlideImageSource::Picture{path.isEmpty() ? Kind::none : Kind::pending, {}, {}};
+            m_image = path.isEmpty() ? SlideImageSource::Picture{} : SlideImageSource::Picture::stillDecoding();
         }
         update();
     }
@@ -166,7 +162,6 @@ private:
     std::optional<SlideImageSource::Picture> m_image;
     ShownPictures m_pictures;
     QString m_imagePath;
-    QDateTime m_modified;
     double m_imageHeight = 0;
     double m_radius = 0;
     mutable std::optional<std::pair<double, double>> m_measured; // width, height
@@ -306,11 +301,8 @@ void ContentBlockView::refresh()
     const Slide slide = m_slide.get();
     const Theme& theme = m_presentationViewModel.presentation().theme;
     // Every edit of the slide reaches every block: one that looks the same is left alone, so
-    // a keystroke repaints only its own block. A picture looks the same while its path and its
-    // file's modification time do (the file behind a path can change).
-    Inputs inputs{m_block, m_layout, theme, slide.overrideColor, slide.usesAltScheme, {}};
-    if (const ImageBlock* image = m_block.imageBlock(); image && image->imagePath.startsWith(u'/'))
-        inputs.pictureModified = QFileInfo(image->imagePath).lastModified();
+    // a keystroke repaints only its own block. A picture looks the same while its path does.
+    Inputs inputs{m_block, m_layout, theme, slide.overrideColor, slide.usesAltScheme};
     if (m_lastInputs == inputs)
         return;
     // The row's own drawing (the focus look, the drop indicator) follows its layout and the

@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QVariantAnimation>
-#include <QDateTime>
 #include <QWidget>
 
 #include <optional>
@@ -124,8 +123,6 @@ private:
         Theme theme;
         std::optional<RGBColor> slideColor;
         bool alternative = false;
-        // When a picture's file last changed (a crop rewrites it in place); none otherwise.
-        QDateTime pictureModified;
         friend bool operator==(const Inputs&, const Inputs&) = default;
     };
     std::optional<Inputs> m_lastInputs;

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "platform/WorkerThread.h"
+#include "render/DecodedPictureCache.h"
 #include "render/SlideImageSource.h"
 #include "theme/SystemFont.h"
 #include "ui/ButtonStyles.h"
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <qcorofuture.h>
 
 #include <cmath>
 
@@ -236,6 +239,7 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     // The sheet follows the focused block, as the editor would show it.
     connect(&m_viewModel, &SlideViewModel::focusedContentBlockIdChanged, this, [this] {
         m_isLoading = true;
+        m_isSizing = true;
         updateDoneEnabled();
         ErrorBoundary::spawn(this, QStringLiteral("CropImageView"), [this] { return loadImage(); });
     });
@@ -274,15 +278,31 @@ QCoro::Task<> CropImageView::loadImage()
     const std::optional<ImageBlock> block = editedBlock();
     const QString path = block ? block->imagePath : QString();
     using Kind = SlideImageSource::Picture::Kind;
-    SlideImageSource::Picture picture;
-    if (path.startsWith(u'/')) {
-        QCoro::Task<SlideImageSource::Picture> reading =
-            onWorkerThread([path] { return SlideImageSource().picture(path); });
-        picture = co_await std::move(reading);
+    m_isSizing = !path.isEmpty();
+    updateDoneEnabled();
+    if (!path.isEmpty()) {
+        // Its size first, from its header on a worker: the crop and Done need no more. The
+        // stage says the picture is on its way meanwhile.
+        m_stage->showPlaceholder(tr("Loading picture\u2026"), QStringLiteral("photo"));
+        QCoro::Task<std::optional<QSize>> sizing = onWorkerThread([path] { return SlideImageSource::ownSize(path); });
+        const std::optional<QSize> own = co_await std::move(sizing);
         if (!self || generation != m_loadGeneration)
             co_return;
-    } else if (!path.isEmpty()) {
-        picture = SlideImageSource().picture(path);
+        m_originalImageSize = own ? QSizeF(*own) : QSizeF();
+        m_stage->overlay().setImageFrame(displayedImageFrame(m_originalImageSize));
+        setActualImageHeight(m_stage->croppedFrame().height());
+        m_isSizing = false;
+        updateDoneEnabled();
+    }
+    // The picture at the stage's size, decoded on the shared cache's workers.
+    SlideImageSource::Picture picture;
+    if (!path.isEmpty()) {
+        const QSize pixels = (QSizeF(CropImageStage::side, CropImageStage::side) * devicePixelRatioF()).toSize();
+        QFuture<SlideImageSource::Picture> decoding =
+            DecodedPictureCache::shared().decoded(DecodedPictureCache::keyFor(path, pixels), path, pixels);
+        picture = co_await decoding;
+        if (!self || generation != m_loadGeneration)
+            co_return;
     }
 
     m_originalImageSize = QSizeF();
@@ -407,7 +427,11 @@ void CropImageView::setProcessing(bool processing)
     updateDoneEnabled();
 }
 
-void CropImageView::updateDoneEnabled() { m_done->setEnabled(!m_isProcessingRotation && !m_isLoading); }
+void CropImageView::updateDoneEnabled()
+{
+    // Done needs the picture's size alone: a large picture still decoding holds up nothing.
+    m_done->setEnabled(!m_isProcessingRotation && (!m_isLoading || !m_isSizing));
+}
 
 void CropImageView::reject()
 {

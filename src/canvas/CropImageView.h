@@ -56,7 +56,8 @@ public:
     QRectF cropRect() const;
     void setCropRect(const QRectF& rect);
     bool isDraggingCrop() const;
-    // The picture is being read from its file.
+    // The picture is being read from its file. Done waits only for its size, read first from
+    // its header.
     bool isLoading() const { return m_isLoading; }
 
     void rotateLeft();
@@ -110,6 +111,7 @@ private:
     bool m_isProcessingRotation = false;
     QSizeF m_originalImageSize;
     bool m_isLoading = true;
+    bool m_isSizing = true;
     bool m_cancelled = false;
     bool m_settingSlider = false;
     int m_loadGeneration = 0;

@@ -6,7 +6,6 @@
 #include "document/RecentFilesManager.h"
 #include "model/StoredContent.h"
 #include "platform/AppPaths.h"
-#include "platform/Beside.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
@@ -39,7 +38,7 @@ PresentationDocument::ThumbnailGenerator& installedThumbnailGenerator()
     return generator;
 }
 
-// Runs on the worker thread. A thumbnail that cannot be rendered is none.
+// Runs on a worker thread. A thumbnail that cannot be rendered is none.
 std::optional<QByteArray> thumbnailOf(const PresentationDocument::ThumbnailGenerator& generate,
                                       const Presentation& presentation)
 {
@@ -74,6 +73,16 @@ std::optional<QByteArray> keptThumbnail(const QList<RecentFilesManager::RecentFi
         if (entry.thumbnailData && entry.contentDigest == digest && FileAccess::sameFile(entry.url, url))
             return entry.thumbnailData;
     return std::nullopt;
+}
+
+// The recent entry of `url` is given its thumbnail once it is drawn, after the open or the save
+// that made the entry: neither waits for the pictures of the first slide.
+void drawThumbnailLater(RecentFilesManager& recents, const QUrl& url, const std::optional<QByteArray>& digest,
+                        const PresentationDocument::ThumbnailGenerator& generate, const Presentation& presentation)
+{
+    if (!generate || !digest)
+        return;
+    recents.drawThumbnail(url, *digest, [generate, presentation] { return thumbnailOf(generate, presentation); });
 }
 
 bool sameAudience(const Audience& a, const Audience& b)
@@ -126,7 +135,6 @@ struct Loaded {
 };
 
 struct Written {
-    std::optional<QByteArray> thumbnail;
     // The file written.
     std::optional<KnownFile> file;
     // Another program's file found at the path instead, not written over.
@@ -324,6 +332,7 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
     , m_settings(collaborators.settings ? collaborators.settings : &Defaults::shared())
     , m_recentFiles(collaborators.recentFiles)
     , m_thumbnails(std::move(collaborators.thumbnails))
+    , m_workerStep(std::move(collaborators.workerStep))
 {
     liveDocuments().insert(this);
     if (m_fileURL)
@@ -762,6 +771,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     // The file it last read or wrote, which a save of its own file may write over.
     const std::optional<KnownFile> known = ownFile ? m_knownFile : std::nullopt;
     const ThumbnailGenerator generate = thumbnailGenerator();
+    const std::function<void()> step = m_workerStep;
     // Where a picture whose working copy was removed is taken again from.
     const std::optional<OvrnFileManager::PictureSource> pictures =
         m_knownFile ? std::optional(OvrnFileManager::PictureSource{*m_knownFile, m_pictureNames}) : std::nullopt;
@@ -777,7 +787,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
             // The quit waits for the file to be written, however long that takes: held by the
             // worker's work alone, which ends also when the event loop has ended.
             QCoro::Task<Written> writing = onKeptWorker(
-                [copy, url, origin, ownFile, known = known, replaceable, generate, moved, pictures]() mutable {
+                [copy, url, origin, ownFile, known = known, replaceable, moved, pictures, step]() mutable {
                     // Looked at here: the disk may not answer at once.
                     const bool access = FileAccess::startAccessing(url);
                     const auto stopAccessing = qScopeGuard([access, url] {
@@ -819,16 +829,16 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                     };
                     try {
                         check();
-                        // Drawn beside the writing, which mostly waits for the disk.
-                        Beside<std::optional<QByteArray>> thumbnail([&generate, &copy] { return thumbnailOf(generate, copy); });
                         // Written anew where it was deleted, it keeps the mode it had.
                         OvrnFileManager::PictureNames packed;
                         const KnownFile file = OvrnFileManager::savePresentation(
                             copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
                             check, known ? std::optional(known->identity().permissions()) : std::nullopt, pictures, &packed);
-                        return Written{thumbnail.result(), file, std::nullopt, packed};
+                        if (step)
+                            step();
+                        return Written{file, std::nullopt, packed};
                     } catch (const Found& found) {
-                        return Written{std::nullopt, std::nullopt, found.there, {}};
+                        return Written{std::nullopt, found.there, {}};
                     }
                 });
             written = co_await std::move(writing);
@@ -888,8 +898,10 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         setSaveNotice(std::nullopt);
         Q_EMIT saved();
     }
-    if (recents)
-        recents->addRecentFile(url, copy.title, copy.modifiedAt, written.thumbnail, digestOf(written.file));
+    if (recents) {
+        recents->addRecentFile(url, copy.title, copy.modifiedAt, std::nullopt, digestOf(written.file));
+        drawThumbnailLater(*recents, url, digestOf(written.file), generate, copy);
+    }
     RecentDocuments::noteNewRecentDocumentURL(url);
     if (self)
         setLoading(false);
@@ -906,7 +918,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     const QList<RecentFilesManager::RecentFile> entries = recents.recentFiles();
     Loaded loaded;
     {
-        QCoro::Task<Loaded> reading = onWorkerThread([url, generate, entries] {
+        QCoro::Task<Loaded> reading = onWorkerThread([url, entries, step = collaborators.workerStep] {
             // Looked at here: the disk may not answer at once.
             const bool access = FileAccess::startAccessing(url);
             const auto stopAccessing = qScopeGuard([access, url] {
@@ -920,14 +932,16 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             result.presentation = OvrnFileManager::loadPresentation(url, &result.leftOut, &result.pictureNames);
             result.file = file.result();
             result.thumbnail = keptThumbnail(entries, url, result.file);
-            if (!result.thumbnail)
-                result.thumbnail = thumbnailOf(generate, result.presentation);
+            if (step)
+                step();
             return result;
         });
         loaded = co_await std::move(reading);
     }
     recents.addRecentFile(url, loaded.presentation.title, loaded.presentation.modifiedAt, loaded.thumbnail,
                           digestOf(loaded.file));
+    if (!loaded.thumbnail)
+        drawThumbnailLater(recents, url, digestOf(loaded.file), generate, loaded.presentation);
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;

@@ -97,10 +97,14 @@ class RecentFilesManager;
 // generator: the one installed with PresentationDocument::setThumbnailGenerator at the
 // time of use). The thumbnail generator renders the JPEG of the first slide, or nothing;
 // it is called on a worker thread with a copy of the presentation: QImage and QPainter only.
+// It runs after the open or the save that made the recent entry, which waits for none of it.
 struct DocumentCollaborators {
     Defaults* settings = nullptr;
     RecentFilesManager* recentFiles = nullptr;
     std::function<std::optional<QByteArray>(const Presentation&)> thumbnails;
+    // Called on the worker of each open and save once its file is read or written, before the
+    // work ends: tests hold an open or a save there. None in the application.
+    std::function<void()> workerStep = {};
 };
 
 // One presentation held in memory with the package file it was read from or last written
@@ -309,6 +313,7 @@ private:
     QPointer<Defaults> m_settings;
     QPointer<RecentFilesManager> m_recentFiles;
     ThumbnailGenerator m_thumbnails;
+    std::function<void()> m_workerStep;
 };
 
 } // namespace ovrin

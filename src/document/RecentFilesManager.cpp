@@ -1,16 +1,19 @@
 #include "document/RecentFilesManager.h"
 
 #include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -277,6 +280,12 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             files = kept;
             break;
         }
+        case Change::Kind::thumbnail:
+            for (RecentFile& file : files) {
+                if (file.contentDigest == change.entry->contentDigest && FileAccess::sameFile(fileOf(file), change.url))
+                    file.thumbnailData = change.entry->thumbnailData;
+            }
+            break;
         case Change::Kind::check:
             break;
         }
@@ -323,6 +332,12 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::applied(QList<RecentFi
         }
         break;
     }
+    case Change::Kind::thumbnail:
+        for (RecentFile& file : files) {
+            if (file.url == change.url && file.contentDigest == change.entry->contentDigest)
+                file.thumbnailData = change.entry->thumbnailData;
+        }
+        break;
     case Change::Kind::check:
         break;
     }
@@ -342,6 +357,43 @@ void RecentFilesManager::addRecentFile(const QUrl& url, const QString& title, co
     // The title comes from the file: the entry keeps what can be shown of it.
     const RecentFile entry{id, url, text::elided(title), lastOpened, thumbnail, std::nullopt, contentDigest};
     ask(Change{Change::Kind::add, entry, url, QUrl()});
+}
+
+void RecentFilesManager::drawThumbnail(const QUrl& url, const QByteArray& contentDigest,
+                                       std::function<std::optional<QByteArray>()> draw)
+{
+    if (m_ended || !draw)
+        return;
+    m_thumbnailsWaiting.removeIf([&](const ThumbnailDrawing& waiting) { return waiting.url == url; });
+    m_thumbnailsWaiting.append({url, contentDigest, std::move(draw)});
+    if (!m_drawingThumbnail)
+        ErrorBoundary::spawn(this, QStringLiteral("Recent thumbnails"), [this] { return drawThumbnails(); });
+}
+
+QCoro::Task<> RecentFilesManager::drawThumbnails()
+{
+    const QPointer<RecentFilesManager> self(this);
+    m_drawingThumbnail = true;
+    while (!m_thumbnailsWaiting.isEmpty() && !m_ended) {
+        const ThumbnailDrawing drawing = m_thumbnailsWaiting.takeFirst();
+        std::optional<QByteArray> thumbnail;
+        try {
+            // One at a time, so that the workers of opens and saves are never all drawing.
+            QCoro::Task<std::optional<QByteArray>> drawn = onWorkerThread(drawing.draw);
+            thumbnail = co_await std::move(drawn);
+        } catch (...) {
+            // A thumbnail that cannot be drawn is none.
+        }
+        if (!self)
+            co_return;
+        if (thumbnail && !m_ended) {
+            RecentFile given;
+            given.thumbnailData = thumbnail;
+            given.contentDigest = drawing.contentDigest;
+            ask(Change{Change::Kind::thumbnail, given, drawing.url, QUrl()});
+        }
+    }
+    m_drawingThumbnail = false;
 }
 
 void RecentFilesManager::removeRecentFile(const QUrl& url)
@@ -383,7 +435,10 @@ void RecentFilesManager::upkeepDone(Upkept result, const QList<Change>& taken)
 void RecentFilesManager::applicationWillTerminate()
 {
     // The quit waits for no upkeep (one may wait on a disk that never answers again): the changes
-    // it has not stored are stored as written, and the next start checks them.
+    // it has not stored are stored as written, and the next start checks them. No thumbnail is
+    // drawn for the list any more.
+    m_ended = true;
+    m_thumbnailsWaiting.clear();
     m_upkeep.end();
     const QList<Change>& pending = m_upkeep.pending();
     if (std::all_of(pending.cbegin(), pending.cend(), [](const Change& change) { return change.kind == Change::Kind::check; }))

@@ -66,6 +66,13 @@ public:
     void addRecentFile(const QUrl& url, const QString& title, const std::optional<QDateTime>& date = std::nullopt,
                        const std::optional<QByteArray>& thumbnail = std::nullopt,
                        const std::optional<QByteArray>& contentDigest = std::nullopt);
+    // Has `draw` make the entry's thumbnail of the file at `url` on a worker, after the open or the
+    // save that made the entry, so that neither waits for its pictures: drawings run one at a time,
+    // a newer one of the same file takes the place of one still waiting, and those waiting at the
+    // quit are dropped. The entry takes the thumbnail while it stands for the bytes
+    // `contentDigest` names; `draw` giving none leaves it without one.
+    void drawThumbnail(const QUrl& url, const QByteArray& contentDigest,
+                       std::function<std::optional<QByteArray>()> draw);
     // Removes the entry of the file, however its URL spells it.
     void removeRecentFile(const QUrl& url);
     // The entry of a file that was at `from` names it at `to`, where it was renamed or moved,
@@ -103,8 +110,10 @@ private:
     // renamed (`url` to `to`; its entry as the list showed it then, where it showed one under
     // `url`, so that the entry is not lost to an upkeep that looked for the file after it moved);
     // or a check of the stored list alone, which changes nothing.
+    // A thumbnail given to the entry of `url` made for the bytes of `entry`'s digest (`entry`
+    // holding the two).
     struct Change {
-        enum class Kind { add, remove, rename, check };
+        enum class Kind { add, remove, rename, check, thumbnail };
         Kind kind;
         std::optional<RecentFile> entry;
         QUrl url;
@@ -130,7 +139,18 @@ private:
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
 
+    struct ThumbnailDrawing {
+        QUrl url;
+        QByteArray contentDigest;
+        std::function<std::optional<QByteArray>()> draw;
+    };
+    QCoro::Task<> drawThumbnails();
+
     Check m_check;
+    // The thumbnails asked for that wait for the one being drawn.
+    QList<ThumbnailDrawing> m_thumbnailsWaiting;
+    bool m_drawingThumbnail = false;
+    bool m_ended = false;
     // Holds the changes asked for that no upkeep has stored yet.
     SerialUpkeep<Change, Upkept> m_upkeep;
     QList<RecentFile> m_recentFiles;

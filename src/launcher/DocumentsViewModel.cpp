@@ -2,11 +2,15 @@
 
 #include "document/DocumentCoordinator.h"
 #include "document/DocumentTitle.h"
-#include "document/ImageDecoder.h"
 #include "document/OvrnError.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
+#include "render/DecodedPictureCache.h"
+
+#include <QPointer>
+
+#include <qcorofuture.h>
 
 #include <algorithm>
 
@@ -38,12 +42,7 @@ DocumentsViewModel::DocumentsViewModel(QObject* parent)
                   return readItems(RecentFilesManager::checked(entries), known, read);
               };
           },
-          [this](Read read, const QList<QList<RecentFilesManager::RecentFile>>&) {
-              m_summaries = std::move(read.summaries);
-              // A read's result is given only when no request came after it.
-              if (m_reads.pending().isEmpty())
-                  Q_EMIT presentationsRead(read.items);
-          },
+          [this](Read read, const QList<QList<RecentFilesManager::RecentFile>>&) { readDone(std::move(read)); },
           [](const auto&, const auto&) { return true; })
 {
 }
@@ -97,17 +96,16 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
         if (found != known.cend() && found->thumbnailData == entry.thumbnailData) {
             summary.thumbnailData = found->thumbnailData;
             summary.thumbnail = found->thumbnail;
+            summary.thumbnailDecoded = found->thumbnailDecoded;
         } else {
             summary.thumbnailData = entry.thumbnailData;
             summary.thumbnail.reset();
-            // Through the one decoder of pictures: the settings file that holds it is a file like any other.
-            if (entry.thumbnailData)
-                summary.thumbnail = ImageDecoder::decodeWithin(*entry.thumbnailData, thumbnailPixels);
+            summary.thumbnailDecoded = false;
         }
         // The thumbnail was drawn when this program last opened or saved the file: once another
         // program changed the file, it shows what the file no longer holds. The file's digest,
         // read once for each state of the file, tells.
-        if (summary.summary && summary.thumbnail && entry.contentDigest && !summary.digest)
+        if (summary.summary && summary.thumbnailData && entry.contentDigest && !summary.digest)
             summary.digest = digestOf(entry.url);
         if (keep)
             result.summaries.insert(entry.url, summary);
@@ -116,8 +114,11 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
         PresentationListItem item;
         item.title = summary.summary->title;
         item.description = summary.summary->description;
-        if (summary.digest && summary.digest == entry.contentDigest)
+        if (summary.digest && summary.digest == entry.contentDigest) {
             item.thumbnailImage = summary.thumbnail;
+            if (!summary.thumbnailDecoded)
+                result.thumbnailsToDecode.insert(entry.url, *summary.thumbnailData);
+        }
         item.id = QUuid::createUuid();
         item.fileURL = entry.url;
         item.lastModified = entry.lastOpenedDate;
@@ -135,6 +136,80 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
                          return a.lastModified > b.lastModified;
                      });
     return result;
+}
+
+void DocumentsViewModel::readDone(Read read)
+{
+    // What was decoded while this read ran, which it did not know of, is kept.
+    for (auto summary = read.summaries.begin(); summary != read.summaries.end(); ++summary) {
+        const auto known = m_summaries.constFind(summary.key());
+        if (known != m_summaries.cend() && known->thumbnailDecoded && !summary->thumbnailDecoded
+            && known->thumbnailData == summary->thumbnailData) {
+            summary->thumbnail = known->thumbnail;
+            summary->thumbnailDecoded = true;
+        }
+    }
+    for (PresentationListItem& item : read.items) {
+        if (const auto waits = read.thumbnailsToDecode.constFind(item.fileURL); waits != read.thumbnailsToDecode.cend()) {
+            const auto summary = read.summaries.constFind(item.fileURL);
+            if (summary != read.summaries.cend() && summary->thumbnailDecoded) {
+                item.thumbnailImage = summary->thumbnail;
+                read.thumbnailsToDecode.erase(waits);
+            }
+        }
+    }
+    m_summaries = std::move(read.summaries);
+    m_lastRead = std::move(read.items);
+    m_lastReadWaits = std::move(read.thumbnailsToDecode);
+    decodeThumbnails();
+    // A read's result is given only when no request came after it.
+    if (m_reads.pending().isEmpty())
+        Q_EMIT presentationsRead(m_lastRead);
+}
+
+void DocumentsViewModel::decodeThumbnails()
+{
+    for (auto waits = m_lastReadWaits.cbegin(); waits != m_lastReadWaits.cend(); ++waits) {
+        if (const auto decoding = m_decodingThumbnails.constFind(waits.key());
+            decoding != m_decodingThumbnails.cend() && *decoding == *waits)
+            continue;
+        m_decodingThumbnails.insert(waits.key(), *waits);
+        ErrorBoundary::spawn(this, QStringLiteral("Recent thumbnails"),
+                             [this, url = waits.key(), bytes = *waits] { return decodeThumbnail(url, bytes); });
+    }
+}
+
+QCoro::Task<> DocumentsViewModel::decodeThumbnail(QUrl url, QByteArray bytes)
+{
+    const QPointer<DocumentsViewModel> self(this);
+    // Through the one decoder of pictures, in the shared cache's turn: the settings file that
+    // holds it is a file like any other, and may hold any picture.
+    QFuture<std::optional<QImage>> decoding = DecodedPictureCache::shared().decodedData(bytes, thumbnailPixels);
+    const std::optional<QImage> image = co_await decoding;
+    if (!self)
+        co_return;
+    if (const auto decoding = m_decodingThumbnails.constFind(url); decoding != m_decodingThumbnails.cend() && *decoding == bytes)
+        m_decodingThumbnails.erase(decoding);
+    // Stopped at the quit: nothing was decoded, and nothing is kept as if it had been.
+    if (DecodedPictureCache::shared().isStopped())
+        co_return;
+    if (const auto known = m_summaries.find(url); known != m_summaries.end() && known->thumbnailData == bytes) {
+        known->thumbnail = image;
+        known->thumbnailDecoded = true;
+    }
+    const auto waits = m_lastReadWaits.constFind(url);
+    if (waits == m_lastReadWaits.cend() || *waits != bytes)
+        co_return;
+    m_lastReadWaits.erase(waits);
+    if (!image)
+        co_return;
+    for (PresentationListItem& item : m_lastRead) {
+        if (item.fileURL == url)
+            item.thumbnailImage = image;
+    }
+    // The cards again, with this picture; a read asked for meanwhile gives its own.
+    if (m_reads.pending().isEmpty())
+        Q_EMIT presentationsRead(m_lastRead);
 }
 
 QCoro::Task<PresentationDocument::Pointer> DocumentsViewModel::openPresentation(QUrl url)

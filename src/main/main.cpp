@@ -26,6 +26,7 @@
 #include "platform/TerminationSignals.h"
 #include "platform/Updater.h"
 #include "render/SlideImageSource.h"
+#include "render/SlidePictureCache.h"
 #include "render/Thumbnails.h"
 #include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
@@ -197,8 +198,11 @@ int main(int argc, char* argv[])
     }
     // The pictures of the documents this process opened or made go with it, once the workers
     // that may still read or write them are done: a quit leaves no copies in the cache. A save
-    // under way is waited for to its end; any other worker is given a moment and then left.
-    const bool done = ovrin::KeptWork::waitAtQuit(*QThreadPool::globalInstance(), QDeadlineTimer(kQuitWorkerWait));
+    // under way is waited for to its end; any other worker is given a moment and then left, and
+    // the pictures queued for the screen are not decoded or drawn at all.
+    const QDeadlineTimer workersDeadline(kQuitWorkerWait);
+    const bool done = ovrin::KeptWork::waitAtQuit(*QThreadPool::globalInstance(), workersDeadline)
+        && ovrin::SlidePictureCache::endAtQuit(workersDeadline);
     ovrin::AppPaths::removeOwnFiles();
     if (!done) {
         // The application object would wait for those workers as it goes: the process ends

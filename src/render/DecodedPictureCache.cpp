@@ -4,13 +4,14 @@
 #include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFileInfo>
+#include <QPromise>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace ovrin {
 
@@ -34,22 +35,32 @@ int steppedSide(int pixels)
 // The room in MiB that decodes take at once: what one decode may hold at its most.
 const int roomMiB = int(ImageDecoder::maximumDecodingBytes() >> 20);
 
-// What decoding the picture to fit `bound` holds at its most, in MiB, as its decoder tells from
+// What decoding the picture at `decodedSize` holds at its most, in MiB, as its decoder tells from
 // its header: a photo shown small takes little, a progressive JPEG its coefficients whole.
-int roomFor(const QString& path, const QSize& bound)
+int roomFor(const QString& path, const SlideImageSource::DecodedSize& decodedSize)
 {
     const std::optional<QSize> own = SlideImageSource::ownSize(path);
     if (!own || !path.startsWith(u'/'))
         return 1;
-    const SlideImageSource::DecodedSize fitting = SlideImageSource::fittingIn(bound);
-    const QSize size = fitting ? fitting(*own).boundedTo(*own) : *own;
+    const QSize size = decodedSize ? decodedSize(*own).boundedTo(*own) : *own;
     const qint64 bytes = ImageDecoder::decodingBytesOfFile(path, size).value_or(0);
     return int(std::clamp<qint64>(bytes >> 20, 1, roomMiB));
 }
 
+// What the decodes hold at once while they read and scale, in MiB: a reader holds a large picture
+// whole before it scales it down, so two of the largest never decode side by side, whichever of
+// the screen or the PDF export asks.
+QSemaphore& room()
+{
+    static QSemaphore shared(roomMiB);
+    return shared;
+}
+
+DecodedPictureCache::Picture stillDecoding() { return SlideImageSource::Picture::stillDecoding(); }
+
 } // namespace
 
-DecodedPictureCache::DecodedPictureCache(qsizetype budgetBytes) : m_budget(budgetBytes), m_room(roomMiB)
+DecodedPictureCache::DecodedPictureCache(qsizetype budgetBytes) : m_budget(budgetBytes)
 {
     m_kept.setMaxCost(budgetBytes);
     // Two at once: each may hold a large picture whole while a reader scales it down, and the
@@ -57,12 +68,19 @@ DecodedPictureCache::DecodedPictureCache(qsizetype budgetBytes) : m_budget(budge
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
 }
 
-DecodedPictureCache::~DecodedPictureCache() { m_pool.waitForDone(); }
+DecodedPictureCache::~DecodedPictureCache()
+{
+    stop();
+    m_pool.waitForDone();
+}
 
 DecodedPictureCache& DecodedPictureCache::shared()
 {
     return SharedInstance<DecodedPictureCache>::get([] {
         static DecodedPictureCache* const made = new DecodedPictureCache;
+        // Nobody sees a picture decoded once the event loop has ended.
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { made->stop(); });
         // Named pictures are drawn with the application's resources: the workers finish first.
         qAddPostRoutine([] { made->waitForDone(); });
         return made;
@@ -79,14 +97,7 @@ QSize DecodedPictureCache::stepped(const QSize& pixels)
 QString DecodedPictureCache::keyFor(const QString& path, const QSize& pixels)
 {
     const QSize size = stepped(pixels);
-    QString key = path + u'|' + QString::number(size.width()) + u'x' + QString::number(size.height());
-    // A file of the images folder is told by its state too: what is decoded of it holds only
-    // while the file is the same.
-    if (path.startsWith(u'/')) {
-        const QFileInfo file(path);
-        key += u'|' + QString::number(file.size()) + u'|' + QString::number(file.lastModified().toMSecsSinceEpoch());
-    }
-    return key;
+    return path + u'|' + QString::number(size.width()) + u'x' + QString::number(size.height());
 }
 
 std::optional<DecodedPictureCache::Picture> DecodedPictureCache::kept(const QString& key)
@@ -97,6 +108,39 @@ std::optional<DecodedPictureCache::Picture> DecodedPictureCache::kept(const QStr
     return std::nullopt;
 }
 
+std::optional<DecodedPictureCache::Picture> DecodedPictureCache::loadInTurn(const QString& path,
+                                                                           const SlideImageSource::DecodedSize& decodedSize,
+                                                                           const std::function<bool()>& wanted)
+{
+    if (m_stopped || (wanted && !wanted()))
+        return std::nullopt;
+    const int taken = roomFor(path, decodedSize);
+    room().acquire(taken);
+    const auto release = qScopeGuard([taken] { room().release(taken); });
+    if (m_stopped || (wanted && !wanted()))
+        return std::nullopt;
+    return SlideImageSource::load(path, decodedSize);
+}
+
+QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedFor(const QString& path, OwnDecode decode)
+{
+    if (m_stopped)
+        return QtFuture::makeReadyFuture(stillDecoding());
+    auto promise = std::make_shared<QPromise<Picture>>();
+    QFuture<Picture> future = promise->future();
+    promise->start();
+    m_pool.start([this, promise, path, decode = std::move(decode)] {
+        std::optional<Picture> picture = loadInTurn(path, decode.size, decode.wanted);
+        if (picture && decode.finish)
+            decode.finish(*picture);
+        promise->addResult(picture.value_or(stillDecoding()));
+        promise->finish();
+        if (decode.landed)
+            decode.landed();
+    });
+    return future;
+}
+
 QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString& key, const QString& path,
                                                                    const QSize& pixels)
 {
@@ -105,28 +149,69 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString
         return QtFuture::makeReadyFuture(*picture);
     if (const auto found = m_decoding.constFind(key); found != m_decoding.constEnd())
         return *found;
+    if (m_stopped)
+        return QtFuture::makeReadyFuture(stillDecoding());
     const QSize bound = stepped(pixels);
-    // The decode takes the lock to keep what it decoded: it waits until its future is listed.
-    QFuture<Picture> future = QtConcurrent::run(&m_pool, [this, key, path, bound] {
-        const int room = roomFor(path, bound);
-        m_room.acquire(room);
-        const auto release = qScopeGuard([this, room] { m_room.release(room); });
-        Picture picture = SlideImageSource::load(path, SlideImageSource::fittingIn(bound));
-        QMutexLocker done(&m_mutex);
-        m_decoding.remove(key);
-        // A picture larger than the whole budget is handed to those who asked and not kept.
-        const qsizetype cost = std::max<qsizetype>(1, picture.image.sizeInBytes());
-        if (cost <= m_kept.maxCost())
-            m_kept.insert(key, new Picture(picture), cost);
-        return picture;
-    });
+    // The future ends before those who wait for it are told, so a waiter that wakes finds it ended.
+    auto promise = std::make_shared<QPromise<Picture>>();
+    QFuture<Picture> future = promise->future();
+    promise->start();
     m_decoding.insert(key, future);
+    m_pool.start([this, promise, key, path, bound] {
+        const std::optional<Picture> picture = loadInTurn(path, SlideImageSource::fittingIn(bound), {});
+        {
+            QMutexLocker done(&m_mutex);
+            m_decoding.remove(key);
+            // A picture larger than the whole budget is handed to those who asked and not kept.
+            const qsizetype cost = picture ? std::max<qsizetype>(1, picture->image.sizeInBytes()) : 0;
+            if (picture && cost <= m_kept.maxCost())
+                m_kept.insert(key, new Picture(*picture), cost);
+        }
+        promise->addResult(picture.value_or(stillDecoding()));
+        promise->finish();
+        QMutexLocker told(&m_mutex);
+        m_ended.wakeAll();
+    });
     return future;
 }
 
 DecodedPictureCache::Picture DecodedPictureCache::decodedNow(const QString& path, const QSize& pixels)
 {
-    return decoded(keyFor(path, pixels), path, pixels).result();
+    const QFuture<Picture> future = decoded(keyFor(path, pixels), path, pixels);
+    QMutexLocker lock(&m_mutex);
+    while (!future.isFinished() && !m_stopped)
+        m_ended.wait(&m_mutex);
+    lock.unlock();
+    return future.isFinished() ? future.result() : stillDecoding();
+}
+
+QFuture<std::optional<QImage>> DecodedPictureCache::decodedData(const QByteArray& bytes, const QSize& bound)
+{
+    if (m_stopped)
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    QFuture<std::optional<QImage>> future = promise->future();
+    promise->start();
+    m_pool.start([this, promise, bytes, bound] {
+        std::optional<QImage> image;
+        if (!m_stopped) {
+            // What bytes cost to decode is not told before reading them: they take all the room.
+            room().acquire(roomMiB);
+            const auto release = qScopeGuard([] { room().release(roomMiB); });
+            if (!m_stopped)
+                image = ImageDecoder::decodeWithin(bytes, bound);
+        }
+        promise->addResult(image);
+        promise->finish();
+    });
+    return future;
+}
+
+void DecodedPictureCache::stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stopped = true;
+    m_ended.wakeAll();
 }
 
 qsizetype DecodedPictureCache::usedBytes() const
@@ -146,6 +231,13 @@ bool DecodedPictureCache::isIdle() const
     QMutexLocker lock(&m_mutex);
     // A decode leaves the list before its future reports its end: the pool says when it has.
     return m_decoding.isEmpty() && m_pool.activeThreadCount() == 0;
+}
+
+bool DecodedPictureCache::waitForDone(QDeadlineTimer deadline)
+{
+    if (deadline.isForever())
+        return m_pool.waitForDone();
+    return m_pool.waitForDone(int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
 }
 
 } // namespace ovrin

@@ -2,15 +2,20 @@
 
 #include "render/SlideImageSource.h"
 
+#include <QByteArray>
 #include <QCache>
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QHash>
+#include <QImage>
 #include <QMutex>
 #include <QSize>
 #include <QString>
-#include <QSemaphore>
 #include <QThreadPool>
+#include <QWaitCondition>
 
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace ovrin {
@@ -20,6 +25,9 @@ namespace ovrin {
 // not decode again at every pixel), never at its own size when shown smaller, and kept by file
 // and size. The least recently used go once the kept ones exceed a byte budget. A picture is
 // decoded once however many ask for it while it is being decoded. Safe on any thread.
+//
+// Its decodes are for the screen: at the quit they are no longer wanted. stop() ends the waits
+// for them at once, and each decode still queued then gives the pending picture without decoding.
 class DecodedPictureCache {
 public:
     using Picture = SlideImageSource::Picture;
@@ -27,40 +35,77 @@ public:
     static constexpr qsizetype defaultBudgetBytes = qsizetype(192) << 20;
 
     explicit DecodedPictureCache(qsizetype budgetBytes = defaultBudgetBytes);
-    // Waits for the decodes in progress.
+    // Stops, and waits for the decodes that were running.
     ~DecodedPictureCache();
 
+    // Stopped at the quit (when the event loop ends).
     static DecodedPictureCache& shared();
 
     // The size a picture shown in `pixels` (device pixels) is decoded to fit: each side rounded up
     // to the next power of two or one and a half times one, 16 at least. Empty: its own size.
     static QSize stepped(const QSize& pixels);
-    // What tells decoded pictures apart: the path, the state of its file and the stepped size.
+    // What tells decoded pictures apart: the path and the stepped size. Asks the disk nothing: a
+    // file of the images folder is written once under a new name and never changes its bytes.
     static QString keyFor(const QString& path, const QSize& pixels);
 
     // The kept picture of `key`, else none.
     std::optional<Picture> kept(const QString& key);
     // The picture `path` shows fitted into `pixels`, as `key` (keyFor) names it: at once when kept,
-    // else the decode in flight for it, else a decode started on the cache's workers.
+    // else the decode in flight for it, else a decode started on the cache's workers. Once
+    // stopped, the pending picture.
     QFuture<Picture> decoded(const QString& key, const QString& path, const QSize& pixels);
-    // The same, waited for: for drawings that run on a worker themselves.
+    // The same, waited for: for drawings that run on a worker themselves. The pending picture
+    // once the cache stops, also while it waits.
     Picture decodedNow(const QString& path, const QSize& pixels);
 
+    // Picture bytes that are no file (the recent files' stored thumbnails) decoded within `bound`
+    // on the cache's workers, in turn with its other decodes; none where they do not decode, or
+    // once stopped.
+    QFuture<std::optional<QImage>> decodedData(const QByteArray& bytes, const QSize& bound);
+
+    // A decode for work of its own (the pages of a PDF), on the cache's workers in turn with the
+    // screen's, so that no more pictures are read side by side than the screen reads; not kept.
+    struct OwnDecode {
+        // The size the picture is decoded at, given its own.
+        SlideImageSource::DecodedSize size;
+        // Asked once its turn has come: no more, and it gives the pending picture undecoded.
+        std::function<bool()> wanted = {};
+        // Run on the worker on the picture decoded, before it is handed over.
+        std::function<void(Picture&)> finish = {};
+        // Run on the worker once the future has its picture.
+        std::function<void()> landed = {};
+    };
+    // The picture `path` shows, as `decode` asks; the pending picture once stopped.
+    QFuture<Picture> decodedFor(const QString& path, OwnDecode decode);
+
+    // No decode is wanted any more: waits end now, and what is queued gives the pending picture.
+    void stop();
+    bool isStopped() const { return m_stopped; }
+
     qsizetype budgetBytes() const { return m_budget; }
+    // How many decodes run at once.
+    int workerCount() const { return m_pool.maxThreadCount(); }
     qsizetype usedBytes() const;
     qsizetype count() const;
     // Whether no decode is waiting or running.
     bool isIdle() const;
-    void waitForDone() { m_pool.waitForDone(); }
+    // Whether the decodes running ended before `deadline`.
+    bool waitForDone(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
+    // The picture `path` shows at no more than `decodedSize`, decoded on the calling worker once
+    // the memory its decode takes is free among all decodes of the process, so that large
+    // pictures are never read side by side. None, undecoded, when no longer wanted by then.
+    std::optional<Picture> loadInTurn(const QString& path, const SlideImageSource::DecodedSize& decodedSize,
+                                      const std::function<bool()>& wanted);
+
     const qsizetype m_budget;
     mutable QMutex m_mutex;
+    // Told whenever a decode ends, and when the cache stops.
+    QWaitCondition m_ended;
+    std::atomic<bool> m_stopped = false;
     QCache<QString, Picture> m_kept;
     QHash<QString, QFuture<Picture>> m_decoding;
-    // What the decodes hold at once while they read and scale, in MiB, as each decode's cost is
-    // told from its picture's header: two of the costliest never decode side by side.
-    QSemaphore m_room;
     QThreadPool m_pool;
 };
 

@@ -53,13 +53,16 @@ struct Pass {
     int pageCount = 0;
     // The slide that failed; the pass stopped there.
     std::optional<qsizetype> failed;
+    // The export was cancelled; the pass stopped there.
+    bool cancelled = false;
 };
 
 // One pass over the slides not yet known to fail. A slide that throws ends the pass: what it
 // drew so far is on its page, so the PDF is made again without it.
 Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Theme& theme,
-                const PDFExportService::SlideDrawer& draw)
+                const PDFExportService::SlideDrawer& draw, const std::shared_ptr<PDFExportProgress>& course)
 {
+    PDFExportProgress& progress = *course;
     const QRectF page(0, 0, SlideLayout::referenceWidth, SlideLayout::referenceHeight);
     QList<Slide> pages;
     QList<qsizetype> numbers;
@@ -73,10 +76,15 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
     pass.file = pdfFile();
     if (!pass.file)
         return {};
-    PDFPictures pictures(pages, theme);
+    PDFPictures pictures(pages, theme, course);
     pass.writer = std::make_unique<PDFTextWriter>(pass.file.get());
     QPainter painter;
+    progress.setPages(0, int(pages.size()));
     for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (progress.isCancelled()) {
+            pass.cancelled = true;
+            break;
+        }
         // A writer that takes no page is no fault of the slide's: no document at all, and where
         // its file could not be written (a disk that filled while painting), the export says why.
         if (pass.pageCount == 0 ? !painter.begin(pass.writer.get()) : !pass.writer->newPage()) {
@@ -93,6 +101,7 @@ Pass writePages(const QList<Slide>& slides, const QList<bool>& skipped, const Th
             break;
         }
         ++pass.pageCount;
+        progress.setPages(pass.pageCount, int(pages.size()));
     }
     // The writer finishes the file here.
     if (painter.isActive())
@@ -162,14 +171,21 @@ bool PDFExportService::Document::writeTo(QIODevice& device) const
 }
 
 std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Presentation& presentation,
-                                                                      const SlideDrawer& draw)
+                                                                      const SlideDrawer& draw,
+                                                                      std::shared_ptr<PDFExportProgress> progress)
 {
+    if (!progress)
+        progress = std::make_shared<PDFExportProgress>();
+    const PDFExportProgress& course = *progress;
     try {
         const QList<Slide> slides = presentation.allSlides();
         const SlideDrawer drawer = draw ? draw : SlideDrawer(&drawPage);
         QList<bool> skipped(slides.size(), false);
         for (;;) {
-            Pass pass = writePages(slides, skipped, presentation.theme, drawer);
+            // A page drawn while the export was cancelled may miss its pictures: no file is kept.
+            Pass pass = writePages(slides, skipped, presentation.theme, drawer, progress);
+            if (pass.cancelled || course.isCancelled())
+                return std::nullopt;
             if (pass.failed) {
                 logLine(QStringLiteral("[PDFExportService] Failed to render slide %1").arg(*pass.failed + 1));
                 skipped[*pass.failed] = true;
@@ -178,9 +194,14 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
             if (pass.pageCount == 0)
                 return std::nullopt;
             const int pageCount = pass.pageCount;
-            return Document{finished(pass), pageCount};
+            Document document{finished(pass), pageCount};
+            if (course.isCancelled())
+                return std::nullopt;
+            return document;
         }
     } catch (const PDFExportError&) {
+        if (course.isCancelled())
+            return std::nullopt;
         throw;
     } catch (...) {
         // No private folder, or out of memory while decoding or writing: no document rather

@@ -2,6 +2,7 @@
 
 #include "model/Presentation.h"
 #include "render/PDFExportError.h"
+#include "render/PDFExportProgress.h"
 #include "render/SlideImageSource.h"
 
 #include <QByteArray>
@@ -43,8 +44,11 @@ public:
     // The PDF, or none when no page could be made (no slides, or every slide failed). A slide
     // that fails is left out with a line saying so, and the other pages keep slide order. Throws
     // only PDFExportError::writeFailed, when the file of its bytes cannot be written whole (a
-    // full disk). `draw` is the renderer unless a test gives its own.
-    static std::optional<Document> exportPDF(const Presentation& presentation, const SlideDrawer& draw = {});
+    // full disk). `draw` is the renderer unless a test gives its own. `progress`, where given,
+    // is told of each page drawn; once it is cancelled the export ends with none, its files gone.
+    // Long: made on a worker.
+    static std::optional<Document> exportPDF(const Presentation& presentation, const SlideDrawer& draw = {},
+                                             std::shared_ptr<PDFExportProgress> progress = {});
 
     // Why exportPDF gave no document for this presentation.
     static PDFExportError failure(const Presentation& presentation);

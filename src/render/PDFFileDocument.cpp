@@ -6,8 +6,11 @@
 
 namespace ovrin {
 
-void PDFFileDocument::write(const QString& path) const
+bool PDFFileDocument::write(const QString& path, const PDFExportProgress* progress) const
 {
+    const auto cancelled = [progress] { return progress && progress->isCancelled(); };
+    if (cancelled())
+        return false;
     // QSaveFile removes its partial file when it is not committed. It does not notice a
     // failure of the final flush of its buffer and would commit a cut-off file: flush first.
     // Each step that fails leaves the system's error number behind, read before anything else.
@@ -20,7 +23,11 @@ void PDFFileDocument::write(const QString& path) const
     step(file.open(QIODevice::WriteOnly));
     step(m_pdfDocument.writeTo(file));
     step(file.flush());
+    // The partial file goes with `file`.
+    if (cancelled())
+        return false;
     step(file.commit());
+    return true;
 }
 
 } // namespace ovrin

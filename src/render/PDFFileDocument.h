@@ -16,7 +16,9 @@ public:
 
     // Writes the PDF to `path` through a partial file beside it that replaces the file only
     // when complete; throws PDFExportError::writeFailed, leaving a file already there as it was.
-    void write(const QString& path) const;
+    // False, having changed nothing, when `progress` (where given) was cancelled before the
+    // file took its name.
+    bool write(const QString& path, const PDFExportProgress* progress = nullptr) const;
 
 private:
     PDFExportService::Document m_pdfDocument;

@@ -1,20 +1,16 @@
 #include "render/PDFPictures.h"
 
+#include "render/DecodedPictureCache.h"
 #include "render/SlideLayout.h"
-
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
 
 namespace ovrin {
 
-PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme)
-{
-    // A few decoders beside the drawing thread; each holds at most one picture it reads.
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 4));
-    const double width = SlideLayout::columnWidth(theme);
+PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress)
+    : m_progress(progress ? std::move(progress) : std::make_shared<PDFExportProgress>())
+{    const double width = SlideLayout::columnWidth(theme);
     for (qsizetype page = 0; page < pages.size(); ++page) {
         for (const ContentBlock& block : pages[page].blocks) {
             const ImageBlock* image = block.imageBlock();
@@ -30,15 +26,17 @@ PDFPictures::PDFPictures(const QList<Slide>& pages, const Theme& theme)
             entry.lastPage = page;
         }
     }
+    // What a picture takes decoded, at most: its largest box filled at the page's resolution. Told
+    // without reading its file, whose header may be slow to read (a picture's text).
     for (Entry& entry : m_entries) {
-        if (const std::optional<QSize> own = SlideImageSource::ownSize(entry.path)) {
-            const QSize size = decodedSize(*own, entry.boxes);
-            entry.bytes = qint64(size.width()) * size.height() * 4;
+        for (const QSizeF& box : std::as_const(entry.boxes)) {
+            const double pixels = std::ceil(box.width() * pixelsPerUnit) * std::ceil(box.height() * pixelsPerUnit);
+            entry.bytes = std::max(entry.bytes, qint64(std::min(pixels, 1e15)) * 4);
         }
     }
 }
 
-PDFPictures::~PDFPictures() { m_pool.waitForDone(); }
+PDFPictures::~PDFPictures() { *m_wanted = false; }
 
 QSize PDFPictures::decodedSize(const QSize& ownSize, const QList<QSizeF>& boxes)
 {
@@ -59,14 +57,18 @@ QSize PDFPictures::decodedSize(const QSize& ownSize, const QList<QSizeF>& boxes)
 void PDFPictures::start(Entry& entry)
 {
     entry.started = true;
-    entry.decoded = QtConcurrent::run(&m_pool, [path = entry.path, boxes = entry.boxes] {
-        Picture picture = SlideImageSource::load(path, [&boxes](const QSize& own) { return decodedSize(own, boxes); });
-        // The PDF engine takes 32-bit RGB; converting here spares the drawing thread.
+    DecodedPictureCache::OwnDecode decode;
+    decode.size = [boxes = entry.boxes](const QSize& own) { return decodedSize(own, boxes); };
+    decode.wanted = [wanted = m_wanted, progress = m_progress] { return *wanted && !progress->isCancelled(); };
+    // The PDF engine takes 32-bit RGB; converting on the decoder spares the drawing thread.
+    decode.finish = [](Picture& picture) {
         if (picture.kind == Picture::Kind::image && !picture.image.hasAlphaChannel() && !picture.image.isGrayscale()
             && picture.image.format() != QImage::Format_RGB32)
             picture.image = picture.image.convertToFormat(QImage::Format_RGB32);
-        return picture;
-    });
+    };
+    // The future ends before the drawing thread is woken, so that it finds the picture ready.
+    decode.landed = [progress = m_progress] { progress->wake(); };
+    entry.decoded = DecodedPictureCache::shared().decodedFor(entry.path, std::move(decode));
 }
 
 void PDFPictures::startPage(qsizetype index)
@@ -100,7 +102,10 @@ SlideImageSource::Picture PDFPictures::picture(const QString& imagePath, const Q
     const Entry& entry = m_entries[*found];
     if (!entry.started || entry.lastPage < m_page || entry.firstPage > m_page)
         return SlideImageSource::picture(imagePath);
-    return entry.decoded.result();
+    const QFuture<Picture> decoded = entry.decoded;
+    if (!m_progress->waitFor([&decoded] { return decoded.isFinished(); }))
+        return Picture::stillDecoding();
+    return decoded.result();
 }
 
 qsizetype PDFPictures::heldCount() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Slide.h"
+#include "render/PDFExportProgress.h"
 #include "render/SlideImageSource.h"
 #include "theme/Theme.h"
 
@@ -8,15 +9,19 @@
 #include <QHash>
 #include <QList>
 #include <QSizeF>
-#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 namespace ovrin {
 
 // The pictures of the pages of one PDF export. Each is decoded at the resolution it is drawn
-// at, on worker threads a few pages ahead of the page being drawn, and let go once the last
-// page that shows it is drawn: what is held at once does not grow with the number of pictures,
-// and a picture shown on several pages is the same image on each, which the PDF engine stores
-// once.
+// at, a few pages ahead of the page being drawn, and let go once the last page that shows it is
+// drawn: what is held at once does not grow with the number of pictures, and a picture shown on
+// several pages is the same image on each, which the PDF engine stores once. They are decoded on
+// the workers of the shared cache of decoded pictures (not kept there), in turn with the
+// screen's, so that an export reads no more pictures side by side than the screen does. Made and
+// used on the export's worker: nothing of it runs on the GUI thread.
 class PDFPictures : public SlideImageSource {
 public:
     // Pixels a picture gets per unit of the 1920-unit page: 300 dots per inch when the page is
@@ -25,17 +30,19 @@ public:
     // How many bytes of decoded pictures may wait for later pages.
     static constexpr qint64 aheadBytes = qint64(64) << 20;
 
-    // `pages`: the slides in the order their pages are drawn.
-    PDFPictures(const QList<Slide>& pages, const Theme& theme);
-    // Waits for the decoding still going on.
+    // `pages`: the slides in the order their pages are drawn. Once `progress` (where given) is
+    // cancelled, nothing more is decoded, and no picture is waited for.
+    PDFPictures(const QList<Slide>& pages, const Theme& theme, std::shared_ptr<PDFExportProgress> progress = {});
+    // The decodes it asked for and no longer needs are dropped.
     ~PDFPictures() override;
 
     // Before drawing page `index`: lets go of the pictures only earlier pages show and starts
     // decoding this page's pictures and those of the pages ahead, as far as aheadBytes allows.
     void startPage(qsizetype index);
 
-    // The picture decoded for its pages, waiting for it when it is not ready yet. A path no
-    // page was planned with is read the renderer's way.
+    // The picture decoded for its pages, waiting for it when it is not ready yet (the pending
+    // picture once the export is cancelled). A path no page was planned with is read the
+    // renderer's way.
     Picture picture(const QString& imagePath, const QSize& pixels = QSize()) const override;
 
     // The pixel size a picture of `ownSize` is decoded at for boxes of these sizes: enough for
@@ -52,7 +59,7 @@ private:
         QList<QSizeF> boxes;
         qsizetype firstPage = 0;
         qsizetype lastPage = 0;
-        // The decoded picture's bytes, as far as known before decoding.
+        // The decoded picture's bytes at most, as far as known before decoding.
         qint64 bytes = 0;
         QFuture<Picture> decoded;
         bool started = false;
@@ -60,11 +67,13 @@ private:
 
     void start(Entry& entry);
 
+    // Shared with the decodes, which may end after this.
+    std::shared_ptr<PDFExportProgress> m_progress;
+    std::shared_ptr<std::atomic<bool>> m_wanted = std::make_shared<std::atomic<bool>>(true);
     QList<Entry> m_entries; // in the order of their first pages
     QHash<QString, qsizetype> m_byPath;
     qsizetype m_next = 0; // the first entry not started
     qsizetype m_page = 0;
-    QThreadPool m_pool;
 };
 
 } // namespace ovrin

@@ -23,7 +23,7 @@ SlideImageSource::Picture ShownPictures::picture(const QString& imagePath, const
         m_shown.insert(key, {imagePath, *kept});
         return *kept;
     }
-    m_shown.insert(key, {imagePath, Picture{Picture::Kind::pending, {}, {}}});
+    m_shown.insert(key, {imagePath, Picture::stillDecoding()});
     auto* self = const_cast<ShownPictures*>(this);
     ErrorBoundary::spawn(self, QStringLiteral("ShownPictures"),
                          [self, key, decoding = cache.decoded(key, imagePath, pixels)] { return self->arrive(key, decoding); });
@@ -39,7 +39,7 @@ SlideImageSource::Picture ShownPictures::meanwhile(const QString& imagePath) con
             return shown.picture;
         }
     }
-    return Picture{Picture::Kind::pending, {}, {}};
+    return Picture::stillDecoding();
 }
 
 QCoro::Task<> ShownPictures::arrive(QString key, QFuture<Picture> decoding)

@@ -13,8 +13,9 @@ namespace ovrin {
 // The pictures one view shows (the canvas's block, the presenter's slide), through the shared
 // cache of decoded pictures: each asked for at the size it is shown and held while the view
 // shows it, so that what is on screen stays whatever the cache lets go. None is decoded on the
-// thread that asks: one not decoded yet is `pending` (or, while a new size of it is decoded, the
-// picture at its last size), and pictureArrived says when it lands. GUI thread only.
+// thread that asks, and nothing asks the disk there: one not decoded yet is `pending` (or, while a
+// new size of it is decoded, the picture at its last size), and pictureArrived says when it lands.
+// GUI thread only.
 class ShownPictures : public QObject, public SlideImageSource {
     Q_OBJECT
 public:

@@ -15,8 +15,8 @@ namespace ovrin {
 class SlideImageSource {
 public:
     // What an image block shows: nothing, the placeholder of a picture not found, a placeholder
-    // that says why a picture of the images folder cannot be shown (`note`), the picture, or a
-    // quiet fill where a picture is still being decoded (`pending`).
+    // that says why a picture of the images folder cannot be shown (`note`), the picture, or the
+    // placeholder of a picture still being decoded (`pending`, its note saying so where it has one).
     struct Picture {
         enum class Kind { none, placeholder, unshown, image, pending };
         Kind kind = Kind::none;
@@ -28,6 +28,8 @@ public:
         QString note = QString();
 
         QSize placedSize() const { return size.isEmpty() ? image.size() : size; }
+        // What shows while the picture is being decoded: the placeholder, saying so.
+        static Picture stillDecoding() { return {Kind::pending, {}, {}, QStringLiteral("Loading picture\u2026")}; }
     };
 
     virtual ~SlideImageSource() = default;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace ovrin {
 
@@ -34,7 +35,7 @@ public:
         DecodedPictureCache& cache = DecodedPictureCache::shared();
         if (m_wait)
             return cache.decodedNow(imagePath, pixels);
-        return cache.kept(DecodedPictureCache::keyFor(imagePath, pixels)).value_or(Picture{Picture::Kind::pending, {}, {}});
+        return cache.kept(DecodedPictureCache::keyFor(imagePath, pixels)).value_or(Picture::stillDecoding());
     }
 
 private:
@@ -55,6 +56,7 @@ SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
 SlidePictureCache::~SlidePictureCache()
 {
     // A drawing still running posts to this object; wait for it before going.
+    stop();
     m_pool.waitForDone();
 }
 
@@ -62,10 +64,25 @@ SlidePictureCache& SlidePictureCache::shared()
 {
     return SharedInstance<SlidePictureCache>::get([] {
         static SlidePictureCache* const made = new SlidePictureCache;
+        // Nobody sees a thumbnail drawn once the event loop has ended.
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { made->stop(); });
         // Drawings use the application's fonts: the workers finish before the application goes.
         qAddPostRoutine([] { made->waitForDone(); });
         return made;
     });
+}
+
+bool SlidePictureCache::endAtQuit(QDeadlineTimer deadline)
+{
+    SlidePictureCache& drawings = shared();
+    DecodedPictureCache& decodes = DecodedPictureCache::shared();
+    drawings.stop();
+    decodes.stop();
+    const int left = deadline.isForever()
+        ? -1
+        : int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
+    return drawings.m_pool.waitForDone(left) && decodes.waitForDone(deadline);
 }
 
 SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
@@ -98,7 +115,10 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
     m_drawing.insert(key);
     QPointer<SlidePictureCache> self(this);
     // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
-    m_pool.start([self, key, request] {
+    m_pool.start([this, self, key, request] {
+        // Dropped at the quit; the pool's tasks end before the cache goes, so `this` holds.
+        if (m_stopped)
+            return;
         QImage image = render(request, true);
         QMetaObject::invokeMethod(
             self.data(),

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCache>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <QSize>
 #include <QThreadPool>
 
+#include <atomic>
 #include <optional>
 
 namespace ovrin {
@@ -22,7 +24,8 @@ namespace ovrin {
 // by what they show (slide content, theme, pixel size, device pixel ratio). The least
 // recently used pictures go once the kept ones exceed a fixed byte budget, so the memory
 // stays the same for 50 slides or 500. Asked from the GUI thread only; a picture not kept
-// yet is drawn in the background and announced through pictureReady.
+// yet is drawn in the background and announced through pictureReady. The drawings are for the
+// screen: once stopped (at the quit) those still queued are dropped.
 class SlidePictureCache : public QObject {
     Q_OBJECT
 public:
@@ -31,7 +34,12 @@ public:
     explicit SlidePictureCache(qsizetype budgetBytes = defaultBudgetBytes, QObject* parent = nullptr);
     ~SlidePictureCache() override;
 
+    // Stopped at the quit (when the event loop ends).
     static SlidePictureCache& shared();
+
+    // At the quit: the shared drawings and decodes queued for the screen are dropped, and those
+    // running are waited for until `deadline`. Gives whether they all ended.
+    static bool endAtQuit(QDeadlineTimer deadline);
 
     // One picture: the slide filling `pixelSize`, its corners rounded by `cornerRadius`
     // (device-independent pixels) and transparent outside them, so that drawing it takes no
@@ -60,6 +68,8 @@ public:
     qsizetype budgetBytes() const { return m_pictures.maxCost(); }
     qsizetype usedBytes() const { return m_pictures.totalCost(); }
     qsizetype count() const { return m_pictures.count(); }
+    // No drawing is wanted any more: those queued are dropped.
+    void stop() { m_stopped = true; }
     // Waits for the drawings in progress (benchmarks and tests).
     void waitForDone() { m_pool.waitForDone(); }
 
@@ -69,6 +79,7 @@ Q_SIGNALS:
 private:
     QCache<Key, QImage> m_pictures;
     QSet<Key> m_drawing;
+    std::atomic<bool> m_stopped = false;
     QThreadPool m_pool;
 };
 

@@ -86,14 +86,14 @@ void SlideRenderView::paintImage(QPainter& painter, const SlideLayout::Image& im
         return;
     QPainterPath shape;
     shape.addRoundedRect(image.drawn, image.cornerRadius, image.cornerRadius);
-    // A picture still being decoded takes the placeholder's quiet fill.
-    if (image.picture.kind == Kind::placeholder || image.picture.kind == Kind::pending) {
+    // A picture still being decoded takes the placeholder, with a word that it is on its way.
+    if (image.picture.kind == Kind::placeholder || (image.picture.kind == Kind::pending && image.picture.note.isEmpty())) {
         QColor gray(Qt::gray);
         gray.setAlphaF(0.2f);
         painter.fillPath(shape, gray);
         return;
     }
-    if (image.picture.kind == Kind::unshown) {
+    if (image.picture.kind == Kind::unshown || image.picture.kind == Kind::pending) {
         paintUnshown(painter, shape, image.drawn, image.picture.note);
         return;
     }

@@ -124,10 +124,11 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
         m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
         m_heldStep.reset();
         viewModel.setShowingImagePicker(false);
-        // A picture that could not be saved is refused by the name the person chose it by.
+        // A picture that could not be taken is refused where it was chosen, with why; only the
+        // person's own cancel needs no word.
         if (const auto* picker = dynamic_cast<const ImagePickerError*>(error);
-            picker && picker->kind() == ImagePickerError::Kind::tooLarge)
-            m_environment.presentationViewModel().refuseEdit(picker->message());
+            !picker || picker->kind() != ImagePickerError::Kind::userCancelled)
+            m_environment.presentationViewModel().refuseEdit(error->message());
         return;
     }
     const std::optional<QUuid> pending = viewModel.pendingImageBlockId();

@@ -18,6 +18,7 @@
 #include "support/StalledDisk.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -611,6 +612,19 @@ TEST_F(Menus, APresenterWindowGetsTheShortcutsWithoutABar)
     ASSERT_EQ(posted.size(), 1);
     EXPECT_EQ(posted[0][0].toString(), QStringLiteral("app.ovrin.Ovrin.commandPresent"));
     EXPECT_EQ(presenter.findChild<QMenuBar*>(), nullptr);
+}
+
+// Quit is heard from a sheet over a window, which blocks that window's keys.
+TEST_F(Menus, QuitIsHeardFromASheetOverAWindow)
+{
+    editorWindow.show();
+    QDialog sheet(&editorWindow);
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.open();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QTest::keyClick(&sheet, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(service.calls, QStringList{"terminate"});
 }
 
 // The New Presentation, help and settings windows have no document: while one of them is

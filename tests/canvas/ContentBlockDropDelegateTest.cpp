@@ -6,6 +6,7 @@
 #include "platform/HapticFeedback.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/PictureHeaders.h"
 
 #include "CanvasFixtures.h"
 #include "support/PostedWork.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
 
@@ -213,6 +215,51 @@ TEST_F(Drops, AFileFromTheFileManagerInsertsAFreshCopy)
     EXPECT_TRUE(image.imagePath.endsWith(QStringLiteral(".png")));
     EXPECT_EQ(readAll(image.imagePath), readAll(source));
     EXPECT_EQ(readAll(source), pngBytes({30, 30}, Qt::red)) << "the user's file is left as it was";
+}
+
+// A dropped file is taken by its header: its pixels are decoded where they show, so one whose
+// pixels are damaged is added and says so on its placeholder. What is not taken is said where it
+// was dropped, with why.
+TEST_F(Drops, AFileIsTakenByItsHeaderAndWhatIsNotTakenIsSaid)
+{
+    QTemporaryDir elsewhere;
+    QSignalSpy refused(presentationViewModel.get(), &PresentationViewModel::editRefused);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QString refusal;
+    } cases[] = {
+        {"damaged.png", pngDeclaring(QSize(300, 200)), {}},
+        {"huge.png", pngDeclaring(QSize(60000, 60000), true),
+         QStringLiteral("\u201chuge.png\u201d was not added: its picture is too large to show.")},
+    };
+    qsizetype blocks = slide().blocks.size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = elsewhere.filePath(QString::fromLatin1(c.name));
+        writeAll(source, c.bytes);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(source)});
+        refused.clear();
+        EXPECT_TRUE(drop(viewAt(0), data));
+        if (c.refusal.isEmpty()) {
+            ASSERT_TRUE(waitForBlocks(++blocks));
+            EXPECT_EQ(readAll(slide().blocks[0].imageBlock()->imagePath), c.bytes);
+            EXPECT_TRUE(refused.isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 5000));
+            EXPECT_EQ(refused.first().first().toString(), c.refusal);
+            EXPECT_EQ(slide().blocks.size(), blocks);
+        }
+    }
+    // Picture data that is none says so too.
+    QMimeData empty;
+    empty.setData(QStringLiteral("image/png"), QByteArray());
+    refused.clear();
+    EXPECT_TRUE(drop(viewAt(0), empty));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 5000));
+    EXPECT_EQ(refused.first().first().toString(),
+              QStringLiteral("The dropped picture was not added: it is no picture Ovrin can show."));
 }
 
 TEST_F(Drops, UnsupportedDragsAreRefusedAtEnter)

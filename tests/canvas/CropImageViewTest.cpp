@@ -9,6 +9,7 @@
 #include "support/CapturedOutput.h"
 #include "support/ClippedTexts.h"
 #include "support/Files.h"
+#include "support/HeldPictureWorkers.h"
 
 #include "CanvasFixtures.h"
 #include "support/PostedWork.h"
@@ -64,7 +65,7 @@ TEST(CropImageViewRules, DisplayedFrameAndRadiusConversions)
 // One image block on a slide, focused, with its document, and the sheet opened over it.
 class Sheet : public CanvasTest {
 protected:
-    void open(const QString& path, double cornerRadius = 10)
+    void open(const QString& path, double cornerRadius = 10, bool waitForThePicture = true)
     {
         start({textBlock(BlockType::h1, QStringLiteral("Numbers")), image(path, 400, cornerRadius)});
         document = std::make_unique<PresentationDocument>(presentationViewModel->presentation());
@@ -75,7 +76,9 @@ protected:
         sheet = std::make_unique<CropImageView>(presentationViewModel->selectedSlideBinding(), *slideViewModel,
                                                 *presentationViewModel);
         sheet->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+        if (waitForThePicture) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+        }
     }
 
     void TearDown() override
@@ -307,6 +310,25 @@ TEST_F(Sheet, APictureThatDoesNotDecodeKeepsItsRadius)
     done();
     EXPECT_DOUBLE_EQ(block().cornerRadius, 12);
     EXPECT_FALSE(std::isnan(block().cornerRadius));
+}
+
+// A picture is sized from its header first: the crop and Done need no more. The stage says the
+// picture is on its way until it is decoded, at the stage's size, on the shared cache's workers.
+TEST_F(Sheet, DoneWaitsForThePicturesSizeAloneWhileTheStageSaysItIsLoading)
+{
+    const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+    HeldPictureWorkers held;
+    ASSERT_TRUE(held.holds());
+    open(path, 10, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->doneButton()->isEnabled(); }, 5000));
+    EXPECT_TRUE(sheet->isLoading());
+    EXPECT_EQ(sheet->stage()->placeholderText(), QStringLiteral("Loading picture\u2026"));
+    EXPECT_EQ(sheet->originalImageSize(), QSizeF(400, 200));
+    EXPECT_EQ(sheet->stage()->overlay().imageFrame(), QRectF(0, 100, 400, 200));
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isLoading(); }, 5000));
+    EXPECT_EQ(sheet->stage()->placeholderText(), std::nullopt);
+    EXPECT_TRUE(sheet->doneButton()->isEnabled());
 }
 
 TEST_F(Sheet, CancelWritesNothing)

@@ -6,6 +6,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileWatcher.h"
 #include "platform/KeptWork.h"
 #include "platform/RecentDocuments.h"
@@ -146,8 +147,6 @@ Presentation withAPicture(const QString& title)
     return p;
 }
 
-// Holds the worker thread inside the thumbnail step until let through, so a test can act
-// while a save or a load is under way.
 // The entries of the package at `path`, by name.
 QMap<QString, QByteArray> entriesOf(const QString& path)
 {
@@ -193,17 +192,18 @@ Slide slideShowing(const QString& path)
     return Slide(QUuid::createUuid(), {ContentBlock(image)});
 }
 
+// Holds the worker thread of a save or a load, once its file is written or read, until let
+// through, so a test can act while it is under way.
 struct Gate {
     QSemaphore entered;
     QSemaphore through;
 
-    PresentationDocument::ThumbnailGenerator generator()
+    PresentationDocument::Collaborators collaborators()
     {
-        return [this](const Presentation&) -> std::optional<QByteArray> {
-            entered.release();
-            through.acquire();
-            return std::nullopt;
-        };
+        return {nullptr, nullptr, {}, [this] {
+                    entered.release();
+                    through.acquire();
+                }};
     }
 };
 
@@ -486,10 +486,7 @@ TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
     ASSERT_TRUE(QFile::link(top, linked));
     std::atomic<int> reads = 0;
     RecentFilesManager recents;
-    DocumentCoordinator coordinator({nullptr, &recents, [&](const Presentation&) -> std::optional<QByteArray> {
-                                         ++reads;
-                                         return std::nullopt;
-                                     }});
+    DocumentCoordinator coordinator({nullptr, &recents, {}, [&] { ++reads; }});
     QList<QUrl> urls;
     for (const QString& name : files.keys())
         urls << QUrl::fromLocalFile(top + u'/' + name) << QUrl::fromLocalFile(linked + u'/' + name)
@@ -733,8 +730,8 @@ TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
     });
     const QUrl url = packageAt(QStringLiteral("empty.ovrn"), QStringLiteral("Empty"));
     test::await(PresentationDocument::load(url));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calls == 1; }, 10000));
     PresentationDocument::setThumbnailGenerator({});
-    EXPECT_EQ(calls, 1);
     ASSERT_FALSE(RecentFilesManager::shared().recentFiles().isEmpty());
     EXPECT_FALSE(RecentFilesManager::shared().recentFiles().first().thumbnailData);
 }
@@ -744,41 +741,83 @@ TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
 // drawn anew.
 TEST_F(DocumentTest, AFileOpenedAsItWasSavedKeepsTheThumbnailDrawnAtTheSave)
 {
-    int drawn = 0;
+    std::atomic<int> drawn = 0;
     PresentationDocument::setThumbnailGenerator([&](const Presentation&) -> std::optional<QByteArray> {
         return QByteArray("thumbnail ") + QByteArray::number(++drawn);
     });
     const auto shown = [] { return RecentFilesManager::shared().recentFiles().value(0).thumbnailData; };
+    // The thumbnail is drawn after the open or the save: its entry takes it then.
+    const auto drawnAs = [&](int count) {
+        return QTest::qWaitFor([&] { return drawn == count && shown() == QByteArray("thumbnail ") + QByteArray::number(count); },
+                               10000);
+    };
     const QUrl url = packageAt(QStringLiteral("Talk.ovrn"), QStringLiteral("Talk"));
     auto document = test::await(PresentationDocument::load(url));
+    ASSERT_TRUE(drawnAs(1));
     editAuthor(document, QStringLiteral("Ann"));
     test::await(document->save());
-    ASSERT_EQ(drawn, 2);
+    ASSERT_TRUE(drawnAs(2));
     document.reset();
 
     test::await(PresentationDocument::load(url));
-    EXPECT_EQ(drawn, 2) << "no thumbnail drawn for the file as it was saved";
     EXPECT_EQ(shown(), QByteArray("thumbnail 2"));
 
     Presentation changed = OvrnFileManager::loadPresentation(url);
     changed.modifiedAt = changed.modifiedAt.addSecs(60);
     OvrnFileManager::savePresentation(changed, url);
     test::await(PresentationDocument::load(url));
-    EXPECT_EQ(drawn, 3) << "a thumbnail drawn for the file changed since";
-    EXPECT_EQ(shown(), QByteArray("thumbnail 3"));
+    EXPECT_TRUE(drawnAs(3)) << "a thumbnail drawn for the file changed since";
 
     // Opened again as it was last opened: the thumbnail drawn then.
     test::await(PresentationDocument::load(url));
-    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(shown(), QByteArray("thumbnail 3"));
 
     // Changed by another program that kept the presentation's date: what it holds decides.
     changed.title = QStringLiteral("Talk, revised elsewhere");
     OvrnFileManager::savePresentation(changed, url);
     ASSERT_EQ(OvrnFileManager::loadPresentation(url).modifiedAt, changed.modifiedAt);
     test::await(PresentationDocument::load(url));
+    EXPECT_TRUE(drawnAs(4)) << "the thumbnail of what the file held before shown for what it holds now";
+    QThreadPool::globalInstance()->waitForDone();
     PresentationDocument::setThumbnailGenerator({});
-    EXPECT_EQ(drawn, 4) << "the thumbnail of what the file held before shown for what it holds now";
-    EXPECT_EQ(shown(), QByteArray("thumbnail 4"));
+    EXPECT_EQ(drawn, 4) << "no thumbnail drawn for a file opened as it was saved or last opened";
+}
+
+// Neither an open nor a save waits for the recent entry's thumbnail, which may wait for the
+// pictures of the first slide: the entry takes it once it is drawn, after them.
+TEST_F(DocumentTest, AnOpenAndASaveDoNotWaitForTheRecentThumbnail)
+{
+    const QUrl url = packageAt(QStringLiteral("Talk.ovrn"), QStringLiteral("Talk"));
+    QSemaphore drawing;
+    QSemaphore drawn;
+    PresentationDocument::setThumbnailGenerator([&](const Presentation&) -> std::optional<QByteArray> {
+        drawing.release();
+        drawn.acquire();
+        return QByteArray("thumbnail");
+    });
+    const auto shown = [] { return RecentFilesManager::shared().recentFiles().value(0).thumbnailData; };
+    PresentationDocument::Pointer document;
+    const std::function<QCoro::Task<>()> roads[] = {
+        [&]() -> QCoro::Task<> { document = co_await PresentationDocument::load(url); },
+        [&]() -> QCoro::Task<> {
+            editAuthor(document, QStringLiteral("Ann"));
+            co_await document->save();
+        },
+    };
+    for (const auto& road : roads) {
+        bool ended = false;
+        ErrorBoundary::spawn(qApp, QStringLiteral("Road"), [&]() -> QCoro::Task<> {
+            co_await road();
+            ended = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 10000)) << "it waited for its thumbnail";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.tryAcquire(); }, 10000));
+        EXPECT_FALSE(shown());
+        drawn.release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended && shown() == QByteArray("thumbnail"); }, 10000));
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    PresentationDocument::setThumbnailGenerator({});
 }
 
 TEST_F(DocumentTest, DocumentsAreTheirOwnIdentity)
@@ -1824,12 +1863,12 @@ TEST_F(DocumentTest, AFileReplacedRightAfterASaveIsNotTakenForTheOneWritten)
     Gate gate;
     const QUrl url = packageAt(QStringLiteral("Alpha.ovrn"), QStringLiteral("Alpha"));
     gate.through.release();
-    auto document = test::await(PresentationDocument::load(url, {nullptr, nullptr, gate.generator()}));
+    auto document = test::await(PresentationDocument::load(url, gate.collaborators()));
     gate.entered.acquire();
     document->setDirty(true);
     const ino_t read = statusOf(url.toLocalFile()).st_ino;
     QCoro::Task<> saving = document->save();
-    // The worker draws the thumbnail beside the writing, and waits for it once the file is in place.
+    // The worker is held once the file is in place.
     gate.entered.acquire();
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusOf(url.toLocalFile()).st_ino != read; }, 10000)) << "the file written";
     const QByteArray other = lookalikePackage(*document, QStringLiteral("Other"), folder.filePath(QStringLiteral("Other.ovrn")));
@@ -1903,8 +1942,8 @@ TEST_F(DocumentTest, SaveAllWritesDirtyDocumentsWithAFileAndGoesOnAfterAFailure)
 TEST_F(DocumentTest, ADocumentClosedWhileSaveAllWritesAnotherGoesAtOnce)
 {
     Gate gate;
-    DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
-    // The loads draw their thumbnails unhindered.
+    DocumentCoordinator coordinator(gate.collaborators());
+    // The loads go through unhindered.
     gate.through.release(2);
     auto first = test::await(coordinator.openDocument(packageAt(QStringLiteral("a.ovrn"), QStringLiteral("A"))));
     auto second = test::await(coordinator.openDocument(packageAt(QStringLiteral("b.ovrn"), QStringLiteral("B"))));
@@ -2005,7 +2044,7 @@ TEST_F(DocumentTest, ADocumentClosedDuringItsSaveIsLeftAlone)
     Gate gate;
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Before"));
     auto document = PresentationDocument::make(withOneSlide(QStringLiteral("After")), url,
-                                               {nullptr, nullptr, gate.generator()});
+                                               gate.collaborators());
     QPointer<PresentationDocument> watched(document.get());
     document->setDirty(true);
     QCoro::Task<> saving = document->save();
@@ -2027,7 +2066,7 @@ TEST_F(DocumentTest, OneSaveAtATime)
     Gate gate;
     const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
     auto document = PresentationDocument::make(makePresentation(QStringLiteral("First")), url,
-                                               {nullptr, nullptr, gate.generator()});
+                                               gate.collaborators());
     QList<bool> dirtyAtSave;
     QObject::connect(document.get(), &PresentationDocument::saved, [&] { dirtyAtSave.append(document->isDirty()); });
     document->setDirty(true);
@@ -2080,7 +2119,7 @@ TEST_F(DocumentTest, AnEditIsLeftToSaveOnlyWhileTheContentDiffersFromTheFiles)
 
     // Edits made while a save writes: what counts is the file the save leaves.
     Gate gate;
-    auto gated = PresentationDocument::make(titled(QStringLiteral("Written")), url, {nullptr, nullptr, gate.generator()});
+    auto gated = PresentationDocument::make(titled(QStringLiteral("Written")), url, gate.collaborators());
     const auto editGated = [&](const Presentation& p) {
         gated->setPresentation(p);
         gated->markEdited();
@@ -2119,7 +2158,7 @@ TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
     const QUrl url = packageAt(QStringLiteral("b/t.ovrn"), QStringLiteral("Talk"));
     // The second request reaches the same file through a link to its folder.
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("b")), folder.filePath(QStringLiteral("linked"))));
-    DocumentCoordinator coordinator({nullptr, nullptr, gate.generator()});
+    DocumentCoordinator coordinator(gate.collaborators());
     QCoro::Task<DocumentCoordinator::Document> first = coordinator.openDocument(url);
     // The file is looked at on a worker before its load starts: the event loop runs meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered.tryAcquire(); }, 10000));
@@ -2199,8 +2238,8 @@ TEST_F(DocumentTest, CollaboratorsComeInThroughTheConstructor)
     auto document = test::await(coordinator.openDocument(url));
     ASSERT_TRUE(document->autoSaveTimer());
     EXPECT_EQ(document->autoSaveTimer()->interval(), 900000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recentChanges.size() == 2; }, 10000)) << "the entry, then its thumbnail";
     EXPECT_EQ(thumbnails, 1);
-    EXPECT_EQ(recentChanges.size(), 1);
     ASSERT_EQ(recents.recentFiles().size(), 1);
     EXPECT_EQ(recents.recentFiles().first().thumbnailData, QByteArray("jpeg"));
 }

@@ -8,6 +8,7 @@
 #include "platform/WorkerThread.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/HeldPictureWorkers.h"
 #include "support/PostedWork.h"
 #include "support/StalledDisk.h"
 
@@ -40,14 +41,15 @@ QStringList titlesOf(const QList<Item>& items)
 
 const QString failureLine = QStringLiteral("[DocumentsViewModel] Failed to load presentation: ");
 
-// What the model's next read gives, once it is given.
+// What the model's next read gives, once it is given and its thumbnails have been decoded.
 QList<Item> readThrough(DocumentsViewModel& model)
 {
     std::optional<QList<Item>> given;
     const QMetaObject::Connection taking =
         QObject::connect(&model, &DocumentsViewModel::presentationsRead, [&](const QList<Item>& items) { given = items; });
     model.readPresentations();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return given.has_value(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return given.has_value() && !model.isReading() && !model.isDecodingThumbnails(); },
+                                10000));
     QObject::disconnect(taking);
     return given.value_or(QList<Item>());
 }
@@ -155,6 +157,30 @@ TEST_F(DocumentsViewModelTest, ThumbnailsAreDecodedAndMissingOrBrokenDataGivesNo
     EXPECT_FALSE(items[1].thumbnailImage);
     EXPECT_FALSE(items[2].thumbnailImage);
     EXPECT_TRUE(out.lines().filter(failureLine).isEmpty());
+}
+
+// The cards are given as soon as their files are read: no stored thumbnail holds them up (here
+// every worker that decodes pictures is held), and each card is given again with its picture once
+// that is decoded.
+TEST_F(DocumentsViewModelTest, CardsAreGivenBeforeTheirThumbnailsAreDecoded)
+{
+    const QUrl url = writePackage(QStringLiteral("Pictured"));
+    addRecent(url, QStringLiteral("Pictured"), 1, jpeg(Qt::red));
+    DocumentsViewModel model;
+    QList<QList<Item>> given;
+    QObject::connect(&model, &DocumentsViewModel::presentationsRead, [&](const QList<Item>& items) { given.append(items); });
+    {
+        HeldPictureWorkers held;
+        ASSERT_TRUE(held.holds());
+        model.readPresentations();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !given.isEmpty(); }, 10000));
+        ASSERT_EQ(titlesOf(given.first()), QStringList{QStringLiteral("Pictured")});
+        EXPECT_FALSE(given.first()[0].thumbnailImage);
+        EXPECT_TRUE(model.isDecodingThumbnails());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return given.size() == 2; }, 10000));
+    ASSERT_TRUE(given.last()[0].thumbnailImage);
+    EXPECT_GT(given.last()[0].thumbnailImage->pixelColor(60, 30).red(), 200);
 }
 
 // The settings file may hold any picture as a thumbnail: it is kept no larger than thumbnails

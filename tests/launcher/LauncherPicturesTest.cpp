@@ -48,6 +48,9 @@ protected:
         QSignalSpy loaded(content->tabBar()->presentationsView(), &PresentationsView::presentationsLoaded);
         content->show();
         EXPECT_TRUE(loaded.wait(10000));
+        // The cards' thumbnails follow them.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !content->tabBar()->presentationsView()->viewModel()->isDecodingThumbnails(); }, 10000));
         QTest::qWait(20);
         return content;
     }

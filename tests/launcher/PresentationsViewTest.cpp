@@ -59,8 +59,11 @@ protected:
         page->resize(700, 500);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
-        // Only the latest load is shown: the one its window's activation started.
+        // Only the latest load is shown: the one its window's activation started; its thumbnails
+        // follow it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->viewModel()->isDecodingThumbnails(); }, 10000));
+        QCoreApplication::processEvents();
         return page;
     }
 

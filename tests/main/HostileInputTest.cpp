@@ -1,14 +1,19 @@
-// Hostile input shown: each file opens in its editor window and shows its first slide, or is
-// refused with its reason, and each theme library in the settings shows on the Themes page, in a
-// child process of this test program held to a bound on what it may grow by and on how long the
-// GUI thread may be kept from its events at a stretch.
+// Hostile input shown: each file opens in its editor window and shows its first slide (a package of
+// pictures is exported to PDF too), or is refused with its reason, or is listed among the
+// launcher's cards, and each theme library in the settings shows on the Themes page, in a child
+// process of this test program held to a bound on what it may grow by and on how long the GUI
+// thread may be kept from its events at a stretch.
 #include "../app/DelegateFixture.h"
 
 #include "main/EditorScreenRegistration.h"
 
 #include "document/OvrnFileManager.h"
+#include "document/RecentFilesManager.h"
+#include "launcher/PresentationsView.h"
+#include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "render/DecodedPictureCache.h"
+#include "render/SlidePictureCache.h"
 #include "support/Files.h"
 #include "support/HeifPictures.h"
 #include "support/LargePictures.h"
@@ -51,7 +56,7 @@ constexpr qint64 kMemoryBound = ProcessMemory::allowing(400 * kMiB);
 // The longest the GUI thread may go without its events, on a busy machine and under the
 // sanitizers: the files below kept it for tens of seconds or minutes.
 constexpr qint64 kLongestStretchMs = 8000;
-// How long one file may take to open and show in all.
+// How long one file may take to open and show in all (its export as long again).
 constexpr int kRowSeconds = 120;
 
 const QString kSlide = QStringLiteral("slides/slide_001.json");
@@ -180,11 +185,19 @@ struct Row {
     QString refusal = {};
     // Whether the open keeps less than the file holds, and the window says so.
     bool cut = false;
+    // What else is done with it once shown: a PDF exported of it, or (in place of the open) its
+    // copies listed as recent presentations whose stored thumbnails are the ones given.
+    enum class Then { nothing, exportPdf, listWithThumbnails };
+    Then then = Then::nothing;
     // For the bytes of a theme library in the settings rather than a file to open: what the
     // Themes page says it held back, and how many of the stored themes it shows.
     QString themesNote = {};
     int themesShown = 0;
 };
+
+// Stored thumbnails no program of ours wrote: pictures of many pixels in a few kilobytes, slow
+// text, and headers that declare more than may be decoded.
+QList<QByteArray> hostileThumbnails();
 
 // A HEIF grid whose 3,600 tiles all name one small tile: 30720 x 30720 pixels declared in a few
 // kilobytes. Empty where no HEIC encoder is installed.
@@ -197,24 +210,45 @@ QByteArray heifGridOfAHugeSize()
     return path.isEmpty() ? QByteArray() : heifGrid(readAll(path), 512, 60, 60);
 }
 
+QList<QByteArray> hostileThumbnails()
+{
+    QList<QByteArray> thumbnails;
+    for (int i = 0; i < 3; ++i)
+        thumbnails.append(palettePng(5600));
+    for (int i = 0; i < 3; ++i)
+        thumbnails.append(pngWithText(QSize(200, 150), 50, 4 * kMiB));
+    for (int i = 0; i < 2; ++i)
+        thumbnails.append(jpegOfManyScans(5792, 3528));
+    for (int i = 0; i < 2; ++i)
+        thumbnails.append(pngDeclaring(QSize(60000, 60000)));
+    return thumbnails;
+}
+
+constexpr Row::Then kExported = Row::Then::exportPdf;
+
 const Row kRows[] = {
-    {"a HEIF grid of 30720 x 30720 pixels in a few kilobytes",
+    {"a HEIF grid of 30720 x 30720 pixels in a few kilobytes, with a PDF export",
      [](const QString& path) {
          // Left out where no HEIC encoder is installed to make it.
          const QByteArray grid = heifGridOfAHugeSize();
          if (!grid.isEmpty())
              writeShowing(path, grid, QStringLiteral("heic"), 2);
-     }},
-    {"eight JPEGs of 5790 x 5790 shown small",
-     [](const QString& path) { writeShowing(path, largeJpeg(5790), QStringLiteral("jpg"), 8); }},
-    {"twenty palette PNGs of 5600 x 5600 in a few kilobytes",
-     [](const QString& path) { writeShowing(path, palettePng(5600), QStringLiteral("png"), 20); }},
-    {"ten PNGs of 200 x 150 with 50 text chunks inflating to 4 MiB each",
-     [](const QString& path) { writeShowing(path, pngWithText(QSize(200, 150), 50, 4 * kMiB), QStringLiteral("png"), 10); }},
-    {"eight progressive CMYK JPEGs of 5792 x 5792 in 3,528 scans",
-     [](const QString& path) { writeShowing(path, jpegOfManyScans(5792, 3528), QStringLiteral("jpg"), 8); }},
-    {"a PNG that declares more pixels than may be decoded",
-     [](const QString& path) { writeShowing(path, pngDeclaring(QSize(60000, 60000)), QStringLiteral("png"), 3); }},
+     },
+     {}, false, kExported},
+    {"eight JPEGs of 5790 x 5790 shown small, with a PDF export",
+     [](const QString& path) { writeShowing(path, largeJpeg(5790), QStringLiteral("jpg"), 8); }, {}, false, kExported},
+    {"twenty palette PNGs of 5600 x 5600 in a few kilobytes, with a PDF export",
+     [](const QString& path) { writeShowing(path, palettePng(5600), QStringLiteral("png"), 20); }, {}, false, kExported},
+    {"ten PNGs of 200 x 150 with 50 text chunks inflating to 4 MiB each, with a PDF export",
+     [](const QString& path) { writeShowing(path, pngWithText(QSize(200, 150), 50, 4 * kMiB), QStringLiteral("png"), 10); },
+     {}, false, kExported},
+    {"eight progressive CMYK JPEGs of 5792 x 5792 in 3,528 scans, with a PDF export",
+     [](const QString& path) { writeShowing(path, jpegOfManyScans(5792, 3528), QStringLiteral("jpg"), 8); }, {}, false,
+     kExported},
+    {"a PNG that declares more pixels than may be decoded, with a PDF export",
+     [](const QString& path) { writeShowing(path, pngDeclaring(QSize(60000, 60000)), QStringLiteral("png"), 3); }, {},
+     false, kExported},
+    {"ten hostile stored thumbnails of recent presentations", &writeBase, {}, false, Row::Then::listWithThumbnails},
     {"a theme of numbers past what can be drawn",
      [](const QString& path) {
          writeBase(path);
@@ -226,11 +260,12 @@ const Row kRows[] = {
     {"20,000 one-title slides", [](const QString& path) { writeArc(path, 1, 20000, 1); }, {}, true},
     {"20,000 small text blocks on one slide", [](const QString& path) { writeArc(path, 1, 1, 20000); }, {}, true},
     {"a theme library of 10,000 themes", [](const QString& path) { writeAll(path, themeLibrary(10000)); }, {}, true,
+     Row::Then::nothing,
      QStringLiteral("Showing the 500 most recently changed of your 10,000 themes. Themes not shown are kept in "
                     "your settings as they are."),
      int(ThemeStorageManager::maximumListedThemes)},
     {"a theme named by 64 MB beside two others",
-     [](const QString& path) { writeAll(path, themeLibrary(2, qsizetype(64) << 20)); }, {}, true,
+     [](const QString& path) { writeAll(path, themeLibrary(2, qsizetype(64) << 20)); }, {}, true, Row::Then::nothing,
      QStringLiteral("1 theme is too large to show. Themes not shown are kept in your settings as they are."), 2},
     {"a pipe where the file should be",
      [](const QString& path) { EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
@@ -263,19 +298,15 @@ protected:
         QObject::connect(&beat, &QTimer::timeout, [&] {
             longestStretch = qMax(longestStretch, sinceLastEvent.restart());
         });
+        if (row.then == Row::Then::listWithThumbnails) {
+            listRecents(path, sinceLastEvent, beat, longestStretch);
+            return;
+        }
         ASSERT_TRUE(ProcessMemory::resetPeak());
         const qint64 before = ProcessMemory::resident();
         sinceLastEvent.start();
         beat.start();
 
-        const auto judge = [&] {
-            beat.stop();
-            const qint64 grown = ProcessMemory::peak() - before;
-            std::cout << "[ bounds ] " << row.what << ": " << grown / kMiB << " MiB more at the peak, the window "
-                      << longestStretch << " ms unanswered at the longest" << std::endl;
-            EXPECT_LE(grown, kMemoryBound) << "MiB held: " << grown / kMiB;
-            EXPECT_LE(longestStretch, kLongestStretchMs) << "the longest the window went unanswered, in ms";
-        };
         if (row.themesShown > 0) {
             // The launcher's Themes page, shown and drawn.
             ResourcesThemesView page;
@@ -286,7 +317,8 @@ protected:
             EXPECT_EQ(page.customThemes().size(), row.themesShown);
             EXPECT_TRUE(page.libraryNote()->isVisible());
             EXPECT_EQ(page.libraryNote()->text(), row.themesNote);
-            judge();
+            beat.stop();
+            judge(before, longestStretch);
             // What was held back is kept as it was stored.
             EXPECT_TRUE(defaults.store().dataValue(ThemeStorageManager::key) == readAll(path));
             return;
@@ -319,7 +351,67 @@ protected:
         }
         (void)editor->grab();
         QTest::qWait(100);
-        judge();
+        if (row.then == Row::Then::exportPdf) {
+            // Exported through the window's own road: where to, then the pages on a worker.
+            const QString pdf = path + QStringLiteral(".pdf");
+            editor->setPdfSavePanel([pdf](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+                co_return std::optional<QString>(pdf);
+            });
+            editor->exportPDF();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pdf) && !editor->pdfExportSheet(); },
+                                        kRowSeconds * 1000))
+                << "no PDF";
+            EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.value(0).informativeText.toStdString();
+        }
+        beat.stop();
+        judge(before, longestStretch);
+        // The pictures queued for the screen are dropped as the quit drops them.
+        EXPECT_TRUE(SlidePictureCache::endAtQuit(QDeadlineTimer(kRowSeconds * 1000)));
+    }
+
+    // Holds what was measured to the bounds, and prints it.
+    static void judge(qint64 before, qint64 longestStretch)
+    {
+        const qint64 held = ProcessMemory::peak() - before;
+        std::cout << "figures: " << held / kMiB << " MiB held at most, the window unanswered " << longestStretch
+                  << " ms at most" << std::endl;
+        EXPECT_LE(held, kMemoryBound) << "MiB held: " << held / kMiB;
+        EXPECT_LE(longestStretch, kLongestStretchMs) << "the longest the window went unanswered, in ms";
+    }
+
+    // In the child: ten copies of the package at `path` listed as recent presentations with the
+    // hostile thumbnails, the launcher's page of them shown until each card is listed and every
+    // thumbnail has been decoded (or refused).
+    void listRecents(const QString& path, QElapsedTimer& sinceLastEvent, QTimer& beat, qint64& longestStretch)
+    {
+        const QList<QByteArray> thumbnails = hostileThumbnails();
+        for (qsizetype i = 0; i < thumbnails.size(); ++i) {
+            const QString copy = path + QStringLiteral("-%1.ovrn").arg(i);
+            ASSERT_TRUE(QFile::copy(path, copy));
+            const std::optional<KnownFile> file = KnownFile::read(copy);
+            ASSERT_TRUE(file);
+            RecentFilesManager::shared().addRecentFile(QUrl::fromLocalFile(copy), QStringLiteral("Copy %1").arg(i),
+                                                       std::nullopt, thumbnails[i], file->digest());
+        }
+        await(RecentFilesManager::shared().settled());
+        ASSERT_TRUE(ProcessMemory::resetPeak());
+        const qint64 before = ProcessMemory::resident();
+        sinceLastEvent.start();
+        beat.start();
+
+        std::optional<QUrl> toOpen;
+        PresentationsView page({[&] { return toOpen; }, [&](const std::optional<QUrl>& url) { toOpen = url; }});
+        page.resize(900, 700);
+        page.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page.cards().size() == thumbnails.size(); }, kRowSeconds * 1000))
+            << page.cards().size() << " cards";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page.viewModel()->isDecodingThumbnails(); }, kRowSeconds * 1000));
+        (void)page.grab();
+        QTest::qWait(100);
+        beat.stop();
+        judge(before, longestStretch);
+        // The pictures queued for the screen are dropped as the quit drops them.
+        EXPECT_TRUE(SlidePictureCache::endAtQuit(QDeadlineTimer(kRowSeconds * 1000)));
     }
 };
 
@@ -350,16 +442,16 @@ TEST_F(HostileInput, EachOpensAndShowsItsSlideWithinItsBoundsOrIsRefusedWithItsR
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=HostileInput.EachOpensAndShowsItsSlideWithinItsBoundsOrIsRefusedWithItsReason")});
-        const bool ended = child.waitForFinished(kRowSeconds * 1000);
+        // An export is more work, after the open: it has as long again.
+        const int seconds = row.then == Row::Then::exportPdf ? 2 * kRowSeconds : kRowSeconds;
+        const bool ended = child.waitForFinished(seconds * 1000);
         if (!ended)
             child.kill(), child.waitForFinished();
         const std::string output = child.readAll().toStdString();
-        // The figures measured, for the log.
-        for (const QString& line : QString::fromStdString(output).split(u'\n')) {
-            if (line.startsWith(QStringLiteral("[ bounds ]")))
-                std::cout << line.toStdString() << std::endl;
-        }
-        EXPECT_TRUE(ended) << "still busy after " << kRowSeconds << " s\n" << output;
+        for (const QString& line : QString::fromStdString(output).split(u'\n'))
+            if (line.startsWith(QStringLiteral("figures: ")))
+                std::cout << row.what << ": " << line.mid(9).toStdString() << std::endl;
+        EXPECT_TRUE(ended) << "still busy after " << seconds << " s\n" << output;
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
         EXPECT_EQ(child.exitCode(), 0) << output;
         QFile::remove(path);

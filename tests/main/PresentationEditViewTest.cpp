@@ -21,6 +21,8 @@
 #include "panels/SlidePreviewView.h"
 #include "panels/SlidesRightInspectorContentView.h"
 #include "panels/SlidesTimelineSidebarView.h"
+#include "render/SlideRenderView.h"
+#include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Notifications.h"
 #include "platform/Updater.h"
@@ -61,6 +63,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDialog>
+#include <QDir>
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QLabel>
@@ -76,11 +80,15 @@
 #include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <atomic>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -1016,13 +1024,15 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
     view.exportPDF();
     EXPECT_TRUE(QTest::qWaitFor([&] { return suggested.size() == 1; }, 5000));
     EXPECT_EQ(suggested.first(), QStringLiteral("Q1-Q2 Review.pdf"));
+    ASSERT_TRUE(test::handlePostedWork());
     EXPECT_TRUE(m_prompter->asked.isEmpty());
-    EXPECT_TRUE(view.pdfDocumentToExport().has_value());
+    EXPECT_FALSE(view.pdfExportSheet()) << "nothing is made without a place to write it";
 
     answer = folder.filePath(QStringLiteral("no-such-folder/deck.pdf"));
     view.exportPDF();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_prompter->asked.size() == 1; }, 5000));
     EXPECT_EQ(alertTitles(), QStringList{QStringLiteral("PDF Export Failed")});
+    EXPECT_FALSE(view.pdfExportSheet());
 
     answer = folder.filePath(QStringLiteral("deck.pdf"));
     QStringList lines;
@@ -1037,11 +1047,72 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
     EXPECT_TRUE(lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer)) << lines.join("\n").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::exportCompleted) == 1; }, 10000));
     EXPECT_TRUE(QFile(*answer).open(QIODevice::ReadOnly));
+    EXPECT_FALSE(view.pdfExportSheet());
 
     PresentationEditView& empty = open(document(blocksWithoutSlides()));
     empty.exportPDF();
     EXPECT_EQ(m_prompter->asked.last().informativeText,
               QStringLiteral("Cannot export an empty presentation. Please add at least one slide."));
+}
+
+// The export asks where to write first, then makes the PDF on a worker while a sheet shows its
+// progress and offers Cancel, and the window keeps answering. However it ends before its file is
+// written (Cancel, Escape, its window closed as the quit closes it), nothing is written and no
+// file is left, neither where it was to go nor among the private files.
+TEST_F(PresentationEditViewTest, APdfExportShowsItsProgressAndEndedEarlyLeavesNoFile)
+{
+    ScopedAppPaths paths;
+    enum class End { cancel, escape, windowClosed };
+    for (const End end : {End::cancel, End::escape, End::windowClosed}) {
+        SCOPED_TRACE(int(end));
+        PresentationEditView& view = open(document(deck()));
+        const QString target = folder.filePath(QStringLiteral("deck-%1.pdf").arg(int(end)));
+        bool asked = false;
+        view.setPdfSavePanel([&](QWidget*, QString) -> QCoro::Task<std::optional<QString>> {
+            asked = true;
+            co_return std::optional<QString>(target);
+        });
+        // The second page waits to be let through (a while at most, should the drawing block the
+        // window that waits for it).
+        std::atomic<int> pages = 0;
+        QSemaphore through;
+        view.setPdfSlideDrawer([&](QPainter& painter, const QRectF& rect, const Slide& slide, const Theme& theme,
+                                   const SlideImageSource& images) {
+            if (++pages == 2)
+                (void)through.tryAcquire(1, 10000);
+            SlideRenderView::paint(painter, rect, slide, theme, images);
+        });
+        view.exportPDF();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked && pages == 2 && view.pdfExportSheet(); }, 10000));
+        QDialog* sheet = view.pdfExportSheet();
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        // The sheet follows the worker while it draws: the window's events are handled meanwhile.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return sheet->findChild<QLabel*>(QStringLiteral("pdfExportPages"))->text() == QStringLiteral("Page 2 of 3");
+        }, 10000));
+        switch (end) {
+        case End::cancel:
+            QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("pdfExportCancelButton")), Qt::LeftButton);
+            break;
+        case End::escape:
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            break;
+        case End::windowClosed:
+            view.closeWithoutAsking();
+            break;
+        }
+        through.release();
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(test::handlePostedWork());
+        EXPECT_FALSE(view.pdfExportSheet());
+        EXPECT_EQ(pages, 2) << "drawn on after the export ended";
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("deck-*")}, QDir::Files), QStringList());
+        EXPECT_EQ(QDir(AppPaths::privateFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files), QStringList());
+        EXPECT_EQ(countEvents(AnalyticsEventType::exportCompleted), 0);
+        EXPECT_TRUE(m_prompter->asked.isEmpty());
+    }
 }
 
 // Stands in for the desktop's file manager on the test's session bus.

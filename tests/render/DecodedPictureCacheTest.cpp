@@ -1,14 +1,24 @@
 #include "document/ImagePickerService.h"
 #include "render/DecodedPictureCache.h"
 #include "render/ShownPictures.h"
+#include "render/SlidePictureCache.h"
 #include "support/ShownPicturesWait.h"
+#include "support/StalledDisk.h"
 #include "support/TestEnvironment.h"
 
+#include "RenderTestSupport.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -90,6 +100,85 @@ TEST(DecodedPictureCacheKeeping, DecodesAPictureOnceForAllWhoAsk)
     EXPECT_EQ(landed.image.size(), QSize(128, 128));
     EXPECT_EQ(shown.picture(file, QSize(100, 100)).image.cacheKey(), first.result().image.cacheKey())
         << "what the cache keeps is shown at once";
+}
+
+// Showing a picture asks the disk nothing on the GUI thread: what tells its decodes apart is its
+// path and the size it is shown at, for a file of the images folder never changes its bytes.
+TEST(ShownPicturesOnScreen, AskTheDiskNothingOnTheGuiThread)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const std::unique_ptr<StalledDisk> disk = StalledDisk::make({{QStringLiteral("photo.png"), png}});
+    if (!disk)
+        return;
+    ScopedAppPaths paths;
+    // A name of the images folder whose file lies on the disk.
+    const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.png");
+    ASSERT_TRUE(QFile::link(disk->path(QStringLiteral("photo.png")), path));
+    ShownPictures shown;
+    disk->stall();
+    for (int paint = 0; paint < 2; ++paint)
+        EXPECT_EQ(shown.picture(path, QSize(100, 100)).kind, DecodedPictureCache::Picture::Kind::pending);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread asked the disk";
+    disk->release();
+    EXPECT_TRUE(awaitPictures());
+}
+
+// The quit drops what was queued for the screen: with 80 decodes of large pictures and 80
+// thumbnail drawings of them queued, the process ends within a few seconds of its event loop's
+// end, rather than once each has run (tens of seconds).
+TEST(PicturesAtTheQuit, WhatWasQueuedIsDroppedAndTheQuitEndsWithinItsDeadline)
+{
+    constexpr int queued = 80;
+    constexpr qint64 deadlineMs = 10000;
+    if (qEnvironmentVariableIsSet("OVRIN_QUIT_WITH_QUEUED_PICTURES")) {
+        ScopedAppPaths paths;
+        const QString first = largePicture(QStringLiteral("large-0.png"), 6000);
+        QStringList files{first};
+        for (int i = 1; i < queued; ++i) {
+            files.append(ImagePickerService::tempImagesDirectory() + QStringLiteral("/large-%1.png").arg(i));
+            ASSERT_TRUE(QFile::copy(first, files.last()));
+        }
+        ShownPictures shown;
+        for (const QString& file : std::as_const(files))
+            (void)shown.picture(file, QSize(200, 200));
+        const Theme theme = probeTheme();
+        for (const QString& file : std::as_const(files)) {
+            Slide slide(QUuid::createUuid(), {});
+            slide.blocks = {imageBlock(file, 500)};
+            const SlidePictureCache::Request request{slide, theme, QSize(192, 108), 1.0, 0};
+            (void)SlidePictureCache::shared().picture(SlidePictureCache::keyFor(request), request);
+        }
+        std::cout << "quitting" << std::endl;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+        // The process ends with this test: its application object waits for the workers as it goes.
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OVRIN_QUIT_WITH_QUEUED_PICTURES"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=PicturesAtTheQuit.WhatWasQueuedIsDroppedAndTheQuitEndsWithinItsDeadline")});
+    QByteArray printed;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        printed += child.readAll();
+        return printed.contains("quitting\n") || child.state() == QProcess::NotRunning;
+    }, 120000)) << printed.toStdString();
+    QElapsedTimer sinceQuit;
+    sinceQuit.start();
+    const bool ended = child.waitForFinished(120000);
+    const qint64 took = sinceQuit.elapsed();
+    printed += child.readAll();
+    ASSERT_TRUE(ended) << printed.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << printed.toStdString();
+    EXPECT_LE(took, deadlineMs) << "ms from the quit to the end of the process";
 }
 
 } // namespace

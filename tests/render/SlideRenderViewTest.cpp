@@ -205,6 +205,20 @@ TEST_F(Render, PicturesComeOnlyFromTheImageFolder)
     }
 }
 
+// A picture still being decoded shows the placeholder, and says it is on its way.
+TEST_F(Render, APictureStillDecodingShowsThePlaceholderSayingSo)
+{
+    class Decoding : public SlideImageSource {
+    public:
+        Picture picture(const QString&, const QSize&) const override { return Picture::stillDecoding(); }
+    };
+    const Slide slide = slideOf({imageBlock(QStringLiteral("/pictures/photo.png"), 500, 10, ContentAlignment::center)});
+    const QImage drawn = render(slide, theme, {960, 540}, 1, Decoding());
+    const QRect box = pixels(SlideLayout(slide, theme, 0.5, Decoding()).blocks[0].rect);
+    EXPECT_TRUE(near(drawn.pixelColor(box.topLeft() + QPoint(box.width() / 2, 4)), placeholderOnWhite, 3));
+    EXPECT_GT(count(drawn, box, QColor(0x6E, 0x6E, 0x73), 40), 50) << "no words on the placeholder";
+}
+
 TEST_F(Render, NamedImagesResolveThroughTheApplicationsHook)
 {
     QImage red(40, 20, QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,9 @@ TEST_F(Thumbnails, ASaveThroughTheDocumentGivesTheRecentFileItsThumbnail)
     const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk.ovrn")));
     PresentationDocument document(p, std::nullopt, {&defaults.store(), &recents, {}});
     EXPECT_NO_THROW(test::await(document.saveAs(url)));
+    // Drawn after the save, on a worker.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !recents.recentFiles().isEmpty() && recents.recentFiles().first().thumbnailData; },
+                                10000));
     PresentationDocument::setThumbnailGenerator({});
 
     ASSERT_FALSE(recents.recentFiles().isEmpty());

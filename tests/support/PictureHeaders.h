@@ -7,7 +7,8 @@ namespace ovrin::test {
 
 // A PNG file that declares a picture of the size and holds a few bytes where its pixels go: as
 // large a picture as a header may claim, in some 60 bytes. Its header reads; its pixels do not.
-inline QByteArray pngDeclaring(const QSize& size)
+// Interlaced, it is one that must be held whole to be decoded at any size.
+inline QByteArray pngDeclaring(const QSize& size, bool interlaced = false)
 {
     const auto crc32 = [](const QByteArray& bytes) {
         quint32 crc = 0xffffffffu;
@@ -27,8 +28,9 @@ inline QByteArray pngDeclaring(const QSize& size)
     const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
         return big(quint32(data.size())) + type + data + big(crc32(type + data));
     };
-    // 8 bits a channel, RGBA, no interlace.
-    const QByteArray header = big(quint32(size.width())) + big(quint32(size.height())) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    // 8 bits a channel, RGBA.
+    const QByteArray header = big(quint32(size.width())) + big(quint32(size.height())) + QByteArray("\x08\x06\x00\x00", 4)
+        + QByteArray(1, interlaced ? '\x01' : '\x00');
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(16, 'x'))
         + chunk("IEND", QByteArray());
 }
