@@ -805,6 +805,9 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
         filler.rows.append({{QString(qsizetype(words), u'w')}, {}});
         room -= emptyRowBytes + words;
     }
+    const qint64 filled = recordBytes({field, grid, filler});
+    ASSERT_LE(filled, target);
+    ASSERT_GE(filled, target - emptyRowBytes);
     const struct {
         const char* what;
         qsizetype block;
@@ -813,8 +816,6 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
     for (const auto& c : fields) {
         SCOPED_TRACE(c.what);
         open({field, grid, filler});
-        ASSERT_LE(recordBytes(slide().blocks), target);
-        ASSERT_GE(recordBytes(slide().blocks), target - emptyRowBytes);
         activate();
         const QUuid id = slide().blocks[c.block].id();
         model().focusBlock(id, presentationViewModel.get());
