@@ -91,12 +91,23 @@ std::optional<QString> PackageLimits::countRefusal(const Presentation& presentat
                 ++slides;
                 if (slide.blocks.size() > maximumBlocksPerSlide)
                     return tooManyBlocks(slides);
+                if (holdsTableTooLarge(slide))
+                    return tooManyCells(slides);
             }
         }
     }
     if (slides > maximumSlides)
         return tooManySlides();
     return std::nullopt;
+}
+
+bool PackageLimits::holdsTableTooLarge(const Slide& slide)
+{
+    for (const ContentBlock& block : slide.blocks) {
+        if (const TableBlock* table = block.tableBlock(); table && table->exceedsLimits())
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -205,6 +216,11 @@ QString PackageLimits::tooManySlides()
 QString PackageLimits::tooManyBlocks(qsizetype slideNumber)
 {
     return QStringLiteral("slide %1 has too many blocks").arg(slideNumber);
+}
+
+QString PackageLimits::tooManyCells(qsizetype slideNumber)
+{
+    return QStringLiteral("a table on slide %1 has too many cells").arg(slideNumber);
 }
 
 QString PackageLimits::counted(qint64 number)

@@ -90,9 +90,12 @@ public:
     // ("slide 3 is too large", "the slides together are too large"); none when it opens.
     static std::optional<QString> refusal(const QList<Record>& records, const QList<Picture>& pictures);
 
-    // Why the presentation holds more sections, story blocks, slides or blocks than these
-    // ("slide 3 has too many blocks"); none when it does not. Costs a count of each.
+    // Why the presentation holds more sections, story blocks, slides or blocks than these, or a
+    // table more cells than a table keeps ("slide 3 has too many blocks", "a table on slide 2 has
+    // too many cells"); none when it does not. Costs a count of each, and of each table's rows.
     static std::optional<QString> countRefusal(const Presentation& presentation);
+    // Whether a table of the slide holds more cells than the reader keeps (TableBlock::exceedsLimits).
+    static bool holdsTableTooLarge(const Slide& slide);
     // Keeps the first so many of each, in the order they show, and says in plain words what it
     // left out, one line for each kind (as OvrnFileManager::loadPresentation's leftOut).
     static QStringList cutToCounts(Presentation& presentation);
@@ -110,6 +113,7 @@ public:
     static QString tooManyStoryBlocks(qsizetype sectionNumber);
     static QString tooManySlides();
     static QString tooManyBlocks(qsizetype slideNumber);
+    static QString tooManyCells(qsizetype slideNumber);
     // A number as the reasons give it ("10,000").
     static QString counted(qint64 number);
     // What the slide at `number` (from 1, in flat order) and a picture it shows are known as.

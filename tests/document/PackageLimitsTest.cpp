@@ -255,9 +255,10 @@ TEST_F(PackageLimitsTest, APicturePastItsCapIsRefusedAtInsertByTheNameThePersonC
     EXPECT_NO_THROW(ImagePickerService::checkPictureSize(mine));
 }
 
-// Random presentations about the limits (a fixed seed, so every run makes the same ones): what
-// the editor's gauge lets through the writer writes, and what the writer writes the reader opens
-// as it was written; what the writer refuses, the gauge refuses too.
+// Random presentations about the limits (a fixed seed, so every run makes the same ones), tables
+// grown about the cells a table holds among them: what the editor's gauge lets through the writer
+// writes, and what the writer writes the reader opens as it was written; what the writer refuses,
+// the gauge refuses too.
 TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsNeverLaxer)
 {
     std::mt19937 random(20261215);
@@ -271,9 +272,9 @@ TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsN
     };
     int written = 0;
     int refused = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 15; ++round) {
         QList<Slide> slides;
-        switch (round % 4) {
+        switch (round % 5) {
         case 0: // one slide about the cap of a slide's record
             slides.append(slideOf({table(between(10, 30), 10, someText(between(30000, Presentation::maxTextLength)))}));
             break;
@@ -287,6 +288,16 @@ TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsN
             const QString words = someText(between(20000, 50000));
             for (qint64 i = 0; i < count; ++i)
                 slides.append(slideOf({textBlock(words), textBlock(someText(between(0, 40)))}));
+            break;
+        }
+        case 3: // a table about the most cells a table holds, grown by rows and columns
+        {
+            TableBlock grown = *table(between(990, 1000), 100, QStringLiteral("1")).tableBlock();
+            for (qint64 rows = between(0, 12); rows > 0; --rows)
+                grown.addRow(between(0, grown.rows.size()), false);
+            if (between(0, 2) == 0)
+                grown.addColumn(between(0, 100), false);
+            slides.append(slideOf({textBlock(someText(between(0, 40))), ContentBlock(grown)}));
             break;
         }
         default: // small ones of every kind of block
