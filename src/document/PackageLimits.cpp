@@ -4,6 +4,8 @@
 #include "model/StoredContent.h"
 #include "platform/Json.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -434,7 +436,11 @@ PackageGauge::Size PackageGauge::blockSize(const ContentBlock& block, QHash<QUui
         fields.rows.clear();
         measured.size = joined(package::contentBlockObject(ContentBlock(fields), {}), QStringLiteral("table_rows"), rows, 2);
     } else {
-        measured.size = sized(package::contentBlockObject(block, {}));
+        // A picture named as a save names it: by its file's name.
+        QHash<QString, QString> names;
+        if (const ImageBlock* image = block.imageBlock())
+            names.insert(image->imagePath, QFileInfo(image->imagePath).fileName());
+        measured.size = sized(package::contentBlockObject(block, names));
     }
     blocks.insert(block.id(), measured);
     return measured.size;

@@ -339,9 +339,16 @@ TEST_F(PackageLimitsTest, TheGaugeMeasuresOnlyWhatAnEditChangedAndAsTheWriterMea
         for (const package::RecordEntry& entry : package::outlineRecords(p))
             records.append(PackageLimits::measured(entry.what, entry.bytes));
         const QList<Slide> slides = p.allSlides();
-        for (qsizetype i = 0; i < slides.size(); ++i)
+        for (qsizetype i = 0; i < slides.size(); ++i) {
+            // A picture named as a save names it, by its file's name.
+            QHash<QString, QString> names;
+            for (const ContentBlock& block : slides[i].blocks) {
+                if (const ImageBlock* image = block.imageBlock())
+                    names.insert(image->imagePath, QFileInfo(image->imagePath).fileName());
+            }
             records.append(PackageLimits::measured(PackageLimits::slideNamed(i + 1),
-                                                   package::slideRecord(slides[i], i + 1, {}).bytes));
+                                                   package::slideRecord(slides[i], i + 1, names).bytes));
+        }
         return records;
     };
     const auto tableOf = [](Presentation& p) -> TableBlock& {
