@@ -16,7 +16,7 @@ QString shown(const QString& content) { return content.isEmpty() ? QStringLitera
 
 TableContentBlockDisplayView::TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors,
                                                            SlideLayout::TableFonts fonts, QWidget* parent)
-    : QWidget(parent), m_block(block.normalized()), m_colors(std::move(colors)), m_fonts(std::move(fonts))
+    : QWidget(parent), m_block(block.shownGrid()), m_colors(std::move(colors)), m_fonts(std::move(fonts))
 {
     setObjectName(QStringLiteral("tableContentBlockDisplayView"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -26,7 +26,7 @@ TableContentBlockDisplayView::TableContentBlockDisplayView(TableBlock block, Sli
 
 void TableContentBlockDisplayView::setBlock(const TableBlock& block)
 {
-    TableBlock grid = block.normalized();
+    TableBlock grid = block.shownGrid();
     if (grid == m_block)
         return;
     m_block = std::move(grid);

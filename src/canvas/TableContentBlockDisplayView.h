@@ -24,6 +24,7 @@ public:
     TableContentBlockDisplayView(TableBlock block, SlideLayout::TableColors colors, SlideLayout::TableFonts fonts,
                                  QWidget* parent = nullptr);
 
+    // The shown grid of the block it was given.
     const TableBlock& block() const { return m_block; }
     void setBlock(const TableBlock& block);
     const SlideLayout::TableColors& colors() const { return m_colors; }
@@ -63,7 +64,7 @@ protected:
 private:
     QList<Cell> layOut(double width) const;
 
-    TableBlock m_block; // normalised to its grid
+    TableBlock m_block; // its shown grid (TableBlock::shownGrid)
     SlideLayout::TableColors m_colors;
     SlideLayout::TableFonts m_fonts;
     mutable std::optional<std::pair<double, QList<Cell>>> m_laidOut; // width, cells

@@ -227,9 +227,9 @@ void TextContentBlockEditingView::write(const QString& text, std::optional<Block
     if (type)
         m_viewModel.setTextBlockType(slide, m_block.id, *type);
     m_slide.set(slide);
-    // The view model's smart formatting may have taken a line prefix off the whole text:
-    // the field shows what the block holds.
-    for (const ContentBlock& block : slide.blocks) {
+    // The view model's smart formatting may have taken a line prefix off the whole text, and
+    // an edit past what can be saved is taken back: the field shows what the block now holds.
+    for (const ContentBlock& block : m_slide.get().blocks) {
         const TextBlock* written = block.id() == m_block.id ? block.textBlock() : nullptr;
         if (written && written->content != m_editingText) {
             m_editingText = written->content;

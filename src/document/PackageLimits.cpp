@@ -1,6 +1,8 @@
 #include "document/PackageLimits.h"
 
 #include "document/PackageRecords.h"
+#include "model/StoredContent.h"
+#include "platform/Json.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -93,12 +95,23 @@ std::optional<QString> PackageLimits::countRefusal(const Presentation& presentat
                 ++slides;
                 if (slide.blocks.size() > maximumBlocksPerSlide)
                     return tooManyBlocks(slides);
+                if (holdsTableTooLarge(slide))
+                    return tooManyCells(slides);
             }
         }
     }
     if (slides > maximumSlides)
         return tooManySlides();
     return std::nullopt;
+}
+
+bool PackageLimits::holdsTableTooLarge(const Slide& slide)
+{
+    for (const ContentBlock& block : slide.blocks) {
+        if (const TableBlock* table = block.tableBlock(); table && table->exceedsLimits())
+            return true;
+    }
+    return false;
 }
 
 namespace {
@@ -209,6 +222,11 @@ QString PackageLimits::tooManyBlocks(qsizetype slideNumber)
     return QStringLiteral("slide %1 has too many blocks").arg(slideNumber);
 }
 
+QString PackageLimits::tooManyCells(qsizetype slideNumber)
+{
+    return QStringLiteral("a table on slide %1 has too many cells").arg(slideNumber);
+}
+
 QString PackageLimits::counted(qint64 number)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);
@@ -224,49 +242,208 @@ QString PackageLimits::pictureOnSlide(qsizetype number)
     return QStringLiteral("the picture on slide %1").arg(number);
 }
 
+namespace {
+
+// Whether a block writes the record of one measured before, told without walking its text or
+// cells: the same fields, and the very text or rows (an edit leaves the untouched ones shared).
+bool writesAs(const ContentBlock& block, const ContentBlock& measured)
+{
+    if (block.id() != measured.id() || block.contentAlignment() != measured.contentAlignment())
+        return false;
+    if (const TextBlock *a = block.textBlock(), *b = measured.textBlock(); a && b)
+        return a->content.isSharedWith(b->content) && a->type == b->type && a->overrideColor == b->overrideColor;
+    if (const ImageBlock *a = block.imageBlock(), *b = measured.imageBlock(); a && b)
+        return a->imagePath == b->imagePath && a->imageHeight == b->imageHeight && a->cornerRadius == b->cornerRadius;
+    if (const TableBlock *a = block.tableBlock(), *b = measured.tableBlock(); a && b)
+        return a->rows.isSharedWith(b->rows) && a->columnCount == b->columnCount && a->hasHeaderRow == b->hasHeaderRow
+            && a->hasHeaderColumn == b->hasHeaderColumn && a->highlightedRows == b->highlightedRows
+            && a->highlightedColumns == b->highlightedColumns;
+    return false;
+}
+
+bool writesAs(const Slide& slide, const Slide& measured)
+{
+    return slide.blocks.isSharedWith(measured.blocks) && slide.contentArrangement == measured.contentArrangement
+        && slide.overrideColor == measured.overrideColor && slide.usesAltScheme == measured.usesAltScheme;
+}
+
+// The outline records hold all of a presentation but its slides' blocks.
+Presentation outlineOf(const Presentation& presentation)
+{
+    Presentation outline = presentation;
+    for (StorySection& section : outline.arc.sections) {
+        for (StoryBlock& block : section.blocks) {
+            for (Slide& slide : block.slides)
+                slide.blocks.clear();
+        }
+    }
+    return outline;
+}
+
+} // namespace
+
 std::optional<QString> PackageGauge::refusal(const Presentation& presentation)
 {
     if (std::optional<QString> counts = PackageLimits::countRefusal(presentation))
         return counts;
-    QList<PackageLimits::Record> records;
-    for (const package::RecordEntry& entry : package::outlineRecords(presentation))
-        records.append(PackageLimits::measured(entry.what, entry.bytes));
+    qsizetype pictures = 0;
+    const QList<PackageLimits::Record> records = measure(presentation, &pictures);
+    return PackageLimits::refusal(records, QList<PackageLimits::Picture>(pictures));
+}
 
-    // Only the slides there are now stay measured.
-    QHash<QUuid, Measured> slides;
+QList<PackageLimits::Record> PackageGauge::records(const Presentation& presentation)
+{
+    qsizetype pictures = 0;
+    return measure(presentation, &pictures);
+}
+
+QList<PackageLimits::Record> PackageGauge::measure(const Presentation& presentation, qsizetype* pictureCount)
+{
+    m_serialised = 0;
     QSet<QString> pictures;
+    for (const StorySection& section : presentation.arc.sections) {
+        for (const StoryBlock& block : section.blocks) {
+            for (const Slide& slide : block.slides) {
+                for (const ContentBlock& content : slide.blocks) {
+                    if (const ImageBlock* image = content.imageBlock(); image && !image->imagePath.isEmpty())
+                        pictures.insert(image->imagePath);
+                }
+            }
+        }
+    }
+    *pictureCount = pictures.size();
+
+    // The manifest counts the pictures; the dates are left out of sameStoredContent.
+    Presentation outline = outlineOf(presentation);
+    if (!m_outlineOf || m_outlinePictures != pictures.size() || !sameStoredContent(outline, *m_outlineOf)
+        || outline.createdAt != m_outlineOf->createdAt || outline.modifiedAt != m_outlineOf->modifiedAt) {
+        m_outline.clear();
+        for (const package::RecordEntry& entry : package::outlineRecords(presentation)) {
+            m_serialised += entry.bytes.size();
+            m_outline.append(PackageLimits::measured(entry.what, entry.bytes));
+        }
+        m_outlineOf = std::move(outline);
+        m_outlinePictures = pictures.size();
+    }
+    QList<PackageLimits::Record> records = m_outline;
+
+    // Only the slides and blocks there are now stay measured.
+    QHash<QUuid, MeasuredSlide> slides;
+    QHash<QUuid, MeasuredBlock> blocks;
     qsizetype number = 0;
     for (const StorySection& section : presentation.arc.sections) {
         for (const StoryBlock& block : section.blocks) {
             for (const Slide& slide : block.slides) {
                 ++number;
-                for (const ContentBlock& content : slide.blocks) {
-                    if (const ImageBlock* image = content.imageBlock(); image && !image->imagePath.isEmpty())
-                        pictures.insert(image->imagePath);
-                }
                 const auto known = m_slides.constFind(slide.id);
-                const bool same = known != m_slides.cend() && known->slide.blocks.isSharedWith(slide.blocks)
-                    && known->slide.contentArrangement == slide.contentArrangement
-                    && known->slide.overrideColor == slide.overrideColor
-                    && known->slide.usesAltScheme == slide.usesAltScheme;
-                const Measured measured = same ? *known : [&] {
-                    // Each picture named as a save names it: by its file's name.
-                    QHash<QString, QString> names;
+                MeasuredSlide measured;
+                if (known != m_slides.cend() && writesAs(slide, known->slide)) {
+                    measured = *known;
+                    // Its blocks stay known for when one of them changes.
                     for (const ContentBlock& content : slide.blocks) {
-                        if (const ImageBlock* image = content.imageBlock())
-                            names.insert(image->imagePath, QFileInfo(image->imagePath).fileName());
+                        if (const auto held = m_blocks.constFind(content.id()); held != m_blocks.cend())
+                            blocks.insert(content.id(), *held);
                     }
-                    const PackageLimits::Record record =
-                        PackageLimits::measured({}, package::slideRecord(slide, number, names).bytes);
-                    return Measured{slide, record.bytes, record.marks};
-                }();
-                records.append({PackageLimits::slideNamed(number), measured.bytes, measured.marks});
+                } else {
+                    measured = {slide, slideSize(slide, blocks)};
+                }
+                // The writer ends a record with a line's end.
+                records.append({PackageLimits::slideNamed(number), measured.size.bytes + 1, measured.size.marks});
                 slides.insert(slide.id, measured);
             }
         }
     }
     m_slides = std::move(slides);
-    return PackageLimits::refusal(records, QList<PackageLimits::Picture>(pictures.size()));
+    m_blocks = std::move(blocks);
+    return records;
+}
+
+PackageGauge::Size PackageGauge::sized(const QJsonValue& value)
+{
+    const QByteArray text = json::pretty(value);
+    m_serialised += text.size();
+    const QByteArrayView piece = QByteArrayView(text).chopped(text.endsWith('\n') ? 1 : 0);
+    PackageLimits::StructureMarks marks;
+    marks.add(piece);
+    return {piece.size(), marks.count(), piece.count('\n')};
+}
+
+PackageGauge::Size PackageGauge::joined(QJsonObject record, const QString& key, const QList<Size>& pieces, int depth)
+{
+    if (pieces.isEmpty())
+        return sized(record);
+    // The record with one stand-in piece of a byte, "0", in the array; then the stand-in
+    // taken out and the pieces put in, each line of a piece indented `depth` levels (four
+    // spaces each) and each piece after the first on a line of its own after a comma.
+    record.insert(key, QJsonArray{0});
+    Size whole = sized(record);
+    whole.bytes -= 1;
+    const qint64 indent = 4 * depth;
+    for (const Size& piece : pieces) {
+        whole.bytes += piece.bytes + indent * piece.lines;
+        whole.marks += piece.marks;
+        whole.lines += piece.lines;
+    }
+    const qint64 more = pieces.size() - 1;
+    whole.bytes += more * (2 + indent);
+    whole.marks += more;
+    whole.lines += more;
+    return whole;
+}
+
+PackageGauge::Size PackageGauge::slideSize(const Slide& slide, QHash<QUuid, MeasuredBlock>& blocks)
+{
+    QList<Size> pieces;
+    pieces.reserve(slide.blocks.size());
+    for (const ContentBlock& block : slide.blocks)
+        pieces.append(blockSize(block, blocks));
+    Slide fields = slide;
+    fields.blocks.clear();
+    return joined(package::slideObject(fields, {}), QStringLiteral("blocks"), pieces, 2);
+}
+
+PackageGauge::Size PackageGauge::blockSize(const ContentBlock& block, QHash<QUuid, MeasuredBlock>& blocks)
+{
+    const auto known = m_blocks.constFind(block.id());
+    if (known != m_blocks.cend() && writesAs(block, known->block)) {
+        blocks.insert(block.id(), *known);
+        return known->size;
+    }
+    MeasuredBlock measured{block, {}, {}};
+    if (const TableBlock* table = block.tableBlock()) {
+        // A row whose cells are the very ones measured before is not written out again.
+        QList<Size> rows;
+        rows.reserve(table->rows.size());
+        for (const QList<TableCell>& row : table->rows) {
+            const std::pair key(row.constData(), row.size());
+            std::optional<Size> size;
+            if (const auto held = measured.rows.constFind(key); held != measured.rows.cend()) {
+                size = *held;
+            } else if (known != m_blocks.cend()) {
+                if (const auto was = known->rows.constFind(key); was != known->rows.cend())
+                    size = *was;
+            }
+            if (!size) {
+                QJsonArray cells;
+                for (const TableCell& cell : row)
+                    cells.append(package::tableCellObject(cell.content));
+                size = sized(cells);
+            }
+            measured.rows.insert(key, *size);
+            rows.append(*size);
+        }
+        TableBlock fields = *table;
+        fields.rows.clear();
+        measured.size = joined(package::contentBlockObject(ContentBlock(fields), {}), QStringLiteral("table_rows"), rows, 2);
+    } else {
+        // A picture named as a save names it: by its file's name.
+        QHash<QString, QString> names;
+        if (const ImageBlock* image = block.imageBlock())
+            names.insert(image->imagePath, QFileInfo(image->imagePath).fileName());
+        measured.size = sized(package::contentBlockObject(block, names));
+    }
+    blocks.insert(block.id(), measured);
+    return measured.size;
 }
 
 } // namespace ovrin

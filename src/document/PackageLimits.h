@@ -3,6 +3,8 @@
 #include "model/Presentation.h"
 
 #include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -79,6 +81,7 @@ public:
         QString what;
         qint64 bytes = 0;
         qint64 marks = 0;
+        friend bool operator==(const Record&, const Record&) = default;
     };
     struct Picture {
         QString what;
@@ -90,9 +93,12 @@ public:
     // ("slide 3 is too large", "the slides together are too large"); none when it opens.
     static std::optional<QString> refusal(const QList<Record>& records, const QList<Picture>& pictures);
 
-    // Why the presentation holds more sections, story blocks, slides or blocks than these
-    // ("slide 3 has too many blocks"); none when it does not. Costs a count of each.
+    // Why the presentation holds more sections, story blocks, slides or blocks than these, or a
+    // table more cells than a table keeps ("slide 3 has too many blocks", "a table on slide 2 has
+    // too many cells"); none when it does not. Costs a count of each, and of each table's rows.
     static std::optional<QString> countRefusal(const Presentation& presentation);
+    // Whether a table of the slide holds more cells than the reader keeps (TableBlock::exceedsLimits).
+    static bool holdsTableTooLarge(const Slide& slide);
     // Keeps the first so many of each, in the order they show, and says in plain words what it
     // left out, one line for each kind (as OvrnFileManager::loadPresentation's leftOut).
     static QStringList cutToCounts(Presentation& presentation);
@@ -110,6 +116,7 @@ public:
     static QString tooManyStoryBlocks(qsizetype sectionNumber);
     static QString tooManySlides();
     static QString tooManyBlocks(qsizetype slideNumber);
+    static QString tooManyCells(qsizetype slideNumber);
     // A number as the reasons give it ("10,000").
     static QString counted(qint64 number);
     // What the slide at `number` (from 1, in flat order) and a picture it shows are known as.
@@ -118,8 +125,11 @@ public:
 };
 
 // Holds a presentation being edited to the package limits, as the writer would measure it.
-// Each slide's record is measured again only when the slide changed since the last look (its
-// blocks no longer the very ones measured), so a look after an edit costs the changed slides.
+// A record is measured piece by piece, and each piece again only when it changed since the last
+// look: a slide whose blocks are the very ones measured costs nothing, a block that is the very
+// one measured costs nothing, a table's row that is the very one measured costs nothing, and the
+// outline records (everything but the slides' blocks) are measured again only when the outline
+// changed. So a look after typing costs the changed block, or a table's changed row.
 // Pictures count by their number only: each is held to its cap as it comes in.
 class PackageGauge {
 public:
@@ -127,14 +137,42 @@ public:
     // none when it can. The records are measured as the writer writes them, with a picture's
     // path where the writer puts its shorter name, so what passes here passes the writer's check.
     std::optional<QString> refusal(const Presentation& presentation);
+    // The records the writer would write, as PackageLimits::measured measures each: the
+    // outline's in the writer's order, then each slide's in flat order.
+    QList<PackageLimits::Record> records(const Presentation& presentation);
+    // The bytes of JSON the last look wrote out to measure what changed.
+    qint64 serialisedBytes() const { return m_serialised; }
 
 private:
-    struct Measured {
-        Slide slide;
+    // A piece of a record as the writer lays it out alone, without its last line's end.
+    struct Size {
         qint64 bytes = 0;
         qint64 marks = 0;
+        qint64 lines = 0; // line ends within it
     };
-    QHash<QUuid, Measured> m_slides;
+    struct MeasuredBlock {
+        ContentBlock block;
+        Size size;
+        QHash<std::pair<const TableCell*, qsizetype>, Size> rows; // a table's, by their cells
+    };
+    struct MeasuredSlide {
+        Slide slide;
+        Size size;
+    };
+
+    QList<PackageLimits::Record> measure(const Presentation& presentation, qsizetype* pictures);
+    Size sized(const QJsonValue& value);
+    Size slideSize(const Slide& slide, QHash<QUuid, MeasuredBlock>& blocks);
+    Size blockSize(const ContentBlock& block, QHash<QUuid, MeasuredBlock>& blocks);
+    // A record whose array under `key` holds pieces of these sizes, `depth` levels in.
+    Size joined(QJsonObject record, const QString& key, const QList<Size>& pieces, int depth);
+
+    QHash<QUuid, MeasuredSlide> m_slides;
+    QHash<QUuid, MeasuredBlock> m_blocks;
+    std::optional<Presentation> m_outlineOf; // its slides without their blocks
+    qsizetype m_outlinePictures = 0;
+    QList<PackageLimits::Record> m_outline;
+    qint64 m_serialised = 0;
 };
 
 } // namespace ovrin

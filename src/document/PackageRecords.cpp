@@ -179,6 +179,12 @@ QList<RecordEntry> outlineRecords(const Presentation& presentation)
 
 RecordEntry slideRecord(const Slide& slide, qsizetype number, const QHash<QString, QString>& packedNames)
 {
+    return jsonEntry(QStringLiteral("slides/") + fileNumber("slide_%03d.json", number), PackageLimits::slideNamed(number),
+                     slideObject(slide, packedNames));
+}
+
+QJsonObject slideObject(const Slide& slide, const QHash<QString, QString>& packedNames)
+{
     SerializableSlide record;
     record.id = json::uuidText(slide.id);
     record.contentArrangement = slide.contentArrangement.text();
@@ -186,8 +192,17 @@ RecordEntry slideRecord(const Slide& slide, qsizetype number, const QHash<QStrin
     record.overrideColor = slide.overrideColor;
     for (const ContentBlock& block : slide.blocks)
         record.blocks.append(serializable(block, packedNames));
-    return jsonEntry(QStringLiteral("slides/") + fileNumber("slide_%03d.json", number), PackageLimits::slideNamed(number),
-                     record.toJson());
+    return record.toJson();
+}
+
+QJsonObject contentBlockObject(const ContentBlock& block, const QHash<QString, QString>& packedNames)
+{
+    return serializable(block, packedNames).toJson();
+}
+
+QJsonObject tableCellObject(const QString& content)
+{
+    return {{QStringLiteral("content"), content}};
 }
 
 QJsonObject FileCount::toJson() const
@@ -312,7 +327,7 @@ QJsonObject SerializableContentBlock::toJson() const
         for (const auto& row : rows) {
             QJsonArray cells;
             for (const SerializableTableCell& cell : row)
-                cells.append(QJsonObject{{QStringLiteral("content"), cell.content}});
+                cells.append(tableCellObject(cell.content));
             array.append(cells);
         }
         return array;

@@ -130,5 +130,10 @@ QList<RecordEntry> outlineRecords(const Presentation& presentation);
 // `packedNames` (a stored path to the picture's name in the package); a path without one is
 // kept only where it is a plain name (as a file stored it), and written empty where it is a path.
 RecordEntry slideRecord(const Slide& slide, qsizetype number, const QHash<QString, QString>& packedNames);
+// What slideRecord writes of a slide, of one of its blocks and of a table's cell, for those that
+// measure a record piece by piece.
+QJsonObject slideObject(const Slide& slide, const QHash<QString, QString>& packedNames);
+QJsonObject contentBlockObject(const ContentBlock& block, const QHash<QString, QString>& packedNames);
+QJsonObject tableCellObject(const QString& content);
 
 } // namespace ovrin::package

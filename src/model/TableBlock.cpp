@@ -166,6 +166,42 @@ TableBlock TableBlock::normalized() const
     return table;
 }
 
+TableBlock TableBlock::shownGrid() const
+{
+    TableBlock grid;
+    grid.id = id;
+    grid.contentAlignment = contentAlignment;
+    grid.hasHeaderRow = hasHeaderRow;
+    grid.hasHeaderColumn = hasHeaderColumn;
+    const qint64 columns = std::clamp<qint64>(columnCount, 0, maxColumns);
+    grid.columnCount = std::min(columns, maxShownColumns);
+    qint64 rowCount = std::min<qint64>(rows.size(), maxShownRows);
+    if (columns > 0)
+        rowCount = std::min(rowCount, maxCells / columns);
+    grid.rows.reserve(qsizetype(rowCount));
+    for (qint64 r = 0; r < rowCount; ++r) {
+        const QList<TableCell>& row = rows[qsizetype(r)];
+        // A row already of the grid's width is shared, not copied.
+        if (row.size() == grid.columnCount) {
+            grid.rows.append(row);
+            continue;
+        }
+        QList<TableCell> cells = row.first(qsizetype(std::min<qint64>(row.size(), grid.columnCount)));
+        cells.resize(qsizetype(grid.columnCount));
+        grid.rows.append(cells);
+    }
+    // Looked up index by index: a set read from a file may hold far more indices than are shown.
+    for (qint64 r = 0; r < rowCount; ++r) {
+        if (highlightedRows.contains(r))
+            grid.highlightedRows.insert(r);
+    }
+    for (qint64 c = 0; c < grid.columnCount; ++c) {
+        if (highlightedColumns.contains(c))
+            grid.highlightedColumns.insert(c);
+    }
+    return grid;
+}
+
 bool TableBlock::exceedsLimits() const
 {
     qint64 cells = 0;

@@ -59,6 +59,10 @@ struct TableBlock {
     qint64 shownColumnCount() const;
     static constexpr qint64 maxShownRows = 64;
     static constexpr qint64 maxShownColumns = 64;
+    // What of the table is laid out and drawn, as a table of its own: the grid normalized()
+    // keeps, cut to its shown rows and columns, with the highlights that fall inside. It costs
+    // what it shows, however many cells the table holds.
+    TableBlock shownGrid() const;
 
     QJsonObject toJson() const;
     static TableBlock fromJson(const QJsonValue& value);

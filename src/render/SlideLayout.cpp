@@ -74,7 +74,7 @@ public:
     SlideLayout::Block table(const TableBlock& block, int index) const
     {
         using Table = SlideLayout::Table;
-        const TableBlock grid = block.normalized();
+        const TableBlock grid = block.shownGrid();
         const SlideLayout::TableColors colors = SlideLayout::tableColors(m_theme.tableStyle, m_alternative);
         Table table;
         table.rowCount = grid.columnCount > 0 ? int(grid.shownRowCount()) : 0;

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QJsonObject>
 #include <QMutex>
 #include <QJsonDocument>
 #include <QPainter>
@@ -85,6 +87,58 @@ bool SlidePictureCache::endAtQuit(QDeadlineTimer deadline)
     return drawings.m_pool.waitForDone(left) && decodes.waitForDone(deadline);
 }
 
+namespace {
+
+// What of a block is drawn: its own record without its id, a table's cut to its shown grid (the
+// renderer draws no more of it), beside its kind.
+QByteArray drawnRecord(const ContentBlock& block)
+{
+    const TableBlock* table = block.tableBlock();
+    QJsonObject record = table ? table->shownGrid().toJson() : block.toJson();
+    record.remove(QStringLiteral("id"));
+    record.insert(QStringLiteral("kind"), block.type().text());
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+// Whether a block draws as one whose digest was taken, told without walking its text or cells:
+// the same fields, and the very text or rows (an edit leaves untouched blocks sharing theirs).
+bool drawsAs(const ContentBlock& block, const ContentBlock& digested)
+{
+    if (const TextBlock *a = block.textBlock(), *b = digested.textBlock(); a && b)
+        return a->content.isSharedWith(b->content) && a->type == b->type && a->contentAlignment == b->contentAlignment
+            && a->overrideColor == b->overrideColor;
+    if (const ImageBlock *a = block.imageBlock(), *b = digested.imageBlock(); a && b)
+        return a->imagePath == b->imagePath && a->imageHeight == b->imageHeight && a->cornerRadius == b->cornerRadius
+            && a->contentAlignment == b->contentAlignment;
+    if (const TableBlock *a = block.tableBlock(), *b = digested.tableBlock(); a && b)
+        return a->rows.isSharedWith(b->rows) && a->columnCount == b->columnCount && a->hasHeaderRow == b->hasHeaderRow
+            && a->hasHeaderColumn == b->hasHeaderColumn && a->contentAlignment == b->contentAlignment
+            && a->highlightedRows == b->highlightedRows && a->highlightedColumns == b->highlightedColumns;
+    return false;
+}
+
+// A digest of what the block draws. Typing changes one block of a slide: the digests of the
+// others are kept, by block, for the blocks last keyed on this thread.
+QByteArray drawnDigest(const ContentBlock& block)
+{
+    struct Digest {
+        ContentBlock block;
+        QByteArray digest;
+    };
+    thread_local QHash<QUuid, Digest> digests;
+    const QUuid id = block.id();
+    if (const auto known = digests.constFind(id); known != digests.cend() && drawsAs(block, known->block))
+        return known->digest;
+    // The blocks of many slides: enough for a long presentation's thumbnails, and no more.
+    if (digests.size() >= 4096)
+        digests.clear();
+    const QByteArray digest = QCryptographicHash::hash(drawnRecord(block), QCryptographicHash::Sha1);
+    digests.insert(id, {block, digest});
+    return digest;
+}
+
+} // namespace
+
 SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
 {
     // Every slide of a presentation has the same theme: its record is hashed once, for the last
@@ -95,10 +149,15 @@ SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
                                                                   QCryptographicHash::Sha1));
     }
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    // The id takes no part: a pasted copy of a slide shares its picture.
-    QJsonObject slideRecord = request.slide.toJson();
+    // The slide's own fields, then what each block draws. No id takes part: a pasted copy of a
+    // slide shares its picture.
+    Slide fields = request.slide;
+    fields.blocks.clear();
+    QJsonObject slideRecord = fields.toJson();
     slideRecord.remove(QStringLiteral("id"));
     hash.addData(QJsonDocument(slideRecord).toJson(QJsonDocument::Compact));
+    for (const ContentBlock& block : request.slide.blocks)
+        hash.addData(drawnDigest(block));
     hash.addData(lastTheme->second);
     Key key = hash.result();
     key += QByteArray::number(request.pixelSize.width()) + 'x' + QByteArray::number(request.pixelSize.height()) + '@'

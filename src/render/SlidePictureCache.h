@@ -53,8 +53,9 @@ public:
     };
 
     using Key = QByteArray;
-    // What tells two pictures apart: a digest of the slide and theme records, the size in
-    // device pixels, the ratio and the corner radius.
+    // What tells two pictures apart: a digest of what the slide draws (its blocks' records, a
+    // table's shown grid alone) and of the theme, the size in device pixels, the ratio and the
+    // corner radius. A block the last keys saw unchanged is not read again.
     static Key keyFor(const Request& request);
 
     // The kept picture of that key, else none; a miss starts drawing it (once, however often

@@ -1,6 +1,6 @@
 // What the window builds a view of has caps of its own: sections, story blocks in a section,
-// slides, and blocks on a slide. A file past them opens with the first so many and says what it
-// left out; the writer never writes one.
+// slides, blocks on a slide and the cells of a table. A file past them opens with the first so
+// many and says what it left out; the writer never writes one, and the editor takes no edit to one.
 #include "document/DocumentCoordinator.h"
 #include "document/OvrnError.h"
 #include "document/OvrnFileManager.h"
@@ -66,6 +66,16 @@ Presentation shaped(const QList<qsizetype>& storyBlocks, const QList<qsizetype>&
     return p;
 }
 
+// A slide of text, then a slide holding a table of `rows` rows of `columns` empty cells.
+Presentation withTable(qsizetype rows, qsizetype columns)
+{
+    Presentation p = shaped({1}, {1});
+    TableBlock table(QUuid::createUuid(), ContentAlignment::center, columns, true, false);
+    table.rows = QList<QList<TableCell>>(rows, QList<TableCell>(columns));
+    p.arc.sections[0].blocks[0].slides.append(Slide(QUuid::createUuid(), {table}));
+    return p;
+}
+
 QList<qsizetype> times(qsizetype count, qsizetype value)
 {
     return QList<qsizetype>(count, value);
@@ -124,6 +134,19 @@ const struct Shape {
      {QStringLiteral("the arc was cut to its first %1 of %2 sections").arg(number(kSections), number(kSections + 3)),
       QStringLiteral("2 slides were cut to their first %1 blocks, the first slide 3").arg(number(kBlocks))},
      {kSections, 1, 4, kBlocks}, QStringLiteral("the arc has too many sections")},
+    {"a table of as many cells as a table holds: all of it", [] { return withTable(1000, 100); }, {}, {1, 1, 2, 1}, {}},
+    {"a row more",
+     [] { return withTable(1001, 100); },
+     {QStringLiteral("a table on slide 2 was cut to 100,000 of its 100,100 cells")},
+     {1, 1, 2, 1}, QStringLiteral("a table on slide 2 has too many cells")},
+    {"a column more",
+     [] { return withTable(1000, 101); },
+     {QStringLiteral("a table on slide 2 was cut to 99,990 of its 101,000 cells")},
+     {1, 1, 2, 1}, QStringLiteral("a table on slide 2 has too many cells")},
+    {"a row of more cells than a table has columns",
+     [] { return withTable(1, TableBlock::maxColumns + 1); },
+     {QStringLiteral("a table on slide 2 was cut to 10,000 of its 10,001 cells")},
+     {1, 1, 2, 1}, QStringLiteral("a table on slide 2 has too many cells")},
 };
 
 } // namespace
@@ -158,7 +181,10 @@ TEST(CountCaps, TheWriterRefusesAPresentationPastThemAndWritesNothing)
         SCOPED_TRACE(shape.what);
         const QUrl url = QUrl::fromLocalFile(folder.filePath(QStringLiteral("shape-%1.ovrn").arg(++n)));
         const Presentation made = shape.make();
-        EXPECT_EQ(PackageLimits::countRefusal(made), shape.refusal.isEmpty() ? std::nullopt : std::optional(shape.refusal));
+        const std::optional<QString> refusal = shape.refusal.isEmpty() ? std::nullopt : std::optional(shape.refusal);
+        EXPECT_EQ(PackageLimits::countRefusal(made), refusal);
+        // The editor refuses what the writer refuses, in the same words.
+        EXPECT_EQ(PackageGauge().refusal(made), refusal);
         if (shape.refusal.isEmpty()) {
             OvrnFileManager::savePresentation(made, url);
             EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));

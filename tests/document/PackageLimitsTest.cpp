@@ -255,9 +255,10 @@ TEST_F(PackageLimitsTest, APicturePastItsCapIsRefusedAtInsertByTheNameThePersonC
     EXPECT_NO_THROW(ImagePickerService::checkPictureSize(mine));
 }
 
-// Random presentations about the limits (a fixed seed, so every run makes the same ones): what
-// the editor's gauge lets through the writer writes, and what the writer writes the reader opens
-// as it was written; what the writer refuses, the gauge refuses too.
+// Random presentations about the limits (a fixed seed, so every run makes the same ones), tables
+// grown about the cells a table holds among them: what the editor's gauge lets through the writer
+// writes, and what the writer writes the reader opens as it was written; what the writer refuses,
+// the gauge refuses too.
 TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsNeverLaxer)
 {
     std::mt19937 random(20261215);
@@ -271,9 +272,9 @@ TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsN
     };
     int written = 0;
     int refused = 0;
-    for (int round = 0; round < 12; ++round) {
+    for (int round = 0; round < 15; ++round) {
         QList<Slide> slides;
-        switch (round % 4) {
+        switch (round % 5) {
         case 0: // one slide about the cap of a slide's record
             slides.append(slideOf({table(between(10, 30), 10, someText(between(30000, Presentation::maxTextLength)))}));
             break;
@@ -287,6 +288,16 @@ TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsN
             const QString words = someText(between(20000, 50000));
             for (qint64 i = 0; i < count; ++i)
                 slides.append(slideOf({textBlock(words), textBlock(someText(between(0, 40)))}));
+            break;
+        }
+        case 3: // a table about the most cells a table holds, grown by rows and columns
+        {
+            TableBlock grown = *table(between(990, 1000), 100, QStringLiteral("1")).tableBlock();
+            for (qint64 rows = between(0, 12); rows > 0; --rows)
+                grown.addRow(between(0, grown.rows.size()), false);
+            if (between(0, 2) == 0)
+                grown.addColumn(between(0, 100), false);
+            slides.append(slideOf({textBlock(someText(between(0, 40))), ContentBlock(grown)}));
             break;
         }
         default: // small ones of every kind of block
@@ -316,4 +327,82 @@ TEST_F(PackageLimitsTest, WhatTheWriterWritesTheReaderOpensAndTheEditorsGaugeIsN
     // The rounds reach both sides of the limits.
     EXPECT_GT(written, 3);
     EXPECT_GT(refused, 1);
+}
+
+// The editor's gauge measures again only what an edit changed, and what it makes of the records
+// is what measuring the writer's whole records makes: edit after edit to one presentation, from
+// typing in a cell of a table of 30,000 cells (2.5 MB written) to blocks and rows taken away to none.
+TEST_F(PackageLimitsTest, TheGaugeMeasuresOnlyWhatAnEditChangedAndAsTheWriterMeasuresTheWhole)
+{
+    const auto whole = [](const Presentation& p) {
+        QList<PackageLimits::Record> records;
+        for (const package::RecordEntry& entry : package::outlineRecords(p))
+            records.append(PackageLimits::measured(entry.what, entry.bytes));
+        const QList<Slide> slides = p.allSlides();
+        for (qsizetype i = 0; i < slides.size(); ++i) {
+            // A picture named as a save names it, by its file's name.
+            QHash<QString, QString> names;
+            for (const ContentBlock& block : slides[i].blocks) {
+                if (const ImageBlock* image = block.imageBlock())
+                    names.insert(image->imagePath, QFileInfo(image->imagePath).fileName());
+            }
+            records.append(PackageLimits::measured(PackageLimits::slideNamed(i + 1),
+                                                   package::slideRecord(slides[i], i + 1, names).bytes));
+        }
+        return records;
+    };
+    const auto tableOf = [](Presentation& p) -> TableBlock& {
+        return *p.arc.sections[0].blocks[0].slides[1].blocks[0].tableBlock();
+    };
+    const auto textOn = [](Presentation& p) -> QString& {
+        return p.arc.sections[0].blocks[0].slides[0].blocks[0].textBlock()->content;
+    };
+    // Edits that touch a block or a row, or the outline alone, write out no more than that.
+    constexpr qint64 aFew = 64 * 1024;
+    const struct Edit {
+        const char* what;
+        std::function<void(Presentation&)> make;
+        bool small;
+    } edits[] = {
+        {"typing in a cell", [&](Presentation& p) { tableOf(p).updateCell(200, 40, QStringLiteral("1.5\u00a0%")); }, true},
+        {"typing quotes and an emoji in the text", [&](Presentation& p) { textOn(p) += QStringLiteral("\"\\\U0001F600\t"); }, true},
+        {"a row added amid the table", [&](Presentation& p) { tableOf(p).addRow(100, false); }, true},
+        {"a row taken away", [&](Presentation& p) { tableOf(p).removeRow(0); }, true},
+        {"a row highlighted", [&](Presentation& p) { tableOf(p).highlightedRows.insert(7); }, true},
+        {"a column added", [&](Presentation& p) { tableOf(p).addColumn(3, false); }, false},
+        {"the story block renamed", [](Presentation& p) { p.arc.sections[0].blocks[0].name = QStringLiteral("Figures \u201cQ3\u201d"); }, true},
+        {"the slide arranged otherwise", [](Presentation& p) { p.arc.sections[0].blocks[0].slides[1].contentArrangement = ContentArrangement::center; }, true},
+        {"a picture put on the slide",
+         [](Presentation& p) { p.arc.sections[0].blocks[0].slides[0].blocks.append(picture(QStringLiteral("/tmp/a \"b\".png"))); }, true},
+        {"the blocks of a slide in another order",
+         [](Presentation& p) {
+             QList<ContentBlock>& blocks = p.arc.sections[0].blocks[0].slides[0].blocks;
+             blocks.move(0, blocks.size() - 1);
+         },
+         true},
+        {"a slide of no blocks added", [](Presentation& p) { p.arc.sections[0].blocks[0].slides.append(Slide(QUuid::createUuid(), {})); p.arc.sections[0].blocks[0].slides.last().blocks.clear(); }, true},
+        {"every row of the table taken away", [&](Presentation& p) { tableOf(p).rows.clear(); }, true},
+        {"the first slide's blocks all taken away", [](Presentation& p) { p.arc.sections[0].blocks[0].slides[0].blocks.clear(); }, true},
+    };
+
+    TableBlock large = *table(300, 100, QString()).tableBlock();
+    for (qint64 r = 0; r < 300; ++r)
+        for (qint64 c = 0; c < 100; ++c)
+            large.rows[r][c].content = QString::number(r * c);
+    Presentation p = holding({slideOf({textBlock(QStringLiteral("Figures")), textBlock(QStringLiteral("Q3"))}),
+                              slideOf({ContentBlock(large), textBlock(QStringLiteral("Source: the ledger"))})});
+    PackageGauge gauge;
+    EXPECT_EQ(gauge.records(p), whole(p));
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.what);
+        edit.make(p);
+        const QList<PackageLimits::Record> expected = whole(p);
+        EXPECT_EQ(gauge.records(p), expected);
+        if (edit.small) {
+            EXPECT_LT(gauge.serialisedBytes(), aFew);
+        }
+        // Looked at again unchanged, nothing is written out.
+        EXPECT_EQ(gauge.records(p), expected);
+        EXPECT_EQ(gauge.serialisedBytes(), 0);
+    }
 }

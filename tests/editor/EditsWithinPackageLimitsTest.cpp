@@ -1,6 +1,7 @@
 // An edit that would take the presentation past what can be saved and opened again is stopped
 // where every edit ends, whichever way it came (typing, pasted slides, the Director), and says why.
 #include "editor/PresentationViewModel.h"
+#include "editor/SlideViewModel.h"
 
 #include "Fixtures.h"
 #include "support/ManualClock.h"
@@ -99,6 +100,23 @@ TEST_F(EditsWithinPackageLimitsTest, AnEditPastWhatCanBeSavedIsTakenBackAndSaysW
              model.selectedSlideBinding().set(slide);
          },
          QStringLiteral("slide 2 is too large")},
+        {"a row added to a table of as many cells as a table holds",
+         [] { return holding({Slide(QUuid::createUuid(), {table(1000, 100, QString())})}); },
+         [](PresentationViewModel& model) {
+             Slide slide = model.selectedSlide();
+             SlideViewModel().addTableRow(slide, slide.blocks[0].id(), 500, false);
+             model.selectedSlideBinding().set(slide);
+         },
+         QStringLiteral("a table on slide 1 has too many cells")},
+        {"a column added to it",
+         [] { return holding({test::textSlide(QStringLiteral("Intro")), Slide(QUuid::createUuid(), {table(1000, 100, QString())})}); },
+         [](PresentationViewModel& model) {
+             model.setSelectedSlideIndex(1);
+             Slide slide = model.selectedSlide();
+             SlideViewModel().addTableColumn(slide, slide.blocks[0].id(), 0, true);
+             model.selectedSlideBinding().set(slide);
+         },
+         QStringLiteral("a table on slide 2 has too many cells")},
         {"slides pasted past the total of them all", [] { return holding(mebibyteSlides(62)); },
          [](PresentationViewModel& model) {
              for (int i = 0; i < 2; ++i) {

@@ -365,6 +365,8 @@ void Journey::writeSamplePresentation(const QString& path, const QString& title,
         command.append(QStringLiteral("drags"));
     else if (arc == Arc::wideTable)
         command.append(QStringLiteral("widetable"));
+    else if (arc == Arc::fullSlide)
+        command.append(QStringLiteral("fullslide"));
     readCommand(command, &status);
     if (status != 0)
         fail(QStringLiteral("a sample presentation written at ") + path);

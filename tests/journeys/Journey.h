@@ -85,8 +85,11 @@ protected:
     // slides, no arc yet, or three sections of blocks and slides to move about ("Slide One" and
     // "Slide Two" in Pattern Break, "Slide Three" in Hard Question: Hook; Shared Pain: Stakes;
     // Next Step: Close), or the sample with a table of 1,500 rows of 100 cells on a second slide of
-    // its first block, past what the model keeps, as an older program could have written it.
-    enum class Arc { sample, blocks, empty, drags, wideTable };
+    // its first block, past what the model keeps, as an older program could have written it, or
+    // the sample whose first slide also holds a quote of 500 characters ("Words worth keeping.
+    // Words worth ...") and a table of one row of words past its shown columns, 300 bytes short
+    // of what a slide may hold.
+    enum class Arc { sample, blocks, empty, drags, wideTable, fullSlide };
     void writeSamplePresentation(const QString& path, const QString& title = QStringLiteral("Sample Talk"),
                                  Arc arc = Arc::sample);
     // Writes a sample presentation titled `title` to the documents folder, starts `ovrin` with

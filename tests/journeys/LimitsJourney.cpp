@@ -53,6 +53,53 @@ TEST_P(LimitsJourney, APictureTooLargeToSaveIsRefusedByItsNameAndTheFileStillOpe
     EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 1);
 }
 
+// Words pasted into a slide that has no room for them: the paste is taken back, saying why, the
+// field shows what the slide keeps, and what is typed next lands there and is saved.
+TEST_P(LimitsJourney, APasteTakenBackLeavesTheFieldToTypeInAndWhatIsTypedIsSaved)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Full Talk");
+    const QString path = openSamplePresentation(window, Arc::fullSlide);
+    enterSlidesMode(window);
+
+    // The quote's words copied (its block is named by their beginning), and pasted after the
+    // slide's first paragraph.
+    const Accessible quote = waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("filler") && object.name.startsWith(QStringLiteral("Words worth keeping."));
+        },
+        QStringLiteral("the quote's block"), window);
+    typeInto(quote, window);
+    desktop().key(QStringLiteral("ctrl+a"));
+    desktop().key(QStringLiteral("ctrl+c"));
+    const QString kept = QStringLiteral("Open with the question everyone has.");
+    const Accessible field = typeInto(waitFor(QStringLiteral("filler"), kept, window), window);
+    desktop().key(QStringLiteral("ctrl+v"));
+    waitFor(QStringLiteral("label"), QStringLiteral("This change was not made"));
+    waitFor(QStringLiteral("label"), QStringLiteral("With this change, slide 1 is too large to save and open again. The "
+                                                    "presentation is kept as it was before it."));
+    desktop().screenshot(QStringLiteral("paste-refused"));
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitForWindow(window);
+    waitUntil([&] { return textOf(field) == kept; }, QStringLiteral("the field showing what the slide keeps"), 10);
+
+    // The keys are back in the field, and what they type is an edit.
+    type(QStringLiteral(" Still mine."), field);
+    waitForWindow(window + QLatin1Char('*'));
+    waitUntil([&] { return textOf(field) == kept + QStringLiteral(" Still mine."); }, QStringLiteral("the words typed"), 10);
+    desktop().screenshot(QStringLiteral("typed-after-refusal"));
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(path).contains(QStringLiteral("everyone has. Still mine.")); },
+              QStringLiteral("the words saved"));
+    EXPECT_FALSE(packageText(path).contains(QStringLiteral("everyone has.Words")));
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds();
+    launch({path});
+    waitForWindow(window);
+    EXPECT_EQ(logCount(QStringLiteral("Failed to save document")), 0);
+    EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 1);
+}
+
 OVRIN_JOURNEYS_ON(LimitsJourney, Screen::laptop());
 
 } // namespace ovrin::journeys

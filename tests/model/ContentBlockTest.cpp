@@ -229,6 +229,61 @@ TEST(TableBlock, NormalizedGivesAFullGridWithinTheLimits)
     EXPECT_EQ(tall.normalized().rows.size(), TableBlock::maxCells / 4);
 }
 
+// The shown grid is what normalized() keeps in the rows and columns that are shown, whatever the
+// table holds past them, and a grid of its own.
+TEST(TableBlock, TheShownGridIsTheNormalizedGridWhereItIsShown)
+{
+    const auto table = [](qsizetype rows, qint64 columns, qsizetype rowLength) {
+        TableBlock made(QUuid::createUuid(), ContentAlignment::trailing, 0, true, true);
+        made.columnCount = columns;
+        made.rows.clear();
+        for (qsizetype r = 0; r < rows; ++r) {
+            QList<TableCell> row;
+            for (qsizetype c = 0; c < rowLength - r % 3; ++c)
+                row.append(TableCell{QStringLiteral("%1,%2").arg(r).arg(c)});
+            made.rows.append(row);
+        }
+        made.highlightedRows = {-1, 0, 5, 63, 64, 900};
+        made.highlightedColumns = {-3, 2, 63, 64, 5000};
+        return made;
+    };
+    const struct {
+        const char* what;
+        TableBlock table;
+        qsizetype rows, columns;
+    } cases[] = {
+        {"a small ragged table", table(3, 4, 5), 3, 4},
+        {"1,000 rows of 100 cells", table(1000, 100, 100), 64, 64},
+        {"rows longer than its columns", table(80, 10, 70), 64, 10},
+        {"11 rows of its most columns", table(11, TableBlock::maxColumns, 70), 10, 64},
+        {"a count past its most columns", table(20, qint64(1) << 40, 3), 10, 64},
+        {"no columns", table(5, -2, 3), 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TableBlock grid = c.table.shownGrid();
+        const TableBlock normal = c.table.normalized();
+        EXPECT_EQ(grid.columnCount, c.columns);
+        EXPECT_EQ(grid.rows.size(), c.rows);
+        EXPECT_EQ(grid.shownRowCount(), normal.shownRowCount());
+        EXPECT_EQ(grid.shownColumnCount(), normal.shownColumnCount());
+        for (qsizetype r = 0; r < grid.rows.size(); ++r)
+            for (qint64 column = 0; column < grid.columnCount; ++column)
+                ASSERT_EQ(grid.cell(r, column), normal.cell(r, column)) << r << "," << column;
+        QSet<qint64> rows, columns;
+        for (const qint64 i : normal.highlightedRows)
+            if (i < grid.rows.size())
+                rows.insert(i);
+        for (const qint64 i : normal.highlightedColumns)
+            if (i < grid.columnCount)
+                columns.insert(i);
+        EXPECT_EQ(grid.highlightedRows, rows);
+        EXPECT_EQ(grid.highlightedColumns, columns);
+        EXPECT_EQ(grid.normalized(), grid);
+        EXPECT_EQ(grid.shownGrid(), grid);
+    }
+}
+
 TEST(ContentBlock, JsonFormsRoundTrip)
 {
     const QUuid id = QUuid::createUuid();

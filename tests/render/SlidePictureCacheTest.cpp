@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ovrin;
 using namespace ovrin::test;
 
@@ -136,4 +138,57 @@ TEST(SlidePictureCacheTest, KeepsPicturesByContentWithinItsBudget)
     // A size without area is never drawn.
     EXPECT_FALSE(cache.picture(QByteArray("empty"), {slides[0], theme, QSize(0, 10), 1.0, 0}));
     cache.waitForDone();
+}
+
+// The key tells pictures apart by what they draw and by nothing else: a change to a shown part of
+// a slide changes it, one to the cells of a table below or beside its shown grid does not. Keys
+// are kept for unchanged blocks between calls; none of them may stand for a block since changed.
+TEST(SlidePictureCacheTest, TheKeyFollowsWhatTheSlideDraws)
+{
+    const Theme theme = probeTheme();
+    TableBlock figures(QUuid::createUuid(), ContentAlignment::leading, 100, true, false);
+    figures.rows.clear();
+    for (int r = 0; r < 200; ++r) {
+        QList<TableCell> row;
+        for (int c = 0; c < 100; ++c)
+            row.append(TableCell{QStringLiteral("%1.%2").arg(r).arg(c)});
+        figures.rows.append(row);
+    }
+    const Slide start = slideWith({textBlock(BlockType::h1, QStringLiteral("Results")), imageBlock(QStringLiteral("chart.png"), 300),
+                                   figures});
+    const auto keyOf = [&](const Slide& slide) { return SlidePictureCache::keyFor({slide, theme, QSize(384, 216), 1.0, 10}); };
+    const auto table = [](Slide& slide) { return slide.blocks[2].tableBlock(); };
+    const struct {
+        const char* what;
+        std::function<void(Slide&)> edit;
+        bool drawn;
+    } cases[] = {
+        {"a shown cell typed into", [&](Slide& s) { table(s)->updateCell(3, 5, QStringLiteral("3.5!")); }, true},
+        {"the last shown cell", [&](Slide& s) { table(s)->updateCell(63, 63, QString()); }, true},
+        {"a cell below the shown rows", [&](Slide& s) { table(s)->updateCell(64, 5, QStringLiteral("x")); }, false},
+        {"a cell beside the shown columns", [&](Slide& s) { table(s)->updateCell(3, 64, QStringLiteral("x")); }, false},
+        {"a row added at the end", [&](Slide& s) { table(s)->addRow(0, true); }, false},
+        {"a row added at the top", [&](Slide& s) { table(s)->addRow(0, false); }, true},
+        {"a shown row highlighted", [&](Slide& s) { table(s)->highlightedRows.insert(4); }, true},
+        {"a row below them highlighted", [&](Slide& s) { table(s)->highlightedRows.insert(150); }, false},
+        {"the header row turned off", [&](Slide& s) { table(s)->hasHeaderRow = false; }, true},
+        {"the table centred", [&](Slide& s) { s.blocks[2].setContentAlignment(ContentAlignment::center); }, true},
+        {"the title's words", [&](Slide& s) { s.blocks[0].textBlock()->content += u'!'; }, true},
+        {"the title's style", [&](Slide& s) { s.blocks[0].textBlock()->type = BlockType::h2; }, true},
+        {"the title's colour", [&](Slide& s) { s.blocks[0].textBlock()->overrideColor = RGBColor{1, 0, 0}; }, true},
+        {"the picture's height", [&](Slide& s) { s.blocks[1].imageBlock()->imageHeight = 320; }, true},
+        {"the blocks in another order", [&](Slide& s) { s.blocks.move(0, 1); }, true},
+        {"the title's id", [&](Slide& s) { s.blocks[0].textBlock()->id = QUuid::createUuid(); }, false},
+    };
+    const QByteArray before = keyOf(start);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Slide edited = start;
+        c.edit(edited);
+        const QByteArray key = keyOf(edited);
+        EXPECT_EQ(key != before, c.drawn);
+        // The same as for a slide that shares nothing with any keyed before.
+        EXPECT_EQ(key, keyOf(Slide::fromJson(edited.toJson())));
+        EXPECT_EQ(keyOf(start), before);
+    }
 }

@@ -15,9 +15,12 @@
 #include "canvas/CropImageView.h"
 #include "document/ImagePickerService.h"
 #include "document/PackageLimits.h"
+#include "document/PackageRecords.h"
 #include "slides/ImageBlockToolbar.h"
 #include "canvas/TableContentBlockDisplayView.h"
 #include "canvas/TableContentBlockEditingView.h"
+#include "canvas/TextContentBlockEditingView.h"
+#include "ui/EnhancedTextField.h"
 #include "editor/ClipboardRecords.h"
 #include "editor/PasteboardService.h"
 #include "model/ContentBlockTransferable.h"
@@ -776,6 +779,78 @@ TEST_F(SlideCanvasViewTest, APastePastTheBlocksASlideHoldsIsRefusedWhole)
     EXPECT_EQ(slide().blocks.size(), PackageLimits::maximumBlocksPerSlide);
     presentationViewModel->undo();
     EXPECT_EQ(slide().blocks, before);
+}
+
+// A paste into a field that would take the slide past what can be saved is taken back: the field
+// shows what the slide keeps, and what is typed next is an edit like any other.
+TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTypingGoesOn)
+{
+    // Words below the shown grid of a table (never laid out) fill the slide's record to 1,000
+    // bytes below its cap: ASCII text without escapes costs a byte a character.
+    const ContentBlock field = textBlock(BlockType::body, "Kept words");
+    const ContentBlock grid = table({{"Cell"}, {"Below"}});
+    TableBlock filler = table({{"Head", "Head"}});
+    filler.rows.append(QList<QList<TableCell>>(TableBlock::maxShownRows, QList<TableCell>(2)));
+    const auto recordBytes = [](const QList<ContentBlock>& blocks) {
+        return qint64(package::slideRecord(Slide(QUuid::createUuid(), blocks), 1, {}).bytes.size());
+    };
+    const qint64 emptyRowBytes = [&] {
+        TableBlock longer = filler;
+        longer.rows.append(QList<TableCell>(2));
+        return recordBytes({field, grid, longer}) - recordBytes({field, grid, filler});
+    }();
+    const qint64 target = PackageLimits::maximumRecordSize - 1000;
+    for (qint64 room = target - recordBytes({field, grid, filler}); room > emptyRowBytes;) {
+        const qint64 words = std::min<qint64>(room - emptyRowBytes, Presentation::maxTextLength);
+        filler.rows.append({{QString(qsizetype(words), u'w')}, {}});
+        room -= emptyRowBytes + words;
+    }
+    const qint64 filled = recordBytes({field, grid, filler});
+    ASSERT_LE(filled, target);
+    ASSERT_GE(filled, target - emptyRowBytes);
+    const struct {
+        const char* what;
+        qsizetype block;
+        QString kept;
+    } fields[] = {{"a text block", 0, QStringLiteral("Kept words")}, {"a table's cell", 1, QStringLiteral("Cell")}};
+    for (const auto& c : fields) {
+        SCOPED_TRACE(c.what);
+        open({field, grid, filler});
+        activate();
+        const QUuid id = slide().blocks[c.block].id();
+        model().focusBlock(id, presentationViewModel.get());
+        QCoreApplication::processEvents();
+        ContentBlockView* row = content()->row(id);
+        ASSERT_TRUE(row);
+        QTextEdit* edit = nullptr;
+        if (row->textEditor()) {
+            row->textEditor()->startEditingAtEnd();
+            edit = row->textEditor()->textField();
+        } else if (TableContentBlockEditingView* cells = row->tableEditor()) {
+            cells->setFocusedCell(CellIdentifier{0, 0});
+            edit = cells->field({0, 0});
+            edit->moveCursor(QTextCursor::End);
+        }
+        ASSERT_TRUE(edit && edit->hasFocus());
+        // What the editor last gave its document.
+        const auto held = [&] {
+            const ContentBlock& block = presentationViewModel->lastSynchronised().allSlides().first().blocks[c.block];
+            return block.textBlock() ? block.textBlock()->content : block.tableBlock()->cell(0, 0).content;
+        };
+
+        QSignalSpy refusals(presentationViewModel.get(), &PresentationViewModel::editRefused);
+        QGuiApplication::clipboard()->setText(QString(2000, u'p'));
+        edit->paste();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_EQ(edit->toPlainText(), c.kept) << "the field shows what the slide keeps";
+        EXPECT_EQ(held(), c.kept);
+
+        typeText(window.get(), QStringLiteral(" and more"));
+        EXPECT_EQ(refusals.size(), 1);
+        EXPECT_EQ(edit->toPlainText(), c.kept + QStringLiteral(" and more"));
+        EXPECT_EQ(held(), c.kept + QStringLiteral(" and more")) << "what is typed is an edit";
+    }
 }
 
 TEST_F(SlideCanvasViewTest, DropBarFollowsADragOverTheLastArea)

@@ -7,11 +7,15 @@
 // arc yet; "blocks": its story blocks have no slides yet; "drags": three sections, the first with
 // two blocks, the first of those with two slides, for moving things about; "widetable": the sample
 // with a second slide in its first block holding a table of 1,500 rows of 100 cells, past what the
-// model keeps, as an older program could write it). A TITLE of "-" is read from standard input,
-// for a title longer than an argument may be.
+// model keeps, as an older program could write it; "fullslide": the sample whose first slide also
+// holds a quote of 500 characters and a table of one row whose cells past the shown columns
+// hold words, 300 bytes short of what a slide's record may hold). A TITLE of "-" is read from
+// standard input, for a title longer than an argument may be.
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
+#include "document/PackageLimits.h"
+#include "document/PackageRecords.h"
 #include "localbackend/SessionStore.h"
 #include "platform/Defaults.h"
 
@@ -43,7 +47,7 @@ TextBlock text(const QString& content, BlockType type)
     return TextBlock{QUuid::createUuid(), type, ContentAlignment::leading, content, std::nullopt};
 }
 
-enum class Content { sample, empty, blocks, drags, wideTable };
+enum class Content { sample, empty, blocks, drags, wideTable, fullSlide };
 
 Slide slide(const QString& title, const QString& body)
 {
@@ -100,7 +104,7 @@ Presentation sample(const QString& title, Content content)
     for (const auto& part : parts) {
         StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::allCases()[part.block], QString::fromUtf8(part.title));
         block.id = QUuid::createUuid();
-        if (content == Content::sample || content == Content::wideTable)
+        if (content == Content::sample || content == Content::wideTable || content == Content::fullSlide)
             block.slides = {Slide(QUuid::createUuid(), {text(QString::fromUtf8(part.title), BlockType::h1),
                                                         text(QString::fromUtf8(part.body), BlockType::body)})};
         p.arc.sections.append(StorySection{QUuid::createUuid(), part.type, {block}});
@@ -110,6 +114,28 @@ Presentation sample(const QString& title, Content content)
         TableBlock table(QUuid::createUuid(), ContentAlignment::center, 100, true, false);
         table.rows.fill(QList<TableCell>(100, TableCell{QStringLiteral("12.5")}), 2);
         p.arc.sections.first().blocks.first().slides.append(Slide(QUuid::createUuid(), {ContentBlock(table)}));
+    }
+    if (content == Content::fullSlide) {
+        Slide& first = p.arc.sections.first().blocks.first().slides.first();
+        first.blocks.append(text(QStringLiteral("Words worth keeping. ").repeated(24).trimmed(), BlockType::quote));
+        TableBlock sources(QUuid::createUuid(), ContentAlignment::leading, TableBlock::maxShownColumns, false, false);
+        sources.rows = {QList<TableCell>(TableBlock::maxShownColumns)};
+        first.blocks.append(sources);
+        // ASCII words without escapes cost a byte a character, a cell its words and some bytes more.
+        TableBlock& table = *first.blocks.last().tableBlock();
+        const auto bytes = [&] { return qint64(package::slideRecord(first, 1, {}).bytes.size()); };
+        const auto add = [&](const QString& words) {
+            table.rows[0].append(TableCell{words});
+            ++table.columnCount;
+        };
+        const qint64 before = bytes();
+        add({});
+        const qint64 cell = bytes() - before;
+        for (qint64 room = PackageLimits::maximumRecordSize - 300 - bytes(); room > cell;) {
+            const qint64 words = std::min<qint64>(room - cell, Presentation::maxTextLength);
+            add(QString(qsizetype(words), u'w'));
+            room -= cell + words;
+        }
     }
     return p;
 }
@@ -143,7 +169,8 @@ int main(int argc, char* argv[])
     const QString kind = arguments.value(3);
     if (arguments.value(0) == QStringLiteral("presentation") && arguments.size() >= 2 && arguments.size() <= 4
         && (kind.isEmpty() || kind == QStringLiteral("empty") || kind == QStringLiteral("blocks")
-            || kind == QStringLiteral("drags") || kind == QStringLiteral("widetable"))) {
+            || kind == QStringLiteral("drags") || kind == QStringLiteral("widetable")
+            || kind == QStringLiteral("fullslide"))) {
         QString title = arguments.value(2, QStringLiteral("Sample Talk"));
         if (title == QStringLiteral("-")) {
             QFile input;
@@ -155,6 +182,7 @@ int main(int argc, char* argv[])
                               : kind == QStringLiteral("blocks") ? Content::blocks
                               : kind == QStringLiteral("drags")  ? Content::drags
                               : kind == QStringLiteral("widetable") ? Content::wideTable
+                              : kind == QStringLiteral("fullslide") ? Content::fullSlide
                                                                  : Content::sample;
         OvrnFileManager::savePresentation(sample(title, content), QUrl::fromLocalFile(arguments.at(1)));
         if (content == Content::wideTable)
@@ -164,6 +192,6 @@ int main(int argc, char* argv[])
             });
         return 0;
     }
-    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks|drags|widetable]]\n");
+    std::fprintf(stderr, "usage: ovrin_launch_fixture sign-in [TOKEN ID EMAIL NAME] | presentation PATH [TITLE [empty|blocks|drags|widetable|fullslide]]\n");
     return 2;
 }
