@@ -199,14 +199,22 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
 QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
 {
     QPointer<MacOSAppDelegate> self(this);
+    bool whole = true;
     try {
         auto saving = DocumentCoordinator::shared().saveAllDocuments();
-        co_await std::move(saving);
+        whole = co_await std::move(saving);
     } catch (...) {
         // saveAllDocuments keeps its failures in the documents; what is left unsaved is asked below.
     }
     if (!self)
         co_return;
+    // The person answered a question of a save (whether to write over a file) with Cancel: as
+    // the quit's own Cancel, that ends the quit, and nothing more is saved or asked.
+    if (!whole) {
+        cancelTermination();
+        replyToApplicationShouldTerminate(false);
+        co_return;
+    }
     for (;;) {
         const QList<PresentationDocument::Pointer> unsaved = dirtyDocuments();
         if (unsaved.isEmpty()) {
