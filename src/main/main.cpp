@@ -3,6 +3,7 @@
 #include "main/EditorScreenRegistration.h"
 #include "main/ImageFileChooser.h"
 #include "main/LaunchScreenRegistration.h"
+#include "app/KeysWithoutWindowManager.h"
 #include "app/MacOSAppDelegate.h"
 #include "app/RelaunchScript.h"
 #include "app/SingleInstance.h"
@@ -127,6 +128,8 @@ int main(int argc, char* argv[])
         alert->open();
     });
     ovrin::AppLook::apply(app);
+    // On a bare X server the windows get the keys from the program itself.
+    ovrin::KeysWithoutWindowManager::installWhereNeeded();
     // Without the shipped fonts every slide is drawn in another face: said before anything
     // else shows, rather than found out.
     if (const std::optional<QString> failure = ovrin::FontRegistry::shared().failure()) {

@@ -335,4 +335,53 @@ TEST_P(QuitJourney, APipeForAPresentationIsRefusedAndTheQuitEnds)
 
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
 
+// On a screen without a window manager, as under a bare `xvfb-run`, Ctrl+Q quits from the
+// launcher and from a presentation's window, as the menu's Quit does: nothing but the program
+// gives its windows the keys there.
+class QuitWithoutWindowManagerJourney : public Journey {};
+
+TEST_P(QuitWithoutWindowManagerJourney, CtrlQQuitsFromEachWindow)
+{
+    Screen bare = GetParam();
+    bare.windowManager = false;
+    moveToScreen(bare);
+    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    const QString path = documents() + QStringLiteral("/Bare Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Bare Talk"));
+    const struct {
+        const char* what;
+        bool signInFirst;
+        QStringList arguments;
+        QString shown;
+    } starts[] = {
+        {"the first start's welcome", false, {}, QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible")},
+        {"the launcher", true, {}, QStringLiteral("[CommandCoordinator] Registered launcher window")},
+        {"a presentation's window", false, {path}, QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.what);
+        if (start.signInFirst)
+            signInEarlier();
+        const int before = logCount(start.shown);
+        launch(start.arguments);
+        waitForLog(start.shown, before + 1);
+        desktop().screenshot(QStringLiteral("before-ctrl-q"));
+        desktop().key(QStringLiteral("ctrl+q"));
+        waitUntilProgramEnds(30);
+    }
+
+    // The launcher onboarding ends in without a keyring, once its notice is answered.
+    withoutKeyring();
+    launch();
+    onboardUpToTheBadge(QStringLiteral("kim@example.com"), QStringLiteral("Kim Keyless"));
+    finishOnboardingJustExploring();
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Open File"));
+    desktop().screenshot(QStringLiteral("launcher-after-onboarding"));
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds(30);
+}
+
+OVRIN_JOURNEYS_ON(QuitWithoutWindowManagerJourney, Screen::laptop());
+
 } // namespace ovrin::journeys
