@@ -125,10 +125,14 @@ void MacOSAppDelegate::terminate()
 void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
     m_isTerminating = false;
-    if (shouldTerminate)
+    if (shouldTerminate) {
+        m_quitIsFinal = true;
         closeEverythingForQuit();
-    else
+    } else {
         m_quitHolds.clear();
+        for (const QList<QUrl>& files : std::exchange(m_handedOverWhileQuitting, {}))
+            openHandedOverFiles(files);
+    }
     if (m_signOut == SignOut::asking) {
         // The sign-out goes on (or not) and quits itself once the backend has heard of it.
         m_signOut = shouldTerminate ? SignOut::goingOn : SignOut::cancelled;
@@ -349,6 +353,12 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
 {
+    // Opened now, they would close with the quit unseen.
+    if (m_isTerminating || m_quitIsFinal) {
+        logLine(tag + QStringLiteral("Files handed over while quitting, kept until the quit is answered"));
+        m_handedOverWhileQuitting.append(urls);
+        return;
+    }
     if (!urls.isEmpty()) {
         application(urls);
         return;

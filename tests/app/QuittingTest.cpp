@@ -36,8 +36,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <qcorosignal.h>
 
 #include <csignal>
 
@@ -692,6 +695,77 @@ TEST_F(QuittingTest, TheFileOpenRequestOpensOnlyDocumentFiles)
     CapturedOutput empty;
     app->application({});
     EXPECT_EQ(ours(empty), QStringList{tag + "Received file open request: []"});
+}
+
+namespace {
+
+// Keeps each question open until the test answers it.
+class HeldPrompter : public Prompter {
+public:
+    HeldPrompter() { m_gate.setSingleShot(true); }
+    QCoro::Task<int> ask(Alert alert) override
+    {
+        asked.append(alert);
+        co_await qCoro(&m_gate, &QTimer::timeout);
+        co_return m_answer;
+    }
+    void answer(int button)
+    {
+        m_answer = button;
+        m_gate.start(0);
+    }
+    QList<Alert> asked;
+
+private:
+    QTimer m_gate;
+    int m_answer = 0;
+};
+
+} // namespace
+
+// Files a later start hands over while the quit asks about unsaved changes would close with the
+// quit unseen: they wait for its answer. Its Cancel opens them here; once the quit is final they
+// are left for a start of their own, and nothing here opens them.
+TEST_F(QuittingTest, FilesHandedOverWhileTheQuitAsksWaitForItsAnswer)
+{
+    const struct {
+        const char* what;
+        int answer;
+        bool quits;
+    } answers[] = {
+        {"Cancel", 2, false},
+        {"Don't Save", 1, true},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.what);
+        openDocument(QStringLiteral("Edited"));
+        const QUrl handed = savedFile(QStringLiteral("Handed"));
+        HeldPrompter held;
+        ScopedShared<Prompter> installed(held);
+        CapturedOutput out;
+        app->terminate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked.size() == 1; }, 10000));
+        app->openHandedOverFiles({handed});
+        EXPECT_EQ(app->handedOverWhileQuitting(), QList<QList<QUrl>>{{handed}});
+        held.answer(c.answer);
+        const auto handedIsOpen = [&] {
+            for (const PresentationDocument::Pointer& document : documents.openDocuments())
+                if (document->fileURL() == handed)
+                    return true;
+            return false;
+        };
+        if (c.quits) {
+            ASSERT_TRUE(waitForQuit());
+            ASSERT_TRUE(handlePostedWork());
+            EXPECT_FALSE(handedIsOpen());
+            EXPECT_EQ(app->handedOverWhileQuitting(), QList<QList<QUrl>>{{handed}});
+            EXPECT_TRUE(ours(out).filter("file open request").isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(handedIsOpen, 10000));
+            EXPECT_EQ(quits, 0);
+            EXPECT_TRUE(app->handedOverWhileQuitting().isEmpty());
+        }
+    }
 }
 
 TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)

@@ -335,6 +335,43 @@ TEST_P(QuitJourney, APipeForAPresentationIsRefusedAndTheQuitEnds)
 
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
 
+// A presentation handed over by `ovrin FILE` while the running Ovrin asks about unsaved changes
+// at the quit: its Cancel keeps Ovrin running with the file open; "Don't Save" quits, and the
+// file opens in the next Ovrin, which that quit starts.
+class HandOverWhileQuittingJourney : public Journey {};
+
+TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
+{
+    signInEarlier();
+    turnAutosaveOff();
+    openSamplePresentation(QStringLiteral("Edited"));
+    addHookSection(QStringLiteral("Edited"));
+    const QString question = QStringLiteral("Do you want to save changes before quitting?");
+    const struct {
+        const char* what;
+        QString title;
+        QString answer;
+        bool quits;
+    } answers[] = {
+        {"Cancel", QStringLiteral("Kept Here"), QStringLiteral("Cancel"), false},
+        {"Don't Save", QStringLiteral("Opened Next"), QStringLiteral("Don't Save"), true},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.what);
+        const QString handed = documents() + QLatin1Char('/') + c.title + QStringLiteral(".ovrn");
+        writeSamplePresentation(handed, c.title);
+        focusWindow(QStringLiteral("Edited*"));
+        desktop().key(QStringLiteral("ctrl+q"));
+        waitFor(QStringLiteral("label"), question);
+        EXPECT_EQ(launchAndWait({handed}), 0);
+        click(QStringLiteral("push button"), c.answer);
+        waitForWindow(c.title);
+        EXPECT_EQ(logCount(QStringLiteral("Starting Ovrin again for what was handed over while quitting")), c.quits ? 1 : 0);
+    }
+}
+
+OVRIN_JOURNEYS_ON(HandOverWhileQuittingJourney, Screen::laptop());
+
 // On a screen without a window manager, as under a bare `xvfb-run`, Ctrl+Q quits from the
 // launcher and from a presentation's window, as the menu's Quit does: nothing but the program
 // gives its windows the keys there.
