@@ -15,8 +15,8 @@ endfunction()
 
 set(opened_on_first_use
   ${OVRIN_LIBZIP_SONAME} ${OVRIN_LIBHEIF_SONAME}
-  # Qt's TLS backend opens OpenSSL for the backend's HTTPS.
-  libssl.so.3)
+  # the backend's requests (HTTPS through OpenSSL)
+  ${OVRIN_LIBCURL_SONAME})
 set(depends)
 foreach(soname IN LISTS opened_on_first_use)
   ovrin_package_of_soname(package ${soname})

@@ -2,6 +2,7 @@
 
 #include "EntriesText.h"
 
+#include "document/ImageDecoder.h"
 #include "document/OvrnFileManager.h"
 #include "document/PackageRecords.h"
 #include "model/Audience.h"
@@ -144,6 +145,23 @@ int records(const uint8_t* data, size_t size)
         }
     } catch (const Error&) {
     }
+    return 0;
+}
+
+int picture(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    // Small sizes, as slides show pictures: a picture decoded at its own size may be as large as
+    // the limit allows, which says nothing more.
+    const QSize shown(64, 48);
+    (void)ImageDecoder::decode(bytes, shown);
+    (void)ImageDecoder::decodeWithin(bytes, QSize(300, 300));
+    const QString path = scratchFile("picture");
+    writeFile(path, data, size);
+    (void)ImageDecoder::sizeOfFile(path);
+    (void)ImageDecoder::decodingBytesOfFile(path, shown);
+    if (!ImageDecoder::decodeFile(path, shown))
+        (void)ImageDecoder::whyNotShown(path, shown);
     return 0;
 }
 

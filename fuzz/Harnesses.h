@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The package reader's fuzz harnesses. Each takes one input and returns 0; a clear error
+// The package reader's and the picture decoder's fuzz harnesses. Each takes one input and returns 0; a clear error
 // (an ovrin::Error) is an expected outcome, anything else (a crash, a sanitizer report, an
 // exception of another kind) is a finding. The same functions run under libFuzzer and in
 // the replay test of the ordinary build.
@@ -23,6 +23,8 @@ int entries(const uint8_t* data, size_t size);
 int zip(const uint8_t* data, size_t size);
 // The first byte picks one of the package's JSON records, the rest is its text.
 int records(const uint8_t* data, size_t size);
+// The input is a picture file: measured, weighed and decoded small, from bytes and from a file.
+int picture(const uint8_t* data, size_t size);
 
 struct Harness {
     const char* name;
@@ -33,6 +35,7 @@ inline constexpr Harness harnesses[] = {
     {"entries", entries},
     {"zip", zip},
     {"records", records},
+    {"picture", picture},
 };
 
 } // namespace ovrin::fuzz

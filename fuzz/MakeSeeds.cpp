@@ -8,6 +8,8 @@
 #include "platform/AppPaths.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
+#include "support/HeifPictures.h"
+#include "support/LargePictures.h"
 #include "theme/PredefinedThemes.h"
 
 #include <QBuffer>
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <functional>
 
 using namespace ovrin;
 
@@ -227,24 +231,12 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
     QBuffer largeBuffer(&largePng);
     largeBuffer.open(QIODevice::WriteOnly);
     palette.save(&largeBuffer, "PNG");
-    // The small PNG with compressed text chunks before its pixels that inflate to 4 MB each:
-    // slow to read, small to keep.
-    const auto pngChunk = [](const QByteArray& type, const QByteArray& data) {
-        quint32 crc = 0xffffffffu;
-        for (const char byte : type + data) {
-            crc ^= quint8(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-        const auto big = [](quint32 value) {
-            const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-            return QByteArray(bytes, 4);
-        };
-        return big(quint32(data.size())) + type + data + big(~crc);
-    };
-    QByteArray slowPng = png;
-    const QByteArray inflatesSlowly = QByteArray("Comment", 7) + '\0' + '\0' + qCompress(QByteArray(4 << 20, 'a'), 9).mid(4);
-    slowPng.insert(slowPng.indexOf("IDAT") - 4, pngChunk("zTXt", inflatesSlowly).repeated(4));
+    // A PNG of 200 x 150 with 50 compressed text chunks before its pixels that inflate to 4 MiB
+    // each: slow and large to read, small to keep.
+    const QByteArray slowPng = test::pngWithText(QSize(200, 150), 50, qsizetype(4) << 20);
+    // A progressive CMYK JPEG of 5792 x 5792 in 3,528 scans: each scan a pass over a quarter of
+    // the picture's coefficients, in a few dozen bytes.
+    const QByteArray manyScans = test::jpegOfManyScans(5792, 3528);
     // The table slide with its picture block given three more times, naming images/p1.png ...
     const QByteArray threePictureSlide = [&] {
         QJsonObject record = QJsonDocument::fromJson(entryOf(full, tableSlide)).object();
@@ -323,6 +315,7 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
         {QStringLiteral("png-as-jpg"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), png)},
         {QStringLiteral("pictures-large-palette"), withPictures(largePng)},
         {QStringLiteral("pictures-slow-text"), withPictures(slowPng)},
+        {QStringLiteral("jpg-many-scans"), with(with(full, tableSlide, jpgSlide), QStringLiteral("images/photo.jpg"), manyScans)},
     };
     for (const auto& [name, entries] : packages) {
         const QByteArray bytes = deflatedArchive(work + QStringLiteral("/hostile.zip"), entries);
@@ -337,6 +330,56 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
     write(QStringLiteral("%1/records/hostile-zeros.json").arg(out), QByteArray(1, char(3)) + QByteArray(60000, '\0'));
     write(QStringLiteral("%1/records/hostile-string.json").arg(out), QByteArray(1, char(4)) + quoted('s', 60000));
     write(QStringLiteral("%1/records/hostile-theme-out-of-range.json").arg(out), QByteArray(1, char(4)) + themeOutOfRange);
+}
+
+// Pictures of every kind a slide may show, each in a few kilobytes: the readers' ways through a
+// file (progressive, interlaced, turned, cut short, with alpha, 16 bits, a palette) and the
+// hostile shapes (scans past the bound, text chunks that inflate).
+void writePictureSeeds(const QString& out, const QString& work)
+{
+    QImage picture(48, 36, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 5, y * 7, 120, y < 18 ? 255 : 128));
+    const auto encoded = [](const QImage& image, const char* format, const std::function<void(QImageWriter&)>& set = {}) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (set)
+            set(writer);
+        writer.write(image);
+        return bytes;
+    };
+    const QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+    const QByteArray jpeg = encoded(opaque, "jpeg");
+    const QString interlaced = work + QStringLiteral("/interlaced.png");
+    test::writePng(interlaced, QSize(40, 30), test::quarters(QSize(40, 30)), true);
+    QImage palette(40, 30, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(30, 90, 160), qRgba(230, 180, 40, 100)});
+    palette.fill(1);
+    const QList<std::pair<const char*, QByteArray>> seeds = {
+        {"jpeg-baseline.jpg", jpeg},
+        {"jpeg-progressive.jpg", encoded(opaque, "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); })},
+        {"jpeg-turned.jpg", encoded(opaque, "jpeg", [](QImageWriter& w) { w.setTransformation(QImageIOHandler::TransformationRotate90); })},
+        {"jpeg-gray.jpg", encoded(opaque.convertToFormat(QImage::Format_Grayscale8), "jpeg")},
+        {"jpeg-cut.jpg", jpeg.left(jpeg.size() * 2 / 3)},
+        {"hostile-jpeg-many-scans.jpg", test::jpegOfManyScans(256, 3528)},
+        {"png-alpha.png", encoded(picture, "png")},
+        {"png-16-bit.png", encoded(picture.convertToFormat(QImage::Format_RGBA64), "png")},
+        {"png-palette.png", encoded(palette, "png")},
+        {"png-interlaced.png", readAll(interlaced)},
+        {"hostile-png-text.png", test::pngWithText(QSize(40, 30), 8, 64 << 10)},
+        {"bmp.bmp", encoded(opaque, "bmp")},
+    };
+    for (const auto& [name, bytes] : seeds) {
+        if (!bytes.isEmpty())
+            write(QStringLiteral("%1/picture/%2").arg(out, QLatin1String(name)), bytes);
+    }
+    // HEIF where an encoder is installed.
+    const QString heic = test::writeHeic(opaque, work + QStringLiteral("/seed.heic"));
+    if (!heic.isEmpty())
+        write(QStringLiteral("%1/picture/heic.heic").arg(out), readAll(heic));
 }
 
 } // namespace
@@ -406,6 +449,7 @@ int main(int argc, char** argv)
               readAll(work.filePath(QStringLiteral("twice.ovrn"))).replace(standIn, "metadata.json"));
     }
     writeHostileSeeds(out, work.path(), full);
+    writePictureSeeds(out, work.path());
     write(QStringLiteral("%1/records/audience.json").arg(out), QByteArray(1, char(5)) + json::compact(Audience().toJson()));
     write(QStringLiteral("%1/records/version.txt").arg(out), QByteArray("\x06" "1.1.0"));
     return 0;

@@ -29,7 +29,8 @@ inline int run(const QString& program, const QStringList& arguments)
 }
 
 // Makes `process` run offscreen as a user of its own: a copy of `configuration` (made in `own`)
-// as its settings folder, `cache` as its cache, its standard error discarded.
+// as its settings folder, `cache` as its cache (and its state folder inside it), its standard error
+// discarded.
 inline void asOffscreenUser(QProcess& process, const QString& configuration, const QString& cache,
                             const QTemporaryDir& own)
 {
@@ -38,6 +39,8 @@ inline void asOffscreenUser(QProcess& process, const QString& configuration, con
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    // The pictures of open documents are kept in the state folder: the run's own too.
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), cache + QStringLiteral("/state"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::SeparateChannels);

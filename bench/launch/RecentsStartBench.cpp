@@ -4,7 +4,7 @@
 // time until the process has done its start's work (the last moment it used the processor
 // before half a second of rest: the launcher then shows its cards), the processor time used
 // by then, the bytes it wrote (to storage, and through write calls) and what the folder of
-// pictures in the cache holds then and once the process has ended (as a quit ends it). Medians
+// pictures holds then and once the process has ended (as a quit ends it). Medians
 // of five starts of each after one of each, in turn, so a machine's changing load meets both alike; each case keeps its cache folder from one start to
 // the next, as a user's does, and every start gets a fresh copy of its configuration.
 // Target: the start with the large presentation within a small margin of the start without
@@ -183,13 +183,13 @@ std::optional<Start> start(const QString& configuration, const QString& cache)
         s.processorMs = rest->processorMs;
         s.storageMB = double(ioField(pid, "write_bytes")) / 1e6;
         s.writtenMB = double(ioField(pid, "wchar")) / 1e6;
-        s.picturesMB = double(folderBytes(cache + QStringLiteral("/ovrin/tmp/OvrinImages"))) / 1e6;
+        s.picturesMB = double(folderBytes(cache + QStringLiteral("/state/ovrin/OvrinImages"))) / 1e6;
         result = s;
     }
     // Ended as a person's quit ends it.
     bench::end(process);
     if (result)
-        result->leftMB = double(folderBytes(cache + QStringLiteral("/ovrin/tmp/OvrinImages"))) / 1e6;
+        result->leftMB = double(folderBytes(cache + QStringLiteral("/state/ovrin/OvrinImages"))) / 1e6;
     return result;
 }
 
@@ -275,7 +275,7 @@ int main(int argc, char* argv[])
     std::printf("shown: the launcher window shown; done: the last use of the processor before %lld ms of rest\n",
                 kRestMs);
     std::printf("storage: bytes sent to the storage layer; written: bytes through write calls; cached: the "
-                "pictures in the cache while it runs; left: after it has ended\n");
+                "pictures kept while it runs; left: after it has ended\n");
     std::printf("target (time and CPU within 10 %% or 50 ms, bytes within 1 MB): %s\n", met ? "met" : "missed");
     return met ? 0 : 1;
 }

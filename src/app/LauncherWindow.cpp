@@ -4,6 +4,7 @@
 #include "app/LaunchScreens.h"
 #include "platform/Defaults.h"
 #include "ui/WindowPlacement.h"
+#include "ui/YieldingScrollArea.h"
 
 #include <QCloseEvent>
 
@@ -17,7 +18,7 @@ LauncherWindow::LauncherWindow(DocumentToOpen& documentToOpen, QWidget* parent) 
     setWindowTitle(QStringLiteral("Ovrin"));
     setMinimumSize(minimumWidth, minimumHeight);
     resize(defaultWidth, defaultHeight);
-    setCentralWidget(LaunchScreens::contentView(documentToOpen));
+    setCentralWidget(new YieldingScrollArea(LaunchScreens::contentView(documentToOpen)));
 }
 
 LauncherWindow::~LauncherWindow()

@@ -18,6 +18,7 @@
 #include "ui/FileDialog.h"
 #include "ui/FocusIndicator.h"
 #include "ui/WindowPlacement.h"
+#include "ui/YieldingScrollArea.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -316,7 +317,7 @@ QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
     auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    layout->addWidget(new YieldingScrollArea(content));
     window->setWindowTitle(QString());
     window->setFixedSize(800, 600);
     return window;
@@ -475,7 +476,7 @@ void MacOSAppDelegate::setContent(QWidget* window, QWidget* content)
     // Moving the content into the window clears the focus its builder gave the field the user
     // types in first; it goes back there.
     const QPointer<QWidget> focus = content->focusWidget();
-    layout->addWidget(content);
+    layout->addWidget(new YieldingScrollArea(content));
     if (focus)
         focus->setFocus();
 }

@@ -21,6 +21,7 @@
 #include "ui/FocusRegions.h"
 #include "ui/Popover.h"
 #include "ui/SavePanel.h"
+#include "ui/YieldingScrollArea.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <qcorosignal.h>
 #include <qcorotimer.h>
@@ -238,24 +241,71 @@ void PresentationEditView::buildColumns()
     m_splitter->setChildrenCollapsible(false);
     m_sidebarColumn = column(sidebarMinimum, sidebarMaximum);
     m_sidebarColumn->setObjectName(QStringLiteral("sidebarColumn"));
+    m_sidebarColumn->setAccessibleName(QStringLiteral("Sidebar"));
     m_centreColumn = column(0, 0);
     m_centreColumn->setObjectName(QStringLiteral("centreColumn"));
-    // A narrow window takes room from the side columns, down to their minimum, before the
-    // canvas gets narrower than what the smallest window leaves it.
-    m_centreColumn->setMinimumWidth(MacOSAppDelegate::editorMinimumWidth - sidebarMinimum - inspectorMinimum
-                                    - 2 * m_splitter->handleWidth());
+    m_centreColumn->setAccessibleName(QStringLiteral("Canvas"));
     m_inspectorColumn = column(inspectorMinimum, inspectorMaximum);
     m_inspectorColumn->setObjectName(QStringLiteral("inspectorColumn"));
+    m_inspectorColumn->setAccessibleName(QStringLiteral("Inspector"));
     m_splitter->addWidget(m_sidebarColumn);
     m_splitter->addWidget(m_centreColumn);
     m_splitter->addWidget(m_inspectorColumn);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({sidebarIdeal, 1280 - sidebarIdeal - inspectorIdeal, inspectorIdeal});
-    setCentralWidget(m_splitter);
+    // Never narrower than its columns need: a window narrower than that scrolls them.
+    setCentralWidget(new YieldingScrollArea(m_splitter));
 
     showModeScreens();
     m_sidebarColumn->setVisible(m_sidebarShown);
     m_inspectorColumn->setVisible(m_inspectorShown);
+}
+
+// A narrow window takes room from the side columns, down to their least widths, before the canvas
+// gets narrower than what the least window leaves it. A window narrower than the least window (it
+// yielded to a smaller screen, see WindowPlacement) takes the columns' least widths down in the
+// same measure, never below what a column holds needs: what one needs beyond its share is taken
+// from the others, and what still does not fit scrolls rather than lying over a column.
+void PresentationEditView::yieldColumns()
+{
+    const int canvasMinimum =
+        MacOSAppDelegate::editorMinimumWidth - sidebarMinimum - inspectorMinimum - 2 * m_splitter->handleWidth();
+    struct Column {
+        QWidget* widget;
+        int designed;
+        int needs = 0;
+        int width = 0;
+    };
+    QList<Column> columns{{m_centreColumn, canvasMinimum}};
+    if (m_sidebarShown)
+        columns.append({m_sidebarColumn, sidebarMinimum});
+    if (m_inspectorShown)
+        columns.append({m_inspectorColumn, inspectorMinimum});
+    const int handles = int(columns.size() - 1) * m_splitter->handleWidth();
+    int designed = handles;
+    for (const Column& column : std::as_const(columns))
+        designed += column.designed;
+    const double share = std::min(1.0, double(width() - handles) / (designed - handles));
+    int excess = handles - width();
+    int giving = 0;
+    for (Column& column : columns) {
+        column.needs = share < 1 ? column.widget->layout()->minimumSize().width() : 0;
+        column.width = std::max(int(column.designed * share), column.needs);
+        excess += column.width;
+        giving += column.width > column.needs ? column.designed : 0;
+    }
+    for (Column& column : columns) {
+        if (share < 1 && excess > 0 && giving > 0 && column.width > column.needs)
+            column.width = std::max(column.needs, column.width - (excess * column.designed + giving - 1) / giving);
+        if (column.widget->minimumWidth() != column.width)
+            column.widget->setMinimumWidth(column.width);
+    }
+}
+
+void PresentationEditView::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    yieldColumns();
 }
 
 // The screens of the mode left go with their state; the new ones start afresh.
@@ -275,6 +325,7 @@ void PresentationEditView::showModeScreens()
                          }));
         setColumnContent(m_inspectorColumn, EditorScreens::arcInspector(context));
     }
+    yieldColumns();
 }
 
 QString PresentationEditView::shownTitle() const
@@ -335,12 +386,14 @@ void PresentationEditView::toggleSidebar()
 {
     m_sidebarShown = !m_sidebarShown;
     m_sidebarColumn->setVisible(m_sidebarShown);
+    yieldColumns();
 }
 
 void PresentationEditView::toggleInspector()
 {
     m_inspectorShown = !m_inspectorShown;
     m_inspectorColumn->setVisible(m_inspectorShown);
+    yieldColumns();
 }
 
 void PresentationEditView::setInlineArcDraftingActive(bool active)

@@ -95,6 +95,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +114,7 @@ private:
     void buildToolBar();
     void buildColumns();
     void showModeScreens();
+    void yieldColumns();
     // The presentation's title; beside another open document of the same title, with its file's name.
     QString shownTitle() const;
     void updateTitle();

@@ -4,6 +4,7 @@
 #include "platform/Defaults.h"
 #include "platform/Preferences.h"
 #include "platform/StoredInt.h"
+#include "ui/YieldingScrollArea.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -20,9 +21,10 @@ SettingsWindow::SettingsWindow(Updater& updater, QWidget* parent)
     setWindowTitle(QStringLiteral("Settings"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The content sets its own size (that of its selected tab); the window follows it.
+    // The content sets its own size (that of its selected tab); the window follows it as far as
+    // the screen allows, and scrolls beyond.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(LaunchScreens::preferencesView(updater, *m_selectedTab));
+    layout->addWidget(new YieldingScrollArea(LaunchScreens::preferencesView(updater, *m_selectedTab)));
 }
 
 void SettingsWindow::keyPressEvent(QKeyEvent* event)

@@ -45,7 +45,7 @@ APIError APIClient::errorOf(const TransportFailure& failure)
     return APIError::invalidResponse();
 }
 
-QNetworkRequest APIClient::prepare(const QString& path, const std::optional<QString>& token) const
+TransportRequest APIClient::prepare(const QString& path, const std::optional<QString>& token) const
 {
     try {
         return m_transport->prepare(m_baseURL, path, token);
@@ -54,7 +54,7 @@ QNetworkRequest APIClient::prepare(const QString& path, const std::optional<QStr
     }
 }
 
-QCoro::Task<QByteArray> APIClient::send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body)
+QCoro::Task<QByteArray> APIClient::send(TransportRequest request, QByteArray method, std::optional<QByteArray> body)
 {
     TransportReply reply;
     try {

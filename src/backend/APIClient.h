@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 
@@ -74,9 +73,9 @@ public:
 
 private:
     // The request for a call, or invalidResponse / encodingError before anything is sent.
-    QNetworkRequest prepare(const QString& path, const std::optional<QString>& token) const;
+    TransportRequest prepare(const QString& path, const std::optional<QString>& token) const;
     // Sends and waits; gives the body of a 2xx reply and throws APIError for everything else.
-    QCoro::Task<QByteArray> send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body);
+    QCoro::Task<QByteArray> send(TransportRequest request, QByteArray method, std::optional<QByteArray> body);
     // The transport's failure as the client's error.
     static APIError errorOf(const TransportFailure& failure);
 
@@ -117,7 +116,7 @@ Reply APIClient::decodeReply(QByteArray bytes)
 template <typename Reply>
 QCoro::Task<Reply> APIClient::request(QString method, QString path, std::optional<QString> token)
 {
-    QNetworkRequest prepared = prepare(path, token);
+    TransportRequest prepared = prepare(path, token);
     QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::nullopt);
     co_return decodeReply<Reply>(std::move(bytes));
 }
@@ -125,7 +124,7 @@ QCoro::Task<Reply> APIClient::request(QString method, QString path, std::optiona
 template <typename Reply, typename Body>
 QCoro::Task<Reply> APIClient::request(QString method, QString path, Body body, std::optional<QString> token)
 {
-    QNetworkRequest prepared = prepare(path, token);
+    TransportRequest prepared = prepare(path, token);
     QByteArray encoded = encodeBody(body);
     QByteArray bytes = co_await send(std::move(prepared), method.toUtf8(), std::move(encoded));
     co_return decodeReply<Reply>(std::move(bytes));

@@ -3,8 +3,9 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
-#include <QNetworkRequest>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -12,11 +13,12 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace ovrin {
+
+class NetworkThread;
 
 // How long one exchange may take. Each limit ends it as noReply "The request timed out." The
 // whole-request limit is a real deadline, not an idle timer: a backend that trickles bytes
@@ -27,8 +29,7 @@ struct Deadlines {
     // The whole request, however busy, is ended after this long; none: no such limit.
     std::optional<std::chrono::milliseconds> total{std::chrono::milliseconds{60000}};
     // The reply's head (status line and header) must be complete this long after the request
-    // went out. Qt gathers a head in memory with no bound of its own and tells nothing of it
-    // until it is whole, so a head that never ends is bounded by time.
+    // went out. Its size is bounded too; a head that trickles in is bounded by time.
     std::chrono::milliseconds head{std::chrono::milliseconds{30000}};
 
     // The account, reminder, statistics and analytics calls: small replies, made at once.
@@ -97,34 +98,43 @@ struct CallScope {
     std::optional<Deadlines> deadlines;
 };
 
-// How every request reaches the backend: only to an acceptable origin (https, or http on
-// loopback), redirects only within that origin, the bearer token only when it holds no line
-// break, the reply judged by its HTTP status before Qt's error classification, its body read
-// up to a limit, and a request other than GET or HEAD sent at most once (Qt's HTTP layer would
-// otherwise send it again by itself when a connection drops before the reply). Lives on the
-// GUI thread.
+// A request ready to go: its address and the headers it carries.
+struct TransportRequest {
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+// How every request reaches the backend: only to an acceptable origin (https with the
+// certificate verified, or http on loopback), redirects only within that origin, the bearer
+// token only when it holds no line break, the reply's head and body read up to their limits,
+// and a request other than GET or HEAD sent at most once. The requests travel on a network
+// thread of the transport's own (libcurl's, made at the first call), which keeps every limit
+// and closes a connection as soon as its call ends: by a deadline, a limit, its owner going, or
+// the transport going. Lives on the GUI thread.
 class BackendTransport : public QObject {
     Q_OBJECT
 public:
     explicit BackendTransport(TransportLimits limits = {}, QObject* parent = nullptr);
+    // Ends the calls still under way and their connections; waits for the network thread only a
+    // bounded time.
     ~BackendTransport() override;
 
     const TransportLimits& limits() const { return m_limits; }
 
     // The request for `baseURL` followed directly by `path`, with the JSON content type and
     // the bearer token when given; throws invalidAddress or unsafeToken.
-    QNetworkRequest prepare(const QString& baseURL, const QString& path, const std::optional<QString>& token) const;
+    TransportRequest prepare(const QString& baseURL, const QString& path, const std::optional<QString>& token) const;
 
     // Sends and waits for the whole reply, whatever its status; throws noReply, cancelled or
     // notHttp.
-    QCoro::Task<TransportReply> send(QNetworkRequest request, QByteArray method, std::optional<QByteArray> body,
+    QCoro::Task<TransportReply> send(TransportRequest request, QByteArray method, std::optional<QByteArray> body,
                                      CallScope scope = {});
 
 private:
-    QNetworkAccessManager* makeNetwork();
+    NetworkThread& network();
 
     TransportLimits m_limits;
-    QNetworkAccessManager* m_network;
+    std::unique_ptr<NetworkThread> m_network;
 };
 
 } // namespace ovrin

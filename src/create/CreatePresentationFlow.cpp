@@ -11,7 +11,6 @@
 #include "document/DocumentCoordinator.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Error.h"
-#include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
@@ -295,7 +294,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
     // Written on a worker: the disk may not answer at once. The quit waits for it.
     const TrackEvent trackEvent = m_trackEvent;
     try {
-        QCoro::Task<bool> writing = onWorkerThread([path = *path, presentation = *presentation, kept = KeptWork::Hold()] {
+        QCoro::Task<bool> writing = onKeptWorker([path = *path, presentation = *presentation] {
             writeFile(path, PresentationFileDocument(presentation).fileWrapper());
             return true;
         });

@@ -45,7 +45,7 @@ QCoro::Task<TransportReply> exchange(DirectorCall call)
 {
     BackendTransport& transport = call.transport ? *call.transport : directorTransport();
     // A refused address or token throws before anything is sent.
-    QNetworkRequest request = transport.prepare(call.baseURL, call.path, call.token);
+    TransportRequest request = transport.prepare(call.baseURL, call.path, call.token);
     auto sent = transport.send(std::move(request), QByteArrayLiteral("POST"), std::move(call.body),
                                CallScope{call.owner, call.deadlines});
     co_return co_await std::move(sent);

@@ -9,11 +9,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPromise>
-#include <QScopeGuard>
-#include <QSet>
-#include <QTimer>
 
-#include <algorithm>
 #include <optional>
 
 #include <qcorofuture.h>
@@ -39,54 +35,24 @@ struct DocumentCoordinator::PendingLoad {
     std::exception_ptr failure;
 };
 
-// One look at the disk for the opens asked for together (a hand-over of many files, or a single
-// open): the identity of each file named, and of the file each open document's own path leads to
-// where that may be one of them, each taken once, on a worker, so that neither a disk that stops
-// answering nor the number of files holds up the GUI thread.
-struct DocumentCoordinator::Lookup {
-    // What a file named is among the open documents.
-    struct Found {
-        // The open document of the file, if any.
-        Document open;
-        // Documents whose file it may be with only its attributes changed: their content decides.
-        QList<Document> recognisable;
-    };
-
-    QList<QUrl> urls;
-    QFuture<void> done;
-    // Set once done: the identity of each of `urls`, in order, and what it found.
-    QList<FileIdentity> identities;
-    QList<Found> found;
-    // What the open documents' own paths led to, where they were looked at.
-    QHash<const PresentationDocument*, FileIdentity> atTheirPaths;
-};
-
 namespace {
 
 struct Looked {
-    QList<FileIdentity> identities;
+    FileIdentity identity;
     QList<std::optional<FileIdentity>> atTheirPaths;
 };
 
-// The identities of the files `urls` name, and of those that open documents' own paths lead to:
-// only where that may be one of them (on the same disk, or by the same name), so that a document
-// on another disk, which may not answer, is not looked at.
-Looked lookAt(const QList<QUrl>& urls, const QList<QUrl>& ownPaths, const QList<std::optional<quint64>>& ownDisks)
+// The identity of the file `url` names, and of those that open documents' own paths lead to: only
+// where that may be it (on the same disk, or by the same name), so that a document on another
+// disk, which may not answer, is not looked at.
+Looked lookAt(const QUrl& url, const QList<QUrl>& ownPaths, const QList<std::optional<quint64>>& ownDisks)
 {
-    Looked looked;
-    QSet<quint64> disks;
-    QSet<QString> names;
-    looked.identities.reserve(urls.size());
-    for (const QUrl& url : urls) {
-        looked.identities.append(FileIdentity::of(url));
-        if (looked.identities.last().exists())
-            disks.insert(looked.identities.last().device());
-        names.insert(url.fileName());
-    }
+    Looked looked{FileIdentity::of(url), {}};
     looked.atTheirPaths.reserve(ownPaths.size());
     for (qsizetype index = 0; index < ownPaths.size(); ++index) {
-        const bool mayBeOne = (ownDisks[index] && disks.contains(*ownDisks[index])) || names.contains(ownPaths[index].fileName());
-        looked.atTheirPaths.append(mayBeOne ? std::optional(FileIdentity::of(ownPaths[index])) : std::nullopt);
+        const bool mayBeIt = (ownDisks[index] && looked.identity.exists() && *ownDisks[index] == looked.identity.device())
+                          || ownPaths[index].fileName() == url.fileName();
+        looked.atTheirPaths.append(mayBeIt ? std::optional(FileIdentity::of(ownPaths[index])) : std::nullopt);
     }
     return looked;
 }
@@ -124,31 +90,24 @@ DocumentCoordinator::Document DocumentCoordinator::findDocument(const FileIdenti
     return nullptr;
 }
 
-std::shared_ptr<DocumentCoordinator::Lookup> DocumentCoordinator::lookUp(const QUrl& url)
+DocumentCoordinator::Document DocumentCoordinator::openFor(const FileIdentity& file, const AtTheirPaths& atTheirPaths) const
 {
-    if (!m_nextLookup) {
-        m_nextLookup = std::make_shared<Lookup>();
-        QPromise<void> done;
-        done.start();
-        m_nextLookup->done = done.future();
-        // Started once the event loop runs again, with every open asked for until then.
-        QTimer::singleShot(0, this, [this, lookup = m_nextLookup, done = std::make_shared<QPromise<void>>(std::move(done))] {
-            if (m_nextLookup == lookup)
-                m_nextLookup.reset();
-            ErrorBoundary::spawn(this, QStringLiteral("DocumentCoordinator"), [this, lookup, done]() -> QCoro::Task<> {
-                // Done however the look ends: the opens waiting for it go on.
-                const auto finishing = qScopeGuard([done] { done->finish(); });
-                QCoro::Task<> running = runLookup(lookup);
-                co_await std::move(running);
-            });
-        });
+    // By the file it last read or wrote, or by the one its own path led to; the first in the
+    // registry's order is the one found.
+    for (const Document& document : m_openDocuments) {
+        if (!document->isClosed() && document->fileIdentity() == file)
+            return document;
+        const auto there = atTheirPaths.constFind(document.get());
+        if (!document->isClosed() && there != atTheirPaths.cend() && *there == file)
+            return document;
     }
-    m_nextLookup->urls.append(url);
-    return m_nextLookup;
+    return nullptr;
 }
 
-QCoro::Task<> DocumentCoordinator::runLookup(std::shared_ptr<Lookup> lookup)
+QCoro::Task<DocumentCoordinator::Search> DocumentCoordinator::search(QUrl url)
 {
+    // The file is looked at on a worker, on its own: a disk that stopped answering holds up the
+    // open of its own files alone.
     QPointer<DocumentCoordinator> self(this);
     QList<std::weak_ptr<PresentationDocument>> documents;
     QList<QUrl> ownPaths;
@@ -162,78 +121,39 @@ QCoro::Task<> DocumentCoordinator::runLookup(std::shared_ptr<Lookup> lookup)
         ownDisks.append(known && known->exists() ? std::optional(known->device()) : std::nullopt);
     }
     // A pool of its own: the quit does not wait for a look at a disk that stopped answering.
-    QCoro::Task<Looked> looking =
-        onWorkerThread([urls = lookup->urls, ownPaths, ownDisks] { return lookAt(urls, ownPaths, ownDisks); }, lookingPool());
-    Looked looked = co_await std::move(looking);
-    lookup->identities = std::move(looked.identities);
+    QCoro::Task<Looked> looking = onWorkerThread([url, ownPaths, ownDisks] { return lookAt(url, ownPaths, ownDisks); },
+                                                 lookingPool());
+    const Looked looked = co_await std::move(looking);
+    if (!self)
+        throw DocumentError::documentNotFound();
+    Search result;
+    result.file = looked.identity;
     for (qsizetype index = 0; index < documents.size(); ++index) {
         const Document document = documents[index].lock();
         if (document && looked.atTheirPaths[index])
-            lookup->atTheirPaths.insert(document.get(), *looked.atTheirPaths[index]);
+            result.atTheirPaths.insert(document.get(), *looked.atTheirPaths[index]);
     }
-    if (self)
-        resolve(*lookup);
-}
-
-void DocumentCoordinator::resolve(Lookup& lookup) const
-{
-    // Every open document once: by the file it last read or wrote, and by the one its own path
-    // led to. The first document of a file in the registry's order is the one found.
-    QHash<FileIdentity, Document> byFile;
-    QMultiHash<QPair<quint64, quint64>, Document> byInode;
-    for (const Document& document : m_openDocuments) {
-        if (document->isClosed())
-            continue;
-        if (const std::optional<FileIdentity> known = document->fileIdentity()) {
-            if (!byFile.contains(*known))
-                byFile.insert(*known, document);
-            if (known->exists())
-                byInode.insert({known->device(), known->inode()}, document);
-        }
-        const auto there = lookup.atTheirPaths.constFind(document.get());
-        if (there != lookup.atTheirPaths.cend() && !byFile.contains(*there))
-            byFile.insert(*there, document);
-    }
-    lookup.found.reserve(lookup.identities.size());
-    for (const FileIdentity& file : std::as_const(lookup.identities)) {
-        Lookup::Found found;
-        found.open = byFile.value(file);
-        if (!found.open && file.exists()) {
-            for (const Document& document : byInode.values({file.device(), file.inode()}))
-                if (document->fileIdentity()->differsOnlyInChangeTime(file))
-                    found.recognisable.prepend(document);
-        }
-        lookup.found.append(found);
-    }
-}
-
-QCoro::Task<DocumentCoordinator::Search> DocumentCoordinator::search(QUrl url)
-{
-    // One look at the file for all the questions below, taken on a worker with that of every
-    // file asked for with it.
-    QPointer<DocumentCoordinator> self(this);
-    const std::shared_ptr<Lookup> lookup = lookUp(url);
-    const qsizetype index = lookup->urls.size() - 1;
-    QFuture<void> looked = lookup->done;
-    co_await looked;
-    if (!self || index >= lookup->found.size())
-        throw DocumentError::documentNotFound();
-    Search result;
-    result.file = lookup->identities[index];
-    result.open = lookup->found[index].open;
+    // Found among the documents open now, not those open when the look started.
+    result.open = openFor(result.file, result.atTheirPaths);
     // A file renamed or moved within its disk, or given a mode, a link or an extended attribute,
     // is still the one its document last read or wrote: its content says so.
-    for (const Document& document : lookup->found[index].recognisable) {
-        if (result.open)
-            break;
-        QCoro::Task<bool> recognising = document->recognise(url, result.file);
-        if (co_await std::move(recognising) && self && !document->isClosed())
-            result.open = document;
+    if (!result.open && result.file.exists()) {
+        QList<Document> recognisable;
+        for (const Document& document : std::as_const(m_openDocuments)) {
+            const std::optional<FileIdentity> known = document->fileIdentity();
+            if (!document->isClosed() && known && known->differsOnlyInChangeTime(result.file))
+                recognisable.append(document);
+        }
+        for (const Document& document : std::as_const(recognisable)) {
+            QCoro::Task<bool> recognising = document->recognise(url, result.file);
+            if (co_await std::move(recognising) && self && !document->isClosed()) {
+                result.open = document;
+                break;
+            }
+        }
     }
     if (!self)
         throw DocumentError::documentNotFound();
-    if (result.open)
-        result.atItsPath = lookup->atTheirPaths.value(result.open.get());
     co_return result;
 }
 
@@ -250,14 +170,16 @@ QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openDocument(QUr
     QCoro::Task<Search> searching = search(url);
     const Search found = co_await std::move(searching);
     const FileIdentity& file = found.file;
-    if (const Document open = found.open) {
-        if (found.atItsPath)
-            open->followMovedFile(url, file, *found.atItsPath);
+    if (!self)
+        throw DocumentError::documentNotFound();
+    // Looked for again in the same stretch as the loads under way below: a load of the file that
+    // ended while this open recognised it has registered its document by now.
+    if (const Document open = found.open ? found.open : openFor(file, found.atTheirPaths)) {
+        if (const auto there = found.atTheirPaths.constFind(open.get()); there != found.atTheirPaths.cend())
+            open->followMovedFile(url, file, *there);
         RecentDocuments::noteNewRecentDocumentURL(*open->fileURL());
         co_return open;
     }
-    if (!self)
-        throw DocumentError::documentNotFound();
     if (const std::shared_ptr<PendingLoad> pending = m_pendingLoads.value(file)) {
         // The file is being read already: its document, not a second reading.
         QFuture<void> finished = pending->finished;

@@ -75,30 +75,26 @@ Q_SIGNALS:
 
 private:
     struct PendingLoad;
-    struct Lookup;
+    // What open documents' own paths led to, where they were looked at.
+    using AtTheirPaths = QHash<const PresentationDocument*, FileIdentity>;
     // What a file asked for is among the open documents: its identity, its document if open, and
-    // what that document's own path led to, where it was looked at.
+    // what the documents' own paths led to, where they were looked at.
     struct Search {
         FileIdentity file;
         Document open;
-        std::optional<FileIdentity> atItsPath;
+        AtTheirPaths atTheirPaths;
     };
 
+    // Looks at the file `url` names on a worker, then finds it among the documents open then.
     QCoro::Task<Search> search(QUrl url);
-
-    // The look at the disk that `url` is to be part of: every open asked for before the event
-    // loop next runs shares one.
-    std::shared_ptr<Lookup> lookUp(const QUrl& url);
-    QCoro::Task<> runLookup(std::shared_ptr<Lookup> lookup);
-    // What each file of a finished look is among the open documents.
-    void resolve(Lookup& lookup) const;
+    // The open document of `file` (an identity taken just now), by what the documents hold in
+    // memory and what their own paths led to: nothing is looked at on the disk.
+    Document openFor(const FileIdentity& file, const AtTheirPaths& atTheirPaths) const;
 
     PresentationDocument::Collaborators m_collaborators;
     QList<Document> m_openDocuments;
     // Loads under way, by the identity of their file taken as they started.
     QHash<FileIdentity, std::shared_ptr<PendingLoad>> m_pendingLoads;
-    // The look that opens asked for now join, until it starts.
-    std::shared_ptr<Lookup> m_nextLookup;
 };
 
 } // namespace ovrin

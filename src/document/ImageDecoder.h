@@ -11,20 +11,27 @@
 namespace ovrin {
 
 // Decodes image files by their content, not their name: only the kinds a picture may be
-// (kindOf, told by its first bytes), each through its own reader alone, HEIC through libheif
-// and the others (PNG, JPEG, GIF, BMP, TIFF, WebP) through Qt's; nothing else (no SVG, which
-// can draw other files). Every picture of a package or chosen by a person is decoded here.
+// (kindOf, told by its first bytes), each through its own reader alone: JPEG through
+// libjpeg-turbo, PNG through libpng, HEIC through libheif, the others (GIF, BMP, TIFF, WebP)
+// through Qt's; nothing else (no SVG, which can draw other files). Every picture of a package or
+// chosen by a person is decoded here.
+//
+// What a decode costs is weighed before it starts, from the header and what the decode at the
+// size asked for really holds (JPEG and PNG are shrunk as their rows come, whatever their size;
+// the coefficients of a JPEG of many scans, an interlaced PNG, libheif's planes and the pictures
+// Qt reads are held whole): the picture decoded is held to maximumPixels(), the decode to
+// maximumDecodingBytes(). A camera's photo of hundreds of megapixels shows at the size it is
+// shown; a few bytes that declare gigapixels of what must be held whole do not.
 namespace ImageDecoder {
 
-// The most pixels a picture may declare: what Qt's allocation limit for its readers allows at four
-// bytes a pixel. Every decode here refuses a picture that declares more (in its header, before
-// anything is decoded), whatever size it is decoded at, so that a picture is shown everywhere or
-// nowhere: a few bytes can declare gigapixels.
+// The most pixels a picture may be decoded to: what Qt's allocation limit for its readers allows
+// at four bytes a pixel. A picture larger than this shows smaller, never at its own size.
 qint64 maximumPixels();
+// The most bytes one decode may hold at once, the picture it makes included.
+qint64 maximumDecodingBytes();
 
 // The picture upright (turned by its orientation mark). With a size, decoded at that size
-// (upright) instead of its own: a JPEG through the decoder's own scaling, so a large photo
-// never lies in memory whole.
+// (upright) instead of its own, and never held whole where its kind can be shrunk as it is read.
 std::optional<QImage> decode(const QByteArray& bytes, const QSize& size = QSize());
 // Gives nothing when the file cannot be read or holds no image.
 std::optional<QImage> decodeFile(const QString& path, const QSize& size = QSize());
@@ -33,15 +40,20 @@ std::optional<QImage> decodeFile(const QString& path, const QSize& size = QSize(
 std::optional<QImage> decodeWithin(const QByteArray& bytes, const QSize& bound);
 std::optional<QImage> decodeFileWithin(const QString& path, const QSize& bound);
 
-// The size of the upright picture, read from the file's header without decoding it; nothing
-// when the file cannot be read or holds no image.
+// The size of the upright picture, read from the file's header without decoding it (nor reading
+// what no picture shows, such as a PNG's text); nothing when the file cannot be read or holds no
+// image.
 std::optional<QSize> sizeOfFile(const QString& path);
+// The most bytes decoding the file at `size` (its own when empty) holds at once, from its
+// header; nothing when the file cannot be read or holds no image.
+std::optional<qint64> decodingBytesOfFile(const QString& path, const QSize& size = QSize());
 
-// Why a file shows no picture, told after decoding it failed: it cannot be read, it is none of
-// the kinds a picture may be, its picture is larger than may be decoded (told from its header,
-// nothing is decoded), or else its bytes do not decode (damaged).
+// Why a file shows no picture at `size` (its own when empty), told after decoding it failed: it
+// cannot be read, it is none of the kinds a picture may be, decoding it at that size would hold
+// more than may be held (told from its header, nothing is decoded), or else its bytes do not
+// decode (damaged).
 enum class Unshown { unreadable, unknownKind, tooLarge, damaged };
-Unshown whyNotShown(const QString& path);
+Unshown whyNotShown(const QString& path, const QSize& size = QSize());
 
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.

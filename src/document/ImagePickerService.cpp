@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <unistd.h>
@@ -69,6 +71,95 @@ ImagePickerError ImagePickerError::tooLarge(const QString& name)
 QString ImagePickerService::tempImagesDirectory()
 {
     return AppPaths::ownImagesFolder();
+}
+
+QString ImagePickerService::makePicturesFolder()
+{
+    // Made with mode 0700, as a temporary folder is.
+    QTemporaryDir folder(tempImagesDirectory() + QStringLiteral("/open-XXXXXX"));
+    if (!folder.isValid()) {
+        const int code = errno; // what its failed mkdir left
+        throw Error(QStringLiteral("Cannot make a folder for the pictures: %1").arg(folder.errorString()), code);
+    }
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+namespace {
+
+// Whether `path`, as text, lies inside `folder`, as given or with its links resolved.
+bool liesInside(const QString& path, const QString& folder)
+{
+    if (!QDir::isAbsolutePath(path))
+        return false;
+    const QString cleaned = QDir::cleanPath(path);
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return cleaned.startsWith(folder + u'/') || (!real.isEmpty() && cleaned.startsWith(real + u'/'));
+}
+
+ImagePickerService::HeldElsewhere& installedHeldElsewhere()
+{
+    static ImagePickerService::HeldElsewhere held;
+    return held;
+}
+
+} // namespace
+
+bool ImagePickerService::isWorkingCopyPath(const QString& path)
+{
+    try {
+        return liesInside(path, AppPaths::imagesFolder());
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+bool ImagePickerService::isOwnWorkingCopyPath(const QString& path)
+{
+    try {
+        return liesInside(path, AppPaths::ownImagesFolder());
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+void ImagePickerService::removeWorkingCopies(const QStringList& paths, const QSet<QString>& keep, const QString& ownFolder)
+{
+    const QString own = QFileInfo(ownFolder).canonicalFilePath();
+    if (own.isEmpty())
+        return;
+    QSet<QString> folders;
+    for (const QString& path : paths) {
+        if (keep.contains(path) || !liesInside(path, ownFolder))
+            continue;
+        // A link is removed itself, never what it leads to.
+        const QString cleaned = QDir::cleanPath(path);
+        QFile::remove(cleaned);
+        // The folder of a read: "open-…" in the own folder, with the pictures in "images" below.
+        const QString images = QFileInfo(cleaned).path();
+        folders.insert(images);
+        folders.insert(QFileInfo(images).path());
+    }
+    // The deepest first: a folder emptied of its last folder goes too.
+    QStringList deepestFirst(folders.cbegin(), folders.cend());
+    std::sort(deepestFirst.begin(), deepestFirst.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& folder : std::as_const(deepestFirst)) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        // Emptied folders of reads only; removing a folder that is not empty fails.
+        if (!real.isEmpty() && real.startsWith(own + u'/'))
+            QDir().rmdir(real);
+    }
+}
+
+void ImagePickerService::setHeldElsewhere(HeldElsewhere held)
+{
+    installedHeldElsewhere() = std::move(held);
+}
+
+QSet<QString> ImagePickerService::heldElsewhere()
+{
+    const HeldElsewhere& held = installedHeldElsewhere();
+    return held ? held() : QSet<QString>();
 }
 
 bool ImagePickerService::isInImagesFolder(const QString& path)

@@ -4,7 +4,9 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -30,19 +32,39 @@ private:
     Kind m_kind;
 };
 
-// The folder where every image of a presentation gets a file of its own under a fresh
-// UUID name, and the ways in: a picked file, dropped image data, or the package reader.
-// Each process keeps its pictures in a folder of its own inside "OvrinImages", which is
-// removed as the process ends, or at a later start-up where it was killed (AppPaths).
+// The folder where every image of a presentation gets a file of its own (its working copy), and
+// the ways in: a picked file, dropped image data, or the package reader. Each process keeps its
+// pictures in a folder of its own inside "OvrinImages", where no cleaner of caches reaches
+// (AppPaths::imagesFolder); a document's copies go when it does (removeWorkingCopies), the rest as
+// the process ends, or at a later start-up where it was killed (AppPaths).
 class ImagePickerService {
 public:
     // This process's folder inside "OvrinImages" in the application's private folder,
     // created on every request.
     static QString tempImagesDirectory();
+    // A fresh folder inside it for the pictures of one read of a package, so that no two reads
+    // share a copy: private, and left in place.
+    static QString makePicturesFolder();
 
     // Whether `path`, with links and "." or ".." resolved, names a file inside "OvrinImages"
     // (any process's pictures). Paths elsewhere are kept as text but never opened or packed.
     static bool isInImagesFolder(const QString& path);
+    // Whether `path`, as text (an absolute path, "." and ".." taken away), lies inside
+    // "OvrinImages": a working copy, whether its file is there or not.
+    static bool isWorkingCopyPath(const QString& path);
+    // The same inside this process's own folder.
+    static bool isOwnWorkingCopyPath(const QString& path);
+
+    // Removes the working copies among `paths` that lie in `ownFolder` (this process's own folder,
+    // AppPaths::ownImagesFolderPath, taken by the caller) but none that `keep` holds, and the
+    // folders of reads (makePicturesFolder) left empty. Runs on the caller's thread.
+    static void removeWorkingCopies(const QStringList& paths, const QSet<QString>& keep, const QString& ownFolder);
+    // What else than the open documents may still show working copies (the slides and blocks
+    // copied to the clipboard): their paths. Installed by whoever holds them; none holds nothing.
+    // Asked on the GUI thread.
+    using HeldElsewhere = std::function<QSet<QString>()>;
+    static void setHeldElsewhere(HeldElsewhere held);
+    static QSet<QString> heldElsewhere();
     // A fresh UUID name for a new file in the folder, with the extension of `file` (none
     // when it has none).
     static QString freshNameLike(const QString& file);

@@ -29,6 +29,14 @@ OvrnError OvrnError::tooLarge(const QString& message)
     return OvrnError(Kind::tooLarge, message, message);
 }
 
+OvrnError OvrnError::pictureMissing(const QString& picture, const QString& why)
+{
+    OvrnError error(Kind::pictureMissing, picture,
+                    QStringLiteral("Could not save: %1 is missing. %2").arg(picture, why));
+    error.m_detail = why;
+    return error;
+}
+
 bool isContentFailure(const std::exception_ptr& failure)
 {
     try {

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -374,56 +375,13 @@ void readBrief(const QJsonObject& metadata, Presentation& presentation)
     presentation.modifiedAt = date(QStringLiteral("modified_at"));
 }
 
-// Whether `path` is a regular file (not a link) holding exactly the bytes of the file `source`.
-bool holdsSameBytes(const QString& path, const QString& source)
-{
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile() || info.size() != QFileInfo(source).size())
-        return false;
-    QFile mine(path);
-    QFile theirs(source);
-    if (!mine.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 kPiece = qint64(1) << 16;
-    for (;;) {
-        const QByteArray piece = theirs.read(kPiece);
-        if (piece != mine.read(kPiece))
-            return false;
-        if (piece.isEmpty()) // both at their end, or one failed
-            return mine.error() == QFileDevice::NoError && theirs.error() == QFileDevice::NoError;
-    }
-}
-
-// Moves the package's images into this process's image folder, where they stay, and gives
-// each name's copy. A picture already there under the same name is used only when it holds
-// the same bytes: an earlier package may have brought another picture under that name, so
-// this one then goes in under a fresh name.
-QHash<QString, QString> extractImages(const QString& folder)
+// The pictures unpacked into `folder`, by their names in the package: each one's working copy.
+QHash<QString, QString> unpackedImages(const QString& folder)
 {
     QHash<QString, QString> images;
-    if (!QFileInfo::exists(folder))
-        return images;
-    QDir dir(folder);
-    if (!dir.exists())
-        throw Error(QStringLiteral("Could not list the folder %1").arg(QFileInfo(folder).fileName()));
-    const QStringList names = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    // A folder that fails its privacy checks (a link, another owner) fails the load.
-    const QString imagesFolder = ImagePickerService::tempImagesDirectory();
-    for (const QString& name : names) {
-        if (name.startsWith(u'.'))
-            continue;
-        const QString source = folder + u'/' + name;
-        QString destination = imagesFolder + u'/' + name;
-        const QFileInfo present(destination);
-        if (present.exists() || present.isSymLink()) {
-            if (!QFileInfo(source).isFile() || !holdsSameBytes(destination, source))
-                destination = imagesFolder + u'/' + ImagePickerService::freshNameLike(name);
-        }
-        // The work folder goes away after reading, so the file is moved, not copied; a
-        // failure is ignored like a failed copy.
-        if (!QFileInfo::exists(destination) && QFileInfo(source).isFile())
-            QFile::rename(source, destination);
-        images.insert(name, destination);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        images.insert(name, dir.filePath(name));
         logLine(QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name);
     }
     return images;
@@ -761,7 +719,7 @@ void unpack(const ZipArchive& archive, const QList<ZipArchive::Entry>& entries, 
 
 } // namespace
 
-Presentation OvrnFileManager::loadPresentation(const QUrl& url, QStringList* leftOut)
+Presentation OvrnFileManager::loadPresentation(const QUrl& url, QStringList* leftOut, PictureNames* pictureNames)
 {
     Losses losses;
     PackageCall call(url);
@@ -861,14 +819,25 @@ Presentation OvrnFileManager::loadPresentation(const QUrl& url, QStringList* lef
         }
         if (unpacked.size() > PackageLimits::maximumPictures)
             throw OvrnError::tooLarge(PackageLimits::tooManyPictures());
-        const QString root = unpacked.isEmpty() ? QString() : call.workFolder();
+        // Unpacked where they stay while the document is open, in a folder of this open's own: no
+        // other document's copies are ever taken for its own, so each goes with its document.
+        const QString root = unpacked.isEmpty() ? QString() : ImagePickerService::makePicturesFolder();
+        auto removeUnfinished = qScopeGuard([&] {
+            if (!root.isEmpty())
+                OvrnFileManager::removeTemporaryDirectory(root);
+        });
         unpack(package.archive(), pictures, root, isNamed);
         if (!unpacked.isEmpty()) {
-            const QHash<QString, QString> images = extractImages(root + u'/' + imagesFolder);
+            const QHash<QString, QString> images = unpackedImages(root + u'/' + imagesFolder);
             forEachImage(presentation, [&](ImageBlock& image) {
                 image.imagePath = images.value(image.imagePath, image.imagePath);
             });
+            if (pictureNames) {
+                for (auto image = images.cbegin(); image != images.cend(); ++image)
+                    pictureNames->insert(image.value(), image.key());
+            }
         }
+        removeUnfinished.dismiss();
     }
     if (leftOut) {
         losses.textsCut = package.textsCut();

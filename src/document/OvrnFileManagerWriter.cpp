@@ -8,6 +8,7 @@
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -67,37 +69,121 @@ private:
     std::shared_ptr<QFile> m_file; // shared: the provider is copied into a std::function
 };
 
+// Why a picture's working copy is not there to be packed, as the first words of a sentence.
+const QString kCopyRemoved = QStringLiteral("Its copy, kept while the presentation is open, was removed");
+
+// Puts pictures whose working copies are gone back in their places, from the package the
+// document's pictures came from (OvrnFileManager::PictureSource), opened at the first one.
+class PicturesTakenAgain {
+public:
+    explicit PicturesTakenAgain(const std::optional<OvrnFileManager::PictureSource>& source) : m_source(source) {}
+
+    // Puts the picture of the working copy `path` back there; gives why it could not, in a
+    // sentence, else none.
+    std::optional<QString> takeAgain(const QString& path)
+    {
+        const QString name = m_source ? m_source->names.value(path) : QString();
+        if (name.isEmpty() || !ImagePickerService::isOwnWorkingCopyPath(path))
+            return kCopyRemoved + u'.';
+        if (!m_archive && m_refusal.isEmpty())
+            open();
+        if (!m_refusal.isEmpty())
+            return m_refusal;
+        const ZipArchive::Entry* found = nullptr;
+        for (const ZipArchive::Entry& entry : m_entries) {
+            if (entry.kind == ZipArchive::EntryKind::file && QDir::cleanPath(entry.path) == QStringLiteral("images/") + name)
+                found = &entry; // the last of a name is the one a read unpacks
+        }
+        if (!found || found->size > PackageLimits::maximumPictureSize)
+            return kCopyRemoved + QStringLiteral(", and the file it came from no longer holds it.");
+        try {
+            // Its folder too may be gone; the private folders above it are made again as such.
+            ImagePickerService::tempImagesDirectory();
+            if (!QDir().mkpath(QFileInfo(path).path()))
+                throw Error(systemMessage(errno));
+            // Written beside and moved into place, so a failure leaves no half picture.
+            QSaveFile copy(path);
+            if (!copy.open(QIODevice::WriteOnly))
+                throw Error(copy.errorString());
+            m_archive->extract(*found, [&](QByteArrayView chunk) {
+                if (copy.write(chunk.data(), chunk.size()) != chunk.size())
+                    throw Error(copy.errorString());
+            });
+            if (!copy.commit())
+                throw Error(copy.errorString());
+        } catch (const Error& error) {
+            return kCopyRemoved + QStringLiteral(", and it couldn\u2019t be taken again from the file it came from: ")
+                 + error.message() + u'.';
+        }
+        logLine(QStringLiteral("[OvrnFileManager] Took image again from its file: ") + name);
+        return std::nullopt;
+    }
+
+private:
+    void open()
+    {
+        // The very file the pictures were read from or written to, while it still holds what it
+        // held then: not one another program put in its place, nor it after a change.
+        const KnownFile& package = m_source->package;
+        if (!package.currentPath()) {
+            m_refusal = kCopyRemoved + QStringLiteral(", and the file it came from was deleted, replaced or moved to "
+                                                      "another disk since, so it couldn\u2019t be taken from there again.");
+            return;
+        }
+        if (!package.isUnchanged()) {
+            m_refusal = kCopyRemoved + QStringLiteral(", and the file it came from was changed by another program "
+                                                      "since, so it couldn\u2019t be taken from there again.");
+            return;
+        }
+        try {
+            m_archive.emplace(ZipArchive::openForReading(package.reopen(), *package.currentPath()));
+            m_entries = m_archive->entries();
+        } catch (const Error& error) {
+            m_refusal = kCopyRemoved + QStringLiteral(", and the file it came from couldn\u2019t be read: ")
+                      + error.message() + u'.';
+        }
+    }
+
+    const std::optional<OvrnFileManager::PictureSource>& m_source;
+    std::optional<ZipArchive> m_archive;
+    QList<ZipArchive::Entry> m_entries;
+    QString m_refusal;
+};
+
 // Adds the presentation's images to `entries` under "images/", each measured in `measured` as
 // the picture on the first slide that shows it, and gives, for each stored path that was packed,
 // the name it has in the package. Only readable files inside the image folder are taken: any
-// other path is kept as text and never opened.
+// other path is kept as text and never opened. A working copy that is gone is taken again from
+// `source`, or fails the save naming its slide: a slide never loses its picture unsaid.
 QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntry>& entries,
-                                   QList<PackageLimits::Picture>& measured)
+                                   QList<PackageLimits::Picture>& measured,
+                                   const std::optional<OvrnFileManager::PictureSource>& source)
 {
     QHash<QString, QString> packedNames;
     QSet<QString> takenNames;
+    PicturesTakenAgain again(source);
     for (qsizetype number = 1; number <= slides.size(); ++number) {
         for (const ContentBlock& block : slides[number - 1].blocks) {
             const ImageBlock* image = block.imageBlock();
             if (!image || image->imagePath.isEmpty() || packedNames.contains(image->imagePath))
                 continue;
             const QString path = image->imagePath;
-            if (!ImagePickerService::isInImagesFolder(path))
+            if (!ImagePickerService::isWorkingCopyPath(path))
                 continue;
+            QFileInfo file(QFileInfo(path).canonicalFilePath());
+            if (!ImagePickerService::isInImagesFolder(path) || !file.isFile() || !file.isReadable()) {
+                if (const std::optional<QString> why = again.takeAgain(path))
+                    throw OvrnError::pictureMissing(PackageLimits::pictureOnSlide(number), *why);
+                file = QFileInfo(QFileInfo(path).canonicalFilePath());
+            }
             QString name = QFileInfo(path).fileName();
             // A hidden name would never reach the archive and a taken one would show the
             // other picture: both go in under a fresh name with the same extension.
             if (name.startsWith(u'.') || takenNames.contains(name))
                 name = ImagePickerService::freshNameLike(name);
-            // Its bytes are read as the archive is written; one that cannot be read now is left out.
-            const QFileInfo source(QFileInfo(path).canonicalFilePath());
-            if (!source.isFile() || !source.isReadable()) {
-                const QString reason = source.exists() ? QStringLiteral("it cannot be read") : QStringLiteral("there is no such file");
-                logLine(QStringLiteral("[OvrnFileManager] Failed to copy image ") + name + QStringLiteral(": ") + reason);
-                continue;
-            }
-            entries.append({QStringLiteral("images/") + name, source.size(), FileProvider(source.filePath(), source.size())});
-            measured.append({PackageLimits::pictureOnSlide(number), source.size()});
+            // Its bytes are read as the archive is written.
+            entries.append({QStringLiteral("images/") + name, file.size(), FileProvider(file.filePath(), file.size())});
+            measured.append({PackageLimits::pictureOnSlide(number), file.size()});
             packedNames.insert(path, name);
             takenNames.insert(name);
             logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
@@ -139,7 +225,8 @@ KnownFile writePackage(const QList<PackageEntry>& entries, const QUrl& destinati
 
 KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, const QUrl& destination,
                                             MissingFolder missingFolder, const std::function<void()>& beforeMove,
-                                            std::optional<quint32> permissions)
+                                            std::optional<quint32> permissions, const std::optional<PictureSource>& source,
+                                            PictureNames* packed)
 {
     const PackageCall call(destination);
     if (const std::optional<QString> refusal = PackageLimits::countRefusal(presentation))
@@ -152,7 +239,7 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
         slides.append(block.slides);
     QList<PackageEntry> pictures;
     QList<PackageLimits::Picture> measuredPictures;
-    const QHash<QString, QString> packedNames = packImages(slides, pictures, measuredPictures);
+    const QHash<QString, QString> packedNames = packImages(slides, pictures, measuredPictures, source);
 
     QList<RecordEntry> records = outlineRecords(presentation);
     for (qsizetype i = 0; i < slides.size(); ++i)
@@ -170,7 +257,10 @@ KnownFile OvrnFileManager::savePresentation(const Presentation& presentation, co
     entries.append(pictures);
 
     // Linux keeps no settable creation date; the file gets its modification date only.
-    return writePackage(entries, destination, presentation.modifiedAt, missingFolder, beforeMove, permissions);
+    KnownFile written = writePackage(entries, destination, presentation.modifiedAt, missingFolder, beforeMove, permissions);
+    if (packed)
+        *packed = packedNames;
+    return written;
 }
 
 KnownFile OvrnFileManager::zipDirectory(const QString& sourceFolder, const QUrl& destination,

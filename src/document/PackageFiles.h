@@ -1,18 +1,15 @@
 #pragma once
 
 #include "document/OvrnFileManager.h"
-#include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/FileAccess.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <cerrno>
-#include <memory>
 
 // Small file helpers shared by the package writer and the package reader.
 namespace ovrin::package {
@@ -29,32 +26,22 @@ inline void makeFolder(const QString& path)
     throw Error(QStringLiteral("Could not create the folder %1: %2").arg(path, systemMessage(code)), code);
 }
 
-// What one save or load holds for the whole call: access to the user's file and, once asked
-// for, a fresh work folder; both given back, and the folder removed, on every path.
+// What one save or load holds for the whole call: access to the user's file, given back on
+// every path.
 class PackageCall {
 public:
     explicit PackageCall(const QUrl& file) : m_file(file), m_granted(FileAccess::startAccessing(file)) {}
     ~PackageCall()
     {
-        if (m_work)
-            OvrnFileManager::removeTemporaryDirectory(m_work->path());
         if (m_granted)
             FileAccess::stopAccessing(m_file);
     }
     PackageCall(const PackageCall&) = delete;
     PackageCall& operator=(const PackageCall&) = delete;
 
-    QString workFolder()
-    {
-        if (!m_work)
-            m_work = AppPaths::makeWorkFolder();
-        return m_work->path();
-    }
-
 private:
     QUrl m_file;
     bool m_granted;
-    std::unique_ptr<QTemporaryDir> m_work;
 };
 
 } // namespace ovrin::package

@@ -2,6 +2,8 @@
 
 #include "document/PackageRecords.h"
 
+#include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 
@@ -248,8 +250,14 @@ std::optional<QString> PackageGauge::refusal(const Presentation& presentation)
                     && known->slide.overrideColor == slide.overrideColor
                     && known->slide.usesAltScheme == slide.usesAltScheme;
                 const Measured measured = same ? *known : [&] {
+                    // Each picture named as a save names it: by its file's name.
+                    QHash<QString, QString> names;
+                    for (const ContentBlock& content : slide.blocks) {
+                        if (const ImageBlock* image = content.imageBlock())
+                            names.insert(image->imagePath, QFileInfo(image->imagePath).fileName());
+                    }
                     const PackageLimits::Record record =
-                        PackageLimits::measured({}, package::slideRecord(slide, number, {}).bytes);
+                        PackageLimits::measured({}, package::slideRecord(slide, number, names).bytes);
                     return Measured{slide, record.bytes, record.marks};
                 }();
                 records.append({PackageLimits::slideNamed(number), measured.bytes, measured.marks});

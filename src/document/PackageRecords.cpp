@@ -73,7 +73,11 @@ SerializableContentBlock serializable(const ContentBlock& block, const QHash<QSt
     } else if (const ImageBlock* image = block.imageBlock()) {
         record.type = QStringLiteral("image");
         record.blockType = QStringLiteral("image");
-        record.imagePath = packedNames.value(image->imagePath, image->imagePath);
+        // A picture is named by its name in the package alone: a path of this machine (a working
+        // copy that was not packed, a path a file brought) is never written.
+        const QString& path = image->imagePath;
+        const bool aName = !path.contains(u'/') && !path.startsWith(u'.');
+        record.imagePath = packedNames.value(path, aName ? path : QString());
         record.imageHeight = image->imageHeight;
         record.cornerRadius = image->cornerRadius;
     } else if (const TableBlock* table = block.tableBlock()) {

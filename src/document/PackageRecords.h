@@ -128,7 +128,7 @@ struct RecordEntry {
 QList<RecordEntry> outlineRecords(const Presentation& presentation);
 // The entry of the slide at `number` (from 1) in flat order. Its pictures are named by
 // `packedNames` (a stored path to the picture's name in the package); a path without one is
-// kept as it stands.
+// kept only where it is a plain name (as a file stored it), and written empty where it is a path.
 RecordEntry slideRecord(const Slide& slide, qsizetype number, const QHash<QString, QString>& packedNames);
 
 } // namespace ovrin::package

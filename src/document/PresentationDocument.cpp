@@ -1,14 +1,15 @@
 #include "document/PresentationDocument.h"
 
+#include "document/ImagePickerService.h"
 #include "document/OvrnError.h"
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
 #include "model/StoredContent.h"
+#include "platform/AppPaths.h"
 #include "platform/Beside.h"
 #include "platform/Defaults.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
-#include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/Prompter.h"
 #include "platform/RecentDocuments.h"
@@ -16,9 +17,12 @@
 #include "platform/Text.h"
 #include "platform/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPromise>
 #include <QScopeGuard>
+#include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,11 +98,31 @@ bool isUnchangedCopy(const Presentation& a, const Presentation& b)
         && a.theme.backgroundColor == b.theme.backgroundColor && a.theme.tableStyle == b.theme.tableStyle;
 }
 
+// The documents there are, on the GUI thread: what their pictures are shown from is theirs until
+// none of them holds it.
+QSet<const PresentationDocument*>& liveDocuments()
+{
+    // Never destroyed: a document may outlive the other statics at exit.
+    static auto* const documents = new QSet<const PresentationDocument*>;
+    return *documents;
+}
+
+void addPicturePaths(const Presentation& presentation, QSet<QString>& paths)
+{
+    for (const StorySection& section : presentation.arc.sections)
+        for (const StoryBlock& block : section.blocks)
+            for (const Slide& slide : block.slides)
+                for (const ContentBlock& content : slide.blocks)
+                    if (const ImageBlock* image = content.imageBlock(); image && !image->imagePath.isEmpty())
+                        paths.insert(image->imagePath);
+}
+
 struct Loaded {
     Presentation presentation;
     std::optional<QByteArray> thumbnail;
     std::optional<KnownFile> file;
     QStringList leftOut;
+    OvrnFileManager::PictureNames pictureNames;
 };
 
 struct Written {
@@ -107,6 +131,8 @@ struct Written {
     std::optional<KnownFile> file;
     // Another program's file found at the path instead, not written over.
     std::optional<FileIdentity> conflict;
+    // The name in the file written of each working copy of a picture.
+    OvrnFileManager::PictureNames pictureNames;
 };
 
 // Where the document's own file went when it was renamed or moved within its disk (with its
@@ -242,6 +268,16 @@ DocumentError DocumentError::openedInPart(const QUrl& file, const QStringList& l
                          QStringLiteral("opened in part: ") + lost);
 }
 
+DocumentError DocumentError::pictureMissing(const QUrl& file, const QString& picture, const QString& why)
+{
+    return DocumentError(Kind::pictureMissing,
+                         QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2 is missing. %3 Your changes are kept "
+                                        "in this window, and the file is left as it was: insert %2 again, or remove it, "
+                                        "and save again.")
+                             .arg(fileNameOf(file), picture, why),
+                         picture + QStringLiteral(" is missing"));
+}
+
 DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_ptr& failure)
 {
     int code = 0;
@@ -252,6 +288,8 @@ DocumentError DocumentError::writeFailed(const QUrl& file, const std::exception_
     } catch (const OvrnError& error) {
         if (error.kind() == OvrnError::Kind::tooLarge)
             return tooLarge(file, error.text());
+        if (error.kind() == OvrnError::Kind::pictureMissing)
+            return pictureMissing(file, error.text(), error.detail());
         code = error.systemError();
     } catch (const Error& error) {
         code = error.systemError();
@@ -287,6 +325,7 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
     , m_recentFiles(collaborators.recentFiles)
     , m_thumbnails(std::move(collaborators.thumbnails))
 {
+    liveDocuments().insert(this);
     if (m_fileURL)
         m_lastSaveDate = QDateTime::currentDateTimeUtc();
 
@@ -308,7 +347,33 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
     connect(&store, &Defaults::changed, this, ErrorBoundary::guarded(QStringLiteral("AUTOSAVE"), followSetting));
 }
 
-PresentationDocument::~PresentationDocument() = default;
+PresentationDocument::~PresentationDocument()
+{
+    liveDocuments().remove(this);
+    // Its working copies go with it, but those another document shows too (a slide pasted there)
+    // or that the clipboard still holds. Removed on a worker: the disk may not answer at once.
+    const QSet<QString> own = picturePaths();
+    if (own.isEmpty() || !QCoreApplication::instance())
+        return;
+    QSet<QString> kept = ImagePickerService::heldElsewhere();
+    for (const PresentationDocument* other : std::as_const(liveDocuments()))
+        kept.unite(other->picturePaths());
+    QThreadPool::globalInstance()->start(
+        [paths = QStringList(own.cbegin(), own.cend()), kept, folder = AppPaths::ownImagesFolderPath()] {
+            ImagePickerService::removeWorkingCopies(paths, kept, folder);
+        });
+}
+
+QSet<QString> PresentationDocument::picturePaths() const
+{
+    QSet<QString> paths;
+    addPicturePaths(m_presentation, paths);
+    if (m_fileContent)
+        addPicturePaths(*m_fileContent, paths);
+    for (auto name = m_pictureNames.cbegin(); name != m_pictureNames.cend(); ++name)
+        paths.insert(name.key());
+    return paths;
+}
 
 PresentationDocument::Pointer PresentationDocument::make(Presentation presentation, std::optional<QUrl> fileURL,
                                                          Collaborators collaborators)
@@ -456,7 +521,7 @@ QCoro::Task<bool> PresentationDocument::recognise(QUrl url, FileIdentity file)
     QPointer<PresentationDocument> self(this);
     const KnownFile known = *m_knownFile;
     QCoro::Task<std::optional<KnownFile>> reading =
-        onWorkerThread([known, file, path = url.toLocalFile()] { return known.recognise(file, path); });
+        onWorkerThread([known, file, path = url.toLocalFile()] { return known.recognise(file, path); }, lookingPool());
     const std::optional<KnownFile> now = co_await std::move(reading);
     // Unless a save wrote the file meanwhile: then it is that save's file.
     if (!now || !self || self->m_knownFile != known)
@@ -575,7 +640,8 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
         co_return;
     const KnownFile known = *self->m_knownFile;
     const QUrl url = *self->m_fileURL;
-    QCoro::Task<Look> looking = onWorkerThread([known, url] { return lookAt(known, url); });
+    // Among the looks that a disk no longer answering may hold, which the quit does not wait for.
+    QCoro::Task<Look> looking = onWorkerThread([known, url] { return lookAt(known, url); }, lookingPool());
     const Look look = co_await std::move(looking);
     if (!self)
         co_return;
@@ -699,6 +765,9 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     // The file it last read or wrote, which a save of its own file may write over.
     const std::optional<KnownFile> known = ownFile ? m_knownFile : std::nullopt;
     const ThumbnailGenerator generate = thumbnailGenerator();
+    // Where a picture whose working copy was removed is taken again from.
+    const std::optional<OvrnFileManager::PictureSource> pictures =
+        m_knownFile ? std::optional(OvrnFileManager::PictureSource{*m_knownFile, m_pictureNames}) : std::nullopt;
 
     Written written;
     std::exception_ptr failure;
@@ -710,9 +779,8 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         try {
             // The quit waits for the file to be written, however long that takes: held by the
             // worker's work alone, which ends also when the event loop has ended.
-            QCoro::Task<Written> writing = onWorkerThread(
-                [copy, url, origin, ownFile, known = known, replaceable, generate, moved,
-                 kept = KeptWork::Hold()]() mutable {
+            QCoro::Task<Written> writing = onKeptWorker(
+                [copy, url, origin, ownFile, known = known, replaceable, generate, moved, pictures]() mutable {
                     // Looked at here: the disk may not answer at once.
                     const bool access = FileAccess::startAccessing(url);
                     const auto stopAccessing = qScopeGuard([access, url] {
@@ -757,12 +825,13 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                         // Drawn beside the writing, which mostly waits for the disk.
                         Beside<std::optional<QByteArray>> thumbnail([&generate, &copy] { return thumbnailOf(generate, copy); });
                         // Written anew where it was deleted, it keeps the mode it had.
+                        OvrnFileManager::PictureNames packed;
                         const KnownFile file = OvrnFileManager::savePresentation(
                             copy, url, ownFile ? OvrnFileManager::MissingFolder::fail : OvrnFileManager::MissingFolder::make,
-                            check, known ? std::optional(known->identity().permissions()) : std::nullopt);
-                        return Written{thumbnail.result(), file, std::nullopt};
+                            check, known ? std::optional(known->identity().permissions()) : std::nullopt, pictures, &packed);
+                        return Written{thumbnail.result(), file, std::nullopt, packed};
                     } catch (const Found& found) {
-                        return Written{std::nullopt, std::nullopt, found.there};
+                        return Written{std::nullopt, std::nullopt, found.there, {}};
                     }
                 });
             written = co_await std::move(writing);
@@ -806,6 +875,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     if (self) {
         // None where the file written could not be looked at, as for a document not yet saved.
         m_knownFile = written.file && written.file->identity().exists() ? written.file : std::nullopt;
+        m_pictureNames = written.pictureNames;
         setFileURL(url);
         // The file written took the place of the one watched there.
         FileWatcher::shared().rewatch(url.toLocalFile());
@@ -852,7 +922,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
             // taken beside the reading.
             auto file = KnownFile::startReading(url.toLocalFile());
             Loaded result;
-            result.presentation = OvrnFileManager::loadPresentation(url, &result.leftOut);
+            result.presentation = OvrnFileManager::loadPresentation(url, &result.leftOut, &result.pictureNames);
             result.file = file.result();
             result.thumbnail = keptThumbnail(entries, url, result.file);
             if (!result.thumbnail)
@@ -866,6 +936,7 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
     RecentDocuments::noteNewRecentDocumentURL(url);
     Pointer document = make(std::move(loaded.presentation), url, std::move(collaborators));
     document->m_knownFile = loaded.file;
+    document->m_pictureNames = std::move(loaded.pictureNames);
     document->m_fileContent = document->m_presentation;
     document->m_leftOut = loaded.leftOut;
     document->setSaveNotice(document->standingNotice());

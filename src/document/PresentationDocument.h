@@ -10,8 +10,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -39,7 +41,8 @@ public:
         readOnly,
         noSpace,
         tooLarge,
-        openedInPart
+        openedInPart,
+        pictureMissing
     };
 
     static DocumentError saveFailed(const QString& reason);
@@ -65,6 +68,9 @@ public:
     // the person chose writes the file or another. A save that does not write over it (an
     // autosave, or declined: the person's Cancel) fails with it.
     static DocumentError openedInPart(const QUrl& file, const QStringList& leftOut);
+    // A picture a slide shows could not be saved (OvrnError::pictureMissing, which says which and
+    // why), so nothing was written over `file`.
+    static DocumentError pictureMissing(const QUrl& file, const QString& picture, const QString& why);
     // Writing `file` failed with `failure`: the document's error it is, or one that names the
     // cause the system gave (a full disk) in plain words, or what is too large to save, or else
     // "Save failed: " and its text.
@@ -247,6 +253,9 @@ Q_SIGNALS:
     void fileChecked();
 
 private:
+    // The working copies of pictures it holds: those its presentation shows, those its file held
+    // when it was read or written, and those it may take again from that file.
+    QSet<QString> picturePaths() const;
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
     // Makes `url` its file (announced where it changed) and watches it there.
@@ -288,6 +297,8 @@ private:
     // folder has been renamed to since, while nobody else has changed it. None before the first
     // save of a new document.
     std::optional<KnownFile> m_knownFile;
+    // The working copies of its pictures that m_knownFile holds, with their names there.
+    QHash<QString, QString> m_pictureNames;
     FileWatcher::Watch m_fileWatch;
     // Waits for a burst of changes the watch told of to end before one look.
     QPointer<QTimer> m_settle;

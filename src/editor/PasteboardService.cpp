@@ -1,5 +1,6 @@
 #include "editor/PasteboardService.h"
 
+#include "document/ImagePickerService.h"
 #include "model/Presentation.h"
 #include "model/TransferType.h"
 #include "platform/Json.h"
@@ -112,7 +113,12 @@ PasteboardService::PasteboardService(Pasteboard& pasteboard)
 
 PasteboardService& PasteboardService::shared()
 {
-    return SharedInstance<PasteboardService>::get([] { return new PasteboardService(*new SystemPasteboard); });
+    return SharedInstance<PasteboardService>::get([] {
+        auto* service = new PasteboardService(*new SystemPasteboard);
+        // The pictures of what this process copied stay while the clipboard may hold them.
+        ImagePickerService::setHeldElsewhere([] { return PasteboardService::shared().copiedPictures(); });
+        return service;
+    });
 }
 
 std::optional<PasteboardService::PastedContentBlocks> PasteboardService::pasteContentBlocks() const
@@ -149,12 +155,38 @@ std::optional<QList<Slide>> PasteboardService::pasteSlides() const
 
 bool PasteboardService::copyContentBlocks(const ContentBlockClipboardData& record)
 {
-    return write(m_pasteboard, TransferType::contentBlock(), record);
+    QList<ContentBlock> blocks;
+    for (const SerializedBlock& entry : record.blocks) {
+        try {
+            blocks.append(entry.block());
+        } catch (const json::DecodingError&) {
+            // What cannot be decoded shows no picture.
+        }
+    }
+    if (!write(m_pasteboard, TransferType::contentBlock(), record))
+        return false;
+    holdPictures(blocks);
+    return true;
 }
 
 bool PasteboardService::copySlides(const SlideClipboardData& record)
 {
-    return write(m_pasteboard, TransferType::slide(), record);
+    QList<ContentBlock> blocks;
+    for (const Slide& slide : record.slides)
+        blocks.append(slide.blocks);
+    if (!write(m_pasteboard, TransferType::slide(), record))
+        return false;
+    holdPictures(blocks);
+    return true;
+}
+
+void PasteboardService::holdPictures(const QList<ContentBlock>& blocks)
+{
+    m_copiedPictures.clear();
+    for (const ContentBlock& block : blocks) {
+        if (const ImageBlock* image = block.imageBlock(); image && !image->imagePath.isEmpty())
+            m_copiedPictures.insert(image->imagePath);
+    }
 }
 
 } // namespace ovrin

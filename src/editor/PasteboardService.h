@@ -6,6 +6,8 @@
 #include "model/Slide.h"
 
 #include <QList>
+#include <QSet>
+#include <QString>
 #include <QUuid>
 
 #include <optional>
@@ -45,8 +47,17 @@ public:
     bool copyContentBlocks(const ContentBlockClipboardData& record);
     bool copySlides(const SlideClipboardData& record);
 
+    // The pictures (working copies) the last record this service wrote shows: a document that
+    // goes leaves them in place for a paste. Kept until the next copy, whoever took the clipboard
+    // since: looking would wait on the program that did.
+    const QSet<QString>& copiedPictures() const { return m_copiedPictures; }
+
 private:
+    // Takes the pictures `blocks` show as those of the record on the clipboard.
+    void holdPictures(const QList<ContentBlock>& blocks);
+
     Pasteboard& m_pasteboard;
+    QSet<QString> m_copiedPictures;
 };
 
 } // namespace ovrin

@@ -12,7 +12,6 @@ ContentView::ContentView(PresentationsView::DocumentToOpen documentToOpen, std::
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("launcherContentView"));
-    setMinimumSize(minimumWidth, minimumHeight);
     m_tabBar = new TabBarView(Binding<QString>([this] { return m_searchText; },
                                                [this](const QString& text) { m_searchText = text; }),
                               std::move(documentToOpen), sizeClass, this);

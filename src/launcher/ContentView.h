@@ -31,9 +31,6 @@ public:
     // The application changed its document to open.
     void documentToOpenChanged();
 
-    static constexpr int minimumWidth = 800;
-    static constexpr int minimumHeight = 500;
-
 private:
     QString m_searchText;
     TabBarView* m_tabBar;

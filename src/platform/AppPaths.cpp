@@ -58,24 +58,38 @@ QString baseFolder()
              : g_base;
 }
 
-} // namespace
-
-QString AppPaths::privateFolder()
+// The application's folder in the user's state folder, which cleaners of caches leave alone.
+QString keptBaseFolder()
 {
-    const QString base = baseFolder();
-    // The parent may be shared with other programs; only our own folder must be private.
+    if (!g_base.isEmpty())
+        return g_base + QStringLiteral("/kept");
+    // An unset or relative value is to be ignored.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/ovrin");
+}
+
+// A private folder inside `base`, itself made private, whose parent may be shared with others.
+QString privateFolderIn(const QString& base, const QString& name)
+{
     QDir().mkpath(QFileInfo(base).absolutePath());
-    const QString folder = base + QStringLiteral("/tmp");
     ensurePrivateFolder(base);
+    const QString folder = base + u'/' + name;
     ensurePrivateFolder(folder);
     return folder;
 }
 
+} // namespace
+
+QString AppPaths::privateFolder()
+{
+    return privateFolderIn(baseFolder(), QStringLiteral("tmp"));
+}
+
 QString AppPaths::imagesFolder()
 {
-    const QString folder = privateFolder() + QStringLiteral("/OvrinImages");
-    ensurePrivateFolder(folder);
-    return folder;
+    return privateFolderIn(keptBaseFolder(), QStringLiteral("OvrinImages"));
 }
 
 QString AppPaths::ownImagesFolder()
@@ -83,6 +97,11 @@ QString AppPaths::ownImagesFolder()
     const QString folder = imagesFolder() + QStringLiteral("/run-") + ProcessMark::own();
     ensurePrivateFolder(folder);
     return folder;
+}
+
+QString AppPaths::ownImagesFolderPath()
+{
+    return keptBaseFolder() + QStringLiteral("/OvrinImages/run-") + ProcessMark::own();
 }
 
 std::unique_ptr<QTemporaryDir> AppPaths::makeWorkFolder()
@@ -100,23 +119,39 @@ std::unique_ptr<QTemporaryDir> AppPaths::makeWorkFolder()
 
 void AppPaths::removeLeftoversOfEndedProcesses()
 {
+    // A private folder that fails its checks fails the first save or open, with its reason.
     try {
         ProcessMark::removeLeftovers(privateFolder(), workFolderPattern());
+    } catch (const Error&) {
+    }
+    try {
         ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern());
     } catch (const Error&) {
-        // A private folder that fails its checks fails the first save or open, with its reason.
+    }
+    // Where earlier versions kept the pictures, among the caches.
+    try {
+        const QFileInfo earlier(privateFolder() + QStringLiteral("/OvrinImages"));
+        if (earlier.isDir() && !earlier.isSymLink()) {
+            ProcessMark::removeLeftovers(earlier.filePath(), picturesFolderPattern());
+            QDir().rmdir(earlier.filePath());
+        }
+    } catch (const Error&) {
     }
 }
 
 void AppPaths::removeOwnFiles()
 {
-    if (!QFileInfo(baseFolder() + QStringLiteral("/tmp")).isDir())
-        return;
+    // Each only where it is there: nothing is made to be emptied. A folder that fails its checks
+    // is not ours to empty.
     try {
-        ProcessMark::removeLeftovers(privateFolder(), workFolderPattern(), ProcessMark::Whose::own);
-        ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern(), ProcessMark::Whose::own);
+        if (QFileInfo(baseFolder() + QStringLiteral("/tmp")).isDir())
+            ProcessMark::removeLeftovers(privateFolder(), workFolderPattern(), ProcessMark::Whose::own);
     } catch (const Error&) {
-        // A folder that fails its checks is not ours to empty.
+    }
+    try {
+        if (QFileInfo(keptBaseFolder() + QStringLiteral("/OvrinImages")).isDir())
+            ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern(), ProcessMark::Whose::own);
+    } catch (const Error&) {
     }
 }
 

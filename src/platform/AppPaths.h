@@ -8,17 +8,23 @@
 namespace ovrin {
 
 // Where the application keeps its private files. The private folder stands in for the
-// system's temporary folder: it belongs to the user alone (mode 0700), never a shared /tmp.
+// system's temporary folder: it belongs to the user alone (mode 0700), never a shared /tmp. It
+// lies in the user's cache folder, which any cleaner may empty: it holds only what a call makes
+// and removes again. The pictures of open documents, which must stay while they are open, lie in
+// the user's state folder ($XDG_STATE_HOME), private in the same way.
 class AppPaths {
 public:
     // The private folder, created if needed; throws Error when it cannot be made private
     // (another owner, a symbolic link, or the mode cannot be set).
     static QString privateFolder();
-    // "OvrinImages" inside the private folder, where the images of presentations live.
+    // "OvrinImages" in the application's private folder of the user's state folder, where the
+    // pictures of presentations live; created if needed, and checked as privateFolder is.
     static QString imagesFolder();
     // This process's folder inside the image folder, named with its mark: the pictures it
     // makes go there, so they can be removed once it has ended.
     static QString ownImagesFolder();
+    // Where ownImagesFolder() is, as text: nothing is made or looked at, so any thread may ask.
+    static QString ownImagesFolderPath();
     // A fresh work folder inside the private folder, named with this process's mark and
     // removed when the object is destroyed. Work folders of ended processes go first.
     static std::unique_ptr<QTemporaryDir> makeWorkFolder();
@@ -33,7 +39,8 @@ public:
     // where the process made nothing.
     static void removeOwnFiles();
 
-    // Tests point the private folder somewhere of their own; an empty path restores the default.
+    // Tests point the private folders somewhere of their own (the folder of pictures inside it);
+    // an empty path restores the default.
     static void setBaseForTesting(const QString& base);
 };
 

@@ -520,6 +520,37 @@ std::optional<QString> KnownFile::currentPath() const
     return QFile::decodeName(path);
 }
 
+bool KnownFile::isUnchanged() const
+{
+    if (!m_held)
+        return false;
+    struct stat held {};
+    if (::fstat(m_held->fd, &held) != 0 || held.st_nlink == 0)
+        return false;
+    const FileIdentity now = FileIdentity::ofOpen(m_held->fd);
+    if (now == m_identity)
+        return true;
+    if (m_digest.isEmpty() || !m_identity.differsOnlyInChangeTime(now))
+        return false;
+    const KnownFile current = read(m_held->fd);
+    return current.m_digest == m_digest
+        && (current.m_identity == m_identity || m_identity.differsOnlyInChangeTime(current.m_identity));
+}
+
+int KnownFile::reopen() const
+{
+    if (!m_held)
+        throw Error(QStringLiteral("The file is no longer held"));
+    // A new opening of the very file held, with an offset of its own, wherever it is now.
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_held->fd);
+    const int descriptor = ::open(link.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        const int code = errno;
+        throw Error(QStringLiteral("Could not open the file again: %1").arg(systemMessage(code)), code);
+    }
+    return descriptor;
+}
+
 std::optional<KnownFile> KnownFile::recognise(const FileIdentity& now, const QString& path) const
 {
     if (now == m_identity)

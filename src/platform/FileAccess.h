@@ -119,6 +119,16 @@ public:
     // is searched.
     std::optional<QString> currentPath() const;
 
+    // Whether the file held is still there, wherever it was renamed or moved to within its disk,
+    // holding what it held: its identity unchanged, or changed only in its change time with the
+    // same bytes. False once it is deleted (or moved to another disk), and where no file is held.
+    // Reads the file only in the second case, so called off the GUI thread.
+    bool isUnchanged() const;
+    // The file held, opened anew for reading from its start: a descriptor (close-on-exec) the
+    // caller closes. Throws Error, with the system's error number, where it cannot be opened or
+    // no file is held.
+    int reopen() const;
+
     // The same identity and digest; which descriptor holds the file does not matter.
     friend bool operator==(const KnownFile& a, const KnownFile& b)
     {

@@ -17,6 +17,18 @@ int g_held = 0;
 
 } // namespace
 
+QThreadPool* pool()
+{
+    static QThreadPool* const kept = [] {
+        auto* made = new QThreadPool;
+        // Saves of one document follow one another; those of different documents, and a new
+        // presentation's first file, may run at once.
+        made->setMaxThreadCount(64);
+        return made;
+    }();
+    return kept;
+}
+
 Hold::Hold()
 {
     {

@@ -14,6 +14,12 @@ namespace ovrin {
 // read that waits on a disk that no longer answers must not keep the process from ending.
 namespace KeptWork {
 
+// The workers of kept work: no other work runs there, so that reads held by a disk that stopped
+// answering, which may take every worker of the global pool, never keep a save from starting. It
+// has a thread for each save that may run at once, and is never destroyed (the quit waits for its
+// work through the holds).
+QThreadPool* pool();
+
 // Held, in any of its copies, from when such work is asked for until it is done.
 class Hold {
 public:

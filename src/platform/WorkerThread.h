@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeptWork.h"
+
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -18,13 +20,14 @@ namespace ovrin {
 // server went away) may hold for as long as the system waits, and that write nothing (the recent
 // lists' upkeep). The quit waits for every task of the global pool, and a worker held there would
 // also take one of its few threads from opens and saves; this pool is never waited for, nor ever
-// destroyed (its destructor would wait), so the process ends with a worker still held. Each of its
-// users runs one look at a time, so it has a thread for each.
+// destroyed (its destructor would wait), so the process ends with a worker still held. The opens
+// look at each file on a worker of its own, so that one held on a disk leaves the others theirs:
+// it has threads for many more than a hand-over opens together.
 inline QThreadPool* lookingPool()
 {
     static QThreadPool* const pool = [] {
         auto* made = new QThreadPool;
-        made->setMaxThreadCount(64);
+        made->setMaxThreadCount(256);
         return made;
     }();
     return pool;
@@ -54,6 +57,14 @@ QCoro::Task<Result> onWorkerThread(Work work, QThreadPool* pool = QThreadPool::g
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
     co_return std::move(*outcome.value);
+}
+
+// Runs `work` as kept work (KeptWork): on a worker of the kept pool, which nothing else can take, and
+// held from now until it is done, so that the quit waits for it to its end.
+template <class Work, class Result = std::invoke_result_t<Work&>>
+QCoro::Task<Result> onKeptWorker(Work work)
+{
+    return onWorkerThread([work = std::move(work), kept = KeptWork::Hold()]() mutable { return work(); }, KeptWork::pool());
 }
 
 } // namespace ovrin

@@ -662,13 +662,25 @@ ZipArchive ZipArchive::openForReading(const QString& path)
     // The descriptor its stored entries are read through, opened first: a file that cannot be
     // opened at all says why (too many files open, no permission), not that it is no archive, and
     // what is no file (a pipe would hold the open until written to) is refused as such.
+    int descriptor = -1;
     try {
-        state->fd = FileAccess::openRegularFile(path);
+        descriptor = FileAccess::openRegularFile(path);
     } catch (const NotAFileError&) {
         throw;
     } catch (const Error& error) {
         throw failure(systemMessage(error.systemError()), error.systemError());
     }
+    return openForReading(descriptor, path);
+}
+
+ZipArchive ZipArchive::openForReading(int descriptor, const QString& path)
+{
+    const auto failure = [&](const QString& reason, int code) {
+        return ZipError(QStringLiteral("Could not open the archive %1: %2").arg(path, reason), code);
+    };
+    auto state = std::make_unique<State>();
+    state->path = path;
+    state->fd = descriptor;
     struct stat info {};
     if (::fstat(state->fd, &info) == 0)
         state->fileSize = qint64(info.st_size);

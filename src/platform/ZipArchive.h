@@ -68,6 +68,9 @@ public:
     // An existing archive; fails with ZipError when the file is not a readable archive.
     // Entries of the same name are all listed, in stored order.
     static ZipArchive openForReading(const QString& path);
+    // The same for a file opened already: `descriptor`, which the archive takes and closes, read
+    // from its start; `path` is what its failures call it.
+    static ZipArchive openForReading(int descriptor, const QString& path);
 
     // Adds an entry. A file's bytes (a symbolic link's target) come from `provider` while
     // finish() writes the archive, so the provider must stay usable until then. Names are

@@ -47,6 +47,10 @@ PreferencesView::PreferencesView(Updater& updater, StoredInt& selectedTab, Accou
     m_tabs->setUsesScrollButtons(false);
     m_tabs->setElideMode(Qt::ElideNone);
     m_tabs->setIconSize(QSize(14, 14));
+    // The keys go to the tab bar itself: the tab widget around it would be told as holding them
+    // too, an unnamed container to a screen reader.
+    m_tabs->setFocusProxy(nullptr);
+    m_tabs->setFocusPolicy(Qt::NoFocus);
     const bool maintainer = source.isMaintainer();
     const struct {
         Tab tab;

@@ -31,21 +31,19 @@ int steppedSide(int pixels)
     return step;
 }
 
-// The room in MiB that decodes take at once: the largest picture a decoder takes, read whole at
-// four bytes a pixel and converted once for scaling.
-constexpr int roomMiB = 160;
+// The room in MiB that decodes take at once: what one decode may hold at its most.
+const int roomMiB = int(ImageDecoder::maximumDecodingBytes() >> 20);
 
-// What decoding the picture holds at its most, in MiB, as far as its header tells: the picture
-// whole and a conversion for scaling it, but a JPEG, which its decoder reads at an eighth of its
-// size or more when asked for less.
-int roomFor(const QString& path)
+// What decoding the picture to fit `bound` holds at its most, in MiB, as its decoder tells from
+// its header: a photo shown small takes little, a progressive JPEG its coefficients whole.
+int roomFor(const QString& path, const QSize& bound)
 {
     const std::optional<QSize> own = SlideImageSource::ownSize(path);
-    if (!own)
+    if (!own || !path.startsWith(u'/'))
         return 1;
-    const qint64 pixels = qint64(own->width()) * own->height();
-    const bool jpeg = path.startsWith(u'/') && ImageDecoder::kindOfFile(path) == ImageKind::jpeg;
-    const qint64 bytes = jpeg ? pixels / 4 : pixels * 5;
+    const SlideImageSource::DecodedSize fitting = SlideImageSource::fittingIn(bound);
+    const QSize size = fitting ? fitting(*own).boundedTo(*own) : *own;
+    const qint64 bytes = ImageDecoder::decodingBytesOfFile(path, size).value_or(0);
     return int(std::clamp<qint64>(bytes >> 20, 1, roomMiB));
 }
 
@@ -110,7 +108,7 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString
     const QSize bound = stepped(pixels);
     // The decode takes the lock to keep what it decoded: it waits until its future is listed.
     QFuture<Picture> future = QtConcurrent::run(&m_pool, [this, key, path, bound] {
-        const int room = roomFor(path);
+        const int room = roomFor(path, bound);
         m_room.acquire(room);
         const auto release = qScopeGuard([this, room] { m_room.release(room); });
         Picture picture = SlideImageSource::load(path, SlideImageSource::fittingIn(bound));

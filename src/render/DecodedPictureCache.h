@@ -58,8 +58,8 @@ private:
     mutable QMutex m_mutex;
     QCache<QString, Picture> m_kept;
     QHash<QString, QFuture<Picture>> m_decoding;
-    // What the decodes hold at once while they read and scale, in MiB: a reader holds a large
-    // picture whole before it scales it down, so two of the largest never decode side by side.
+    // What the decodes hold at once while they read and scale, in MiB, as each decode's cost is
+    // told from its picture's header: two of the costliest never decode side by side.
     QSemaphore m_room;
     QThreadPool m_pool;
 };

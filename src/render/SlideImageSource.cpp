@@ -33,10 +33,10 @@ QSize decodingSize(const QSize& own, const SlideImageSource::DecodedSize& decode
     return asked.isValid() && !asked.isEmpty() ? asked.boundedTo(own) : own;
 }
 
-// What the placeholder of a picture of the images folder that does not decode says.
-QString noteOn(const QString& path)
+// What the placeholder of a picture of the images folder that does not decode at `size` says.
+QString noteOn(const QString& path, const QSize& size)
 {
-    switch (ImageDecoder::whyNotShown(path)) {
+    switch (ImageDecoder::whyNotShown(path, size)) {
     case ImageDecoder::Unshown::tooLarge: return QStringLiteral("Picture too large to show");
     case ImageDecoder::Unshown::unknownKind: return QStringLiteral("Picture of an unknown kind");
     case ImageDecoder::Unshown::damaged: return QStringLiteral("Picture damaged");
@@ -74,9 +74,10 @@ SlideImageSource::Picture SlideImageSource::load(const QString& imagePath, const
         if (!ImagePickerService::isInImagesFolder(imagePath))
             return {Kind::placeholder, {}, {}};
         const std::optional<QSize> own = decodedSize ? ImageDecoder::sizeOfFile(imagePath) : std::nullopt;
-        std::optional<QImage> image = ImageDecoder::decodeFile(imagePath, own ? decodingSize(*own, decodedSize) : QSize());
+        const QSize size = own ? decodingSize(*own, decodedSize) : QSize();
+        std::optional<QImage> image = ImageDecoder::decodeFile(imagePath, size);
         if (!image)
-            return {Kind::unshown, {}, {}, noteOn(imagePath)};
+            return {Kind::unshown, {}, {}, noteOn(imagePath, size)};
         // A header that told another shape than the picture has is not believed.
         const bool sameShape = own && std::abs(double(own->width()) / own->height()
                                                - double(image->width()) / image->height()) < 0.01;

@@ -7,6 +7,7 @@
 #include "themes/ThemeDetailViewModel.h"
 #include "themes/ThemeEdits.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -17,12 +18,40 @@ namespace ovrin {
 
 namespace {
 
+// The item of a preset menu carrying the theme's value, marked by markMenu().
+QAction* markedAction(const QMenu* menu)
+{
+    for (QAction* action : menu->actions())
+        if (!action->icon().isNull())
+            return action;
+    return nullptr;
+}
+
+// A preset menu opens on the theme's preset, lit, as a combo box does, so that Down goes on
+// past it and Return keeps it.
+class LightsMarkedItem : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                if (QAction* marked = markedAction(menu))
+                    menu->setActiveAction(marked);
+        return false;
+    }
+};
+
 // A picker of presets: the current one's label, opening the menu of presets.
 QToolButton* menuButton(double textSize, QWidget* parent)
 {
     auto* button = new PickerButton(textSize, QString(), parent);
     button->setPopupMode(QToolButton::InstantPopup);
-    button->setMenu(new QMenu(button));
+    auto* menu = new QMenu(button);
+    menu->installEventFilter(new LightsMarkedItem(menu));
+    button->setMenu(menu);
     return button;
 }
 

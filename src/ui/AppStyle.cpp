@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QKeyEvent>
@@ -257,6 +258,10 @@ void AppStyle::polish(QWidget* widget)
     // so that a scroll area scrolls by its keys.
     if (isContainer(widget) && widget->focusPolicy() == Qt::StrongFocus)
         widget->setFocusPolicy(Qt::ClickFocus);
+    // A row of buttons never holds the keys itself, where a reader would hear an unnamed panel:
+    // its buttons do, and a sheet or alert opens with them on its default.
+    if (qobject_cast<QDialogButtonBox*>(widget))
+        widget->setFocusPolicy(Qt::NoFocus);
     if (isCalendarGrid(widget)) {
         // A day under the pointer lights up.
         auto* grid = static_cast<QAbstractItemView*>(widget);

@@ -2,6 +2,7 @@
 
 #include "theme/Color.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/WindowPlacement.h"
 
 #include <QColorDialog>
 #include <QPainter>
@@ -85,6 +86,8 @@ void ColorWell::openColorDialog()
             refresh();
             Q_EMIT colorPicked(colour);
         });
+        // Over the window it serves, inside the screen, as every sheet is.
+        WindowPlacement::fitOver(m_dialog, m_dialog->sizeHint());
     }
     {
         QScopedValueRollback quiet(m_syncingDialog, true);
@@ -99,6 +102,9 @@ void ColorWell::refresh()
 {
     setIcon(wellIcon(m_color, devicePixelRatioF()));
     setToolTip(m_color.isValid() ? m_color.name(QColor::HexRgb) : QString());
+    // Read out as the swatches are, by what a person calls the colour: a hex code says nothing
+    // to the ear (a tooltip would otherwise stand for the description).
+    setAccessibleDescription(m_color.isValid() ? Color::spokenName(m_color) : QString());
 }
 
 } // namespace ovrin

@@ -1,5 +1,7 @@
 #include "ui/FileDialog.h"
 
+#include "ui/WindowPlacement.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QThread>
@@ -86,6 +88,8 @@ QCoro::Task<std::optional<QStringList>> FileDialog::ask(QFileDialog* dialog)
 {
     leaveOutMiscountedListItemsOnce();
     Answer answer(dialog);
+    // Over the window it asks for, inside the screen, as every sheet is.
+    WindowPlacement::fitOver(dialog, dialog->sizeHint());
     dialog->open();
     std::optional<QStringList> chosen = co_await qCoro(&answer, &Answer::given);
     co_return chosen;

@@ -32,6 +32,8 @@ SingleLineTextField::SingleLineTextField(const QString& text, const QString& pla
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
+    // Told as holding the keys with its field: a screen reader finds the field's name here too.
+    setAccessibleName(placeholder);
     AppStyle::repaintOnFocusOf(m_edit, this);
     connect(m_edit, &QLineEdit::textEdited, this, &SingleLineTextField::textChanged);
 }

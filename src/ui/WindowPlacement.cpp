@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace ovrin {
@@ -28,6 +29,16 @@ std::optional<QMargins> shownFrame(const QWidget* window)
     if (!handle || !window->isVisible() || !handle->isExposed() || window->isFullScreen() || window->isMaximized())
         return std::nullopt;
     return handle->frameMargins();
+}
+
+// The part of the screen's available area a window may take. At a scale of a fraction (1.5),
+// the window manager's frame and the window's place come to whole pixels by rounding the
+// program's points: a point less on the right and at the bottom keeps the rounding inside.
+QRect usableArea(const QScreen* screen)
+{
+    const QRect area = screen->availableGeometry();
+    const qreal ratio = screen->devicePixelRatio();
+    return ratio == std::floor(ratio) ? area : area.adjusted(0, 0, -1, -1);
 }
 
 bool isFramedWindow(const QWidget* widget)
@@ -91,7 +102,7 @@ private:
         if (!screen || !shownFrame(m_window))
             return;
         const QRect frame = m_window->frameGeometry();
-        const QRect inside = WindowPlacement::fitted(frame, screen->availableGeometry());
+        const QRect inside = WindowPlacement::fitted(frame, usableArea(screen));
         if (inside == frame)
             return;
         const QSize room = m_window->size() - (frame.size() - inside.size());
@@ -131,7 +142,7 @@ private:
             return;
         const QRect now = m_window->frameGeometry();
         const QRect before(now.topLeft(), oldSize.grownBy(*frame));
-        const QRect inside = WindowPlacement::resized(before, now.size(), screen->availableGeometry());
+        const QRect inside = WindowPlacement::resized(before, now.size(), usableArea(screen));
         if (inside.topLeft() != now.topLeft())
             m_window->move(inside.topLeft());
     }
@@ -159,18 +170,33 @@ void fitAndCentreOn(QWidget* window, QSize wanted, QScreen* screen, std::optiona
         window->resize(wanted);
         return;
     }
-    const QRect area = screen->availableGeometry();
+    const QRect area = usableArea(screen);
     const QMargins frame = WindowPlacement::frameMargins(window);
+    window->setScreen(screen);
+    // A layout that sizes its window (to its content, as far as the screen allows) does so
+    // before the window is placed: a resize after the place was set would lose the frame in it.
+    if (QLayout* layout = window->layout())
+        layout->activate();
     resizeWithin(window, wanted, area.size().shrunkBy(frame));
-    // A window's position is its frame's: the frame is what is centred.
+    // A window's position is its frame's: the frame is what is centred. It is placed by its
+    // inside, as restore() places it, so that a later resize before it shows keeps the frame
+    // where it was put.
     QRect outer(QPoint(), window->size().grownBy(frame));
     outer.moveCenter(centre.value_or(area.center()));
-    window->setScreen(screen);
-    window->move(WindowPlacement::fitted(outer, area).topLeft());
+    window->setGeometry(QRect(WindowPlacement::fitted(outer, area).topLeft() + QPoint(frame.left(), frame.top()),
+                              window->size()));
     keepInside(window);
 }
 
 } // namespace
+
+QSize WindowPlacement::room(const QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : MainScreen::get();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    return usableArea(screen).size().shrunkBy(frameMargins(window)).expandedTo(QSize(1, 1));
+}
 
 QMargins WindowPlacement::frameMargins(const QWidget* window)
 {
@@ -217,7 +243,7 @@ void WindowPlacement::restore(QWidget* window, const std::optional<QByteArray>& 
         screen = MainScreen::get();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = usableArea(screen);
     const QMargins frame = frameMargins(window);
     const QPoint frameOffset(frame.left(), frame.top());
     resizeWithin(window, window->size(), area.size().shrunkBy(frame));

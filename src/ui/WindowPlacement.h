@@ -15,10 +15,12 @@ namespace ovrin {
 // its available area once the window manager's frame is added, and centred on it. Every
 // top-level window but the full-screen presenter opens through here, and so does every sheet,
 // centred over the window it opens over; popovers sit at their anchor. A window's least size
-// (its own or its layout's) that does not fit gives way: a window that may meet a small screen
-// keeps its content in a scroll area and its button row outside it. A window placed here that
-// the program resizes later (Settings follows its tab) stays inside the available area of its
-// screen: see resized().
+// (its own or its layout's) that does not fit gives way to the screen's room, whatever least
+// size the window was given: its content yields with it, held in a YieldingScrollArea (a
+// window's whole inside) or a scroll area of its own with the button row outside it, so that
+// nothing is cut and nothing lies over another part. A window placed here that the program
+// resizes later (Settings follows its tab) stays inside the available area of its screen: see
+// resized().
 class WindowPlacement {
 public:
     // Before `window` is shown: gives it the size `wanted`, cut to the room the available area
@@ -57,6 +59,10 @@ public:
     // each with the dialogs it holds on top of it: the keys end in the last one's dialog. A
     // window closed (hidden) stays so.
     static void bringBackMinimised();
+
+    // The most `window` can take inside the window manager's frame on the screen it is on (the
+    // main screen before it has one): the size fitAndCentre() cuts a window to.
+    static QSize room(const QWidget* window);
 
     // The frame the window manager draws around `window`: read from this or another shown
     // window of the application; before any has been shown, a title bar as the style draws one.

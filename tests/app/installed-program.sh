@@ -110,10 +110,10 @@ package)
   [ -f "$deb" ] || fail "no $deb: $(ls "$work/out")"
   depends="$(dpkg-deb -f "$deb" Depends)"
   # Linked (libqt6gui6 holds the X11 platform plugin), opened on first use (archives, HEIF
-  # pictures, TLS), and needed at run time without being linked (image formats, the sound's
-  # decoders).
+  # pictures, the backend's requests), and needed at run time without being linked (image
+  # formats, the sound's decoders).
   for package in libqt6gui6 libqt6widgets6 libqt6svg6 libqt6multimedia6 libqt6keychain1 libfontconfig1 libdeflate0 \
-                 libzip4 libheif1 libssl3 qt6-image-formats-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
+                 libzip4 libheif1 libcurl4 qt6-image-formats-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
   done
   # Every dependency is a package Debian 12 has (all are installed on this machine).

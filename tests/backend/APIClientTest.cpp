@@ -353,29 +353,6 @@ TEST(APIClientReplies, AReplyPastTheLimitIsStoppedAndFailsWithBoundedMemory)
     EXPECT_TRUE(spaces->message().contains("format")) << spaces->message().toStdString();
 }
 
-TEST(APIClientReplies, AHeaderThatNeverEndsIsEndedByItsDeadlineWithBoundedMemory)
-{
-    using test::RawHttpServer;
-    RawHttpServer server(RawHttpServer::Behaviour::endlessHeader);
-    APIClient::Timeouts limits;
-    limits.head = 700ms;
-    APIClient client(server.baseURL(), limits);
-    const qint64 before = test::ProcessMemory::resident();
-    ASSERT_TRUE(test::ProcessMemory::resetPeak());
-    QElapsedTimer clock;
-    clock.start();
-    const auto error = failureOf(client.request<EmptyResponse>("POST", "/auth/verify", std::nullopt));
-    const qint64 elapsed = clock.elapsed();
-    const qint64 grown = test::ProcessMemory::peak() - before;
-    std::cout << "[ header cap ] ended after " << elapsed << " ms; peak grew by " << grown / 1024
-              << " KiB; the server wrote " << server.bytesWritten() / 1024 << " KiB of header\n";
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind(), APIError::Kind::networkError);
-    EXPECT_EQ(error->message(), "Network error: The answer's header did not end in time.");
-    EXPECT_LT(elapsed, 10000);
-    EXPECT_LT(grown, test::ProcessMemory::allowing(48 * 1024 * 1024));
-}
-
 TEST(APIClientRequests, ARequestOtherThanAReadGoesOutOnceWhenTheConnectionDrops)
 {
     using test::RawHttpServer;

@@ -1,4 +1,5 @@
 #include "localbackend/LocalBackend.h"
+#include "localbackend/SessionStore.h"
 
 #include "backend/AuthAPIService.h"
 #include "platform/Json.h"
@@ -7,16 +8,15 @@
 #include "support/CapturedOutput.h"
 #include "support/ProcessMemory.h"
 
-#include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,26 +43,21 @@ struct WireReply {
 
 // Talks to the stand-in on the wire, without the client's key conversion: the Director
 // endpoints use camelCase keys.
+WireReply exchange(BackendTransport& transport, const QString& baseURL, const QByteArray& method, const QString& path,
+                   const QJsonObject& body = {}, const std::optional<QString>& token = std::nullopt)
+{
+    auto sent = transport.send(transport.prepare(baseURL, path, token), method,
+                               body.isEmpty() ? std::nullopt : std::optional(json::compact(body)));
+    const TransportReply reply = test::await(std::move(sent));
+    return WireReply{reply.status, QJsonDocument::fromJson(reply.body).object()};
+}
+
 class LocalBackendTest : public test::BackendTest {
 protected:
     WireReply send(const QByteArray& method, const QString& path, const QJsonObject& body = {},
                    const std::optional<QString>& token = std::nullopt)
     {
-        QNetworkRequest request(QUrl(backend.baseURL() + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        if (token)
-            request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
-        QNetworkReply* reply = body.isEmpty() ? network.sendCustomRequest(request, method)
-                                              : network.sendCustomRequest(request, method, json::compact(body));
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
-            loop.exec();
-        WireReply result;
-        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.body = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return result;
+        return exchange(transport, backend.baseURL(), method, path, body, token);
     }
 
     WireReply post(const QString& path, const QJsonObject& body, const std::optional<QString>& token = std::nullopt)
@@ -70,7 +65,7 @@ protected:
         return send("POST", path, body, token);
     }
 
-    QNetworkAccessManager network;
+    BackendTransport transport;
 };
 
 QJsonObject audience()
@@ -435,6 +430,130 @@ TEST(LocalBackendConnections, ARequestLeftHalfSentIsDroppedAfterTheTimeLimit)
                                                                RequestCodeRequest{"ed@example.com"}, std::nullopt)));
 }
 
+// Given a data folder, the stand-in keeps the sessions it issued (and their accounts) across
+// runs, private to the user and without the tokens themselves; a session signed out, or kept by
+// another folder, is not known. A store added to before it starts (as the launch fixture does)
+// counts too, and one it cannot read is kept aside, not lost.
+TEST(LocalBackendStore, ALaterRunKnowsTheSessionsItIssued)
+{
+    QTemporaryDir data;
+    const QString folder = data.filePath("backend");
+    BackendTransport transport;
+    const auto status = [&](const LocalBackend& backend, const QString& token) {
+        return exchange(transport, backend.baseURL(), "GET", "/reminders/status", {}, token).status;
+    };
+
+    QString kept;
+    QString signedOut;
+    {
+        LocalBackend first;
+        first.setPrintsAccessCodes(false);
+        first.setDataFolder(folder);
+        ASSERT_NE(first.start(), 0);
+        kept = first.signIn("ada@example.com", "Ada");
+        signedOut = first.signIn("bo@example.com", "Bo");
+        const QString day = QDate::currentDate().addDays(3).toString("yyyy-MM-dd");
+        exchange(transport, first.baseURL(), "POST", "/reminders/schedule", {{"date", day}, {"topic", "Tides"}}, kept);
+        EXPECT_EQ(exchange(transport, first.baseURL(), "POST", "/auth/logout", {}, signedOut).status, 200);
+    }
+    SessionStore(folder).addSession("prepared-token", "cy@example.com", "Cy", "cy-id");
+
+    const QFileInfo store(folder + "/sessions.json");
+    // Owner, group and others: the owner's alone.
+    const auto mode = [](const QFileInfo& info) { return int(info.permissions()) & 0x7077; };
+    EXPECT_EQ(mode(QFileInfo(folder)), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(mode(store), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    for (const QString& token : {kept, signedOut, QString("prepared-token")})
+        EXPECT_FALSE(bytes.contains(token.toUtf8()));
+
+    LocalBackend later;
+    later.setPrintsAccessCodes(false);
+    later.setDataFolder(folder);
+    ASSERT_NE(later.start(), 0);
+    EXPECT_EQ(status(later, kept), 200);
+    EXPECT_EQ(exchange(transport, later.baseURL(), "GET", "/reminders/status", {}, kept).body["topic"], "Tides");
+    EXPECT_EQ(status(later, "prepared-token"), 200);
+    EXPECT_EQ(status(later, signedOut), 401);
+    later.stop();
+
+    LocalBackend elsewhere;
+    elsewhere.setPrintsAccessCodes(false);
+    elsewhere.setDataFolder(data.filePath("other"));
+    ASSERT_NE(elsewhere.start(), 0);
+    EXPECT_EQ(status(elsewhere, kept), 401);
+    elsewhere.stop();
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"sessions\": [");
+    file.close();
+    test::CapturedOutput output;
+    LocalBackend unreadable;
+    unreadable.setDataFolder(folder);
+    ASSERT_NE(unreadable.start(), 0);
+    EXPECT_EQ(status(unreadable, kept), 401);
+    EXPECT_TRUE(output.text().contains("The kept sessions cannot be read")) << output.text().toStdString();
+    QFile aside(store.filePath() + ".unreadable");
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), "{\"sessions\": [");
+}
+
+// scripts/run never points Ovrin at a port something else holds: the stand-in says why it cannot
+// listen there, and the script starts it on a free port and points Ovrin there. Seen with the
+// script in a tree of its own whose setup and build do nothing and whose "ovrin" asks the address
+// it was given.
+TEST(LocalBackendProgram, TheRunScriptTakesAFreePortWhenItsPortIsTaken)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost));
+    const QString held = QString::number(holder.serverPort());
+
+    QTemporaryDir tree;
+    const auto write = [&](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(tree.filePath(path)).path());
+        QFile file(tree.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    QFile script(OVRIN_RUN_SCRIPT);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    write("scripts/run", script.readAll());
+    write("scripts/setup", "#!/bin/sh\n");
+    write("scripts/build", "#!/bin/sh\n");
+    write("build/default/bin/ovrin",
+          "#!/bin/sh\necho \"ovrin was given $OVRIN_BACKEND_URL, which answers \"$(curl -s -o /dev/null -m 5 "
+          "-w '%{http_code}' \"$OVRIN_BACKEND_URL/reminders/status\")\n");
+    ASSERT_TRUE(QFile::link(OVRIN_LOCALBACKEND_PROGRAM, tree.filePath("build/default/bin/ovrin-localbackend")));
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("OVRIN_BACKEND_URL");
+    environment.insert("OVRIN_LOCAL_PORT", held);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_DATA_HOME", tree.filePath("data"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(tree.filePath("scripts/run"), {});
+    // No keyring password on standard input, where the script would ask for one.
+    run.closeWriteChannel();
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("cannot listen on 127.0.0.1:" + held)) << printed.toStdString();
+    static const QRegularExpression given(R"(ovrin was given http://127\.0\.0\.1:(\d+), which answers (\d+))");
+    const QRegularExpressionMatch match = given.match(printed);
+    ASSERT_TRUE(match.hasMatch()) << printed.toStdString();
+    EXPECT_NE(match.captured(1).toStdString(), held.toStdString());
+    // The stand-in, asked without a sign-in.
+    EXPECT_EQ(match.captured(2).toStdString(), "401");
+    EXPECT_TRUE(printed.contains("run: local backend at http://127.0.0.1:" + match.captured(1))) << printed.toStdString();
+}
+
 TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
 {
     QTcpServer probe;
@@ -442,8 +561,10 @@ TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
     const quint16 port = probe.serverPort();
     probe.close();
 
+    // Its sessions are kept in a folder of the test's own.
+    QTemporaryDir data;
     QProcess program;
-    program.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", QString::number(port)});
+    program.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", QString::number(port), "--data", data.path()});
     ASSERT_TRUE(program.waitForStarted(10000));
     QString printed;
     while (!printed.contains("Listening on") && program.waitForReadyRead(10000))
@@ -475,7 +596,7 @@ TEST(LocalBackendProgram, ListensOnTheGivenPortAndPrintsTheCodeItIssues)
 
     // Port 0 takes a free one and names it.
     QProcess anyPort;
-    anyPort.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", "0", "--quiet"});
+    anyPort.start(OVRIN_LOCALBACKEND_PROGRAM, {"--port", "0", "--quiet", "--data", data.path()});
     static const QRegularExpression listening(R"(\[LocalBackend\] Listening on http://127\.0\.0\.1:([1-9]\d*)\n)");
     QString announced;
     for (int wait = 0; wait < 10 && !listening.match(announced).hasMatch(); ++wait) {

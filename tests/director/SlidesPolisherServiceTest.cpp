@@ -174,8 +174,9 @@ TEST_F(SlidesPolisherServiceTest, EveryCallEndsWithinItsDeadlinesAndItsAnswerWit
         // Each byte comes well within the idle limit: only the whole deadline ends it.
         {"one byte every 50 ms", Behaviour::trickleBody, {200, 0, false, 50ms}, PolisherError::Kind::networkError,
          "Network error: The request timed out."},
-        // Qt's HTTP thread stays tied up reading it: the calls after it still go out and end.
         {"a header that never ends", Behaviour::endlessHeader, {}, PolisherError::Kind::networkError,
+         "Network error: The answer's header was too large."},
+        {"a header that trickles", Behaviour::trickleHeader, {200, 0, false, 20ms}, PolisherError::Kind::networkError,
          "Network error: The answer's header did not end in time."},
         {"an answer past 8 MiB", Behaviour::streamReply, {200, huge, false}, PolisherError::Kind::replyTooLarge,
          "The answer was too large."},

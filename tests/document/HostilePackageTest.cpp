@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -300,10 +301,14 @@ const ContentBlock& firstBlock(const Presentation& p)
     return p.arc.sections.at(0).blocks.at(0).slides.at(0).blocks.at(0);
 }
 
-// Files in this process's picture folder.
+// Files in this process's picture folder, the folders of its reads among them.
 qsizetype picturesUnpacked()
 {
-    return QDir(ImagePickerService::tempImagesDirectory()).entryList(QDir::Files | QDir::Hidden).size();
+    qsizetype files = 0;
+    QDirIterator found(ImagePickerService::tempImagesDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (; found.hasNext(); found.next())
+        ++files;
+    return files;
 }
 
 struct Row {

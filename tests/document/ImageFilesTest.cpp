@@ -8,7 +8,9 @@
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
 #include "support/HeifPictures.h"
+#include "support/LargePictures.h"
 #include "support/PictureHeaders.h"
+#include "support/ProcessMemory.h"
 #include "support/StandardError.h"
 #include "support/TestEnvironment.h"
 
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 
 using namespace ovrin;
@@ -369,36 +372,141 @@ TEST_F(ImageFiles, DroppableKindsAreToldByTheirFirstBytes)
 }
 
 // A HEIF grid whose tiles all name one small tile declares a picture of any size in a few
-// kilobytes. Past the one limit of pixels it is refused before anything is decoded, from a file
-// and from bytes, at its own size or a small one, and by the picture tools; within it, it
-// decodes.
-TEST_F(ImageFiles, AHeifGridPastThePixelLimitIsRefusedBeforeItIsDecoded)
+// kilobytes. What decoding it takes (each tile it names decoded) is weighed before anything is
+// decoded: within the bound it shows at a small size, past it it is refused at every size, from
+// a file and from bytes, and by the picture tools; no picture is decoded past the limit of pixels.
+TEST_F(ImageFiles, AHeifGridIsDecodedOnlyWhereWhatItHoldsIsWithinTheBounds)
 {
     const int side = 512;
     const QString tilePath = test::writeHeic(marked(side, side), outside.filePath(QStringLiteral("tile.heic")));
     if (tilePath.isEmpty())
         GTEST_SKIP() << "no HEIC encoder here";
     const QByteArray tile = readAll(tilePath);
+    const QSize small(160, 160);
+    const struct {
+        const char* what;
+        int tiles;
+        bool small, own;
+    } cases[] = {
+        {"3 x 3 tiles", 3, true, true},
+        // 37.7 MP: past the pixels a picture may be decoded to, not what its decode holds.
+        {"12 x 12 tiles", 12, true, false},
+        // 943 MP: 3,600 tiles to decode, far more than a camera's photo has.
+        {"60 x 60 tiles", 60, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray grid = test::heifGrid(tile, side, c.tiles, c.tiles);
+        EXPECT_LT(grid.size(), 64 * 1024);
+        const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/grid.heic");
+        writeAll(path, grid);
+        EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(c.tiles * side, c.tiles * side));
+        const std::optional<QImage> shown = ImageDecoder::decodeFile(path, small);
+        ASSERT_EQ(shown.has_value(), c.small);
+        if (shown) {
+            EXPECT_EQ(shown->size(), small);
+            // The middle of the first tile.
+            EXPECT_TRUE(near(shown->pixelColor(80 / c.tiles, 80 / c.tiles), Qt::green));
+        }
+        EXPECT_EQ(ImageDecoder::decode(grid, small).has_value(), c.small);
+        EXPECT_EQ(ImageDecoder::decodeFile(path).has_value(), c.own);
+        EXPECT_EQ(ImageDecoder::decode(grid).has_value(), c.own);
+        if (!c.small) {
+            EXPECT_EQ(ImageDecoder::whyNotShown(path, small), ImageDecoder::Unshown::tooLarge);
+        }
+        if (!c.own) {
+            EXPECT_EQ(ImageDecoder::whyNotShown(path), ImageDecoder::Unshown::tooLarge);
+            EXPECT_THROW(test::await(service.rotateImage(path, 90)), ImageProcessingError);
+        }
+        QFile::remove(path);
+    }
+}
 
-    const QByteArray within = test::heifGrid(tile, side, 3, 2);
-    const std::optional<QImage> shown = ImageDecoder::decode(within);
-    ASSERT_TRUE(shown) << "the grid is no picture libheif reads";
-    EXPECT_EQ(shown->size(), QSize(3 * side, 2 * side));
-    EXPECT_TRUE(near(shown->pixelColor(side + 200, 3), Qt::red));
+// A picture cut short, as a download or a copy that stopped, shows the rows it holds (the rest
+// as its decoder leaves them), and its decoder's complaint is not printed.
+TEST_F(ImageFiles, APictureCutShortShowsWhatItHoldsWithoutAWord)
+{
+    const struct {
+        const char* what;
+        const char* format;
+        bool progressive;
+    } cases[] = {{"a JPEG", "jpeg", false}, {"a progressive JPEG", "jpeg", true}, {"a PNG", "png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, c.format);
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(marked(800, 600)));
+        const QString path = outside.filePath(QStringLiteral("cut-") + QLatin1String(c.format));
+        writeAll(path, bytes.left(bytes.size() * 6 / 10));
+        const QByteArray printed = test::standardErrorDuring([&] {
+            const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(200, 150));
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->size(), QSize(200, 150));
+            // Red along the top, blue down the left, green inside: the first rows are whole.
+            EXPECT_TRUE(near(image->pixelColor(100, 0), Qt::red));
+            EXPECT_TRUE(near(image->pixelColor(0, 30), Qt::blue));
+            EXPECT_TRUE(near(image->pixelColor(100, 30), Qt::green));
+        });
+        EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+    }
+}
 
-    // 6144 x 6144: just past the limit, in a few kilobytes.
-    const QByteArray past = test::heifGrid(tile, side, 12, 12);
-    ASSERT_GT(qint64(12 * side) * (12 * side), ImageDecoder::maximumPixels());
-    EXPECT_LT(past.size(), 64 * 1024);
-    const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/grid.heic");
-    writeAll(path, past);
-    EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(12 * side, 12 * side));
-    EXPECT_EQ(ImageDecoder::decode(past), std::nullopt);
-    EXPECT_EQ(ImageDecoder::decode(past, QSize(160, 160)), std::nullopt);
-    EXPECT_EQ(ImageDecoder::decodeFile(path), std::nullopt);
-    EXPECT_EQ(ImageDecoder::decodeFile(path, QSize(160, 160)), std::nullopt);
-    EXPECT_THROW(test::await(service.rotateImage(path, 90)), ImageProcessingError);
-    EXPECT_EQ(ImageDecoder::whyNotShown(path), ImageDecoder::Unshown::tooLarge);
+// What a decode holds is told from the header before it starts, and no decode holds more: the
+// coefficients of a progressive JPEG (two bytes a sample of the whole picture, whatever size it
+// is shown at), the whole of an interlaced PNG, nothing of a large baseline JPEG or PNG shown
+// small, nothing of a PNG's text. A JPEG of thousands of scans, each a pass over all its
+// coefficients, is refused before it holds any.
+TEST_F(ImageFiles, WhatADecodeHoldsIsToldBeforeItStarts)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const QSize small(200, 150);
+    const auto bytes = [](const QByteArray& file) {
+        return [file](const QString& path) {
+            writeAll(path, file);
+            return true;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> write;
+        // What the decode is told to hold at least and at most.
+        qint64 least, most;
+        bool shown = true;
+    } cases[] = {
+        {"a progressive CMYK JPEG of 2896 x 2896 in 60 scans", bytes(test::jpegOfManyScans(2896, 60)), 63 * kMiB, 68 * kMiB},
+        {"the same in 3,528 scans", bytes(test::jpegOfManyScans(2896, 3528)), ImageDecoder::maximumDecodingBytes() + 1,
+         std::numeric_limits<qint64>::max(), false},
+        {"a baseline JPEG of 6000 x 4000",
+         [](const QString& path) { return test::writeJpeg(path, QSize(6000, 4000), test::quarters(QSize(6000, 4000))); },
+         0, 8 * kMiB},
+        {"a PNG of 6000 x 4000",
+         [](const QString& path) { return test::writePng(path, QSize(6000, 4000), test::quarters(QSize(6000, 4000))); },
+         0, 8 * kMiB},
+        {"an interlaced PNG of 2000 x 1500",
+         [](const QString& path) { return test::writePng(path, QSize(2000, 1500), test::quarters(QSize(2000, 1500)), true); },
+         2000 * 1500 * 4, 16 * kMiB},
+        {"a PNG of 200 x 150 with 50 text chunks of 4 MiB each", bytes(test::pngWithText(QSize(200, 150), 50, 4 * kMiB)), 0,
+         2 * kMiB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = outside.filePath(QStringLiteral("costly"));
+        ASSERT_TRUE(c.write(path));
+        ASSERT_TRUE(test::ProcessMemory::resetPeak());
+        const qint64 before = test::ProcessMemory::resident();
+        const std::optional<qint64> told = ImageDecoder::decodingBytesOfFile(path, small);
+        ASSERT_TRUE(told);
+        EXPECT_GE(*told, c.least);
+        EXPECT_LE(*told, c.most);
+        EXPECT_EQ(ImageDecoder::decodeFile(path, small).has_value(), c.shown);
+        // A few MiB of the allocator's and the libraries' own besides.
+        const qint64 held = test::ProcessMemory::peak() - before;
+        EXPECT_LE(held, (c.shown ? *told : 0) + 4 * kMiB) << "MiB held: " << held / kMiB;
+        QFile::remove(path);
+    }
 }
 
 // A picture larger than may be decoded is refused by the size its header declares, before
@@ -413,6 +521,7 @@ TEST_F(ImageFiles, WhyAPictureIsNotShownIsToldAndTooLargeOnesAreRefusedWithoutAW
     } cases[] = {
         {"a PNG of 30,000 x 30,000", test::pngDeclaring(QSize(30000, 30000)), ImageDecoder::Unshown::tooLarge},
         {"a PNG of 300 x 200 whose pixels do not decode", test::pngDeclaring(QSize(300, 200)), ImageDecoder::Unshown::damaged},
+        {"a progressive JPEG of 1000 x 1000 in 3,528 scans", test::jpegOfManyScans(1000, 3528), ImageDecoder::Unshown::tooLarge},
         {"words", QByteArray("just some words"), ImageDecoder::Unshown::unknownKind},
         {"no file", QByteArray(), ImageDecoder::Unshown::unreadable},
     };

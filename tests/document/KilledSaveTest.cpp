@@ -105,12 +105,12 @@ TEST(KilledSave, LeavesTheOldOrNewFileAtMostOnePartialFileAndNoWorkFolderAfterSt
     for (const QString& mark : saverMarks)
         EXPECT_TRUE(left.contains(QStringLiteral("run-") + mark)) << "no folder of pictures of the saver " << mark.toStdString();
 
-    // The next start-up removes what the killed processes left in the private folder. What
+    // The next start-up removes what the killed processes left in the private folders. What
     // stays is this process's own folder of pictures: it read them from the saved file.
     AppPaths::removeLeftoversOfEndedProcesses();
     const QStringList privateEntries =
         QDir(AppPaths::privateFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(listed(privateEntries), "{OvrinImages}");
+    EXPECT_EQ(listed(privateEntries), "{}");
     left = QDir(AppPaths::imagesFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(listed(left), listed({ownPictures}));
 

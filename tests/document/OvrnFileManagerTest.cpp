@@ -316,14 +316,26 @@ TEST_F(Package, RoundTripKeepsEveryPartAndBringsTheImagesBack)
     OvrnFileManager::savePresentation(original, url);
     EXPECT_EQ(QFileInfo(url.toLocalFile()).lastModified().toSecsSinceEpoch(), original.modifiedAt.toSecsSinceEpoch());
 
-    // The image folder's copies go away, as on another machine: the package brings them back.
+    // The image folder's copies go away, as on another machine: the package brings them back,
+    // under their names, in a folder of the read's own.
     QFile::remove(png);
     QFile::remove(jpeg);
     test::CapturedOutput out;
     const Presentation loaded = OvrnFileManager::loadPresentation(url);
-    expectSamePresentation(loaded, original);
-    EXPECT_EQ(readAll(png), pngBytes);
-    EXPECT_EQ(readAll(jpeg), jpegBytes);
+    Presentation compared = loaded;
+    QHash<QString, QString> copies;
+    for (StorySection& section : compared.arc.sections)
+        for (StoryBlock& block : section.blocks)
+            for (Slide& slide : block.slides)
+                for (ContentBlock& content : slide.blocks)
+                    if (ImageBlock* image = content.imageBlock(); image && QDir::isAbsolutePath(image->imagePath)) {
+                        const QString made = QFileInfo(image->imagePath).fileName() == QFileInfo(png).fileName() ? png : jpeg;
+                        copies.insert(made, image->imagePath);
+                        image->imagePath = made;
+                    }
+    expectSamePresentation(compared, original);
+    EXPECT_EQ(readAll(copies.value(png)), pngBytes);
+    EXPECT_EQ(readAll(copies.value(jpeg)), jpegBytes);
     EXPECT_TRUE(out.lines().contains(QStringLiteral("[OvrnFileManager] Extracted image to temp: ")
                                      + QFileInfo(png).fileName()));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
@@ -423,7 +435,8 @@ TEST_F(Package, FileHasTheDocumentedLayoutAndRecords)
     EXPECT_EQ(mixed[0].toObject().keys(),
               (QStringList{"block_type", "content_alignment", "corner_radius", "id", "image_height", "image_path", "type"}));
     EXPECT_EQ(mixed[0].toObject().value(QStringLiteral("image_path")).toString(), QFileInfo(png).fileName());
-    EXPECT_EQ(mixed[2].toObject().value(QStringLiteral("image_path")).toString(), outside.filePath(QStringLiteral("missing.jpg")));
+    // A path of this machine is never written: a picture is named by its name in the package alone.
+    EXPECT_EQ(mixed[2].toObject().value(QStringLiteral("image_path")).toString(), QString());
     const QJsonObject table = mixed[1].toObject();
     EXPECT_EQ(table.keys(), (QStringList{"block_type", "column_count", "content_alignment", "has_header_column",
                                          "has_header_row", "highlighted_columns", "highlighted_rows", "id",
@@ -953,7 +966,10 @@ TEST_F(Package, HostileEntryNamesFailWithoutWritingOutsideTheWorkFolder)
     const Presentation p = load(withLink, {{QStringLiteral("images/link.png"), QFile::encodeName(outside.filePath(QStringLiteral("secret.txt")))},
                                            {QStringLiteral("arc/blocks"), QByteArray("/")}});
     EXPECT_EQ(p.allSlides()[0].blocks.last().imageBlock()->imagePath, QStringLiteral("link.png"));
-    EXPECT_FALSE(QFileInfo(ImagePickerService::tempImagesDirectory() + QStringLiteral("/link.png")).exists());
+    QDirIterator made(ImagePickerService::tempImagesDirectory(), QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                      QDirIterator::Subdirectories);
+    while (made.hasNext())
+        EXPECT_NE(made.nextFileInfo().fileName(), QStringLiteral("link.png"));
     EXPECT_EQ(p.arc.sections[0].blocks.size(), 1);
     EXPECT_TRUE(leftovers().isEmpty());
 }
@@ -1011,7 +1027,8 @@ TEST_F(Package, ImagePathsOutsideThePackageAreNeverFollowed)
     writeAll(outside.filePath(QStringLiteral("private.png")), "private bytes");
     Entries entries = basePackage();
     const QStringList stored = {outside.filePath(QStringLiteral("private.png")), QStringLiteral("../../private.png"),
-                                QStringLiteral("images/../manifest.json"), QStringLiteral("/etc/passwd")};
+                                QStringLiteral("images/../manifest.json"), QStringLiteral("/etc/passwd"),
+                                QStringLiteral("absent.png")};
     QJsonObject slide = entryObject(entries, QStringLiteral("slides/slide_001.json"));
     QJsonArray blocks;
     for (const QString& path : stored)
@@ -1038,8 +1055,9 @@ TEST_F(Package, ImagePathsOutsideThePackageAreNeverFollowed)
     QStringList written;
     for (const QJsonValue& block : entryObject(resaved, QStringLiteral("slides/slide_001.json")).value(QStringLiteral("blocks")).toArray())
         written.append(block.toObject().value(QStringLiteral("image_path")).toString());
-    EXPECT_EQ(written, stored);
-    EXPECT_EQ(entryObject(resaved, QStringLiteral("manifest.json")).value(QStringLiteral("file_count")).toObject().value(QStringLiteral("images")).toInt(), 4);
+    // A record names a picture only by a name in the package, never by a path.
+    EXPECT_EQ(written, (QStringList{{}, {}, {}, {}, QStringLiteral("absent.png")}));
+    EXPECT_EQ(entryObject(resaved, QStringLiteral("manifest.json")).value(QStringLiteral("file_count")).toObject().value(QStringLiteral("images")).toInt(), 5);
 }
 
 TEST_F(Package, ImagesArePackedOnceAndHiddenOrClashingNamesGetFreshOnes)
@@ -1050,11 +1068,10 @@ TEST_F(Package, ImagesArePackedOnceAndHiddenOrClashingNamesGetFreshOnes)
     writeAll(hidden, "hidden");
     const QString clash = folder + QStringLiteral("/sub/") + QFileInfo(shared).fileName();
     writeAll(clash, "clash");
-    const QString missing = folder + QStringLiteral("/gone.png");
 
     Presentation p = emptyPresentation();
     StoryBlock block = StoryBlock::fromPredefined(PredefinedBlockType::proofPoint);
-    block.slides = {makeSlide({makeImage(shared), makeImage(hidden), makeImage(missing)}), makeSlide({makeImage(clash), makeImage(shared)})};
+    block.slides = {makeSlide({makeImage(shared), makeImage(hidden)}), makeSlide({makeImage(clash), makeImage(shared)})};
     p.arc.sections = {StorySection{QUuid::createUuid(), StorySectionType::core, {block}}};
     const QUrl url = fileUrl(QStringLiteral("images.ovrn"));
     test::CapturedOutput out;
@@ -1076,16 +1093,15 @@ TEST_F(Package, ImagesArePackedOnceAndHiddenOrClashingNamesGetFreshOnes)
             written.append(b.toObject().value(QStringLiteral("image_path")).toString());
     }
     EXPECT_EQ(written[0], QFileInfo(shared).fileName());
-    EXPECT_EQ(written[4], written[0]);
-    EXPECT_EQ(written[2], missing); // no file: kept as stored
-    for (int i : {1, 3}) {
+    EXPECT_EQ(written[3], written[0]);
+    for (int i : {1, 2}) {
         EXPECT_FALSE(written[i].startsWith(u'.'));
         EXPECT_NE(written[i], written[0]);
         EXPECT_TRUE(images.contains(written[i])) << written[i].toStdString();
     }
     EXPECT_EQ(images.value(written[1]), QByteArray("hidden"));
-    EXPECT_EQ(images.value(written[3]), QByteArray("clash"));
-    EXPECT_EQ(entryObject(entries, QStringLiteral("manifest.json")).value(QStringLiteral("file_count")).toObject().value(QStringLiteral("images")).toInt(), 4);
+    EXPECT_EQ(images.value(written[2]), QByteArray("clash"));
+    EXPECT_EQ(entryObject(entries, QStringLiteral("manifest.json")).value(QStringLiteral("file_count")).toObject().value(QStringLiteral("images")).toInt(), 3);
 
     // Read back, each block shows its own picture.
     const Presentation loaded = OvrnFileManager::loadPresentation(url);
@@ -1095,23 +1111,22 @@ TEST_F(Package, ImagesArePackedOnceAndHiddenOrClashingNamesGetFreshOnes)
     EXPECT_EQ(readAll(slides[1].blocks[1].imageBlock()->imagePath), QByteArray("shared"));
 }
 
-TEST_F(Package, OpeningTwiceReusesTheImageCopiesOnlyWhileTheyHoldTheSameBytes)
+// Each read of a package unpacks its pictures into a folder of its own, so that no copy is shared
+// between the documents of two reads, and each goes with its document.
+TEST_F(Package, EachReadUnpacksItsPicturesIntoAFolderOfItsOwn)
 {
     const auto [url, name] = savedWithPicture("original", QStringLiteral("twice.ovrn"));
     const auto imageOf = [](const Presentation& loaded) { return loaded.allSlides()[0].blocks[0].imageBlock()->imagePath; };
-    const QString copy = imageOf(OvrnFileManager::loadPresentation(url));
-    EXPECT_EQ(readAll(copy), QByteArray("original"));
-    test::CapturedOutput out;
-    EXPECT_EQ(imageOf(OvrnFileManager::loadPresentation(url)), copy);
-    EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name});
-
-    // Once the copy holds other bytes, the package's picture goes in beside it.
-    writeAll(copy, "edited in place");
-    const QString fresh = imageOf(OvrnFileManager::loadPresentation(url));
-    EXPECT_NE(fresh, copy);
-    EXPECT_EQ(QFileInfo(fresh).absolutePath(), ImagePickerService::tempImagesDirectory());
-    EXPECT_EQ(readAll(fresh), QByteArray("original"));
-    EXPECT_EQ(readAll(copy), QByteArray("edited in place"));
+    OvrnFileManager::PictureNames names;
+    const QString first = imageOf(OvrnFileManager::loadPresentation(url, nullptr, &names));
+    EXPECT_EQ(names, (OvrnFileManager::PictureNames{{first, name}}));
+    writeAll(first, "edited in place");
+    const QString second = imageOf(OvrnFileManager::loadPresentation(url));
+    EXPECT_EQ(QFileInfo(second).fileName(), name);
+    EXPECT_NE(QFileInfo(second).path(), QFileInfo(first).path());
+    EXPECT_TRUE(QFileInfo(second).path().startsWith(ImagePickerService::tempImagesDirectory() + u'/'));
+    EXPECT_EQ(readAll(second), QByteArray("original"));
+    EXPECT_EQ(readAll(first), QByteArray("edited in place"));
 }
 
 TEST_F(Package, APicturePlantedUnderAPackagesImageNameIsNeitherShownNorSaved)

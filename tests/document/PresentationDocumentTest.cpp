@@ -7,8 +7,11 @@
 #include "platform/AppPaths.h"
 #include "platform/Defaults.h"
 #include "platform/FileWatcher.h"
+#include "platform/KeptWork.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
+#include "platform/WorkerThread.h"
+#include "platform/ZipArchive.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
@@ -22,6 +25,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QPointer>
 #include <QSemaphore>
@@ -37,6 +44,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +148,51 @@ Presentation withAPicture(const QString& title)
 
 // Holds the worker thread inside the thumbnail step until let through, so a test can act
 // while a save or a load is under way.
+// The entries of the package at `path`, by name.
+QMap<QString, QByteArray> entriesOf(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    const ZipArchive archive = ZipArchive::openForReading(path);
+    for (const ZipArchive::Entry& entry : archive.entries()) {
+        QByteArray bytes;
+        archive.extract(entry, [&](QByteArrayView chunk) { bytes.append(chunk); });
+        entries.insert(entry.path, bytes);
+    }
+    return entries;
+}
+
+// What the slide records of the package at `path` name as their pictures.
+QStringList recordedPictures(const QString& path)
+{
+    QStringList named;
+    const QMap<QString, QByteArray> entries = entriesOf(path);
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+        if (!entry.key().startsWith(u"slides/"))
+            continue;
+        for (const QJsonValue& block : QJsonDocument::fromJson(entry.value()).object().value(QStringLiteral("blocks")).toArray())
+            if (block.toObject().contains(QStringLiteral("image_path")))
+                named.append(block.toObject().value(QStringLiteral("image_path")).toString());
+    }
+    return named;
+}
+
+// The working copy of the picture of the slide at `index`, its first image block's.
+QString pictureOf(const Presentation& presentation, qsizetype index = 0)
+{
+    for (const ContentBlock& block : presentation.allSlides().value(index).blocks)
+        if (const ImageBlock* image = block.imageBlock())
+            return image->imagePath;
+    return {};
+}
+
+// A slide showing the picture `path`.
+Slide slideShowing(const QString& path)
+{
+    ImageBlock image;
+    image.imagePath = path;
+    return Slide(QUuid::createUuid(), {ContentBlock(image)});
+}
+
 struct Gate {
     QSemaphore entered;
     QSemaphore through;
@@ -416,9 +469,9 @@ TEST_F(DocumentTest, NoOpenNorSaveOnADiskThatStopsAnsweringHoldsUpTheGUIThread)
     EXPECT_EQ(coordinator.openDocuments().size(), 3);
 }
 
-// Many files opened at once (a hand-over of a long list of paths) are looked at together on a
-// worker, never on the GUI thread: each file is read once, however many spellings name it (a
-// linked folder, a "." in the path, the same path twice), and each spelling gives its document.
+// Many files opened at once (a hand-over of a long list of paths) are looked at on workers, never
+// on the GUI thread: each file is read once, however many spellings name it (a linked folder, a
+// "." in the path, the same path twice), and each spelling gives its document.
 TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
 {
     const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Talk")).toLocalFile());
@@ -461,6 +514,212 @@ TEST_F(DocumentTest, ManyFilesOpenedTogetherAreLookedAtOnAWorkerAndEachReadOnce)
         ASSERT_TRUE(opened[index]);
         EXPECT_EQ(opened[index], opened[index / 4 * 4]);
     }
+}
+
+// Files asked for together are each looked at on their own: one on a disk that stopped answering
+// holds up its own open alone, and one elsewhere, asked for in the same turn, opens meanwhile.
+TEST_F(DocumentTest, AFileOnADiskThatStopsAnsweringHoldsUpNoOtherOpenAskedForWithIt)
+{
+    const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Away")).toLocalFile());
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make({{QStringLiteral("Away.ovrn"), package}});
+    if (!disk)
+        return;
+    RecentFilesManager recents;
+    DocumentCoordinator coordinator({nullptr, &recents, {}});
+    const QUrl here = packageAt(QStringLiteral("Here.ovrn"), QStringLiteral("Here"));
+
+    disk->stall();
+    QCoro::Task<> away = toItsEnd(coordinator.openDocument(QUrl::fromLocalFile(disk->path(QStringLiteral("Away.ovrn")))));
+    PresentationDocument::Pointer opened;
+    QCoro::Task<> local = [](QCoro::Task<PresentationDocument::Pointer> open,
+                             PresentationDocument::Pointer& into) -> QCoro::Task<> { into = co_await std::move(open); }(
+        coordinator.openDocument(here), opened);
+    const bool openedMeanwhile = QTest::qWaitFor([&] { return bool(opened); }, 10000);
+    EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread waited on the disk";
+    disk->release();
+    EXPECT_TRUE(openedMeanwhile) << "the open waited for a file on another disk";
+    test::await(std::move(local));
+    test::await(std::move(away));
+    EXPECT_EQ(opened->fileURL(), here);
+    EXPECT_EQ(coordinator.openDocuments().size(), 2);
+}
+
+// A save asked for while reads of files on a disk that stopped answering hold every worker of the
+// pool they share still starts, and the quit, which waits for it to its end, ends with it on disk:
+// it waits for those reads only until its deadline.
+TEST_F(DocumentTest, ASaveBehindReadsHeldByADiskThatStoppedAnsweringIsWrittenAndTheQuitEnds)
+{
+    const QByteArray package = test::readAll(packageAt(QStringLiteral("source.ovrn"), QStringLiteral("Away")).toLocalFile());
+    const int workers = QThreadPool::globalInstance()->maxThreadCount();
+    QMap<QString, QByteArray> files;
+    for (int number = 0; number < workers; ++number)
+        files.insert(QStringLiteral("Away %1.ovrn").arg(number), package);
+    const std::unique_ptr<test::StalledDisk> disk = test::StalledDisk::make(files);
+    if (!disk)
+        return;
+    RecentFilesManager recents;
+    const QUrl url = packageAt(QStringLiteral("Talk.ovrn"), QStringLiteral("Talk"));
+    const PresentationDocument::Pointer document = test::await(PresentationDocument::load(url, {nullptr, &recents, {}}));
+
+    disk->stall();
+    std::vector<QCoro::Task<>> reads;
+    for (const QString& name : files.keys())
+        reads.push_back(toItsEnd(PresentationDocument::load(QUrl::fromLocalFile(disk->path(name)), {nullptr, &recents, {}})));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QThreadPool::globalInstance()->activeThreadCount() == workers; }, 10000));
+    editAuthor(document, QStringLiteral("Ann"));
+    QCoro::Task<> saving = document->save();
+
+    std::atomic<int> quit = -1;
+    std::thread quitting([&quit] { quit = KeptWork::waitAtQuit(*QThreadPool::globalInstance(), QDeadlineTimer(100)); });
+    const bool ended = QTest::qWaitFor([&] { return quit != -1; }, 20000);
+    // Read before the disk answers again, which lets everything go on.
+    const QString author = ended ? OvrnFileManager::loadPresentation(url).author : QString();
+    disk->release();
+    quitting.join();
+    EXPECT_TRUE(ended) << "the quit waited for reads on a disk that stopped answering";
+    EXPECT_EQ(quit, 0) << "the reads were still held";
+    EXPECT_EQ(author, QStringLiteral("Ann"));
+    test::await(std::move(saving));
+    for (QCoro::Task<>& read : reads)
+        test::await(std::move(read));
+}
+
+// The working copies of an open document's pictures removed under it (by a cleaner, by hand): a
+// save takes each again from the file it came from while that file still holds what it held, and
+// else writes nothing, saying which picture is missing and what to do; no record it writes names
+// a path of this machine.
+TEST_F(DocumentTest, ASaveKeepsEveryPictureItsSlidesShowOrRefusesWithTheFileAsItWas)
+{
+    const QByteArray photo(64 * 1024, 'p');
+    const struct {
+        const char* what;
+        // Done once the document is open; gives where it then saves.
+        std::function<QUrl(PresentationDocument&, const QUrl& file)> meanwhile;
+        // The words the refusal says after the picture's name; none: the save keeps the picture.
+        const char* refusal;
+        qsizetype slide;
+    } cases[] = {
+        {"its copy removed",
+         [](PresentationDocument& document, const QUrl& file) {
+             QFile::remove(pictureOf(document.presentation()));
+             return file;
+         },
+         nullptr, 1},
+        {"every folder of pictures emptied",
+         [](PresentationDocument&, const QUrl& file) {
+             QDir(AppPaths::imagesFolder()).removeRecursively();
+             return file;
+         },
+         nullptr, 1},
+        {"a picture added since, its copy removed",
+         [](PresentationDocument& document, const QUrl& file) {
+             Presentation p = document.presentation();
+             const QString added = ImagePickerService::saveImageDataToTemp("added", ImageKind::png).toLocalFile();
+             p.arc.sections[0].blocks[0].slides.append(slideShowing(added));
+             document.setPresentation(p);
+             QDir(AppPaths::imagesFolder()).removeRecursively();
+             return file;
+         },
+         "was removed.", 2},
+        {"its file changed by another program since, saved as a copy",
+         [](PresentationDocument& document, const QUrl& file) {
+             QFile::remove(pictureOf(document.presentation()));
+             // Written in place, as some programs write.
+             QFile changed(file.toLocalFile());
+             EXPECT_TRUE(changed.open(QIODevice::ReadWrite | QIODevice::Append));
+             changed.write("more");
+             return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(" copy.ovrn"));
+         },
+         "changed by another program", 1},
+        {"its file deleted since, saved as a copy",
+         [](PresentationDocument& document, const QUrl& file) {
+             QFile::remove(pictureOf(document.presentation()));
+             QFile::remove(file.toLocalFile());
+             return QUrl::fromLocalFile(file.toLocalFile() + QStringLiteral(" copy.ovrn"));
+         },
+         "deleted, replaced or moved to another disk", 1},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk %1.ovrn").arg(++number)));
+        Presentation p = withOneSlide(QStringLiteral("Talk"));
+        p.arc.sections[0].blocks[0].slides = {slideShowing(ImagePickerService::saveImageDataToTemp(photo, ImageKind::png).toLocalFile())};
+        OvrnFileManager::savePresentation(p, file);
+        const PresentationDocument::Pointer document = test::await(PresentationDocument::load(file));
+        const QString copy = pictureOf(document->presentation());
+        ASSERT_EQ(test::readAll(copy), photo);
+
+        const QUrl destination = c.meanwhile(*document, file);
+        const QByteArray before = QFileInfo::exists(destination.toLocalFile()) ? test::readAll(destination.toLocalFile()) : QByteArray();
+        editAuthor(document, QStringLiteral("Ann"));
+        const std::optional<DocumentError> refused = test::failureOf<DocumentError>(document->saveAs(destination));
+        if (!c.refusal) {
+            ASSERT_FALSE(refused) << refused->message().toStdString();
+            const QStringList named = recordedPictures(destination.toLocalFile());
+            ASSERT_EQ(named.size(), 1);
+            EXPECT_EQ(entriesOf(destination.toLocalFile()).value(QStringLiteral("images/") + named[0]), photo);
+            // Back where the slide shows it from.
+            EXPECT_EQ(test::readAll(copy), photo);
+        } else {
+            ASSERT_TRUE(refused);
+            EXPECT_EQ(refused->kind(), DocumentError::Kind::pictureMissing);
+            const QString picture = QStringLiteral("the picture on slide %1").arg(c.slide);
+            EXPECT_TRUE(refused->message().contains(picture + QStringLiteral(" is missing")) && refused->message().contains(QLatin1String(c.refusal))
+                        && refused->message().contains(QStringLiteral("insert ") + picture + QStringLiteral(" again, or remove it")))
+                << refused->message().toStdString();
+            EXPECT_EQ(noticeOf(*document), DocumentError::Kind::pictureMissing);
+            EXPECT_TRUE(document->isDirty());
+            EXPECT_EQ(QFileInfo::exists(destination.toLocalFile()) ? test::readAll(destination.toLocalFile()) : QByteArray(), before)
+                << "the file there was written over";
+        }
+        if (QFileInfo::exists(destination.toLocalFile())) {
+            for (const QString& named : recordedPictures(destination.toLocalFile()))
+                EXPECT_FALSE(named.isEmpty() || named.contains(u'/')) << named.toStdString();
+        }
+    }
+}
+
+// A document's working copies go when it does, with the folder its read made for them, but for
+// those that another open document shows (a slide pasted there) or that the clipboard still holds.
+TEST_F(DocumentTest, ADocumentsPicturesGoWithItButThoseShownElsewhere)
+{
+    QStringList made;
+    for (const char* bytes : {"pasted", "copied", "alone"})
+        made.append(ImagePickerService::saveImageDataToTemp(bytes, ImageKind::png).toLocalFile());
+    Presentation p = withOneSlide(QStringLiteral("Talk"));
+    p.arc.sections[0].blocks[0].slides = {slideShowing(made[0]), slideShowing(made[1]), slideShowing(made[2])};
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk.ovrn")));
+    OvrnFileManager::savePresentation(p, file);
+    PresentationDocument::Pointer document = test::await(PresentationDocument::load(file));
+    QStringList copies;
+    for (qsizetype index = 0; index < 3; ++index)
+        copies.append(pictureOf(document->presentation(), index));
+    const QString readsFolder = QFileInfo(QFileInfo(copies[0]).path()).path();
+    // Another document shows the first; the clipboard holds the second.
+    Presentation other = withOneSlide(QStringLiteral("Other"));
+    other.arc.sections[0].blocks[0].slides = {slideShowing(copies[0])};
+    const PresentationDocument::Pointer pastedInto = PresentationDocument::make(other);
+    ImagePickerService::setHeldElsewhere([&] { return QSet<QString>{copies[1]}; });
+    const auto uninstall = qScopeGuard([] { ImagePickerService::setHeldElsewhere({}); });
+    // A second read of the same file, whose copies are its own.
+    PresentationDocument::Pointer again = test::await(PresentationDocument::load(file));
+    const QString againsCopy = pictureOf(again->presentation(), 2);
+    ASSERT_NE(againsCopy, copies[2]);
+
+    document.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(copies[2]); }, 10000)) << "its own picture stays";
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(QFileInfo::exists(copies[0])) << "a picture another document shows went";
+    EXPECT_TRUE(QFileInfo::exists(copies[1])) << "a picture on the clipboard went";
+    EXPECT_EQ(test::readAll(againsCopy), QByteArray("alone"));
+
+    again.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QString againsFolder = QFileInfo(QFileInfo(againsCopy).path()).path();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(againsFolder); }, 10000)) << "the folder of its read stays";
+    EXPECT_TRUE(QFileInfo::exists(readsFolder)) << "a folder still holding pictures went";
 }
 
 TEST_F(DocumentTest, ThumbnailsOnlyForPresentationsWithSlides)
@@ -1850,6 +2109,9 @@ TEST_F(DocumentTest, AnEditIsLeftToSaveOnlyWhileTheContentDiffersFromTheFiles)
     EXPECT_EQ(OvrnFileManager::loadPresentation(url).title, QStringLiteral("Edit"));
 }
 
+// The same file asked for again while its load is under way is that load's document, read once,
+// whatever the order in which the look at the file asked for and the load end: here the look ends
+// first and the load just after, both taken by the event loop as it runs again.
 TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
 {
     Gate gate;
@@ -1863,8 +2125,13 @@ TEST_F(DocumentTest, OpeningAFileWhoseLoadIsUnderWayGivesThatLoadsDocument)
     ASSERT_TRUE(QTest::qWaitFor([&] { return gate.entered.tryAcquire(); }, 10000));
     QCoro::Task<DocumentCoordinator::Document> second =
         coordinator.openDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/t.ovrn"))));
-
+    // The event loop stands still while the look at the second request's file ends, then the load:
+    // only what was posted to start the look runs.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    lookingPool()->waitForDone();
     gate.through.release(2);
+    QThreadPool::globalInstance()->waitForDone();
+
     auto a = test::await(std::move(first));
     auto b = test::await(std::move(second));
     EXPECT_EQ(a, b);

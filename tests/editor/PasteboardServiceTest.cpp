@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMap>
+#include <QSet>
 #include <QMimeData>
 #include <QRegularExpression>
 
@@ -152,6 +153,19 @@ TEST_F(PasteboardTest, SlidesRoundTripWithNewIdsKeepingSchemeArrangementAndColou
         EXPECT_NE(pasted.blocks[i].id(), slide.blocks[i].id());
         EXPECT_NE(pasted.blocks[i].id(), second->first().blocks[i].id());
     }
+}
+
+// The pictures of the record last copied are held for a paste, whatever the document they came
+// from does meanwhile; a copy of slides or of blocks replaces them.
+TEST_F(PasteboardTest, ThePicturesOfWhatWasCopiedAreHeldForAPaste)
+{
+    ImageBlock other = image();
+    other.imagePath = QStringLiteral("/pictures/b.png");
+    ASSERT_TRUE(service.copySlides(SlideClipboardData{{Slide(QUuid::createUuid(), {colouredText(), image()}),
+                                                       Slide(QUuid::createUuid(), {other})}}));
+    EXPECT_EQ(service.copiedPictures(), (QSet<QString>{QStringLiteral("/pictures/a.png"), QStringLiteral("/pictures/b.png")}));
+    ASSERT_TRUE(service.copyContentBlocks(ContentBlockClipboardData::of({other, table()}, QUuid::createUuid())));
+    EXPECT_EQ(service.copiedPictures(), QSet<QString>{QStringLiteral("/pictures/b.png")});
 }
 
 TEST_F(PasteboardTest, ASlideWithoutBlocksIsPastedWithTheStarterBlocks)

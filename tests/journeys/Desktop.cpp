@@ -111,6 +111,59 @@ Desktop::~Desktop()
     }
 }
 
+QRect Desktop::reservePanel(Edge edge, int thickness)
+{
+    const bool bottom = edge == Edge::bottom;
+    const QRect strip = bottom ? QRect(0, m_screen.height() - thickness, m_screen.width(), thickness)
+                               : QRect(0, 0, thickness, m_screen.height());
+    // Any small X client serves as the panel's window: xmessage comes with the X utilities.
+    const QString title = QStringLiteral("Panel");
+    auto panel = std::make_unique<QProcess>();
+    panel->setProgram(QStringLiteral("xmessage"));
+    panel->setArguments({QStringLiteral("-title"), title, QStringLiteral("-buttons"), QString(), QStringLiteral("-bg"),
+                         QStringLiteral("#303030"), QStringLiteral("-geometry"),
+                         QStringLiteral("%1x%2+%3+%4").arg(strip.width()).arg(strip.height()).arg(strip.x()).arg(strip.y()),
+                         QStringLiteral(" ")});
+    panel->setStandardOutputFile(QProcess::nullDevice());
+    panel->setStandardErrorFile(QProcess::nullDevice());
+    panel->start();
+    m_processes.push_back(std::move(panel));
+    QString id;
+    for (QDeadlineTimer deadline(20000); (id = windowId(title)).isEmpty() && !deadline.hasExpired();)
+        idle(50);
+    if (id.isEmpty())
+        return {};
+    // The window manager reads a window's type as it maps it: the panel is mapped again as a dock.
+    run({QStringLiteral("xdotool"), QStringLiteral("windowunmap"), QStringLiteral("--sync"), id});
+    run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("-f"), QStringLiteral("_NET_WM_WINDOW_TYPE"),
+         QStringLiteral("32a"), QStringLiteral("-set"), QStringLiteral("_NET_WM_WINDOW_TYPE"),
+         QStringLiteral("_NET_WM_WINDOW_TYPE_DOCK")});
+    // Left, right, top and bottom widths, then where each side's strip starts and ends along it.
+    const QString strut = bottom ? QStringLiteral("0,0,0,%1,0,0,0,0,0,0,0,%2").arg(thickness).arg(m_screen.width() - 1)
+                                 : QStringLiteral("%1,0,0,0,0,%2,0,0,0,0,0,0").arg(thickness).arg(m_screen.height() - 1);
+    run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("-f"), QStringLiteral("_NET_WM_STRUT_PARTIAL"),
+         QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_NET_WM_STRUT_PARTIAL"), strut});
+    run({QStringLiteral("xdotool"), QStringLiteral("windowmap"), QStringLiteral("--sync"), id});
+    run({QStringLiteral("xdotool"), QStringLiteral("windowmove"), id, QString::number(strip.x()), QString::number(strip.y())});
+    const QRect wanted = bottom ? QRect(0, 0, m_screen.width(), m_screen.height() - thickness)
+                                : QRect(thickness, 0, m_screen.width() - thickness, m_screen.height());
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); idle(50))
+        if (availableArea() == wanted)
+            return wanted;
+    return {};
+}
+
+QRect Desktop::availableArea() const
+{
+    // "_NET_WORKAREA(CARDINAL) = x, y, width, height, ..." for each desktop; the first is shown.
+    const QRegularExpressionMatch area = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                                             .match(run({QStringLiteral("xprop"), QStringLiteral("-root"),
+                                                         QStringLiteral("_NET_WORKAREA")}));
+    if (!area.hasMatch())
+        return {};
+    return QRect(area.captured(1).toInt(), area.captured(2).toInt(), area.captured(3).toInt(), area.captured(4).toInt());
+}
+
 QString Desktop::run(const QStringList& arguments) const
 {
     QProcess process;
@@ -255,8 +308,11 @@ QString Desktop::windowId(const QString& title) const
 QRect Desktop::windowGeometry(const QString& title) const
 {
     const QString id = windowId(title);
-    if (id.isEmpty())
-        return {};
+    return id.isEmpty() ? QRect() : geometryOf(id);
+}
+
+QRect Desktop::geometryOf(const QString& id) const
+{
     const QString info = run({QStringLiteral("xwininfo"), QStringLiteral("-id"), id});
     auto number = [&info](const char* label) {
         const QRegularExpression line(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
@@ -268,16 +324,25 @@ QRect Desktop::windowGeometry(const QString& title) const
 QRect Desktop::windowFrame(const QString& title) const
 {
     const QString id = windowId(title);
-    if (id.isEmpty())
-        return {};
+    return id.isEmpty() ? QRect() : frameOf(id);
+}
+
+QRect Desktop::activeWindowFrame() const
+{
+    const QString id = run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed();
+    return id.isEmpty() ? QRect() : frameOf(id);
+}
+
+QRect Desktop::frameOf(const QString& id) const
+{
     // "_NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom", set once the window is framed.
     const QRegularExpressionMatch extents =
         QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
             .match(run({QStringLiteral("xprop"), QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")}));
     if (!extents.hasMatch())
         return {};
-    return windowGeometry(title).adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(),
-                                          extents.captured(2).toInt(), extents.captured(4).toInt());
+    return geometryOf(id).adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(), extents.captured(2).toInt(),
+                  extents.captured(4).toInt());
 }
 
 QString Desktop::screenshot(const QString& name) const

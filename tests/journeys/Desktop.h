@@ -27,6 +27,15 @@ public:
     QString error() const { return m_error; }
     QSize screenSize() const { return m_screen; }
 
+    // A panel `thickness` pixels across along an edge of the screen, as a desktop's task bar or
+    // dock: a dock window reserving its strip (_NET_WM_STRUT_PARTIAL), which the window manager
+    // then leaves out of the screen's available area. Gives that area once the window manager
+    // tells it (_NET_WORKAREA), or an empty rectangle when it does not.
+    enum class Edge { bottom, left };
+    QRect reservePanel(Edge edge, int thickness);
+    // The available area the window manager tells (_NET_WORKAREA); empty before it tells one.
+    QRect availableArea() const;
+
     // A journey by the keys alone: any use of the mouse from here on ends it.
     void forbidPointer() { m_pointerForbidden = true; }
 
@@ -56,6 +65,8 @@ public:
     QRect windowGeometry(const QString& title) const;
     // The same window with the frame the window manager draws around it; empty while unframed.
     QRect windowFrame(const QString& title) const;
+    // The frame of the window with the keyboard focus, whatever its title (a window may have none).
+    QRect activeWindowFrame() const;
     // Brings the mapped window of that exact title forward with the keys, as a task bar does.
     void activateWindow(const QString& title);
 
@@ -69,6 +80,8 @@ public:
 private:
     QString run(const QStringList& arguments) const;
     QString windowId(const QString& title) const;
+    QRect geometryOf(const QString& id) const;
+    QRect frameOf(const QString& id) const;
     void usePointer(const char* what) const;
 
     QString m_work;

@@ -76,17 +76,7 @@ void Journey::SetUp()
     moveToScreen(GetParam());
     ASSERT_TRUE(m_desktop->error().isEmpty()) << qPrintable(m_desktop->error());
 
-    m_backend = std::make_unique<QProcess>();
-    m_backend->setProgram(QStringLiteral(OVRIN_LOCALBACKEND));
-    m_backend->setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-    m_backend->setStandardOutputFile(m_work + QStringLiteral("/backend.log"));
-    m_backend->setStandardErrorFile(m_work + QStringLiteral("/backend.err"));
-    m_backend->start();
-    const QRegularExpression listening(QStringLiteral("\\[LocalBackend\\] Listening on (\\S+)"));
-    for (QDeadlineTimer deadline(30000); m_backendURL.isEmpty() && !deadline.hasExpired(); idle(50))
-        for (const QString& line : lines(m_work + QStringLiteral("/backend.log")))
-            if (const QRegularExpressionMatch match = listening.match(line); match.hasMatch())
-                m_backendURL = match.captured(1);
+    startBackend();
     ASSERT_FALSE(m_backendURL.isEmpty()) << "the backend stand-in did not start";
 
     // The accessibility bus runs before the program starts, as on a desktop with assistive
@@ -120,13 +110,7 @@ void Journey::TearDown()
             ADD_FAILURE() << "Ovrin printed a warning: " << qPrintable(line);
     for (const QString& report : crashReports(lines(m_work + QStringLiteral("/ovrin.err"))))
         ADD_FAILURE() << "Ovrin broke:\n" << qPrintable(report);
-    if (m_backend) {
-        holdBackend(false);
-        m_backend->terminate();
-        if (!m_backend->waitForFinished(5000))
-            m_backend->kill();
-        m_backend->waitForFinished(5000);
-    }
+    endBackend();
     for (const QString& report : crashReports(lines(m_work + QStringLiteral("/backend.err"))))
         ADD_FAILURE() << "The backend stand-in broke:\n" << qPrintable(report);
     m_atspi.reset();
@@ -175,6 +159,50 @@ QStringList Journey::lines(const QString& path) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void Journey::startBackend()
+{
+    // Its data folder is the user's (XDG_DATA_HOME of the private session); a later start
+    // appends to the same log.
+    const QString log = m_work + QStringLiteral("/backend.log");
+    const QRegularExpression listening(QStringLiteral("\\[LocalBackend\\] Listening on (\\S+)"));
+    const auto started = [&] { return lines(log).filter(listening).size(); };
+    const qsizetype before = started();
+    m_backend = std::make_unique<QProcess>();
+    m_backend->setProgram(QStringLiteral(OVRIN_LOCALBACKEND));
+    m_backend->setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+    m_backend->setStandardOutputFile(log, QIODevice::Append);
+    m_backend->setStandardErrorFile(m_work + QStringLiteral("/backend.err"), QIODevice::Append);
+    m_backend->start();
+    m_backendURL.clear();
+    for (QDeadlineTimer deadline(30000); started() == before && !deadline.hasExpired();)
+        idle(50);
+    const QStringList announced = lines(log).filter(listening);
+    if (announced.size() > before)
+        m_backendURL = listening.match(announced.last()).captured(1);
+    qputenv("OVRIN_BACKEND_URL", m_backendURL.toUtf8());
+}
+
+void Journey::endBackend()
+{
+    if (!m_backend)
+        return;
+    holdBackend(false);
+    m_backend->terminate();
+    if (!m_backend->waitForFinished(5000))
+        m_backend->kill();
+    m_backend->waitForFinished(5000);
+}
+
+void Journey::restartBackend()
+{
+    if (programRunning())
+        fail(QStringLiteral("Ovrin to have quit before the backend stand-in starts again"));
+    endBackend();
+    startBackend();
+    if (m_backendURL.isEmpty())
+        fail(QStringLiteral("the backend stand-in to start again"));
 }
 
 void Journey::holdBackend(bool held)

@@ -75,6 +75,9 @@ protected:
     // Holds its answers back (the process stopped) until let go, as a slow network would, so
     // that what shows while the Director works can be looked at.
     void holdBackend(bool held);
+    // Ends it and starts it again, as a later `scripts/run` does: what it keeps in its data
+    // folder (the sessions it issued) stays, its address changes. Ovrin must not be running.
+    void restartBackend();
     // The access code it issued last for the address; waits for it.
     QString accessCodeFor(const QString& email);
     // A user signed in earlier: a token the stand-in issued, stored in the keyring, and the
@@ -241,6 +244,10 @@ protected:
 private:
     Accessible waitForKeysIn(const std::function<bool(const Accessible&)>& wanted, const QString& what);
     void endPrograms();
+    // Starts the stand-in on a free port, points the programs started from here on at it, and
+    // waits for it to listen; ends it.
+    void startBackend();
+    void endBackend();
     // Opens the menu of the window's menu bar by the keys.
     void openMenuByKeys(const QString& window, const QString& menu);
     // Takes an option from the chip's list as it opens.

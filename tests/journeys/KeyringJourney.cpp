@@ -50,7 +50,9 @@ TEST_P(KeyringJourney, WithoutAKeyringOnboardingEndsInTheLauncherAndSaysSoOnce)
 }
 
 // With a keyring, the sign-in onboarding ends with is stored: Ovrin starts itself again into
-// the launcher, and a later start, after a quit, opens the launcher without asking again.
+// the launcher, and a later start, after a quit and a new start of the backend stand-in (as a
+// later `scripts/run` makes), opens the launcher without asking again, and the backend still
+// knows the sign-in: the reminders and the Director answer.
 TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain)
 {
     launch();
@@ -63,6 +65,8 @@ TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain
 
     chooseMenuItem(QStringLiteral("Ovrin"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
     waitUntilProgramEnds();
+    restartBackend();
+    const qsizetype before = backendRequests().size();
     launch();
     waitForLog(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: kai@example.com"),
                2);
@@ -73,6 +77,14 @@ TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain
     EXPECT_EQ(logCount(QStringLiteral("Creating onboarding window")), 0);
     EXPECT_EQ(logCount(QStringLiteral("Sign-in kept for this run only")), 0);
     EXPECT_EQ(backendRequests().count(QStringLiteral("POST /auth/verify 200")), 1);
+
+    // The new stand-in answers the signed-in calls: the reminders' status, and a Director request.
+    openSamplePresentation(QStringLiteral("Later Talk"), Arc::empty);
+    draftArcUpToTheQuestions(QStringLiteral("Later Talk"));
+    const QStringList later = backendRequests().mid(before);
+    EXPECT_TRUE(later.contains(QStringLiteral("GET /reminders/status 200"))) << qPrintable(later.join(QLatin1Char('\n')));
+    EXPECT_TRUE(later.contains(QStringLiteral("POST /ideadump 200"))) << qPrintable(later.join(QLatin1Char('\n')));
+    EXPECT_EQ(logCount(QStringLiteral("unauthorized")), 0);
 }
 
 OVRIN_JOURNEYS_ON(KeyringJourney, Screen::desktop());

@@ -7,8 +7,10 @@
 
 #include "document/OvrnFileManager.h"
 #include "platform/Json.h"
+#include "render/DecodedPictureCache.h"
 #include "support/Files.h"
 #include "support/HeifPictures.h"
+#include "support/LargePictures.h"
 #include "support/PackageEdits.h"
 #include "support/PictureHeaders.h"
 #include "support/ProcessMemory.h"
@@ -24,8 +26,6 @@
 #include <QProcess>
 #include <QThreadPool>
 #include <QTimer>
-
-#include <zlib.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -107,33 +107,6 @@ QByteArray palettePng(int side)
     return encoded(image, "PNG");
 }
 
-// A small PNG whose compressed text chunks inflate to mebibytes each: its pixels decode at once,
-// its text takes long to read.
-QByteArray pngWithSlowText()
-{
-    const auto big = [](quint32 value) {
-        QByteArray out;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.append(char((value >> shift) & 0xff));
-        return out;
-    };
-    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-        const QByteArray typed = type + data;
-        return big(quint32(data.size())) + typed
-            + big(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
-    };
-    const QByteArray text(4 << 20, 'a');
-    QByteArray deflated(qsizetype(compressBound(uLong(text.size()))), Qt::Uninitialized);
-    uLongf size = uLongf(deflated.size());
-    compress2(reinterpret_cast<Bytef*>(deflated.data()), &size, reinterpret_cast<const Bytef*>(text.constData()),
-              uLong(text.size()), Z_BEST_COMPRESSION);
-    deflated.resize(qsizetype(size));
-    const QByteArray plain = palettePng(16);
-    // The text goes after the header chunk: 8 bytes of signature, 25 of IHDR.
-    return plain.left(33) + chunk("zTXt", QByteArray("Comment", 8) + QByteArray(1, '\0') + deflated)
-        + chunk("zTXt", QByteArray("Author", 7) + QByteArray(1, '\0') + deflated) + plain.mid(33);
-}
-
 // The theme with numbers no slide can be drawn with.
 QByteArray themeOutOfRange(const QByteArray& record)
 {
@@ -207,8 +180,10 @@ const Row kRows[] = {
      [](const QString& path) { writeShowing(path, largeJpeg(5790), QStringLiteral("jpg"), 8); }},
     {"twenty palette PNGs of 5600 x 5600 in a few kilobytes",
      [](const QString& path) { writeShowing(path, palettePng(5600), QStringLiteral("png"), 20); }},
-    {"ten small PNGs whose text chunks inflate slowly",
-     [](const QString& path) { writeShowing(path, pngWithSlowText(), QStringLiteral("png"), 10); }},
+    {"ten PNGs of 200 x 150 with 50 text chunks inflating to 4 MiB each",
+     [](const QString& path) { writeShowing(path, pngWithText(QSize(200, 150), 50, 4 * kMiB), QStringLiteral("png"), 10); }},
+    {"eight progressive CMYK JPEGs of 5792 x 5792 in 3,528 scans",
+     [](const QString& path) { writeShowing(path, jpegOfManyScans(5792, 3528), QStringLiteral("jpg"), 8); }},
     {"a PNG that declares more pixels than may be decoded",
      [](const QString& path) { writeShowing(path, pngDeclaring(QSize(60000, 60000)), QStringLiteral("png"), 3); }},
     {"a theme of numbers past what can be drawn",
@@ -274,7 +249,9 @@ protected:
         for (int pass = 0; pass < 2; ++pass) {
             (void)editor->grab();
             QTest::qWait(300);
-            (void)QTest::qWaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, kRowSeconds * 1000);
+            (void)QTest::qWaitFor([] {
+                return QThreadPool::globalInstance()->activeThreadCount() == 0 && DecodedPictureCache::shared().isIdle();
+            }, kRowSeconds * 1000);
         }
         (void)editor->grab();
         QTest::qWait(100);

@@ -74,6 +74,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -1424,6 +1425,51 @@ TEST_F(PresentationEditViewTest, EveryTextIsWholeAtTheSmallestAndACommonWindowSi
         fresh.resize(size);
         QApplication::processEvents();
         EXPECT_TRUE(whole(&fresh));
+    }
+}
+
+// A window that yielded to a small screen is narrower than the editor's least width: its columns
+// yield with it, side by side, none lying over another and each as wide as what it holds needs,
+// and what does not fit scrolls; at the least width and above they keep their least widths.
+TEST_F(PresentationEditViewTest, TheColumnsNeverLieOverOneAnotherAtAnyWidth)
+{
+    registerEditorScreens();
+    PresentationEditView& view = open(document(deck()));
+    view.setMinimumSize(0, 0);
+    const auto columns = [&view] {
+        return QList<QWidget*>{view.findChild<QWidget*>(QStringLiteral("sidebarColumn")),
+                               view.findChild<QWidget*>(QStringLiteral("centreColumn")),
+                               view.findChild<QWidget*>(QStringLiteral("inspectorColumn"))};
+    };
+    for (const bool slides : {false, true}) {
+        if (slides)
+            view.switchEditorMode();
+        for (const int width : {1280, MacOSAppDelegate::editorMinimumWidth, 912, 683, 480}) {
+            SCOPED_TRACE(std::to_string(width) + (slides ? " slides" : " arc"));
+            view.resize(width, 600);
+            QApplication::processEvents();
+            const QList<QWidget*> shown = columns();
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                EXPECT_GE(shown[i]->width(), shown[i]->layout()->minimumSize().width()) << shown[i]->objectName().toStdString();
+                for (qsizetype j = i + 1; j < shown.size(); ++j)
+                    EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                        << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+            }
+            // Wholly in view where they fit: the area scrolls only below what the columns need.
+            auto* area = view.findChild<QScrollArea*>(QStringLiteral("yieldingScrollArea"));
+            ASSERT_TRUE(area);
+            const int needed = shown.constLast()->geometry().right() + 1;
+            const auto scrollsAsNeeded = [&] { return area->horizontalScrollBar()->isVisible() == (needed > area->viewport()->width()); };
+            (void)QTest::qWaitFor(scrollsAsNeeded, 5000);
+            EXPECT_TRUE(scrollsAsNeeded()) << needed << " wide in " << area->viewport()->width();
+            if (width >= 912) {
+                EXPECT_LE(needed, area->viewport()->width());
+            }
+            if (width >= MacOSAppDelegate::editorMinimumWidth) {
+                EXPECT_GE(shown[0]->width(), 285);
+                EXPECT_GE(shown[2]->width(), 275);
+            }
+        }
     }
 }
 

@@ -1,11 +1,13 @@
 #include "platform/AppPaths.h"
 
 #include "platform/Error.h"
+#include "platform/ProcessMark.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,46 @@ TEST(AppPaths, PrivateFoldersAreOnlyOurs)
     // A folder someone loosened is made private again.
     ::chmod(QFile::encodeName(images).constData(), 0755);
     EXPECT_EQ(modeOf(AppPaths::imagesFolder()), 0700);
+}
+
+// The pictures of open documents lie apart from the cache, which any cleaner may empty: in the
+// user's state folder (its default where the variable is unset or not absolute), private too.
+TEST(AppPaths, PicturesLieInTheStateFolderWhereNoCleanerOfCachesReaches)
+{
+    QTemporaryDir home;
+    const test::ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
+    const test::ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const struct {
+        const char* state;
+        QString folder;
+    } cases[] = {
+        {"set", home.filePath(QStringLiteral("state/ovrin"))},
+        {"", home.filePath(QStringLiteral(".local/state/ovrin"))},
+        {"relative/state", home.filePath(QStringLiteral(".local/state/ovrin"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const test::ScopedVariable state(
+            "XDG_STATE_HOME", qstrcmp(c.state, "set") == 0 ? QFile::encodeName(home.filePath(QStringLiteral("state"))) : QByteArray(c.state));
+        EXPECT_EQ(AppPaths::imagesFolder(), c.folder + QStringLiteral("/OvrinImages"));
+        EXPECT_EQ(modeOf(c.folder), 0700);
+        EXPECT_EQ(modeOf(c.folder + QStringLiteral("/OvrinImages")), 0700);
+        EXPECT_TRUE(AppPaths::privateFolder().startsWith(home.filePath(QStringLiteral("cache/"))));
+    }
+}
+
+// Pictures that earlier versions left among the caches go as those of ended processes do.
+TEST(AppPaths, PicturesLeftInTheCacheByEarlierVersionsAreRemoved)
+{
+    test::ScopedAppPaths paths;
+    const QString earlier = AppPaths::privateFolder() + QStringLiteral("/OvrinImages");
+    const QString ended = earlier + QStringLiteral("/run-999999999-1");
+    const QString own = earlier + QStringLiteral("/run-") + ProcessMark::own();
+    ASSERT_TRUE(QDir().mkpath(ended));
+    ASSERT_TRUE(QDir().mkpath(own));
+    AppPaths::removeLeftoversOfEndedProcesses();
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_TRUE(QFileInfo::exists(own));
 }
 
 TEST(AppPaths, RefusesASymbolicLinkInPlaceOfTheFolder)

@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QList>
+#include <QSize>
 #include <QString>
 
 #include <libheif/heif.h>
 
 #include <cstring>
+#include <functional>
 
 namespace ovrin::test {
 
@@ -71,42 +74,69 @@ inline QByteArray boxIn(const QByteArray& file, const char* type, bool payloadOn
     return payloadOnly ? file.mid(at + 4, qsizetype(size) - 8) : file.mid(at - 4, qsizetype(size));
 }
 
-// A HEIF grid picture of `columns` x `rows` tiles, every one of them the one HEVC tile of the
-// single-picture HEIC file `tileFile` (of `side` pixels square): a picture of any size in a few
-// kilobytes, as a hostile file would declare it.
-inline QByteArray heifGrid(const QByteArray& tileFile, int side, int columns, int rows)
+// A HEIF grid picture of `columns` x `rows` tiles of `side` pixels square, each the one HEVC tile
+// of one of the single-picture HEIC files `tileFiles`, as `tileAt(column, row)` chooses; of
+// `size` (no more than the tiles cover), or all they cover. A picture of any size in a few
+// kilobytes, as a hostile file would declare it, or a camera's photo as phones store it.
+inline QByteArray heifGrid(const QList<QByteArray>& tileFiles, int side, int columns, int rows,
+                           const std::function<int(int column, int row)>& tileAt, QSize size = {})
 {
-    const QByteArray config = boxIn(tileFile, "hvcC");
-    const QByteArray tile = boxIn(tileFile, "mdat", true);
-    const int width = side * columns, height = side * rows;
+    const int tiles = int(tileFiles.size());
+    QList<QByteArray> configs, data;
+    for (const QByteArray& file : tileFiles) {
+        configs.append(boxIn(file, "hvcC"));
+        data.append(boxIn(file, "mdat", true));
+    }
+    if (size.isEmpty())
+        size = QSize(side * columns, side * rows);
     const QByteArray grid = be(0, 1) + be(0, 1) + be(quint32(rows - 1), 1) + be(quint32(columns - 1), 1)
-        + be(quint32(width), 2) + be(quint32(height), 2);
+        + be(quint32(size.width()), 2) + be(quint32(size.height()), 2);
     const auto meta = [&](quint32 dataStart) {
         const auto infe = [](int id, const char* type) {
             return fullBox("infe", 2, be(quint32(id), 2) + be(0, 2) + QByteArray(type, 4) + QByteArray(1, '\0'));
         };
+        // The grid is item 1, tile i item 2 + i.
         QByteArray references = be(1, 2) + be(quint32(columns * rows), 2);
-        for (int i = 0; i < columns * rows; ++i)
-            references += be(2, 2);
-        const QByteArray ipco = box("ipco", config + fullBox("ispe", 0, be(quint32(side), 4) + be(quint32(side), 4))
-                                                + fullBox("ispe", 0, be(quint32(width), 4) + be(quint32(height), 4)));
-        // The grid has the third property (its size); the tile the first (essential) and the second.
-        const QByteArray ipma = fullBox("ipma", 0, be(2, 4) + be(1, 2) + be(1, 1) + be(3, 1) + be(2, 2) + be(2, 1)
-                                                       + be(0x81, 1) + be(2, 1));
-        const QByteArray iloc = fullBox("iloc", 0, be(0x44, 1) + be(0, 1) + be(2, 2)
-                                                       + be(1, 2) + be(0, 2) + be(1, 2) + be(dataStart, 4) + be(quint32(grid.size()), 4)
-                                                       + be(2, 2) + be(0, 2) + be(1, 2) + be(dataStart + quint32(grid.size()), 4)
-                                                       + be(quint32(tile.size()), 4));
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column)
+                references += be(quint32(2 + tileAt(column, row)), 2);
+        }
+        // Properties: each tile's configuration, then the tiles' size and the grid's.
+        QByteArray properties;
+        for (const QByteArray& config : configs)
+            properties += config;
+        properties += fullBox("ispe", 0, be(quint32(side), 4) + be(quint32(side), 4))
+            + fullBox("ispe", 0, be(quint32(size.width()), 4) + be(quint32(size.height()), 4));
+        QByteArray associations = be(quint32(1 + tiles), 4) + be(1, 2) + be(1, 1) + be(quint32(tiles + 2), 1);
+        for (int i = 0; i < tiles; ++i)
+            associations += be(quint32(2 + i), 2) + be(2, 1) + be(quint32(0x80 | (1 + i)), 1) + be(quint32(tiles + 1), 1);
+        QByteArray locations = be(0x44, 1) + be(0, 1) + be(quint32(1 + tiles), 2) + be(1, 2) + be(0, 2) + be(1, 2)
+            + be(dataStart, 4) + be(quint32(grid.size()), 4);
+        quint32 at = dataStart + quint32(grid.size());
+        QByteArray items = infe(1, "grid");
+        for (int i = 0; i < tiles; ++i) {
+            locations += be(quint32(2 + i), 2) + be(0, 2) + be(1, 2) + be(at, 4) + be(quint32(data[i].size()), 4);
+            at += quint32(data[i].size());
+            items += infe(2 + i, "hvc1");
+        }
         return fullBox("meta", 0,
                        fullBox("hdlr", 0, be(0, 4) + QByteArray("pict") + QByteArray(13, '\0'))
-                           + fullBox("pitm", 0, be(1, 2)) + iloc
-                           + fullBox("iinf", 0, be(2, 2) + infe(1, "grid") + infe(2, "hvc1"))
-                           + fullBox("iref", 0, box("dimg", references)) + box("iprp", ipco + ipma));
+                           + fullBox("pitm", 0, be(1, 2)) + fullBox("iloc", 0, locations)
+                           + fullBox("iinf", 0, be(quint32(1 + tiles), 2) + items) + fullBox("iref", 0, box("dimg", references))
+                           + box("iprp", box("ipco", properties) + fullBox("ipma", 0, associations)));
     };
     const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + QByteArray("mif1heic"));
     const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
-    return ftyp + meta(dataStart) + box("mdat", grid + tile);
+    QByteArray payload = grid;
+    for (const QByteArray& tile : data)
+        payload += tile;
+    return ftyp + meta(dataStart) + box("mdat", payload);
 }
 
+// The same of one tile named again and again.
+inline QByteArray heifGrid(const QByteArray& tileFile, int side, int columns, int rows)
+{
+    return heifGrid({tileFile}, side, columns, rows, [](int, int) { return 0; });
+}
 
 } // namespace ovrin::test

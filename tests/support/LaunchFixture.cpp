@@ -1,6 +1,8 @@
 // Prepares a user of its own for starting the real application (run inside
-// private-session.sh): "sign-in" stores a signed-in account in the session's keyring and marks
-// the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend issued);
+// private-session.sh): "sign-in" stores a signed-in account in the session's keyring, with a
+// session the backend stand-in keeps in its data folder (so one it starts later knows it), and
+// marks the first-launch animation as seen ("sign-in TOKEN ID EMAIL NAME" stores one a backend
+// issued);
 // "presentation PATH [TITLE [empty|blocks|drags]]" writes a sample presentation there ("empty": no
 // arc yet; "blocks": its story blocks have no slides yet; "drags": three sections, the first with
 // two blocks, the first of those with two slides, for moving things about; "widetable": the sample
@@ -10,6 +12,7 @@
 #include "backend/CredentialStore.h"
 #include "backend/KeychainItemStore.h"
 #include "document/OvrnFileManager.h"
+#include "localbackend/SessionStore.h"
 #include "platform/Defaults.h"
 
 #include "PackageEdits.h"
@@ -126,6 +129,13 @@ int main(int argc, char* argv[])
             user.id = arguments.at(2);
             user.email = arguments.at(3);
             user.name = arguments.at(4);
+        } else {
+            try {
+                SessionStore(SessionStore::defaultFolder()).addSession(token, user.email, user.name, user.id);
+            } catch (const Error& error) {
+                std::fprintf(stderr, "%s\n", qPrintable(error.message()));
+                return 1;
+            }
         }
         QCoro::waitFor(signIn(token, user));
         return 0;

@@ -60,6 +60,9 @@ private:
             case RawHttpServer::Behaviour::endlessHeader:
                 endlessHeader(socket);
                 break;
+            case RawHttpServer::Behaviour::trickleHeader:
+                trickleHeader(socket);
+                break;
             case RawHttpServer::Behaviour::silent:
                 break;
             }
@@ -99,6 +102,17 @@ private:
         auto* timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [this, socket] {
             socket->write(" ");
+            ++m_owner.m_bytesWritten;
+        });
+        timer->start(m_reply.pause);
+    }
+
+    void trickleHeader(QTcpSocket* socket)
+    {
+        socket->write("HTTP/1.1 200 Reply\r\nX-Filler: ");
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket] {
+            socket->write("a");
             ++m_owner.m_bytesWritten;
         });
         timer->start(m_reply.pause);

@@ -16,13 +16,14 @@ struct RawHttpReply {
     qint64 bytes = 0;
     // Content-Length announced; otherwise the body runs until the connection closes.
     bool announceLength = false;
-    // For trickleBody: the pause between two bytes.
+    // For trickleBody and trickleHeader: the pause between two bytes.
     std::chrono::milliseconds pause{100};
 };
 
 // A bare HTTP/1.1 server on a loopback port and a thread of its own, for what the stand-in
 // cannot do: drop the connection once a request has been read, stream a reply of any size
-// without holding it in memory, trickle one, send a header that never ends, or say nothing
+// without holding it in memory, trickle one, send a header that never ends (at once or byte
+// by byte), or say nothing
 // and see when the client lets go.
 class RawHttpServer {
 public:
@@ -31,6 +32,7 @@ public:
         streamReply,       // answers every request with `replyBytes` bytes of body
         trickleBody,       // a whole header, then one byte of body every `pause`, without end
         endlessHeader,     // a status line, then header lines as fast as they are taken, without end
+        trickleHeader,     // a status line, then one byte of header every `pause`, without end
         silent,            // reads the request and answers nothing, holding the connection open
     };
     using Reply = RawHttpReply;

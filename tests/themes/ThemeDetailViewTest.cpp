@@ -7,6 +7,7 @@
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
+#include "theme/Color.h"
 #include "theme/PredefinedThemes.h"
 #include "theme/TableStyle.h"
 #include "theme/VariableFont.h"
@@ -27,6 +28,7 @@
 #include "ui/SingleLineTextField.h"
 #include "ui/ToggleSwitch.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
@@ -484,6 +486,49 @@ TEST_F(ThemeEditorTest, EveryPickerLooksTheSame)
     margins->resize(margins->sizeHint());
     heading->resize(heading->sizeHint());
     EXPECT_EQ(margins->grab().toImage(), heading->grab().toImage());
+}
+
+// A screen reader hears each colour control of the editor by its role and the colour's name,
+// as the swatches are heard, never by a hex code; a pick says the new colour.
+TEST_F(ThemeEditorTest, EveryColourControlSaysItsRoleAndItsColoursName)
+{
+    auto editor = newEditor();
+    const QList<ColorWell*> wells = editor->findChildren<ColorWell*>();
+    ASSERT_GE(wells.size(), 4);
+    const auto description = [](ColorWell* well) {
+        return QAccessible::queryAccessibleInterface(well)->text(QAccessible::Description);
+    };
+    for (ColorWell* well : wells) {
+        SCOPED_TRACE(well->accessibleName().toStdString());
+        EXPECT_FALSE(well->accessibleName().isEmpty());
+        EXPECT_EQ(description(well), Color::spokenName(well->color()));
+    }
+    ColorWell* background = editor->colorSection()->well(ColorRow::background);
+    pickIn(background, QColor(0x10, 0x1c, 0x6a));
+    EXPECT_EQ(description(background), QStringLiteral("dark blue"));
+}
+
+// A preset menu opens on the theme's preset, lit: Down goes on to the preset after it.
+TEST_F(ThemeEditorTest, APresetMenuOpensOnTheThemesPreset)
+{
+    auto editor = newEditor();
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    for (QToolButton* button : {editor->layoutSection()->marginsMenuButton(), editor->layoutSection()->spacingMenuButton()}) {
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        QMenu* menu = button->menu();
+        const QList<QAction*> items = menu->actions();
+        const qsizetype current = std::find_if(items.begin(), items.end(),
+                                               [&](QAction* item) { return item->text() == button->text(); })
+                                  - items.begin();
+        ASSERT_LT(current + 1, items.size());
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        EXPECT_EQ(menu->activeAction(), items[current]);
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_EQ(menu->activeAction(), items[current + 1]);
+        menu->close();
+    }
 }
 
 // The list lies on the popover's own panel, so the panel and its edge show around it rather

@@ -1,9 +1,11 @@
 #include "ui/WindowPlacement.h"
 
 #include "support/UiTest.h"
+#include "ui/YieldingScrollArea.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -193,4 +195,31 @@ TEST_F(WindowPlacementTest, AWindowThatGrowsWithItsContentStaysInsideTheArea)
         EXPECT_TRUE(area.contains(now)) << describe(now).toStdString() << " outside " << describe(area).toStdString();
         EXPECT_EQ(now.bottomRight(), area.bottomRight()) << describe(now).toStdString();
     }
+}
+
+// A window holding its inside in a YieldingScrollArea scrolls while it is smaller than what it
+// holds needs, and once it is as large again no bar is left: neither keeps the other up.
+TEST_F(WindowPlacementTest, AYieldingAreaScrollsOnlyWhileItsWindowIsTooSmall)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    content->setFixedSize(300, 200);
+    auto* area = new YieldingScrollArea(content);
+    layout->addWidget(area);
+    window.resize(300, 200);
+    showPlaced(window);
+    const auto bars = [area] {
+        return std::make_pair(area->horizontalScrollBar()->isVisible(), area->verticalScrollBar()->isVisible());
+    };
+    EXPECT_EQ(bars(), std::make_pair(false, false));
+    // What it holds grows past the window: it scrolls.
+    content->setFixedSize(300, 260);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bars().second; }));
+    // The window follows it: nothing scrolls.
+    window.resize(300, 260);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bars() == std::make_pair(false, false); }))
+        << "bars left: " << bars().first << ", " << bars().second;
+    EXPECT_EQ(content->geometry(), QRect(0, 0, 300, 260));
 }

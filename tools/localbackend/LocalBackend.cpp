@@ -5,6 +5,7 @@
 #include "backend/BackendCoding.h"
 #include "backend/ReminderRecords.h"
 #include "localbackend/DirectorReplies.h"
+#include "localbackend/SessionStore.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 
@@ -14,6 +15,7 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -71,11 +73,12 @@ public:
     {
     }
 
-    // Listens on 127.0.0.1; 0 when it cannot.
-    quint16 listenOnLoopback(quint16 port, std::chrono::milliseconds requestTimeLimit)
+    // Listens on 127.0.0.1; 0 when it cannot, and why.
+    quint16 listenOnLoopback(quint16 port, std::chrono::milliseconds requestTimeLimit, QString& why)
     {
         auto* listener = new DeadlineTcpServer(requestTimeLimit);
         if (!listener->listen(QHostAddress::LocalHost, port)) {
+            why = listener->errorString();
             delete listener;
             return 0;
         }
@@ -195,10 +198,11 @@ LocalBackend::~LocalBackend()
     stop();
 }
 
-quint16 LocalBackend::start(quint16 port)
+quint16 LocalBackend::start(quint16 port, QString* why)
 {
     if (m_server)
         return m_port;
+    restore();
     m_server = new LocalBackendServer(*this);
     m_server->moveToThread(&m_thread);
     m_thread.start();
@@ -207,10 +211,13 @@ quint16 LocalBackend::start(quint16 port)
         QMutexLocker lock(&m_mutex);
         return m_requestTimeLimit;
     }();
+    QString refused;
     QMetaObject::invokeMethod(
-        m_server, [this, port, limit, &bound] { bound = m_server->listenOnLoopback(port, limit); },
+        m_server, [this, port, limit, &bound, &refused] { bound = m_server->listenOnLoopback(port, limit, refused); },
         Qt::BlockingQueuedConnection);
     m_port = bound;
+    if (why)
+        *why = refused;
     if (bound == 0)
         stop();
     return bound;
@@ -256,6 +263,70 @@ void LocalBackend::setRequestTimeLimit(std::chrono::milliseconds limit)
     m_requestTimeLimit = limit;
 }
 
+void LocalBackend::setDataFolder(const QString& folder)
+{
+    QMutexLocker lock(&m_mutex);
+    m_dataFolder = folder;
+}
+
+void LocalBackend::restore()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_dataFolder.isEmpty())
+        return;
+    const SessionStore store(m_dataFolder);
+    SessionStore::Contents contents;
+    try {
+        contents = store.read();
+    } catch (const Error& error) {
+        const QString aside = store.setAside();
+        logLine(QStringLiteral("[LocalBackend] The kept sessions cannot be read (%1); it starts without them%2")
+                    .arg(error.message(), aside.isEmpty() ? QString() : QStringLiteral(", and keeps the file as ") + aside));
+        return;
+    }
+    for (const SessionStore::Account& kept : contents.accounts) {
+        Account& account = accountFor(kept.email);
+        account.id = kept.id;
+        account.name = kept.name;
+        account.created = kept.created;
+        if (kept.reminder)
+            account.reminder = Reminder{kept.reminder->date, kept.reminder->topic, kept.reminder->bannerDismissed};
+    }
+    for (const SessionStore::Session& session : contents.sessions) {
+        if (!m_tokens.contains(session.digest))
+            m_sessionOrder.push_back(session.digest);
+        m_tokens.insert(session.digest, session.email);
+    }
+}
+
+void LocalBackend::keep() const
+{
+    if (m_dataFolder.isEmpty())
+        return;
+    SessionStore::Contents contents;
+    QSet<QString> signedIn;
+    for (const QByteArray& digest : m_sessionOrder) {
+        const QString email = m_tokens.value(digest);
+        contents.sessions.append(SessionStore::Session{digest, email});
+        signedIn.insert(email);
+    }
+    // The accounts that can still be reached through a session.
+    for (const Account& account : m_accounts) {
+        if (!signedIn.contains(account.email))
+            continue;
+        std::optional<SessionStore::Reminder> reminder;
+        if (account.reminder)
+            reminder = SessionStore::Reminder{account.reminder->date, account.reminder->topic,
+                                              account.reminder->bannerDismissed};
+        contents.accounts.append(SessionStore::Account{account.id, account.email, account.name, account.created, reminder});
+    }
+    try {
+        SessionStore(m_dataFolder).write(contents);
+    } catch (const Error& error) {
+        logLine(QStringLiteral("[LocalBackend] The sessions cannot be kept: ") + error.message());
+    }
+}
+
 void LocalBackend::scriptReply(ScriptedReply reply)
 {
     QMutexLocker lock(&m_mutex);
@@ -296,7 +367,9 @@ QString LocalBackend::signIn(const QString& email, const QString& name)
 {
     QMutexLocker lock(&m_mutex);
     accountFor(email).name = name;
-    return issueToken(email);
+    const QString token = issueToken(email);
+    keep();
+    return token;
 }
 
 void LocalBackend::ageAccessCode(const QString& email, std::chrono::seconds age)
@@ -351,7 +424,7 @@ std::optional<QString> LocalBackend::bearerAccount(const RecordedRequest& reques
     const std::optional<QByteArray> header = request.header(QByteArrayLiteral("Authorization"));
     if (!header || !header->startsWith("Bearer "))
         return std::nullopt;
-    const auto it = m_tokens.constFind(QString::fromUtf8(header->mid(7)));
+    const auto it = m_tokens.constFind(SessionStore::digest(QString::fromUtf8(header->mid(7))));
     if (it == m_tokens.constEnd())
         return std::nullopt;
     return *it;
@@ -360,7 +433,14 @@ std::optional<QString> LocalBackend::bearerAccount(const RecordedRequest& reques
 QString LocalBackend::issueToken(const QString& email)
 {
     const QString token = randomToken();
-    m_tokens.insert(token, email);
+    const QByteArray digest = SessionStore::digest(token);
+    m_tokens.insert(digest, email);
+    m_sessionOrder.push_back(digest);
+    // The oldest sessions go once there are many.
+    while (m_sessionOrder.size() > size_t(SessionStore::maxSessions)) {
+        m_tokens.remove(m_sessionOrder.front());
+        m_sessionOrder.pop_front();
+    }
     return token;
 }
 
@@ -497,6 +577,7 @@ LocalBackend::Reply LocalBackend::verify(const QJsonObject& body)
 
     const Account& account = accountFor(email);
     const VerifyResponse reply{issueToken(email), APIUser{account.id, account.name, account.email, account.created}};
+    keep();
     return Reply{200, wire(reply)};
 }
 
@@ -504,13 +585,17 @@ LocalBackend::Reply LocalBackend::updateProfile(const QString& email, const QJso
 {
     Account& account = accountFor(email);
     account.name = json::requiredString(body, QStringLiteral("name"));
+    keep();
     return Reply{200, wire(APIUser{account.id, account.name, account.email, account.created})};
 }
 
 LocalBackend::Reply LocalBackend::logout(const RecordedRequest& request)
 {
     const QByteArray header = request.header(QByteArrayLiteral("Authorization")).value_or(QByteArray());
-    m_tokens.remove(QString::fromUtf8(header.mid(7)));
+    const QByteArray digest = SessionStore::digest(QString::fromUtf8(header.mid(7)));
+    m_tokens.remove(digest);
+    m_sessionOrder.erase(std::remove(m_sessionOrder.begin(), m_sessionOrder.end(), digest), m_sessionOrder.end());
+    keep();
     return Reply{200, QByteArrayLiteral("{}")};
 }
 
@@ -518,6 +603,7 @@ LocalBackend::Reply LocalBackend::scheduleReminder(const QString& email, const Q
 {
     const ScheduleReminderRequest request = ScheduleReminderRequest::fromJson(body);
     accountFor(email).reminder = Reminder{request.date, request.topic};
+    keep();
     return Reply{200, wire(ReminderMessageResponse{QStringLiteral("Reminder scheduled")})};
 }
 
@@ -542,6 +628,7 @@ LocalBackend::Reply LocalBackend::dismissBanner(const QString& email)
     Account& account = accountFor(email);
     if (account.reminder)
         account.reminder->bannerDismissed = true;
+    keep();
     return Reply{200, wire(ReminderMessageResponse{QStringLiteral("Banner dismissed")})};
 }
 

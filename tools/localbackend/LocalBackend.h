@@ -26,6 +26,8 @@ class LocalBackendServer;
 // a scripted delay holds a reply back. Tests can script the next replies and read the recent
 // requests. Its memory stays bounded whatever clients send: the log keeps only recent requests
 // (their bodies only when asked), and a connection whose request stays half-sent is dropped.
+// Given a data folder, it keeps the accounts and sessions it issued there (SessionStore), so a
+// later run knows them; otherwise they live as long as it does.
 class LocalBackend : public QObject {
     Q_OBJECT
 public:
@@ -62,8 +64,9 @@ public:
     explicit LocalBackend(QObject* parent = nullptr);
     ~LocalBackend() override;
 
-    // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, 0 when it cannot listen.
-    quint16 start(quint16 port = 0);
+    // Listens on 127.0.0.1; port 0 takes a free one. Returns the port, 0 when it cannot listen
+    // (and why, in `why` when given).
+    quint16 start(quint16 port = 0, QString* why = nullptr);
     void stop();
     quint16 port() const { return m_port; }
     // "http://127.0.0.1:<port>"
@@ -78,6 +81,9 @@ public:
     // How long a connection may take to send a whole request (30 s by default); past it the
     // connection is dropped. Takes effect at the next start().
     void setRequestTimeLimit(std::chrono::milliseconds limit);
+    // Where the accounts and sessions are kept across runs: read at the next start(), written
+    // whenever they change. Empty (the default): kept in memory only.
+    void setDataFolder(const QString& folder);
 
     // Scripted replies are used in the order they were given.
     void scriptReply(ScriptedReply reply);
@@ -131,6 +137,11 @@ private:
         int sent = 0;
     };
 
+    // Reads the kept accounts and sessions; a store that cannot be read is set aside and said so.
+    void restore();
+    // Writes them, when a data folder was given; a failure is said and the run goes on.
+    void keep() const;
+
     // Runs on the server thread.
     Reply respond(const RecordedRequest& request);
     Reply route(const RecordedRequest& request);
@@ -158,10 +169,13 @@ private:
     bool m_logsRequests = false;
     bool m_keepsBodies = false;
     std::chrono::milliseconds m_requestTimeLimit{30000};
+    QString m_dataFolder;
     std::deque<ScriptedReply> m_scripted;
     std::deque<RecordedRequest> m_requests;
     QHash<QString, Account> m_accounts;       // by e-mail address
-    QHash<QString, QString> m_tokens;         // token -> e-mail address
+    // The sessions: a token's SHA-256 digest -> e-mail address, and the digests oldest first.
+    QHash<QByteArray, QString> m_tokens;
+    std::deque<QByteArray> m_sessionOrder;
     QHash<QString, PendingCode> m_codes;      // e-mail address -> code
     QHash<QString, CodeRequests> m_codeRequests; // e-mail address -> its window of code requests
     QHash<QString, QString> m_sessions;       // analytics session id -> e-mail address

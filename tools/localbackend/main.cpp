@@ -1,5 +1,6 @@
 #include "localbackend/DirectorReplies.h"
 #include "localbackend/LocalBackend.h"
+#include "localbackend/SessionStore.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 
@@ -25,8 +26,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("The port to listen on (default 8787; 0 takes a free one, named on the \"Listening on\" line)."),
                                         QStringLiteral("N"), QStringLiteral("8787"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("The folder, private to you, where the accounts and the sessions issued are kept across runs "
+                       "(default: %1); empty: kept only while it runs.").arg(ovrin::SessionStore::defaultFolder()),
+        QStringLiteral("DIR"), ovrin::SessionStore::defaultFolder());
     parser.addOption(portOption);
     parser.addOption(quietOption);
+    parser.addOption(dataOption);
     parser.process(app);
 
     bool ok = false;
@@ -39,8 +46,10 @@ int main(int argc, char* argv[])
     ovrin::quitOnTerminationSignals(app);
     ovrin::LocalBackend backend;
     backend.setLogsRequests(!parser.isSet(quietOption));
-    if (backend.start(quint16(port)) == 0) {
-        std::fprintf(stderr, "ovrin-localbackend: cannot listen on 127.0.0.1:%u\n", port);
+    backend.setDataFolder(parser.value(dataOption));
+    QString why;
+    if (backend.start(quint16(port), &why) == 0) {
+        std::fprintf(stderr, "ovrin-localbackend: cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(why));
         return 1;
     }
     ovrin::logLine(QStringLiteral("[LocalBackend] Listening on ") + backend.baseURL());

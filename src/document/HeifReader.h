@@ -1,0 +1,36 @@
+#pragma once
+
+#include "document/PictureReader.h"
+
+#include <QByteArray>
+
+#include <memory>
+
+namespace ovrin {
+
+// HEIF (HEIC, AVIF) through libheif, opened on first use. A grid of tiles, as phones store their
+// photos, is decoded a tile at a time, a row of tiles made into pixels and shrunk before the next:
+// a photo of 200 MP holds a few dozen MiB (held to as many tiles as such a photo has). Any other
+// picture libheif decodes whole, in its own planes of samples (a byte and a half a pixel for a
+// photo's 4:2:0, two bytes a sample past 8 bits, a copy more where it turns or crops it), which
+// the cost counts; the planes are made into pixels row by row and shrunk as they come.
+class HeifReader : public PictureReader {
+public:
+    // Whether libheif can be used here (it is said once why not).
+    static bool isAvailable();
+    // Whether the first bytes of a file are a HEIF file libheif reads.
+    static bool isHeif(const QByteArray& start);
+
+    explicit HeifReader(const QByteArray& bytes);
+    ~HeifReader() override;
+
+    QSize size() const override;
+    qint64 bytesToDecode(const QSize& size) const override;
+    std::optional<QImage> read(const QSize& size) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
+
+} // namespace ovrin
