@@ -191,13 +191,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
     WindowPlacement::restore(window, frameKey ? Defaults::shared().dataValue(*frameKey) : std::nullopt,
                              WindowPlacement::wholeScreen);
     QPointer<MacOSAppDelegate> self(this);
-    QPointer<QWidget> guarded(window);
-    // Where its file is when the window closes: it may have been saved, renamed or moved since.
-    const std::weak_ptr<PresentationDocument> shown = document;
-    new WindowCloseDelegate(window, [self, guarded, id, shown] {
-        const PresentationDocument::Pointer closed = shown.lock();
-        if (guarded && closed)
-            storeEditorFrame(*closed, *guarded);
+    new WindowCloseDelegate(window, [self, id] {
         if (self)
             self->removeEditorWindow(id);
     });
@@ -210,7 +204,11 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
 void MacOSAppDelegate::removeEditorWindow(const QUuid& documentId)
 {
     QPointer<QWidget> window = m_editorWindows.take(documentId);
-    m_editorDocuments.remove(documentId);
+    // The frame is kept where its file is as the window closes (it may have been saved, renamed
+    // or moved since it opened): the closing editor reports here before it lets go of the
+    // document, which nothing else may hold any more.
+    if (const PresentationDocument::Pointer document = m_editorDocuments.take(documentId).lock(); document && window)
+        storeEditorFrame(*document, *window);
     forget(window);
 }
 

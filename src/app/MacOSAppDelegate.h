@@ -145,6 +145,10 @@ public:
     // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
     // minimised window back in front with its dialogs.
     void openHandedOverFiles(const QList<QUrl>& urls);
+    // The lists later starts handed over once the quit had begun: held while its question is
+    // open (opened as it is cancelled) and, once the quit is final, left for a start of their own
+    // after this process (see main).
+    const QList<QList<QUrl>>& handedOverWhileQuitting() const { return m_handedOverWhileQuitting; }
     // Onboarding has finished: the first-launch flag is stored and the application relaunches,
     // unless the keyring did not store the sign-in: then this process goes on signed in to the
     // launcher, and the person is told once why the sign-in will not be remembered.
@@ -233,6 +237,9 @@ private:
     bool m_isRelaunching = false;
     // A quit question or its saves are under way.
     bool m_isTerminating = false;
+    // The quit is final: everything closes, and the event loop ends.
+    bool m_quitIsFinal = false;
+    QList<QList<QUrl>> m_handedOverWhileQuitting;
     // The window the quit was asked in.
     QPointer<QWidget> m_quitWindow;
     // No autosave writes a document while the quit asks about it, nor after "Don't Save".

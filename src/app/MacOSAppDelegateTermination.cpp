@@ -125,10 +125,14 @@ void MacOSAppDelegate::terminate()
 void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
 {
     m_isTerminating = false;
-    if (shouldTerminate)
+    if (shouldTerminate) {
+        m_quitIsFinal = true;
         closeEverythingForQuit();
-    else
+    } else {
         m_quitHolds.clear();
+        for (const QList<QUrl>& files : std::exchange(m_handedOverWhileQuitting, {}))
+            openHandedOverFiles(files);
+    }
     if (m_signOut == SignOut::asking) {
         // The sign-out goes on (or not) and quits itself once the backend has heard of it.
         m_signOut = shouldTerminate ? SignOut::goingOn : SignOut::cancelled;
@@ -199,14 +203,22 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
 QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
 {
     QPointer<MacOSAppDelegate> self(this);
+    bool whole = true;
     try {
         auto saving = DocumentCoordinator::shared().saveAllDocuments();
-        co_await std::move(saving);
+        whole = co_await std::move(saving);
     } catch (...) {
         // saveAllDocuments keeps its failures in the documents; what is left unsaved is asked below.
     }
     if (!self)
         co_return;
+    // The person answered a question of a save (whether to write over a file) with Cancel: as
+    // the quit's own Cancel, that ends the quit, and nothing more is saved or asked.
+    if (!whole) {
+        cancelTermination();
+        replyToApplicationShouldTerminate(false);
+        co_return;
+    }
     for (;;) {
         const QList<PresentationDocument::Pointer> unsaved = dirtyDocuments();
         if (unsaved.isEmpty()) {
@@ -341,6 +353,12 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
 {
+    // Opened now, they would close with the quit unseen.
+    if (m_isTerminating || m_quitIsFinal) {
+        logLine(tag + QStringLiteral("Files handed over while quitting, kept until the quit is answered"));
+        m_handedOverWhileQuitting.append(urls);
+        return;
+    }
     if (!urls.isEmpty()) {
         application(urls);
         return;

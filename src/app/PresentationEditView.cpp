@@ -65,7 +65,7 @@ QCoro::Task<AskedSave> saveAsked(PresentationDocument* document)
         co_await std::move(saving);
         outcome.written = true;
     } catch (const DocumentError& error) {
-        if (error.kind() != DocumentError::Kind::changedElsewhere && error.kind() != DocumentError::Kind::openedInPart)
+        if (!error.isDeclined())
             outcome.failure = error.message();
     } catch (...) {
         outcome.failure = ErrorBoundary::textOf(std::current_exception());
@@ -107,8 +107,8 @@ QCoro::Task<std::optional<QString>> askPdfPath(QWidget* parent, QString suggeste
     return SavePanel::ask(parent, QString(), suggestedName, QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
 }
 
-// The desktop's save panel for a copy of the presentation, in its file's folder.
-QCoro::Task<std::optional<QUrl>> askCopyPath(QPointer<PresentationEditView> window, QString suggestedName)
+// The desktop's save panel for another file of the presentation, in its file's folder.
+QCoro::Task<std::optional<QUrl>> askWhereToSave(QPointer<PresentationEditView> window, QString suggestedName)
 {
     const PresentationDocument* document = window ? window->viewModel().document() : nullptr;
     const QString folder = document && document->fileURL() ? QFileInfo(document->fileURL()->toLocalFile()).path() : QString();
@@ -616,8 +616,8 @@ void PresentationEditView::observeDocument()
             alert.window = self;
             return Prompter::shared().ask(std::move(alert));
         });
-        document->setAskForCopy([self = QPointer<PresentationEditView>(this)](QString name) {
-            return askCopyPath(self, std::move(name));
+        document->setAskWhereToSave([self = QPointer<PresentationEditView>(this)](QString name) {
+            return askWhereToSave(self, std::move(name));
         });
         m_documentObserver = connect(document, &PresentationDocument::dirtyChanged, this, [this](bool dirty) {
             m_isDocumentDirty = dirty;

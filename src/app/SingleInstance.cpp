@@ -234,9 +234,18 @@ void SingleInstance::setReceiver(Receiver receiver)
         deliver(files);
 }
 
+QList<QList<QUrl>> SingleInstance::endHandOvers()
+{
+    stopListening();
+    m_ended = true;
+    // Those the listener had answered and sent this thread's way before it stopped.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return std::exchange(m_waiting, {});
+}
+
 void SingleInstance::deliver(const QList<QUrl>& files)
 {
-    if (!m_receiver) {
+    if (!m_receiver || m_ended) {
         m_waiting.append(files);
         return;
     }

@@ -48,6 +48,10 @@ public:
     // An empty list is a start without files.
     void setReceiver(Receiver receiver);
 
+    // Stops taking lists (later starts run on their own from now on) and gives those taken that
+    // have not reached the receiver, in the order they came.
+    QList<QList<QUrl>> endHandOvers();
+
     QString socketPath() const { return m_socketPath; }
     QString errorString() const { return m_error; }
 
@@ -74,6 +78,7 @@ private:
     Listener* m_listener = nullptr;
     Receiver m_receiver;
     QList<QList<QUrl>> m_waiting;
+    bool m_ended = false;
 };
 
 } // namespace ovrin

@@ -264,7 +264,7 @@ void DocumentCoordinator::addDocument(const Document& document)
     Q_EMIT openDocumentsChanged();
 }
 
-QCoro::Task<> DocumentCoordinator::saveAllDocuments()
+QCoro::Task<bool> DocumentCoordinator::saveAllDocuments()
 {
     // Held weakly while the others are written: a document closed meanwhile goes at once, with
     // its file, and is no longer to be written.
@@ -278,10 +278,15 @@ QCoro::Task<> DocumentCoordinator::saveAllDocuments()
             continue;
         try {
             co_await std::move(*saving);
-        } catch (const std::exception&) {
+        } catch (const DocumentError& error) {
+            if (error.isDeclined())
+                co_return false;
             // Recorded in the document's errorMessage; the others are still saved.
+        } catch (const std::exception&) {
+            // As above.
         }
     }
+    co_return true;
 }
 
 QCoro::Task<DocumentCoordinator::Document> DocumentCoordinator::openExternalDocument(QUrl url)

@@ -48,9 +48,11 @@ public:
     // The file loaded anew; it replaces the open document of that file only once loaded.
     QCoro::Task<Document> reloadDocument(QUrl url);
     // Saves every dirty document that has a file, one after another; failures stay
-    // recorded in their documents. Each is a save the person asked for: one whose file another
-    // program changed asks first, and its Cancel leaves it unsaved while the others go on.
-    QCoro::Task<> saveAllDocuments();
+    // recorded in their documents, and the others are still saved. Each is a save the person
+    // asked for: one whose file another program changed, or holds more than the document, asks
+    // first. Their Cancel there stops it: that document and those after it are left unsaved, and
+    // it gives false. Else it gives true.
+    QCoro::Task<bool> saveAllDocuments();
     // Files opened from outside: the open document, or the file loaded and registered
     // (the same as openDocument).
     QCoro::Task<Document> openExternalDocument(QUrl url);

@@ -63,7 +63,7 @@ ImagePickerError ImagePickerError::tooLarge(const QString& name)
 {
     return ImagePickerError(Kind::tooLarge,
                             QStringLiteral("%1 is too large to save in a presentation and open again: a picture may take "
-                                           "at most %2 MB.")
+                                           "at most %2 MiB.")
                                 .arg(name)
                                 .arg(PackageLimits::maximumPictureSize >> 20));
 }

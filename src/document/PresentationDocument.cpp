@@ -576,16 +576,17 @@ QCoro::Task<QUrl> PresentationDocument::chooseOverLeftOut(QUrl url, Origin origi
         throw kept;
     QPointer<PresentationDocument> self(this);
     const QString name = fileNameOf(url);
-    const bool copies = bool(m_askForCopy);
+    const bool elsewhere = bool(m_askWhereToSave);
     Alert alert;
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("\u201c%1\u201d holds more than this window shows.").arg(name);
     alert.informativeText =
         QStringLiteral("If you replace it, this is lost from the file: %1.").arg(m_leftOut.join(QStringLiteral("; ")))
-        + (copies ? QStringLiteral(" To keep the file as it is, save a copy.") : QString());
+        + (elsewhere ? QStringLiteral(" To keep the file as it is, save the window\u2019s version as another file.") : QString());
     alert.buttons = {QStringLiteral("Replace")};
-    if (copies)
-        alert.buttons.append(QStringLiteral("Save a Copy\u2026"));
+    // The window goes on with the file saved, as Save As does everywhere: so it is named.
+    if (elsewhere)
+        alert.buttons.append(QStringLiteral("Save As\u2026"));
     alert.buttons.append(QStringLiteral("Cancel"));
     // Cancel is the safe answer, so Return and Escape give it.
     alert.defaultButton = alert.cancelButton = int(alert.buttons.size()) - 1;
@@ -595,14 +596,16 @@ QCoro::Task<QUrl> PresentationDocument::chooseOverLeftOut(QUrl url, Origin origi
         throw kept;
     if (answer == 0)
         co_return url;
-    if (!copies || answer != 1)
-        throw kept;
+    if (!elsewhere || answer != 1)
+        throw kept.declined();
     const QString suggested = QFileInfo(name).completeBaseName() + QStringLiteral(" copy.ovrn");
-    QCoro::Task<std::optional<QUrl>> choosing = m_askForCopy(suggested);
-    const std::optional<QUrl> copy = co_await std::move(choosing);
-    if (!self || !copy)
+    QCoro::Task<std::optional<QUrl>> choosing = m_askWhereToSave(suggested);
+    const std::optional<QUrl> chosen = co_await std::move(choosing);
+    if (!self)
         throw kept;
-    co_return *copy;
+    if (!chosen)
+        throw kept.declined();
+    co_return *chosen;
 }
 
 void PresentationDocument::setFileURL(const QUrl& url)
@@ -850,13 +853,15 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
         if (failure || !written.conflict)
             break;
         bool replace = false;
-        if (origin == Origin::person && self) {
+        const bool asked = origin == Origin::person && self;
+        if (asked) {
             const QString title = copy.title.isEmpty() ? QFileInfo(url.toLocalFile()).completeBaseName() : copy.title;
             QCoro::Task<bool> asking = askToReplace(title, m_ask);
             replace = co_await std::move(asking);
         }
         if (!replace) {
-            failure = std::make_exception_ptr(DocumentError::changedElsewhere(url));
+            const DocumentError kept = DocumentError::changedElsewhere(url);
+            failure = std::make_exception_ptr(asked ? kept.declined() : kept);
             break;
         }
         // The file asked about, not one put there while the question was open.

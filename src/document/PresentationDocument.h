@@ -65,8 +65,8 @@ public:
     static DocumentError tooLarge(const QUrl& file, const QString& reason);
     // Opening `file` cut or left out what `leftOut` says (OvrnFileManager::loadPresentation), so
     // the document holds less than the file: not a failure, what the window says until a save
-    // the person chose writes the file or a copy. A save that does not write over it (an
-    // autosave, the person's Cancel) fails with it.
+    // the person chose writes the file or another. A save that does not write over it (an
+    // autosave, or declined: the person's Cancel) fails with it.
     static DocumentError openedInPart(const QUrl& file, const QStringList& leftOut);
     // A picture a slide shows could not be saved (OvrnError::pictureMissing, which says which and
     // why), so nothing was written over `file`.
@@ -80,6 +80,16 @@ public:
     // In a few words: "changed by another program", "the file is read-only", "no space left on
     // the disk".
     const QString& cause() const { return m_cause; }
+    // Whether the person chose that nothing be written: asked whether to write over the file,
+    // they answered Cancel (or closed the panel that asked where else to save). Not a failure.
+    bool isDeclined() const { return m_declined; }
+    // The same error, given by the person's Cancel.
+    DocumentError declined() const
+    {
+        DocumentError error = *this;
+        error.m_declined = true;
+        return error;
+    }
 
 private:
     DocumentError(Kind kind, const QString& message, QString cause, int systemError = 0)
@@ -88,6 +98,7 @@ private:
     }
     Kind m_kind;
     QString m_cause;
+    bool m_declined = false;
 };
 
 class Defaults;
@@ -196,8 +207,8 @@ public:
     // with its folder), never making the old name again, and that becomes the document's file.
     // It never makes its folder again: with the folder gone it fails with
     // DocumentError::folderGone and the document stays as it was, edits and all. Nor does it
-    // write over another program's file there (see Origin): with the person's Cancel, or in an
-    // autosave, it fails with DocumentError::changedElsewhere, edits kept. A file deleted from
+    // write over another program's file there (see Origin): with the person's Cancel (declined),
+    // or in an autosave, it fails with DocumentError::changedElsewhere, edits kept. A file deleted from
     // a folder still there (or put in a trash folder, or moved to another disk) is written again,
     // with the mode it had, by a save the person asked for; an autosave leaves it deleted and
     // fails with DocumentError::fileGone, edits kept. Nor does it replace a file the person may
@@ -216,16 +227,18 @@ public:
     // prompter asks it.
     using Ask = std::function<QCoro::Task<int>(Alert alert)>;
     void setAsk(Ask ask) { m_ask = std::move(ask); }
-    // Where to save a copy instead of writing over the file, for a file that holds more than the
+    // Where else to save instead of writing over the file, for a file that holds more than the
     // document (see leftOut): the window showing the document asks with a save panel, starting
-    // from the suggested name; none when the person closed it. Without one, no copy is offered.
-    using AskForCopy = std::function<QCoro::Task<std::optional<QUrl>>(QString suggestedName)>;
-    void setAskForCopy(AskForCopy ask) { m_askForCopy = std::move(ask); }
+    // from the suggested name; none when the person closed it. The file chosen becomes the
+    // document's, as with saveAs, and the old one stays as it was. Without one, only replacing
+    // the file is offered.
+    using AskWhereToSave = std::function<QCoro::Task<std::optional<QUrl>>(QString suggestedName)>;
+    void setAskWhereToSave(AskWhereToSave ask) { m_askWhereToSave = std::move(ask); }
     // What opening its file cut or left out of what the file holds, in plain words (see
     // OvrnFileManager::loadPresentation); empty when it holds all of it, and again once a save
-    // the person chose has written the file or a copy. While it is not empty, nothing writes over
-    // the file unasked: the autosave leaves it, and a save the person asks for first asks whether
-    // to replace it, naming what would be lost, or to save a copy.
+    // the person chose has written the file or another. While it is not empty, nothing writes
+    // over the file unasked: the autosave leaves it, and a save the person asks for first asks
+    // whether to replace it, naming what would be lost, or to save it as another file.
     const QStringList& leftOut() const { return m_leftOut; }
 
 Q_SIGNALS:
@@ -259,8 +272,9 @@ private:
     // What the window says while nothing else is to be said: what the open left out, if anything.
     std::optional<DocumentError> standingNotice() const;
     // For a save of its own file while it holds less than the file (leftOut): asks the person
-    // (never the autosave) whether to replace the file or to save a copy. Gives where to write;
-    // throws DocumentError::openedInPart when nothing is to be written.
+    // (never the autosave) whether to replace the file or to save it as another. Gives where to
+    // write; throws DocumentError::openedInPart when nothing is to be written (declined when the
+    // person chose so).
     QCoro::Task<QUrl> chooseOverLeftOut(QUrl url, Origin origin);
     // Watches its own file and folder, so that it follows them renamed or moved while it is
     // open, before any save: its window's title, its recent entry and Show in Folder name the
@@ -306,7 +320,7 @@ private:
     // The edits (m_revision) an autosave last left unwritten, told once in the log.
     std::optional<quint64> m_unwrittenRevision;
     Ask m_ask;
-    AskForCopy m_askForCopy;
+    AskWhereToSave m_askWhereToSave;
     QStringList m_leftOut;
     // Finishes when the running save ends; a later save waits for it.
     QFuture<void> m_runningSave;

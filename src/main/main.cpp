@@ -3,6 +3,7 @@
 #include "main/EditorScreenRegistration.h"
 #include "main/ImageFileChooser.h"
 #include "main/LaunchScreenRegistration.h"
+#include "app/KeysWithoutWindowManager.h"
 #include "app/MacOSAppDelegate.h"
 #include "app/RelaunchScript.h"
 #include "app/SingleInstance.h"
@@ -17,6 +18,7 @@
 #include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ConsoleMessages.h"
+#include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/KeptWork.h"
 #include "platform/Log.h"
@@ -131,6 +133,8 @@ int main(int argc, char* argv[])
         alert->open();
     });
     ovrin::AppLook::apply(app);
+    // On a bare X server the windows get the keys from the program itself.
+    ovrin::KeysWithoutWindowManager::installWhereNeeded();
     // Without the shipped fonts every slide is drawn in another face: said before anything
     // else shows, rather than found out.
     if (const std::optional<QString> failure = ovrin::FontRegistry::shared().failure()) {
@@ -190,6 +194,22 @@ int main(int argc, char* argv[])
     });
 
     const int status = app.exec();
+    // What later starts handed over while this one was quitting opens in a start of its own:
+    // nothing listens for them here any more, so it runs as the running Ovrin.
+    QList<QList<QUrl>> handedOn = launch ? launch->delegate().handedOverWhileQuitting() : QList<QList<QUrl>>();
+    handedOn += instance.endHandOvers();
+    if (!handedOn.isEmpty()) {
+        QStringList arguments{QStringLiteral("--")};
+        for (const QList<QUrl>& files : std::as_const(handedOn))
+            for (const QUrl& file : files)
+                arguments << file.toLocalFile();
+        ovrin::logLine(QStringLiteral("Starting Ovrin again for what was handed over while quitting"));
+        try {
+            ovrin::RelaunchScript::startDetached(QCoreApplication::applicationFilePath(), arguments);
+        } catch (const ovrin::Error& error) {
+            ovrin::logLine(QStringLiteral("Could not start Ovrin again: ") + error.message());
+        }
+    }
     // Give the closing analytics reports a moment to go out before the process ends.
     if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
         QDeadlineTimer deadline(2000);

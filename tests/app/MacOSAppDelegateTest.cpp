@@ -296,51 +296,70 @@ TEST_F(MacOSAppDelegateTest, EditorWindowIsReusedUntilClosedAndKeepsItsFrame)
 }
 
 // An editor's frame is kept with its file, not with the document of one open: the file opened
-// again (a new document each time) takes the frame its window had, while a copy of the file, another
-// document, opens in a frame of its own. Only the recent documents keep a frame: a frame stored
-// lets go of the others, those kept under the ids of earlier opens among them.
+// again (a new document each time) takes the frame its window had, whether the person closed the
+// window or the quit did, while a copy of the file, another document, opens in a frame of its own.
+// Only the recent documents keep a frame: a frame stored lets go of the others, those kept under
+// the ids of earlier opens among them. As in the running application, nothing but the registry
+// holds the document while its window closes.
 TEST_F(MacOSAppDelegateTest, AnEditorFrameIsKeptWithItsFileForTheRecentDocumentsOnly)
 {
-    const QString earlier = "PresentationEditor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    Defaults::shared().setData(earlier, QByteArray("a frame of an earlier open"));
-    const QUrl file = savedFile(QStringLiteral("Kept"));
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    WindowService::setShared(&*app);
+    const auto unset = qScopeGuard([] { WindowService::setShared(nullptr); });
+    app->setQuitHook([] {});
+    const struct {
+        const char* what;
+        std::function<void(QWidget*)> close;
+    } closes[] = {
+        {"closed by the person", [](QWidget* window) { userClose(window); }},
+        {"closed by the quit", [this](QWidget*) { app->terminate(); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        const QString earlier = "PresentationEditor-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        Defaults::shared().setData(earlier, QByteArray("a frame of an earlier open"));
+        const QUrl file = savedFile(QStringLiteral("Kept"));
 
-    PresentationDocument::Pointer document = openedDocument(file);
-    const QUuid firstId = document->id();
-    app->openEditorWindow(document);
-    QPointer<QWidget> first = app->editorWindow(firstId);
-    ASSERT_TRUE(first);
-    first->setGeometry(40, 50, 1000, 700);
-    first->close();
-    settle();
-    document.reset();
-    ASSERT_TRUE(documents.openDocuments().isEmpty()) << "its document went with its window";
-    EXPECT_FALSE(Defaults::shared().contains(earlier));
-    QStringList recent;
-    for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
-        recent << "PresentationEditor-" + entry.id.toString(QUuid::WithoutBraces).toUpper();
-    for (const QString& key : Defaults::shared().keys()) {
-        if (key.startsWith("PresentationEditor-")) {
-            EXPECT_TRUE(recent.contains(key)) << key.toStdString() << " is no recent document's";
+        await(app->openDocument(file));
+        ASSERT_EQ(documents.openDocuments().size(), 1);
+        const QUuid firstId = documents.openDocuments().constFirst()->id();
+        QPointer<QWidget> first = app->editorWindow(firstId);
+        ASSERT_TRUE(first);
+        // As the person sizes and moves it.
+        first->resize(1000, 700);
+        first->move(40, 50);
+        c.close(first);
+        settle();
+        ASSERT_TRUE(documents.openDocuments().isEmpty()) << "its document went with its window";
+        EXPECT_FALSE(Defaults::shared().contains(earlier));
+        QStringList recent;
+        for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())
+            recent << "PresentationEditor-" + entry.id.toString(QUuid::WithoutBraces).toUpper();
+        for (const QString& key : Defaults::shared().keys()) {
+            if (key.startsWith("PresentationEditor-")) {
+                EXPECT_TRUE(recent.contains(key)) << key.toStdString() << " is no recent document's";
+            }
         }
+
+        const PresentationDocument::Pointer again = openedDocument(file);
+        ASSERT_NE(again->id(), firstId);
+        app->openEditorWindow(again);
+        QWidget* second = app->editorWindow(again->id());
+        ASSERT_TRUE(second);
+        EXPECT_EQ(second->geometry().left(), 40);
+        EXPECT_EQ(second->width(), 1000);
+
+        const QString copyPath = folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".ovrn");
+        ASSERT_TRUE(QFile::copy(file.toLocalFile(), copyPath));
+        const PresentationDocument::Pointer copy = openedDocument(QUrl::fromLocalFile(copyPath));
+        app->openEditorWindow(copy);
+        QWidget* ofTheCopy = app->editorWindow(copy->id());
+        ASSERT_TRUE(ofTheCopy);
+        EXPECT_GE(ofTheCopy->width(), available.width() - frameAllowance) << "the copy's window has a frame of its own";
+        for (const PresentationDocument::Pointer& open : {again, copy})
+            qobject_cast<PresentationEditView*>(app->editorWindow(open->id()))->closeWithoutAsking();
+        settle();
     }
-
-    const PresentationDocument::Pointer again = openedDocument(file);
-    ASSERT_NE(again->id(), firstId);
-    app->openEditorWindow(again);
-    QWidget* second = app->editorWindow(again->id());
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->geometry().left(), 40);
-    EXPECT_EQ(second->width(), 1000);
-
-    const QString copyPath = folder.filePath(QStringLiteral("Kept copy.ovrn"));
-    ASSERT_TRUE(QFile::copy(file.toLocalFile(), copyPath));
-    const PresentationDocument::Pointer copy = openedDocument(QUrl::fromLocalFile(copyPath));
-    app->openEditorWindow(copy);
-    QWidget* ofTheCopy = app->editorWindow(copy->id());
-    ASSERT_TRUE(ofTheCopy);
-    EXPECT_GE(ofTheCopy->width(), available.width() - frameAllowance) << "the copy's window has a frame of its own";
 }
 
 // Once its window closes, a document goes with all it held: its file is open no longer (a second

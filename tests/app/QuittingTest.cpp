@@ -16,6 +16,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/PackageEdits.h"
 #include "support/MemoryItemStore.h"
 #include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
@@ -35,8 +36,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <qcorosignal.h>
 
 #include <csignal>
 
@@ -68,7 +72,7 @@ protected:
         app->setQuitHook([this] {
             ++quits;
             dirtyAtQuit = false;
-            for (const auto& document : documents.openDocuments())
+            for (const auto& document : DocumentCoordinator::shared().openDocuments())
                 dirtyAtQuit = dirtyAtQuit || document->isDirty();
         });
         app->setProcessStarter([this](const QString& program, const QStringList& arguments) -> qint64 {
@@ -244,38 +248,84 @@ TEST_F(QuittingTest, SaveAllAsksAgainAboutWhatItCouldNotSave)
     EXPECT_TRUE(out.lines().contains(tag + "User chose to quit anyway"));
 }
 
-// "Save All" asks before writing over a file another program changed; its Cancel leaves that
-// document unsaved and the others are saved, and the last question names it: Cancel there keeps
-// Ovrin running. Quitting again, "Replace" writes it and Ovrin quits.
-TEST_F(QuittingTest, SaveAllAsksBeforeWritingOverAnotherProgramsFile)
+// "Save All" asks before writing over a file another program changed, or one that holds more
+// than its window shows. Cancel there, or a closed panel of "Save As…", ends the quit as the quit's
+// own Cancel does: what was saved before stays saved, nothing after it is saved, nothing more is
+// asked, and Ovrin runs on. Quitting again, "Replace" writes it and Ovrin quits.
+TEST_F(QuittingTest, ACancelledSaveUnderSaveAllEndsTheQuitAsItsCancel)
 {
-    const auto fine = openDocument(QStringLiteral("Fine"));
-    const auto changed = openDocument(QStringLiteral("Changed"));
-    const QString path = changed->fileURL()->toLocalFile();
-    writeAll(path, "another program's file");
+    enum class File { changedElsewhere, holdsMore };
+    const struct {
+        const char* what;
+        File file;
+        bool elsewhere;
+        int answer;
+        QString question;
+    } cases[] = {
+        {"another program's file: Cancel", File::changedElsewhere, false, 1,
+         "\u201cAsking\u201d was changed by another program since you opened it."},
+        {"a file that holds more: Cancel", File::holdsMore, true, 2, "\u201cWide.ovrn\u201d holds more than this window shows."},
+        {"a file that holds more: Save As, its panel closed", File::holdsMore, true, 1,
+         "\u201cWide.ovrn\u201d holds more than this window shows."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentCoordinator registry;
+        ScopedShared<DocumentCoordinator> installed(registry);
+        const auto opened = [&](const QUrl& url) {
+            PresentationDocument::Pointer document = await(registry.openDocument(url));
+            document->setDirty(true);
+            return document;
+        };
+        const auto before = opened(savedFile(QStringLiteral("Before")));
+        QUrl asked;
+        if (c.file == File::changedElsewhere) {
+            asked = savedFile(QStringLiteral("Asking"));
+        } else {
+            // A title longer than a presentation keeps, as another program could write it.
+            asked = savedFile(QStringLiteral("Wide"), QStringLiteral("%1/Wide.ovrn").arg(int(&c - cases)));
+            rewritePackage(asked.toLocalFile(), [](const QString& name, const QByteArray& bytes) {
+                return name == QStringLiteral("metadata.json") ? QByteArray(bytes).replace("\"Wide\"", "\"" + QByteArray(70000, 'w') + "\"")
+                                                               : bytes;
+            });
+        }
+        const auto asking = opened(asked);
+        ASSERT_EQ(asking->leftOut().isEmpty(), c.file == File::changedElsewhere);
+        if (c.elsewhere)
+            asking->setAskWhereToSave([](QString) -> QCoro::Task<std::optional<QUrl>> { co_return std::nullopt; });
+        const auto after = opened(savedFile(QStringLiteral("After")));
+        if (c.file == File::changedElsewhere)
+            writeAll(asked.toLocalFile(), "another program's file");
+        const QByteArray askedBytes = readAll(asked.toLocalFile());
+        const QByteArray afterBytes = readAll(after->fileURL()->toLocalFile());
 
-    prompter = ScriptedPrompter({0, 1, 1});
-    CapturedOutput out;
-    app->terminate();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return prompter.asked.size() == 3; }, 10000));
-    ASSERT_TRUE(handlePostedWork());
-    EXPECT_EQ(quits, 0);
-    EXPECT_EQ(prompter.asked[1].message, "\u201cChanged\u201d was changed by another program since you opened it.");
-    EXPECT_EQ(prompter.asked[1].buttons, QStringList({"Replace", "Cancel"}));
-    EXPECT_EQ(prompter.asked[2].message, "A document could not be saved.");
-    EXPECT_EQ(prompter.asked[2].informativeText,
-              "Changed: " + DocumentError::changedElsewhere(*changed->fileURL()).message()
-                  + "\n\nIf you quit anyway, their unsaved changes are lost.");
-    EXPECT_FALSE(fine->isDirty());
-    EXPECT_TRUE(changed->isDirty());
-    EXPECT_EQ(readAll(path), QByteArray("another program's file"));
+        ScriptedPrompter answers({0, c.answer});
+        ScopedShared<Prompter> installedPrompter(answers);
+        quits = 0;
+        CapturedOutput out;
+        app->terminate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ours(out).contains(tag + "User cancelled quit"); }, 10000))
+            << ours(out).join(u'\n').toStdString();
+        ASSERT_TRUE(handlePostedWork());
+        EXPECT_EQ(quits, 0);
+        ASSERT_EQ(answers.asked.size(), 2);
+        EXPECT_EQ(answers.asked[1].message, c.question);
+        EXPECT_EQ(ours(out), QStringList({tag + "Found 3 dirty document(s), showing alert",
+                                          tag + "User chose to save all documents", tag + "User cancelled quit"}));
+        EXPECT_FALSE(before->isDirty());
+        EXPECT_TRUE(asking->isDirty());
+        EXPECT_EQ(readAll(asked.toLocalFile()), askedBytes);
+        EXPECT_TRUE(after->isDirty());
+        EXPECT_EQ(readAll(after->fileURL()->toLocalFile()), afterBytes);
 
-    prompter = ScriptedPrompter({0, 0});
-    app->terminate();
-    ASSERT_TRUE(waitForQuit());
-    EXPECT_FALSE(dirtyAtQuit);
-    EXPECT_EQ(prompter.asked.size(), 2);
-    EXPECT_EQ(OvrnFileManager::loadPresentation(*changed->fileURL()).title, QStringLiteral("Changed"));
+        ScriptedPrompter replacing({0, 0});
+        ScopedShared<Prompter> installedReplacing(replacing);
+        app->terminate();
+        ASSERT_TRUE(waitForQuit());
+        EXPECT_FALSE(dirtyAtQuit);
+        EXPECT_EQ(replacing.asked.size(), 2);
+        EXPECT_NE(readAll(asked.toLocalFile()), askedBytes) << "replaced";
+    }
 }
 
 // The quit's answer is final. "Don't Save", given after autosave ticks while the question was
@@ -645,6 +695,77 @@ TEST_F(QuittingTest, TheFileOpenRequestOpensOnlyDocumentFiles)
     CapturedOutput empty;
     app->application({});
     EXPECT_EQ(ours(empty), QStringList{tag + "Received file open request: []"});
+}
+
+namespace {
+
+// Keeps each question open until the test answers it.
+class HeldPrompter : public Prompter {
+public:
+    HeldPrompter() { m_gate.setSingleShot(true); }
+    QCoro::Task<int> ask(Alert alert) override
+    {
+        asked.append(alert);
+        co_await qCoro(&m_gate, &QTimer::timeout);
+        co_return m_answer;
+    }
+    void answer(int button)
+    {
+        m_answer = button;
+        m_gate.start(0);
+    }
+    QList<Alert> asked;
+
+private:
+    QTimer m_gate;
+    int m_answer = 0;
+};
+
+} // namespace
+
+// Files a later start hands over while the quit asks about unsaved changes would close with the
+// quit unseen: they wait for its answer. Its Cancel opens them here; once the quit is final they
+// are left for a start of their own, and nothing here opens them.
+TEST_F(QuittingTest, FilesHandedOverWhileTheQuitAsksWaitForItsAnswer)
+{
+    const struct {
+        const char* what;
+        int answer;
+        bool quits;
+    } answers[] = {
+        {"Cancel", 2, false},
+        {"Don't Save", 1, true},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.what);
+        openDocument(QStringLiteral("Edited"));
+        const QUrl handed = savedFile(QStringLiteral("Handed"));
+        HeldPrompter held;
+        ScopedShared<Prompter> installed(held);
+        CapturedOutput out;
+        app->terminate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked.size() == 1; }, 10000));
+        app->openHandedOverFiles({handed});
+        EXPECT_EQ(app->handedOverWhileQuitting(), QList<QList<QUrl>>{{handed}});
+        held.answer(c.answer);
+        const auto handedIsOpen = [&] {
+            for (const PresentationDocument::Pointer& document : documents.openDocuments())
+                if (document->fileURL() == handed)
+                    return true;
+            return false;
+        };
+        if (c.quits) {
+            ASSERT_TRUE(waitForQuit());
+            ASSERT_TRUE(handlePostedWork());
+            EXPECT_FALSE(handedIsOpen());
+            EXPECT_EQ(app->handedOverWhileQuitting(), QList<QList<QUrl>>{{handed}});
+            EXPECT_TRUE(ours(out).filter("file open request").isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor(handedIsOpen, 10000));
+            EXPECT_EQ(quits, 0);
+            EXPECT_TRUE(app->handedOverWhileQuitting().isEmpty());
+        }
+    }
 }
 
 TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)

@@ -225,12 +225,13 @@ TEST_F(OpenedInPartTest, TheAutosaveLeavesTheFileAlone)
         << output.lines().join(u'\n').toStdString();
 }
 
-// The person's save asks whether to replace the file, naming what would be lost, or to save a
-// copy. Cancel, or a copy's panel closed, writes nothing; a copy leaves the file as it was and
-// becomes the document's file; Replace writes the file. After either, saves go on unasked.
+// The person's save asks whether to replace the file, naming what would be lost, or to save it
+// as another file. Cancel, or the panel of Save As closed, writes nothing, as the person's choice;
+// the other file leaves the old one as it was and becomes the document's file; Replace writes the
+// file. After either, saves go on unasked.
 TEST_F(OpenedInPartTest, ASaveAsksAndWritesOnlyWhatThePersonChose)
 {
-    enum class Outcome { nothingWritten, copyWritten, replaced };
+    enum class Outcome { nothingWritten, savedAs, replaced };
     const struct {
         const char* what;
         int answer;
@@ -238,8 +239,8 @@ TEST_F(OpenedInPartTest, ASaveAsksAndWritesOnlyWhatThePersonChose)
         Outcome outcome;
     } cases[] = {
         {"Cancel", 2, false, Outcome::nothingWritten},
-        {"Save a Copy, its panel closed", 1, false, Outcome::nothingWritten},
-        {"Save a Copy", 1, true, Outcome::copyWritten},
+        {"Save As, its panel closed", 1, false, Outcome::nothingWritten},
+        {"Save As", 1, true, Outcome::savedAs},
         {"Replace", 0, false, Outcome::replaced},
     };
     int number = 0;
@@ -250,7 +251,7 @@ TEST_F(OpenedInPartTest, ASaveAsksAndWritesOnlyWhatThePersonChose)
         const QUrl url = *wide->fileURL();
         const QUrl copy = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Copy %1.ovrn").arg(number)));
         QStringList suggested;
-        wide->setAskForCopy([&](QString name) -> QCoro::Task<std::optional<QUrl>> {
+        wide->setAskWhereToSave([&](QString name) -> QCoro::Task<std::optional<QUrl>> {
             suggested.append(name);
             co_return c.copyChosen ? std::optional(copy) : std::nullopt;
         });
@@ -258,17 +259,19 @@ TEST_F(OpenedInPartTest, ASaveAsksAndWritesOnlyWhatThePersonChose)
         ScopedShared<Prompter> installed(prompter);
 
         std::optional<DocumentError::Kind> failure;
+        bool declined = false;
         try {
             test::await(wide->save());
         } catch (const DocumentError& error) {
             failure = error.kind();
+            declined = error.isDeclined();
         }
         ASSERT_EQ(prompter.asked.size(), 1);
         const Alert& alert = prompter.asked.first();
         EXPECT_EQ(alert.message, QStringLiteral("\u201cWide %1.ovrn\u201d holds more than this window shows.").arg(number));
         EXPECT_EQ(alert.informativeText, QStringLiteral("If you replace it, this is lost from the file: ") + kTableCut
-                                             + QStringLiteral(". To keep the file as it is, save a copy."));
-        EXPECT_EQ(alert.buttons, QStringList({QStringLiteral("Replace"), QStringLiteral("Save a Copy\u2026"),
+                                             + QStringLiteral(". To keep the file as it is, save the window\u2019s version as another file."));
+        EXPECT_EQ(alert.buttons, QStringList({QStringLiteral("Replace"), QStringLiteral("Save As\u2026"),
                                               QStringLiteral("Cancel")}));
         EXPECT_EQ(alert.defaultButton, 2);
         EXPECT_EQ(alert.cancelButton, 2);
@@ -277,13 +280,14 @@ TEST_F(OpenedInPartTest, ASaveAsksAndWritesOnlyWhatThePersonChose)
         switch (c.outcome) {
         case Outcome::nothingWritten:
             EXPECT_EQ(failure, DocumentError::Kind::openedInPart);
+            EXPECT_TRUE(declined);
             EXPECT_EQ(test::readAll(url.toLocalFile()), stored);
             EXPECT_FALSE(QFileInfo::exists(copy.toLocalFile()));
             EXPECT_TRUE(wide->isDirty());
             EXPECT_EQ(wide->leftOut(), QStringList{kTableCut});
             EXPECT_EQ(wide->saveNotice()->kind(), DocumentError::Kind::openedInPart);
             continue;
-        case Outcome::copyWritten:
+        case Outcome::savedAs:
             EXPECT_EQ(failure, std::nullopt);
             EXPECT_EQ(test::readAll(url.toLocalFile()), stored);
             EXPECT_EQ(wide->fileURL(), copy);

@@ -242,8 +242,8 @@ TEST_F(PackageLimitsTest, APicturePastItsCapIsRefusedAtInsertByTheNameThePersonC
         FAIL() << "copied";
     } catch (const ImagePickerError& error) {
         EXPECT_EQ(error.kind(), ImagePickerError::Kind::tooLarge);
-        EXPECT_TRUE(error.message().startsWith(QStringLiteral("\u201cHoliday panorama.bmp\u201d is too large")))
-            << error.message().toStdString();
+        EXPECT_EQ(error.message(), QStringLiteral("\u201cHoliday panorama.bmp\u201d is too large to save in a presentation "
+                                                  "and open again: a picture may take at most 128 MiB."));
     }
     EXPECT_THROW(ImagePickerService::saveImageDataToTemp(QByteArray(PackageLimits::maximumPictureSize + 1, '\0'),
                                                          ImageKind::bmp),

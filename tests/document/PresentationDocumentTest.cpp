@@ -1521,8 +1521,8 @@ TEST_F(DocumentTest, ASaveNeverWritesOverAFileAnotherProgramChanged)
             EXPECT_EQ(alert.message, question);
             EXPECT_EQ(alert.buttons, QStringList({QStringLiteral("Replace"), QStringLiteral("Cancel")}));
             EXPECT_EQ(alert.defaultButton, 1);
-            // Save All goes on with the other documents.
-            EXPECT_EQ(beta->isDirty(), saving != Saving::saveAll);
+            // The person's Cancel stops Save All too: the documents after it are left unsaved.
+            EXPECT_TRUE(beta->isDirty());
 
             // Replace writes this window's version; the file written is its own again, so the
             // next save writes without a question.
@@ -1952,7 +1952,7 @@ TEST_F(DocumentTest, ADocumentClosedWhileSaveAllWritesAnotherGoesAtOnce)
     editAuthor(first, QStringLiteral("Mine"));
     editAuthor(second, QStringLiteral("Mine"));
 
-    QCoro::Task<> savingAll = coordinator.saveAllDocuments();
+    QCoro::Task<bool> savingAll = coordinator.saveAllDocuments();
     gate.entered.acquire();
     QPointer<PresentationDocument> closed(second.get());
     const QString closedFile = second->fileURL()->toLocalFile();

@@ -24,10 +24,11 @@ void idle(int milliseconds)
     loop.exec();
 }
 
-Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen)
+Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen, bool windowManager)
     : m_work(workFolder)
     , m_shots(shots)
     , m_screen(screen)
+    , m_windowManager(windowManager)
 {
     // Xvfb picks a free display number and writes it to a pipe of this start's own: a file an
     // earlier server wrote to can still hold that server's number, which by then may be another
@@ -70,6 +71,8 @@ Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen)
         return;
     }
     qputenv("DISPLAY", QByteArray(":") + display.toLatin1());
+    if (!windowManager)
+        return;
 
     // The window manager has taken over once it names itself on the root window. On a loaded
     // machine it can take long, and one that ends before taking over is started again.
@@ -281,6 +284,9 @@ QStringList Desktop::windowTitles() const
 
 QString Desktop::activeWindowTitle() const
 {
+    // Without a window manager no one names the active window: the one with the X input focus is.
+    if (!m_windowManager)
+        return run({QStringLiteral("xdotool"), QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")}).trimmed();
     return run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
 }
 

@@ -15,12 +15,13 @@ namespace ovrin::journeys {
 // started are reaped as they end, as a desktop's launcher does.
 void idle(int milliseconds);
 
-// A screen of its own: an X server (Xvfb) with a small window manager (openbox), and the
-// keyboard and mouse of a person sitting at it (xdotool). Everything started here ends with it.
+// A screen of its own: an X server (Xvfb) with a small window manager (openbox) unless told
+// otherwise, and the keyboard and mouse of a person sitting at it (xdotool). Everything started
+// here ends with it.
 class Desktop {
 public:
     // Screenshots go to `shots`.
-    Desktop(const QString& workFolder, const QString& shots, QSize screen);
+    Desktop(const QString& workFolder, const QString& shots, QSize screen, bool windowManager = true);
     ~Desktop();
 
     QString error() const { return m_error; }
@@ -86,6 +87,7 @@ private:
     QString m_work;
     QString m_shots;
     QSize m_screen;
+    bool m_windowManager;
     QString m_error;
     // Where a drag in parts has left the pointer.
     QPoint m_pointer;

@@ -137,7 +137,7 @@ void Journey::moveToScreen(const Screen& screen)
         fail(QStringLiteral("Ovrin to have quit before the move to another screen"));
     m_desktop.reset();
     m_screen = screen;
-    m_desktop = std::make_unique<Desktop>(m_work, shotsFolder(), screen.size);
+    m_desktop = std::make_unique<Desktop>(m_work, shotsFolder(), screen.size, screen.windowManager);
     if (!m_desktop->error().isEmpty())
         return;
     if (screen.scale == 1)

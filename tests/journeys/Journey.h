@@ -24,6 +24,9 @@ struct Screen {
     std::string name; // ends the journey's test name: "laptop_1366x768"
     QSize size;
     qreal scale = 1;
+    // Whether a window manager runs on it; without one (as under a bare `xvfb-run`) no window
+    // has a frame, and the keys go where the program itself puts them.
+    bool windowManager = true;
 
     // The 1600 x 1000 desktop, a 1366 x 768 laptop, a 2880 x 1800 display at scale 2, and a
     // 1920 x 1080 display at the common laptop setting of 1.25.

@@ -18,7 +18,7 @@ TEST_P(LimitsJourney, APictureTooLargeToSaveIsRefusedByItsNameAndTheFileStillOpe
     const QString path = openSamplePresentation(window);
     enterSlidesMode(window);
 
-    // 140 MB that take no room on the disk.
+    // 140 MiB that take no room on the disk.
     const QString panorama = work() + QStringLiteral("/Holiday panorama.bmp");
     {
         QFile file(panorama);
@@ -31,7 +31,7 @@ TEST_P(LimitsJourney, APictureTooLargeToSaveIsRefusedByItsNameAndTheFileStillOpe
     enterFileName(panorama, QStringLiteral("Select Image"));
     waitFor(QStringLiteral("label"), QStringLiteral("This change was not made"));
     waitFor(QStringLiteral("label"), QStringLiteral("\u201cHoliday panorama.bmp\u201d is too large to save in a presentation "
-                                                    "and open again: a picture may take at most 128 MB."));
+                                                    "and open again: a picture may take at most 128 MiB."));
     desktop().screenshot(QStringLiteral("picture-refused"));
     click(QStringLiteral("push button"), QStringLiteral("OK"));
     waitForWindow(window);

@@ -605,7 +605,7 @@ TEST_P(TrashedEditedFileJourney, TheAutosaveNeverBringsBackAFilePutInTheTrash)
 // 100,000 cells the model keeps. It opens with the window saying what was cut, where "Edited"
 // shows. Edited, it is autosaved every 2 seconds: the autosave leaves the file as it was and says
 // so in the log. Ctrl+S asks whether to replace the file, naming what would be lost: Cancel
-// writes nothing; "Save a Copy…" writes the window's version to a file of the person's choosing,
+// writes nothing; "Save As…" writes the window's version to a file of the person's choosing,
 // which becomes the window's file, and the old file stays whole.
 class OpenedInPartJourney : public FileEdgesJourney {};
 
@@ -634,27 +634,27 @@ TEST_P(OpenedInPartJourney, AFileOpenedInPartIsSaidAndNeverWrittenOverUnasked)
     waitFor(QStringLiteral("label"), question);
     waitFor(QStringLiteral("label"),
             QStringLiteral("If you replace it, this is lost from the file: ") + cut
-                + QStringLiteral(". To keep the file as it is, save a copy."));
+                + QStringLiteral(". To keep the file as it is, save the window\u2019s version as another file."));
     desktop().screenshot(QStringLiteral("opened-in-part-question"));
     click(QStringLiteral("push button"), QStringLiteral("Cancel"));
     waitForWindow(window + QLatin1Char('*'));
     EXPECT_EQ(bytesOf(wide), stored);
 
-    // A copy: written where the person chose, and the old file stays whole.
+    // Saved as another file: written where the person chose, and the old file stays whole.
     const QString copy = documents() + QStringLiteral("/Wide copy.ovrn");
     desktop().key(QStringLiteral("ctrl+s"));
     waitFor(QStringLiteral("label"), question);
-    click(QStringLiteral("push button"), QStringLiteral("Save a Copy\u2026"));
+    click(QStringLiteral("push button"), QStringLiteral("Save As\u2026"));
     enterFileName(copy);
     waitUntil([&] { return QFile::exists(copy) && packageText(copy).contains(QStringLiteral("Mine.")); },
-              QStringLiteral("the window's version saved as a copy"));
+              QStringLiteral("the window's version saved as another file"));
     waitUntil([&] { return desktop().activeWindowTitle() == window && !isShowing(QStringLiteral("label"), notice, window); },
               QStringLiteral("the window saved, without the notice"));
     EXPECT_EQ(bytesOf(wide), stored);
 
-    // Saves go on as usual, to the copy.
+    // Saves go on as usual, to the new file.
     typeInBody(QStringLiteral(" More."));
-    waitUntil([&] { return packageText(copy).contains(QStringLiteral("Mine. More.")); }, QStringLiteral("the copy autosaved"));
+    waitUntil([&] { return packageText(copy).contains(QStringLiteral("Mine. More.")); }, QStringLiteral("the new file autosaved"));
     EXPECT_EQ(bytesOf(wide), stored);
 }
 

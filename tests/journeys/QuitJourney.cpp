@@ -86,8 +86,9 @@ TEST_P(QuitJourney, ARecentPresentationOpensFromItsCardAfterARelaunch)
 // Two edited windows, and each answer of the quit is final: no window asks about its changes
 // again, nothing is written that the person declined (not even by the autosave ticks that come
 // while the question is up), and the process ends. "Don't Save" leaves both files as they were,
-// "Save All" writes both, and "Quit Anyway", after a Cancel of writing over the file another
-// program replaced, leaves that one alone.
+// "Save All" writes both; a Cancel of writing over the file another program replaced ends the
+// quit as its own Cancel does, and "Quit Anyway", after that file could not be written, leaves
+// it alone.
 TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
 {
     signInEarlier();
@@ -161,8 +162,9 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     EXPECT_NE(packageText(alpha), before[0]);
     EXPECT_NE(packageText(beta), before[1]);
 
-    // "Quit Anyway" after a Cancel: another program replaces Beta's file; Alpha is written and
-    // Beta's replacement is left as it is.
+    // A Cancel of writing over Beta's file, which another program replaced: Alpha, saved first,
+    // is written, and the quit ends there, asking nothing more. Ovrin stays, with the keys back in
+    // the window the quit was asked in.
     open();
     edit();
     const QString other = work() + QStringLiteral("/Other.ovrn");
@@ -170,27 +172,38 @@ TEST_P(QuitJourney, EveryAnswerOfTheQuitIsFinal)
     readCommand({QStringLiteral("rm"), beta});
     readCommand({QStringLiteral("cp"), other, beta});
     const QString alphaBefore = packageText(alpha);
+    const QString changedElsewhere = QStringLiteral("\u201cBeta\u201d was changed by another program since you opened it.");
+    quit(2);
+    click(QStringLiteral("push button"), QStringLiteral("Save All"));
+    waitFor(QStringLiteral("label"), changedElsewhere);
+    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
+    waitForLog(QStringLiteral("[MacOSAppDelegate] User cancelled quit"));
+    waitForWindow(QStringLiteral("Beta"));
+    EXPECT_TRUE(programRunning());
+    EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("A document could not be saved.")));
+    EXPECT_NE(packageText(alpha), alphaBefore);
+    EXPECT_TRUE(bytesOf(beta) == bytesOf(other)) << "the other program's Beta written over";
+
+    // "Quit Anyway" after Beta's file, read-only now, could not be written: the last question has
+    // the keys, and Return keeps the changes; asked again, "Quit Anyway" leaves the file alone.
+    readCommand({QStringLiteral("chmod"), QStringLiteral("a-w"), beta});
     const QString notSaved = QStringLiteral("A document could not be saved.");
-    const auto saveAllThenCancel = [&](int unsaved) {
-        quit(unsaved);
+    const auto saveAllThenNotSaved = [&] {
+        quit(1);
         click(QStringLiteral("push button"), QStringLiteral("Save All"));
-        waitFor(QStringLiteral("label"), QStringLiteral("\u201cBeta\u201d was changed by another program since you opened it."));
-        click(QStringLiteral("push button"), QStringLiteral("Cancel"));
         waitFor(QStringLiteral("label"), notSaved);
     };
-    // The last question has the keys, and Return keeps the changes: Ovrin stays.
-    saveAllThenCancel(2);
+    saveAllThenNotSaved();
     desktop().key(QStringLiteral("Return"));
     waitUntil([&] { return !isShowing(QStringLiteral("label"), notSaved); }, QStringLiteral("the question answered by Return"));
     EXPECT_TRUE(programRunning());
-    // The keys are back in the window the quit was asked in.
     waitForWindow(QStringLiteral("Beta"));
-    saveAllThenCancel(1);
+    saveAllThenNotSaved();
     desktop().screenshot(QStringLiteral("quit-anyway"));
     click(QStringLiteral("push button"), QStringLiteral("Quit Anyway"));
     waitUntilProgramEnds();
-    EXPECT_NE(packageText(alpha), alphaBefore);
     EXPECT_TRUE(bytesOf(beta) == bytesOf(other)) << "the other program's Beta written over";
+    readCommand({QStringLiteral("chmod"), QStringLiteral("u+w"), beta});
 
     // A termination signal (a session ending, `kill`) asks the quit's question, once.
     writeSamplePresentation(beta, QStringLiteral("Beta"));
@@ -321,5 +334,91 @@ TEST_P(QuitJourney, APipeForAPresentationIsRefusedAndTheQuitEnds)
 }
 
 OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
+
+// A presentation handed over by `ovrin FILE` while the running Ovrin asks about unsaved changes
+// at the quit: its Cancel keeps Ovrin running with the file open; "Don't Save" quits, and the
+// file opens in the next Ovrin, which that quit starts.
+class HandOverWhileQuittingJourney : public Journey {};
+
+TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
+{
+    signInEarlier();
+    turnAutosaveOff();
+    openSamplePresentation(QStringLiteral("Edited"));
+    addHookSection(QStringLiteral("Edited"));
+    const QString question = QStringLiteral("Do you want to save changes before quitting?");
+    const struct {
+        const char* what;
+        QString title;
+        QString answer;
+        bool quits;
+    } answers[] = {
+        {"Cancel", QStringLiteral("Kept Here"), QStringLiteral("Cancel"), false},
+        {"Don't Save", QStringLiteral("Opened Next"), QStringLiteral("Don't Save"), true},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.what);
+        const QString handed = documents() + QLatin1Char('/') + c.title + QStringLiteral(".ovrn");
+        writeSamplePresentation(handed, c.title);
+        focusWindow(QStringLiteral("Edited*"));
+        desktop().key(QStringLiteral("ctrl+q"));
+        waitFor(QStringLiteral("label"), question);
+        EXPECT_EQ(launchAndWait({handed}), 0);
+        click(QStringLiteral("push button"), c.answer);
+        waitForWindow(c.title);
+        EXPECT_EQ(logCount(QStringLiteral("Starting Ovrin again for what was handed over while quitting")), c.quits ? 1 : 0);
+    }
+}
+
+OVRIN_JOURNEYS_ON(HandOverWhileQuittingJourney, Screen::laptop());
+
+// On a screen without a window manager, as under a bare `xvfb-run`, Ctrl+Q quits from the
+// launcher and from a presentation's window, as the menu's Quit does: nothing but the program
+// gives its windows the keys there.
+class QuitWithoutWindowManagerJourney : public Journey {};
+
+TEST_P(QuitWithoutWindowManagerJourney, CtrlQQuitsFromEachWindow)
+{
+    Screen bare = GetParam();
+    bare.windowManager = false;
+    moveToScreen(bare);
+    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    const QString path = documents() + QStringLiteral("/Bare Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Bare Talk"));
+    const struct {
+        const char* what;
+        bool signInFirst;
+        QStringList arguments;
+        QString shown;
+    } starts[] = {
+        {"the first start's welcome", false, {}, QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible")},
+        {"the launcher", true, {}, QStringLiteral("[CommandCoordinator] Registered launcher window")},
+        {"a presentation's window", false, {path}, QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.what);
+        if (start.signInFirst)
+            signInEarlier();
+        const int before = logCount(start.shown);
+        launch(start.arguments);
+        waitForLog(start.shown, before + 1);
+        desktop().screenshot(QStringLiteral("before-ctrl-q"));
+        desktop().key(QStringLiteral("ctrl+q"));
+        waitUntilProgramEnds(30);
+    }
+
+    // The launcher onboarding ends in without a keyring, once its notice is answered.
+    withoutKeyring();
+    launch();
+    onboardUpToTheBadge(QStringLiteral("kim@example.com"), QStringLiteral("Kim Keyless"));
+    finishOnboardingJustExploring();
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Open File"));
+    desktop().screenshot(QStringLiteral("launcher-after-onboarding"));
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds(30);
+}
+
+OVRIN_JOURNEYS_ON(QuitWithoutWindowManagerJourney, Screen::laptop());
 
 } // namespace ovrin::journeys
