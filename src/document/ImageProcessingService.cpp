@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 
@@ -45,6 +46,16 @@ QString numberText(double value)
 QImage load(const QString& path)
 {
     std::optional<QImage> image = ImageDecoder::decodeFile(path);
+    // A photo of more pixels than may be decoded (a phone's or a camera's of 48 MP and more) is
+    // worked on at the largest size of its proportions that may: still far more than a slide shows.
+    if (!image) {
+        if (const std::optional<QSize> size = ImageDecoder::sizeOfFile(path);
+            size && qint64(size->width()) * size->height() > ImageDecoder::maximumPixels()) {
+            const double scale = std::sqrt(double(ImageDecoder::maximumPixels()) / (double(size->width()) * size->height()));
+            const QSize within(std::max(1, int(size->width() * scale)), std::max(1, int(size->height() * scale)));
+            image = ImageDecoder::decodeFile(path, within);
+        }
+    }
     if (!image || image->isNull())
         throw ImageProcessingError(ImageProcessingError::Kind::loadFailed);
     return *image;

@@ -210,6 +210,26 @@ TEST_F(ImageFiles, RotationTurnsClockwiseIntoANewFileAndLeavesTheGivenOneAlone)
     EXPECT_EQ(test::await(service.rotateImage(missing, 0)), QUrl::fromLocalFile(missing));
 }
 
+// A photo of more pixels than may be decoded whole (48 MP, as phones take them) is turned and cut
+// at the largest size of its proportions that may be, each quarter where it belongs.
+TEST_F(ImageFiles, APhotoOfMorePixelsThanMayBeDecodedIsTurnedAndCut)
+{
+    const QSize size(8000, 6000);
+    const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(test::writeJpeg(path, size, test::quarters(size)));
+    const QImage turned(test::await(service.rotateImage(path, 90)).toLocalFile());
+    ASSERT_FALSE(turned.isNull());
+    EXPECT_LE(qint64(turned.width()) * turned.height(), ImageDecoder::maximumPixels());
+    EXPECT_NEAR(double(turned.height()) / turned.width(), 8000.0 / 6000.0, 0.01);
+    // The top-left quarter is now the top-right one.
+    EXPECT_TRUE(near(turned.pixelColor(turned.width() * 3 / 4, turned.height() / 4), test::kQuarterColours[0]));
+
+    const QImage cut(test::await(service.cropImage(path, QRectF(0, 0, 0.5, 0.5))).toLocalFile());
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_NEAR(double(cut.width()) / cut.height(), 8000.0 / 6000.0, 0.01);
+    EXPECT_TRUE(near(cut.pixelColor(cut.width() / 2, cut.height() / 2), test::kQuarterColours[0]));
+}
+
 TEST_F(ImageFiles, CropKeepsTheTruncatedPixelRectangle)
 {
     QImage picture(401, 301, QImage::Format_RGB32);
