@@ -3,7 +3,6 @@
 #include "platform/Text.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -311,11 +310,6 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     } else {
         box->open();
     }
-    // The box's row of buttons is given its default button as focus proxy as it opens, and
-    // would be told with it as holding the keys, an unnamed panel to a screen reader: the
-    // button alone holds them.
-    for (QDialogButtonBox* row : box->findChildren<QDialogButtonBox*>())
-        row->setFocusProxy(nullptr);
     openBoxes().removeAll(nullptr);
     openBoxes().append(box);
     // The question takes the keys, also when its window was not the active one.

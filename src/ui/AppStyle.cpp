@@ -258,10 +258,6 @@ void AppStyle::polish(QWidget* widget)
     // so that a scroll area scrolls by its keys.
     if (isContainer(widget) && widget->focusPolicy() == Qt::StrongFocus)
         widget->setFocusPolicy(Qt::ClickFocus);
-    // A row of buttons never holds the keys itself, where a reader would hear an unnamed panel:
-    // its buttons do, and a sheet or alert opens with them on its default.
-    if (qobject_cast<QDialogButtonBox*>(widget))
-        widget->setFocusPolicy(Qt::NoFocus);
     if (isCalendarGrid(widget)) {
         // A day under the pointer lights up.
         auto* grid = static_cast<QAbstractItemView*>(widget);
@@ -338,6 +334,12 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && !event->spontaneous())
         if (auto* dialog = qobject_cast<QDialog*>(watched))
             keepTheDefault(dialog);
+    // A row of buttons makes its default button its focus proxy as it shows, and would be told
+    // with it as holding the keys, an unnamed panel to a screen reader: once shown, the button
+    // alone holds them.
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        if (auto* row = qobject_cast<QDialogButtonBox*>(watched))
+            QMetaObject::invokeMethod(row, [row] { row->setFocusProxy(nullptr); }, Qt::QueuedConnection);
     if (event->type() != QEvent::KeyPress)
         return QProxyStyle::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
