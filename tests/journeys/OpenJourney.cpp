@@ -203,7 +203,8 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     waitFor(QStringLiteral("label"), notice, window);
     EXPECT_EQ(logCount(noticeLine), 2);
 
-    // Quit, "Save All": asked; Cancel; the last question names it; Cancel keeps Ovrin running.
+    // Quit, "Save All": asked; Cancel ends the quit as its own Cancel does: Ovrin keeps running,
+    // with nothing said to have failed.
     const auto quitSavingAll = [&] {
         chooseMenuItem(window, QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
         waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
@@ -212,11 +213,10 @@ TEST_P(ChangedFileJourney, AFileChangedByAnotherProgramIsNeverWrittenOverUnasked
     };
     quitSavingAll();
     click(QStringLiteral("push button"), QStringLiteral("Cancel"));
-    waitFor(QStringLiteral("label"), QStringLiteral("A document could not be saved."));
-    desktop().screenshot(QStringLiteral("quit-not-saved"));
-    click(QStringLiteral("push button"), QStringLiteral("Cancel"));
     waitForWindow(window);
+    desktop().screenshot(QStringLiteral("quit-cancelled"));
     EXPECT_TRUE(programRunning());
+    EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("A document could not be saved.")));
     EXPECT_EQ(bytesOf(alpha), otherBytes);
 
     // Quit again: Replace writes it, and Ovrin ends.
