@@ -25,6 +25,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,6 +242,9 @@ TEST(OpenFailureAlert, AnOpenThatRunsOutOfFilesSaysSoWhereverItStops)
     // Opened once with room to spare, as it opens every time it can.
     ASSERT_FALSE(openFailure(url));
     ASSERT_FALSE(readFailure(url));
+    // The document that open made removes its pictures on a worker as it goes: a thread started
+    // with no descriptor left cannot make its event loop.
+    QThreadPool::globalInstance()->waitForDone();
 
     QStringList failures;
     int spare = 0;
