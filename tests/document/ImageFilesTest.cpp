@@ -527,7 +527,7 @@ TEST_F(ImageFiles, WhatADecodeHoldsIsToldBeforeItStarts)
         EXPECT_EQ(ImageDecoder::decodeFile(path, small).has_value(), c.shown);
         // A few MiB of the allocator's and the libraries' own besides.
         const qint64 held = test::ProcessMemory::peak() - before;
-        EXPECT_LE(held, (c.shown ? *told : 0) + 4 * kMiB) << "MiB held: " << held / kMiB;
+        EXPECT_LE(held, test::ProcessMemory::allowing((c.shown ? *told : 0) + 4 * kMiB)) << "MiB held: " << held / kMiB;
         QFile::remove(path);
     }
 }
