@@ -36,10 +36,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QPromise>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <qcorofuture.h>
 #include <qcorosignal.h>
 
 #include <csignal>
@@ -702,23 +704,25 @@ namespace {
 // Keeps each question open until the test answers it.
 class HeldPrompter : public Prompter {
 public:
-    HeldPrompter() { m_gate.setSingleShot(true); }
     QCoro::Task<int> ask(Alert alert) override
     {
         asked.append(alert);
-        co_await qCoro(&m_gate, &QTimer::timeout);
-        co_return m_answer;
+        m_pending = std::make_shared<QPromise<int>>();
+        m_pending->start();
+        const QFuture<int> answered = m_pending->future();
+        co_return co_await answered;
     }
     void answer(int button)
     {
-        m_answer = button;
-        m_gate.start(0);
+        const std::shared_ptr<QPromise<int>> pending = std::exchange(m_pending, nullptr);
+        ASSERT_TRUE(pending) << "no question to answer";
+        pending->addResult(button);
+        pending->finish();
     }
     QList<Alert> asked;
 
 private:
-    QTimer m_gate;
-    int m_answer = 0;
+    std::shared_ptr<QPromise<int>> m_pending;
 };
 
 } // namespace

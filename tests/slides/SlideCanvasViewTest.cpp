@@ -834,7 +834,8 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
         ASSERT_TRUE(edit && edit->hasFocus());
         // What the editor last gave its document.
         const auto held = [&] {
-            const ContentBlock& block = presentationViewModel->lastSynchronised().allSlides().first().blocks[c.block];
+            const QList<Slide> slides = presentationViewModel->lastSynchronised().allSlides();
+            const ContentBlock& block = slides.first().blocks[c.block];
             return block.textBlock() ? block.textBlock()->content : block.tableBlock()->cell(0, 0).content;
         };
 

@@ -21,11 +21,12 @@ public:
     // The most held since the process started or since the last resetPeak().
     static qint64 peak() { return statusField("VmHWM:"); }
     // What a measure may grow by where a plain build may grow by BYTES: under AddressSanitizer
-    // every block carries redzones and shadow, and freed blocks wait in its quarantine.
+    // every block carries redzones and shadow, and freed blocks wait in its quarantine (256 MiB
+    // at most, its default) before their pages are given back.
     static constexpr qint64 allowing(qint64 bytes)
     {
 #ifdef __SANITIZE_ADDRESS__
-        return bytes * 2;
+        return bytes * 2 + (qint64(256) << 20);
 #else
         return bytes;
 #endif
