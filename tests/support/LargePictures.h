@@ -4,6 +4,8 @@
 // painted, never held whole (a camera's 61 MP photo is written in well under a second), and the
 // shapes of hostile pictures: a progressive JPEG of thousands of scans and a PNG of large text.
 // The programs that include this link libjpeg and libpng.
+#include "PictureHeaders.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -200,20 +202,11 @@ inline QByteArray jpegOfManyScans(int side, int scans)
 // inflating to `inflated` bytes: small to keep, slow and large to read.
 inline QByteArray pngWithText(const QSize& size, int chunks, qsizetype inflated)
 {
-    const auto crc32 = [](const QByteArray& bytes) {
-        quint32 crc = 0xffffffffu;
-        for (const char byte : bytes) {
-            crc ^= quint8(byte);
-            for (int bit = 0; bit < 8; ++bit)
-                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-        return ~crc;
-    };
     const auto big = [](quint32 value) {
         return largepictures::bytesOf({char(value >> 24), char(value >> 16), char(value >> 8), char(value)});
     };
     const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
-        return big(quint32(data.size())) + type + data + big(crc32(type + data));
+        return big(quint32(data.size())) + type + data + big(pngChunkCrc(type + data));
     };
     // One palette entry: a few bytes of pixels whatever the size.
     const QByteArray header = big(quint32(size.width())) + big(quint32(size.height())) + QByteArray("\x08\x03\x00\x00\x00", 5);

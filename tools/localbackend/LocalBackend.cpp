@@ -289,8 +289,7 @@ void LocalBackend::restore()
         account.id = kept.id;
         account.name = kept.name;
         account.created = kept.created;
-        if (kept.reminder)
-            account.reminder = Reminder{kept.reminder->date, kept.reminder->topic, kept.reminder->bannerDismissed};
+        account.reminder = kept.reminder;
     }
     for (const SessionStore::Session& session : contents.sessions) {
         if (!m_tokens.contains(session.digest))
@@ -314,11 +313,8 @@ void LocalBackend::keep() const
     for (const Account& account : m_accounts) {
         if (!signedIn.contains(account.email))
             continue;
-        std::optional<SessionStore::Reminder> reminder;
-        if (account.reminder)
-            reminder = SessionStore::Reminder{account.reminder->date, account.reminder->topic,
-                                              account.reminder->bannerDismissed};
-        contents.accounts.append(SessionStore::Account{account.id, account.email, account.name, account.created, reminder});
+        contents.accounts.append(
+            SessionStore::Account{account.id, account.email, account.name, account.created, account.reminder});
     }
     try {
         SessionStore(m_dataFolder).write(contents);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localbackend/SessionStore.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
@@ -111,11 +113,8 @@ private:
         std::chrono::milliseconds delay{0};
         QList<QPair<QByteArray, QByteArray>> headers;
     };
-    struct Reminder {
-        QString date;
-        QString topic;
-        bool bannerDismissed = false;
-    };
+    // A reminder as the stand-in keeps it across runs.
+    using Reminder = SessionStore::Reminder;
     struct Account {
         QString id;
         QString email;
