@@ -2,7 +2,7 @@
 
 #include "EntriesText.h"
 
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 #include "document/OvrnFileManager.h"
 #include "document/PackageRecords.h"
 #include "model/Audience.h"

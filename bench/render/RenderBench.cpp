@@ -1,8 +1,8 @@
 // Drawing one slide (heading, body, a 4 x 4 table and a photo of about 2 MB) at full size and
 // as a thumbnail (480 x 270 at 2 pixels per point), each beside the time it takes to decode the
 // photo and draw it alone at the same place, and beside the same slide without the photo.
-#include "document/ImageDecoder.h"
-#include "document/ImageKind.h"
+#include "pictures/ImageDecoder.h"
+#include "pictures/ImageKind.h"
 #include "document/ImagePickerService.h"
 #include "platform/AppPaths.h"
 #include "render/SlideLayout.h"

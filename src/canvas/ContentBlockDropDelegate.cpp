@@ -1,7 +1,7 @@
 #include "canvas/ContentBlockDropDelegate.h"
 
-#include "document/ImageDecoder.h"
-#include "document/ImageKind.h"
+#include "pictures/ImageDecoder.h"
+#include "pictures/ImageKind.h"
 #include "document/ImagePickerService.h"
 #include "editor/PresentationViewModel.h"
 #include "editor/SlideViewModel.h"

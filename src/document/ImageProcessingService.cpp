@@ -1,6 +1,6 @@
 #include "document/ImageProcessingService.h"
 
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"

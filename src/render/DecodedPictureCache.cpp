@@ -1,6 +1,6 @@
 #include "render/DecodedPictureCache.h"
 
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 #include "platform/SharedInstance.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "render/SlideImageSource.h"
 
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 
 #include <algorithm>

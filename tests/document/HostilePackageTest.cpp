@@ -1,7 +1,7 @@
 // Hostile packages: each opens or is refused with its reason, in a child process of this test
 // program whose address space is held to a bound (so a reader that takes what a file claims
 // fails here instead of filling the machine), and the file on disk stays as it was.
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "document/PackageLimits.h"

@@ -1,5 +1,5 @@
-#include "document/ImageDecoder.h"
-#include "document/ImageKind.h"
+#include "pictures/ImageDecoder.h"
+#include "pictures/ImageKind.h"
 #include "document/ImagePickerService.h"
 #include "document/ImageProcessingService.h"
 #include "platform/AppPaths.h"

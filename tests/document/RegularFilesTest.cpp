@@ -1,4 +1,4 @@
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
 #include "platform/FileAccess.h"

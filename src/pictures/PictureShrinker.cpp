@@ -1,4 +1,4 @@
-#include "document/PictureShrinker.h"
+#include "pictures/PictureShrinker.h"
 
 #include <algorithm>
 #include <cstring>

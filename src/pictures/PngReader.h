@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/PictureReader.h"
+#include "pictures/PictureReader.h"
 
 #include <memory>
 

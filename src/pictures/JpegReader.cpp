@@ -1,7 +1,7 @@
-#include "document/JpegReader.h"
+#include "pictures/JpegReader.h"
 
-#include "document/ImageDecoder.h"
-#include "document/PictureShrinker.h"
+#include "pictures/ImageDecoder.h"
+#include "pictures/PictureShrinker.h"
 
 #include <QByteArray>
 #include <QIODevice>

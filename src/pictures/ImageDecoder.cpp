@@ -1,8 +1,8 @@
-#include "document/ImageDecoder.h"
+#include "pictures/ImageDecoder.h"
 
-#include "document/HeifReader.h"
-#include "document/JpegReader.h"
-#include "document/PngReader.h"
+#include "pictures/HeifReader.h"
+#include "pictures/JpegReader.h"
+#include "pictures/PngReader.h"
 #include "platform/FileAccess.h"
 
 #include <QBuffer>

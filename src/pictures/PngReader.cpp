@@ -1,6 +1,6 @@
-#include "document/PngReader.h"
+#include "pictures/PngReader.h"
 
-#include "document/PictureShrinker.h"
+#include "pictures/PictureShrinker.h"
 
 #include <QByteArray>
 #include <QIODevice>

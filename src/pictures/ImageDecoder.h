@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/ImageKind.h"
+#include "pictures/ImageKind.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "document/HeifReader.h"
+#include "pictures/HeifReader.h"
 
-#include "document/PictureShrinker.h"
+#include "pictures/PictureShrinker.h"
 #include "platform/Log.h"
 #include "platform/OnDemandLibrary.h"
 

@@ -1,4 +1,4 @@
-#include "document/ImageKind.h"
+#include "pictures/ImageKind.h"
 
 namespace ovrin {
 

@@ -1,4 +1,4 @@
-#include "document/PictureReader.h"
+#include "pictures/PictureReader.h"
 
 #include <QTransform>
 
