@@ -338,7 +338,8 @@ void writeHostileSeeds(const QString& out, const QString& work, const QList<std:
 
 // Pictures of every kind a slide may show, each in a few kilobytes: the readers' ways through a
 // file (progressive, interlaced, turned, cut short, with alpha, 16 bits, a palette) and the
-// hostile shapes (scans past the bound, text chunks that inflate).
+// hostile shapes (scans past the bound, text chunks that inflate, chunks nothing shows, empty rows
+// of many megapixels, a GIF's large screen, a HEIF that declares less than it codes).
 void writePictureSeeds(const QString& out, const QString& work)
 {
     QImage picture(48, 36, QImage::Format_ARGB32);
@@ -366,6 +367,9 @@ void writePictureSeeds(const QString& out, const QString& work)
     QImage largePalette(5600, 5600, QImage::Format_Indexed8);
     largePalette.setColorTable({qRgb(30, 90, 160)});
     largePalette.fill(0);
+    // 16384 x 16384 of empty rows in some 30 KiB.
+    const QString emptyRowsFile = work + QStringLiteral("/empty-rows.png");
+    const QByteArray emptyRows = test::writePngOfZeroRows(emptyRowsFile, QSize(16384, 16384)) ? readAll(emptyRowsFile) : QByteArray();
     const QList<std::pair<const char*, QByteArray>> seeds = {
         {"jpeg-baseline.jpg", jpeg},
         {"jpeg-progressive.jpg", encoded(opaque, "jpeg", [](QImageWriter& w) { w.setProgressiveScanWrite(true); })},
@@ -380,6 +384,10 @@ void writePictureSeeds(const QString& out, const QString& work)
         {"hostile-png-text.png", test::pngWithText(QSize(40, 30), 8, 64 << 10)},
         {"hostile-png-large-palette.png", encoded(largePalette, "png")},
         {"hostile-png-declared-huge.png", test::pngDeclaring(QSize(60000, 60000), true)},
+        {"hostile-png-unknown-chunk.png", test::pngWithChunk(QSize(40, 30), "prVt", 60 << 10)},
+        {"hostile-png-text-chunk.png", test::pngWithChunk(QSize(40, 30), "tEXt", 60 << 10)},
+        {"hostile-png-empty-rows.png", emptyRows},
+        {"hostile-gif-large-screen.gif", test::gifOfScreen(QSize(5792, 5792))},
         {"bmp.bmp", encoded(opaque, "bmp")},
     };
     for (const auto& [name, bytes] : seeds) {
@@ -388,8 +396,15 @@ void writePictureSeeds(const QString& out, const QString& work)
     }
     // HEIF where an encoder is installed.
     const QString heic = test::writeHeic(opaque, work + QStringLiteral("/seed.heic"));
-    if (!heic.isEmpty())
+    if (!heic.isEmpty()) {
         write(QStringLiteral("%1/picture/heic.heic").arg(out), readAll(heic));
+        // Declaring 64 x 64 around a coded picture of 512 x 512.
+        QImage coded(512, 512, QImage::Format_RGB32);
+        coded.fill(Qt::darkGreen);
+        const QString large = test::writeHeic(coded, work + QStringLiteral("/coded.heic"));
+        if (!large.isEmpty())
+            write(QStringLiteral("%1/picture/hostile-heic-declaring-less.heic").arg(out), test::heifDeclaring(readAll(large), QSize(64, 64)));
+    }
 }
 
 } // namespace

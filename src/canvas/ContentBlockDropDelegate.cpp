@@ -37,6 +37,17 @@ const QStringList& imageTypes()
     return types;
 }
 
+// Whether a file's name is one a picture of a droppable kind is written under. Only the name is
+// judged while a drag passes over the canvas: its content is read after the drop, on a worker.
+bool hasPictureName(const QString& path)
+{
+    static const QStringList extensions{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+                                        QStringLiteral("png"),  QStringLiteral("heic"), QStringLiteral("heif"),
+                                        QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("tif"),
+                                        QStringLiteral("tiff"), QStringLiteral("webp")};
+    return extensions.contains(QFileInfo(path).suffix().toLower());
+}
+
 // The dropped data could not be read as an image; any other Error is one of writing the file.
 class LoadFailure : public Error {
 public:
@@ -118,7 +129,7 @@ std::optional<QString> ContentBlockDropDelegate::droppedImageFile(const QMimeDat
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
-        if (QFileInfo(path).isFile() && ImageDecoder::kindOfFile(path))
+        if (hasPictureName(path))
             return path;
     }
     return std::nullopt;
@@ -166,8 +177,11 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
     if (const std::optional<QString> file = droppedImageFile(data)) {
         insertImageLater([path = *file] {
             // Only a file within a picture's cap whose header tells a picture that may be shown
-            // is copied. Its pixels are not decoded here: the canvas decodes them once, at the size it shows
-            // them, and a picture whose pixels prove damaged says so on its placeholder.
+            // is copied; anything else, whatever its name, is said. Its pixels are not decoded
+            // here: the canvas decodes them once, at the size it shows them, and a picture whose
+            // pixels prove damaged says so on its placeholder.
+            if (!QFileInfo(path).isFile())
+                throw LoadFailure(refusalOf(path));
             ImagePickerService::checkPictureSize(path);
             if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::sizeOfFile(path)
                 || ImageDecoder::whyNotShown(path, kSmallest) == ImageDecoder::Unshown::tooLarge)

@@ -23,9 +23,11 @@ class SlideViewModel;
 // manager) gets a new file in the image folder and becomes a new image block there, focused,
 // as one undo step. An image wins over a content block in the same drag. Drop data arrives
 // whole with the event: the undo snapshot is taken then, the file is written on a worker
-// thread, and the slide of that later moment is changed in one step on the GUI thread. A file
-// is taken by its header alone (its pixels are decoded where they are shown); a refusal (no
-// picture, past a picture's cap, a copy that failed) is said where it was dropped, with why.
+// thread, and the slide of that later moment is changed in one step on the GUI thread. While a
+// drag passes, a file is judged by its name alone (nothing is read on the GUI thread); after the
+// drop, by its header, on the worker (its pixels are decoded where they are shown); a refusal
+// (no picture whatever its name, past a picture's cap, a copy that failed) is said where it was
+// dropped, with why.
 // Remote addresses are refused; nothing is downloaded.
 class ContentBlockDropDelegate {
 public:
@@ -48,7 +50,8 @@ public:
     // The drag types taken, in the order they are tried by validateDrop: the content block,
     // the image types, then a list of local files.
     static QStringList acceptedTypes();
-    // The first local file among the drag's addresses whose content is a droppable image.
+    // The first local file among the drag's addresses whose name is a droppable image's; its
+    // content is not read.
     static std::optional<QString> droppedImageFile(const QMimeData& data);
 
     static constexpr std::chrono::milliseconds dragResetDelay{100};

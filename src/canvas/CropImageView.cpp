@@ -54,7 +54,7 @@ bool isWholeImage(const QRectF& rect)
 void requireImageFolderFile(const QString& path)
 {
     if (!ImagePickerService::isInImagesFolder(path))
-        throw ImageProcessingError(ImageProcessingError::Kind::loadFailed);
+        throw ImageProcessingError(ImageProcessingError::Kind::loadFailed, CropImageView::tr("its file can\u2019t be read"));
 }
 
 // A picture the application ships is named, not a file of the document's; it is worked on
@@ -175,6 +175,14 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     headerLayout->setColumnStretch(2, 1);
     root->addWidget(header);
     root->addWidget(divider(this));
+    // Where "Done" says why it changed nothing; shown only then.
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("cropFailure"));
+    m_failure->setWordWrap(true);
+    m_failure->setContentsMargins(rowSidePadding, rowVerticalPadding, rowSidePadding, 0);
+    m_failure->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_failure->hide();
+    root->addWidget(m_failure);
     // Below the toolbar, the sheet's column keeps the default spacing between its parts. On a
     // screen too low for the whole sheet the column scrolls; the toolbar keeps Cancel and Done.
     auto* body = new QWidget;
@@ -439,13 +447,45 @@ void CropImageView::reject()
     QDialog::reject();
 }
 
+QString CropImageView::failureText() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
+namespace {
+
+// Whether a step's failure is the picture's own (it cannot be read, decoded or written again), as
+// opposed to a pending change that does not fit it (a crop wholly outside it).
+bool isThePicturesFailure(const Error& error)
+{
+    const auto* processing = dynamic_cast<const ImageProcessingError*>(&error);
+    return !processing
+        || (processing->kind() != ImageProcessingError::Kind::cropFailed
+            && processing->kind() != ImageProcessingError::Kind::rotationFailed);
+}
+
+QString failureOf(const Error& error)
+{
+    const auto* processing = dynamic_cast<const ImageProcessingError*>(&error);
+    if (processing && !processing->reason().isEmpty())
+        return CropImageView::tr("The picture was not changed: %1.").arg(processing->reason());
+    return CropImageView::tr("The picture was not changed: %1").arg(error.message());
+}
+
+} // namespace
+
 QCoro::Task<> CropImageView::applyChanges()
 {
     if (m_isProcessingRotation)
         co_return;
     const QPointer<CropImageView> self(this);
     setProcessing(true);
+    m_failure->hide();
     const std::optional<ImageBlock> block = editedBlock();
+    // A picture the sheet shows that cannot be worked on stops "Done": nothing is written and
+    // the sheet says why. Where it shows none, the steps fail as they would and the rest is kept.
+    const bool showsPicture = !m_originalImageSize.isEmpty();
+    std::optional<QString> failure;
     // Each step's new file, in order; the block is pointed at each once all work is done.
     QStringList newPaths;
     if (block) {
@@ -471,23 +511,39 @@ QCoro::Task<> CropImageView::applyChanges()
                 newPaths.append(path);
             } catch (const Error& error) {
                 logLine(QStringLiteral("[CropImageView] Error cropping image: ") + error.message());
+                if (showsPicture && isThePicturesFailure(error))
+                    failure = failureOf(error);
             }
             if (!self)
                 co_return;
         }
-        if (m_rotationAngle != 0 && !path.isEmpty()) {
+        if (m_rotationAngle != 0 && !path.isEmpty() && !failure) {
             try {
                 QCoro::Task<QString> turning = rotatedFile(path, m_rotationAngle);
                 path = co_await std::move(turning);
                 newPaths.append(path);
             } catch (const Error& error) {
                 logLine(QStringLiteral("[CropImageView] Error rotating image: ") + error.message());
+                if (showsPicture && isThePicturesFailure(error))
+                    failure = failureOf(error);
             }
             if (!self)
                 co_return;
         }
         if (!drawnCopy.isEmpty())
             QFile::remove(drawnCopy);
+    }
+    if (failure) {
+        // The slide keeps its picture: what the steps before made is not used.
+        for (const QString& path : std::as_const(newPaths))
+            QFile::remove(path);
+        setProcessing(false);
+        if (m_cancelled)
+            co_return;
+        m_failure->setText(*failure);
+        m_failure->show();
+        Q_EMIT changesFailed(*failure);
+        co_return;
     }
     // A sheet cancelled while the files were made writes nothing.
     if (block && !m_cancelled) {

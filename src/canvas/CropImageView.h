@@ -59,6 +59,8 @@ public:
     // The picture is being read from its file. Done waits only for its size, read first from
     // its header.
     bool isLoading() const { return m_isLoading; }
+    // Why the last "Done" changed nothing, as the sheet says it; empty while nothing failed.
+    QString failureText() const;
 
     void rotateLeft();
     void rotateRight();
@@ -89,6 +91,8 @@ Q_SIGNALS:
     void imageLoaded();
     // "Done" has finished its work and closed the sheet.
     void changesApplied();
+    // "Done" could not work on the picture: the sheet stays open, says why, and nothing is written.
+    void changesFailed(const QString& why);
 
 private:
     std::optional<ImageBlock> editedBlock() const;
@@ -123,6 +127,7 @@ private:
     DoubleSlider* m_slider = nullptr;
     QPushButton* m_done = nullptr;
     QPushButton* m_cancel = nullptr;
+    QLabel* m_failure = nullptr;
 };
 
 } // namespace ovrin

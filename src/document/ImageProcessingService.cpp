@@ -11,6 +11,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QTransform>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,21 +44,67 @@ QString numberText(double value)
     return text;
 }
 
+// Why a picture that was not decoded at `size` cannot be worked on, as a person is told.
+QString reasonOf(ImageDecoder::Unshown why)
+{
+    switch (why) {
+    case ImageDecoder::Unshown::unreadable: return QStringLiteral("its file can\u2019t be read");
+    case ImageDecoder::Unshown::unknownKind: return QStringLiteral("it is no picture Ovrin can show");
+    case ImageDecoder::Unshown::tooLarge: return QStringLiteral("it is too large to work on");
+    case ImageDecoder::Unshown::damaged: return QStringLiteral("its picture is damaged");
+    }
+    return {};
+}
+
+// `own` scaled by `scale`, never empty.
+QSize scaledSize(const QSize& own, double scale)
+{
+    return QSize(std::max(1, int(own.width() * scale)), std::max(1, int(own.height() * scale)));
+}
+
+bool mayBeDecoded(const QString& path, const QSize& size)
+{
+    const std::optional<qint64> bytes = ImageDecoder::decodingBytesOfFile(path, size);
+    return bytes && *bytes <= ImageDecoder::maximumDecodingBytes();
+}
+
+// The largest size of the picture's own proportions that may be decoded: its own where it may,
+// else no more pixels than may be decoded, made smaller while what decoding it holds is past the
+// bound (a picture turned by its EXIF mark, or decoded whole by its library, holds more than its
+// pixels). None where no size may be.
+std::optional<QSize> largestDecodableSize(const QString& path, const QSize& own)
+{
+    const qint64 pixels = qint64(own.width()) * own.height();
+    double most = pixels > ImageDecoder::maximumPixels() ? std::sqrt(double(ImageDecoder::maximumPixels()) / double(pixels)) : 1.0;
+    while (most < 1.0 && qint64(scaledSize(own, most).width()) * scaledSize(own, most).height() > ImageDecoder::maximumPixels())
+        most *= 0.999;
+    if (mayBeDecoded(path, scaledSize(own, most)))
+        return scaledSize(own, most);
+    // What a decode holds grows with the size asked for: the largest that fits is searched for,
+    // down to a sixteenth of the picture's sides, below which it is not worth working on.
+    double fits = 0, fails = most;
+    for (double low = most / 16; fails - low > most / 256;) {
+        const double middle = (low + fails) / 2;
+        if (mayBeDecoded(path, scaledSize(own, middle)))
+            low = fits = middle;
+        else
+            fails = middle;
+    }
+    if (fits == 0)
+        return std::nullopt;
+    return scaledSize(own, fits);
+}
+
 QImage load(const QString& path)
 {
-    std::optional<QImage> image = ImageDecoder::decodeFile(path);
-    // A photo of more pixels than may be decoded (a phone's or a camera's of 48 MP and more) is
-    // worked on at the largest size of its proportions that may: still far more than a slide shows.
-    if (!image) {
-        if (const std::optional<QSize> size = ImageDecoder::sizeOfFile(path);
-            size && qint64(size->width()) * size->height() > ImageDecoder::maximumPixels()) {
-            const double scale = std::sqrt(double(ImageDecoder::maximumPixels()) / (double(size->width()) * size->height()));
-            const QSize within(std::max(1, int(size->width() * scale)), std::max(1, int(size->height() * scale)));
-            image = ImageDecoder::decodeFile(path, within);
-        }
+    const std::optional<QSize> own = ImageDecoder::sizeOfFile(path);
+    const std::optional<QSize> size = own ? largestDecodableSize(path, *own) : std::nullopt;
+    std::optional<QImage> image = size ? ImageDecoder::decodeFile(path, *size) : std::nullopt;
+    if (!image || image->isNull()) {
+        const ImageDecoder::Unshown why =
+            own && !size ? ImageDecoder::Unshown::tooLarge : ImageDecoder::whyNotShown(path, size.value_or(QSize()));
+        throw ImageProcessingError(ImageProcessingError::Kind::loadFailed, reasonOf(why));
     }
-    if (!image || image->isNull())
-        throw ImageProcessingError(ImageProcessingError::Kind::loadFailed);
     return *image;
 }
 
@@ -92,7 +139,10 @@ QString writeResult(const QImage& image, const QString& givenPath)
 
 } // namespace
 
-ImageProcessingError::ImageProcessingError(Kind kind) : Error(descriptionOf(kind)), m_kind(kind) {}
+ImageProcessingError::ImageProcessingError(Kind kind, QString reason)
+    : Error(descriptionOf(kind)), m_kind(kind), m_reason(std::move(reason))
+{
+}
 
 QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
 {
@@ -101,7 +151,7 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
         return given;
     if (!std::isfinite(degrees))
         throw ImageProcessingError(ImageProcessingError::Kind::rotationFailed);
-    const QImage image = load(path);
+    QImage image = load(path);
     const int w = image.width();
     const int h = image.height();
 
@@ -110,7 +160,15 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
     const int canvasWidth = swaps ? h : w;
     const int canvasHeight = swaps ? w : h;
 
-    QImage canvas(canvasWidth, canvasHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage canvas;
+    if (std::fmod(degrees, 90.0) == 0) {
+        // A quarter turn moves pixels and nothing else: no canvas with alpha to draw on, and the
+        // picture as decoded is let go of before the result is written.
+        canvas = image.transformed(QTransform().rotate(double(quarter)));
+        image = QImage();
+    } else {
+        canvas = QImage(canvasWidth, canvasHeight, QImage::Format_ARGB32_Premultiplied);
+    }
     if (canvas.isNull()) {
         logLine(QStringLiteral("[ImageProcessingService] Failed to create context:"));
         logLine(QStringLiteral("  - New dimensions: %1\u00d7%2").arg(canvasWidth).arg(canvasHeight));
@@ -118,8 +176,8 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
         logLine(QStringLiteral("  - Rotation: %1\u00b0").arg(numberText(degrees)));
         throw ImageProcessingError(ImageProcessingError::Kind::contextCreationFailed);
     }
-    canvas.fill(Qt::transparent);
-    {
+    if (!image.isNull()) {
+        canvas.fill(Qt::transparent);
         // y points down here, so a positive angle already turns the picture clockwise.
         QPainter painter(&canvas);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -127,6 +185,8 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
         painter.rotate(degrees);
         painter.translate(-w / 2.0, -h / 2.0);
         painter.drawImage(QPointF(0, 0), image);
+        painter.end();
+        image = QImage();
     }
     if (canvas.isNull())
         throw ImageProcessingError(ImageProcessingError::Kind::rotationFailed);

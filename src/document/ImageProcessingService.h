@@ -14,14 +14,19 @@ class ImageProcessingError : public Error {
 public:
     enum class Kind { loadFailed, contextCreationFailed, rotationFailed, cropFailed, saveFailed, invalidPath };
 
-    explicit ImageProcessingError(Kind kind);
+    explicit ImageProcessingError(Kind kind, QString reason = QString());
     Kind kind() const { return m_kind; }
+    // Why, in words a person reads after "The picture was not changed: "; empty where the
+    // message says all there is.
+    QString reason() const { return m_reason; }
 
 private:
     Kind m_kind;
+    QString m_reason;
 };
 
-// Turns and crops the image of an image block, on a worker thread. The result always goes to a new file in the
+// Turns and crops the image of an image block, on a worker thread, at the largest size of its own
+// proportions that may be decoded (a photo of more pixels shows far more than a slide needs). The result always goes to a new file in the
 // image folder and its URL is returned; the given file is never changed, so an undo, a
 // discarded edit or another copy of the same package keeps showing the original picture.
 class ImageProcessingService {

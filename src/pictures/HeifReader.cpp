@@ -5,6 +5,7 @@
 #include "platform/OnDemandLibrary.h"
 
 #include <QByteArrayView>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ struct LibHeif {
     OVRIN_ON_DEMAND_FUNCTION(library, heif_check_filetype);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_alloc);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_free);
-    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_memory_without_copy);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_reader);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_handle);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_ID);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_image_handle);
@@ -73,31 +74,151 @@ quint64 bigEndian(QByteArrayView bytes, qsizetype at, int count)
     return value;
 }
 
-// The first top-level box of `type` in an ISO base media file, its header included; empty where
-// there is none.
-QByteArrayView topLevelBox(QByteArrayView file, QByteArrayView type)
+// The most bytes of a meta box read: far more than the boxes that describe a photo take (a few
+// kilobytes; a grid of hundreds of tiles some tens).
+constexpr qint64 kMostMetaBytes = qint64(16) << 20;
+
+// The first top-level box of `type` in the ISO base media file on `device`, its header included,
+// read from the device alone (the rest of the file is not read); empty where there is none or it
+// is past kMostMetaBytes. The device is left at its start.
+QByteArray topLevelBox(QIODevice* device, QByteArrayView type)
 {
-    qsizetype at = 0;
-    while (at + 8 <= file.size()) {
-        quint64 size = bigEndian(file, at, 4);
-        qsizetype header = 8;
-        if (size == 1) {
-            if (at + 16 > file.size())
-                break;
-            size = bigEndian(file, at + 8, 8);
-            header = 16;
-        } else if (size == 0) {
-            size = quint64(file.size() - at);
-        }
-        if (size < quint64(header))
+    QByteArray found;
+    qint64 at = 0;
+    while (device->seek(at)) {
+        const QByteArray header = device->read(16);
+        if (header.size() < 8)
             break;
-        const qsizetype length = qsizetype(std::min<quint64>(size, quint64(file.size() - at)));
-        if (file.sliced(at + 4, 4) == type)
-            return file.sliced(at, length);
-        at += length;
+        quint64 size = bigEndian(header, 0, 4);
+        if (size == 1 && header.size() == 16)
+            size = bigEndian(header, 8, 8);
+        else if (size == 0)
+            size = quint64(std::max<qint64>(0, device->size() - at));
+        if (size < 8)
+            break;
+        if (QByteArrayView(header).sliced(4, 4) == type) {
+            if (size <= quint64(kMostMetaBytes) && device->seek(at))
+                found = device->read(qint64(size));
+            break;
+        }
+        if (size > quint64(std::numeric_limits<qint64>::max() - at))
+            break;
+        at += qint64(size);
     }
-    return {};
+    device->seek(0);
+    return found;
 }
+
+// An HEVC parameter set's bits, read in order, its emulation prevention bytes taken out.
+class Bits {
+public:
+    explicit Bits(QByteArrayView nal)
+    {
+        for (qsizetype i = 0; i < nal.size(); ++i) {
+            if (i >= 2 && nal[i] == 3 && nal[i - 1] == 0 && nal[i - 2] == 0 && m_bytes.endsWith(QByteArray(2, '\0')))
+                continue;
+            m_bytes.append(nal[i]);
+        }
+    }
+    bool ended() const { return m_at > m_bytes.size() * 8; }
+    quint32 bits(int count)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i, ++m_at) {
+            const int bit = m_at < m_bytes.size() * 8 ? (quint8(m_bytes[m_at / 8]) >> (7 - m_at % 8)) & 1 : 0;
+            value = value << 1 | quint32(bit);
+        }
+        return value;
+    }
+    void skip(qint64 count) { m_at += count; }
+    // An unsigned number of Exp-Golomb code; past 32 bits, what no parameter set holds.
+    quint32 number()
+    {
+        int zeros = 0;
+        while (!ended() && bits(1) == 0)
+            if (++zeros > 31)
+                return std::numeric_limits<quint32>::max();
+        return (quint32(1) << zeros) - 1 + bits(zeros);
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+// The size an HEVC sequence parameter set (a NAL unit of type 33) codes its pictures at; empty
+// where it does not read.
+QSize codedSizeOf(QByteArrayView sps)
+{
+    Bits bits(sps.sliced(std::min<qsizetype>(2, sps.size())));
+    bits.skip(4);
+    const int subLayers = int(bits.bits(3));
+    bits.skip(1);
+    // The profile, tier and level: the general ones, then each sub-layer's that is present.
+    bits.skip(96);
+    bool profile[8] = {}, level[8] = {};
+    for (int i = 0; i < subLayers; ++i) {
+        profile[i] = bits.bits(1);
+        level[i] = bits.bits(1);
+    }
+    if (subLayers > 0)
+        bits.skip(2 * (8 - subLayers));
+    for (int i = 0; i < subLayers; ++i)
+        bits.skip((profile[i] ? 88 : 0) + (level[i] ? 8 : 0));
+    bits.number();
+    if (bits.number() == 3)
+        bits.skip(1);
+    const quint32 width = bits.number(), height = bits.number();
+    if (bits.ended() || width == 0 || height == 0 || width > 65536 || height > 65536)
+        return {};
+    return QSize(int(width), int(height));
+}
+
+// The largest width and height any HEVC configuration of the meta box codes its pictures at, from
+// their sequence parameter sets; empty where none reads. What the decoder makes is this size,
+// whatever the size the file declares for its picture.
+QSize largestCodedSize(QByteArrayView meta)
+{
+    QSize largest;
+    for (qsizetype at = meta.indexOf(QByteArrayView("hvcC")); at >= 4; at = meta.indexOf(QByteArrayView("hvcC"), at + 4)) {
+        const qsizetype end = std::min<qsizetype>(meta.size(), at - 4 + qsizetype(bigEndian(meta, at - 4, 4)));
+        qsizetype next = at + 4 + 22;
+        if (next >= end)
+            continue;
+        const int arrays = quint8(meta[next++]);
+        for (int array = 0; array < arrays && next + 3 <= end; ++array) {
+            const int type = quint8(meta[next]) & 0x3f;
+            const int units = int(bigEndian(meta, next + 1, 2));
+            next += 3;
+            for (int unit = 0; unit < units && next + 2 <= end; ++unit) {
+                const qsizetype length = qsizetype(bigEndian(meta, next, 2));
+                next += 2;
+                if (next + length > end)
+                    break;
+                if (type == 33) {
+                    const QSize coded = codedSizeOf(meta.sliced(next, length));
+                    largest = largest.expandedTo(coded);
+                }
+                next += length;
+            }
+        }
+    }
+    return largest;
+}
+
+// The reader libheif reads the file through, from the device: only what it asks for is read.
+int64_t positionIn(void* device) { return static_cast<QIODevice*>(device)->pos(); }
+int readFrom(void* data, size_t size, void* device)
+{
+    return static_cast<QIODevice*>(device)->read(static_cast<char*>(data), qint64(size)) == qint64(size) ? 0 : 1;
+}
+int seekIn(int64_t position, void* device) { return static_cast<QIODevice*>(device)->seek(position) ? 0 : 1; }
+heif_reader_grow_status sizeOf(int64_t target, void* device)
+{
+    return target <= static_cast<QIODevice*>(device)->size() ? heif_reader_grow_status_size_reached
+                                                             : heif_reader_grow_status_size_beyond_eof;
+}
+const heif_reader kDeviceReader{1, positionIn, readFrom, seekIn, sizeOf};
 
 // How the coded picture samples its colours, as its decoder configuration tells; none where it
 // tells nothing that is read here.
@@ -365,7 +486,10 @@ constexpr qint64 kMostTilePixels = qint64(256) << 20;
 
 struct HeifReader::State {
     const LibHeif* heif = nullptr;
-    QByteArray bytes;
+    QIODevice* device = nullptr;
+    // The coded pictures are larger than the picture declares: what decoding them holds is not
+    // what the declared size tells, and they are not decoded.
+    bool lying = false;
     heif_context* context = nullptr;
     heif_image_handle* handle = nullptr;
     QSize size;
@@ -435,19 +559,19 @@ bool HeifReader::isHeif(const QByteArray& start)
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
-HeifReader::HeifReader(const QByteArray& bytes) : m(std::make_unique<State>())
+HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
 {
     State& s = *m;
     s.heif = libheif();
     if (!s.heif)
         return;
-    // The context reads the bytes without copying them: they live as long as it does.
-    s.bytes = bytes;
+    // The context reads the file from the device as it needs it, never the whole file at once.
+    s.device = device;
+    const QByteArray metaBox = topLevelBox(device, "meta");
     s.context = s.heif->heif_context_alloc();
     heif_item_id primary = 0;
-    if (!s.context
-        || s.heif->heif_context_read_from_memory_without_copy(s.context, s.bytes.constData(), size_t(s.bytes.size()), nullptr).code
-            != heif_error_Ok
+    if (!s.context || metaBox.isEmpty()
+        || s.heif->heif_context_read_from_reader(s.context, &kDeviceReader, device, nullptr).code != heif_error_Ok
         || s.heif->heif_context_get_primary_image_handle(s.context, &s.handle).code != heif_error_Ok
         || s.heif->heif_context_get_primary_image_ID(s.context, &primary).code != heif_error_Ok)
         return;
@@ -460,7 +584,7 @@ HeifReader::HeifReader(const QByteArray& bytes) : m(std::make_unique<State>())
     QSize coded(s.heif->heif_image_handle_get_ispe_width(s.handle), s.heif->heif_image_handle_get_ispe_height(s.handle));
     if (coded.isEmpty())
         coded = s.size;
-    const QByteArrayView meta = topLevelBox(s.bytes, "meta");
+    const QByteArrayView meta = metaBox;
     const int bits = s.heif->heif_image_handle_get_luma_bits_per_pixel(s.handle);
     const int sampleBytes = bits > 0 && bits <= 8 ? 1 : 2;
     const std::optional<heif_chroma> chroma = codedChroma(meta);
@@ -490,6 +614,12 @@ HeifReader::HeifReader(const QByteArray& bytes) : m(std::make_unique<State>())
             }
         }
     }
+    // Each coded picture is at most what the file declares for it (its tiles' size in a grid),
+    // rounded up to the blocks its codec codes: one larger would be decoded whole at its coded size.
+    const QSize declared = s.grid ? s.tile : coded;
+    const QSize codedMost = largestCodedSize(meta);
+    const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
+    s.lying = codedMost.width() > roundedUp(declared.width()) || codedMost.height() > roundedUp(declared.height());
     if (s.grid) {
         s.planeBytes = qint64(double(s.tile.width()) * s.tile.height() * sampleBytes * samplesPerPixel(s.chroma));
         s.bandBytes = qint64(s.size.width()) * s.tile.height() * 4;
@@ -513,13 +643,12 @@ qint64 HeifReader::bytesToDecode(const QSize& size) const
 {
     if (m->size.isEmpty())
         return 0;
-    if (m->tooManyTiles)
+    if (m->tooManyTiles || m->lying)
         return std::numeric_limits<qint64>::max();
-    const int factor = PictureShrinker::factorFor(m->size, size);
-    const QSize shrunk((m->size.width() + factor - 1) / factor, (m->size.height() + factor - 1) / factor);
+    const QSize shrunk = PictureShrinker::sizeFor(m->size, size);
     // The decoders of its tiles, a few at once, and a row of pixels besides.
     constexpr qint64 decoders = qint64(16) << 20;
-    return m->planeBytes + m->bandBytes + decoders + qint64(m->size.width()) * 4 + PictureShrinker::bytesFor(m->size, factor)
+    return m->planeBytes + m->bandBytes + decoders + qint64(m->size.width()) * 4 + PictureShrinker::bytesFor(m->size, shrunk)
         + bytesToFinish(shrunk, size, QImageIOHandler::TransformationNone);
 }
 
@@ -530,7 +659,7 @@ std::optional<QImage> HeifReader::read(const QSize& size)
         return std::nullopt;
     const LibHeif* heif = s.heif;
     if (s.grid) {
-        PictureShrinker shrinker(s.size, PictureShrinker::factorFor(s.size, size), QImage::Format_RGB32);
+        PictureShrinker shrinker(s.size, size, QImage::Format_RGB32);
         QImage band(s.size.width(), s.tile.height(), QImage::Format_RGB32);
         if (shrinker.isNull() || band.isNull())
             return std::nullopt;
@@ -566,7 +695,7 @@ std::optional<QImage> HeifReader::read(const QSize& size)
     if (!rows.isValid())
         return std::nullopt;
     const QImage::Format format = rows.hasAlpha() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    PictureShrinker shrinker(rows.size(), PictureShrinker::factorFor(rows.size(), size), format);
+    PictureShrinker shrinker(rows.size(), size, format);
     QList<QRgb> line(rows.size().width());
     if (shrinker.isNull() || line.size() != rows.size().width())
         return std::nullopt;

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QIODevice;
+
 namespace ovrin {
 
 // HEIF (HEIC, AVIF) through libheif, opened on first use. A grid of tiles, as phones store their
@@ -13,7 +15,8 @@ namespace ovrin {
 // a photo of 200 MP holds a few dozen MiB (held to as many tiles as such a photo has). Any other
 // picture libheif decodes whole, in its own planes of samples (a byte and a half a pixel for a
 // photo's 4:2:0, two bytes a sample past 8 bits, a copy more where it turns or crops it), which
-// the cost counts; the planes are made into pixels row by row and shrunk as they come.
+// the cost counts; the planes are made into pixels row by row and shrunk as they come. A picture
+// whose coded size (its HEVC parameter sets') is larger than it declares is not decoded at all.
 class HeifReader : public PictureReader {
 public:
     // Whether libheif can be used here (it is said once why not).
@@ -21,7 +24,9 @@ public:
     // Whether the first bytes of a file are a HEIF file libheif reads.
     static bool isHeif(const QByteArray& start);
 
-    explicit HeifReader(const QByteArray& bytes);
+    // Reads the header from `device`, which must outlive the reader: the file's boxes that
+    // describe it, never its whole.
+    explicit HeifReader(QIODevice* device);
     ~HeifReader() override;
 
     QSize size() const override;

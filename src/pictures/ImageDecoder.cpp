@@ -48,8 +48,15 @@ void readOnlyAs(QImageReader& reader, ImageKind kind)
 // refused here first, by the size its header declares.
 class QtReader : public PictureReader {
 public:
-    QtReader(QIODevice* device, ImageKind kind) : m_reader(device)
+    QtReader(QIODevice* device, ImageKind kind) : m_reader(device), m_kind(kind)
     {
+        // A GIF's frames are drawn on its logical screen, which Qt's reader makes whole whatever
+        // the frames cover: that is what it holds, read from the header here.
+        if (kind == ImageKind::gif) {
+            const QByteArray header = device->peek(10);
+            if (header.size() == 10)
+                m_screen = QSize(quint8(header[6]) | quint8(header[7]) << 8, quint8(header[8]) | quint8(header[9]) << 8);
+        }
         readOnlyAs(m_reader, kind);
         m_declared = m_reader.size();
         m_turn = m_reader.transformation();
@@ -71,6 +78,11 @@ public:
         const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
         if (limit > 0 && whole > limit)
             return std::numeric_limits<qint64>::max();
+        if (m_kind == ImageKind::gif) {
+            // The screen, the frame drawn on it and the copy a frame's disposal keeps, each whole.
+            const qint64 screen = std::max(qint64(m_screen.width()) * m_screen.height(), qint64(m_declared.width()) * m_declared.height());
+            return kGifCopies * screen * 4 + bytesToFinish(m_declared, size, m_turn);
+        }
         return whole + bytesToFinish(m_declared, size, m_turn);
     }
 
@@ -88,19 +100,23 @@ public:
     }
 
 private:
+    // How many pictures of its screen Qt's GIF reader holds at once.
+    static constexpr qint64 kGifCopies = 3;
+
     QImageReader m_reader;
+    ImageKind m_kind;
+    QSize m_screen;
     QSize m_declared;
     QImageIOHandler::Transformations m_turn;
 };
 
-// The reader of a picture of `kind` on `device`; a HEIF file is read whole, from `bytes` when
-// they are given (the device's bytes).
-std::unique_ptr<PictureReader> readerFor(ImageKind kind, QIODevice* device, const QByteArray* bytes)
+// The reader of a picture of `kind` on `device`.
+std::unique_ptr<PictureReader> readerFor(ImageKind kind, QIODevice* device)
 {
     switch (kind) {
     case ImageKind::jpeg: return std::make_unique<JpegReader>(device);
     case ImageKind::png: return std::make_unique<PngReader>(device);
-    case ImageKind::heic: return std::make_unique<HeifReader>(bytes ? *bytes : device->readAll());
+    case ImageKind::heic: return std::make_unique<HeifReader>(device);
     case ImageKind::gif:
     case ImageKind::bmp:
     case ImageKind::tiff:
@@ -135,13 +151,13 @@ bool isWithinLimits(const PictureReader& reader, const QSize& size)
 // How many first bytes tell a picture's kind.
 constexpr qint64 kHeaderSize = 64;
 
-// The picture on `device` (whose bytes are `bytes` where given) at `size`, else within `bound`.
-std::optional<QImage> decodeFrom(QIODevice* device, const QByteArray* bytes, const QSize& size, const QSize& bound)
+// The picture on `device` at `size`, else within `bound`.
+std::optional<QImage> decodeFrom(QIODevice* device, const QSize& size, const QSize& bound)
 {
     const std::optional<ImageKind> kind = kindOf(device->peek(kHeaderSize));
     if (!kind)
         return std::nullopt;
-    const std::unique_ptr<PictureReader> reader = readerFor(*kind, device, bytes);
+    const std::unique_ptr<PictureReader> reader = readerFor(*kind, device);
     const QSize own = reader->size();
     if (own.isEmpty())
         return std::nullopt;
@@ -156,7 +172,7 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes, const QSize& size, co
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeFrom(&buffer, &bytes, size, bound);
+    return decodeFrom(&buffer, size, bound);
 }
 
 // The picture file at `path` open for reading; none for what is no regular file (a pipe would
@@ -182,7 +198,7 @@ std::optional<QImage> decodeFileAt(const QString& path, const QSize& size, const
     const std::unique_ptr<QFile> file = openPicture(path);
     if (!file)
         return std::nullopt;
-    return decodeFrom(file.get(), nullptr, size, bound);
+    return decodeFrom(file.get(), size, bound);
 }
 
 // The reader of the picture file at `path`, its header read; none when the file cannot be read
@@ -192,7 +208,7 @@ std::unique_ptr<PictureReader> readerOfFile(QFile& file)
     const std::optional<ImageKind> kind = kindOf(file.peek(kHeaderSize));
     if (!kind)
         return nullptr;
-    return readerFor(*kind, &file, nullptr);
+    return readerFor(*kind, &file);
 }
 
 } // namespace

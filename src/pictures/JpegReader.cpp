@@ -152,12 +152,12 @@ int scansIn(QIODevice* device, int most)
     return scans;
 }
 
-// What a decode at one size does: the library's scale in eighths, its output and the whole
-// factor the output is shrunk by.
+// What a decode at one size does: the library's scale in eighths, its output and the size the
+// output is shrunk to.
 struct Plan {
     int eighths = 8;
     QSize scaled;
-    int factor = 1;
+    QSize shrunk;
 };
 
 } // namespace
@@ -214,7 +214,7 @@ struct JpegReader::State {
                 }
             }
         }
-        plan.factor = PictureShrinker::factorFor(plan.scaled, stored);
+        plan.shrunk = PictureShrinker::sizeFor(plan.scaled, stored);
         return plan;
     }
 
@@ -354,12 +354,10 @@ qint64 JpegReader::bytesToDecode(const QSize& size) const
         return std::numeric_limits<qint64>::max();
     const QSize stored = m->turn.testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
     const Plan plan = m->planFor(stored);
-    const QSize shrunk((plan.scaled.width() + plan.factor - 1) / plan.factor,
-                       (plan.scaled.height() + plan.factor - 1) / plan.factor);
     // The library's rows of samples at the scaled size: a few rows of blocks of each component.
     const qint64 rows = qint64(plan.scaled.width()) * std::max(1, m->info.num_components) * 2 * 16 * 2;
     return m->coefficientBytes + rows + qint64(plan.scaled.width()) * 4
-        + PictureShrinker::bytesFor(plan.scaled, plan.factor) + bytesToFinish(shrunk, size, m->turn);
+        + PictureShrinker::bytesFor(plan.scaled, plan.shrunk) + bytesToFinish(plan.shrunk, size, m->turn);
 }
 
 bool JpegReader::hasTooManyScans() const
@@ -404,7 +402,7 @@ std::optional<QImage> JpegReader::decodeTo(const QSize& size, int lastScan, int&
     if (!s.guarded([&s] { jpeg_calc_output_dimensions(&s.info); })
         || QSize(int(s.info.output_width), int(s.info.output_height)) != plan.scaled)
         return std::nullopt;
-    PictureShrinker shrinker(plan.scaled, plan.factor, QImage::Format_RGB32);
+    PictureShrinker shrinker(plan.scaled, plan.shrunk, QImage::Format_RGB32);
     QByteArray row(qsizetype(plan.scaled.width()) * 4, Qt::Uninitialized);
     if (shrinker.isNull() || row.isNull())
         return std::nullopt;

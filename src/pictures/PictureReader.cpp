@@ -2,6 +2,8 @@
 
 #include <QTransform>
 
+#include <algorithm>
+
 namespace ovrin {
 
 QImage PictureReader::finished(QImage decoded, const QSize& size, QImageIOHandler::Transformations turn)
@@ -26,13 +28,15 @@ QImage PictureReader::finished(QImage decoded, const QSize& size, QImageIOHandle
 
 qint64 PictureReader::bytesToFinish(const QSize& decoded, const QSize& size, QImageIOHandler::Transformations turn)
 {
+    // The decoded picture is let go of as soon as its scaled copy is made, so the steps hold the
+    // decoded and the scaled copy, then the scaled and the turned one, never all three.
     const qint64 result = qint64(size.width()) * size.height() * 4;
-    qint64 bytes = 0;
-    if (decoded != size && decoded != size.transposed())
-        bytes += result;
-    if (turn != QImageIOHandler::TransformationNone)
-        bytes += result;
-    return bytes;
+    const qint64 held = qint64(decoded.width()) * decoded.height() * 4;
+    const bool scales = decoded != (turn.testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size);
+    const bool turns = turn != QImageIOHandler::TransformationNone;
+    if (scales && turns)
+        return std::max(result, 2 * result - held);
+    return scales || turns ? result : 0;
 }
 
 } // namespace ovrin

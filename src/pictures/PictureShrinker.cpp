@@ -5,37 +5,38 @@
 
 namespace ovrin {
 
-namespace {
-
-int sidesOf(int side, int factor) { return (side + factor - 1) / factor; }
-
-} // namespace
-
-int PictureShrinker::factorFor(const QSize& own, const QSize& wanted)
+QSize PictureShrinker::sizeFor(const QSize& own, const QSize& wanted)
 {
     if (own.isEmpty() || wanted.isEmpty())
-        return 1;
-    return std::max(1, std::min(own.width() / wanted.width(), own.height() / wanted.height()));
+        return own;
+    return QSize(std::clamp(wanted.width(), 1, own.width()), std::clamp(wanted.height(), 1, own.height()));
 }
 
-qint64 PictureShrinker::bytesFor(const QSize& own, int factor)
+qint64 PictureShrinker::bytesFor(const QSize& own, const QSize& result)
 {
-    factor = std::max(1, factor);
-    const qint64 width = sidesOf(own.width(), factor);
-    return width * sidesOf(own.height(), factor) * 4 + (factor > 1 ? width * 4 * qint64(sizeof(quint64)) : 0);
+    const QSize size = sizeFor(own, result);
+    const qint64 pixels = qint64(size.width()) * size.height() * 4;
+    if (size == own)
+        return pixels;
+    // Two rows of the result's sums and one of the row handed over.
+    return pixels + 3 * qint64(size.width()) * 4 * qint64(sizeof(quint64));
 }
 
-PictureShrinker::PictureShrinker(const QSize& own, int factor, QImage::Format format)
-    : m_own(own), m_factor(std::max(1, factor))
+PictureShrinker::PictureShrinker(const QSize& own, const QSize& result, QImage::Format format) : m_own(own)
 {
     if (own.isEmpty())
         return;
-    m_result = QImage(sidesOf(own.width(), m_factor), sidesOf(own.height(), m_factor), format);
+    const QSize size = sizeFor(own, result);
+    m_result = QImage(size, format);
     if (m_result.isNull())
         return;
     m_result.fill(format == QImage::Format_RGB32 ? 0xff000000u : 0u);
-    if (m_factor > 1)
-        m_sums.resize(qsizetype(m_result.width()) * 4);
+    if (size != own) {
+        const qsizetype sums = qsizetype(size.width()) * 4;
+        m_sums.resize(sums);
+        m_next.resize(sums);
+        m_line.resize(sums);
+    }
 }
 
 void PictureShrinker::addRow(const uchar* row)
@@ -43,49 +44,71 @@ void PictureShrinker::addRow(const uchar* row)
     if (isNull() || m_rows >= m_own.height())
         return;
     const int width = m_own.width();
-    if (m_factor == 1) {
+    if (m_result.size() == m_own) {
         std::memcpy(m_result.scanLine(m_rows), row, size_t(width) * 4);
         ++m_rows;
         return;
     }
+    // Measured in units where the picture and the result are both whole: a pixel handed over
+    // is `to` units wide, one of the result `from` units, so each of the result's pixels sums
+    // `from` units of the row.
+    const qint64 from = width, to = m_result.width();
     const auto* pixels = reinterpret_cast<const QRgb*>(row);
-    quint64* sums = m_sums.data();
-    for (int x = 0; x < width; x += m_factor, sums += 4) {
-        // A block's sums fit 32 bits: at most 65535 pixels of 255.
-        quint32 alpha = 0, red = 0, green = 0, blue = 0;
-        for (const QRgb* pixel = pixels + x, *end = pixels + std::min(x + m_factor, width); pixel < end; ++pixel) {
-            alpha += qAlpha(*pixel);
-            red += qRed(*pixel);
-            green += qGreen(*pixel);
-            blue += qBlue(*pixel);
+    std::fill(m_line.begin(), m_line.end(), 0);
+    quint64* line = m_line.data();
+    const auto add = [](quint64* sums, QRgb pixel, quint64 weight) {
+        sums[0] += qAlpha(pixel) * weight;
+        sums[1] += qRed(pixel) * weight;
+        sums[2] += qGreen(pixel) * weight;
+        sums[3] += qBlue(pixel) * weight;
+    };
+    for (qint64 x = 0, start = 0, target = 0; x < width; ++x, start += to) {
+        const qint64 end = start + to;
+        const qint64 boundary = (target + 1) * from;
+        if (end <= boundary) {
+            add(line + target * 4, pixels[x], quint64(to));
+            if (end == boundary)
+                ++target;
+        } else {
+            add(line + target * 4, pixels[x], quint64(boundary - start));
+            ++target;
+            add(line + target * 4, pixels[x], quint64(end - boundary));
         }
-        sums[0] += alpha;
-        sums[1] += red;
-        sums[2] += green;
-        sums[3] += blue;
+    }
+    // The same down the picture: the row's part in the result's row being gathered, and what is
+    // left of it in the next.
+    const qint64 rowsFrom = m_own.height(), rowsTo = m_result.height();
+    const qint64 start = qint64(m_rows) * rowsTo, end = start + rowsTo;
+    const qint64 boundary = (qint64(m_row) + 1) * rowsFrom;
+    const quint64 here = quint64(std::min(end, boundary) - start), rest = quint64(std::max<qint64>(0, end - boundary));
+    const qsizetype count = m_line.size();
+    quint64* sums = m_sums.data();
+    for (qsizetype i = 0; i < count; ++i)
+        sums[i] += line[i] * here;
+    if (rest > 0) {
+        quint64* next = m_next.data();
+        for (qsizetype i = 0; i < count; ++i)
+            next[i] += line[i] * rest;
     }
     ++m_rows;
-    const int inBlock = m_rows % m_factor;
-    if (inBlock == 0)
-        flush(m_factor);
-    else if (m_rows == m_own.height())
-        flush(inBlock);
+    if (end >= boundary)
+        flush();
 }
 
-void PictureShrinker::flush(int rows)
+void PictureShrinker::flush()
 {
-    const int y = (m_rows - 1) / m_factor;
-    auto* line = reinterpret_cast<QRgb*>(m_result.scanLine(y));
-    const int width = m_result.width();
-    quint64* sums = m_sums.data();
-    for (int x = 0; x < width; ++x, sums += 4) {
-        const int columns = std::min(m_factor, m_own.width() - x * m_factor);
-        const quint64 count = quint64(columns) * quint64(rows);
-        // Rounded to the nearest: a mean of premultiplied pixels stays premultiplied.
-        const auto mean = [count](quint64 sum) { return int((sum + count / 2) / count); };
+    if (m_row >= m_result.height())
+        return;
+    const quint64 count = quint64(m_own.width()) * quint64(m_own.height());
+    auto* line = reinterpret_cast<QRgb*>(m_result.scanLine(m_row));
+    const quint64* sums = m_sums.constData();
+    // Rounded to the nearest: a mean of premultiplied pixels stays premultiplied.
+    const auto mean = [count](quint64 sum) { return int((sum + count / 2) / count); };
+    for (int x = 0, width = m_result.width(); x < width; ++x, sums += 4)
         line[x] = qRgba(mean(sums[1]), mean(sums[2]), mean(sums[3]), mean(sums[0]));
-        std::fill_n(sums, 4, 0);
-    }
+    std::swap(m_sums, m_next);
+    std::fill(m_next.begin(), m_next.end(), 0);
+    ++m_row;
 }
 
 QImage PictureShrinker::result()

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
+#include <limits>
 
 #include <png.h>
 
@@ -14,6 +17,68 @@ namespace ovrin {
 namespace {
 
 constexpr qint64 kBlockSize = 64 * 1024;
+
+// The most pixels a PNG may have whatever size it is decoded at: each row is inflated and
+// unfiltered however few bytes its file holds (a picture of empty rows packs 900 MP in 2.6 MB), so
+// this bounds the time a decode takes. A little more than the largest photos (200 MP).
+constexpr qint64 kMostPixels = qint64(256) << 20;
+
+// Whether the library is handed a chunk: the header, the palette, transparency, the pixels and the
+// end make the picture; nothing shows the others.
+bool makesThePicture(const char* type)
+{
+    static const char* const kept[] = {"IHDR", "PLTE", "tRNS", "IDAT", "IEND"};
+    for (const char* name : kept) {
+        if (std::memcmp(type, name, 4) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Passes a PNG's bytes on without the chunks nothing shows, as they come: each byte is looked at
+// once, so a chunk of any size costs the time of reading it and no memory (the library, handed
+// it, would gather it whole, copying it again at each block).
+class ChunkFilter {
+public:
+    // The bytes of `data` that are to be handed on, appended to `out`.
+    void filter(const char* data, qint64 size, QByteArray& out)
+    {
+        while (size > 0) {
+            if (m_signature < 8) {
+                const qint64 part = std::min<qint64>(size, 8 - m_signature);
+                out.append(data, part);
+                m_signature += int(part), data += part, size -= part;
+                continue;
+            }
+            if (m_left == 0) {
+                // The next chunk's length and type.
+                const qint64 part = std::min<qint64>(size, 8 - m_header.size());
+                m_header.append(data, part);
+                data += part, size -= part;
+                if (m_header.size() < 8)
+                    continue;
+                const auto* length = reinterpret_cast<const uchar*>(m_header.constData());
+                m_left = (qint64(length[0]) << 24 | qint64(length[1]) << 16 | qint64(length[2]) << 8 | length[3]) + 4;
+                m_passing = makesThePicture(m_header.constData() + 4);
+                if (m_passing)
+                    out.append(m_header);
+                m_header.clear();
+                continue;
+            }
+            const qint64 part = std::min(size, m_left);
+            if (m_passing)
+                out.append(data, part);
+            m_left -= part, data += part, size -= part;
+        }
+    }
+
+private:
+    int m_signature = 0;
+    QByteArray m_header;
+    // What is left of the chunk under way, its checksum included, and whether it is handed on.
+    qint64 m_left = 0;
+    bool m_passing = false;
+};
 
 } // namespace
 
@@ -25,6 +90,8 @@ struct PngReader::State {
     png_infop info = nullptr;
     QIODevice* device = nullptr;
     QByteArray block;
+    ChunkFilter chunks;
+    QByteArray passed;
 
     bool headerRead = false;
     bool header = false;
@@ -59,7 +126,11 @@ struct PngReader::State {
         const qint64 read = device->read(block.data(), block.size());
         if (read <= 0)
             return false;
-        return guarded([this, read] { png_process_data(png, info, reinterpret_cast<png_bytep>(block.data()), size_t(read)); });
+        passed.clear();
+        chunks.filter(block.constData(), read, passed);
+        if (passed.isEmpty())
+            return true;
+        return guarded([this] { png_process_data(png, info, reinterpret_cast<png_bytep>(passed.data()), size_t(passed.size())); });
     }
 
     static void fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -136,8 +207,8 @@ PngReader::PngReader(QIODevice* device) : m(std::make_unique<State>())
         return;
     const bool set = s.guarded([&s] {
         png_set_progressive_read_fn(s.png, &s, State::onHeader, State::onRow, State::onEnd);
-        // Everything but the header, the palette, transparency and the pixels is passed over
-        // without being inflated or kept.
+        // Only the chunks that make the picture reach the library (see ChunkFilter); any other
+        // would be passed over without being inflated or kept.
         png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         // A bad checksum of a chunk passed over, or a small fault in one read, costs nothing shown.
         png_set_benign_errors(s.png, 1);
@@ -157,13 +228,14 @@ qint64 PngReader::bytesToDecode(const QSize& size) const
 {
     if (!m->header)
         return 0;
-    const int factor = PictureShrinker::factorFor(m->size, size);
-    const QSize shrunk((m->size.width() + factor - 1) / factor, (m->size.height() + factor - 1) / factor);
+    if (qint64(m->size.width()) * m->size.height() > kMostPixels)
+        return std::numeric_limits<qint64>::max();
+    const QSize shrunk = PictureShrinker::sizeFor(m->size, size);
     const qint64 row = qint64(m->size.width()) * 4;
     // An interlaced picture is held whole before it is shrunk; zlib's window, the library's rows
     // and the block read besides.
     const qint64 whole = m->interlaced ? row * m->size.height() : 0;
-    return whole + 3 * row + (qint64(1) << 20) + PictureShrinker::bytesFor(m->size, factor)
+    return whole + 3 * row + (qint64(1) << 20) + PictureShrinker::bytesFor(m->size, shrunk)
         + bytesToFinish(shrunk, size, QImageIOHandler::TransformationNone);
 }
 
@@ -173,7 +245,7 @@ std::optional<QImage> PngReader::read(const QSize& size)
     if (!s.header)
         return std::nullopt;
     const QImage::Format format = s.alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    PictureShrinker shrinker(s.size, PictureShrinker::factorFor(s.size, size), format);
+    PictureShrinker shrinker(s.size, size, format);
     if (shrinker.isNull())
         return std::nullopt;
     // Each pass of an interlaced picture adds pixels all over it: it is gathered whole, then shrunk.

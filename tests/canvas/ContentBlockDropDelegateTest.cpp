@@ -218,8 +218,8 @@ TEST_F(Drops, AFileFromTheFileManagerInsertsAFreshCopy)
 }
 
 // A dropped file is taken by its header: its pixels are decoded where they show, so one whose
-// pixels are damaged is added and says so on its placeholder. What is not taken is said where it
-// was dropped, with why.
+// pixels are damaged is added and says so on its placeholder. What is not taken, a file named as a
+// picture that holds none among them, is said where it was dropped, with why.
 TEST_F(Drops, AFileIsTakenByItsHeaderAndWhatIsNotTakenIsSaid)
 {
     QTemporaryDir elsewhere;
@@ -232,6 +232,9 @@ TEST_F(Drops, AFileIsTakenByItsHeaderAndWhatIsNotTakenIsSaid)
         {"damaged.png", pngDeclaring(QSize(300, 200)), {}},
         {"huge.png", pngDeclaring(QSize(60000, 60000), true),
          QStringLiteral("\u201chuge.png\u201d was not added: its picture is too large to show.")},
+        // Taken by its name while dragged, a file that is no picture says so once dropped.
+        {"notes.jpg", "not a picture at all, whatever its name says",
+         QStringLiteral("\u201cnotes.jpg\u201d was not added: it is no picture Ovrin can show.")},
     };
     qsizetype blocks = slide().blocks.size();
     for (const auto& c : cases) {
@@ -262,11 +265,13 @@ TEST_F(Drops, AFileIsTakenByItsHeaderAndWhatIsNotTakenIsSaid)
               QStringLiteral("The dropped picture was not added: it is no picture Ovrin can show."));
 }
 
+// A file is judged by its name while it is dragged: one not named as a picture is refused at enter
+// whatever it holds.
 TEST_F(Drops, UnsupportedDragsAreRefusedAtEnter)
 {
     QTemporaryDir elsewhere;
-    const QString notes = elsewhere.filePath(QStringLiteral("notes.png"));
-    writeAll(notes, "not a picture at all, whatever its name says");
+    const QString notes = elsewhere.filePath(QStringLiteral("notes.txt"));
+    writeAll(notes, pngBytes());
     QMimeData text, remote, notImage;
     text.setText(QStringLiteral("plain words"));
     remote.setUrls({QUrl(QStringLiteral("https://example.com/photo.png"))});
@@ -277,6 +282,36 @@ TEST_F(Drops, UnsupportedDragsAreRefusedAtEnter)
     }
     EXPECT_TRUE(haptics.isEmpty());
     EXPECT_EQ(order(), ids);
+}
+
+// While a drag passes over the canvas nothing of its files is read: a file named as a picture is
+// taken at enter, whether it is there or not, and only the drop, on a worker, finds what it is.
+TEST_F(Drops, AFileIsJudgedByItsNameWhileDraggedAndByItsContentOnceDropped)
+{
+    QTemporaryDir elsewhere;
+    QSignalSpy refused(presentationViewModel.get(), &PresentationViewModel::editRefused);
+    const QString gone = elsewhere.filePath(QStringLiteral("gone.png"));
+    const QString folder = elsewhere.filePath(QStringLiteral("folder.png"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString path;
+        QString refusal;
+    } cases[] = {
+        {gone, QStringLiteral("\u201cgone.png\u201d was not added: it can\u2019t be read.")},
+        {folder, QStringLiteral("\u201cfolder.png\u201d was not added: it can\u2019t be read.")},
+    };
+    const qsizetype blocks = slide().blocks.size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.path)});
+        EXPECT_TRUE(ContentBlockDropDelegate::droppedImageFile(data));
+        refused.clear();
+        EXPECT_TRUE(drop(viewAt(0), data));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !refused.isEmpty(); }, 5000));
+        EXPECT_EQ(refused.first().first().toString(), c.refusal);
+        EXPECT_EQ(slide().blocks.size(), blocks);
+    }
 }
 
 TEST_F(Drops, AnImageWinsOverABlockInTheSameDrag)

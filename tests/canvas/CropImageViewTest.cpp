@@ -19,10 +19,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+
+#include <functional>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -297,6 +300,56 @@ TEST_F(Sheet, AShippedPictureIsCroppedAndTurnedIntoTheDocumentsImages)
     EXPECT_TRUE(lines.contains(QStringLiteral("[CropImageView] Error rotating image: Failed to load image from file")));
     EXPECT_EQ(block().imagePath, QStringLiteral("NoSuchPicture"));
     SlideImageSource::setNamedImages({});
+}
+
+// A picture the sheet shows that "Done" then cannot work on (its file gone or changed into
+// something else meanwhile) changes nothing: the sheet stays open and says why, the slide keeps
+// its picture and its radius, and no file is left behind.
+TEST_F(Sheet, APictureThatCannotBeWorkedOnKeepsTheSheetOpenAndSaysWhy)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> spoil;
+        QString said;
+    } cases[] = {
+        {"its file removed", [](const QString& path) { QFile::remove(path); },
+         QStringLiteral("The picture was not changed: its file can\u2019t be read.")},
+        {"its file written over with words", [](const QString& path) { writeAll(path, "no picture in here any more"); },
+         QStringLiteral("The picture was not changed: it is no picture Ovrin can show.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = quarters(folder + QStringLiteral("/quarters.png"), {400, 200});
+        open(path, 10);
+        ASSERT_EQ(sheet->stage()->placeholderText(), std::nullopt) << "the sheet shows the picture";
+        sheet->setCropRect({0, 0, 0.5, 1});
+        turn("rotateRightButton");
+        c.spoil(path);
+        const QStringList files = folderFiles();
+        writes = 0;
+        bool failed = false, applied = false;
+        QObject::connect(sheet.get(), &CropImageView::changesFailed, [&] { failed = true; });
+        QObject::connect(sheet.get(), &CropImageView::changesApplied, [&] { applied = true; });
+        {
+            CapturedOutput output;
+            QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return failed || applied; }, 10000));
+        }
+        EXPECT_TRUE(failed);
+        EXPECT_FALSE(applied);
+        EXPECT_TRUE(sheet->isVisible()) << "the sheet stays open";
+        EXPECT_EQ(sheet->failureText(), c.said);
+        const auto* said = sheet->findChild<QLabel*>(QStringLiteral("cropFailure"));
+        ASSERT_TRUE(said);
+        EXPECT_TRUE(said->isVisible());
+        EXPECT_EQ(said->text(), c.said);
+        EXPECT_TRUE(sheet->doneButton()->isEnabled()) << "Done can be tried again, Cancel closes";
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(block().imagePath, path);
+        EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
+        EXPECT_EQ(folderFiles(), files) << "nothing made is left behind";
+        sheet.reset();
+    }
 }
 
 // A picture that does not decode shows the placeholder that says so, and closing the sheet keeps

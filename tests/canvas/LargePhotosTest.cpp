@@ -30,29 +30,6 @@ constexpr qint64 kMiB = qint64(1) << 20;
 // bytes a pixel).
 constexpr qint64 kMemoryBound = ProcessMemory::allowing(96 * kMiB);
 
-// A HEIF photo of `size` in four quarters, as phones store it: a grid of tiles of 512 pixels,
-// here four tiles of the quarters' colours named again and again. Empty without an encoder.
-QString writeHeifQuarters(const QString& path, const QSize& size)
-{
-    constexpr int side = 512;
-    QTemporaryDir folder;
-    QList<QByteArray> tiles;
-    for (const QColor& colour : kQuarterColours) {
-        QImage tile(side, side, QImage::Format_RGB32);
-        tile.fill(colour);
-        const QString written = writeHeic(tile, folder.filePath(QStringLiteral("tile-%1.heic").arg(tiles.size())));
-        if (written.isEmpty())
-            return {};
-        tiles.append(readAll(written));
-    }
-    const int columns = (size.width() + side - 1) / side, rows = (size.height() + side - 1) / side;
-    const QByteArray grid = heifGrid(tiles, side, columns, rows, [&](int column, int row) {
-        return (row * side < size.height() / 2 ? 0 : 2) + (column * side < size.width() / 2 ? 0 : 1);
-    }, size);
-    writeAll(path, grid);
-    return path;
-}
-
 struct Row {
     const char* what;
     QSize size;
@@ -66,7 +43,7 @@ const Row kRows[] = {
     {"a 61 MP JPEG", {9504, 6336}, "jpg", [](const QString& path, const QSize& size) { return writeJpeg(path, size, quarters(size)); }},
     {"a 50 MP PNG", {8640, 5760}, "png", [](const QString& path, const QSize& size) { return writePng(path, size, quarters(size)); }},
     {"a 48 MP HEIF", {8000, 6000}, "heic",
-     [](const QString& path, const QSize& size) { return !writeHeifQuarters(path, size).isEmpty(); }},
+     [](const QString& path, const QSize& size) { return !writeHeifQuarters(path, size, kQuarterColours).isEmpty(); }},
 };
 
 // Places a picture by its own size alone, as the slide renderer places it.

@@ -9,6 +9,8 @@
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "support/Files.h"
+#include "support/HeifPictures.h"
+#include "support/LargePictures.h"
 #include "support/PackageEdits.h"
 #include "support/ProcessMemory.h"
 #include "support/TestEnvironment.h"
@@ -301,6 +303,42 @@ const ContentBlock& firstBlock(const Presentation& p)
     return p.arc.sections.at(0).blocks.at(0).slides.at(0).blocks.at(0);
 }
 
+// A PNG of 30,000 x 30,000 empty rows, in some 110 KiB.
+QByteArray pngOfEmptyRows()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("rows.png"));
+    return test::writePngOfZeroRows(path, QSize(30000, 30000)) ? test::readAll(path) : QByteArray();
+}
+
+// A HEIF that declares 64 x 64 around a coded picture of 2048 x 2048; empty without an encoder.
+QByteArray heifDeclaringLess()
+{
+    QTemporaryDir folder;
+    QImage coded(2048, 2048, QImage::Format_RGB32);
+    coded.fill(Qt::darkGreen);
+    const QString path = test::writeHeic(coded, folder.filePath(QStringLiteral("coded.heic")));
+    return path.isEmpty() ? QByteArray() : test::heifDeclaring(test::readAll(path), QSize(64, 64));
+}
+
+// The base package with one slide showing the picture `bytes` under `name`.
+QList<Entry> showing(const QList<Entry>& base, const QString& name, const QByteArray& bytes)
+{
+    return with(with(base, slideShowing(base, {name})), plain(QStringLiteral("images/") + name, bytes));
+}
+
+// The picture of the first block is refused as too large to show, without being decoded; where
+// the file holds no bytes (no encoder to make it), there is nothing to judge.
+void isTooLargeToShow(const Presentation& p)
+{
+    const QString path = firstBlock(p).imageBlock()->imagePath;
+    if (QFileInfo(path).size() == 0)
+        return;
+    EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(400, 300)));
+    EXPECT_EQ(ImageDecoder::whyNotShown(path, QSize(400, 300)), ImageDecoder::Unshown::tooLarge);
+}
+
+
 // Files in this process's picture folder, the folders of its reads among them.
 qsizetype picturesUnpacked()
 {
@@ -444,6 +482,21 @@ const Row kRows[] = {
                      plain(QStringLiteral("images/p.svg"), svgDrawing(QDir::homePath() + QStringLiteral("/private.png"))));
      },
      {}, [](const Presentation& p) { EXPECT_FALSE(ImageDecoder::decodeFile(firstBlock(p).imageBlock()->imagePath)); }},
+    {"a PNG with an unknown chunk of 40 MB before its pixels: shown, the chunk passed over",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("chunk.png"), test::pngWithChunk(QSize(40, 30), "prVt", 40 << 20)); },
+     {},
+     [](const Presentation& p) {
+         const std::optional<QImage> picture = ImageDecoder::decodeFile(firstBlock(p).imageBlock()->imagePath, QSize(20, 15));
+         ASSERT_TRUE(picture);
+         EXPECT_EQ(picture->size(), QSize(20, 15));
+     }},
+    {"a PNG of 30,000 x 30,000 empty rows: too large to show",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("rows.png"), pngOfEmptyRows()); }, {}, isTooLargeToShow},
+    {"a GIF of one pixel on a screen of 5792 x 5792: too large to show",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("screen.gif"), test::gifOfScreen(QSize(5792, 5792))); },
+     {}, isTooLargeToShow},
+    {"a HEIF declaring 64 x 64 around a coded 2048 x 2048: too large to show",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("lying.heic"), heifDeclaringLess()); }, {}, isTooLargeToShow},
     {"a PNG named .jpg: the picture its bytes are",
      [](const QList<Entry>& base) {
          return with(with(base, slideShowing(base, {QStringLiteral("photo.jpg")})),

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -210,24 +212,86 @@ TEST_F(ImageFiles, RotationTurnsClockwiseIntoANewFileAndLeavesTheGivenOneAlone)
     EXPECT_EQ(test::await(service.rotateImage(missing, 0)), QUrl::fromLocalFile(missing));
 }
 
-// A photo of more pixels than may be decoded whole (48 MP, as phones take them) is turned and cut
-// at the largest size of its proportions that may be, each quarter where it belongs.
-TEST_F(ImageFiles, APhotoOfMorePixelsThanMayBeDecodedIsTurnedAndCut)
+// Photos as phones and cameras store them, of more pixels than may be decoded whole: lying on
+// their side with the EXIF mark that turns them upright (what a phone held upright writes), in a
+// grid of tiles, or a PNG of 200 MP. Each is cut and turned at the largest size of its upright
+// proportions that may be decoded, each quarter where it belongs, and working on it holds no more
+// than one decode may.
+TEST_F(ImageFiles, PhotosOfMorePixelsThanMayBeDecodedAreCutAndTurnedUpright)
 {
-    const QSize size(8000, 6000);
-    const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.jpg");
-    ASSERT_TRUE(test::writeJpeg(path, size, test::quarters(size)));
-    const QImage turned(test::await(service.rotateImage(path, 90)).toLocalFile());
-    ASSERT_FALSE(turned.isNull());
-    EXPECT_LE(qint64(turned.width()) * turned.height(), ImageDecoder::maximumPixels());
-    EXPECT_NEAR(double(turned.height()) / turned.width(), 8000.0 / 6000.0, 0.01);
-    // The top-left quarter is now the top-right one.
-    EXPECT_TRUE(near(turned.pixelColor(turned.width() * 3 / 4, turned.height() / 4), test::kQuarterColours[0]));
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const auto jpeg = [](int orientation) {
+        return [orientation](const QString& path, const QSize& size) {
+            return test::writeJpeg(path, size, test::quarters(size), 80, orientation);
+        };
+    };
+    const struct {
+        const char* what;
+        QSize stored;
+        const char* extension;
+        // The EXIF orientation: 6 turns the stored picture a quarter clockwise, 8 anticlockwise.
+        int orientation;
+        std::function<bool(const QString&, const QSize&)> write;
+    } rows[] = {
+        {"a 48 MP JPEG of orientation 6", {8000, 6000}, "jpg", 6, jpeg(6)},
+        {"a 48 MP JPEG of orientation 8", {8000, 6000}, "jpg", 8, jpeg(8)},
+        {"a 200 MP JPEG of orientation 6", {16320, 12240}, "jpg", 6, jpeg(6)},
+        {"a 200 MP JPEG of orientation 8", {16320, 12240}, "jpg", 8, jpeg(8)},
+        {"a 48 MP HEIF", {8000, 6000}, "heic", 1,
+         [](const QString& path, const QSize& size) { return !test::writeHeifQuarters(path, size, test::kQuarterColours).isEmpty(); }},
+        {"a 200 MP PNG", {16320, 12240}, "png", 1,
+         [](const QString& path, const QSize& size) { return test::writePng(path, size, test::quarters(size)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.") + QLatin1String(row.extension);
+        if (!row.write(path, row.stored)) {
+            EXPECT_STREQ(row.extension, "heic") << "only a HEIC encoder may be missing";
+            continue;
+        }
+        const bool lying = row.orientation == 6 || row.orientation == 8;
+        const QSize upright = lying ? row.stored.transposed() : row.stored;
+        // The colour of the upright picture at (x, y), in fractions of its sides, from the stored
+        // quarters.
+        const auto colourAt = [&](double x, double y) {
+            const QPointF stored = row.orientation == 6 ? QPointF(y, 1 - x) : row.orientation == 8 ? QPointF(1 - y, x) : QPointF(x, y);
+            return test::kQuarterColours[(stored.y() < 0.5 ? 0 : 2) + (stored.x() < 0.5 ? 0 : 1)];
+        };
+        // The width of the largest upright picture that may be decoded.
+        const double scale = std::min(1.0, std::sqrt(double(ImageDecoder::maximumPixels()) / (double(upright.width()) * upright.height())));
+        const double largestWidth = upright.width() * scale;
 
-    const QImage cut(test::await(service.cropImage(path, QRectF(0, 0, 0.5, 0.5))).toLocalFile());
-    ASSERT_FALSE(cut.isNull());
-    EXPECT_NEAR(double(cut.width()) / cut.height(), 8000.0 / 6000.0, 0.01);
-    EXPECT_TRUE(near(cut.pixelColor(cut.width() / 2, cut.height() / 2), test::kQuarterColours[0]));
+        // The top half: its left and right halves are the upright top quarters.
+        ASSERT_TRUE(test::ProcessMemory::resetPeak());
+        qint64 before = test::ProcessMemory::resident();
+        const QString cutPath = test::await(service.cropImage(path, QRectF(0, 0, 1, 0.5))).toLocalFile();
+        EXPECT_LE(test::ProcessMemory::peak() - before, test::ProcessMemory::allowing(ImageDecoder::maximumDecodingBytes()))
+            << "MiB held: " << (test::ProcessMemory::peak() - before) / kMiB;
+        const std::optional<QImage> cut = ImageDecoder::decodeFile(cutPath);
+        ASSERT_TRUE(cut);
+        EXPECT_GE(cut->width(), largestWidth * 0.99) << "at the largest size that may be decoded";
+        EXPECT_NEAR(double(cut->width()) / cut->height(), 2.0 * upright.width() / upright.height(), 0.01);
+        EXPECT_TRUE(near(cut->pixelColor(cut->width() / 4, cut->height() / 2), colourAt(0.25, 0.25)));
+        EXPECT_TRUE(near(cut->pixelColor(cut->width() * 3 / 4, cut->height() / 2), colourAt(0.75, 0.25)));
+
+        // The whole picture turned a quarter clockwise: its upright top-left quarter is now top right.
+        ASSERT_TRUE(test::ProcessMemory::resetPeak());
+        before = test::ProcessMemory::resident();
+        const QString turnedPath = test::await(service.rotateImage(path, 90)).toLocalFile();
+        EXPECT_LE(test::ProcessMemory::peak() - before, test::ProcessMemory::allowing(ImageDecoder::maximumDecodingBytes()))
+            << "MiB held: " << (test::ProcessMemory::peak() - before) / kMiB;
+        const std::optional<QImage> turned = ImageDecoder::decodeFile(turnedPath);
+        ASSERT_TRUE(turned);
+        EXPECT_GE(turned->height(), largestWidth * 0.99);
+        EXPECT_NEAR(double(turned->height()) / turned->width(), double(upright.width()) / upright.height(), 0.01);
+        for (const QPointF at : {QPointF(0.25, 0.25), QPointF(0.75, 0.25), QPointF(0.25, 0.75), QPointF(0.75, 0.75)}) {
+            // What was at (x, y) upright is at (1 - y, x) once turned clockwise.
+            const QColor seen = turned->pixelColor(int((1 - at.y()) * turned->width()), int(at.x() * turned->height()));
+            EXPECT_TRUE(near(seen, colourAt(at.x(), at.y()))) << at.x() << "," << at.y();
+        }
+        for (const QString& written : {path, cutPath, turnedPath})
+            QFile::remove(written);
+    }
 }
 
 TEST_F(ImageFiles, CropKeepsTheTruncatedPixelRectangle)
@@ -528,6 +592,65 @@ TEST_F(ImageFiles, WhatADecodeHoldsIsToldBeforeItStarts)
         // A few MiB of the allocator's and the libraries' own besides.
         const qint64 held = test::ProcessMemory::peak() - before;
         EXPECT_LE(held, test::ProcessMemory::allowing((c.shown ? *told : 0) + 4 * kMiB)) << "MiB held: " << held / kMiB;
+        QFile::remove(path);
+    }
+}
+
+// Pictures that cost more than their headers tell: a HEIF that declares 64 x 64 around a larger
+// coded picture, a PNG of a large chunk nothing shows before its pixels, a PNG of 900 MP of empty
+// rows in a few megabytes, a GIF of one pixel on a screen of 5792 x 5792 that Qt's reader makes
+// whole. Each is weighed by what decoding it really holds and takes: shown where that is within
+// the bounds, refused as too large before anything is decoded where it is not, and neither holds
+// more than a few MiB.
+TEST_F(ImageFiles, PicturesAreWeighedByWhatDecodingThemHoldsNotWhatTheyDeclare)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const QSize small(200, 150);
+    const auto bytes = [](QByteArray data) {
+        return [data](const QString& path) {
+            writeAll(path, data);
+            return !data.isEmpty();
+        };
+    };
+    const auto lyingHeif = [this](const QString& path) {
+        QImage coded(2048, 2048, QImage::Format_RGB32);
+        coded.fill(Qt::darkGreen);
+        const QString honest = test::writeHeic(coded, outside.filePath(QStringLiteral("honest.heic")));
+        if (honest.isEmpty())
+            return false;
+        writeAll(path, test::heifDeclaring(readAll(honest), QSize(64, 64)));
+        return true;
+    };
+    const struct {
+        const char* what;
+        std::function<bool(const QString&)> write;
+        bool shown;
+    } cases[] = {
+        {"a HEIF declaring 64 x 64 around a coded 2048 x 2048", lyingHeif, false},
+        {"a PNG with an unknown chunk of 40 MB before its pixels", bytes(test::pngWithChunk(QSize(300, 200), "prVt", 40 << 20)), true},
+        {"a PNG with a text chunk of 40 MB before its pixels", bytes(test::pngWithChunk(QSize(300, 200), "tEXt", 40 << 20)), true},
+        {"a PNG of 30,000 x 30,000 empty rows",
+         [](const QString& path) { return test::writePngOfZeroRows(path, QSize(30000, 30000)); }, false},
+        {"a GIF of 1 x 1 on a screen of 5792 x 5792", bytes(test::gifOfScreen(QSize(5792, 5792))), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = outside.filePath(QStringLiteral("weighed"));
+        if (!c.write(path)) {
+            EXPECT_STREQ(c.what, cases[0].what) << "only a HEIC encoder may be missing";
+            continue;
+        }
+        ASSERT_TRUE(test::ProcessMemory::resetPeak());
+        const qint64 before = test::ProcessMemory::resident();
+        const std::optional<QImage> image = ImageDecoder::decodeFile(path, small);
+        EXPECT_EQ(image.has_value(), c.shown);
+        if (image) {
+            EXPECT_EQ(image->size(), small);
+        } else {
+            EXPECT_EQ(ImageDecoder::whyNotShown(path, small), ImageDecoder::Unshown::tooLarge);
+        }
+        const qint64 held = test::ProcessMemory::peak() - before;
+        EXPECT_LE(held, test::ProcessMemory::allowing(8 * kMiB)) << "MiB held: " << held / kMiB;
         QFile::remove(path);
     }
 }

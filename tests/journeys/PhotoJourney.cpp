@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <array>
+#include <cstdlib>
+
 namespace ovrin::journeys {
 
 // Photos as today's phones and cameras take them, put on a slide.
@@ -58,6 +61,87 @@ TEST_P(PhotoJourney, A48MegapixelPhotoChosenByInsertImageIsShownOnTheCanvas)
         return true;
     };
     expectSoon(showsQuarters, QStringLiteral("the photo's four quarters on the canvas"), 60);
+    EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 0);
+}
+
+// A 48 MP photo as a phone held upright writes it (8000 x 6000 stored lying on its side, with the
+// EXIF orientation 6 that turns it upright), chosen by Insert > Image: Crop & Rotate cuts it to its
+// upright top half and turns that a quarter to the right, and the canvas shows the result: the
+// upright top-left quarter above the top-right one, and nothing of the bottom half.
+TEST_P(PhotoJourney, APhoneMadePhotoTurnedByItsExifMarkIsCutAndTurnedByCropAndRotate)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Upright Talk");
+    openSamplePresentation(window);
+    enterSlidesMode(window);
+
+    const QSize stored(8000, 6000);
+    const QString photo = work() + QStringLiteral("/Lighthouse.jpg");
+    ASSERT_TRUE(test::writeJpeg(photo, stored, test::quarters(stored), 80, 6));
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    enterFileName(photo, QStringLiteral("Select Image"));
+    waitForWindow(window);
+
+    // Turned upright, the stored bottom-left quarter is at the top left and the stored top-left
+    // one at the top right.
+    const QColor topLeft = test::kQuarterColours[2], topRight = test::kQuarterColours[0];
+    const auto close = [](const QColor& seen, const QColor& wanted) {
+        return std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green())
+            + std::abs(seen.blue() - wanted.blue()) < 30;
+    };
+    // Where each of the four colours shows in a shot, as the smallest rectangle around it.
+    const auto areasIn = [&](const QImage& shot) {
+        std::array<QRect, 4> areas;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor seen = shot.pixelColor(x, y);
+                for (int i = 0; i < 4; ++i) {
+                    if (close(seen, test::kQuarterColours[i]))
+                        areas[size_t(i)] |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        return areas;
+    };
+    const Accessible picture = expectWhole(waitFor(QString(), QStringLiteral("Image"), window));
+    expectSoon(
+        [&] {
+            const std::array<QRect, 4> areas = areasIn(QImage(desktop().screenshot(QStringLiteral("upright-photo"), picture.extents)));
+            // Upright: taller than wide, the blue quarter left of the red one.
+            return !areas[2].isEmpty() && !areas[0].isEmpty() && areas[2].right() < areas[0].left()
+                && areas[2].height() > areas[2].width();
+        },
+        QStringLiteral("the photo shown upright on the canvas"), 60);
+
+    desktop().click(picture.centre());
+    click(QStringLiteral("push button"), QStringLiteral("Crop"), window);
+    const QString sheet = QStringLiteral("Crop & Rotate");
+    waitForWindow(sheet);
+    const Accessible stage = expectWhole(waitFor(QString(), QStringLiteral("Image"), sheet));
+    // Upright, 3:4, the photo shows 300 x 400 points in the middle of the 400 x 400 stage: its
+    // bottom-right corner, dragged up to half its height.
+    const QPoint corner = stage.extents.topLeft() + QPoint(screenShown().pixels(347), screenShown().pixels(397));
+    desktop().drag(corner, corner - QPoint(0, screenShown().pixels(200)));
+    click(QStringLiteral("check box"), QStringLiteral("Rotate"), sheet);
+    click(QStringLiteral("push button"), QStringLiteral("Right"), sheet);
+    click(QStringLiteral("push button"), QStringLiteral("Done"), sheet);
+    waitForNoWindow(sheet, 60);
+    waitForLog(QStringLiteral("[ImageProcessingService] Rotated image by 90.0"));
+    EXPECT_EQ(logCount(QStringLiteral("[CropImageView] Error")), 0);
+
+    // The upright top half turned to the right: its left (blue) half on top, its right (red) half
+    // below, side by side as wide, and nothing of the bottom half's colours.
+    const Accessible changed = expectWhole(waitFor(QString(), QStringLiteral("Image"), window));
+    expectSoon(
+        [&] {
+            const std::array<QRect, 4> areas = areasIn(QImage(desktop().screenshot(QStringLiteral("cut-and-turned"), changed.extents)));
+            const QRect above = areas[2], below = areas[0];
+            return !above.isEmpty() && !below.isEmpty() && areas[1].isEmpty() && areas[3].isEmpty()
+                && above.bottom() < below.top() && std::abs(above.width() - below.width()) <= 4
+                && std::abs(above.left() - below.left()) <= 4 && above.width() > above.height();
+        },
+        QStringLiteral("the cut and turned photo on the canvas"), 60);
     EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 0);
 }
 

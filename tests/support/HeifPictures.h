@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <libheif/heif.h>
 
@@ -137,6 +139,45 @@ inline QByteArray heifGrid(const QList<QByteArray>& tileFiles, int side, int col
 inline QByteArray heifGrid(const QByteArray& tileFile, int side, int columns, int rows)
 {
     return heifGrid({tileFile}, side, columns, rows, [](int, int) { return 0; });
+}
+
+// A HEIF photo of `size` in four quarters of `colours` (top left, top right, bottom left, bottom
+// right), as phones store it: a grid of tiles of 512 pixels, here four tiles of the quarters'
+// colours named again and again. Empty without an encoder.
+inline QString writeHeifQuarters(const QString& path, const QSize& size, const QColor (&colours)[4])
+{
+    constexpr int side = 512;
+    QTemporaryDir folder;
+    QList<QByteArray> tiles;
+    for (const QColor& colour : colours) {
+        QImage tile(side, side, QImage::Format_RGB32);
+        tile.fill(colour);
+        const QString written = writeHeic(tile, folder.filePath(QStringLiteral("tile-%1.heic").arg(tiles.size())));
+        QFile file(written);
+        if (written.isEmpty() || !file.open(QIODevice::ReadOnly))
+            return {};
+        tiles.append(file.readAll());
+    }
+    const int columns = (size.width() + side - 1) / side, rows = (size.height() + side - 1) / side;
+    const QByteArray grid = heifGrid(tiles, side, columns, rows, [&](int column, int row) {
+        return (row * side < size.height() / 2 ? 0 : 2) + (column * side < size.width() / 2 ? 0 : 1);
+    }, size);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(grid) != grid.size() || !file.flush())
+        return {};
+    return path;
+}
+
+// The HEIF file `heic` with every picture's declared size (its "ispe" boxes) set to `declared`,
+// whatever its coded pictures are: a file that lies about what decoding it holds.
+inline QByteArray heifDeclaring(QByteArray heic, const QSize& declared)
+{
+    for (qsizetype at = heic.indexOf("ispe"); at >= 0; at = heic.indexOf("ispe", at + 4)) {
+        if (at + 4 + 4 + 8 > heic.size())
+            break;
+        heic.replace(at + 8, 8, be(quint32(declared.width()), 4) + be(quint32(declared.height()), 4));
+    }
+    return heic;
 }
 
 } // namespace ovrin::test

@@ -40,8 +40,20 @@ inline RowPainter quarters(const QSize& size)
     };
 }
 
-// A baseline JPEG of `size`; false when it could not be written.
-inline bool writeJpeg(const QString& path, const QSize& size, const RowPainter& paint, int quality = 80)
+// An EXIF segment (an APP1 marker's payload) of one entry: the orientation, 1 to 8 as cameras
+// write it (6 for a photo taken upright, stored lying on its left side).
+inline QByteArray exifOrientation(int orientation)
+{
+    // Little-endian TIFF: its header, one directory of one entry, and no next directory.
+    const char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                         char(orientation), 0, 0, 0, 0, 0, 0, 0};
+    return QByteArray("Exif\0\0", 6) + QByteArray(tiff, sizeof tiff);
+}
+
+// A baseline JPEG of `size` as stored, with an EXIF orientation mark where one is given (see
+// exifOrientation); false when it could not be written.
+inline bool writeJpeg(const QString& path, const QSize& size, const RowPainter& paint, int quality = 80,
+                      int orientation = 0)
 {
     struct Errors {
         jpeg_error_mgr manager;
@@ -68,6 +80,10 @@ inline bool writeJpeg(const QString& path, const QSize& size, const RowPainter& 
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    if (orientation > 0) {
+        const QByteArray exif = exifOrientation(orientation);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(exif.constData()), unsigned(exif.size()));
+    }
     for (int y = 0; y < size.height(); ++y) {
         paint(y, row.data(), size.width());
         auto* line = reinterpret_cast<JSAMPLE*>(row.data());
@@ -218,6 +234,65 @@ inline QByteArray pngWithText(const QSize& size, int chunks, qsizetype inflated)
     const QByteArray text = QByteArray("Comment") + '\0' + '\0' + qCompress(QByteArray(inflated, 'a'), 9).mid(4);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("PLTE", QByteArray("\x14\x5a\x8c", 3))
         + chunk("zTXt", text).repeated(chunks) + chunk("IDAT", qCompress(pixels, 9).mid(4)) + chunk("IEND", QByteArray());
+}
+
+// A PNG of `size` in one colour with one chunk of `type` holding `length` zero bytes before its
+// pixels: an unknown chunk (a type no reader knows) or a text ("tEXt") that nothing shows, of any
+// size in as many bytes.
+inline QByteArray pngWithChunk(const QSize& size, const QByteArray& type, qsizetype length)
+{
+    const auto big = [](quint32 value) {
+        return largepictures::bytesOf({char(value >> 24), char(value >> 16), char(value >> 8), char(value)});
+    };
+    const auto chunk = [&](const QByteArray& name, const QByteArray& data) {
+        return big(quint32(data.size())) + name + data + big(pngChunkCrc(name + data));
+    };
+    const QByteArray header = big(quint32(size.width())) + big(quint32(size.height())) + QByteArray("\x08\x03\x00\x00\x00", 5);
+    const QByteArray row = QByteArray(1, '\0') + QByteArray(size.width(), '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("PLTE", QByteArray("\x14\x5a\x8c", 3))
+        + chunk(type, QByteArray(length, '\0')) + chunk("IDAT", qCompress(row.repeated(size.height()), 9).mid(4))
+        + chunk("IEND", QByteArray());
+}
+
+// A PNG of `size` whose rows are all zero bits (one bit a pixel, grey): a picture of hundreds of
+// megapixels in a few megabytes, each row still inflated and unfiltered by a decode. Written row
+// by row; false when it could not be written.
+inline bool writePngOfZeroRows(const QString& path, const QSize& size)
+{
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_byte> row(size_t((size.width() + 7) / 8), 0);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(size.width()), png_uint_32(size.height()), 1, PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    for (int y = 0; y < size.height(); ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// A GIF of one frame of 1 x 1 pixel on a logical screen of `screen`, in 35 bytes: Qt's reader makes
+// the whole screen.
+inline QByteArray gifOfScreen(const QSize& screen)
+{
+    const auto little = [](int value) { return largepictures::bytesOf({char(value & 0xff), char((value >> 8) & 0xff)}); };
+    return QByteArray("GIF89a") + little(screen.width()) + little(screen.height())
+        // A global table of two colours, white and black.
+        + largepictures::bytesOf({char(0x80), 0, 0, char(0xff), char(0xff), char(0xff), 0, 0, 0})
+        // The frame at the screen's corner, then its pixel, coded with two-bit codes, and the end.
+        + QByteArray(",") + little(0) + little(0) + little(1) + little(1) + largepictures::bytesOf({0, 2, 2, 0x44, 0x01, 0, ';'});
 }
 
 } // namespace ovrin::test
