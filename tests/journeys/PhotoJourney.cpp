@@ -83,9 +83,8 @@ TEST_P(PhotoJourney, APhoneMadePhotoTurnedByItsExifMarkIsCutAndTurnedByCropAndRo
     enterFileName(photo, QStringLiteral("Select Image"));
     waitForWindow(window);
 
-    // Turned upright, the stored bottom-left quarter is at the top left and the stored top-left
-    // one at the top right.
-    const QColor topLeft = test::kQuarterColours[2], topRight = test::kQuarterColours[0];
+    // Turned upright, the stored bottom-left quarter (blue, colour 2) is at the top left and the
+    // stored top-left one (red, colour 0) at the top right.
     const auto close = [](const QColor& seen, const QColor& wanted) {
         return std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green())
             + std::abs(seen.blue() - wanted.blue()) < 30;
