@@ -48,7 +48,7 @@ void readOnlyAs(QImageReader& reader, ImageKind kind)
 // refused here first, by the size its header declares.
 class QtReader : public PictureReader {
 public:
-    QtReader(QIODevice* device, ImageKind kind) : m_reader(device), m_kind(kind)
+    QtReader(QIODevice* device, ImageKind kind) : m_reader(device)
     {
         // A GIF's frames are drawn on its logical screen, which Qt's reader makes whole whatever
         // the frames cover: that is what it holds, read from the header here.
@@ -78,12 +78,11 @@ public:
         const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
         if (limit > 0 && whole > limit)
             return std::numeric_limits<qint64>::max();
-        if (m_kind == ImageKind::gif) {
-            // The screen, the frame drawn on it and the copy a frame's disposal keeps, each whole.
-            const qint64 screen = std::max(qint64(m_screen.width()) * m_screen.height(), qint64(m_declared.width()) * m_declared.height());
-            return kGifCopies * screen * 4 + bytesToFinish(m_declared, size, m_turn);
-        }
-        return whole + bytesToFinish(m_declared, size, m_turn);
+        // A GIF's frames are drawn on the whole of its screen, however little of it they cover.
+        const qint64 screen = qint64(m_screen.width()) * m_screen.height() * 4;
+        if (limit > 0 && screen > limit)
+            return std::numeric_limits<qint64>::max();
+        return std::max(whole, screen) + bytesToFinish(m_declared, size, m_turn);
     }
 
     std::optional<QImage> read(const QSize& size) override
@@ -100,11 +99,8 @@ public:
     }
 
 private:
-    // How many pictures of its screen Qt's GIF reader holds at once.
-    static constexpr qint64 kGifCopies = 3;
-
     QImageReader m_reader;
-    ImageKind m_kind;
+    // A GIF's logical screen; empty for the other kinds.
     QSize m_screen;
     QSize m_declared;
     QImageIOHandler::Transformations m_turn;

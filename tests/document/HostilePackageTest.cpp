@@ -492,9 +492,14 @@ const Row kRows[] = {
      }},
     {"a PNG of 30,000 x 30,000 empty rows: too large to show",
      [](const QList<Entry>& base) { return showing(base, QStringLiteral("rows.png"), pngOfEmptyRows()); }, {}, isTooLargeToShow},
-    {"a GIF of one pixel on a screen of 5792 x 5792: too large to show",
+    {"a GIF of one pixel on a screen of 5792 x 5792: weighed by its screen, which its decode makes whole",
      [](const QList<Entry>& base) { return showing(base, QStringLiteral("screen.gif"), test::gifOfScreen(QSize(5792, 5792))); },
-     {}, isTooLargeToShow},
+     {},
+     [](const Presentation& p) {
+         const QString path = firstBlock(p).imageBlock()->imagePath;
+         EXPECT_GE(ImageDecoder::decodingBytesOfFile(path, QSize(400, 300)).value_or(0), qint64(5792) * 5792 * 4);
+         EXPECT_TRUE(ImageDecoder::decodeFile(path, QSize(400, 300)));
+     }},
     {"a HEIF declaring 64 x 64 around a coded 2048 x 2048: too large to show",
      [](const QList<Entry>& base) { return showing(base, QStringLiteral("lying.heic"), heifDeclaringLess()); }, {}, isTooLargeToShow},
     {"a PNG named .jpg: the picture its bytes are",

@@ -600,8 +600,8 @@ TEST_F(ImageFiles, WhatADecodeHoldsIsToldBeforeItStarts)
 // coded picture, a PNG of a large chunk nothing shows before its pixels, a PNG of 900 MP of empty
 // rows in a few megabytes, a GIF of one pixel on a screen of 5792 x 5792 that Qt's reader makes
 // whole. Each is weighed by what decoding it really holds and takes: shown where that is within
-// the bounds, refused as too large before anything is decoded where it is not, and neither holds
-// more than a few MiB.
+// the bounds, holding no more than it was weighed at, and refused as too large before anything
+// is decoded where it is not.
 TEST_F(ImageFiles, PicturesAreWeighedByWhatDecodingThemHoldsNotWhatTheyDeclare)
 {
     constexpr qint64 kMiB = qint64(1) << 20;
@@ -625,13 +625,16 @@ TEST_F(ImageFiles, PicturesAreWeighedByWhatDecodingThemHoldsNotWhatTheyDeclare)
         const char* what;
         std::function<bool(const QString&)> write;
         bool shown;
+        // What it is weighed at, at least, where it is shown.
+        qint64 weighed = 0;
     } cases[] = {
         {"a HEIF declaring 64 x 64 around a coded 2048 x 2048", lyingHeif, false},
         {"a PNG with an unknown chunk of 40 MB before its pixels", bytes(test::pngWithChunk(QSize(300, 200), "prVt", 40 << 20)), true},
         {"a PNG with a text chunk of 40 MB before its pixels", bytes(test::pngWithChunk(QSize(300, 200), "tEXt", 40 << 20)), true},
         {"a PNG of 30,000 x 30,000 empty rows",
          [](const QString& path) { return test::writePngOfZeroRows(path, QSize(30000, 30000)); }, false},
-        {"a GIF of 1 x 1 on a screen of 5792 x 5792", bytes(test::gifOfScreen(QSize(5792, 5792))), false},
+        {"a GIF of 1 x 1 on a screen of 5792 x 5792: the screen, in 32 bits", bytes(test::gifOfScreen(QSize(5792, 5792))), true,
+         qint64(5792) * 5792 * 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -640,6 +643,8 @@ TEST_F(ImageFiles, PicturesAreWeighedByWhatDecodingThemHoldsNotWhatTheyDeclare)
             EXPECT_STREQ(c.what, cases[0].what) << "only a HEIC encoder may be missing";
             continue;
         }
+        const qint64 told = ImageDecoder::decodingBytesOfFile(path, small).value_or(0);
+        EXPECT_GE(told, c.weighed);
         ASSERT_TRUE(test::ProcessMemory::resetPeak());
         const qint64 before = test::ProcessMemory::resident();
         const std::optional<QImage> image = ImageDecoder::decodeFile(path, small);
@@ -649,8 +654,10 @@ TEST_F(ImageFiles, PicturesAreWeighedByWhatDecodingThemHoldsNotWhatTheyDeclare)
         } else {
             EXPECT_EQ(ImageDecoder::whyNotShown(path, small), ImageDecoder::Unshown::tooLarge);
         }
+        // A few MiB of the allocator's and the libraries' own besides.
         const qint64 held = test::ProcessMemory::peak() - before;
-        EXPECT_LE(held, test::ProcessMemory::allowing(8 * kMiB)) << "MiB held: " << held / kMiB;
+        EXPECT_LE(held, test::ProcessMemory::allowing((c.shown ? told : 0) + 4 * kMiB)) << "MiB held: " << held / kMiB;
+        EXPECT_LE(held, test::ProcessMemory::allowing(std::max<qint64>(c.weighed, 0) + 8 * kMiB)) << "MiB held: " << held / kMiB;
         QFile::remove(path);
     }
 }
