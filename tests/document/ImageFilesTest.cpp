@@ -662,6 +662,28 @@ TEST_F(ImageFiles, PicturesAreWeighedByWhatDecodingThemHoldsNotWhatTheyDeclare)
     }
 }
 
+// A HEIF's size and cost are read from the boxes that describe it, not by reading the whole file:
+// a file of 64 MiB past its picture holds a few MiB to be measured, and still decodes.
+TEST_F(ImageFiles, AHeifIsMeasuredWithoutReadingTheWholeFile)
+{
+    constexpr qint64 kMiB = qint64(1) << 20;
+    const QString honest = test::writeHeic(marked(), outside.filePath(QStringLiteral("honest.heic")));
+    if (honest.isEmpty())
+        GTEST_SKIP() << "no HEIC encoder here";
+    const QString path = outside.filePath(QStringLiteral("padded.heic"));
+    // A box that readers pass over, after the picture's data.
+    writeAll(path, readAll(honest) + test::box("free", QByteArray(64 * kMiB, '\0')));
+    ASSERT_TRUE(test::ProcessMemory::resetPeak());
+    const qint64 before = test::ProcessMemory::resident();
+    EXPECT_EQ(ImageDecoder::sizeOfFile(path), QSize(400, 300));
+    EXPECT_TRUE(ImageDecoder::decodingBytesOfFile(path));
+    const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(200, 150));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(near(image->pixelColor(100, 1), Qt::red));
+    const qint64 held = test::ProcessMemory::peak() - before;
+    EXPECT_LE(held, test::ProcessMemory::allowing(8 * kMiB)) << "MiB held: " << held / kMiB;
+}
+
 // A picture larger than may be decoded is refused by the size its header declares, before
 // anything is decoded: Qt's readers say nothing of it on the console. Why a picture shows
 // nothing is told apart: too large, damaged, of an unknown kind, or a file that cannot be read.
