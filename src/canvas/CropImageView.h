@@ -28,8 +28,10 @@ class SlideViewModel;
 // never changed in place: the crop and the turn each give a new file in the image folder,
 // and "Done" points the block at the last one and stores the rounding, as one undo step.
 // Only files inside the image folder are opened or handed to the image services; a picture
-// the application ships is first drawn into a new file there. "Cancel" writes nothing.
-// Window-modal, of one fixed size.
+// the application ships is first drawn into a new file there. "Cancel" writes nothing. A picture
+// the sheet shows that "Done" cannot work on (its file gone or no longer a picture, past what may
+// be decoded at any size worth working on) leaves the slide as it was: the sheet stays open and
+// says why. Window-modal, of one fixed size.
 class CropImageView : public QDialog {
     Q_OBJECT
 
