@@ -205,9 +205,8 @@ void PresentationViewModel::saveUndoSnapshot()
 
 UndoRedoManager::BurstHold PresentationViewModel::holdStep()
 {
-    auto held = std::make_shared<std::pair<UndoRedoManager::BurstHold, PresentationDocument::AutosaveHold>>(
+    return std::make_shared<std::pair<UndoRedoManager::BurstHold, PresentationDocument::AutosaveHold>>(
         m_undoManager.holdBurst(), m_document ? m_document->holdAutosave() : nullptr);
-    return held;
 }
 
 QList<Slide> PresentationViewModel::allSlides() const
