@@ -80,7 +80,7 @@ QString CreateInlineSelectionChip::blankName() const
 
 void CreateInlineSelectionChip::updateAccessibleName()
 {
-    // What the blank asks, then the answer it shows: "talk length: 15-20 min".
+    // What the blank asks, then the answer it shows: "talk length: 15min".
     setAccessibleName(m_selectedText ? tr("%1: %2").arg(blankName(), *m_selectedText) : blankName());
 }
 

@@ -41,7 +41,7 @@ public:
     const std::optional<QString>& selectedText() const { return m_selectedText; }
     void setSelectedText(const std::optional<QString>& text);
     // What a screen reader calls the blank ("talk length"), and the chip with the answer after
-    // it once one is chosen ("talk length: 15-20 min").
+    // it once one is chosen ("talk length: 15min").
     void setBlankName(const QString& name);
     QString blankName() const;
     const std::optional<QString>& selectedStoredValue() const { return m_selectedStoredValue; }
