@@ -77,9 +77,12 @@ int main(int argc, char** argv)
 
     // Before: what the settings cost with the library in them.
     {
+        // A copy, so that nothing the process read before serves the open.
+        const QString before = folder.filePath(QStringLiteral("config/before.ini"));
+        QFile::copy(settingsPath, before);
         std::optional<Defaults> settings;
         say("before: start, the settings opened and the library's value read", seconds([&] {
-                settings.emplace(settingsPath);
+                settings.emplace(before);
                 (void)settings->dataValue(OldThemeLibrary::key);
             }));
         say("before: save a theme, the library's value written and synced", seconds([&] {
@@ -96,9 +99,17 @@ int main(int argc, char** argv)
 
     // After: the first start moves the library; later starts find the settings small.
     writeOldSettings();
+    say("after: of the GUI thread's part, the settings file read", seconds([&] {
+            QFile file(settingsPath);
+            if (file.open(QIODevice::ReadOnly))
+                (void)file.readAll();
+        }));
+    say("after: of the GUI thread's part, a small file written whole", seconds([&] {
+            ThemeStorageManager::writeWhole(folder.filePath(QStringLiteral("config/small.ini")), "[General]\n");
+        }));
     ThemeStorageManager store(themesFolder);
-    say("after: first start, GUI thread: library set aside, settings opened", seconds([&] {
-            OldThemeLibrary::setAside(settingsPath);
+    say("after: first start, GUI thread: library set aside", seconds([&] { OldThemeLibrary::setAside(settingsPath); }));
+    say("after: first start, GUI thread: settings opened", seconds([&] {
             const Defaults settings(settingsPath);
             (void)settings.stringValue(QStringLiteral("app.ovrin.backendURL"));
         }));

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace ovrin {
@@ -25,6 +26,8 @@ namespace {
 
 // Beside "defaults.ini": "defaults.ini.themes-1", "defaults.ini.themes-2" ...
 const QString asideMark = QStringLiteral(".themes-");
+// After a theme file's name while the move writes it.
+const QString movingSuffix = QStringLiteral(".moving");
 
 // The namespace of the ids given to a theme whose id another theme has: derived from the theme's
 // stored bytes, so that a move taken up again gives it the same id and finds it already moved.
@@ -120,13 +123,34 @@ QList<IniLine> iniLines(QByteArrayView text)
     bool general = true;
     qsizetype i = 0;
     const qsizetype n = text.size();
+    // Where the next of each line end lies, found once for the whole text rather than per line.
+    qsizetype nextNewline = -1;
+    qsizetype nextReturn = -1;
     while (i < n) {
         IniLine line;
         line.from = i;
+        // The next line end not carried by a backslash: one with an even run of them before it.
         qsizetype j = i;
-        while (j < n && text[j] != '\n' && text[j] != '\r')
-            j += text[j] == '\\' ? 2 : 1;
-        j = std::min(j, n);
+        for (;;) {
+            const auto next = [&](char end) {
+                const qsizetype at = text.indexOf(end, j);
+                return at < 0 ? n : at;
+            };
+            if (nextNewline < j)
+                nextNewline = next('\n');
+            if (nextReturn < j)
+                nextReturn = next('\r');
+            j = std::min(nextNewline, nextReturn);
+            if (j == n)
+                break;
+            qsizetype backslashes = 0;
+            while (j - backslashes > i && text[j - backslashes - 1] == '\\')
+                ++backslashes;
+            if (backslashes % 2 == 0)
+                break;
+            // A carried line end goes on over both of "\r\n", as the settings read it.
+            j += text.sliced(j).startsWith("\r\n") ? 2 : 1;
+        }
         qsizetype to = j;
         while (to < n && (text[to] == '\n' || text[to] == '\r'))
             ++to;
@@ -164,6 +188,10 @@ public:
         , m_stop(stop)
     {
         QDir().mkpath(m_folder);
+        // A file a move cut short was writing; its theme is written again.
+        const QDir dir(m_folder);
+        for (const QString& name : dir.entryList({u'*' + movingSuffix}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(name));
     }
 
     const OldThemeLibrary::Moved& moved() const { return m_moved; }
@@ -230,13 +258,39 @@ private:
         }
     }
 
+    // Whole or not at all, as a save writes, but without waiting for the disk at each file: the move
+    // waits once, in synced(), before it lets the settings' copy go.
     bool write(const QString& name, const QByteArray& bytes)
     {
-        if (ThemeStorageManager::writeWhole(m_folder + u'/' + name, bytes))
-            return true;
+        const QString path = m_folder + u'/' + name;
+        QFile file(path + movingSuffix);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush()) {
+            file.close();
+            if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+                return true;
+        }
+        file.remove();
         m_moved.finished = false;
         return false;
     }
+
+public:
+    // Everything written is on the disk.
+    bool synced()
+    {
+        const int descriptor = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY);
+        if (descriptor < 0) {
+            m_moved.finished = false;
+            return false;
+        }
+        const bool done = ::syncfs(descriptor) == 0;
+        ::close(descriptor);
+        if (!done)
+            m_moved.finished = false;
+        return done;
+    }
+
+private:
 
     QString m_folder;
     std::function<bool()> m_stop;
@@ -337,7 +391,7 @@ OldThemeLibrary::Moved OldThemeLibrary::moveSetAside(const QString& settingsPath
                     move.keepUnreadable(bytes);
             }
         }
-        if (move.stopped())
+        if (move.stopped() || !move.synced())
             break;
         QFile::remove(aside);
     }
