@@ -59,11 +59,12 @@ constexpr qint64 kMemoryBound = ProcessMemory::allowing(400 * kMiB);
 // The longest the GUI thread may go without its events, on a busy machine and under the
 // sanitizers: the files below kept it for tens of seconds or minutes.
 constexpr qint64 kLongestStretchMs = 8000;
-// A start with an old theme library in the settings keeps it about a second at most.
+// A start with an old theme library in the settings keeps it about a second at most (some 0.85 s
+// seen), with room for a machine busy with other work.
 #ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kThemesStretchMs = 2000;
+constexpr qint64 kThemesStretchMs = 2500;
 #else
-constexpr qint64 kThemesStretchMs = 1000;
+constexpr qint64 kThemesStretchMs = 1500;
 #endif
 // How long one file may take to open and show in all (its export as long again).
 constexpr int kRowSeconds = 120;
@@ -302,8 +303,8 @@ protected:
 #endif
 
         // The settings of an earlier version, with the library beside another setting.
-        const QString settingsPath = QFileInfo(path).dir().filePath(QStringLiteral("settings/defaults.ini"));
-        const QString themesFolder = QFileInfo(path).dir().filePath(QStringLiteral("themes"));
+        const QString settingsPath = path + QStringLiteral(".settings/defaults.ini");
+        const QString themesFolder = path + QStringLiteral(".themes");
         if (row.themesShown > 0) {
             QDir().mkpath(QFileInfo(settingsPath).path());
             Defaults old(settingsPath);
