@@ -324,13 +324,13 @@ void OldThemeLibrary::setAside(const QString& settingsPath)
     // A second name for the settings file as it is: the settings are then written anew beside it.
     if (::link(QFile::encodeName(settingsPath).constData(), QFile::encodeName(aside).constData()) != 0
         && !QFile::copy(settingsPath, aside)) {
-        logLine(QStringLiteral("The custom themes could not be moved out of the settings: ") + aside
+        qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ") + aside
                 + QStringLiteral(" could not be made."));
         return;
     }
     if (!ThemeStorageManager::writeWhole(settingsPath, kept)) {
         QFile::remove(aside);
-        logLine(QStringLiteral("The custom themes could not be moved out of the settings: ") + settingsPath
+        qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ") + settingsPath
                 + QStringLiteral(" could not be written."));
     }
 }

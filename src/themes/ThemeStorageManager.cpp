@@ -118,7 +118,7 @@ void ThemeStorageManager::setAside(const QString& path) const
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + unreadableSuffix + QLatin1Char('.') + QString::number(n);
     if (!QFile::rename(path, aside))
-        logLine(QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
+        qCWarning(logThemes).noquote() << (QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
 }
 
 std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& path, bool* setAsideNow) const
@@ -267,7 +267,7 @@ QFuture<ThemeStorageManager::Library> ThemeStorageManager::moveOldLibrary(const 
         const OldThemeLibrary::Moved moved =
             OldThemeLibrary::moveSetAside(settingsPath, m_folder, [this] { return m_stopping.load(); });
         if (!moved.finished && !m_stopping)
-            logLine(QStringLiteral("Not every custom theme could be moved out of the settings into ") + m_folder
+            qCWarning(logThemes).noquote() << (QStringLiteral("Not every custom theme could be moved out of the settings into ") + m_folder
                     + QStringLiteral(": the rest is kept beside the settings and moved at the next start."));
     });
     return read();
