@@ -11,6 +11,7 @@
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "theme/Theme.h"
+#include "themes/OldThemeLibrary.h"
 #include "themes/ThemeStorageManager.h"
 
 #include <QDir>
@@ -169,20 +170,43 @@ int picture(const uint8_t* data, size_t size)
 
 int themes(const uint8_t* data, size_t size)
 {
-    const QString path = scratchFile("themes.ini");
+    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString settings = scratchFile("themes.ini");
+    const QString folder = scratchFile("themes");
+    const QString other = QStringLiteral("app.ovrin.other");
     {
-        Defaults defaults(path);
-        defaults.setData(ThemeStorageManager::key,
-                         QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-        ThemeStorageManager store(&defaults);
+        Defaults defaults(settings);
+        defaults.setString(other, QStringLiteral("kept"));
+        defaults.setData(OldThemeLibrary::key, bytes);
+    }
+    // The library leaves the settings, which keep everything else.
+    OldThemeLibrary::setAside(settings);
+    {
+        const Defaults defaults(settings);
+        if (defaults.contains(OldThemeLibrary::key) || defaults.stringValue(other) != QStringLiteral("kept"))
+            std::abort();
+    }
+    const OldThemeLibrary::Moved moved = OldThemeLibrary::moveSetAside(settings, folder);
+    if (!moved.finished || !OldThemeLibrary::setAsideFiles(settings).isEmpty())
+        std::abort();
+    // A move taken up again writes nothing twice.
+    const OldThemeLibrary::Moved again = OldThemeLibrary::moveValue(bytes, folder);
+    if (again.themes != 0 || again.unreadable != 0)
+        std::abort();
+    {
+        ThemeStorageManager store(folder);
         const ThemeStorageManager::Library library = store.loadLibrary();
         (void)library.note();
-        // A write that changes none of the entries lists the same themes again.
+        // A write that changes none of the themes lists the same themes again.
         store.deleteTheme(QUuid::createUuid());
         if (store.loadLibrary().themes != library.themes)
             std::abort();
+        // The input as a theme file of its own.
+        writeFile(folder + u'/' + ThemeStorageManager::fileName(QUuid::createUuid()), data, size);
+        (void)store.loadLibrary().note();
     }
-    QFile::remove(path);
+    QDir(folder).removeRecursively();
+    QFile::remove(settings);
     return 0;
 }
 

@@ -409,9 +409,10 @@ void writePictureSeeds(const QString& out, const QString& work)
 
 } // namespace
 
-// Theme libraries as the settings hold them: three themes as Ovrin writes them, and the shapes a
-// library edited by hand may take (a name past its cap, an entry past its cap, an entry that is
-// no theme, nesting and strings that hide brackets, no array at all).
+// Theme libraries as the settings of earlier versions hold them, moved to files of their own: three
+// themes as Ovrin writes them, and the shapes a library edited by hand may take (a name past its
+// cap, an entry past its cap, an entry that is no theme, two themes with one id, nesting and
+// strings that hide brackets, no array at all).
 void writeThemeSeeds(const QString& out)
 {
     const auto entry = [](const QString& name, PredefinedThemes::Value from, double modified) {
@@ -431,6 +432,8 @@ void writeThemeSeeds(const QString& out)
         {"hostile-large-entry.json", '[' + large + ',' + second + ']'},
         {"hostile-unreadable.json", "[" + first + ",{\"id\":[[[{}]]]},\"]\",7,null,[" + third + "]]"},
         {"hostile-no-array.json", first},
+        {"hostile-same-id.json",
+         '[' + first + ',' + QByteArray(first).replace("\"Talk\"", "\"Talk again\"") + ',' + first + ']'},
         {"hostile-cut.json", ('[' + first + ',' + second).left(first.size() + second.size() / 2)},
     };
     for (const auto& [name, bytes] : seeds)

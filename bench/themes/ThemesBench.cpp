@@ -3,11 +3,10 @@
 // the preview slide alone at the preview's size. Target: within 1.5x of the slide alone and
 // under 16.7 ms. Two parts of a pick are measured on their own: everything before painting,
 // and the preview's repaint in the open editor.
-// Loading 1000 stored custom themes beside a plain parse of the same bytes. Target: within 3x.
+// Loading 1000 stored custom themes, a file each, beside a plain parse of the same bytes. Target: within 3x.
 // The Themes page shown with libraries of 100 to 2000 themes, and a library of 10,000 read: the
 // page that shows as many themes as a read lists shows within a second.
 #include "BenchStart.h"
-#include "platform/Defaults.h"
 #include "platform/SharedInstance.h"
 #include "render/SlideRenderView.h"
 #include "theme/PredefinedThemes.h"
@@ -21,6 +20,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
@@ -97,24 +97,32 @@ void PreviewSlideAlone(benchmark::State& state)
 }
 BENCHMARK(PreviewSlideAlone)->Unit(benchmark::kMillisecond);
 
-// 1000 entries in the stored form, once for both load benchmarks.
+// A store of `count` themes, a file each; `name` gives each one's name.
+void writeThemes(const QString& folder, int count, const std::function<QString(int)>& name = {})
+{
+    QDir().mkpath(folder);
+    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+    for (int i = 0; i < count; ++i) {
+        CustomThemeEntry entry{QUuid::createUuid(), name ? name(i) : QStringLiteral("Theme %1").arg(i),
+                               themes[i % themes.size()].theme(), 700000000.0 + i * 0.5, 700000000.0 + i};
+        ThemeStorageManager::writeWhole(folder + u'/' + ThemeStorageManager::fileName(entry.id),
+                                        QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact));
+    }
+}
+
+// 1000 themes in the stored form, once for both load benchmarks.
 struct StoredThemes {
     QTemporaryDir folder;
-    Defaults defaults{folder.filePath(QStringLiteral("defaults.ini"))};
-    ThemeStorageManager store{&defaults};
+    ThemeStorageManager store{folder.filePath(QStringLiteral("themes"))};
     QByteArray bytes;
 
     StoredThemes()
     {
+        writeThemes(store.folder(), 1000);
         QJsonArray array;
-        const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
-        for (int i = 0; i < 1000; ++i) {
-            CustomThemeEntry entry{QUuid::createUuid(), QStringLiteral("Theme %1").arg(i),
-                                   themes[i % themes.size()].theme(), 700000000.0 + i * 0.5, 700000000.0 + i};
+        for (const CustomThemeEntry& entry : store.loadLibrary().themes)
             array.append(entry.toJson());
-        }
         bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
-        defaults.setData(ThemeStorageManager::key, bytes);
     }
 };
 
@@ -147,23 +155,20 @@ BENCHMARK(ParseThousandThemes)->Unit(benchmark::kMillisecond);
 void ThemesPageShown(benchmark::State& state)
 {
     QTemporaryDir folder;
-    Defaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
-    ScopedShared<Defaults> installed(defaults);
-    QJsonArray array;
-    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
-    for (int i = 0; i < state.range(0); ++i) {
-        const QString name = QStringLiteral("Theme %1 ").arg(i).leftJustified(ThemeStorageManager::maximumNameLength, u'x');
-        CustomThemeEntry entry{QUuid::createUuid(), name, themes[i % themes.size()].theme(), 700000000.0 + i,
-                               700000000.0 + i};
-        array.append(entry.toJson());
-    }
-    defaults.setData(ThemeStorageManager::key, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    ThemeStorageManager store(folder.filePath(QStringLiteral("themes")));
+    ScopedShared<ThemeStorageManager> installed(store);
+    writeThemes(store.folder(), int(state.range(0)), [](int i) {
+        return QStringLiteral("Theme %1 ").arg(i).leftJustified(ThemeStorageManager::maximumNameLength, u'x');
+    });
     ResourcesThemesView page;
     page.resize(1000, 700);
     page.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        page.reload();
+        // The read on the store's worker, then the page made from it.
+        QFuture<ThemeStorageManager::Library> read = store.read();
+        while (!read.isFinished() || page.customThemes().size() != std::min<qint64>(state.range(0), 500))
+            QApplication::processEvents();
         QApplication::processEvents();
         benchmark::DoNotOptimize(page.grab());
     }
@@ -171,20 +176,12 @@ void ThemesPageShown(benchmark::State& state)
 }
 BENCHMARK(ThemesPageShown)->Arg(100)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
-// A library of 10,000 stored themes read: what a read costs beyond the themes it lists.
+// A library of 10,000 theme files read: what a read costs beyond the themes it lists.
 void LoadTenThousandThemes(benchmark::State& state)
 {
     QTemporaryDir folder;
-    Defaults defaults(folder.filePath(QStringLiteral("defaults.ini")));
-    ThemeStorageManager store(&defaults);
-    QJsonArray array;
-    const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
-    for (int i = 0; i < 10000; ++i) {
-        CustomThemeEntry entry{QUuid::createUuid(), QStringLiteral("Theme %1").arg(i), themes[i % themes.size()].theme(),
-                               700000000.0 + i, 700000000.0 + i};
-        array.append(entry.toJson());
-    }
-    defaults.setData(ThemeStorageManager::key, QJsonDocument(array).toJson(QJsonDocument::Compact));
+    ThemeStorageManager store(folder.filePath(QStringLiteral("themes")));
+    writeThemes(store.folder(), 10000);
     for (auto _ : state)
         benchmark::DoNotOptimize(store.loadLibrary());
 }

@@ -18,6 +18,7 @@
 #include "onboarding/OnboardingRegistration.h"
 #include "platform/AppPaths.h"
 #include "platform/ConsoleMessages.h"
+#include "platform/Defaults.h"
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/KeptWork.h"
@@ -32,6 +33,7 @@
 #include "render/Thumbnails.h"
 #include "sheets/CustomThemeSource.h"
 #include "theme/FontRegistry.h"
+#include "themes/OldThemeLibrary.h"
 #include "themes/ThemeStorageManager.h"
 #include "ui/AppLook.h"
 
@@ -109,6 +111,9 @@ int main(int argc, char* argv[])
     ovrin::SingleInstance instance;
     if (const std::optional<int> status = instance.handOverOrListen(files))
         return instance.errorString().isEmpty() ? *status : failStart(instance.errorString());
+    // The custom themes of earlier versions leave the settings before anything opens them: with
+    // them, the settings were read and written whole at every start, change and quit.
+    ovrin::OldThemeLibrary::setAside(ovrin::Defaults::sharedFilePath());
     // The stored sign-in is read first: the keyring answers over D-Bus while the rest is set up.
     QCoro::Task<void> signInRead = ovrin::AuthManager::shared().start();
     // The desktop entry's name and icon, for the task bar and the window manager.
@@ -158,10 +163,12 @@ int main(int argc, char* argv[])
     ovrin::SlideImageSource::setNamedImages([](const QString& name) { return ovrin::NamedImages::image(name); });
     ovrin::DocumentCoordinator::shared();
     ovrin::registerEditorScreens();
-    // The theme picker offers the user's own themes from the theme library's store.
+    // The theme picker offers the user's own themes as the store last read them: the themes move
+    // out of the settings on the store's worker, and are read there.
+    ovrin::ThemeStorageManager::shared().moveOldLibrary(ovrin::Defaults::sharedFilePath());
     ovrin::CustomThemeSource::shared().install([] {
         QList<ovrin::CustomThemeSource::Entry> entries;
-        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().loadThemes())
+        for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().lastRead().themes)
             entries.append({entry.id, entry.name, entry.theme});
         return entries;
     });
@@ -220,6 +227,9 @@ int main(int argc, char* argv[])
     // that may still read or write them are done: a quit leaves no copies in the cache. A save
     // under way is waited for to its end; any other worker is given a moment and then left, and
     // the pictures queued for the screen are not decoded or drawn at all.
+    // The themes the person saved are written; a move of old themes stops at its next theme and
+    // goes on at the next start.
+    ovrin::ThemeStorageManager::shared().waitForAsked();
     const QDeadlineTimer workersDeadline(kQuitWorkerWait);
     const bool done = ovrin::KeptWork::waitAtQuit(*QThreadPool::globalInstance(), workersDeadline)
         && ovrin::SlidePictureCache::endAtQuit(workersDeadline);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -63,16 +64,20 @@ void Defaults::syncWhenTheApplicationEnds()
 Defaults& Defaults::shared()
 {
     return SharedInstance<Defaults>::get([] {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-            + QStringLiteral("/Ovrin");
-        QDir().mkpath(folder);
-        auto* store = new Defaults(folder + QStringLiteral("/defaults.ini"));
+        const QString path = sharedFilePath();
+        QDir().mkpath(QFileInfo(path).path());
+        auto* store = new Defaults(path);
         store->syncWhenTheApplicationEnds();
         // Never released, so it is still there when the application object is destroyed.
         g_madeStore = store;
         qAddPostRoutine(syncMadeStore);
         return store;
     });
+}
+
+QString Defaults::sharedFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Ovrin/defaults.ini");
 }
 
 bool Defaults::contains(const QString& key) const

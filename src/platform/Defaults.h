@@ -25,6 +25,8 @@ public:
 
     // The store in use. Created on first use in the user's configuration folder.
     static Defaults& shared();
+    // Where the shared store keeps its file; nothing is made or read.
+    static QString sharedFilePath();
 
     bool contains(const QString& key) const;
 

@@ -25,6 +25,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <qcorofuture.h>
+
 namespace ovrin {
 
 namespace {
@@ -216,23 +218,53 @@ ResourcesThemesView::ResourcesThemesView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_scroll);
 
-    rebuildTiles();
+    // Whatever reads the store (a reload here, the move of old themes at start) shows here.
+    ThemeStorageManager& store = ThemeStorageManager::shared();
+    connect(&store, &ThemeStorageManager::libraryRead, this, [this, &store] { showLibrary(store.lastRead()); });
+    showLibrary(store.lastRead());
 }
 
 void ResourcesThemesView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    reload();
+    ErrorBoundary::spawn(this, QStringLiteral("ResourcesThemesView"), [this] { return reload(); });
 }
 
-void ResourcesThemesView::reload()
+QCoro::Task<> ResourcesThemesView::reload()
 {
-    const ThemeStorageManager::Library library = ThemeStorageManager::shared().loadLibrary();
+    // Read on the store's worker; what it read comes back through libraryRead.
+    // Awaited as done, not for its result: a store gone meanwhile cancels it.
+    QFuture<void> read = ThemeStorageManager::shared().read().then([](const ThemeStorageManager::Library&) {});
+    co_await read;
+}
+
+void ResourcesThemesView::showLibrary(const ThemeStorageManager::Library& library)
+{
+    // A read may come at any time (the move of old themes at start): the keys stay on the tile
+    // they were on, made anew.
+    std::optional<Opener> focused;
+    qsizetype place = -1;
+    const QWidget* keys = window()->focusWidget();
+    for (qsizetype i = 0; keys && i < m_tiles.size(); ++i) {
+        if (m_tiles[i].second == keys) {
+            place = i;
+            focused = Opener{m_tiles[i].first, std::nullopt};
+            if (i >= 1 && i <= m_customThemes.size())
+                focused->customThemeId = m_customThemes[i - 1].id;
+        }
+    }
     m_customThemes = library.themes;
     const QString note = library.note();
     m_libraryNote->setText(note);
     m_libraryNote->setVisible(!note.isEmpty());
     rebuildTiles();
+    if (focused) {
+        QWidget* tile = tileOf(*focused);
+        if (!tile && !m_tiles.isEmpty())
+            tile = m_tiles[std::min(place, m_tiles.size() - 1)].second;
+        if (tile)
+            tile->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QStringList ResourcesThemesView::tileNames() const
@@ -297,13 +329,19 @@ void ResourcesThemesView::openSheet(ThemeDetailView* sheet, bool reloadsOnClose,
         if (m_tiles[i].second == tileOf(opener))
             place = i;
     connect(sheet, &QDialog::finished, this, [this, reloadsOnClose, opener, place] {
-        if (reloadsOnClose)
-            reload();
-        QWidget* tile = tileOf(opener);
-        if (!tile && place >= 0 && !m_tiles.isEmpty())
-            tile = m_tiles[std::min(place, m_tiles.size() - 1)].second;
-        if (tile)
-            tile->setFocus(Qt::OtherFocusReason);
+        ErrorBoundary::spawn(this, QStringLiteral("ResourcesThemesView"),
+                             [this, reloadsOnClose, opener, place]() -> QCoro::Task<> {
+                                 QPointer<ResourcesThemesView> self(this);
+                                 if (reloadsOnClose)
+                                     co_await reload();
+                                 if (!self)
+                                     co_return;
+                                 QWidget* tile = tileOf(opener);
+                                 if (!tile && place >= 0 && !m_tiles.isEmpty())
+                                     tile = m_tiles[std::min(place, m_tiles.size() - 1)].second;
+                                 if (tile)
+                                     tile->setFocus(Qt::OtherFocusReason);
+                             });
     });
     sheet->open();
 }
@@ -359,8 +397,8 @@ void ResourcesThemesView::confirmDelete(const CustomThemeEntry& entry)
         const int answer = co_await Prompter::shared().ask(alert);
         if (!self || answer != 0)
             co_return;
-        ThemeStorageManager::shared().deleteTheme(id);
-        self->reload();
+        ThemeStorageManager::shared().deleteThemeLater(id);
+        co_await self->reload();
     });
 }
 

@@ -2,10 +2,13 @@
 
 #include "themes/CustomThemeEntry.h"
 #include "themes/ThemeDetailView.h"
+#include "themes/ThemeStorageManager.h"
 
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
+
+#include <qcorotask.h>
 
 #include <optional>
 
@@ -19,9 +22,9 @@ class AdaptiveGridLayout;
 
 // The themes page of the resources library: a short banner over a grid of tiles: "Create
 // New", the user's themes (most recently changed first, each with "Delete" in its context
-// menu; what the store's read held back is said under the banner) and the thirteen built-in
-// themes. A tile opens the theme editor in a sheet; the page
-// reloads the stored list when it is shown, when a create or custom sheet closes and after
+// menu; what the store's read held back, or set aside, is said under the banner) and the thirteen
+// built-in themes. A tile opens the theme editor in a sheet; the page shows each read of the store
+// (made on its worker), and reads it when it is shown, when a create or custom sheet closes and after
 // a deletion. However a sheet closes, the keys go back to the tile that opened it (the tile now
 // in its place when its theme is gone).
 class ResourcesThemesView : public QWidget {
@@ -42,7 +45,8 @@ public:
     // The open editor sheet, if any.
     ThemeDetailView* editor() const { return m_editor; }
 
-    void reload();
+    // Done once the store was read and the page shows it.
+    QCoro::Task<> reload();
     void openCreateSheet();
     void openCustomSheet(const CustomThemeEntry& entry);
     void openPredefinedSheet(int predefinedIndex);
@@ -65,6 +69,7 @@ private:
         std::optional<QUuid> customThemeId;
     };
 
+    void showLibrary(const ThemeStorageManager::Library& library);
     void rebuildTiles();
     void openSheet(ThemeDetailView* sheet, bool reloadsOnClose, const Opener& opener);
     QWidget* tileOf(const Opener& opener) const;

@@ -98,9 +98,9 @@ ThemeDetailViewModel::SaveResult ThemeDetailViewModel::save()
     if (m_themeName.isEmpty())
         return SaveResult::emptyName;
     if (!m_theme)
-        ThemeStorageManager::shared().saveTheme(m_themeName, m_editableTheme);
+        ThemeStorageManager::shared().saveThemeLater(m_themeName, m_editableTheme);
     else if (m_themeId)
-        ThemeStorageManager::shared().updateTheme(*m_themeId, m_themeName, m_editableTheme);
+        ThemeStorageManager::shared().updateThemeLater(*m_themeId, m_themeName, m_editableTheme);
     return SaveResult::done;
 }
 
@@ -108,7 +108,7 @@ bool ThemeDetailViewModel::deleteTheme()
 {
     if (!m_themeId)
         return false;
-    ThemeStorageManager::shared().deleteTheme(*m_themeId);
+    ThemeStorageManager::shared().deleteThemeLater(*m_themeId);
     return true;
 }
 

@@ -52,7 +52,8 @@ public:
 
     enum class SaveResult { emptyName, done };
     // An empty name is refused (the editor stays open); otherwise a new theme is saved, an
-    // edited one updated (a built-in one stores nothing) and the editor closes.
+    // edited one updated (a built-in one stores nothing) and the editor closes. The store writes
+    // on its worker, before any read asked for after.
     SaveResult save();
     // Deletes the stored theme and gives true (the editor closes); a theme never stored
     // gives false and nothing happens.

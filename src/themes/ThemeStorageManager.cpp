@@ -1,16 +1,22 @@
 #include "themes/ThemeStorageManager.h"
 
-#include "platform/Defaults.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
+#include "themes/OldThemeLibrary.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace ovrin {
 
@@ -32,72 +38,21 @@ bool allFinite(const QJsonValue& value)
     return true;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// Where the elements of a JSON array text lie, found in one pass without reading them: the
-// brackets, strings and escapes are followed, and each element is read on its own later. None
-// when the text is no array.
-template <class Span>
-std::optional<QList<Span>> arrayElements(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && isSpace(text[i]))
-        ++i;
-    if (i == text.size() || text[i] != '[')
-        return std::nullopt;
-    QList<Span> elements;
-    std::vector<char> open{'['};
-    qsizetype start = -1;
-    qsizetype end = -1;
-    bool inString = false;
-    bool escaped = false;
-    for (++i; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            end = i + 1;
-            continue;
-        }
-        if (isSpace(c))
-            continue;
-        if (open.size() == 1 && (c == ',' || c == ']')) {
-            if (start >= 0)
-                elements.append(Span{start, end - start});
-            else if (c == ',' || !elements.isEmpty())
-                return std::nullopt; // an element missing before a comma or after the last one
-            start = -1;
-            if (c == ',')
-                continue;
-            while (++i < text.size()) {
-                if (!isSpace(text[i]))
-                    return std::nullopt;
-            }
-            return elements;
-        }
-        if (start < 0)
-            start = i;
-        end = i + 1;
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            open.push_back(c);
-        } else if (c == ']' || c == '}') {
-            if (open.back() != (c == ']' ? '[' : '{'))
-                return std::nullopt;
-            open.pop_back();
-        }
-    }
-    return std::nullopt;
-}
-
 QString counted(qsizetype number)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).toString(qint64(number));
+}
+
+// The id a file's name gives, when it is a theme's file.
+std::optional<QUuid> idOfFile(const QString& name)
+{
+    if (!name.endsWith(QStringLiteral(".json")))
+        return std::nullopt;
+    const QString text = name.chopped(5);
+    const std::optional<QUuid> id = json::parseUuid(text);
+    if (!id || ThemeStorageManager::fileName(*id) != name)
+        return std::nullopt;
+    return id;
 }
 
 } // namespace
@@ -112,148 +67,217 @@ QString ThemeStorageManager::Library::note() const
         said.append(tooLarge == 1 ? QStringLiteral("1 theme is too large to show.")
                                   : QStringLiteral("%1 themes are too large to show.").arg(counted(tooLarge)));
     if (unlisted > 0 || tooLarge > 0)
-        said.append(QStringLiteral("Themes not shown are kept in your settings as they are."));
+        said.append(QStringLiteral("Themes not shown are kept in your themes folder as they are."));
     if (namesCut > 0)
         said.append((namesCut == 1 ? QStringLiteral("1 name is") : QStringLiteral("%1 names are").arg(counted(namesCut)))
                     + QStringLiteral(" shown cut to %1 characters.").arg(counted(maximumNameLength)));
+    if (setAside > 0)
+        said.append((setAside == 1
+                          ? QStringLiteral("1 theme file could not be read. It is kept as it was, with a name ending in")
+                          : QStringLiteral("%1 theme files could not be read. They are kept as they were, with names "
+                                           "ending in")
+                                .arg(counted(setAside)))
+                    + QStringLiteral(" \"%1\", in %2.").arg(unreadableSuffix, QDir::toNativeSeparators(folder)));
     return said.join(u' ');
 }
 
-ThemeStorageManager::ThemeStorageManager(Defaults* defaults, Clock clock)
-    : m_defaults(defaults)
+ThemeStorageManager::ThemeStorageManager(QString folder, Clock clock, QObject* parent)
+    : QObject(parent)
+    , m_folder(folder.isEmpty() ? defaultFolder() : std::move(folder))
     , m_clock(std::move(clock))
 {
+    m_worker.setMaxThreadCount(1);
+    m_lastRead.folder = m_folder;
 }
+
+ThemeStorageManager::~ThemeStorageManager() { waitForAsked(); }
 
 ThemeStorageManager& ThemeStorageManager::shared()
 {
     return SharedInstance<ThemeStorageManager>::get([] { return new ThemeStorageManager; });
 }
 
-Defaults& ThemeStorageManager::defaults() const { return m_defaults ? *m_defaults : Defaults::shared(); }
+QString ThemeStorageManager::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ovrin/themes");
+}
+
+QString ThemeStorageManager::fileName(const QUuid& id) { return json::uuidText(id) + QStringLiteral(".json"); }
+
+bool ThemeStorageManager::writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
 
 double ThemeStorageManager::now() const { return CustomThemeEntry::referenceSeconds(m_clock()); }
 
-ThemeStorageManager::Stored ThemeStorageManager::read() const
+void ThemeStorageManager::setAside(const QString& path) const
 {
-    Stored stored;
-    const std::optional<QByteArray> data = defaults().dataValue(key);
-    if (!data)
-        return stored;
-    stored.bytes = *data;
-    const std::optional<QList<Span>> elements = arrayElements<Span>(stored.bytes);
-    if (!elements) {
-        stored.garbage = stored.bytes;
-        stored.bytes.clear();
-        return stored;
-    }
-    for (const Span& span : *elements) {
-        if (span.size > maximumEntryBytes) {
-            ++stored.tooLarge;
-            stored.unreadable.append(span);
-            continue;
-        }
-        const QJsonDocument document =
-            QJsonDocument::fromJson(QByteArray::fromRawData(stored.bytes.constData() + span.from, span.size));
-        try {
-            if (!document.isObject())
-                throw json::DecodingError(QStringLiteral("An entry is no object."));
-            Item item{CustomThemeEntry::fromJson(document.object()), false, span};
-            if (item.entry.name.size() > maximumNameLength) {
-                item.entry.name.truncate(maximumNameLength);
-                item.nameCut = true;
-            }
-            stored.items.append(std::move(item));
-        } catch (const json::DecodingError&) {
-            stored.unreadable.append(span);
-        }
-    }
-    std::stable_sort(stored.items.begin(), stored.items.end(),
-                     [](const Item& a, const Item& b) { return a.entry.modifiedAt > b.entry.modifiedAt; });
-    return stored;
+    QString aside = path + unreadableSuffix;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = path + unreadableSuffix + QLatin1Char('.') + QString::number(n);
+    if (!QFile::rename(path, aside))
+        qCWarning(logThemes).noquote() << (QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
 }
 
-void ThemeStorageManager::write(const Stored& stored, const QList<Item>& items)
+std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& path, bool* setAsideNow) const
 {
-    QByteArray array("[");
-    const auto add = [&](QByteArrayView element) {
-        if (array.size() > 1)
-            array.append(',');
-        array.append(element);
-    };
-    for (const Item& item : items) {
-        if (item.stored) {
-            add(QByteArrayView(stored.bytes).sliced(item.stored->from, item.stored->size));
-            continue;
-        }
-        const QJsonObject entry = item.entry.toJson();
-        if (!allFinite(entry))
-            return;
-        add(QJsonDocument(entry).toJson(QJsonDocument::Compact));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(maximumEntryBytes + 1));
+    file.close();
+    try {
+        if (!document.isObject())
+            throw json::DecodingError(QStringLiteral("A theme file holds no object."));
+        CustomThemeEntry entry = CustomThemeEntry::fromJson(document.object());
+        // The file's name is the id: a copy edited by hand cannot take another theme's.
+        entry.id = *idOfFile(QFileInfo(path).fileName());
+        return entry;
+    } catch (const json::DecodingError&) {
+        setAside(path);
+        if (setAsideNow)
+            *setAsideNow = true;
+        return std::nullopt;
     }
-    for (const Span& span : stored.unreadable)
-        add(QByteArrayView(stored.bytes).sliced(span.from, span.size));
-    array.append(']');
-    if (stored.garbage) {
-        // Kept before it is replaced, never over an earlier copy.
-        QString copyKey = unreadableKey;
-        for (int n = 2; defaults().contains(copyKey); ++n)
-            copyKey = unreadableKey + QLatin1Char('.') + QString::number(n);
-        defaults().setData(copyKey, *stored.garbage);
-    }
-    defaults().setData(key, array);
 }
 
 ThemeStorageManager::Library ThemeStorageManager::loadLibrary() const
 {
-    const Stored stored = read();
     Library library;
-    library.tooLarge = stored.tooLarge;
-    for (const Item& item : stored.items) {
+    library.folder = m_folder;
+    struct Read {
+        CustomThemeEntry entry;
+        bool nameCut = false;
+    };
+    QList<Read> found;
+    // Listed first: a file set aside below must not be met again under its new name.
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::NoSort);
+    for (const QFileInfo& info : files) {
+        if (info.fileName().contains(unreadableSuffix)) {
+            ++library.setAside;
+            continue;
+        }
+        if (!idOfFile(info.fileName()))
+            continue;
+        if (info.size() > maximumEntryBytes) {
+            ++library.tooLarge;
+            continue;
+        }
+        bool setAsideNow = false;
+        std::optional<CustomThemeEntry> entry = readFile(info.filePath(), &setAsideNow);
+        library.setAside += setAsideNow;
+        if (!entry)
+            continue;
+        Read read{std::move(*entry)};
+        if (read.entry.name.size() > maximumNameLength) {
+            read.entry.name.truncate(maximumNameLength);
+            read.nameCut = true;
+        }
+        found.append(std::move(read));
+    }
+    // Most recently modified first; the same moment in the ids' order, so a list does not shuffle.
+    std::sort(found.begin(), found.end(), [](const Read& a, const Read& b) {
+        if (a.entry.modifiedAt != b.entry.modifiedAt)
+            return a.entry.modifiedAt > b.entry.modifiedAt;
+        return a.entry.id < b.entry.id;
+    });
+    for (const Read& read : std::as_const(found)) {
         if (library.themes.size() == maximumListedThemes) {
             ++library.unlisted;
             continue;
         }
-        library.themes.append(item.entry);
-        library.namesCut += item.nameCut;
+        library.themes.append(read.entry);
+        library.namesCut += read.nameCut;
     }
     return library;
 }
 
-void ThemeStorageManager::saveTheme(const QString& name, const Theme& theme)
+bool ThemeStorageManager::write(const CustomThemeEntry& entry) const
 {
-    const Stored stored = read();
-    QList<Item> items = stored.items;
-    Item item;
-    item.entry.id = QUuid::createUuid();
-    item.entry.name = name;
-    item.entry.theme = theme;
-    item.entry.createdAt = now();
-    item.entry.modifiedAt = now();
-    items.append(item);
-    write(stored, items);
+    const QJsonObject object = entry.toJson();
+    if (!allFinite(object))
+        return false;
+    QDir().mkpath(m_folder);
+    return writeWhole(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QUuid> ThemeStorageManager::saveTheme(const QString& name, const Theme& theme)
+{
+    CustomThemeEntry entry;
+    entry.id = QUuid::createUuid();
+    entry.name = name;
+    entry.theme = theme;
+    entry.createdAt = now();
+    entry.modifiedAt = entry.createdAt;
+    if (!write(entry))
+        return std::nullopt;
+    return entry.id;
 }
 
 void ThemeStorageManager::updateTheme(const QUuid& id, const QString& name, const Theme& theme)
 {
-    const Stored stored = read();
-    QList<Item> items = stored.items;
-    const auto found = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.entry.id == id; });
-    if (found == items.end())
+    const QString path = m_folder + u'/' + fileName(id);
+    const QFileInfo info(path);
+    // A file too large to read is not listed, so no editor has it open; it stays as it is.
+    if (!info.isFile() || info.isSymLink() || info.size() > maximumEntryBytes)
         return;
-    found->entry.name = name;
-    found->entry.theme = theme;
-    found->entry.modifiedAt = now();
-    found->stored.reset();
-    write(stored, items);
+    std::optional<CustomThemeEntry> entry = readFile(path, nullptr);
+    if (!entry) {
+        entry.emplace();
+        entry->id = id;
+        entry->createdAt = now();
+    }
+    entry->name = name;
+    entry->theme = theme;
+    entry->modifiedAt = now();
+    write(*entry);
 }
 
-void ThemeStorageManager::deleteTheme(const QUuid& id)
+void ThemeStorageManager::deleteTheme(const QUuid& id) { QFile::remove(m_folder + u'/' + fileName(id)); }
+
+QFuture<ThemeStorageManager::Library> ThemeStorageManager::read()
 {
-    const Stored stored = read();
-    QList<Item> items = stored.items;
-    items.removeIf([&](const Item& item) { return item.entry.id == id; });
-    write(stored, items);
+    return QtConcurrent::run(&m_worker, [this] { return loadLibrary(); }).then(this, [this](const Library& library) {
+        m_lastRead = library;
+        Q_EMIT libraryRead();
+        return library;
+    });
+}
+
+void ThemeStorageManager::saveThemeLater(const QString& name, const Theme& theme)
+{
+    (void)QtConcurrent::run(&m_worker, [this, name, theme] { saveTheme(name, theme); });
+}
+
+void ThemeStorageManager::updateThemeLater(const QUuid& id, const QString& name, const Theme& theme)
+{
+    (void)QtConcurrent::run(&m_worker, [this, id, name, theme] { updateTheme(id, name, theme); });
+}
+
+void ThemeStorageManager::deleteThemeLater(const QUuid& id)
+{
+    (void)QtConcurrent::run(&m_worker, [this, id] { deleteTheme(id); });
+}
+
+QFuture<ThemeStorageManager::Library> ThemeStorageManager::moveOldLibrary(const QString& settingsPath)
+{
+    (void)QtConcurrent::run(&m_worker, [this, settingsPath] {
+        const OldThemeLibrary::Moved moved =
+            OldThemeLibrary::moveSetAside(settingsPath, m_folder, [this] { return m_stopping.load(); });
+        if (!moved.finished && !m_stopping)
+            qCWarning(logThemes).noquote() << (QStringLiteral("Not every custom theme could be moved out of the settings into ") + m_folder
+                    + QStringLiteral(": the rest is kept beside the settings and moved at the next start."));
+    });
+    return read();
+}
+
+void ThemeStorageManager::waitForAsked()
+{
+    m_stopping = true;
+    m_worker.waitForDone();
+    m_stopping = false;
 }
 
 } // namespace ovrin

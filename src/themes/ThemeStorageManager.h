@@ -6,107 +6,123 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
+#include <QFuture>
+
+#include <atomic>
 #include <functional>
 #include <optional>
 
 namespace ovrin {
 
-class Defaults;
-
-// The user's own themes, one JSON array in the user defaults under `key`. Nothing is kept in
-// memory: every call reads the stored value afresh. No call fails or reports; a write that
-// cannot be encoded (a number that is not finite) leaves the stored value as it was.
-//
-// Custom themes are never lost to a damaged store: the array is read entry by entry, an entry
-// that cannot be read is never shown but is written back unchanged after the readable ones,
-// and a stored value that is no JSON array is copied byte for byte to `unreadableKey` (".2",
-// ".3" ... after an earlier copy) before it is first replaced.
+// The user's own themes, each a file of its own, "<id>.json" in `folder` (by default
+// $XDG_DATA_HOME/ovrin/themes), holding the entry's JSON. The file's name is the theme's id, so two
+// themes never share one. A file is written whole or not at all; a file that cannot be read as a
+// theme is set aside (renamed with ".unreadable" after its name) and never written over; files
+// with other names are not the store's and are left alone.
 //
 // The store is the person's to edit by hand, so a read holds what it lists to caps, as a package's
-// records are held: what it costs follows what is shown, not what is stored. Every entry a read
-// does not list, or lists with its name cut, stays in the store as it is: the writes copy each
-// entry's stored bytes back unchanged until the entry itself is saved.
-class ThemeStorageManager {
+// records are held: what it costs follows what is shown, not what is stored. Files a read does not
+// list stay as they are.
+//
+// Two ways in. The blocking calls (loadLibrary, saveTheme ...) wait for the disk, for workers and
+// tools. The GUI thread asks through read() and the ...Later calls, which run the same on the
+// store's own worker one after another, in the order asked: a read sees every write asked before it.
+class ThemeStorageManager : public QObject {
+    Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
 
-    // Without a store of its own it uses the shared user defaults at each call.
-    explicit ThemeStorageManager(Defaults* defaults = nullptr, Clock clock = &QDateTime::currentDateTimeUtc);
+    // `folder` empty: the user's data folder's "ovrin/themes".
+    explicit ThemeStorageManager(QString folder = {}, Clock clock = &QDateTime::currentDateTimeUtc,
+                                 QObject* parent = nullptr);
+    // Waits for the writes asked for.
+    ~ThemeStorageManager() override;
 
     static ThemeStorageManager& shared();
-
-    static inline const QString key = QStringLiteral("app.ovrin.customThemes");
-    static inline const QString unreadableKey = QStringLiteral("app.ovrin.customThemes.unreadable");
+    static QString defaultFolder();
+    const QString& folder() const { return m_folder; }
 
     // What the Themes page lays out and draws within a second, measured by bench/themes: this
     // many themes (their tiles and miniatures) with names of up to this many characters. A theme
-    // Ovrin writes is some 3 KB of JSON and its name field takes no more than the cap; an entry
+    // Ovrin writes is some 3 KB of JSON and its name field takes no more than the cap; a file
     // past `maximumEntryBytes` is no theme of Ovrin's and is not read at all.
     static constexpr qsizetype maximumListedThemes = 500;
     static constexpr qsizetype maximumNameLength = 256;
     static constexpr qsizetype maximumEntryBytes = 64 * 1024;
 
+    static inline const QString unreadableSuffix = QStringLiteral(".unreadable");
+    // "<ID>.json", the id in capitals as the entries spell it.
+    static QString fileName(const QUuid& id);
+    // Writes `bytes` to `path` whole or not at all; false when it could not.
+    static bool writeWhole(const QString& path, const QByteArray& bytes);
+
     // The themes a read lists, and what it held back.
     struct Library {
-        // The most recently modified readable entries, at most maximumListedThemes, each name cut
+        // The most recently modified readable themes, at most maximumListedThemes, each name cut
         // to maximumNameLength.
         QList<CustomThemeEntry> themes;
-        // Readable entries past the listed ones.
+        // Readable themes past the listed ones.
         qsizetype unlisted = 0;
-        // Entries past maximumEntryBytes.
+        // Files past maximumEntryBytes.
         qsizetype tooLarge = 0;
-        // Listed entries whose names are cut.
+        // Listed themes whose names are cut.
         qsizetype namesCut = 0;
+        // Files set aside as unreadable, by this read or earlier, still in the folder.
+        qsizetype setAside = 0;
+        QString folder;
 
         // What was held back and that it is kept, in words for the person; empty when nothing was.
         QString note() const;
     };
+
+    // Blocking calls.
     Library loadLibrary() const;
-    // The listed entries, most recently modified first; entries modified at the same moment keep
-    // their stored order.
+    // The listed themes, most recently modified first.
     QList<CustomThemeEntry> loadThemes() const { return loadLibrary().themes; }
-    // A new entry with a fresh id, created and modified now, stored after the others.
-    void saveTheme(const QString& name, const Theme& theme);
-    // The entry with that id (listed or not) takes the name and theme and is modified now;
-    // nothing is written when no entry has the id.
+    // A new theme with a fresh id, created and modified now; its id, none when it was not written.
+    std::optional<QUuid> saveTheme(const QString& name, const Theme& theme);
+    // The theme with that id takes the name and theme and is modified now; nothing is written when
+    // no theme has the id. One that cannot be read is set aside first, and the theme is written anew.
     void updateTheme(const QUuid& id, const QString& name, const Theme& theme);
-    // Every entry with that id goes; the list is rewritten even when none had it.
     void deleteTheme(const QUuid& id);
 
+    // For the GUI thread. The library read on the store's worker; lastRead() holds it once the
+    // event loop took the answer.
+    QFuture<Library> read();
+    void saveThemeLater(const QString& name, const Theme& theme);
+    void updateThemeLater(const QUuid& id, const QString& name, const Theme& theme);
+    void deleteThemeLater(const QUuid& id);
+    // Moves what OldThemeLibrary set aside beside the settings at `settingsPath` into the folder,
+    // then reads the library. A move cut short (the quit) is taken up at the next start.
+    QFuture<Library> moveOldLibrary(const QString& settingsPath);
+    // The library of the last read(): what the theme picker offers without waiting.
+    const Library& lastRead() const { return m_lastRead; }
+
+    // Waits for what was asked for to be done; a move under way stops at its next theme. For the
+    // quit, after the event loop, and for tests.
+    void waitForAsked();
+
+Q_SIGNALS:
+    // lastRead() changed.
+    void libraryRead();
+
 private:
-    // Where an array element lies in the stored bytes.
-    struct Span {
-        qsizetype from = 0;
-        qsizetype size = 0;
-    };
-    struct Item {
-        // The name cut to maximumNameLength.
-        CustomThemeEntry entry;
-        bool nameCut = false;
-        // Where it is stored; none once it changed, when it is written from `entry`.
-        std::optional<Span> stored;
-    };
-    struct Stored {
-        QByteArray bytes;
-        // The readable entries, most recently modified first.
-        QList<Item> items;
-        // Array elements that did not read as an entry, or were too large to read, in stored order.
-        QList<Span> unreadable;
-        qsizetype tooLarge = 0;
-        // The stored bytes when they are no JSON array at all.
-        std::optional<QByteArray> garbage;
-    };
-
-    Stored read() const;
-    void write(const Stored& stored, const QList<Item>& items);
+    std::optional<CustomThemeEntry> readFile(const QString& path, bool* setAside) const;
+    void setAside(const QString& path) const;
+    bool write(const CustomThemeEntry& entry) const;
     double now() const;
-    Defaults& defaults() const;
 
-    Defaults* m_defaults;
+    QString m_folder;
     Clock m_clock;
+    Library m_lastRead;
+    std::atomic_bool m_stopping = false;
+    // One thread: what is asked runs in the order asked.
+    QThreadPool m_worker;
 };
 
 } // namespace ovrin

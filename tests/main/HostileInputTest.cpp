@@ -10,6 +10,7 @@
 #include "document/OvrnFileManager.h"
 #include "document/RecentFilesManager.h"
 #include "launcher/PresentationsView.h"
+#include "platform/Defaults.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "render/DecodedPictureCache.h"
@@ -24,9 +25,11 @@
 #include "support/UncheckedPackage.h"
 #include "theme/PredefinedThemes.h"
 #include "themes/ResourcesThemesView.h"
+#include "themes/OldThemeLibrary.h"
 #include "themes/ThemeStorageManager.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -56,6 +59,13 @@ constexpr qint64 kMemoryBound = ProcessMemory::allowing(400 * kMiB);
 // The longest the GUI thread may go without its events, on a busy machine and under the
 // sanitizers: the files below kept it for tens of seconds or minutes.
 constexpr qint64 kLongestStretchMs = 8000;
+// A start with an old theme library in the settings keeps it about a second at most (some 0.85 s
+// seen), with room for a machine busy with other work.
+#ifdef __SANITIZE_ADDRESS__
+constexpr qint64 kThemesStretchMs = 2500;
+#else
+constexpr qint64 kThemesStretchMs = 1500;
+#endif
 // How long one file may take to open and show in all (its export as long again).
 constexpr int kRowSeconds = 120;
 
@@ -158,15 +168,19 @@ void writeArc(const QString& path, int sections, int slides, int blocks)
     writeUncheckedPackage(p, path);
 }
 
-// A library of stored themes, as the settings hold it: `count` themes, and one more named by
-// `longName` bytes when given.
-QByteArray themeLibrary(int count, qsizetype longName = 0)
+// A library of stored themes, as the settings of earlier versions hold it: `count` themes (the last
+// with the first one's id when `sharedId`), and one more named by `longName` bytes when given.
+QByteArray themeLibrary(int count, qsizetype longName = 0, bool sharedId = false)
 {
     QJsonArray array;
     const QList<PredefinedThemes> themes = PredefinedThemes::allCases();
+    QUuid first;
     for (int i = 0; i < count; ++i) {
-        array.append(CustomThemeEntry{QUuid::createUuid(), QStringLiteral("Theme %1").arg(i + 1),
-                                      themes[i % themes.size()].theme(), 700000000.0 + i, 700000000.0 + i}
+        const QUuid id = sharedId && i == count - 1 ? first : QUuid::createUuid();
+        if (i == 0)
+            first = id;
+        array.append(CustomThemeEntry{id, QStringLiteral("Theme %1").arg(i + 1), themes[i % themes.size()].theme(),
+                                      700000000.0 + i, 700000000.0 + i}
                          .toJson());
     }
     const QByteArray placeholder("named-at-length");
@@ -193,6 +207,8 @@ struct Row {
     // Themes page says it held back, and how many of the stored themes it shows.
     QString themesNote = {};
     int themesShown = 0;
+    // How many theme files the move out of the settings makes: one for each stored theme.
+    int themeFiles = 0;
 };
 
 // Stored thumbnails no program of ours wrote: pictures of many pixels in a few kilobytes, slow
@@ -259,14 +275,16 @@ const Row kRows[] = {
     {"10,000 sections of one story block each", [](const QString& path) { writeArc(path, 10000, 1, 1); }, {}, true},
     {"20,000 one-title slides", [](const QString& path) { writeArc(path, 1, 20000, 1); }, {}, true},
     {"20,000 small text blocks on one slide", [](const QString& path) { writeArc(path, 1, 1, 20000); }, {}, true},
-    {"a theme library of 10,000 themes", [](const QString& path) { writeAll(path, themeLibrary(10000)); }, {}, true,
+    {"a theme library of 10,000 themes, two with one id, and one named by 16 MB",
+     [](const QString& path) { writeAll(path, themeLibrary(10000, qsizetype(16) << 20, true)); }, {}, true,
      Row::Then::nothing,
-     QStringLiteral("Showing the 500 most recently changed of your 10,000 themes. Themes not shown are kept in "
-                    "your settings as they are."),
-     int(ThemeStorageManager::maximumListedThemes)},
+     QStringLiteral("Showing the 500 most recently changed of your 10,000 themes. 1 theme is too large to show. "
+                    "Themes not shown are kept in your themes folder as they are."),
+     int(ThemeStorageManager::maximumListedThemes), 10001},
     {"a theme named by 64 MB beside two others",
      [](const QString& path) { writeAll(path, themeLibrary(2, qsizetype(64) << 20)); }, {}, true, Row::Then::nothing,
-     QStringLiteral("1 theme is too large to show. Themes not shown are kept in your settings as they are."), 2},
+     QStringLiteral("1 theme is too large to show. Themes not shown are kept in your themes folder as they are."), 2,
+     3},
     {"a pipe where the file should be",
      [](const QString& path) { EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
      QStringLiteral("It is not a file Ovrin can open.")},
@@ -284,9 +302,14 @@ protected:
         ASSERT_EQ(setrlimit(RLIMIT_AS, &guard), 0);
 #endif
 
+        // The settings of an earlier version, with the library beside another setting.
+        const QString settingsPath = path + QStringLiteral(".settings/defaults.ini");
+        const QString themesFolder = path + QStringLiteral(".themes");
         if (row.themesShown > 0) {
-            defaults.store().setData(ThemeStorageManager::key, readAll(path));
-            defaults.store().sync();
+            QDir().mkpath(QFileInfo(settingsPath).path());
+            Defaults old(settingsPath);
+            old.setString(QStringLiteral("app.ovrin.backendURL"), QStringLiteral("https://example.org"));
+            old.setData(OldThemeLibrary::key, readAll(path));
         }
         registerEditorScreens();
         ScriptedPrompter prompter;
@@ -308,19 +331,30 @@ protected:
         beat.start();
 
         if (row.themesShown > 0) {
-            // The launcher's Themes page, shown and drawn.
+            // A start: the library leaves the settings, which are opened, and moves to files on
+            // the store's worker while the launcher's Themes page is shown and drawn.
+            OldThemeLibrary::setAside(settingsPath);
+            const Defaults settings(settingsPath);
+            ThemeStorageManager store(themesFolder);
+            ScopedShared<ThemeStorageManager> installedStore(store);
+            (void)store.moveOldLibrary(settingsPath);
             ResourcesThemesView page;
             page.resize(1000, 700);
             page.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return page.customThemes().size() == row.themesShown; },
+                                        kRowSeconds * 1000));
             (void)page.grab();
-            EXPECT_EQ(page.customThemes().size(), row.themesShown);
             EXPECT_TRUE(page.libraryNote()->isVisible());
             EXPECT_EQ(page.libraryNote()->text(), row.themesNote);
             beat.stop();
-            judge(before, longestStretch);
-            // What was held back is kept as it was stored.
-            EXPECT_TRUE(defaults.store().dataValue(ThemeStorageManager::key) == readAll(path));
+            judge(before, longestStretch, kThemesStretchMs);
+            // The settings are small again and keep the rest; every theme is in a file of its own.
+            EXPECT_LT(QFileInfo(settingsPath).size(), 4 * 1024);
+            EXPECT_EQ(settings.stringValue(QStringLiteral("app.ovrin.backendURL")), QStringLiteral("https://example.org"));
+            EXPECT_FALSE(settings.contains(OldThemeLibrary::key));
+            EXPECT_EQ(QDir(themesFolder).entryList(QDir::Files).size(), row.themeFiles);
+            EXPECT_TRUE(OldThemeLibrary::setAsideFiles(settingsPath).isEmpty());
             return;
         }
 
@@ -370,13 +404,13 @@ protected:
     }
 
     // Holds what was measured to the bounds, and prints it.
-    static void judge(qint64 before, qint64 longestStretch)
+    static void judge(qint64 before, qint64 longestStretch, qint64 longestStretchBound = kLongestStretchMs)
     {
         const qint64 held = ProcessMemory::peak() - before;
         std::cout << "figures: " << held / kMiB << " MiB held at most, the window unanswered " << longestStretch
                   << " ms at most" << std::endl;
         EXPECT_LE(held, kMemoryBound) << "MiB held: " << held / kMiB;
-        EXPECT_LE(longestStretch, kLongestStretchMs) << "the longest the window went unanswered, in ms";
+        EXPECT_LE(longestStretch, longestStretchBound) << "the longest the window went unanswered, in ms";
     }
 
     // In the child: ten copies of the package at `path` listed as recent presentations with the

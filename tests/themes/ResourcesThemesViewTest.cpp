@@ -1,5 +1,6 @@
 #include "themes/ResourcesThemesView.h"
 
+#include "support/Await.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -18,9 +19,14 @@
 #include "ui/ToggleSwitch.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -38,9 +44,19 @@ QStringList builtInNames()
 
 class ThemesPageTest : public test::UiTest {
 protected:
-    ThemesPageTest() : store(nullptr, [this] { return CustomThemeEntry::date(clock += 10); }) {}
+    ThemesPageTest()
+        : store(folder.filePath(QStringLiteral("themes")), [this] { return CustomThemeEntry::date(clock += 10); })
+    {
+    }
 
-    test::ScopedDefaults defaults;
+    // Once the page shows a read asked for after everything before (a reload of its own, a write).
+    static void settle(ResourcesThemesView& page)
+    {
+        test::await(page.reload());
+        QApplication::processEvents();
+    }
+
+    QTemporaryDir folder;
     double clock = 1000;
     ThemeStorageManager store;
     ScopedShared<ThemeStorageManager> installedStore{store};
@@ -51,13 +67,14 @@ protected:
 TEST_F(ThemesPageTest, TilesComeInOrder)
 {
     ResourcesThemesView page;
-    page.reload();
+    settle(page);
     EXPECT_EQ(page.tileNames(), QStringList{"Create New"} + builtInNames());
 
     store.saveTheme("Same", PredefinedThemes(PredefinedThemes::rio).theme());
     store.saveTheme("Same", PredefinedThemes(PredefinedThemes::cairo).theme());
     store.saveTheme("Latest", PredefinedThemes(PredefinedThemes::rome).theme());
     page.show();
+    settle(page);
     EXPECT_EQ(page.tileNames(), QStringList({"Create New", "Latest", "Same", "Same"}) + builtInNames());
     // Only the user's own themes offer "Delete".
     EXPECT_EQ(page.tile("Latest")->contextMenuPolicy(), Qt::CustomContextMenu);
@@ -69,7 +86,7 @@ TEST_F(ThemesPageTest, DeletingAsksFirst)
 {
     store.saveTheme("Doomed", PredefinedThemes(PredefinedThemes::rio).theme());
     ResourcesThemesView page;
-    page.reload();
+    settle(page);
     const CustomThemeEntry entry = page.customThemes().first();
     test::ScriptedPrompter cancelling({1});
     {
@@ -81,8 +98,10 @@ TEST_F(ThemesPageTest, DeletingAsksFirst)
     EXPECT_EQ(cancelling.asked[0].window, &page);
     EXPECT_EQ(cancelling.asked[0].informativeText,
               QStringLiteral("Are you sure you want to delete 'Doomed'? This action cannot be undone."));
+    settle(page);
     EXPECT_TRUE(page.tileNames().contains("Doomed"));
     page.confirmDelete(entry);
+    settle(page);
     EXPECT_FALSE(page.tileNames().contains("Doomed"));
     EXPECT_TRUE(store.loadThemes().isEmpty());
 }
@@ -92,11 +111,13 @@ TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)
     store.saveTheme("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
     ResourcesThemesView page;
     page.show();
+    settle(page);
 
     page.openCreateSheet();
     ASSERT_NE(page.editor(), nullptr);
     EXPECT_EQ(page.editor()->model().title(), QStringLiteral("New Theme"));
     page.editor()->saveButton()->click();
+    settle(page);
     EXPECT_EQ(page.tileNames().value(1), QStringLiteral("New Theme"));
 
     // A change behind the page's back shows after a custom sheet closes, even cancelled...
@@ -104,6 +125,7 @@ TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)
     EXPECT_EQ(page.editor()->model().subtitle(), QStringLiteral("Custom Theme"));
     store.saveTheme("Behind", PredefinedThemes(PredefinedThemes::rio).theme());
     page.editor()->cancelButton()->click();
+    settle(page);
     EXPECT_EQ(page.tileNames().value(1), QStringLiteral("Behind"));
 
     // ...and not after a built-in one.
@@ -112,6 +134,7 @@ TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)
     EXPECT_EQ(page.editor()->model().subtitle(), QStringLiteral("Predefined Theme"));
     store.saveTheme("Unseen", PredefinedThemes(PredefinedThemes::rio).theme());
     page.editor()->cancelButton()->click();
+    QApplication::processEvents();
     EXPECT_FALSE(page.tileNames().contains("Unseen"));
 }
 
@@ -130,17 +153,18 @@ TEST_F(ThemesPageTest, TheKeysGoBackToTheTileThatOpenedTheSheet)
     window.resize(700, 600);
     window.show();
     QApplication::setActiveWindow(&window);
+    settle(*page);
     const auto keys = [&] { return window.focusWidget(); };
 
     page->tile("Create New")->setFocus(Qt::TabFocusReason);
     page->openCreateSheet();
     page->editor()->reject();
-    QApplication::processEvents();
+    settle(*page);
     EXPECT_EQ(keys(), page->tile("Create New")) << "after Escape on New Theme";
 
     page->openCreateSheet();
     page->editor()->saveButton()->click();
-    QApplication::processEvents();
+    settle(*page);
     EXPECT_EQ(keys(), page->tile("Create New")) << "after the new theme is saved";
 
     page->tile("Mine")->setFocus(Qt::TabFocusReason);
@@ -151,20 +175,20 @@ TEST_F(ThemesPageTest, TheKeysGoBackToTheTileThatOpenedTheSheet)
     page->openCustomSheet(mine);
     store.updateTheme(mine.id, QStringLiteral("Renamed"), mine.theme);
     page->editor()->cancelButton()->click();
-    QApplication::processEvents();
+    settle(*page);
     EXPECT_EQ(keys(), page->tile("Renamed"));
 
     page->tile("Canvas")->setFocus(Qt::TabFocusReason);
     page->openPredefinedSheet(0);
     page->editor()->reject();
-    QApplication::processEvents();
+    settle(*page);
     EXPECT_EQ(keys(), page->tile("Canvas"));
 
     const QStringList before = page->tileNames();
     page->openCustomSheet(page->customThemes().first());
     store.deleteTheme(page->customThemes().first().id);
     page->editor()->reject();
-    QApplication::processEvents();
+    settle(*page);
     EXPECT_EQ(keys(), page->tile(page->tileNames().value(1))) << "the tile in the gone theme's place";
     EXPECT_EQ(page->tileNames().size(), before.size() - 1);
 }
@@ -179,7 +203,7 @@ TEST_F(ThemesPageTest, ColumnsFollowTheWidthInsideThePadding)
     // Laid out: 340 inside the 12-point padding on each side gives three tiles a row.
     page.resize(340 + 2 * ResourcesThemesView::gridPadding, 600);
     page.show();
-    page.reload();
+    settle(page);
     QApplication::processEvents();
     QSet<int> lefts;
     for (const QString& name : page.tileNames().mid(0, 6))
@@ -196,6 +220,7 @@ TEST_F(ThemesPageTest, ATileShowsEachSchemeInItsHalf)
     ResourcesThemesView page;
     page.resize(500, 600);
     page.show();
+    settle(page);
     const QImage image = page.tile("Halves")->grab().toImage();
     const double ratio = image.devicePixelRatio();
     const auto at = [&](double x, double y) { return image.pixelColor(QPoint(int(x * ratio), int(y * ratio))); };
@@ -216,6 +241,7 @@ TEST_F(ThemesPageTest, ANameOfStackedMarksIsDrawnWithinItsLabel)
     ResourcesThemesView page;
     page.resize(500, 600);
     page.show();
+    settle(page);
     ASSERT_TRUE(page.tile(plain) && page.tile(stacked));
     const QImage plainTile = page.tile(plain)->grab().toImage();
     const QImage stackedTile = page.tile(stacked)->grab().toImage();
@@ -230,6 +256,36 @@ TEST_F(ThemesPageTest, ANameOfStackedMarksIsDrawnWithinItsLabel)
     EXPECT_EQ(differing, 0) << "pixels of the face drawn over by the name";
 }
 
+// A theme file that cannot be read is set aside, as it was, and the page says where; the page shows
+// every read of the store, also one it did not ask for (the move of old themes at start).
+TEST_F(ThemesPageTest, AnUnreadableThemeFileIsSetAsideAndSaid)
+{
+    store.saveTheme("Fine", PredefinedThemes(PredefinedThemes::rio).theme());
+    const QString bad = store.folder() + u'/' + ThemeStorageManager::fileName(QUuid::createUuid());
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"name\": \"half");
+    }
+    ResourcesThemesView page;
+    page.show();
+    settle(page);
+    EXPECT_EQ(page.customThemes().size(), 1);
+    EXPECT_TRUE(page.libraryNote()->isVisibleTo(&page));
+    EXPECT_EQ(page.libraryNote()->text(),
+              QStringLiteral("1 theme file could not be read. It is kept as it was, with a name ending in "
+                             "\".unreadable\", in ")
+                  + store.folder() + u'.');
+    EXPECT_FALSE(QFileInfo::exists(bad));
+    QFile kept(bad + ThemeStorageManager::unreadableSuffix);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"name\": \"half"));
+
+    store.saveTheme("Later", PredefinedThemes(PredefinedThemes::rio).theme());
+    QFuture<ThemeStorageManager::Library> read = store.read();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.tileNames().contains("Later"); }));
+}
+
 // Pictures to look at.
 TEST_F(ThemesPageTest, Pictures)
 {
@@ -239,6 +295,7 @@ TEST_F(ThemesPageTest, Pictures)
     store.saveTheme("Night", PredefinedThemes(PredefinedThemes::berlin).theme());
     ResourcesThemesView page;
     page.resize(720, 900);
+    settle(page);
     test::snapshot(&page, "themes-page");
 
     ThemeDetailView fresh("New Theme", "Custom Theme", std::nullopt, true, std::nullopt);

@@ -31,9 +31,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -71,12 +74,32 @@ protected:
     }
     CustomThemeEntry stored(const QString& name, const Theme& theme)
     {
-        ThemeStorageManager::shared().saveTheme(name, theme);
-        return ThemeStorageManager::shared().loadThemes().first();
+        store.saveTheme(name, theme);
+        return themes().first();
     }
-    QByteArray storedBytes() { return defaults.store().dataValue(ThemeStorageManager::key).value_or("<none>"); }
+    // What the store holds once the writes the editor asked for are done.
+    QList<CustomThemeEntry> themes()
+    {
+        store.waitForAsked();
+        return store.loadThemes();
+    }
+    QByteArray storedBytes()
+    {
+        store.waitForAsked();
+        QByteArray all;
+        const QDir themesFolder(store.folder());
+        for (const QString& name : themesFolder.entryList(QDir::Files, QDir::Name)) {
+            QFile file(themesFolder.filePath(name));
+            if (file.open(QIODevice::ReadOnly))
+                all += name.toUtf8() + ':' + file.readAll() + '\n';
+        }
+        return all.isEmpty() ? QByteArray("<none>") : all;
+    }
 
     test::ScopedDefaults defaults;
+    QTemporaryDir folder;
+    ThemeStorageManager store{folder.filePath(QStringLiteral("themes"))};
+    ScopedShared<ThemeStorageManager> installedStore{store};
     test::ScriptedPrompter prompter;
     ScopedShared<Prompter> installedPrompter{prompter};
 };
@@ -99,7 +122,7 @@ TEST_F(ThemeEditorTest, ANewThemeStartsFromTheDefaultsAndSavesUnderItsName)
 
     editor->saveButton()->click();
     EXPECT_EQ(editor->result(), QDialog::Accepted);
-    const auto entries = ThemeStorageManager::shared().loadThemes();
+    const auto entries = themes();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].name, QStringLiteral("New Theme"));
     EXPECT_EQ(entries[0].theme, theme);
@@ -116,19 +139,19 @@ TEST_F(ThemeEditorTest, SaveNeedsAnyCharacterInTheName)
     QTest::keyClicks(editor->nameField()->lineEdit(), " ");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
     editor->saveButton()->click();
-    EXPECT_EQ(ThemeStorageManager::shared().loadThemes().first().name, QStringLiteral(" "));
+    EXPECT_EQ(themes().first().name, QStringLiteral(" "));
 }
 
 TEST_F(ThemeEditorTest, EditingACustomThemeUpdatesItInPlace)
 {
     const CustomThemeEntry entry = stored("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
-    ThemeStorageManager::shared().saveTheme("Other", entry.theme);
+    store.saveTheme("Other", entry.theme);
     auto editor = customEditor(entry);
     editor->layoutSection()->marginsMenuButton()->menu()->actions().first()->trigger(); // "Compact"
     editor->nameField()->setText("Renamed");
     Q_EMIT editor->nameField()->textChanged("Renamed");
     editor->saveButton()->click();
-    const auto entries = ThemeStorageManager::shared().loadThemes();
+    const auto entries = themes();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].id, entry.id);
     EXPECT_EQ(entries[0].name, QStringLiteral("Renamed"));
@@ -169,11 +192,11 @@ TEST_F(ThemeEditorTest, DeleteAsksWithTheNameAsTypedAndRemovesByIdOnlyWhenStored
         ScopedShared<Prompter> answer(cancelling);
         editor->deleteButton()->click();
     }
-    EXPECT_EQ(ThemeStorageManager::shared().loadThemes().size(), 1);
+    EXPECT_EQ(themes().size(), 1);
     editor->deleteButton()->click();
     EXPECT_EQ(prompter.asked[0].informativeText,
               QStringLiteral("Are you sure you want to delete 'Not saved'? This action cannot be undone."));
-    EXPECT_TRUE(ThemeStorageManager::shared().loadThemes().isEmpty());
+    EXPECT_TRUE(themes().isEmpty());
     EXPECT_EQ(editor->result(), QDialog::Accepted);
 }
 
@@ -260,7 +283,7 @@ TEST_F(ThemeEditorTest, OpeningAndSwitchingSchemesWritesNothing)
     colors->schemePicker()->segment(0)->click();
     EXPECT_EQ(editor->model().editableTheme(), entry.theme);
     editor->saveButton()->click();
-    EXPECT_EQ(ThemeStorageManager::shared().loadThemes().first().theme, entry.theme);
+    EXPECT_EQ(themes().first().theme, entry.theme);
 }
 
 TEST_F(ThemeEditorTest, ColourPicksWriteTheSchemeShownAndDeriveTheTable)
@@ -470,7 +493,7 @@ TEST_F(ThemeEditorTest, ReturnPressesTheButtonWithTheKeysAndSavesOnlyFromTheName
     editor->nameField()->lineEdit()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(editor->nameField()->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(editor->result(), QDialog::Accepted);
-    ASSERT_EQ(ThemeStorageManager::shared().loadThemes().size(), 1);
+    ASSERT_EQ(themes().size(), 1);
 }
 
 // The layout pickers look as the font pickers do: the same button, chevron and all.

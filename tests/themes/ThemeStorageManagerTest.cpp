@@ -1,12 +1,16 @@
 #include "themes/ThemeStorageManager.h"
 
-#include "platform/Defaults.h"
-#include "support/TestEnvironment.h"
+#include "support/Await.h"
 #include "theme/PredefinedThemes.h"
 
-#include <QJsonArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <qcorofuture.h>
 
 #include <gtest/gtest.h>
 
@@ -15,16 +19,28 @@
 namespace ovrin {
 namespace {
 
-// A store on isolated defaults with a clock the test moves.
+// A store in a folder of its own with a clock the test moves.
 class ThemeStorageTest : public ::testing::Test {
 protected:
     ThemeStorageTest()
-        : store(&defaults.store(), [this] { return now; })
+        : store(folder.filePath(QStringLiteral("themes")), [this] { return now; })
     {
     }
 
     void at(double referenceSeconds) { now = CustomThemeEntry::date(referenceSeconds); }
-    QByteArray stored() { return defaults.store().dataValue(ThemeStorageManager::key).value_or("<none>"); }
+    QString path(const QString& name) const { return store.folder() + u'/' + name; }
+    QString path(const QUuid& id) const { return path(ThemeStorageManager::fileName(id)); }
+    QByteArray bytes(const QString& file) const
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    void put(const QString& name, const QByteArray& content)
+    {
+        QDir().mkpath(store.folder());
+        ASSERT_TRUE(ThemeStorageManager::writeWhole(path(name), content));
+    }
+    QStringList files() const { return QDir(store.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     QStringList names() const
     {
         QStringList result;
@@ -33,44 +49,51 @@ protected:
         return result;
     }
 
-    test::ScopedDefaults defaults;
+    QTemporaryDir folder;
     QDateTime now = CustomThemeEntry::date(700000000);
     ThemeStorageManager store;
 };
 
 Theme paris() { return PredefinedThemes(PredefinedThemes::paris).theme(); }
 
-TEST_F(ThemeStorageTest, NothingStoredLoadsNothingAndCreatesNoKey)
+QByteArray entryBytes(const QString& name, double modified, QUuid id = QUuid::createUuid())
 {
-    EXPECT_TRUE(store.loadThemes().isEmpty());
-    EXPECT_FALSE(defaults.store().contains(ThemeStorageManager::key));
+    return QJsonDocument(CustomThemeEntry{id, name, paris(), modified, modified}.toJson()).toJson(QJsonDocument::Compact);
 }
 
-TEST_F(ThemeStorageTest, SaveStoresANewEntryInTheStoredForm)
+TEST_F(ThemeStorageTest, NothingStoredLoadsNothingAndMakesNothing)
+{
+    EXPECT_TRUE(store.loadThemes().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(store.folder()));
+}
+
+TEST_F(ThemeStorageTest, EachThemeIsAFileNamedByItsIdInTheStoredForm)
 {
     at(700000000.25);
-    store.saveTheme(QStringLiteral("Mine"), paris());
+    const std::optional<QUuid> first = store.saveTheme(QStringLiteral("Mine"), paris());
     store.saveTheme(QStringLiteral("Mine"), paris());
     store.saveTheme(QString(), paris());
     const QList<CustomThemeEntry> entries = store.loadThemes();
     ASSERT_EQ(entries.size(), 3);
-    EXPECT_EQ(entries[0].name, QStringLiteral("Mine"));
-    EXPECT_EQ(entries[0].theme, paris());
-    EXPECT_EQ(entries[0].createdAt, 700000000.25);
-    EXPECT_EQ(entries[0].modifiedAt, 700000000.25);
-    EXPECT_NE(entries[0].id, entries[1].id);
-    EXPECT_EQ(entries[2].name, QString());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(files().size(), 3);
+    for (const CustomThemeEntry& entry : entries) {
+        EXPECT_TRUE(files().contains(entry.id.toString(QUuid::WithoutBraces).toUpper() + ".json"));
+        EXPECT_EQ(entry.createdAt, 700000000.25);
+        EXPECT_EQ(entry.modifiedAt, 700000000.25);
+    }
 
     // Compact JSON, an upper-case canonical id, dates as numbers counted from 2001.
-    const QByteArray bytes = stored();
-    EXPECT_FALSE(bytes.contains('\n'));
-    const QJsonObject first = QJsonDocument::fromJson(bytes).array().first().toObject();
-    EXPECT_EQ(first.value("id").toString(), entries[0].id.toString(QUuid::WithoutBraces).toUpper());
-    EXPECT_TRUE(first.value("createdAt").isDouble());
-    EXPECT_EQ(first.keys(), (QStringList{"createdAt", "id", "modifiedAt", "name", "theme"}));
+    const QByteArray stored = bytes(path(*first));
+    EXPECT_FALSE(stored.contains('\n'));
+    const QJsonObject object = QJsonDocument::fromJson(stored).object();
+    EXPECT_EQ(object.value("id").toString(), first->toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(object.value("name").toString(), QStringLiteral("Mine"));
+    EXPECT_TRUE(object.value("createdAt").isDouble());
+    EXPECT_EQ(object.keys(), (QStringList{"createdAt", "id", "modifiedAt", "name", "theme"}));
 }
 
-TEST_F(ThemeStorageTest, TheLatestModifiedComesFirstAndTiesKeepTheStoredOrder)
+TEST_F(ThemeStorageTest, TheLatestModifiedComesFirstAndAnUpdateKeepsItsCreation)
 {
     at(100);
     store.saveTheme(QStringLiteral("A"), paris());
@@ -90,45 +113,35 @@ TEST_F(ThemeStorageTest, TheLatestModifiedComesFirstAndTiesKeepTheStoredOrder)
     EXPECT_EQ(updated.createdAt, 100);
     EXPECT_EQ(updated.modifiedAt, 300);
     EXPECT_EQ(names(), (QStringList{"A2", "B"}));
-
-    // Equal dates: stored order.
-    at(400);
-    store.saveTheme(QStringLiteral("C"), paris());
-    store.saveTheme(QStringLiteral("D"), paris());
-    EXPECT_EQ(names(), (QStringList{"C", "D", "A2", "B"}));
+    EXPECT_EQ(files().size(), 2);
 }
 
-TEST_F(ThemeStorageTest, UnknownIdsWriteNothingOnUpdateAndRewriteOnDelete)
+TEST_F(ThemeStorageTest, UnknownIdsWriteNothing)
 {
     store.saveTheme(QStringLiteral("A"), paris());
-    const QByteArray before = stored();
+    const QStringList before = files();
     store.updateTheme(QUuid::createUuid(), QStringLiteral("X"), paris());
-    EXPECT_EQ(stored(), before);
     store.deleteTheme(QUuid::createUuid());
+    EXPECT_EQ(files(), before);
     EXPECT_EQ(names(), QStringList{"A"});
 
     store.deleteTheme(store.loadThemes().first().id);
-    EXPECT_EQ(stored(), QByteArray("[]"));
+    EXPECT_TRUE(files().isEmpty());
     EXPECT_TRUE(store.loadThemes().isEmpty());
-
-    ThemeStorageManager fresh;
-    defaults.store().remove(ThemeStorageManager::key);
-    fresh.deleteTheme(QUuid::createUuid());
-    EXPECT_EQ(stored(), QByteArray("[]"));
 }
 
 // Written by hand in the stored form: members in another order, "textStyles" alternating a
 // type and its style, a weight as {"bold":{}}, fractional dates and no "tableStyle".
-const char* const handWritten = R"([{"modifiedAt":787000000.123456,"theme":{
+const char* const handWritten = R"({"modifiedAt":787000000.123456,"theme":{
   "contentMargins":80,"elementSpacing":24,
   "backgroundColor":{"red":1,"green":1,"blue":1},"altBackgroundColor":{"red":0,"green":0,"blue":0.5},
   "textStyles":["h1",{"fontSize":90,"fontWeight":{"bold":{}},"fontFamily":"Lora","textColor":{"red":0.1,"green":0.2,"blue":0.3},"altTextColor":{"red":1,"green":1,"blue":1}},
                 "body",{"fontSize":40,"fontWeight":{"regular":{}},"fontFamily":"Inter","textColor":{"red":0,"green":0,"blue":0},"altTextColor":{"red":1,"green":1,"blue":1}}]},
-  "name":"Hand","id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","createdAt":786000000.5,"extra":true}])";
+  "name":"Hand","id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","createdAt":786000000.5,"extra":true})";
 
-TEST_F(ThemeStorageTest, ReadsAHandWrittenStoredForm)
+TEST_F(ThemeStorageTest, ReadsAHandWrittenFile)
 {
-    defaults.store().setData(ThemeStorageManager::key, handWritten);
+    put(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF.json"), handWritten);
     const QList<CustomThemeEntry> entries = store.loadThemes();
     ASSERT_EQ(entries.size(), 1);
     const CustomThemeEntry& entry = entries.first();
@@ -140,106 +153,108 @@ TEST_F(ThemeStorageTest, ReadsAHandWrittenStoredForm)
     EXPECT_EQ(entry.theme.textStyles.value(BlockType::h1).fontWeight, FontWeight::bold);
     EXPECT_EQ(entry.theme.textStyles.value(BlockType::h1).fontFamily, QStringLiteral("Lora"));
     EXPECT_EQ(entry.theme.textStyles.size(), 2);
+}
 
-    // Rewritten, the fraction survives exactly.
-    store.deleteTheme(QUuid::createUuid());
-    EXPECT_EQ(store.loadThemes().first().modifiedAt, 787000000.123456);
+// A file copied by hand under another theme's name, its content naming the first: the names are
+// the ids, so an edit or a deletion of one never reaches the other.
+TEST_F(ThemeStorageTest, TwoThemesNeverShareAnId)
+{
+    const QUuid first = QUuid::createUuid();
+    const QUuid second = QUuid::createUuid();
+    const QByteArray content = entryBytes(QStringLiteral("Twin"), 100, first);
+    put(ThemeStorageManager::fileName(first), content);
+    put(ThemeStorageManager::fileName(second), content);
+    const QList<CustomThemeEntry> entries = store.loadThemes();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_NE(entries[0].id, entries[1].id);
+
+    at(200);
+    store.updateTheme(second, QStringLiteral("Edited"), paris());
+    EXPECT_EQ(bytes(path(first)), content);
+    EXPECT_EQ(names(), (QStringList{"Edited", "Twin"}));
+    store.deleteTheme(second);
+    EXPECT_EQ(names(), QStringList{"Twin"});
+    EXPECT_EQ(store.loadThemes().first().id, first);
 }
 
 TEST_F(ThemeStorageTest, ANonFiniteNumberWritesNothing)
 {
-    store.saveTheme(QStringLiteral("A"), paris());
-    const QByteArray before = stored();
+    const QUuid id = *store.saveTheme(QStringLiteral("A"), paris());
+    const QByteArray before = bytes(path(id));
     for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
         Theme theme = paris();
         theme.contentMargins = bad;
-        store.saveTheme(QStringLiteral("Bad"), theme);
-        EXPECT_EQ(stored(), before);
-        store.updateTheme(store.loadThemes().first().id, QStringLiteral("Bad"), theme);
-        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(store.saveTheme(QStringLiteral("Bad"), theme));
+        store.updateTheme(id, QStringLiteral("Bad"), theme);
+        EXPECT_EQ(bytes(path(id)), before);
+        EXPECT_EQ(files().size(), 1);
     }
 }
 
-TEST_F(ThemeStorageTest, AnUnreadableEntryIsKeptThroughEveryWrite)
+// Files that are no theme (not JSON, a missing member, a theme lacking a required one) are set
+// aside as they are, never written over, and said; a file past its cap is not read and stays.
+TEST_F(ThemeStorageTest, AnUnreadableFileIsSetAsideAndSaid)
 {
     at(100);
     store.saveTheme(QStringLiteral("A"), paris());
-    QJsonArray array = QJsonDocument::fromJson(stored()).array();
-    // The same entry without "modifiedAt", and one whose theme lacks a required member.
-    QJsonObject noDate = array.first().toObject();
+    QJsonObject noDate = QJsonDocument::fromJson(entryBytes(QStringLiteral("B"), 100)).object();
     noDate.remove("modifiedAt");
-    noDate["id"] = QStringLiteral("11111111-2222-3333-4444-555555555555");
-    QJsonObject badTheme = array.first().toObject();
+    QJsonObject badTheme = QJsonDocument::fromJson(entryBytes(QStringLiteral("C"), 100)).object();
     QJsonObject theme = badTheme.value("theme").toObject();
     theme.remove("elementSpacing");
     badTheme["theme"] = theme;
-    array.prepend(noDate);
-    array.append(badTheme);
-    array.append(42);
-    defaults.store().setData(ThemeStorageManager::key, QJsonDocument(array).toJson(QJsonDocument::Compact));
-    const QJsonArray unreadable{noDate, badTheme, 42};
-
-    EXPECT_EQ(names(), QStringList{"A"});
-    const auto keptAfterTheReadable = [&](int readable) {
-        const QJsonArray now = QJsonDocument::fromJson(stored()).array();
-        ASSERT_EQ(now.size(), readable + 3);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(now[readable + i], unreadable[i]);
-    };
-    at(200);
-    store.saveTheme(QStringLiteral("B"), paris());
-    keptAfterTheReadable(2);
-    EXPECT_EQ(names(), (QStringList{"B", "A"}));
-    at(300);
-    store.updateTheme(store.loadThemes().last().id, QStringLiteral("A2"), paris());
-    keptAfterTheReadable(2);
-    store.deleteTheme(store.loadThemes().first().id);
-    store.deleteTheme(store.loadThemes().first().id);
-    keptAfterTheReadable(0);
-    EXPECT_TRUE(store.loadThemes().isEmpty());
-}
-
-TEST_F(ThemeStorageTest, GarbageIsCopiedAsideBeforeItIsReplaced)
-{
-    defaults.store().setData(ThemeStorageManager::key, "not json at all");
-    EXPECT_TRUE(store.loadThemes().isEmpty());
-    store.updateTheme(QUuid::createUuid(), QStringLiteral("X"), paris());
-    EXPECT_EQ(stored(), QByteArray("not json at all"));
-    EXPECT_FALSE(defaults.store().contains(ThemeStorageManager::unreadableKey));
-
-    store.saveTheme(QStringLiteral("A"), paris());
-    EXPECT_EQ(names(), QStringList{"A"});
-    EXPECT_EQ(defaults.store().dataValue(ThemeStorageManager::unreadableKey), QByteArray("not json at all"));
-
-    // A later damaged value goes beside the first copy, never over it.
-    for (const QByteArray& garbage : {QByteArray(R"({"an":"object"})"), QByteArray("\xff\xfe")}) {
-        defaults.store().setData(ThemeStorageManager::key, garbage);
-        store.deleteTheme(QUuid::createUuid());
-        EXPECT_EQ(stored(), QByteArray("[]"));
+    const QList<QByteArray> unreadable{"not json at all", QJsonDocument(noDate).toJson(),
+                                       QJsonDocument(badTheme).toJson()};
+    QStringList unreadableNames;
+    for (const QByteArray& content : unreadable) {
+        unreadableNames.append(ThemeStorageManager::fileName(QUuid::createUuid()));
+        put(unreadableNames.last(), content);
     }
-    EXPECT_EQ(defaults.store().dataValue(ThemeStorageManager::unreadableKey), QByteArray("not json at all"));
-    EXPECT_EQ(defaults.store().dataValue(ThemeStorageManager::unreadableKey + ".2"), QByteArray(R"({"an":"object"})"));
-    EXPECT_EQ(defaults.store().dataValue(ThemeStorageManager::unreadableKey + ".3"), QByteArray("\xff\xfe"));
+    const QString large = ThemeStorageManager::fileName(QUuid::createUuid());
+    const QByteArray largeBytes = entryBytes(QString(ThemeStorageManager::maximumEntryBytes, u'x'), 100);
+    put(large, largeBytes);
+    // Not a theme's name: not the store's.
+    put(QStringLiteral("notes.txt"), "mine");
+
+    const ThemeStorageManager::Library library = store.loadLibrary();
+    EXPECT_EQ(library.themes.size(), 1);
+    EXPECT_EQ(library.setAside, 3);
+    EXPECT_EQ(library.tooLarge, 1);
+    EXPECT_EQ(library.note(), QStringLiteral("1 theme is too large to show. Themes not shown are kept in your themes "
+                                             "folder as they are. 3 theme files could not be read. They are kept as "
+                                             "they were, with names ending in \".unreadable\", in ")
+                                  + store.folder() + u'.');
+    for (int i = 0; i < unreadable.size(); ++i) {
+        EXPECT_EQ(bytes(path(unreadableNames[i] + ".unreadable")), unreadable[i]);
+        EXPECT_FALSE(QFileInfo::exists(path(unreadableNames[i])));
+    }
+    EXPECT_EQ(bytes(path(large)), largeBytes);
+    EXPECT_EQ(bytes(path(QStringLiteral("notes.txt"))), QByteArray("mine"));
+
+    // Said again at the next read; one more set aside under the same name goes beside the first.
+    put(unreadableNames[0], "again");
+    EXPECT_EQ(store.loadLibrary().setAside, 4);
+    EXPECT_EQ(bytes(path(unreadableNames[0] + ".unreadable")), unreadable[0]);
+    EXPECT_EQ(bytes(path(unreadableNames[0] + ".unreadable.2")), QByteArray("again"));
+
+    // An edit of a theme whose file went bad meanwhile keeps the bad file aside.
+    const QUuid a = store.loadThemes().first().id;
+    put(ThemeStorageManager::fileName(a), "{ damaged");
+    store.updateTheme(a, QStringLiteral("A again"), paris());
+    EXPECT_EQ(bytes(path(ThemeStorageManager::fileName(a) + ".unreadable")), QByteArray("{ damaged"));
+    EXPECT_EQ(names(), QStringList{"A again"});
 }
 
-// A library edited by hand past what a read lists: the most recently modified themes are listed,
-// a long name is shown cut, an entry past its cap is not read; the page says so, and every entry
-// held back is written back as it was stored, whatever else is saved, updated or deleted.
-TEST_F(ThemeStorageTest, ALibraryPastItsCapsListsItsLatestThemesAndKeepsTheRestAsStored)
+// A library past what a read lists: the most recently modified themes are listed, a long name is
+// shown cut, a file past its cap is not read; the page says so.
+TEST_F(ThemeStorageTest, ALibraryPastItsCapsListsItsLatestThemes)
 {
     const qsizetype listed = ThemeStorageManager::maximumListedThemes;
-    QList<QByteArray> entries;
-    const auto entry = [](const QString& name, double modified) {
-        return QJsonDocument(CustomThemeEntry{QUuid::createUuid(), name, paris(), modified, modified}.toJson())
-            .toJson(QJsonDocument::Compact);
-    };
     for (qsizetype i = 0; i < listed + 2; ++i)
-        entries.append(entry(QStringLiteral("Theme %1").arg(i), 1000 - double(i)));
+        put(ThemeStorageManager::fileName(QUuid::createUuid()), entryBytes(QStringLiteral("Theme %1").arg(i), 1000 - double(i)));
     const QString longName(ThemeStorageManager::maximumNameLength + 40, u'n');
-    entries.append(entry(longName, 2000));
-    entries.append(entry(QString(ThemeStorageManager::maximumEntryBytes, u'x'), 3000));
-    const QByteArray written = '[' + entries.join(',') + ']';
-    defaults.store().setData(ThemeStorageManager::key, written);
+    put(ThemeStorageManager::fileName(QUuid::createUuid()), entryBytes(longName, 2000));
+    put(ThemeStorageManager::fileName(QUuid::createUuid()), entryBytes(QString(ThemeStorageManager::maximumEntryBytes, u'x'), 3000));
 
     const ThemeStorageManager::Library library = store.loadLibrary();
     ASSERT_EQ(library.themes.size(), listed);
@@ -249,25 +264,31 @@ TEST_F(ThemeStorageTest, ALibraryPastItsCapsListsItsLatestThemesAndKeepsTheRestA
     EXPECT_EQ(library.tooLarge, 1);
     EXPECT_EQ(library.namesCut, 1);
     EXPECT_EQ(library.note(), QStringLiteral("Showing the 500 most recently changed of your 503 themes. 1 theme is too "
-                                             "large to show. Themes not shown are kept in your settings as they are. "
-                                             "1 name is shown cut to 256 characters."));
-    EXPECT_EQ(stored(), written) << "a read writes nothing";
+                                             "large to show. Themes not shown are kept in your themes folder as they "
+                                             "are. 1 name is shown cut to 256 characters."));
+}
 
-    const auto keptAsStored = [&](const QList<qsizetype>& kept) {
-        for (const qsizetype i : kept)
-            EXPECT_TRUE(stored().contains(entries[i])) << "entry " << i;
+// The GUI thread's way in: writes run on the store's worker in the order asked, and a read asked
+// after them sees them all.
+TEST_F(ThemeStorageTest, WritesAskedForAreSeenByTheNextRead)
+{
+    at(100);
+    store.saveThemeLater(QStringLiteral("A"), paris());
+    at(200);
+    store.saveThemeLater(QStringLiteral("B"), paris());
+    const auto read = [this]() -> QCoro::Task<ThemeStorageManager::Library> {
+        QFuture<ThemeStorageManager::Library> reading = store.read();
+        co_return co_await reading;
     };
-    at(4000);
-    store.saveTheme(QStringLiteral("New"), paris());
-    keptAsStored({listed, listed + 1, listed + 2, listed + 3});
-    const QUuid unlisted = QUuid(QJsonDocument::fromJson(entries[listed + 1]).object().value("id").toString());
-    at(5000);
-    store.updateTheme(unlisted, QStringLiteral("Back"), paris());
-    EXPECT_EQ(store.loadThemes().first().name, QStringLiteral("Back"));
-    keptAsStored({listed, listed + 2, listed + 3});
-    store.deleteTheme(store.loadThemes().last().id);
-    keptAsStored({listed + 2, listed + 3});
-    EXPECT_EQ(store.loadLibrary().tooLarge, 1);
+    ThemeStorageManager::Library library = test::await(read());
+    ASSERT_EQ(library.themes.size(), 2);
+    EXPECT_EQ(store.lastRead().themes, library.themes);
+    const QUuid a = library.themes.last().id;
+    store.updateThemeLater(a, QStringLiteral("A2"), paris());
+    store.deleteThemeLater(library.themes.first().id);
+    library = test::await(read());
+    ASSERT_EQ(library.themes.size(), 1);
+    EXPECT_EQ(library.themes.first().name, QStringLiteral("A2"));
 }
 
 } // namespace
