@@ -25,6 +25,7 @@ PresentationViewModel::PresentationViewModel(Presentation presentation, Presenta
     connect(&m_undoManager, &UndoRedoManager::historyChanged, this, &PresentationViewModel::handHistoryToDocument);
     // Whether a recorded state is a step depends on the presentation it would replace.
     connect(this, &PresentationViewModel::presentationChanged, this, &PresentationViewModel::announceHistory);
+    followSaves();
 }
 
 PresentationViewModel::~PresentationViewModel()
@@ -81,10 +82,22 @@ void PresentationViewModel::setDocument(PresentationDocument* document)
         m_document->setUndoHistory({});
     m_document = document;
     handHistoryToDocument();
+    followSaves();
     if (newId)
         m_documentId = *newId;
     if (oldId != newId)
         Q_EMIT documentChanged();
+}
+
+void PresentationViewModel::followSaves()
+{
+    disconnect(m_documentSaving);
+    if (!m_document)
+        return;
+    // The state a save writes is a step of its own, as in a text editor: typing on after it
+    // begins the next step, so undo comes back to what the file holds and leaves it clean.
+    m_documentSaving = connect(m_document, &PresentationDocument::savingStarted, this,
+                               [this] { m_undoManager.endBurst(); });
 }
 
 void PresentationViewModel::syncDocument()
@@ -197,6 +210,12 @@ UndoRedoManager::Place PresentationViewModel::place() const
 void PresentationViewModel::saveUndoSnapshot()
 {
     m_undoManager.saveSnapshot(m_presentation);
+}
+
+UndoRedoManager::BurstHold PresentationViewModel::holdStep()
+{
+    return std::make_shared<std::pair<UndoRedoManager::BurstHold, PresentationDocument::AutosaveHold>>(
+        m_undoManager.holdBurst(), m_document ? m_document->holdAutosave() : nullptr);
 }
 
 QList<Slide> PresentationViewModel::allSlides() const

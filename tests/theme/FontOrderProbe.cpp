@@ -1,6 +1,7 @@
 // Starts the way a careless program would: asks Qt for its fonts before registering the
 // shipped ones, then reports what slide text is drawn with. With "faces" it starts as the
 // application does and lists every shipped face with the weights Qt offers for it.
+#include "platform/ConsoleMessages.h"
 #include "theme/FontRegistry.h"
 #include "theme/FontVariation.h"
 #include "theme/VariableFont.h"
@@ -17,6 +18,8 @@ void print(const QString& line) { std::puts(line.toUtf8().constData()); }
 
 int main(int argc, char** argv)
 {
+    // As the application: the registry's own lines on standard output.
+    ovrin::ConsoleMessages::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && QByteArray(argv[1]) == "faces") {
