@@ -359,9 +359,10 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
 PresentationDocument::~PresentationDocument()
 {
     liveDocuments().remove(this);
-    // Its working copies go with it, but those another document shows too (a slide pasted there)
-    // or that the clipboard still holds. Removed on a worker: the disk may not answer at once.
-    const QSet<QString> own = picturePaths();
+    // Its working copies go with it, also those it showed once, but those another document shows
+    // too (a slide pasted there) or may show again through its undo, or that the clipboard still
+    // holds. Removed on a worker: the disk may not answer at once.
+    const QSet<QString> own = picturePaths() | m_shownPictures;
     if (own.isEmpty() || !QCoreApplication::instance())
         return;
     QSet<QString> kept = ImagePickerService::heldElsewhere();
@@ -377,11 +378,18 @@ QSet<QString> PresentationDocument::picturePaths() const
 {
     QSet<QString> paths;
     addPicturePaths(m_presentation, paths);
+    for (const Presentation& state : m_undoHistory)
+        addPicturePaths(state, paths);
     if (m_fileContent)
         addPicturePaths(*m_fileContent, paths);
     for (auto name = m_pictureNames.cbegin(); name != m_pictureNames.cend(); ++name)
         paths.insert(name.key());
     return paths;
+}
+
+void PresentationDocument::setUndoHistory(QList<Presentation> states)
+{
+    m_undoHistory = std::move(states);
 }
 
 PresentationDocument::Pointer PresentationDocument::make(Presentation presentation, std::optional<QUrl> fileURL,
@@ -415,6 +423,7 @@ void PresentationDocument::setPresentation(const Presentation& presentation)
 {
     if (isUnchangedCopy(m_presentation, presentation))
         return;
+    addPicturePaths(m_presentation, m_shownPictures);
     m_presentation = presentation;
     ++m_revision;
     Q_EMIT presentationChanged();

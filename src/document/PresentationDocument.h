@@ -164,6 +164,10 @@ public:
     // Replaces the presentation; the very value already held (an unchanged copy of it)
     // announces nothing.
     void setPresentation(const Presentation& presentation);
+    // The states its window's undo and redo may bring back: the pictures they show stay while
+    // the document is open, whichever document they came from, and go with it when nothing else
+    // holds them. None once the window has let its history go.
+    void setUndoHistory(QList<Presentation> states);
     const std::optional<QUrl>& fileURL() const { return m_fileURL; }
     // Whether `file` (an identity taken just now) is this document's file: the file its own path
     // reaches, or the very file it last read or wrote, unchanged, wherever it has moved.
@@ -260,8 +264,9 @@ Q_SIGNALS:
     void fileChecked();
 
 private:
-    // The working copies of pictures it holds: those its presentation shows, those its file held
-    // when it was read or written, and those it may take again from that file.
+    // The working copies of pictures it holds: those its presentation shows, those its undo and
+    // redo may show again, those its file held when it was read or written, and those it may take
+    // again from that file.
     QSet<QString> picturePaths() const;
     // Whether its own path reaches `file` now.
     bool isAtItsPath(const FileIdentity& file) const;
@@ -296,6 +301,11 @@ private:
 
     const QUuid m_id = QUuid::createUuid();
     Presentation m_presentation;
+    // What its window's undo and redo may bring back (setUndoHistory).
+    QList<Presentation> m_undoHistory;
+    // The working copies its presentation showed before its latest edits: removed with it, but
+    // those another document or the clipboard holds, however long ago its undo let them go.
+    QSet<QString> m_shownPictures;
     // Counts edits (new presentations, the dirty flag set), so a save can tell whether
     // the document changed while it wrote.
     quint64 m_revision = 0;

@@ -22,12 +22,18 @@ PresentationViewModel::PresentationViewModel(Presentation presentation, Presenta
 {
     m_undoManager.setPlaceReader([this] { return place(); });
     connect(&m_undoManager, &UndoRedoManager::historyChanged, this, &PresentationViewModel::announceHistory);
+    connect(&m_undoManager, &UndoRedoManager::historyChanged, this, &PresentationViewModel::handHistoryToDocument);
     // Whether a recorded state is a step depends on the presentation it would replace.
     connect(this, &PresentationViewModel::presentationChanged, this, &PresentationViewModel::announceHistory);
     followSaves();
 }
 
-PresentationViewModel::~PresentationViewModel() = default;
+PresentationViewModel::~PresentationViewModel()
+{
+    // Nothing can bring back what the history held once the window is gone.
+    if (m_document)
+        m_document->setUndoHistory({});
+}
 
 void PresentationViewModel::setPresentation(const Presentation& presentation)
 {
@@ -72,7 +78,10 @@ void PresentationViewModel::setDocument(PresentationDocument* document)
     // Documents are the same when their ids are.
     const std::optional<QUuid> oldId = m_document ? std::optional(m_document->id()) : std::nullopt;
     const std::optional<QUuid> newId = document ? std::optional(document->id()) : std::nullopt;
+    if (m_document && m_document != document)
+        m_document->setUndoHistory({});
     m_document = document;
+    handHistoryToDocument();
     followSaves();
     if (newId)
         m_documentId = *newId;
@@ -534,6 +543,13 @@ Binding<Arc> PresentationViewModel::arcBinding()
             self->m_undoManager.saveBurstSnapshot(old, self->m_presentation);
             self->syncDocument();
         });
+}
+
+void PresentationViewModel::handHistoryToDocument()
+{
+    // The pictures a state of the history shows must outlive any other window they came from.
+    if (m_document)
+        m_document->setUndoHistory(m_undoManager.undoStack() + m_undoManager.redoStack());
 }
 
 void PresentationViewModel::announceHistory()

@@ -172,6 +172,8 @@ private:
     // Where the person is now, recorded with each undo state.
     UndoRedoManager::Place place() const;
     void announceHistory();
+    // Tells the document what undo and redo may bring back (PresentationDocument::setUndoHistory).
+    void handHistoryToDocument();
 
     EditorClock& m_clock;
     Presentation m_presentation;

@@ -1,5 +1,6 @@
 #include "Journey.h"
 
+#include <QDir>
 #include <QImage>
 #include <QSettings>
 
@@ -327,6 +328,81 @@ TEST_P(UndoJourney, CtrlZOfTypingInAMainIdeaLeavesTheCaretWhereTheTypingWas)
     type(QStringLiteral("?"), kept);
     waitUntil([&] { return textOf(kept) == idea + QLatin1Char('?'); },
               QStringLiteral("the next letter at the end of the main idea"));
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
+// A slide with a picture copied from one window, pasted into another and deleted there, and the
+// clipboard given another slide: with the first window closed, Ctrl+Z in the second brings the
+// slide back with its picture on the canvas, Ctrl+S packs the picture, and the quit leaves no
+// copy of a picture behind.
+TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
+{
+    signInEarlier();
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString pictures = state + QStringLiteral("/ovrin/OvrinImages");
+    const auto copiesLeft = [&] {
+        return readCommand({QStringLiteral("find"), pictures, QStringLiteral("-type"), QStringLiteral("f")}).trimmed();
+    };
+    const QString photo = documents() + QStringLiteral("/red.png");
+    QImage red(480, 360, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(photo));
+
+    // The first window: the picture inserted on its first slide and saved, the slide copied.
+    const QString first = QStringLiteral("Picture Talk");
+    openSamplePresentation(first);
+    enterSlidesMode(first);
+    chooseMenuItem(first, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    enterFileName(photo, QStringLiteral("Select Image"));
+    waitFor(QString(), QStringLiteral("Image"), first);
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitForWindow(first);
+    keyOn(QStringLiteral("shift+F6"), QStringLiteral("filler"), QStringLiteral("Slides"), first);
+    desktop().key(QStringLiteral("ctrl+c"));
+
+    // The second window: the slide pasted after its first and deleted again, and its own first
+    // slide copied in its place on the clipboard.
+    const QString second = QStringLiteral("Other Talk");
+    const QString path = openSamplePresentation(second);
+    click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), second);
+    keyOn(QStringLiteral("shift+F6"), QStringLiteral("filler"), QStringLiteral("Slides"), second);
+    const int slides = slideCount(second);
+    desktop().key(QStringLiteral("ctrl+v"));
+    waitUntil([&] { return slideCount(second) == slides + 1 && blockCount(second, QStringLiteral("Image")) > 0; },
+              QStringLiteral("the slide with the picture pasted"));
+    desktop().key(QStringLiteral("Delete"));
+    waitUntil([&] { return slideCount(second) == slides && blockCount(second, QStringLiteral("Image")) == 0; },
+              QStringLiteral("the pasted slide deleted"));
+    desktop().key(QStringLiteral("ctrl+c"));
+
+    // The first window closed; Ctrl+Z in the second.
+    focusWindow(first);
+    desktop().key(QStringLiteral("ctrl+w"));
+    waitForNoWindow(first);
+    focusWindow(second);
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return slideCount(second) == slides + 1; }, QStringLiteral("Ctrl+Z to bring the pasted slide back"));
+    const Accessible block = expectWhole(waitFor(QString(), QStringLiteral("Image"), second));
+    expectSoon(
+        [&] {
+            const QImage shot(desktop().screenshot(QStringLiteral("picture-back"), block.extents));
+            return !shot.isNull() && shot.pixelColor(shot.rect().center()).red() > 200
+                   && shot.pixelColor(shot.rect().center()).green() < 60;
+        },
+        QStringLiteral("the red picture shown again on the canvas"));
+
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitForLog(QStringLiteral("[OvrnFileManager] Packaged image: "), 2);
+    waitUntil([&] { return readCommand({QStringLiteral("unzip"), QStringLiteral("-l"), path}).contains(QStringLiteral("images/")); },
+              QStringLiteral("the picture in the saved package %1").arg(path));
+    EXPECT_EQ(logCount(QStringLiteral("is missing")), 0);
+
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds();
+    EXPECT_EQ(copiesLeft(), QString()) << "copies of pictures left after the quit";
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
