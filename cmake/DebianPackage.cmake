@@ -17,10 +17,14 @@ set(opened_on_first_use
   ${OVRIN_LIBZIP_SONAME} ${OVRIN_LIBHEIF_SONAME}
   # the backend's requests (HTTPS through OpenSSL)
   ${OVRIN_LIBCURL_SONAME})
+# The least version of a library opened on first use, where an older one lacks what is used.
+set(least_version_${OVRIN_LIBCURL_SONAME} ${OVRIN_LIBCURL_MINIMUM})
 set(depends)
 foreach(soname IN LISTS opened_on_first_use)
   ovrin_package_of_soname(package ${soname})
-  if(package)
+  if(package AND DEFINED least_version_${soname})
+    list(APPEND depends "${package} (>= ${least_version_${soname}})")
+  elseif(package)
     list(APPEND depends ${package})
   endif()
 endforeach()

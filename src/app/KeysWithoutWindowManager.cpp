@@ -1,14 +1,10 @@
 #include "app/KeysWithoutWindowManager.h"
 
+#include "ui/X11ScreenSelection.h"
+
 #include <QApplication>
-#include <QByteArray>
 #include <QEvent>
 #include <QWidget>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-#include <memory>
 
 namespace ovrin {
 
@@ -35,24 +31,8 @@ bool takesKeys(const QWidget* widget)
 
 bool KeysWithoutWindowManager::isNeeded()
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection())
-        return false;
-    // A window manager owns WM_S<n> for the screen n it manages (":0.1" is screen 1).
-    int screen = 0;
-    const QByteArray display = qgetenv("DISPLAY");
-    if (const int dot = display.lastIndexOf('.'); dot > display.lastIndexOf(':'))
-        screen = display.mid(dot + 1).toInt();
-    xcb_connection_t* connection = x11->connection();
-    const QByteArray name = QByteArrayLiteral("WM_S") + QByteArray::number(screen);
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, false, name.size(), name.constData()), nullptr),
-        &std::free);
-    if (!atom)
-        return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr), &std::free);
-    return owner && owner->owner == XCB_NONE;
+    // A window manager owns WM_S<n> for the screen n it manages.
+    return X11ScreenSelection::of("WM_S") == X11ScreenSelection::Owner::none;
 }
 
 void KeysWithoutWindowManager::installWhereNeeded()

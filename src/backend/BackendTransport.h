@@ -31,6 +31,11 @@ struct Deadlines {
     // The reply's head (status line and header) must be complete this long after the request
     // went out. Its size is bounded too; a head that trickles in is bounded by time.
     std::chrono::milliseconds head{std::chrono::milliseconds{30000}};
+    // The connection must be made this long after the request starts, and a secure one's
+    // handshake must end this long after the connection was made: a backend that is not there,
+    // or a plain server at an https address, is said without waiting for the other deadlines.
+    std::chrono::milliseconds connect{std::chrono::milliseconds{15000}};
+    std::chrono::milliseconds handshake{std::chrono::milliseconds{15000}};
 
     // The account, reminder, statistics and analytics calls: small replies, made at once.
     static constexpr Deadlines account() { return {}; }
@@ -107,8 +112,8 @@ struct TransportRequest {
 // token only when it holds no line break, the reply's head and body read up to their limits,
 // and a request other than GET or HEAD sent at most once. The requests travel on a network
 // thread of the transport's own (libcurl's, made at the first call), which keeps every limit
-// and closes a connection as soon as its call ends: by a deadline, a limit, its owner going, or
-// the transport going. Lives on the GUI thread.
+// and closes a connection as soon as its call ends: by its reply, a deadline, a limit, its owner
+// going, or the transport going; none is kept for reuse. Lives on the GUI thread.
 class BackendTransport : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "backend/NetworkThread.h"
 
+#include "platform/Log.h"
 #include "platform/OnDemandLibrary.h"
 
 #include <QMetaObject>
@@ -10,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,6 +39,7 @@ struct LibCurl {
     OVRIN_ON_DEMAND_FUNCTION(library, curl_easy_setopt);
     OVRIN_ON_DEMAND_FUNCTION(library, curl_easy_getinfo);
     OVRIN_ON_DEMAND_FUNCTION(library, curl_easy_strerror);
+    OVRIN_ON_DEMAND_FUNCTION(library, curl_version_info);
     OVRIN_ON_DEMAND_FUNCTION(library, curl_slist_append);
     OVRIN_ON_DEMAND_FUNCTION(library, curl_slist_free_all);
     OVRIN_ON_DEMAND_FUNCTION(library, curl_multi_init);
@@ -49,13 +52,28 @@ struct LibCurl {
     OVRIN_ON_DEMAND_FUNCTION(library, curl_multi_info_read);
     OVRIN_ON_DEMAND_FUNCTION(library, curl_multi_timeout);
     bool ready = false;
+    bool tooOld = false;
 
-    LibCurl() { ready = library.isComplete() && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+    LibCurl()
+    {
+        if (!library.isComplete())
+            return;
+        // The options every request sets (CURLOPT_PROTOCOLS_STR, CURLOPT_QUICK_EXIT) came with 7.87.
+        const curl_version_info_data* version = curl_version_info(CURLVERSION_NOW);
+        tooOld = !version || version->version_num < minimumVersion;
+        ready = !tooOld && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }
+
+    static constexpr unsigned minimumVersion = 0x075700;
 };
 
 const LibCurl& libcurl()
 {
     static const LibCurl loaded;
+    if (loaded.tooOld)
+        throw TransportFailure(TransportFailure::Kind::noReply,
+                               QStringLiteral("The network library %1 is older than version 7.87, which Ovrin needs.")
+                                   .arg(QLatin1String(OVRIN_LIBCURL_SONAME)));
     if (!loaded.ready)
         throw TransportFailure(TransportFailure::Kind::noReply,
                                QStringLiteral("The network library %1 cannot be used: %2")
@@ -64,6 +82,8 @@ const LibCurl& libcurl()
 }
 
 const QString timedOut = QStringLiteral("The request timed out.");
+const QString notConnected = QStringLiteral("The connection to the backend was not made in time.");
+const QString notSecured = QStringLiteral("The secure connection to the backend was not made in time.");
 
 bool isSentOnce(const QByteArray& method)
 {
@@ -129,6 +149,30 @@ struct Transfer {
     Clock::time_point started;
     Clock::time_point headStarted;
     Clock::time_point lastActivity;
+    // The socket libcurl last opened for the current exchange.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    // When its connection was seen made; none while it is being made.
+    std::optional<Clock::time_point> connected;
+    // Whether its secure handshake is done, or none is needed.
+    bool secured = false;
+
+    bool isSecure() const { return request.url.startsWith("https:"); }
+
+    // Notes how far the connection has come. libcurl tells the connection's times only once
+    // the handshake is done too, so the socket itself says when it is connected.
+    void noteConnection(const LibCurl& curl, Clock::time_point now)
+    {
+        if (!connected && socket != CURL_SOCKET_BAD) {
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+                connected = now;
+        }
+        curl_off_t micros = 0;
+        if (connected && !secured)
+            secured = !isSecure()
+                || (curl.curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &micros) == CURLE_OK && micros > 0);
+    }
 
     // When the first of its deadlines passes.
     Clock::time_point nextDeadline() const
@@ -141,6 +185,10 @@ struct Transfer {
             next = std::min(next, headStarted + d.head);
         if (d.inactivity.count() > 0)
             next = std::min(next, lastActivity + d.inactivity);
+        if (!connected)
+            next = std::min(next, headStarted + d.connect);
+        else if (!secured)
+            next = std::min(next, *connected + d.handshake);
         return next;
     }
 
@@ -148,6 +196,10 @@ struct Transfer {
     std::optional<QString> expired(Clock::time_point now) const
     {
         const Deadlines& d = request.deadlines;
+        if (!connected && now >= headStarted + d.connect)
+            return notConnected;
+        if (connected && !secured && now >= *connected + d.handshake)
+            return notSecured;
         if (d.total && now >= started + *d.total)
             return timedOut;
         if (!headDone && now >= headStarted + d.head)
@@ -263,6 +315,13 @@ int onRewind(void* data, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
+int onSocket(void* data, curl_socket_t socket, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<Transfer*>(data)->socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
 int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     Transfer& t = *static_cast<Transfer*>(data);
@@ -273,6 +332,18 @@ int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t upload
     return 0;
 }
 
+// Sets one option of a handle; an option the library refuses is logged by its name.
+template <class Value>
+bool setOption(const LibCurl& curl, CURL* easy, CURLoption option, const char* name, Value value)
+{
+    const CURLcode code = curl.curl_easy_setopt(easy, option, value);
+    if (code == CURLE_OK)
+        return true;
+    qCWarning(logBackend).noquote() << QStringLiteral("[NetworkThread] The network library refused the option %1: %2")
+                                           .arg(QLatin1String(name), QString::fromUtf8(curl.curl_easy_strerror(code)));
+    return false;
+}
+
 // Sets the request up on a handle of its own; false when libcurl refuses.
 bool setUp(const LibCurl& curl, Transfer& t)
 {
@@ -280,44 +351,49 @@ bool setUp(const LibCurl& curl, Transfer& t)
     if (!t.easy)
         return false;
     CURL* e = t.easy;
-    const auto set = [&](CURLoption option, auto value) { return curl.curl_easy_setopt(e, option, value) == CURLE_OK; };
-    bool ok = set(CURLOPT_PRIVATE, static_cast<void*>(&t)) && set(CURLOPT_URL, t.request.url.constData())
-        && set(CURLOPT_PROTOCOLS_STR, "http,https") && set(CURLOPT_NOSIGNAL, 1L)
+#define SET_OPTION(option, value) setOption(curl, e, option, #option, value)
+    bool ok = SET_OPTION(CURLOPT_PRIVATE, static_cast<void*>(&t)) && SET_OPTION(CURLOPT_URL, t.request.url.constData())
+        && SET_OPTION(CURLOPT_PROTOCOLS_STR, "http,https") && SET_OPTION(CURLOPT_NOSIGNAL, 1L)
         // Ending a request never waits for a name lookup still under way.
-        && set(CURLOPT_QUICK_EXIT, 1L)
+        && SET_OPTION(CURLOPT_QUICK_EXIT, 1L)
         // Straight to the backend, as before: no proxy from the environment.
-        && set(CURLOPT_PROXY, "") && set(CURLOPT_SSL_VERIFYPEER, 1L) && set(CURLOPT_SSL_VERIFYHOST, 2L)
+        && SET_OPTION(CURLOPT_PROXY, "") && SET_OPTION(CURLOPT_SSL_VERIFYPEER, 1L) && SET_OPTION(CURLOPT_SSL_VERIFYHOST, 2L)
+        // A call that ends closes its connection: none is kept open for reuse (libcurl would keep
+        // it for minutes), whatever the reply, a redirect not followed among them.
+        && SET_OPTION(CURLOPT_FORBID_REUSE, 1L)
         // Redirects are followed here, within the origin only.
-        && set(CURLOPT_FOLLOWLOCATION, 0L) && set(CURLOPT_HEADERFUNCTION, &onHeader)
-        && set(CURLOPT_HEADERDATA, static_cast<void*>(&t)) && set(CURLOPT_WRITEFUNCTION, &onBody)
-        && set(CURLOPT_WRITEDATA, static_cast<void*>(&t)) && set(CURLOPT_NOPROGRESS, 0L)
-        && set(CURLOPT_XFERINFOFUNCTION, &onProgress) && set(CURLOPT_XFERINFODATA, static_cast<void*>(&t));
+        && SET_OPTION(CURLOPT_FOLLOWLOCATION, 0L) && SET_OPTION(CURLOPT_HEADERFUNCTION, &onHeader)
+        && SET_OPTION(CURLOPT_HEADERDATA, static_cast<void*>(&t)) && SET_OPTION(CURLOPT_WRITEFUNCTION, &onBody)
+        && SET_OPTION(CURLOPT_WRITEDATA, static_cast<void*>(&t)) && SET_OPTION(CURLOPT_NOPROGRESS, 0L)
+        && SET_OPTION(CURLOPT_XFERINFOFUNCTION, &onProgress) && SET_OPTION(CURLOPT_XFERINFODATA, static_cast<void*>(&t))
+        && SET_OPTION(CURLOPT_SOCKOPTFUNCTION, &onSocket) && SET_OPTION(CURLOPT_SOCKOPTDATA, static_cast<void*>(&t));
     for (const QByteArray& header : t.request.headers)
         t.headers = curl.curl_slist_append(t.headers, header.constData());
     // A body goes at once, without first asking whether the backend wants it.
     t.headers = curl.curl_slist_append(t.headers, "Expect:");
-    ok = ok && set(CURLOPT_HTTPHEADER, t.headers);
+    ok = ok && SET_OPTION(CURLOPT_HTTPHEADER, t.headers);
 
     const QByteArray& method = t.request.method;
     // libcurl sends a request again by itself when a kept connection turns out closed before
     // any reply: never one that is sent once.
     if (isSentOnce(method))
-        ok = ok && set(CURLOPT_FRESH_CONNECT, 1L);
+        ok = ok && SET_OPTION(CURLOPT_FRESH_CONNECT, 1L);
     if (t.request.body || isSentOnce(method)) {
         if (!t.request.body)
             t.request.body = QByteArray();
-        ok = ok && set(CURLOPT_POST, 1L) && set(CURLOPT_READFUNCTION, &onUpload)
-            && set(CURLOPT_READDATA, static_cast<void*>(&t))
-            && set(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.request.body->size()));
+        ok = ok && SET_OPTION(CURLOPT_POST, 1L) && SET_OPTION(CURLOPT_READFUNCTION, &onUpload)
+            && SET_OPTION(CURLOPT_READDATA, static_cast<void*>(&t))
+            && SET_OPTION(CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t.request.body->size()));
         if (!isSentOnce(method))
-            ok = ok && set(CURLOPT_SEEKFUNCTION, &onRewind) && set(CURLOPT_SEEKDATA, static_cast<void*>(&t));
+            ok = ok && SET_OPTION(CURLOPT_SEEKFUNCTION, &onRewind) && SET_OPTION(CURLOPT_SEEKDATA, static_cast<void*>(&t));
         if (method != "POST")
-            ok = ok && set(CURLOPT_CUSTOMREQUEST, method.constData());
+            ok = ok && SET_OPTION(CURLOPT_CUSTOMREQUEST, method.constData());
     } else if (method == "HEAD") {
-        ok = ok && set(CURLOPT_NOBODY, 1L);
+        ok = ok && SET_OPTION(CURLOPT_NOBODY, 1L);
     } else {
-        ok = ok && set(CURLOPT_HTTPGET, 1L);
+        ok = ok && SET_OPTION(CURLOPT_HTTPGET, 1L);
     }
+#undef SET_OPTION
     return ok;
 }
 
@@ -359,6 +435,9 @@ void NetworkThread::State::run()
         const Clock::time_point now = Clock::now();
         t.headStarted = now;
         t.lastActivity = now;
+        t.socket = CURL_SOCKET_BAD;
+        t.connected.reset();
+        t.secured = false;
         return curl.curl_multi_add_handle(multi, t.easy) == CURLM_OK;
     };
 
@@ -396,7 +475,7 @@ void NetworkThread::State::run()
             t.headDone = false;
             t.status = 0;
             t.sent = 0;
-            if (curl.curl_easy_setopt(t.easy, CURLOPT_URL, t.request.url.constData()) != CURLE_OK || !begin(t))
+            if (!setOption(curl, t.easy, CURLOPT_URL, "CURLOPT_URL", t.request.url.constData()) || !begin(t))
                 return end(t, failed(TransportFailure::Kind::noReply, QStringLiteral("The redirect could not be followed.")));
             return;
         }
@@ -444,6 +523,7 @@ void NetworkThread::State::run()
         Clock::time_point next = Clock::time_point::max();
         std::vector<std::pair<Transfer*, QString>> expired;
         for (const auto& [id, t] : live) {
+            t->noteConnection(curl, now);
             if (std::optional<QString> why = t->expired(now))
                 expired.emplace_back(t.get(), std::move(*why));
             else

@@ -18,7 +18,8 @@ namespace ovrin {
 // connections, their reading and writing, and every limit of an exchange (its deadlines, the
 // size of its reply and of its header) are kept there, away from the GUI thread. A limit, a
 // cancel or the end of the thread ends an exchange by taking it out of libcurl, which closes its
-// connection at once, whatever the backend still sends.
+// connection at once, whatever the backend still sends; an exchange that ends with its reply
+// closes its connection too. Needs libcurl 7.87 or later.
 class NetworkThread {
 public:
     // One request as it goes out.

@@ -244,27 +244,16 @@ QString PackageLimits::pictureOnSlide(qsizetype number)
 
 namespace {
 
-// Whether a block writes the record of one measured before, told without walking its text or
-// cells: the same fields, and the very text or rows (an edit leaves the untouched ones shared).
+// Whether a block or slide writes the record of one measured before: what it stores is the same,
+// told without walking its text or cells.
 bool writesAs(const ContentBlock& block, const ContentBlock& measured)
 {
-    if (block.id() != measured.id() || block.contentAlignment() != measured.contentAlignment())
-        return false;
-    if (const TextBlock *a = block.textBlock(), *b = measured.textBlock(); a && b)
-        return a->content.isSharedWith(b->content) && a->type == b->type && a->overrideColor == b->overrideColor;
-    if (const ImageBlock *a = block.imageBlock(), *b = measured.imageBlock(); a && b)
-        return a->imagePath == b->imagePath && a->imageHeight == b->imageHeight && a->cornerRadius == b->cornerRadius;
-    if (const TableBlock *a = block.tableBlock(), *b = measured.tableBlock(); a && b)
-        return a->rows.isSharedWith(b->rows) && a->columnCount == b->columnCount && a->hasHeaderRow == b->hasHeaderRow
-            && a->hasHeaderColumn == b->hasHeaderColumn && a->highlightedRows == b->highlightedRows
-            && a->highlightedColumns == b->highlightedColumns;
-    return false;
+    return storesAsBefore(block, measured);
 }
 
 bool writesAs(const Slide& slide, const Slide& measured)
 {
-    return slide.blocks.isSharedWith(measured.blocks) && slide.contentArrangement == measured.contentArrangement
-        && slide.overrideColor == measured.overrideColor && slide.usesAltScheme == measured.usesAltScheme;
+    return storesAsBefore(slide, measured);
 }
 
 // The outline records hold all of a presentation but its slides' blocks.

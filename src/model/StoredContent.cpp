@@ -6,6 +6,14 @@ namespace ovrin {
 
 namespace {
 
+// Whether two texts or lists hold the very same data: told without walking them. (Qt's own
+// isSharedWith says no for data that is not counted, such as a literal's, or for two empty lists.)
+template <class Container>
+bool sameData(const Container& a, const Container& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 bool same(double a, double b)
 {
     return a == b || (std::isnan(a) && std::isnan(b));
@@ -76,8 +84,14 @@ bool same(const Audience& a, const Audience& b)
 class Differences {
 public:
     enum class Question { any, soleField };
+    // How a person's texts (a block's text, a table's rows, a slide's blocks) are compared: by
+    // value, or as the very same data, which costs nothing however long they are.
+    enum class Texts { byValue, bySharing };
 
-    explicit Differences(Question question) : m_question(question) {}
+    explicit Differences(Question question, Texts texts = Texts::byValue) : m_question(question), m_texts(texts) {}
+
+    bool bySharing() const { return m_texts == Texts::bySharing; }
+    bool sameText(const QString& a, const QString& b) const { return bySharing() ? sameData(a, b) : a == b; }
 
     void changed(const QUuid& owner, const QString& name)
     {
@@ -99,19 +113,21 @@ public:
 
 private:
     Question m_question;
+    Texts m_texts;
     bool m_other = false;
     int m_fields = 0;
     StoredField m_field;
 };
 
 // Walks two lists entry by entry, at the same index; a list sharing its data with the other
-// holds no difference, and one of another length is a difference of its own.
+// holds no difference, and one of another length is a difference of its own. Compared by
+// sharing, a list that does not share its data differs.
 template <class T, class Walk>
 void walkList(Differences& d, const QList<T>& a, const QList<T>& b, Walk walk)
 {
-    if (a.isSharedWith(b))
+    if (sameData(a, b))
         return;
-    d.otherUnless(a.size() == b.size());
+    d.otherUnless(a.size() == b.size() && !d.bySharing());
     for (qsizetype i = 0; i < a.size() && d.open(); ++i)
         walk(i, a[i], b[i]);
 }
@@ -124,7 +140,7 @@ void walk(Differences& d, const ContentBlock& a, const ContentBlock& b)
     if (text && otherText) {
         d.otherUnless(text->id == otherText->id && text->type == otherText->type
                       && text->contentAlignment == otherText->contentAlignment);
-        if (!same(text->content, otherText->content))
+        if (!d.sameText(text->content, otherText->content))
             d.changed(text->id, QStringLiteral("content"));
         if (!same(text->overrideColor, otherText->overrideColor))
             d.changed(text->id, QStringLiteral("color"));
@@ -198,6 +214,20 @@ bool sameStoredContent(const Presentation& a, const Presentation& b)
 {
     Differences d(Differences::Question::any);
     walk(d, a, b);
+    return d.none();
+}
+
+bool storesAsBefore(const ContentBlock& block, const ContentBlock& before)
+{
+    Differences d(Differences::Question::any, Differences::Texts::bySharing);
+    walk(d, block, before);
+    return d.none();
+}
+
+bool storesAsBefore(const Slide& slide, const Slide& before)
+{
+    Differences d(Differences::Question::any, Differences::Texts::bySharing);
+    walk(d, slide, before);
     return d.none();
 }
 

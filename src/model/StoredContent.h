@@ -29,4 +29,11 @@ struct StoredField {
 // stored fields, so they never disagree on what a presentation stores.
 std::optional<StoredField> soleChangedField(const Presentation& a, const Presentation& b);
 
+// Whether a block or slide stores what one seen before stored, told without walking a text or a
+// table's cells: every stored field the same (walked from the same description), and the very
+// same text, rows or blocks, as an edit leaves the untouched ones sharing theirs. What the
+// package writer and the thumbnails keep of a block they measured or drew is reused on this.
+bool storesAsBefore(const ContentBlock& block, const ContentBlock& before);
+bool storesAsBefore(const Slide& slide, const Slide& before);
+
 } // namespace ovrin

@@ -1,5 +1,6 @@
 #include "render/SlidePictureCache.h"
 
+#include "model/StoredContent.h"
 #include "render/DecodedPictureCache.h"
 #include "render/SlideRenderView.h"
 
@@ -100,21 +101,11 @@ QByteArray drawnRecord(const ContentBlock& block)
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
-// Whether a block draws as one whose digest was taken, told without walking its text or cells:
-// the same fields, and the very text or rows (an edit leaves untouched blocks sharing theirs).
+// Whether a block draws as one whose digest was taken: a block draws all it stores and nothing
+// else, so it is what it stores, told without walking its text or cells.
 bool drawsAs(const ContentBlock& block, const ContentBlock& digested)
 {
-    if (const TextBlock *a = block.textBlock(), *b = digested.textBlock(); a && b)
-        return a->content.isSharedWith(b->content) && a->type == b->type && a->contentAlignment == b->contentAlignment
-            && a->overrideColor == b->overrideColor;
-    if (const ImageBlock *a = block.imageBlock(), *b = digested.imageBlock(); a && b)
-        return a->imagePath == b->imagePath && a->imageHeight == b->imageHeight && a->cornerRadius == b->cornerRadius
-            && a->contentAlignment == b->contentAlignment;
-    if (const TableBlock *a = block.tableBlock(), *b = digested.tableBlock(); a && b)
-        return a->rows.isSharedWith(b->rows) && a->columnCount == b->columnCount && a->hasHeaderRow == b->hasHeaderRow
-            && a->hasHeaderColumn == b->hasHeaderColumn && a->contentAlignment == b->contentAlignment
-            && a->highlightedRows == b->highlightedRows && a->highlightedColumns == b->highlightedColumns;
-    return false;
+    return storesAsBefore(block, digested);
 }
 
 // A digest of what the block draws. Typing changes one block of a slide: the digests of the

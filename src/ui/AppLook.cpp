@@ -4,6 +4,7 @@
 #include "theme/FontRegistry.h"
 #include "theme/SystemFont.h"
 #include "ui/AppStyle.h"
+#include "ui/DialogButtonRows.h"
 #include "ui/FocusIndicator.h"
 #include "ui/OwnedWindows.h"
 #include "ui/TextUndoKeys.h"
@@ -23,6 +24,7 @@ void AppLook::apply(QApplication& application)
     FocusIndicator::install(application);
     TextUndoKeys::install(application);
     OwnedWindows::install(application);
+    DialogButtonRows::install(application);
 }
 
 QPalette AppLook::palette()

@@ -19,7 +19,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDateTimeEdit>
 #include <QDialog>
 #include <QKeyEvent>
@@ -340,12 +339,6 @@ bool AppStyle::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Show && !event->spontaneous())
         if (auto* dialog = qobject_cast<QDialog*>(watched))
             keepTheDefault(dialog);
-    // A row of buttons makes its default button its focus proxy as it shows, and would be told
-    // with it as holding the keys, an unnamed panel to a screen reader: once shown, the button
-    // alone holds them.
-    if (event->type() == QEvent::Show && !event->spontaneous())
-        if (auto* row = qobject_cast<QDialogButtonBox*>(watched))
-            QMetaObject::invokeMethod(row, [row] { row->setFocusProxy(nullptr); }, Qt::QueuedConnection);
     if (event->type() != QEvent::KeyPress)
         return QProxyStyle::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);

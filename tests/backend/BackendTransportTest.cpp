@@ -65,3 +65,61 @@ TEST(BackendTransport, EveryEndOfACallClosesItsConnection)
         EXPECT_LT(grown, ProcessMemory::allowing(16 * 1024 * 1024));
     }
 }
+
+// A call that ends with a whole reply closes its connection too: none is kept open for reuse,
+// also after a redirect that is not followed (a read sent to another origin is said; a write is
+// never sent on, and its reply is the redirect's).
+TEST(BackendTransport, ACallAnsweredWithARedirectClosesItsConnection)
+{
+    const struct {
+        const char* method;
+        const char* failure; // none: the reply is the redirect's
+    } cases[] = {
+        {"GET", "The backend redirected the request to another address."},
+        {"POST", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        RawHttpServer::Reply reply;
+        reply.status = 302;
+        reply.announceLength = true;
+        reply.location = "http://127.0.0.2:9/elsewhere";
+        RawHttpServer server(RawHttpServer::Behaviour::streamReply, reply);
+        BackendTransport transport;
+        QObject owner;
+        const std::optional<QByteArray> body = c.failure ? std::nullopt : std::optional<QByteArray>("{}");
+        auto call = transport.send(transport.prepare(server.baseURL(), "/stats", std::nullopt), c.method, body,
+                                   CallScope{&owner, std::nullopt});
+        if (c.failure) {
+            const auto failure = test::failureOf<TransportFailure>(std::move(call));
+            ASSERT_TRUE(failure);
+            EXPECT_EQ(failure->message(), c.failure);
+        } else {
+            EXPECT_EQ(test::await(std::move(call)).status, 302);
+        }
+        EXPECT_EQ(server.requests(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 1; }, 5000))
+            << "the connection is still open after the call ended";
+    }
+}
+
+// The connection and a secure connection's handshake have deadlines of their own: an https
+// address answered by a plain server, which never completes the handshake, is said as such when
+// its deadline passes (every other is a minute away), and its connection is closed.
+TEST(BackendTransport, AHandshakeThatNeverEndsIsSaidWithinItsDeadline)
+{
+    RawHttpServer server(RawHttpServer::Behaviour::silent);
+    BackendTransport transport;
+    QObject owner;
+    Deadlines deadlines{60s, 60s, 60s};
+    deadlines.handshake = 700ms;
+    QString secure = server.baseURL();
+    secure.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+    auto call = transport.send(transport.prepare(secure, "/stats", std::nullopt), "GET", std::nullopt,
+                               CallScope{&owner, deadlines});
+    const auto failure = test::failureOf<TransportFailure>(std::move(call));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), TransportFailure::Kind::noReply);
+    EXPECT_EQ(failure->message(), "The secure connection to the backend was not made in time.");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 1; }, 5000));
+}

@@ -286,3 +286,62 @@ TEST(StoredContent, NumbersCompareByValueAndSharedPartsAreEqual)
     heading(edited).content = heading(a).content;
     EXPECT_TRUE(sameStoredContent(a, edited));
 }
+
+// What the package writer and the thumbnails keep of a block or slide they measured or drew is
+// reused only while it stores the same. Each value a slide or one of its blocks stores, changed
+// alone (the rest still sharing its data with the one before), tells it apart; so does a text or
+// table that is another, though equal. A field added to what a block or slide stores and left out
+// of the one description fails here.
+TEST(StoredContent, EachValueOfABlockOrSlideTellsItFromTheOneBefore)
+{
+    Presentation original = full();
+    const Slide& before = slide(original);
+    QStringList alike;
+    const auto changes = replacements(original.toJson(), differing().toJson(), QString(), alike);
+    static const QRegularExpression inSlide(QStringLiteral("slides\\[0\\](\\.blocks\\[(\\d+)\\])?"));
+    int told = 0;
+    for (const auto& [place, json] : changes) {
+        const QRegularExpressionMatch match = inSlide.match(place);
+        if (!match.hasMatch())
+            continue;
+        SCOPED_TRACE(place.toStdString());
+        Presentation read = Presentation::fromJson(json);
+        Slide changed = slide(read);
+        // A block's repeated type changes nothing it stores.
+        if (changed.toJson() == before.toJson())
+            continue;
+        ++told;
+        if (match.captured(2).isEmpty()) {
+            changed.blocks = before.blocks;
+            EXPECT_FALSE(storesAsBefore(changed, before));
+            continue;
+        }
+        const qsizetype index = match.captured(2).toLongLong();
+        ContentBlock block = changed.blocks[index];
+        const ContentBlock& was = before.blocks[index];
+        // Its text or rows are still those before, unless they are what changed.
+        if (TextBlock* text = block.textBlock(); text && was.textBlock() && text->content == was.textBlock()->content)
+            text->content = was.textBlock()->content;
+        if (TableBlock* table = block.tableBlock(); table && was.tableBlock() && table->rows == was.tableBlock()->rows)
+            table->rows = was.tableBlock()->rows;
+        EXPECT_FALSE(storesAsBefore(block, was));
+        Slide holding = before;
+        holding.blocks[index] = block;
+        EXPECT_FALSE(storesAsBefore(holding, before));
+    }
+    EXPECT_GT(told, 20);
+
+    // A copy stores as before.
+    const Slide copy = before;
+    EXPECT_TRUE(storesAsBefore(copy, before));
+    for (qsizetype i = 0; i < before.blocks.size(); ++i)
+        EXPECT_TRUE(storesAsBefore(copy.blocks[i], before.blocks[i])) << i;
+    // The same values read anew: a text or table is another (it would have to be walked), a
+    // picture's block is the same.
+    Presentation again = Presentation::fromJson(original.toJson());
+    const Slide& anew = slide(again);
+    EXPECT_FALSE(storesAsBefore(anew.blocks[0], before.blocks[0]));
+    EXPECT_TRUE(storesAsBefore(anew.blocks[1], before.blocks[1]));
+    EXPECT_FALSE(storesAsBefore(anew.blocks[2], before.blocks[2]));
+    EXPECT_FALSE(storesAsBefore(anew, before));
+}

@@ -72,6 +72,8 @@ private:
     void answer(QTcpSocket* socket)
     {
         QByteArray head = "HTTP/1.1 " + QByteArray::number(m_reply.status) + " Reply\r\nContent-Type: application/json\r\n";
+        if (!m_reply.location.isEmpty())
+            head += "Location: " + m_reply.location + "\r\n";
         head += m_reply.announceLength ? "Content-Length: " + QByteArray::number(m_reply.bytes) + "\r\n"
                                        : QByteArray("Connection: close\r\n");
         socket->write(head + "\r\n");
