@@ -210,10 +210,15 @@ int main(int argc, char* argv[])
             ovrin::logLine(QStringLiteral("Could not start Ovrin again: ") + error.message());
         }
     }
-    // Give the closing analytics reports a moment to go out before the process ends.
-    if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
+    // Give the closing analytics reports, and the backend's word of a sign-out, a moment to go
+    // out before the process ends.
+    {
+        auto* analytics = ovrin::AnalyticsManager::sharedIfCreated();
+        const auto sending = [analytics] {
+            return (analytics && analytics->hasRunningJobs()) || ovrin::AuthManager::shared().isTellingBackend();
+        };
         QDeadlineTimer deadline(2000);
-        while (analytics->hasRunningJobs() && !deadline.hasExpired())
+        while (sending() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     // The pictures of the documents this process opened or made go with it, once the workers
