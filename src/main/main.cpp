@@ -194,21 +194,28 @@ int main(int argc, char* argv[])
     });
 
     const int status = app.exec();
-    // What later starts handed over while this one was quitting opens in a start of its own:
-    // nothing listens for them here any more, so it runs as the running Ovrin.
+    // What later starts handed over while this one was quitting opens in the next start, which
+    // waits for this process to end: nothing listens for them here any more. They go to it through
+    // the single instance's folder, so that their number is not bound by a command line.
     QList<QList<QUrl>> handedOn = launch ? launch->delegate().handedOverWhileQuitting() : QList<QList<QUrl>>();
     handedOn += instance.endHandOvers();
     if (!handedOn.isEmpty()) {
-        QStringList arguments{QStringLiteral("--")};
-        for (const QList<QUrl>& files : std::as_const(handedOn))
-            for (const QUrl& file : files)
-                arguments << file.toLocalFile();
-        ovrin::logLine(QStringLiteral("Starting Ovrin again for what was handed over while quitting"));
-        try {
-            ovrin::RelaunchScript::startDetached(QCoreApplication::applicationFilePath(), arguments);
-        } catch (const ovrin::Error& error) {
-            ovrin::logLine(QStringLiteral("Could not start Ovrin again: ") + error.message());
+        std::optional<QString> failure;
+        if (launch) {
+            failure = launch->delegate().startAgainForHandedOver();
+        } else {
+            try {
+                ovrin::RelaunchScript::startDetached(
+                    ovrin::RelaunchScript::program(),
+                    ovrin::RelaunchScript::arguments(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath()));
+                ovrin::logLine(QStringLiteral("Starting Ovrin again for what was handed over while quitting"));
+            } catch (const ovrin::Error& error) {
+                failure = error.message();
+                ovrin::logLine(QStringLiteral("Could not start Ovrin again: ") + error.message());
+            }
         }
+        if (!failure && !instance.keepForNextStart(handedOn))
+            ovrin::logLine(instance.errorString());
     }
     // Give the closing analytics reports, and the backend's word of a sign-out, a moment to go
     // out before the process ends.
