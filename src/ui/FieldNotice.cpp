@@ -42,7 +42,6 @@ void FieldNotice::say(QWidget* field, const QRect& caret, const QString& text)
     }
     notice->move(at);
     notice->show();
-    notice->raise();
     notice->m_hide.start();
     QAccessibleEvent alert(notice, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
