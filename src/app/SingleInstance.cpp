@@ -250,7 +250,7 @@ QList<QUrl> SingleInstance::takeKept()
         file.close();
         QFile::remove(info.filePath());
         if (!read) {
-            logLine(QStringLiteral("[SingleInstance] Dropped a malformed list of files kept for this start"));
+            qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] Dropped a malformed list of files kept for this start");
             continue;
         }
         for (const QUrl& url : std::as_const(*read))
@@ -325,7 +325,7 @@ void SingleInstance::Listener::read(QLocalSocket* socket)
     // Nothing in the connection is read any more: its one message is answered or dropped.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     if (!received) {
-        logLine(QStringLiteral("[SingleInstance] Dropped a malformed hand-over"));
+        qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] Dropped a malformed hand-over");
         socket->abort();
         socket->deleteLater();
         return;

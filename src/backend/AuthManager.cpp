@@ -185,7 +185,7 @@ QCoro::Task<void> AuthManager::logout()
                 auto call = self->m_authAPI.logout(token);
                 co_await std::move(call);
             } catch (const std::exception& failure) {
-                logLine(QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure));
+                qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure);
             }
             if (self)
                 --self->m_tellingBackend;

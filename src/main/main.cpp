@@ -208,14 +208,14 @@ int main(int argc, char* argv[])
                 ovrin::RelaunchScript::startDetached(
                     ovrin::RelaunchScript::program(),
                     ovrin::RelaunchScript::arguments(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath()));
-                ovrin::logLine(QStringLiteral("Starting Ovrin again for what was handed over while quitting"));
+                qCDebug(ovrin::logMain).noquote() << QStringLiteral("Starting Ovrin again for what was handed over while quitting");
             } catch (const ovrin::Error& error) {
                 failure = error.message();
-                ovrin::logLine(QStringLiteral("Could not start Ovrin again: ") + error.message());
+                qCWarning(ovrin::logMain).noquote() << QStringLiteral("Could not start Ovrin again: ") + error.message();
             }
         }
         if (!failure && !instance.keepForNextStart(handedOn))
-            ovrin::logLine(instance.errorString());
+            qCWarning(ovrin::logMain).noquote() << instance.errorString();
     }
     // Give the closing analytics reports, and the backend's word of a sign-out, a moment to go
     // out before the process ends.
@@ -240,7 +240,7 @@ int main(int argc, char* argv[])
         // The application object would wait for those workers as it goes: the process ends
         // here, its settings written as the event loop ended. A picture a worker still writes is
         // removed by the next start, as one of a process that is gone.
-        ovrin::logLine(QStringLiteral("Quit without waiting for work that did not finish"));
+        qCDebug(ovrin::logMain).noquote() << QStringLiteral("Quit without waiting for work that did not finish");
         std::fflush(nullptr);
         std::_Exit(status);
     }
