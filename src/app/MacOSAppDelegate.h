@@ -149,6 +149,11 @@ public:
     // open (opened as it is cancelled) and, once the quit is final, left for a start of their own
     // after this process (see main).
     const QList<QList<QUrl>>& handedOverWhileQuitting() const { return m_handedOverWhileQuitting; }
+    // Once the quit is final, starts the next Ovrin for what was handed over meanwhile, at most
+    // once: it waits for this process to end, then takes the files this one keeps for it (see
+    // SingleInstance::keepForNextStart). A relaunch under way takes them as well. Gives the reason
+    // when it could not be started, then and on every later call.
+    std::optional<QString> startAgainForHandedOver();
     // Onboarding has finished: the first-launch flag is stored and the application relaunches,
     // unless the keyring did not store the sign-in: then this process goes on signed in to the
     // launcher, and the person is told once why the sign-in will not be remembered.
@@ -205,6 +210,9 @@ private:
     QWidget* quitQuestionWindow() const;
     // The quit's answer is given: documents let go, windows closed without a question.
     void closeEverythingForQuit();
+    // The rest of replyToApplicationShouldTerminate, once what must be said before the windows
+    // go has been said.
+    void goOnWithTheReply(bool shouldTerminate);
     void endRelaunchScript();
     // The launcher in this process, the onboarding window gone, and the notice of a sign-in the
     // keyring did not store (its status).
@@ -240,6 +248,11 @@ private:
     // The quit is final: everything closes, and the event loop ends.
     bool m_quitIsFinal = false;
     QList<QList<QUrl>> m_handedOverWhileQuitting;
+    // The next Ovrin for the files handed over while quitting: not yet asked for, started, or not
+    // startable (with the reason).
+    enum class NextStart { none, started, failed };
+    NextStart m_nextStart = NextStart::none;
+    QString m_nextStartFailure;
     // The window the quit was asked in.
     QPointer<QWidget> m_quitWindow;
     // No autosave writes a document while the quit asks about it, nor after "Don't Save".

@@ -18,6 +18,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QSet>
 #include <QWidget>
 
 #include <qcorosignal.h>
@@ -127,6 +128,45 @@ void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
     m_isTerminating = false;
     if (shouldTerminate) {
         m_quitIsFinal = true;
+        // Files handed over while the quit asked open in the next Ovrin; when it cannot be started
+        // that is said while the windows are still there, and the quit goes on once it is read.
+        if (!m_handedOverWhileQuitting.isEmpty()) {
+            if (const std::optional<QString> failure = startAgainForHandedOver()) {
+                QSet<QUrl> files;
+                for (const QList<QUrl>& list : std::as_const(m_handedOverWhileQuitting))
+                    for (const QUrl& file : list)
+                        files.insert(file);
+                Alert notice;
+                notice.style = Alert::Style::warning;
+                notice.message = files.size() == 1
+                    ? QStringLiteral("Ovrin cannot open the file it was given while quitting.")
+                    : QStringLiteral("Ovrin cannot open the %1 files it was given while quitting.").arg(files.size());
+                notice.informativeText = QStringLiteral("Ovrin could not start again to open them (%1). Open "
+                                                        "them again once Ovrin has quit.")
+                                             .arg(*failure);
+                notice.buttons = {QStringLiteral("OK")};
+                notice.cancelButton = 0;
+                QPointer<MacOSAppDelegate> self(this);
+                ErrorBoundary::spawn(this, QStringLiteral("Quit"), [self, notice]() -> QCoro::Task<> {
+                    try {
+                        auto asking = Prompter::shared().ask(notice);
+                        co_await std::move(asking);
+                    } catch (...) {
+                        // The quit is final whatever became of the notice.
+                    }
+                    if (self)
+                        self->goOnWithTheReply(true);
+                });
+                return;
+            }
+        }
+    }
+    goOnWithTheReply(shouldTerminate);
+}
+
+void MacOSAppDelegate::goOnWithTheReply(bool shouldTerminate)
+{
+    if (shouldTerminate) {
         closeEverythingForQuit();
     } else {
         m_quitHolds.clear();
@@ -438,6 +478,30 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
     if (self)
         self->m_quitHook();
     co_return true;
+}
+
+std::optional<QString> MacOSAppDelegate::startAgainForHandedOver()
+{
+    if (m_nextStart == NextStart::failed)
+        return m_nextStartFailure;
+    if (m_nextStart == NextStart::started || m_isRelaunching)
+        return std::nullopt;
+    // Always this very program, and no files on its command line: any number of them is taken
+    // from where this process keeps them, which no argument list limits.
+    const QString application = QCoreApplication::applicationFilePath();
+    try {
+        if (!m_processStarter)
+            throw Error(QStringLiteral("Starting Ovrin again is not available here."));
+        m_processStarter(RelaunchScript::program(), RelaunchScript::arguments(QCoreApplication::applicationPid(), application));
+    } catch (...) {
+        m_nextStart = NextStart::failed;
+        m_nextStartFailure = ErrorBoundary::textOf(std::current_exception());
+        qCWarning(logApp).noquote() << QStringLiteral("Could not start Ovrin again: ") + m_nextStartFailure;
+        return m_nextStartFailure;
+    }
+    m_nextStart = NextStart::started;
+    qCDebug(logApp).noquote() << QStringLiteral("Starting Ovrin again for what was handed over while quitting");
+    return std::nullopt;
 }
 
 void MacOSAppDelegate::relaunch()

@@ -9,15 +9,19 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSaveFile>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <utility>
 
 namespace ovrin {
@@ -26,6 +30,31 @@ namespace {
 
 const QByteArray acknowledgement = QByteArrayLiteral("ok");
 constexpr int lengthSize = 4;
+
+// What a quit keeps for the next start: one file per quit, written whole under a name of its own.
+const QString keptPrefix = QStringLiteral("handed-on-");
+const QString keptSuffix = QStringLiteral(".json");
+// Far more than any quit keeps; a file past it is not one of ours.
+constexpr qint64 maximumKeptSize = 256 * 1024 * 1024;
+
+// Writes `bytes` and waits for the running instance's answer.
+bool sendMessage(QLocalSocket& socket, const QByteArray& bytes, int answerTimeout)
+{
+    QDeadlineTimer deadline(answerTimeout);
+    socket.write(bytes);
+    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+    }
+    while (socket.bytesAvailable() < acknowledgement.size() && socket.state() == QLocalSocket::ConnectedState
+           && socket.waitForReadyRead(int(deadline.remainingTime()))) {
+    }
+    return socket.read(acknowledgement.size()) == acknowledgement;
+}
+
+// How many bytes a path adds to a message's JSON array.
+qsizetype messageCost(const QUrl& file)
+{
+    return QJsonDocument(QJsonArray{file.toLocalFile()}).toJson(QJsonDocument::Compact).size() - 1;
+}
 
 } // namespace
 
@@ -103,13 +132,21 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
     if (!lock.tryLock(m_answerTimeout))
         return fail(QStringLiteral("Another start of Ovrin did not finish in time."));
 
+    // Whoever holds the lock takes what an earlier quit kept, so it opens in one process only.
+    const QList<QUrl> kept = takeKept();
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (socket.waitForConnected(m_answerTimeout))
+    if (socket.waitForConnected(m_answerTimeout)) {
+        if (!kept.isEmpty() && !handOnKept(kept))
+            keepForNextStart({kept});
         return handOver(socket, files);
+    }
     const QLocalSocket::LocalSocketError error = socket.error();
-    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError)
+    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
+        if (!kept.isEmpty())
+            keepForNextStart({kept});
         return fail(QStringLiteral("Cannot reach the running Ovrin: ") + socket.errorString());
+    }
 
     // A socket nobody answers on was left by a process that ended without removing it.
     QLocalServer::removeServer(m_socketPath);
@@ -124,8 +161,13 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
         m_listener, [&] { listening = m_listener->listen(m_socketPath, &listenError); }, Qt::BlockingQueuedConnection);
     if (!listening) {
         stopListening();
+        if (!kept.isEmpty())
+            keepForNextStart({kept});
         return fail(QStringLiteral("Cannot listen on %1: %2").arg(m_socketPath, listenError));
     }
+    // The first hand-over this instance opens.
+    if (!kept.isEmpty())
+        m_waiting.append(kept);
     // Once the event loop has ended nothing handed over would open: a later start runs on its own.
     if (auto* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
@@ -137,16 +179,87 @@ std::optional<int> SingleInstance::handOver(QLocalSocket& socket, const QList<QU
     const QByteArray bytes = message(files);
     if (bytes.size() - lengthSize > qsizetype(maximumMessageSize))
         return fail(QStringLiteral("Too many files to hand over to the running Ovrin."));
-    QDeadlineTimer deadline(m_answerTimeout);
-    socket.write(bytes);
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(int(deadline.remainingTime()))) {
-    }
-    while (socket.bytesAvailable() < acknowledgement.size() && socket.state() == QLocalSocket::ConnectedState
-           && socket.waitForReadyRead(int(deadline.remainingTime()))) {
-    }
-    if (socket.read(acknowledgement.size()) == acknowledgement)
+    if (sendMessage(socket, bytes, m_answerTimeout))
         return 0;
     return fail(QStringLiteral("Ovrin is already running but did not answer."));
+}
+
+bool SingleInstance::handOnKept(const QList<QUrl>& files)
+{
+    // Each message within what the running instance reads, each on a connection of its own.
+    const qsizetype room = qsizetype(maximumMessageSize) - 2;
+    qsizetype first = 0;
+    while (first < files.size()) {
+        qsizetype end = first;
+        qsizetype size = 0;
+        while (end < files.size() && (end == first || size + messageCost(files[end]) <= room))
+            size += messageCost(files[end++]);
+        QLocalSocket socket;
+        socket.connectToServer(m_socketPath);
+        if (!socket.waitForConnected(m_answerTimeout)
+            || !sendMessage(socket, message(files.mid(first, end - first)), m_answerTimeout)) {
+            // What was not answered waits for the next start again.
+            if (first > 0)
+                keepForNextStart({files.mid(first)});
+            return first > 0;
+        }
+        first = end;
+    }
+    return true;
+}
+
+bool SingleInstance::keepForNextStart(const QList<QList<QUrl>>& lists)
+{
+    QList<QUrl> files;
+    QSet<QUrl> seen;
+    for (const QList<QUrl>& list : lists)
+        for (const QUrl& file : list)
+            if (!seen.contains(file)) {
+                seen.insert(file);
+                files.append(file);
+            }
+    if (files.isEmpty())
+        return true;
+    static std::atomic<int> written = 0;
+    QString path;
+    do
+        path = m_folder + u'/' + keptPrefix + QString::number(QCoreApplication::applicationPid()) + u'-'
+            + QString::number(++written) + keptSuffix;
+    while (QFileInfo::exists(path));
+    QSaveFile file(path);
+    const QByteArray bytes = message(files).mid(lengthSize);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = QStringLiteral("Cannot keep the files for the next start: ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QList<QUrl> SingleInstance::takeKept()
+{
+    QList<QUrl> taken;
+    QSet<QUrl> seen;
+    // Oldest first: in the order the quits kept them.
+    const QFileInfoList kept = QDir(m_folder).entryInfoList({keptPrefix + u'*' + keptSuffix}, QDir::Files | QDir::Hidden,
+                                                            QDir::Time | QDir::Reversed);
+    for (const QFileInfo& info : kept) {
+        QFile file(info.filePath());
+        std::optional<QList<QUrl>> read;
+        if (info.size() <= maximumKeptSize && file.open(QIODevice::ReadOnly))
+            read = files(file.readAll());
+        file.close();
+        QFile::remove(info.filePath());
+        if (!read) {
+            qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] Dropped a malformed list of files kept for this start");
+            continue;
+        }
+        for (const QUrl& url : std::as_const(*read))
+            if (!seen.contains(url)) {
+                seen.insert(url);
+                taken.append(url);
+            }
+    }
+    return taken;
 }
 
 std::optional<int> SingleInstance::fail(const QString& reason)

@@ -22,6 +22,9 @@ namespace ovrin {
 // a UTF-8 JSON array of absolute paths; the running instance acknowledges it with "ok". It
 // takes and answers hand-overs on a thread of its own, so a GUI thread busy for a while never
 // makes a later start give up on it: the lists wait for the GUI thread, in the order they came.
+// What a quitting instance could not open any more it keeps in the folder for the next start,
+// which takes it under the start's lock, so exactly one process opens it: as its own first
+// hand-over when it becomes the running instance, else handed over to the one running.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +55,11 @@ public:
     // have not reached the receiver, in the order they came.
     QList<QList<QUrl>> endHandOvers();
 
+    // Keeps the files of `lists` in the folder for the next start to take, each file once, in
+    // the order they were handed over; any number of them. False when they could not be
+    // written (the reason in errorString()). Only after handOverOrListen has found the folder.
+    bool keepForNextStart(const QList<QList<QUrl>>& lists);
+
     QString socketPath() const { return m_socketPath; }
     QString errorString() const { return m_error; }
 
@@ -63,6 +71,10 @@ public:
 private:
     std::optional<int> fail(const QString& reason);
     std::optional<int> handOver(QLocalSocket& socket, const QList<QUrl>& files);
+    // Hands what an earlier quit kept on to the running instance, a message at a time.
+    bool handOnKept(const QList<QUrl>& files);
+    // Takes (reads and removes) what earlier quits kept for the next start; called under the lock.
+    QList<QUrl> takeKept();
     // Closes the socket and ends the listening thread.
     void stopListening();
     void deliver(const QList<QUrl>& files);

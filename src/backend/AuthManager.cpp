@@ -1,15 +1,19 @@
 #include "backend/AuthManager.h"
 
+#include "platform/ErrorBoundary.h"
+
 #include "backend/APIClient.h"
 #include "backend/APIError.h"
 #include "backend/AnalyticsManager.h"
 #include "backend/KeychainItemStore.h"
 #include "backend/RemindersManager.h"
 #include "platform/Defaults.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QRegularExpression>
 #include <QThread>
@@ -164,19 +168,29 @@ QCoro::Task<void> AuthManager::logout()
     if (m_services.closeAnalyticsSessions)
         co_await m_services.closeAnalyticsSessions();
 
-    if (const std::optional<QString> token = m_authState.bearerToken()) {
-        try {
-            co_await m_authAPI.logout(*token);
-        } catch (const std::exception& failure) {
-            qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure);
-        }
-    }
-
+    const std::optional<QString> token = m_authState.bearerToken();
     co_await m_credentials.deleteCredentials();
     Defaults::shared().remove(m_credentials.keys().userDataKey);
     setAuthState(AuthState::unauthenticated());
     if (m_services.resetReminders)
         m_services.resetReminders();
+
+    // The backend hears of it afterwards: the person is signed out here whatever it answers,
+    // and how long it takes.
+    if (token) {
+        ++m_tellingBackend;
+        QPointer<AuthManager> self(this);
+        ErrorBoundary::spawn(this, QStringLiteral("Sign-out"), [self, token = *token]() -> QCoro::Task<> {
+            try {
+                auto call = self->m_authAPI.logout(token);
+                co_await std::move(call);
+            } catch (const std::exception& failure) {
+                qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure);
+            }
+            if (self)
+                --self->m_tellingBackend;
+        });
+    }
 }
 
 std::optional<AuthenticatedUser> AuthManager::currentUser() const

@@ -75,8 +75,12 @@ public:
     QCoro::Task<AuthResult<VerificationResult>> verifyCode(QString code, QString email);
     // Names the account whose code was verified; only while a profile setup is pending.
     QCoro::Task<AuthResult<AuthenticatedUser>> completeProfile(QString name);
-    // Signs out; a failure of the backend is logged and the local sign-out completes.
+    // Signs out here at once (the keyring's record, the cached user, the state), then tells the
+    // backend without waiting for it: a backend that does not answer never holds the sign-out
+    // up. A failure of the backend is logged.
     QCoro::Task<void> logout();
+    // The backend is still being told of a sign-out (the quit gives it a moment).
+    bool isTellingBackend() const { return m_tellingBackend > 0; }
 
     // The signed-in user, else the record cached by an earlier sign-in, if one reads.
     std::optional<AuthenticatedUser> currentUser() const;
@@ -106,6 +110,7 @@ private:
     bool m_started = false;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
+    int m_tellingBackend = 0;
 };
 
 } // namespace ovrin

@@ -276,13 +276,16 @@ DocumentError DocumentError::openedInPart(const QUrl& file, const QStringList& l
                          QStringLiteral("opened in part: ") + lost);
 }
 
-DocumentError DocumentError::pictureMissing(const QUrl& file, const QString& picture, const QString& why)
+DocumentError DocumentError::pictureMissing(const QUrl& file, const QString& picture, const QString& why, bool fileThere)
 {
+    const QString kept = fileThere ? QStringLiteral("Your changes are kept in this window, and the file is left as it was")
+                                   : QStringLiteral("There is no file there any more, as it was deleted or moved to "
+                                                    "another disk, and nothing was written in its place: your changes "
+                                                    "are kept in this window only");
     return DocumentError(Kind::pictureMissing,
-                         QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2 is missing. %3 Your changes are kept "
-                                        "in this window, and the file is left as it was: insert %2 again, or remove it, "
-                                        "and save again.")
-                             .arg(fileNameOf(file), picture, why),
+                         QStringLiteral("\u201c%1\u201d couldn\u2019t be saved: %2 is missing. %3 %4: insert %2 again, "
+                                        "or remove it, and save again.")
+                             .arg(fileNameOf(file), picture, why, kept),
                          picture + QStringLiteral(" is missing"));
 }
 
@@ -667,10 +670,12 @@ QCoro::Task<> PresentationDocument::followRenamedFile(QPointer<PresentationDocum
     if (!self->m_closed && self->m_knownFile == known && self->m_fileURL == url) {
         if (look.moved)
             self->takeMovedFile(url, *look.moved);
-        else if (look.gone)
-            self->setSaveNotice(look.folderThere ? DocumentError::fileGone(url) : DocumentError::folderGone(url));
-        else
+        else if (!look.gone)
             self->clearGoneNotice();
+        // A save refused for a missing picture stays what the window says: saving cannot write the
+        // file again until the picture is seen to, so "Saving writes it again here" would not be so.
+        else if (!self->m_saveNotice || self->m_saveNotice->kind() != DocumentError::Kind::pictureMissing)
+            self->setSaveNotice(look.folderThere ? DocumentError::fileGone(url) : DocumentError::folderGone(url));
     }
     Q_EMIT self->fileChecked();
 }
@@ -852,6 +857,11 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
                         return Written{file, std::nullopt, packed};
                     } catch (const Found& found) {
                         return Written{std::nullopt, found.there, {}};
+                    } catch (const OvrnError& error) {
+                        // Said as it is: a file deleted since has nothing left as it was.
+                        if (error.kind() == OvrnError::Kind::pictureMissing && !FileIdentity::of(url).exists())
+                            throw DocumentError::pictureMissing(url, error.text(), error.detail(), false);
+                        throw;
                     }
                 });
             written = co_await std::move(writing);

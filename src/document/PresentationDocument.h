@@ -69,8 +69,10 @@ public:
     // autosave, or declined: the person's Cancel) fails with it.
     static DocumentError openedInPart(const QUrl& file, const QStringList& leftOut);
     // A picture a slide shows could not be saved (OvrnError::pictureMissing, which says which and
-    // why), so nothing was written over `file`.
-    static DocumentError pictureMissing(const QUrl& file, const QString& picture, const QString& why);
+    // why), so nothing was written over `file`; `fileThere`: whether a file is there at all (it
+    // may have been deleted since it was opened), which the words say as it is.
+    static DocumentError pictureMissing(const QUrl& file, const QString& picture, const QString& why,
+                                        bool fileThere = true);
     // Writing `file` failed with `failure`: the document's error it is, or one that names the
     // cause the system gave (a full disk) in plain words, or what is too large to save, or else
     // "Save failed: " and its text.

@@ -201,26 +201,38 @@ int main(int argc, char* argv[])
     });
 
     const int status = app.exec();
-    // What later starts handed over while this one was quitting opens in a start of its own:
-    // nothing listens for them here any more, so it runs as the running Ovrin.
+    // What later starts handed over while this one was quitting opens in the next start, which
+    // waits for this process to end: nothing listens for them here any more. They go to it through
+    // the single instance's folder, so that their number is not bound by a command line.
     QList<QList<QUrl>> handedOn = launch ? launch->delegate().handedOverWhileQuitting() : QList<QList<QUrl>>();
     handedOn += instance.endHandOvers();
     if (!handedOn.isEmpty()) {
-        QStringList arguments{QStringLiteral("--")};
-        for (const QList<QUrl>& files : std::as_const(handedOn))
-            for (const QUrl& file : files)
-                arguments << file.toLocalFile();
-        qCDebug(ovrin::logMain).noquote() << QStringLiteral("Starting Ovrin again for what was handed over while quitting");
-        try {
-            ovrin::RelaunchScript::startDetached(QCoreApplication::applicationFilePath(), arguments);
-        } catch (const ovrin::Error& error) {
-            qCWarning(ovrin::logMain).noquote() << QStringLiteral("Could not start Ovrin again: ") + error.message();
+        std::optional<QString> failure;
+        if (launch) {
+            failure = launch->delegate().startAgainForHandedOver();
+        } else {
+            try {
+                ovrin::RelaunchScript::startDetached(
+                    ovrin::RelaunchScript::program(),
+                    ovrin::RelaunchScript::arguments(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath()));
+                qCDebug(ovrin::logMain).noquote() << QStringLiteral("Starting Ovrin again for what was handed over while quitting");
+            } catch (const ovrin::Error& error) {
+                failure = error.message();
+                qCWarning(ovrin::logMain).noquote() << QStringLiteral("Could not start Ovrin again: ") + error.message();
+            }
         }
+        if (!failure && !instance.keepForNextStart(handedOn))
+            qCWarning(ovrin::logMain).noquote() << instance.errorString();
     }
-    // Give the closing analytics reports a moment to go out before the process ends.
-    if (auto* analytics = ovrin::AnalyticsManager::sharedIfCreated()) {
+    // Give the closing analytics reports, and the backend's word of a sign-out, a moment to go
+    // out before the process ends.
+    {
+        auto* analytics = ovrin::AnalyticsManager::sharedIfCreated();
+        const auto sending = [analytics] {
+            return (analytics && analytics->hasRunningJobs()) || ovrin::AuthManager::shared().isTellingBackend();
+        };
         QDeadlineTimer deadline(2000);
-        while (analytics->hasRunningJobs() && !deadline.hasExpired())
+        while (sending() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     // The pictures of the documents this process opened or made go with it, once the workers

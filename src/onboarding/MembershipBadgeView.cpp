@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -53,12 +54,14 @@ QPushButton* iconButton(const QString& symbol, const QString& accessibleName, Bu
 
 } // namespace
 
-BadgeConfiguration MembershipBadgeView::configuration(const QString& userName, const QString& title, double cardWidth)
+BadgeConfiguration MembershipBadgeView::configuration(const QString& userName, const QString& title, double cardWidth,
+                                                      const QDateTime& accountCreated)
 {
     BadgeConfiguration c;
     c.name = userName.isEmpty() ? QStringLiteral("User Name") : userName;
     c.subtitle = title;
-    c.activatedDate = QStringLiteral("03 Dec 2025");
+    const QDateTime activated = accountCreated.isValid() ? accountCreated.toLocalTime() : QDateTime::currentDateTime();
+    c.activatedDate = QLocale().toString(activated, QStringLiteral("dd MMM yyyy"));
     c.badgeID = QStringLiteral("#OVRN-0000-0001");
     c.subtitleColor = NamedColors::accentColor();
     c.gradientColors = {Color::fromHex(QStringLiteral("FFC400")), NamedColors::accentColor()};
@@ -81,7 +84,8 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 0, 8, 16);
     // Placed by hand (placeCard), clear of the bar.
-    m_card = new OvrinBadgeCard(configuration(viewModel->userName(), QString(), memberCardWidth), this);
+    m_card = new OvrinBadgeCard(configuration(viewModel->userName(), QString(), memberCardWidth, viewModel->accountCreated()),
+                                this);
     m_card->setObjectName(QStringLiteral("badgeCard"));
     column->addStretch(1);
 
@@ -117,13 +121,14 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
     m_bar = bar;
 
     connect(viewModel, &OnboardingViewModel::userNameChanged, this, &MembershipBadgeView::rebuildCard);
+    connect(viewModel, &OnboardingViewModel::accountCreatedChanged, this, &MembershipBadgeView::rebuildCard);
 }
 
 void MembershipBadgeView::rebuildCard()
 {
     // A title from the list each time (none from an empty list).
     const QString title = m_titles.isEmpty() ? QString() : m_titles.at(m_random(int(m_titles.size())));
-    m_card->setConfiguration(configuration(m_viewModel->userName(), title, m_cardWidth));
+    m_card->setConfiguration(configuration(m_viewModel->userName(), title, m_cardWidth, m_viewModel->accountCreated()));
     placeCard();
 }
 

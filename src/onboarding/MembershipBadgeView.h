@@ -2,6 +2,7 @@
 
 #include "ui/BadgeConfiguration.h"
 
+#include <QDateTime>
 #include <QStringList>
 #include <QWidget>
 
@@ -28,8 +29,10 @@ public:
     MembershipBadgeView(OnboardingViewModel* viewModel, std::function<void()> onComplete, double bodyFontSize,
                         double memberCardWidth, QStringList titles, RandomIndex random = {}, QWidget* parent = nullptr);
 
-    // The card's configuration for a name and a title.
-    static BadgeConfiguration configuration(const QString& userName, const QString& title, double cardWidth);
+    // The card's configuration for a name, a title and the day the account was made (today's date
+    // while the backend has not said), written as the Account tab writes it.
+    static BadgeConfiguration configuration(const QString& userName, const QString& title, double cardWidth,
+                                            const QDateTime& accountCreated = {});
 
     OvrinBadgeCard* card() const { return m_card; }
     QPushButton* shareButton() const { return m_share; }

@@ -45,6 +45,14 @@ void OnboardingViewModel::setUserName(const QString& name)
     Q_EMIT userNameChanged();
 }
 
+void OnboardingViewModel::setAccountCreated(const QDateTime& created)
+{
+    if (created == m_accountCreated)
+        return;
+    m_accountCreated = created;
+    Q_EMIT accountCreatedChanged();
+}
+
 void OnboardingViewModel::setEmail(const QString& email)
 {
     if (email == m_email)
@@ -174,8 +182,10 @@ QCoro::Task<> OnboardingViewModel::verifyCode()
         co_return;
     }
     setIsNewUser(verification.isNewUser);
-    if (!verification.isNewUser && verification.user)
+    if (!verification.isNewUser && verification.user) {
         setUserName(verification.user->name);
+        setAccountCreated(verification.user->createdAt);
+    }
     advance();
 }
 
@@ -192,6 +202,7 @@ QCoro::Task<> OnboardingViewModel::submitName()
         showAlert(QStringLiteral("Profile Error"), result.error().message(), false);
         co_return;
     }
+    setAccountCreated(result.value().createdAt);
     advance();
 }
 

@@ -4,6 +4,7 @@
 #include "onboarding/OnboardingAlert.h"
 #include "onboarding/OnboardingStep.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,9 @@ public:
 
     QString userName() const { return m_userName; }
     void setUserName(const QString& name);
+    // When the signed-in account was made, as the backend says; invalid until it has said.
+    QDateTime accountCreated() const { return m_accountCreated; }
+    void setAccountCreated(const QDateTime& created);
     QString email() const { return m_email; }
     void setEmail(const QString& email);
     QString verificationCode() const { return m_verificationCode; }
@@ -64,6 +68,7 @@ public:
 
 Q_SIGNALS:
     void userNameChanged();
+    void accountCreatedChanged();
     void emailChanged();
     void verificationCodeChanged();
     void currentStepChanged();
@@ -81,6 +86,7 @@ private:
 
     std::unique_ptr<OnboardingAccount> m_account;
     QString m_userName;
+    QDateTime m_accountCreated;
     QString m_email;
     QString m_verificationCode;
     OnboardingStep m_currentStep = OnboardingStep::welcome;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/Presentation.h"
+#include "ui/FieldNotice.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,6 +20,8 @@ namespace ovrin {
 // to the room left (what it replaces counted as room), going in as one edit with the caret
 // after it. What the program shows with setPlainText is not cut: it comes from the model,
 // which holds no longer text. Text the edit's own subclass inserts goes through insertText.
+// What was cut, or a key that found no room, is said at the caret, so the person knows why the
+// end of a paste is missing or the keys do nothing.
 template <class Edit>
 class LimitedTextEdit : public Edit {
 public:
@@ -30,6 +34,8 @@ protected:
         const QString fitting = Presentation::cappedText(text, room());
         if (!fitting.isEmpty())
             this->textCursor().insertText(fitting);
+        if (fitting.size() < text.size())
+            sayCut(fitting.isEmpty());
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -50,10 +56,11 @@ protected:
             return;
         }
         QInputMethodEvent cut(event->preeditString(), event->attributes());
-        cut.setCommitString(Presentation::cappedText(event->commitString(), room()), event->replacementStart(),
-                            event->replacementLength());
+        const QString fitting = Presentation::cappedText(event->commitString(), room());
+        cut.setCommitString(fitting, event->replacementStart(), event->replacementLength());
         Edit::inputMethodEvent(&cut);
         event->accept();
+        sayCut(fitting.isEmpty());
     }
 
     void insertFromMimeData(const QMimeData* source) override
@@ -64,11 +71,23 @@ protected:
             return;
         }
         QMimeData cut;
-        cut.setText(Presentation::cappedText(text, room()));
+        const QString fitting = Presentation::cappedText(text, room());
+        cut.setText(fitting);
         Edit::insertFromMimeData(&cut);
+        sayCut(fitting.isEmpty());
     }
 
 private:
+    // Says at the caret that the text is full (nothing went in) or that only the start went in.
+    void sayCut(bool nothingTaken)
+    {
+        const QString most = QLocale(QLocale::English).toString(Presentation::maxTextLength);
+        const QString text = nothingTaken
+            ? QStringLiteral("This text is full: it holds at most %1 characters.").arg(most)
+            : QStringLiteral("Only the start was taken: a text holds at most %1 characters.").arg(most);
+        FieldNotice::say(this, this->cursorRect().translated(this->viewport()->pos()), text);
+    }
+
     // How many more characters the text may take, the selection being replaced.
     qsizetype room() const
     {

@@ -764,12 +764,48 @@ TEST_F(QuittingTest, FilesHandedOverWhileTheQuitAsksWaitForItsAnswer)
             EXPECT_FALSE(handedIsOpen());
             EXPECT_EQ(app->handedOverWhileQuitting(), QList<QList<QUrl>>{{handed}});
             EXPECT_TRUE(ours(out).filter("file open request").isEmpty());
+            // The next start is made once, before the windows go, with no file on its command line:
+            // it takes them from where this process keeps them.
+            EXPECT_EQ(started, QList<QStringList>{QStringList{RelaunchScript::program()}
+                                                  + RelaunchScript::arguments(QCoreApplication::applicationPid(),
+                                                                              QCoreApplication::applicationFilePath())});
+            EXPECT_EQ(app->startAgainForHandedOver(), std::nullopt);
+            EXPECT_EQ(started.size(), 1);
         } else {
             ASSERT_TRUE(QTest::qWaitFor(handedIsOpen, 10000));
             EXPECT_EQ(quits, 0);
             EXPECT_TRUE(app->handedOverWhileQuitting().isEmpty());
         }
     }
+}
+
+// A next start that cannot be made is said while the quit's windows are still there, with the
+// number of files it would have opened; the quit ends once that is read, and nothing tries again.
+TEST_F(QuittingTest, ANextStartThatCannotBeMadeIsSaidBeforeTheWindowsGo)
+{
+    startFailure = QStringLiteral("Argument list too long");
+    const PresentationDocument::Pointer edited = openDocument(QStringLiteral("Edited"));
+    const QUrl one = savedFile(QStringLiteral("One"));
+    const QUrl two = savedFile(QStringLiteral("Two"));
+    HeldPrompter held;
+    ScopedShared<Prompter> installed(held);
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked.size() == 1; }, 10000));
+    app->openHandedOverFiles({one, two});
+    app->openHandedOverFiles({two});
+    held.answer(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked.size() == 2; }, 10000));
+    EXPECT_EQ(held.asked[1].message, "Ovrin cannot open the 2 files it was given while quitting.");
+    EXPECT_EQ(held.asked[1].informativeText,
+              "Ovrin could not start again to open them (Argument list too long). Open them again once Ovrin has quit.");
+    EXPECT_EQ(held.asked[1].buttons, QStringList{"OK"});
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(edited->isClosed());
+    held.answer(0);
+    ASSERT_TRUE(waitForQuit());
+    EXPECT_TRUE(edited->isClosed());
+    EXPECT_EQ(app->startAgainForHandedOver(), QStringLiteral("Argument list too long"));
+    EXPECT_EQ(started.size(), 1);
 }
 
 TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)

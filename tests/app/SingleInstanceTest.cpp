@@ -192,6 +192,74 @@ TEST_F(SingleInstanceTest, ASocketPathPastTheSystemsLimitFailsTheStart)
     EXPECT_TRUE(instance.errorString().startsWith("The path of its socket is longer than 107 bytes"));
 }
 
+// Files handed over while a quit was under way, past what one command line holds (hand-overs
+// of 270 paths of 3,800 characters each, one of them repeated, then a small file): the quitting
+// instance keeps them, and the next start takes each once, whether it becomes the running
+// instance or hands them, a message at a time, to one started meanwhile; a start after it finds
+// nothing left.
+TEST_F(SingleInstanceTest, FilesKeptAtTheQuitReachTheNextStartOnceHoweverMany)
+{
+    const auto paths = [](int first) {
+        QList<QUrl> files;
+        for (int i = first; i < first + 270; ++i)
+            files.append(QUrl::fromLocalFile(QStringLiteral("/talks/%1/%2.ovrn").arg(QString(3800, u'a')).arg(i)));
+        return files;
+    };
+    const QList<QUrl> small{QUrl::fromLocalFile(QStringLiteral("/talks/small.ovrn"))};
+    const QList<QList<QUrl>> handedOver{paths(0), paths(270), paths(0), small};
+    qsizetype characters = 0;
+    for (const QList<QUrl>& list : handedOver)
+        for (const QUrl& file : list)
+            characters += file.toLocalFile().size() + 1;
+    ASSERT_GT(characters, ::sysconf(_SC_ARG_MAX));
+    const QList<QUrl> eachOnce = paths(0) + paths(270) + small;
+
+    for (const bool startedMeanwhile : {false, true}) {
+        SCOPED_TRACE(startedMeanwhile ? "an Ovrin started meanwhile" : "the next start runs");
+        QTemporaryDir own;
+        QList<QUrl> received;
+        int lists = 0;
+        const auto receive = [&](const QList<QUrl>& files) {
+            received += files;
+            ++lists;
+        };
+        auto quitting = std::make_unique<SingleInstance>(own.path());
+        ASSERT_EQ(quitting->handOverOrListen({}), std::nullopt);
+        quitting->endHandOvers();
+        // One that started after the quitting one stopped listening, before it kept its files.
+        std::unique_ptr<SingleInstance> meanwhile;
+        if (startedMeanwhile) {
+            meanwhile = std::make_unique<SingleInstance>(own.path());
+            ASSERT_EQ(meanwhile->handOverOrListen({}), std::nullopt);
+            meanwhile->setReceiver(receive);
+        }
+        ASSERT_TRUE(quitting->keepForNextStart(handedOver)) << quitting->errorString().toStdString();
+        quitting.reset();
+
+        SingleInstance next(own.path());
+        const std::optional<int> status = next.handOverOrListen({});
+        if (startedMeanwhile) {
+            EXPECT_EQ(status, 0) << next.errorString().toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= eachOnce.size(); }, 10000));
+            // Several messages, each within what a hand-over may hold, then the start's own.
+            EXPECT_GT(lists, 2);
+        } else {
+            ASSERT_EQ(status, std::nullopt);
+            next.setReceiver(receive);
+            EXPECT_EQ(lists, 1);
+        }
+        EXPECT_EQ(received, eachOnce);
+        EXPECT_EQ(QDir(own.path()).entryList({QStringLiteral("handed-on-*")}, QDir::Files | QDir::Hidden), QStringList());
+
+        // A later start takes nothing more.
+        const int before = lists;
+        SingleInstance later(own.path());
+        EXPECT_EQ(later.handOverOrListen({}), 0) << later.errorString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lists == before + 1; }, 10000));
+        EXPECT_EQ(received, eachOnce);
+    }
+}
+
 // Two real processes, each with settings and a private folder of the test's own: XDG_CONFIG_HOME
 // holds the settings, XDG_CACHE_HOME the private folder and so the instance's socket.
 class TwoProcessesTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 #include <QCoro/QCoroTimer>
@@ -80,7 +81,7 @@ TEST_F(AuthManagerTest, NewAccountSignsInCompletesItsProfileIsRestoredAndSignsOu
         EXPECT_EQ(relaunched->authState(), AuthState::authenticated(token, user));
     }
 
-    // Sign-out: analytics first, then the backend, then the local state; reminders last.
+    // Sign-out: analytics first, then the local state, reminders, and then the backend.
     QObject::connect(manager.get(), &AuthManager::authStateChanged, manager.get(), [&] {
         signOutSteps.append(QStringLiteral("state ") + (manager->authState().isAuthenticated() ? "in" : "out"));
     });
@@ -88,6 +89,7 @@ TEST_F(AuthManagerTest, NewAccountSignsInCompletesItsProfileIsRestoredAndSignsOu
     await(manager->logout());
     EXPECT_EQ(signOutSteps, QStringList({QStringLiteral("close analytics sessions"), QStringLiteral("state out"),
                                          QStringLiteral("reset reminders")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isTellingBackend(); }, 10000));
     EXPECT_EQ(paths(backend.requests()), QStringList{QStringLiteral("/auth/logout")});
     EXPECT_EQ(lastRequest().header("Authorization"), "Bearer " + token.toUtf8());
     EXPECT_TRUE(lastRequest().body.isEmpty());
@@ -324,6 +326,7 @@ TEST_F(AuthManagerTest, SigningOutWithTheBackendUnreachableLogsAndCompletes)
 
     CapturedOutput out;
     await(manager->logout());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isTellingBackend(); }, 10000));
     const QStringList lines = out.lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("[AuthManager] Failed to logout from API: networkError")))
@@ -331,6 +334,37 @@ TEST_F(AuthManagerTest, SigningOutWithTheBackendUnreachableLogsAndCompletes)
     EXPECT_FALSE(out.text().contains(token));
     EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
     EXPECT_EQ(storedCredentials(), std::nullopt);
+}
+
+// A backend that does not answer the sign-out (its reply held past the client's deadline for
+// the reply's head) holds nothing up: the person is signed out here before the call has ended,
+// and the call then ends by itself, which is only logged.
+TEST_F(AuthManagerTest, SigningOutDoesNotWaitForTheBackend)
+{
+    APIClient::Timeouts brief;
+    brief.deadlines.head = std::chrono::milliseconds(1500);
+    client = std::make_unique<APIClient>(backend.baseURL(), brief);
+    backend.signIn(QStringLiteral("ada@example.com"), QStringLiteral("Ada"));
+    auto manager = makeAuthManager();
+    ASSERT_TRUE(signInWithCode(*manager, QStringLiteral("ada@example.com")).ok());
+    LocalBackend::ScriptedReply held;
+    held.body = "{}";
+    held.delay = std::chrono::seconds(5);
+    held.path = QStringLiteral("/auth/logout");
+    backend.scriptReply(held);
+
+    CapturedOutput out;
+    const QString failed = QStringLiteral("[AuthManager] Failed to logout from API");
+    bool signedOut = false;
+    QCoro::connect(manager->logout(), manager.get(), [&] { signedOut = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signedOut; }, 10000));
+    EXPECT_TRUE(out.lines().filter(failed).isEmpty()) << "the sign-out waited for the backend";
+    EXPECT_EQ(manager->authState(), AuthState::unauthenticated());
+    EXPECT_EQ(storedCredentials(), std::nullopt);
+    EXPECT_EQ(manager->currentUser(), std::nullopt);
+    EXPECT_TRUE(manager->isTellingBackend());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager->isTellingBackend(); }, 10000));
+    EXPECT_EQ(out.lines().filter(failed).size(), 1);
 }
 
 TEST_F(AuthManagerTest, TheSharedInstancesWorkTogether)

@@ -677,6 +677,39 @@ TEST_F(DocumentTest, ASaveKeepsEveryPictureItsSlidesShowOrRefusesWithTheFileAsIt
     }
 }
 
+// The file of an open presentation deleted, and then its save refused for a missing picture:
+// the refusal says there is no file rather than that it was left as it was, and it stays what
+// the window says, not "Saving writes it again here", while saving is refused.
+TEST_F(DocumentTest, ARefusedSaveOfADeletedFileSaysThereIsNoFile)
+{
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Talk.ovrn")));
+    Presentation p = withOneSlide(QStringLiteral("Talk"));
+    p.arc.sections[0].blocks[0].slides = {slideShowing(ImagePickerService::saveImageDataToTemp("photo", ImageKind::png).toLocalFile())};
+    OvrnFileManager::savePresentation(p, file);
+    DocumentCoordinator coordinator;
+    const PresentationDocument::Pointer talk = test::await(coordinator.openDocument(file));
+    test::await(FileWatcher::shared().settled());
+    QFile::remove(pictureOf(talk->presentation()));
+    ASSERT_TRUE(QFile::remove(file.toLocalFile()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeOf(*talk) == DocumentError::Kind::fileGone; }, 5000));
+
+    editAuthor(talk, QStringLiteral("Ann"));
+    QSignalSpy checks(talk.get(), &PresentationDocument::fileChecked);
+    const std::optional<DocumentError> refused = test::failureOf<DocumentError>(talk->save());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->kind(), DocumentError::Kind::pictureMissing);
+    EXPECT_FALSE(refused->message().contains(QStringLiteral("left as it was"))) << refused->message().toStdString();
+    EXPECT_TRUE(refused->message().contains(QStringLiteral("There is no file there any more")))
+        << refused->message().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(file.toLocalFile()));
+    // Whatever the watch saw of the refused save, the window still says why it was refused.
+    test::await(FileWatcher::shared().settled());
+    (void)QTest::qWaitFor([&] { return !checks.isEmpty(); }, 1000);
+    EXPECT_EQ(noticeOf(*talk), DocumentError::Kind::pictureMissing);
+    ASSERT_TRUE(talk->saveNotice());
+    EXPECT_FALSE(talk->saveNotice()->message().contains(QStringLiteral("Saving writes it again here")));
+}
+
 // A document's working copies go when it does, with the folder its read made for them, but for
 // those that another open document shows (a slide pasted there) or that the clipboard still holds.
 TEST_F(DocumentTest, ADocumentsPicturesGoWithItButThoseShownElsewhere)

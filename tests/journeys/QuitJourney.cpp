@@ -337,7 +337,9 @@ OVRIN_JOURNEYS_ON(QuitJourney, Screen::laptop(), Screen::scale2());
 
 // A presentation handed over by `ovrin FILE` while the running Ovrin asks about unsaved changes
 // at the quit: its Cancel keeps Ovrin running with the file open; "Don't Save" quits, and the
-// file opens in the next Ovrin, which that quit starts.
+// file opens in the next Ovrin, which that quit starts. Before it, three starts hand over the
+// same 270 paths of 3,800 characters, more than one command line holds: the next Ovrin takes
+// each once, and the presentation handed over after them still opens.
 class HandOverWhileQuittingJourney : public Journey {};
 
 TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
@@ -356,6 +358,14 @@ TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
         {"Cancel", QStringLiteral("Kept Here"), QStringLiteral("Cancel"), false},
         {"Don't Save", QStringLiteral("Opened Next"), QStringLiteral("Don't Save"), true},
     };
+    // Paths of notes (not presentations, which are skipped with a line each), never made: only
+    // their number and length count.
+    QStringList notes;
+    QString deep = documents();
+    while (deep.size() < 3700)
+        deep += QLatin1Char('/') + QString(250, u'n');
+    for (int i = 0; i < 270; ++i)
+        notes << deep + QStringLiteral("/notes-%1.txt").arg(i);
     for (const auto& c : answers) {
         SCOPED_TRACE(c.what);
         const QString handed = documents() + QLatin1Char('/') + c.title + QStringLiteral(".ovrn");
@@ -363,10 +373,16 @@ TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
         focusWindow(QStringLiteral("Edited*"));
         desktop().key(QStringLiteral("ctrl+q"));
         waitFor(QStringLiteral("label"), question);
+        if (c.quits)
+            for (int start = 0; start < 3; ++start)
+                EXPECT_EQ(launchAndWait(notes), 0);
         EXPECT_EQ(launchAndWait({handed}), 0);
         click(QStringLiteral("push button"), c.answer);
         waitForWindow(c.title);
         EXPECT_EQ(logCount(QStringLiteral("Starting Ovrin again for what was handed over while quitting")), c.quits ? 1 : 0);
+        if (c.quits)
+            for (const QString& note : {QStringLiteral("notes-0.txt"), QStringLiteral("notes-269.txt")})
+                EXPECT_EQ(logCount(QStringLiteral("[MacOSAppDelegate] Skipping non-.ovrn file: ") + note), 1);
     }
 }
 

@@ -39,6 +39,7 @@ public:
             co_return *profileFailure;
         AuthenticatedUser user;
         user.name = name;
+        user.createdAt = createdAt;
         co_return user;
     }
 
@@ -46,6 +47,8 @@ public:
     std::optional<AuthError> verifyFailure;
     std::optional<AuthError> profileFailure;
     VerificationResult verification;
+    // When the account completeProfile gives was made.
+    QDateTime createdAt;
     std::chrono::milliseconds delay{0};
     QStringList calls;
     QStringList sentCodes;

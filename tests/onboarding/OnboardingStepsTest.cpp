@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -310,11 +311,53 @@ TEST_F(OnboardingStepsTest, NameStepTakesAnyNonEmptyName)
     EXPECT_EQ(account->calls, QStringList({QStringLiteral("completeProfile  ")}));
 }
 
+// The badge says the day the account was made, as the Account tab does: a returning member's
+// from the verification, a new member's from the profile just completed, and today's while the
+// backend has said nothing.
+TEST_F(OnboardingStepsTest, TheBadgeShowsTheDayTheAccountWasMade)
+{
+    const QString pattern = QStringLiteral("dd MMM yyyy");
+    const QString today = QLocale().toString(QDate::currentDate(), pattern);
+    const QDateTime longAgo(QDate(2024, 5, 7), QTime(12, 0));
+    // Made just now by the backend's clock, which may stand a day from this machine's.
+    const QDateTime made = QDateTime::currentDateTimeUtc().addDays(-1);
+    const struct {
+        const char* what;
+        bool returning;
+        QString shown;
+    } cases[] = {
+        {"a returning member", true, QStringLiteral("07 May 2024")},
+        {"a new member", false, QLocale().toString(made.toLocalTime(), pattern)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto owned = std::make_unique<test::FakeOnboardingAccount>();
+        AuthenticatedUser user;
+        user.name = QStringLiteral("Ada");
+        user.createdAt = longAgo;
+        owned->verification.isNewUser = !c.returning;
+        owned->verification.user = user;
+        owned->createdAt = made;
+        OnboardingViewModel vm(std::move(owned));
+        MembershipBadgeView view(&vm, [] {}, 15, 250, ovrinTitles);
+        showAt800(view);
+        EXPECT_EQ(view.card()->configuration().activatedDate, today);
+        vm.setCurrentStep(Step::code);
+        vm.setVerificationCode(QStringLiteral("123456"));
+        test::await(vm.verifyCode());
+        if (!c.returning) {
+            vm.setUserName(QStringLiteral("Ada"));
+            test::await(vm.submitName());
+        }
+        ASSERT_EQ(vm.currentStep(), Step::badge);
+        EXPECT_EQ(view.card()->configuration().activatedDate, c.shown);
+    }
+}
+
 TEST_F(OnboardingStepsTest, TheBadgeShowsTheMemberAndContinuesByTheReminderStatus)
 {
     const BadgeConfiguration config = MembershipBadgeView::configuration(QString(), QStringLiteral("Hooksmith"), 250);
     EXPECT_EQ(config.name, QStringLiteral("User Name"));
-    EXPECT_EQ(config.activatedDate, QStringLiteral("03 Dec 2025"));
     EXPECT_EQ(config.badgeID, QStringLiteral("#OVRN-0000-0001"));
     EXPECT_EQ(config.gradientColors.size(), 2);
     EXPECT_EQ(config.gradientColors[0], QColor(255, 196, 0));

@@ -1,6 +1,7 @@
 #include "model/Presentation.h"
 #include "support/UiTest.h"
 #include "ui/EnhancedTextField.h"
+#include "ui/FieldNotice.h"
 #include "ui/LimitedTextEdit.h"
 #include "ui/SingleLineTextField.h"
 
@@ -144,6 +145,79 @@ TYPED_TEST(LimitedTextEditTest, TakesNoMoreThanAPresentationsTextByAnyWay)
         EXPECT_EQ(edit.toPlainText(), nearlyFull);
         EXPECT_EQ(edit.document()->availableUndoSteps(), stepsBefore);
     }
+}
+
+// What did not go in is said once, at the caret, and stays there through the keys that follow
+// (a paste's own Ctrl+V released): a paste, a drop or an input method's text cut to fit says
+// that only its start was taken; a key that finds the text full says why. A paste that fits
+// says nothing, and typing goes on where there is room again.
+TYPED_TEST(LimitedTextEditTest, SaysWhyItTookLessOrNothing)
+{
+    const QString cut = QStringLiteral("Only the start was taken: a text holds at most 65,536 characters.");
+    const QString full = QStringLiteral("This text is full: it holds at most 65,536 characters.");
+    struct Case {
+        const char* name;
+        std::function<void(TypeParam&)> act;
+        QString said;
+    };
+    const QList<Case> cases{
+        {"pasted", [](TypeParam& e) { paste(e, QStringLiteral("0123456789")); }, cut},
+        {"dropped",
+         [](TypeParam& e) {
+             select(e, 0, 0);
+             drop(e, QStringLiteral("0123456789"));
+         },
+         cut},
+        {"committed by an input method",
+         [](TypeParam& e) {
+             QInputMethodEvent commit;
+             commit.setCommitString(QStringLiteral("123456"));
+             QApplication::sendEvent(&e, &commit);
+         },
+         cut},
+        {"typed into a full text", [](TypeParam& e) { QTest::keyClicks(&e, QStringLiteral("xyzq")); }, full},
+        {"pasted where it fits", [](TypeParam& e) { paste(e, QStringLiteral("01")); }, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LimitedTextEdit<TypeParam> edit;
+        edit.setPlainText(nearlyFull);
+        edit.moveCursor(QTextCursor::End);
+        edit.resize(400, 200);
+        edit.show();
+        edit.setFocus();
+        QApplication::processEvents();
+        c.act(edit);
+        const FieldNotice* notice = FieldNotice::shownOn(&edit);
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(notice, nullptr);
+            continue;
+        }
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->text(), c.said);
+        // Just under the caret, or just over it where the screen ends below, and across from it.
+        const QRect caret = edit.cursorRect().translated(edit.viewport()->mapToGlobal(QPoint()));
+        const QRect shown = notice->geometry();
+        EXPECT_TRUE(std::abs(shown.top() - caret.bottom()) <= 6 || std::abs(shown.bottom() - caret.top()) <= 6)
+            << shown.top() << " " << caret.top();
+        EXPECT_TRUE(shown.left() <= caret.left() && caret.left() <= shown.right()) << shown.left() << " " << caret.left();
+    }
+
+    // After a paste cut to fit, the keys go in where there is room and say why where there is none.
+    LimitedTextEdit<TypeParam> edit;
+    edit.setPlainText(nearlyFull);
+    edit.moveCursor(QTextCursor::End);
+    edit.show();
+    edit.setFocus();
+    paste(edit, QStringLiteral("0123456789"));
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QTest::keyClicks(&edit, QStringLiteral("ab"));
+    EXPECT_EQ(edit.toPlainText(), nearlyFull + QStringLiteral("0ab"));
+    QTest::keyClicks(&edit, QStringLiteral("c"));
+    EXPECT_EQ(edit.toPlainText(), nearlyFull + QStringLiteral("0ab"));
+    ASSERT_NE(FieldNotice::shownOn(&edit), nullptr);
+    EXPECT_EQ(FieldNotice::shownOn(&edit)->text(), full);
 }
 
 class LimitedFieldsTest : public test::UiTest {};
