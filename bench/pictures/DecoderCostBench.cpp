@@ -2,9 +2,12 @@
 // pixels wide, and forty 3000 x 3000 photos shown as thumbnails 300 pixels wide, each read in the
 // calling process (the readers themselves, as before) and through a decoder process (as Ovrin
 // decodes now; the decoders started before the first measure, as they are after the first picture).
+// And the processor time, all threads together, that the largest honest pictures take to decode
+// (a 200 MP camera JPEG, a 48 MP phone HEIF), which the decoders' limit must stay well above.
 #include "pictures/ImageDecoder.h"
 #include "pictures/PictureDecoders.h"
 #include "pictures/PictureReading.h"
+#include "support/HeifPictures.h"
 #include "support/LargePictures.h"
 
 #include <QDir>
@@ -13,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+
+#include <sys/resource.h>
 
 using namespace ovrin;
 
@@ -52,6 +57,50 @@ private:
     }
 };
 
+// A HEIF photo as phones store one: a grid of tiles of 512 pixels (one tile named again and again).
+QString heifPhoto(const QTemporaryDir& folder, const QSize& size)
+{
+    constexpr int side = 512;
+    QImage tile(side, side, QImage::Format_RGB32);
+    tile.fill(QColor(30, 90, 160));
+    QFile file(test::writeHeic(tile, folder.filePath(QStringLiteral("tile.heic"))));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = test::heifGrid({file.readAll()}, side, (size.width() + side - 1) / side,
+                                            (size.height() + side - 1) / side, [](int, int) { return 0; }, size);
+    QFile out(folder.filePath(QStringLiteral("phone-48mp.heic")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return {};
+    return out.fileName();
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of one decode in this process, shown 1000 pixels wide.
+void processorTime(benchmark::State& state, const std::function<QString(const QTemporaryDir&)>& write)
+{
+    QTemporaryDir folder;
+    const QString path = write(folder);
+    if (path.isEmpty()) {
+        state.SkipWithError("the picture could not be written here");
+        return;
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        const double before = processorSeconds();
+        const std::optional<QImage> image = PictureReading::decodeFile(path, QSize(1000, 750));
+        seconds = processorSeconds() - before;
+        if (!image)
+            state.SkipWithError("the picture did not decode");
+    }
+    state.counters["processor_s"] = seconds;
+}
+
 using Decode = std::function<std::optional<QImage>(const QString& path, const QSize& size)>;
 
 const Decode inProcess = [](const QString& path, const QSize& size) { return PictureReading::decodeFile(path, size); };
@@ -89,3 +138,9 @@ BENCHMARK_CAPTURE(camera, inProcess, inProcess)->Unit(benchmark::kMillisecond)->
 BENCHMARK_CAPTURE(camera, throughDecoder, throughDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(fortyPhotos, inProcess, inProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(fortyPhotos, throughDecoder, throughDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(processorTime, jpeg200mp, [](const QTemporaryDir& folder) {
+    const QString path = folder.filePath(QStringLiteral("camera-200mp.jpg"));
+    return test::writeJpeg(path, QSize(16320, 12240), twoColours(QSize(16320, 12240)), 90) ? path : QString();
+})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK_CAPTURE(processorTime, heif48mp, [](const QTemporaryDir& folder) { return heifPhoto(folder, QSize(8000, 6000)); })
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -23,6 +23,8 @@ const char* const allowed[] = {
     "sched_getaffinity", "sched_get_priority_max", "sched_get_priority_min", "sched_getparam",
     "sched_getscheduler", "getrandom", "clock_gettime", "clock_getres", "clock_nanosleep", "nanosleep",
     "gettimeofday", "time", "sysinfo", "uname", "getrusage", "getrlimit", "recvmsg", "sendmsg", "poll", "ppoll",
+    // Wake-ups between its own threads (an event loop's, which Qt's readers may make).
+    "eventfd2", "pipe2",
 };
 
 // What opening may ask for: reading alone, nothing made, emptied or appended to.

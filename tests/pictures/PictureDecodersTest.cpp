@@ -155,7 +155,8 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         {"HEIF of 64 x 64 around 16384 x 16384", [&] { return lyingHeif(folder); }, false, Unshown::tooLarge, false},
         {"PNG with a chunk of 40 MB", pngWithLargeChunk, false, Unshown::tooLarge, true},
         {"PNG of 30000 x 30000 zero rows", pngOfZeroRows, false, Unshown::tooLarge, false},
-        {"GIF of a 5792 x 5792 screen", gifOfLargeScreen, false, Unshown::tooLarge, false},
+        // Weighed by its screen, 134 MB: it may decode within the limits, or pass the time.
+        {"GIF of a 5792 x 5792 screen", gifOfLargeScreen, false, Unshown::tooLarge, true},
         {"decoder that crashes", [] { return QByteArray("crash"); }, true, Unshown::damaged, false},
         {"decoder that never answers", [] { return QByteArray("hang"); }, true, Unshown::tooLarge, false},
         {"decoder that computes for ever", [] { return QByteArray("spin"); }, true, Unshown::tooLarge, false},
