@@ -28,7 +28,7 @@ public:
 
     // A decoder process may hold a few hundred MiB of address space above what it holds idle,
     // enough for the largest decode the readers allow; one request may take 30 s of processor time
-    // (a 200 MP JPEG takes some 2 s, a 48 MP HEIF some 3 s) and two minutes however little it
+    // (a 200 MP JPEG shown 1000 pixels wide takes 0.2 s, a 48 MP HEIF 2 s) and two minutes however little it
     // computes.
     static Limits defaultLimits();
     static QString defaultProgram();
