@@ -151,6 +151,8 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         Unshown reason;
         // Where a reader weighs what it really holds, the picture may show instead.
         bool mayShow;
+        // Held to memory alone, with the processor time a decode has in Ovrin.
+        bool memoryAlone = false;
     } cases[] = {
         {"HEIF of 64 x 64 around 16384 x 16384", [&] { return lyingHeif(folder); }, false, Unshown::tooLarge, false},
         {"PNG with a chunk of 40 MB", pngWithLargeChunk, false, Unshown::tooLarge, true},
@@ -161,6 +163,7 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         {"decoder that never answers", [] { return QByteArray("hang"); }, true, Unshown::tooLarge, false},
         {"decoder that computes for ever", [] { return QByteArray("spin"); }, true, Unshown::tooLarge, false},
         {"decoder that eats memory", [] { return QByteArray("eat"); }, true, Unshown::tooLarge, false},
+        {"decoder that eats memory, with time", [] { return QByteArray("eat"); }, true, Unshown::tooLarge, false, true},
     };
     QImage ordinary(300, 200, QImage::Format_RGB32);
     ordinary.fill(QColor(200, 60, 30));
@@ -168,10 +171,10 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
     ASSERT_TRUE(ordinary.save(ordinaryPath));
 
     PictureDecoders& decoders = PictureDecoders::shared();
-    const PictureDecoders::Limits limits = tableLimits();
-    decoders.setLimits(limits);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
+        const PictureDecoders::Limits limits = c.memoryAlone ? PictureDecoders::defaultLimits() : tableLimits();
+        decoders.setLimits(limits);
         const QByteArray bytes = c.bytes();
         if (bytes.isEmpty()) {
             std::cout << c.shape << ": no HEVC encoder here, not tried" << std::endl;
