@@ -11,10 +11,10 @@ AppLaunch::AppLaunch(MacOSAppDelegate::AuthStateSource authState, Updater& updat
     : m_updater(updater)
 {
     if (authState().isAuthenticated()) {
-        logLine(QStringLiteral("[OvrinApp] Normal launch - using Qt Widgets"));
+        qCDebug(logApp).noquote() << QStringLiteral("[OvrinApp] Normal launch - using Qt Widgets");
         m_app = std::make_unique<OvrinApp>(updater);
     } else {
-        logLine(QStringLiteral("[OvrinApp] Logged out launch - using NSAppDelegate"));
+        qCDebug(logApp).noquote() << QStringLiteral("[OvrinApp] Logged out launch - using NSAppDelegate");
         m_delegate = std::make_unique<MacOSAppDelegate>();
     }
     delegate().setAuthStateSource(std::move(authState));
@@ -31,7 +31,7 @@ MacOSAppDelegate& AppLaunch::delegate() const
 void AppLaunch::goOnSignedIn()
 {
     if (!m_app) {
-        logLine(QStringLiteral("[OvrinApp] Signed in without relaunching - using Qt Widgets"));
+        qCDebug(logApp).noquote() << QStringLiteral("[OvrinApp] Signed in without relaunching - using Qt Widgets");
         m_app = std::make_unique<OvrinApp>(m_updater, std::move(m_delegate));
     }
     m_app->showLauncherWindow();

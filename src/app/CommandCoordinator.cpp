@@ -21,13 +21,13 @@ const QString tag = QStringLiteral("[CommandCoordinator] ");
 
 void logMissingService()
 {
-    logLine(tag + QStringLiteral("Error: MacOSAppDelegate.shared is nil"));
+    qCWarning(logApp).noquote() << tag + QStringLiteral("Error: MacOSAppDelegate.shared is nil");
 }
 
 // Prints the dispatch line, then calls the window service, or says there is none.
 void callService(const QString& command, const std::function<void(WindowService&)>& call)
 {
-    logLine(tag + QStringLiteral("Dispatching: ") + command);
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Dispatching: ") + command;
     if (WindowService* service = WindowService::shared())
         call(*service);
     else
@@ -69,7 +69,7 @@ void CommandCoordinator::assign(WindowType type, std::optional<QUuid> documentId
 void CommandCoordinator::registerLauncherWindow()
 {
     assign(WindowType::launcher, std::nullopt, std::nullopt, false, false, false, false);
-    logLine(tag + QStringLiteral("Registered launcher window"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Registered launcher window");
 }
 
 void CommandCoordinator::registerDocumentWindow(const QUuid& documentId, EditorMode editorMode, bool canUndo,
@@ -77,24 +77,24 @@ void CommandCoordinator::registerDocumentWindow(const QUuid& documentId, EditorM
 {
     assign(WindowType::document, documentId, editorMode, canUndo, canRedo, arcHasBlocks,
            isInlineArcDraftingActive);
-    logLine(tag + QStringLiteral("Registered document window: ") + json::uuidText(documentId));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Registered document window: ") + json::uuidText(documentId);
 }
 
 void CommandCoordinator::unregisterWindow()
 {
     assign(WindowType::none, std::nullopt, std::nullopt, false, false, false, false);
-    logLine(tag + QStringLiteral("Unregistered window"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Unregistered window");
 }
 
 void CommandCoordinator::dispatch(bool guard, const QString& refusal, const QString& command,
                                   const QString& notification, QVariantMap extra)
 {
     if (!m_focusedDocumentId || !guard) {
-        logLine(tag + refusal);
+        qCDebug(logApp).noquote() << tag + refusal;
         return;
     }
-    logLine(tag + QStringLiteral("Dispatching: ") + command + QStringLiteral(" for ")
-            + json::uuidText(*m_focusedDocumentId));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Dispatching: ") + command + QStringLiteral(" for ")
+            + json::uuidText(*m_focusedDocumentId);
     extra.insert(Notifications::documentIdKey, QVariant::fromValue(*m_focusedDocumentId));
     NotificationCenter::shared().post(notification, extra);
 }
@@ -211,19 +211,19 @@ void CommandCoordinator::showSlidesEditorHelp()
 
 void CommandCoordinator::openRecent(const QUrl& url)
 {
-    logLine(tag + QStringLiteral("Opening recent document: ") + url.fileName());
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Opening recent document: ") + url.fileName();
     ErrorBoundary::spawn(this, QStringLiteral("Open recent document"), [url]() -> QCoro::Task<> {
         DocumentCoordinator::Document document;
         try {
             auto opening = DocumentCoordinator::shared().openDocument(url);
             document = co_await std::move(opening);
         } catch (...) {
-            logLine(tag + QStringLiteral("Failed to open recent document: ")
-                    + ErrorBoundary::textOf(std::current_exception()));
+            qCWarning(logApp).noquote() << tag + QStringLiteral("Failed to open recent document: ")
+                    + ErrorBoundary::textOf(std::current_exception());
             alertOpenFailure(qApp, url, std::current_exception());
             co_return;
         }
-        logLine(tag + QStringLiteral("Document loaded: ") + loggedText(document->presentation().title));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Document loaded: ") + loggedText(document->presentation().title);
         if (WindowService* service = WindowService::shared())
             service->openEditorWindow(document);
         else

@@ -160,16 +160,16 @@ QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
         auto opening = DocumentCoordinator::shared().openExternalDocument(url);
         document = co_await std::move(opening);
     } catch (...) {
-        logLine(tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception()));
+        qCWarning(logApp).noquote() << tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception());
         alertOpenFailure(this, url, std::current_exception());
         co_return;
     }
-    logLine(tag + QStringLiteral("Document loaded successfully"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Document loaded successfully");
     if (!self)
         co_return;
     // The entry counts whether or not its window is still shown.
     if (QWidget* window = m_editorWindows.value(document->id())) {
-        logLine(tag + QStringLiteral("Window already exists, bringing to front"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Window already exists, bringing to front");
         bringToFront(window);
         co_return;
     }
@@ -183,7 +183,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
         bringToFront(window);
         return;
     }
-    logLine(tag + QStringLiteral("Creating editor window for: ") + loggedText(document->presentation().title));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Creating editor window for: ") + loggedText(document->presentation().title);
     auto* window = new PresentationEditView(document);
     giveMenus(window, Menus::editorBar);
     window->setMinimumSize(editorMinimumWidth, editorMinimumHeight);
@@ -198,7 +198,7 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
     m_editorWindows.insert(id, window);
     m_editorDocuments.insert(id, document);
     bringToFront(window);
-    logLine(tag + QStringLiteral("Editor window created and displayed"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Editor window created and displayed");
 }
 
 void MacOSAppDelegate::removeEditorWindow(const QUuid& documentId)
@@ -215,11 +215,11 @@ void MacOSAppDelegate::removeEditorWindow(const QUuid& documentId)
 void MacOSAppDelegate::showNewPresentationWindow()
 {
     if (m_newPresentationWindow && m_newPresentationWindow->isVisible()) {
-        logLine(tag + QStringLiteral("New presentation window exists, bringing to front"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("New presentation window exists, bringing to front");
         bringToFront(m_newPresentationWindow);
         return;
     }
-    logLine(tag + QStringLiteral("Creating new presentation window"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Creating new presentation window");
     QWidget* content =
         newPresentationContent ? newPresentationContent() : placeholder(QStringLiteral("New Presentation"));
     QWidget* window = makeWindow(content, Qt::WindowCloseButtonHint);
@@ -237,19 +237,19 @@ void MacOSAppDelegate::showNewPresentationWindow()
     forget(m_newPresentationWindow);
     m_newPresentationWindow = window;
     bringToFront(window);
-    logLine(tag + QStringLiteral("New presentation window created and displayed"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("New presentation window created and displayed");
 }
 
 void MacOSAppDelegate::showOpenPanel()
 {
-    logLine(tag + QStringLiteral("Showing file open dialog"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Showing file open dialog");
     QPointer<MacOSAppDelegate> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Open"), [self]() -> QCoro::Task<> {
         auto asking = self->m_openPanel(QApplication::activeWindow());
         const std::optional<QString> path = co_await std::move(asking);
         if (!self || !path)
             co_return;
-        logLine(tag + QStringLiteral("File selected: ") + QFileInfo(*path).fileName());
+        qCDebug(logApp).noquote() << tag + QStringLiteral("File selected: ") + QFileInfo(*path).fileName();
         auto opening = self->openDocument(QUrl::fromLocalFile(*path));
         co_await std::move(opening);
     });
@@ -262,18 +262,18 @@ void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointe
     if (m_presentationWindows.contains(id)) {
         QPointer<QWidget>& existing = m_presentationWindows[id];
         if (existing && existing->isVisible()) {
-            logLine(tag + QStringLiteral("Presentation window already exists, bringing to front"));
+            qCDebug(logApp).noquote() << tag + QStringLiteral("Presentation window already exists, bringing to front");
             bringToFront(existing);
             return;
         }
-        logLine(tag + QStringLiteral("Removing stale window from dictionary"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Removing stale window from dictionary");
         forget(existing);
         m_presentationWindows.remove(id);
         m_presentationWindowDelegates.remove(id);
     }
-    logLine(tag + QStringLiteral("Creating presentation window for: ") + loggedText(document->presentation().title));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Creating presentation window for: ") + loggedText(document->presentation().title);
     const PresentationScreenChoice choice = m_screenChoice();
-    logLine(tag + (choice.isOtherScreen ? QStringLiteral("External display detected, using it for presentation")
+    qCDebug(logApp).noquote() << (tag + (choice.isOtherScreen ? QStringLiteral("External display detected, using it for presentation")
                                         : QStringLiteral("No external display, using main screen")));
     auto* window = new PresentationWindow(
         *document, startSlideIndex ? std::optional<qsizetype>(*startSlideIndex) : std::nullopt);
@@ -287,28 +287,28 @@ void MacOSAppDelegate::openPresentationWindow(const PresentationDocument::Pointe
             forget(closed);
             self->m_presentationWindowDelegates.remove(id);
         }
-        logLine(tag + QStringLiteral("Presentation window closed"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Presentation window closed");
     });
     m_presentationWindowDelegates.insert(id, delegate);
     m_presentationWindows.insert(id, window);
     window->showOn(choice.screen);
     bringToFront(window);
-    logLine(tag + QStringLiteral("Presentation window created, entering fullscreen"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Presentation window created, entering fullscreen");
 }
 
 void MacOSAppDelegate::showOnboardingWindow()
 {
     if (m_onboardingWindow && m_onboardingWindow->isVisible()) {
-        logLine(tag + QStringLiteral("Onboarding window exists, bringing to front"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Onboarding window exists, bringing to front");
         bringToFront(m_onboardingWindow);
         return;
     }
-    logLine(tag + QStringLiteral("Creating onboarding window"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Creating onboarding window");
     QWidget* window = makeOnboardingWindow(makeOnboardingContent());
     WindowPlacement::fitAndCentre(window, window->size());
     adoptOnboardingWindow(window);
     bringToFront(window);
-    logLine(tag + QStringLiteral("Onboarding window created and displayed"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Onboarding window created and displayed");
 }
 
 QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
@@ -346,12 +346,12 @@ void MacOSAppDelegate::adoptOnboardingWindow(QWidget* window)
 void MacOSAppDelegate::showHelpWindow(int topic)
 {
     if (m_helpWindow && m_helpWindow->isVisible()) {
-        logLine(tag + QStringLiteral("Help window exists, updating content"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Help window exists, updating content");
         setContent(m_helpWindow, helpTopic(topic));
         bringToFront(m_helpWindow);
         return;
     }
-    logLine(tag + QStringLiteral("Creating help window"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Creating help window");
     QWidget* window = makeWindow(helpTopic(topic), Qt::WindowCloseButtonHint);
     window->setWindowTitle(QStringLiteral("Ovrin Help"));
     window->setFixedSize(500, 500);
@@ -368,7 +368,7 @@ void MacOSAppDelegate::showHelpWindow(int topic)
     forget(m_helpWindow);
     m_helpWindow = window;
     bringToFront(window);
-    logLine(tag + QStringLiteral("Help window created and displayed"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Help window created and displayed");
 }
 
 QWidget* MacOSAppDelegate::makeOnboardingContent()
@@ -385,7 +385,7 @@ QWidget* MacOSAppDelegate::makeOnboardingContent()
 void MacOSAppDelegate::applicationDidFinishLaunching()
 {
     WindowService::setShared(this);
-    logLine(tag + QStringLiteral("Initialized and ready"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Initialized and ready");
     const bool signedIn = m_authState().isAuthenticated();
     if (!signedIn) {
         setMenuHook([](QWidget* window, Menus menus) {
@@ -396,12 +396,12 @@ void MacOSAppDelegate::applicationDidFinishLaunching()
         });
     }
     if (!Defaults::shared().boolValue(hasSeenStartupAnimationKey)) {
-        logLine(QStringLiteral("[AppDelegate] First launch - starting animation"));
+        qCDebug(logApp).noquote() << QStringLiteral("[AppDelegate] First launch - starting animation");
         startStartupAnimation();
     } else if (!signedIn) {
         showOnboardingWindow();
     } else {
-        logLine(QStringLiteral("[AppDelegate] Subsequent launch, user logged in - Qt Widgets should handle this"));
+        qCDebug(logApp).noquote() << QStringLiteral("[AppDelegate] Subsequent launch, user logged in - Qt Widgets should handle this");
     }
 }
 
@@ -418,7 +418,7 @@ void MacOSAppDelegate::startStartupAnimation()
 
 void MacOSAppDelegate::welcomeAnimationComplete()
 {
-    logLine(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    qCDebug(logApp).noquote() << QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible");
     if (!m_animationController)
         return;
     // The centre window is the onboarding window from now on, with the menus and close rule

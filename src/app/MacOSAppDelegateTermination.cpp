@@ -162,11 +162,11 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
             co_return TerminateReply::terminateCancel;
         const QList<PresentationDocument::Pointer> dirty = dirtyDocuments();
         if (dirty.isEmpty()) {
-            logLine(tag + QStringLiteral("No dirty documents, allowing quit"));
+            qCDebug(logApp).noquote() << tag + QStringLiteral("No dirty documents, allowing quit");
             co_return TerminateReply::terminateNow;
         }
         const qsizetype count = dirty.size();
-        logLine(tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Found %1 dirty document(s), showing alert").arg(count);
         Alert alert;
         alert.window = quitQuestionWindow();
         alert.holdsApplication = true;
@@ -183,15 +183,15 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
             co_return TerminateReply::terminateCancel;
         switch (answer) {
         case 0:
-            logLine(tag + QStringLiteral("User chose to save all documents"));
+            qCDebug(logApp).noquote() << tag + QStringLiteral("User chose to save all documents");
             ErrorBoundary::spawn(this, QStringLiteral("Save All"), [self] { return self->saveAllThenTerminate(); });
             co_return TerminateReply::terminateLater;
         case 1:
             if (edits.happened()) {
-                logLine(tag + QStringLiteral("Documents edited while asking, asking again"));
+                qCDebug(logApp).noquote() << tag + QStringLiteral("Documents edited while asking, asking again");
                 continue;
             }
-            logLine(tag + QStringLiteral("User chose not to save, quitting"));
+            qCDebug(logApp).noquote() << tag + QStringLiteral("User chose not to save, quitting");
             co_return TerminateReply::terminateNow;
         default:
             cancelTermination();
@@ -226,7 +226,7 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
             co_return;
         }
         // Quitting now would lose these changes without the user knowing.
-        logLine(tag + QStringLiteral("%1 document(s) still unsaved after saving, showing alert").arg(unsaved.size()));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("%1 document(s) still unsaved after saving, showing alert").arg(unsaved.size());
         QStringList lines;
         for (const PresentationDocument::Pointer& document : unsaved)
             lines << text::elided(document->presentation().title) + QStringLiteral(": ") + unsavedReason(*document);
@@ -248,11 +248,11 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
         if (!self)
             co_return;
         if (answer == 0 && edits.happened()) {
-            logLine(tag + QStringLiteral("Documents edited while asking, asking again"));
+            qCDebug(logApp).noquote() << tag + QStringLiteral("Documents edited while asking, asking again");
             continue;
         }
         if (answer == 0) {
-            logLine(tag + QStringLiteral("User chose to quit anyway"));
+            qCDebug(logApp).noquote() << tag + QStringLiteral("User chose to quit anyway");
             replyToApplicationShouldTerminate(true);
             co_return;
         }
@@ -294,7 +294,7 @@ void MacOSAppDelegate::closeEverythingForQuit()
 
 void MacOSAppDelegate::cancelTermination()
 {
-    logLine(tag + QStringLiteral("User cancelled quit"));
+    qCDebug(logApp).noquote() << tag + QStringLiteral("User cancelled quit");
     m_isRelaunching = false;
     endRelaunchScript();
 }
@@ -313,14 +313,14 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
     QStringList names;
     for (const QUrl& url : urls)
         names << u'"' + lastPathComponent(url) + u'"';
-    logLine(tag + QStringLiteral("Received file open request: [") + names.join(QStringLiteral(", ")) + u']');
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Received file open request: [") + names.join(QStringLiteral(", ")) + u']';
     // The whole request is sorted before any open starts: an open can run to its end at once
     // (its file read before it first waits), and what it says then comes after the request's.
     QList<QUrl> documents;
     for (const QUrl& url : urls) {
         const QString name = lastPathComponent(url);
         if (pathExtension(name) != documentExtension)
-            logLine(tag + QStringLiteral("Skipping non-.ovrn file: ") + name);
+            qCDebug(logApp).noquote() << tag + QStringLiteral("Skipping non-.ovrn file: ") + name;
         else
             documents.append(url);
     }
@@ -330,7 +330,7 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
     const qsizetype named = documents.size();
     if (named > maxOpenedTogether) {
         documents.resize(maxOpenedTogether);
-        logLine(tag + QStringLiteral("Opening the first %1 of %2 documents").arg(maxOpenedTogether).arg(named));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Opening the first %1 of %2 documents").arg(maxOpenedTogether).arg(named);
         Alert notice;
         notice.style = Alert::Style::warning;
         notice.message = QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
@@ -355,7 +355,7 @@ void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
 {
     // Opened now, they would close with the quit unseen.
     if (m_isTerminating || m_quitIsFinal) {
-        logLine(tag + QStringLiteral("Files handed over while quitting, kept until the quit is answered"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Files handed over while quitting, kept until the quit is answered");
         m_handedOverWhileQuitting.append(urls);
         return;
     }
@@ -378,14 +378,14 @@ void MacOSAppDelegate::onboardingComplete()
     const AuthState state = m_authState();
     // A relaunch would start signed out again, and onboarding would never end.
     if (state.isAuthenticated() && !state.isStored()) {
-        logLine(appTag + QStringLiteral("Onboarding complete - setting flag; the sign-in is not stored, going on "
-                                        "without relaunching"));
+        qCDebug(logApp).noquote() << appTag + QStringLiteral("Onboarding complete - setting flag; the sign-in is not stored, going on "
+                                        "without relaunching");
         Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
         Defaults::shared().sync();
         goOnSignedIn(*state.keyringProblem());
         return;
     }
-    logLine(appTag + QStringLiteral("Onboarding complete - setting flag and relaunching"));
+    qCDebug(logApp).noquote() << appTag + QStringLiteral("Onboarding complete - setting flag and relaunching");
     Defaults::shared().setBool(hasSeenStartupAnimationKey, true);
     Defaults::shared().sync();
     relaunch();
@@ -401,7 +401,7 @@ void MacOSAppDelegate::goOnSignedIn(AuthState::KeyringProblem problem)
     if (m_onboardingWindow)
         m_onboardingWindow->hide();
     forget(m_onboardingWindow);
-    logLine(appTag + QStringLiteral("Sign-in kept for this run only; the keyring %1").arg(AuthState::describe(problem)));
+    qCWarning(logApp).noquote() << appTag + QStringLiteral("Sign-in kept for this run only; the keyring %1").arg(AuthState::describe(problem));
     Alert notice;
     notice.style = Alert::Style::warning;
     notice.message = QStringLiteral("Ovrin can’t remember your sign-in");
@@ -416,7 +416,7 @@ void MacOSAppDelegate::goOnSignedIn(AuthState::KeyringProblem problem)
 
 QCoro::Task<bool> MacOSAppDelegate::logOut()
 {
-    logLine(appTag + QStringLiteral("Logging out - clearing auth and relaunching"));
+    qCDebug(logApp).noquote() << appTag + QStringLiteral("Logging out - clearing auth and relaunching");
     QPointer<MacOSAppDelegate> self(this);
     // Unsaved changes are asked about first, as quitting asks them; the backend hears of the
     // sign-out only once the person goes on, so a Cancel leaves them signed in everywhere.
@@ -443,7 +443,7 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
 void MacOSAppDelegate::relaunch()
 {
     if (m_isRelaunching) {
-        logLine(tag + QStringLiteral("Relaunch already in progress, ignoring duplicate request"));
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Relaunch already in progress, ignoring duplicate request");
         return;
     }
     // Always this very program: never a path from settings, the environment or a document.
@@ -455,14 +455,14 @@ void MacOSAppDelegate::relaunch()
             throw Error(QStringLiteral("Relaunching is not available here."));
         pid = m_processStarter(RelaunchScript::program(), arguments);
     } catch (...) {
-        logLine(tag + QStringLiteral("Failed to schedule relaunch: ") + ErrorBoundary::textOf(std::current_exception()));
+        qCWarning(logApp).noquote() << tag + QStringLiteral("Failed to schedule relaunch: ") + ErrorBoundary::textOf(std::current_exception());
         m_isRelaunching = false;
         return;
     }
     m_relaunchScriptPid = pid;
     m_relaunchScriptMark = ProcessMark::of(pid);
     m_isRelaunching = true;
-    logLine(tag + QStringLiteral("Relaunch scheduled for ") + application);
+    qCDebug(logApp).noquote() << tag + QStringLiteral("Relaunch scheduled for ") + application;
     terminate();
 }
 

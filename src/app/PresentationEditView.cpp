@@ -129,10 +129,10 @@ PresentationEditView::PresentationEditView(const PresentationDocument::Pointer& 
     , m_analytics(analytics ? *analytics : AnalyticsManager::shared())
     , m_pdfSavePanel(askPdfPath)
 {
-    logLine(QStringLiteral("[PresentationEditView]: init called for document: ")
-            + loggedText(document->presentation().title));
+    qCDebug(logApp).noquote() << QStringLiteral("[PresentationEditView]: init called for document: ")
+            + loggedText(document->presentation().title);
     m_viewModel = std::make_unique<PresentationViewModel>(document->presentation(), document.get());
-    logLine(QStringLiteral("[PresentationEditView]: ViewModel created successfully"));
+    qCDebug(logApp).noquote() << QStringLiteral("[PresentationEditView]: ViewModel created successfully");
     m_directorChat = EditorScreens::directorChat(this);
     m_windowDelegate.setWindow(this);
     resize(1280, 800);
@@ -784,7 +784,7 @@ void PresentationEditView::observeCommands()
     forThis(Notifications::commandPresentFromStart, [this] {
         ErrorBoundary::spawn(this, QStringLiteral("Present"), [this] { return startPresentation(0); });
     });
-    forThis(Notifications::commandPresenterView, [] { logLine(QStringLiteral("presenter view")); });
+    forThis(Notifications::commandPresenterView, [] { qCDebug(logApp).noquote() << QStringLiteral("presenter view"); });
     forThis(Notifications::commandExportPDF, [this] { exportPDF(); });
 }
 
@@ -861,7 +861,7 @@ QCoro::Task<bool> PresentationEditView::save(bool alertOnFailure)
     auto saving = saveAsked(document);
     const AskedSave saved = co_await std::move(saving);
     if (!saved.failure.isEmpty()) {
-        logLine(QStringLiteral("Failed to save document: ") + saved.failure);
+        qCWarning(logApp).noquote() << QStringLiteral("Failed to save document: ") + saved.failure;
         if (self && alertOnFailure)
             self->showAlert(QStringLiteral("Failed to save document"), saved.failure);
     }
@@ -1009,10 +1009,10 @@ QCoro::Task<> PresentationEditView::showPDFExporter(Presentation presentation)
         co_return;
     }
     if (outcome == Outcome::cancelled) {
-        logLine(QStringLiteral("[PresentationEditView] PDF export cancelled"));
+        qCDebug(logApp).noquote() << QStringLiteral("[PresentationEditView] PDF export cancelled");
         co_return;
     }
-    logLine(QStringLiteral("[PresentationEditView] PDF exported to: ") + *path);
+    qCDebug(logApp).noquote() << QStringLiteral("[PresentationEditView] PDF exported to: ") + *path;
     trackEvent(int(AnalyticsEventType::exportCompleted));
 }
 
@@ -1047,7 +1047,7 @@ QDialog* PresentationEditView::makePDFExportSheet(const std::shared_ptr<PDFExpor
     // window takes another export at once, while this one's worker finishes in the background.
     connect(sheet, &QDialog::rejected, this, [this, progress, sheet] {
         progress->cancel();
-        logLine(QStringLiteral("[PresentationEditView] Cancelling PDF export"));
+        qCDebug(logApp).noquote() << QStringLiteral("[PresentationEditView] Cancelling PDF export");
         if (m_pdfExportSheet == sheet)
             m_pdfExportSheet = nullptr;
         m_sheetManager.setPresenting(false);

@@ -10,7 +10,7 @@ namespace ovrin {
 namespace {
 void say(const char* what)
 {
-    logLine(QStringLiteral("[PresentationWindowDelegate] ") + QLatin1String(what));
+    qCDebug(logApp).noquote() << QStringLiteral("[PresentationWindowDelegate] ") + QLatin1String(what);
 }
 } // namespace
 

@@ -212,7 +212,7 @@ void SingleInstance::Listener::read(QLocalSocket* socket)
     // Nothing in the connection is read any more: its one message is answered or dropped.
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     if (!received) {
-        logLine(QStringLiteral("[SingleInstance] Dropped a malformed hand-over"));
+        qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] Dropped a malformed hand-over");
         socket->abort();
         socket->deleteLater();
         return;

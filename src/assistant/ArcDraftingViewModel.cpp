@@ -268,7 +268,7 @@ void ArcDraftingViewModel::cancelLoading()
     m_requestScope.reset();
     setShowingLoadingOverlay(false);
     setSubmitting(false);
-    logLine(QStringLiteral("ARC DRAFTING: Request cancelled"));
+    qCDebug(logAssistant).noquote() << QStringLiteral("ARC DRAFTING: Request cancelled");
 }
 
 void ArcDraftingViewModel::resetDraftState()

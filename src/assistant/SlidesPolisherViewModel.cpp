@@ -175,7 +175,7 @@ void SlidesPolisherViewModel::toolRoundFailed(const QString& description)
 {
     m_streamingController->stopAllTimers();
     setLastRequestFailed(true);
-    logLine(QStringLiteral("SLIDES POLISHER ERROR: ") + description);
+    qCWarning(logAssistant).noquote() << QStringLiteral("SLIDES POLISHER ERROR: ") + description;
 }
 
 void SlidesPolisherViewModel::setProcessing(bool processing)

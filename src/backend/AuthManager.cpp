@@ -168,7 +168,7 @@ QCoro::Task<void> AuthManager::logout()
         try {
             co_await m_authAPI.logout(*token);
         } catch (const std::exception& failure) {
-            logLine(QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure));
+            qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure);
         }
     }
 

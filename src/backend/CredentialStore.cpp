@@ -33,26 +33,26 @@ QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUs
     // The first call tells whether the keyring works at all.
     const int cleared = co_await m_current.remove(service, m_keys.tokenKey);
     if (cleared != KeychainItemStore::success && cleared != KeychainItemStore::itemNotFound) {
-        logLine(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared));
+        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared);
         co_return cleared;
     }
     co_await deleteCredentials();
 
     const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success) {
-        logLine(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus));
+        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus);
         co_return tokenStatus;
     }
     const QByteArray userBytes = user.toStoredJson();
     const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success) {
-        logLine(QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus));
+        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus);
         // Half a sign-in would be found by no later start: none is left behind.
         co_await m_current.remove(service, m_keys.tokenKey);
         co_return userStatus;
     }
     Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
-    logLine(QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain");
     co_return KeychainItemStore::success;
 }
 
@@ -107,27 +107,27 @@ QCoro::Task<std::optional<StoredCredentials>> CredentialStore::loadFromLegacyKey
 
 QCoro::Task<void> CredentialStore::migrateToDataProtectionKeychain(QString token, AuthenticatedUser user)
 {
-    logLine(QStringLiteral("[AuthManager] Migrating credentials to Data Protection keychain"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migrating credentials to Data Protection keychain");
     const QString& service = m_keys.keychainServiceName;
 
     const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success && tokenStatus != KeychainItemStore::duplicateItem) {
-        logLine(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain during migration: %1")
-                    .arg(tokenStatus));
+        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain during migration: %1")
+                    .arg(tokenStatus);
         co_return;
     }
     const QByteArray userBytes = user.toStoredJson();
     const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success && userStatus != KeychainItemStore::duplicateItem) {
-        logLine(QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain during migration: %1")
-                    .arg(userStatus));
+        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain during migration: %1")
+                    .arg(userStatus);
         co_await m_current.remove(service, m_keys.tokenKey);
         co_return;
     }
     co_await m_legacy.remove(service, m_keys.tokenKey);
     co_await m_legacy.remove(service, m_keys.userKey);
     Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
-    logLine(QStringLiteral("[AuthManager] Migration to Data Protection keychain complete"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migration to Data Protection keychain complete");
 }
 
 QCoro::Task<void> CredentialStore::loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn)
@@ -136,26 +136,26 @@ QCoro::Task<void> CredentialStore::loadStoredCredentials(std::function<void(cons
         if (signIn)
             signIn(*stored);
         cacheUserData(stored->user);
-        logLine(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: ")
-                + stored->user.email);
+        qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: ")
+                + stored->user.email;
         co_return;
     }
     if (Defaults::shared().boolValue(m_keys.keychainMigrationKey)) {
-        logLine(QStringLiteral("[AuthManager] Migration already completed, no legacy credentials found"));
+        qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migration already completed, no legacy credentials found");
         loadCachedUserData();
         co_return;
     }
     if (const auto legacy = co_await loadFromLegacyKeychain()) {
-        logLine(QStringLiteral("[AuthManager] Found credentials in legacy keychain, migrating..."));
+        qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Found credentials in legacy keychain, migrating...");
         co_await migrateToDataProtectionKeychain(legacy->token, legacy->user);
         if (signIn)
             signIn(*legacy);
         cacheUserData(legacy->user);
-        logLine(QStringLiteral("[AuthManager] Loaded and migrated credentials for user: ") + legacy->user.email);
+        qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Loaded and migrated credentials for user: ") + legacy->user.email;
         co_return;
     }
     Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
-    logLine(QStringLiteral("[AuthManager] No stored credentials found"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] No stored credentials found");
     loadCachedUserData();
 }
 
@@ -176,7 +176,7 @@ void CredentialStore::cacheUserData(const AuthenticatedUser& user)
 void CredentialStore::loadCachedUserData()
 {
     if (const auto user = cachedUser())
-        logLine(QStringLiteral("[AuthManager] Loaded cached user data for display: ") + user->email);
+        qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Loaded cached user data for display: ") + user->email;
 }
 
 std::optional<AuthenticatedUser> CredentialStore::cachedUser() const

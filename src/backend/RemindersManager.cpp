@@ -51,7 +51,7 @@ std::optional<QString> RemindersManager::tokenOrLog() const
 {
     std::optional<QString> token = m_token ? m_token() : std::nullopt;
     if (!token)
-        logLine(QStringLiteral("[RemindersManager] No auth token available"));
+        qCDebug(logBackend).noquote() << QStringLiteral("[RemindersManager] No auth token available");
     return token;
 }
 
@@ -64,12 +64,12 @@ QCoro::Task<void> RemindersManager::fetchStatus()
     try {
         status = co_await m_api.fetchStatus(*token);
     } catch (const std::exception& failure) {
-        logLine(QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure));
+        qCWarning(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure);
         co_return;
     }
     setStatusResponse(status);
     const bool hasReminder = m_statusResponse && m_statusResponse->hasReminder;
-    logLine(QStringLiteral("[RemindersManager] Fetched status: hasReminder=%1").arg(hasReminder ? "true" : "false"));
+    qCDebug(logBackend).noquote() << (QStringLiteral("[RemindersManager] Fetched status: hasReminder=%1").arg(hasReminder ? "true" : "false"));
 }
 
 QCoro::Task<bool> RemindersManager::scheduleReminder(QString date, QString topic)
@@ -80,11 +80,11 @@ QCoro::Task<bool> RemindersManager::scheduleReminder(QString date, QString topic
     try {
         co_await m_api.scheduleReminder(date, topic, *token);
     } catch (const std::exception& failure) {
-        logLine(QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure));
+        qCWarning(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure);
         co_return false;
     }
     co_await fetchStatus();
-    logLine(QStringLiteral("[RemindersManager] Scheduled reminder for ") + date);
+    qCDebug(logBackend).noquote() << QStringLiteral("[RemindersManager] Scheduled reminder for ") + date;
     co_return true;
 }
 
@@ -96,7 +96,7 @@ QCoro::Task<void> RemindersManager::dismissBanner()
     try {
         co_await m_api.dismissBanner(*token);
     } catch (const std::exception& failure) {
-        logLine(QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure));
+        qCWarning(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure);
         co_return;
     }
     if (m_statusResponse) {
@@ -104,20 +104,20 @@ QCoro::Task<void> RemindersManager::dismissBanner()
         dismissed.showBanner = false;
         setStatusResponse(dismissed);
     }
-    logLine(QStringLiteral("[RemindersManager] Dismissed banner"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[RemindersManager] Dismissed banner");
 }
 
 void RemindersManager::markFirstDocumentOpened()
 {
     Defaults::shared().setBool(openedFirstDocumentKey, true);
-    logLine(QStringLiteral("[RemindersManager] Marked first document as opened"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[RemindersManager] Marked first document as opened");
 }
 
 void RemindersManager::reset()
 {
     setStatusResponse(std::nullopt);
     Defaults::shared().setBool(openedFirstDocumentKey, false);
-    logLine(QStringLiteral("[RemindersManager] Reset reminder state"));
+    qCDebug(logBackend).noquote() << QStringLiteral("[RemindersManager] Reset reminder state");
 }
 
 } // namespace ovrin

@@ -70,12 +70,12 @@ QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> 
         url = co_await std::move(writing);
     } catch (const LoadFailure& failure) {
         // Every refusal is said where the person dropped the picture, with its reason.
-        logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message());
+        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message();
         if (presentationViewModel)
             presentationViewModel->refuseEdit(failure.message());
         co_return;
     } catch (const Error& error) {
-        logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + error.message());
+        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + error.message();
         if (presentationViewModel)
             presentationViewModel->refuseEdit(error.message());
         co_return;
@@ -89,7 +89,7 @@ QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> 
     current.blocks.insert(index, ContentBlock(block));
     viewModel->focusBlock(block.id);
     slide.set(current);
-    logLine(QStringLiteral("[ContentBlockDropDelegate] Successfully added image block from external drop"));
+    qCDebug(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Successfully added image block from external drop");
 }
 
 } // namespace
@@ -214,7 +214,7 @@ void ContentBlockDropDelegate::moveBlock(const QByteArray& payload)
     const bool accepted = m_viewModel->moveBlock(*transferable, slide, m_targetIndex);
     m_slide.set(slide);
     if (!accepted)
-        logLine(QStringLiteral("[ContentBlockDropDelegate] Failed to handle internal block drop"));
+        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to handle internal block drop");
     HapticFeedback::perform(HapticFeedback::Pattern::alignment);
 }
 

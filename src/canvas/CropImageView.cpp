@@ -470,7 +470,7 @@ QCoro::Task<> CropImageView::applyChanges()
                 path = co_await std::move(cropping);
                 newPaths.append(path);
             } catch (const Error& error) {
-                logLine(QStringLiteral("[CropImageView] Error cropping image: ") + error.message());
+                qCWarning(logCanvas).noquote() << QStringLiteral("[CropImageView] Error cropping image: ") + error.message();
             }
             if (!self)
                 co_return;
@@ -481,7 +481,7 @@ QCoro::Task<> CropImageView::applyChanges()
                 path = co_await std::move(turning);
                 newPaths.append(path);
             } catch (const Error& error) {
-                logLine(QStringLiteral("[CropImageView] Error rotating image: ") + error.message());
+                qCWarning(logCanvas).noquote() << QStringLiteral("[CropImageView] Error rotating image: ") + error.message();
             }
             if (!self)
                 co_return;

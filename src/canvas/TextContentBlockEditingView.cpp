@@ -125,7 +125,7 @@ void TextContentBlockEditingView::setupEditingMode(bool isNewlyCreated)
 {
     m_editingText = m_block.content;
     m_wasEmptyOnLastChange = m_editingText.isEmpty();
-    logLine(QStringLiteral("[TextContentBlock] setupEditingMode - editingText: '") + loggedText(m_editingText)
+    qCDebug(logCanvas).noquote() << (QStringLiteral("[TextContentBlock] setupEditingMode - editingText: '") + loggedText(m_editingText)
             + QStringLiteral("', wasEmptyOnLastChange: ") + (m_wasEmptyOnLastChange ? QStringLiteral("true") : QStringLiteral("false")));
     if (isNewlyCreated) {
         // The field takes the keys the moment it shows, inside the click or key that made the

@@ -141,7 +141,7 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
             return std::nullopt;
         return MoveSlide{QUuid::createUuid(), *slideId, *target, dto.targetIndex};
     }
-    logLine(QStringLiteral("POLISHER: Unknown action type: ") + loggedText(type));
+    qCWarning(logDirector).noquote() << QStringLiteral("POLISHER: Unknown action type: ") + loggedText(type);
     return std::nullopt;
 }
 
@@ -248,7 +248,7 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
             session.messages.removeIf([&](const ChatMessage& message) { return message.id == messageId; });
             session.conversationId = conversationBefore;
         });
-        logLine(QStringLiteral("SLIDES POLISHER: Request cancelled"));
+        qCDebug(logDirector).noquote() << QStringLiteral("SLIDES POLISHER: Request cancelled");
         return PolisherTurnResult{Outcome::cancelled, std::nullopt, false};
     };
 
@@ -264,7 +264,7 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
             co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
         if (m_cancelled)
             co_return cancelled();
-        logLine(QStringLiteral("SLIDES POLISHER ERROR: ") + error.message());
+        qCWarning(logDirector).noquote() << QStringLiteral("SLIDES POLISHER ERROR: ") + error.message();
         co_return PolisherTurnResult{Outcome::failed, QStringLiteral("Failed to get response: ") + error.message(),
                                      true};
     }
@@ -322,7 +322,7 @@ QList<ToolOutputDTO> PolisherConversation::handleToolCalls(const QList<ToolCallD
         if (call.name == contextTool)
             outputs.append(ToolOutputDTO{call.callId, makeContextJSON(call.arguments, presentation)});
         else
-            logLine(QStringLiteral("POLISHER: Unknown tool call: ") + loggedText(call.name));
+            qCWarning(logDirector).noquote() << QStringLiteral("POLISHER: Unknown tool call: ") + loggedText(call.name);
     }
     return outputs;
 }
@@ -392,16 +392,16 @@ void PolisherConversation::autoApplyActionGroups(const ChatMessage& message)
         // Each group starts from the presentation the groups before it left.
         const ActionGroupApplication outcome = applyGroup(group, m_editor->presentation());
         if (!outcome.validationErrors.isEmpty()) {
-            logLine(QStringLiteral("SLIDES POLISHER: Cannot auto-apply group %1: validation failed").arg(groupText));
+            qCWarning(logDirector).noquote() << QStringLiteral("SLIDES POLISHER: Cannot auto-apply group %1: validation failed").arg(groupText);
             recordResult(message.id, group.id, ActionResult::failed(QStringLiteral("Validation failed")));
         } else if (outcome.applicationError) {
             const QString why = outcome.applicationError->message();
-            logLine(QStringLiteral("SLIDES POLISHER ERROR: Failed to auto-apply group %1: %2").arg(groupText, why));
+            qCWarning(logDirector).noquote() << QStringLiteral("SLIDES POLISHER ERROR: Failed to auto-apply group %1: %2").arg(groupText, why);
             recordResult(message.id, group.id, ActionResult::failed(why));
         } else {
             m_editor->writeBackAppliedGroup(*outcome.presentation);
             recordResult(message.id, group.id, ActionResult::applied());
-            logLine(QStringLiteral("SLIDES POLISHER: Auto-applied group ") + groupText);
+            qCDebug(logDirector).noquote() << QStringLiteral("SLIDES POLISHER: Auto-applied group ") + groupText;
         }
     }
 }

@@ -235,7 +235,7 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
     }
     if (!copy.commit())
         throw failed(copy);
-    logLine(QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name);
+    qCDebug(logDocument).noquote() << QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name;
     return QUrl::fromLocalFile(destination);
 }
 
@@ -251,7 +251,7 @@ QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind k
         const int code = errno; // the failing call's, before anything else can change it
         throw Error(QStringLiteral("Could not write %1: %2").arg(name, file.errorString()), code);
     }
-    logLine(QStringLiteral("[ImagePickerService] Saved image data to temp storage: ") + name);
+    qCDebug(logDocument).noquote() << QStringLiteral("[ImagePickerService] Saved image data to temp storage: ") + name;
     return QUrl::fromLocalFile(destination);
 }
 

@@ -112,10 +112,10 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
 
     QImage canvas(canvasWidth, canvasHeight, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull()) {
-        logLine(QStringLiteral("[ImageProcessingService] Failed to create context:"));
-        logLine(QStringLiteral("  - New dimensions: %1\u00d7%2").arg(canvasWidth).arg(canvasHeight));
-        logLine(QStringLiteral("  - Original: %1\u00d7%2").arg(w).arg(h));
-        logLine(QStringLiteral("  - Rotation: %1\u00b0").arg(numberText(degrees)));
+        qCWarning(logDocument).noquote() << QStringLiteral("[ImageProcessingService] Failed to create context:");
+        qCWarning(logDocument).noquote() << QStringLiteral("  - New dimensions: %1\u00d7%2").arg(canvasWidth).arg(canvasHeight);
+        qCWarning(logDocument).noquote() << QStringLiteral("  - Original: %1\u00d7%2").arg(w).arg(h);
+        qCWarning(logDocument).noquote() << QStringLiteral("  - Rotation: %1\u00b0").arg(numberText(degrees));
         throw ImageProcessingError(ImageProcessingError::Kind::contextCreationFailed);
     }
     canvas.fill(Qt::transparent);
@@ -132,8 +132,8 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
         throw ImageProcessingError(ImageProcessingError::Kind::rotationFailed);
 
     const QString destination = writeResult(canvas, path);
-    logLine(QStringLiteral("[ImageProcessingService] Rotated image by %1\u00b0 and saved to %2")
-                .arg(numberText(degrees), QFileInfo(destination).fileName()));
+    qCDebug(logDocument).noquote() << QStringLiteral("[ImageProcessingService] Rotated image by %1\u00b0 and saved to %2")
+                .arg(numberText(degrees), QFileInfo(destination).fileName());
     return QUrl::fromLocalFile(destination);
 }
 
@@ -161,9 +161,9 @@ QUrl ImageProcessingService::cropImageNow(const QString& path, QRectF rect)
         throw ImageProcessingError(ImageProcessingError::Kind::cropFailed);
 
     const QString destination = writeResult(cropped, path);
-    logLine(QStringLiteral("[ImageProcessingService] Cropped image to (%1, %2, %3, %4) and saved to %5")
+    qCDebug(logDocument).noquote() << QStringLiteral("[ImageProcessingService] Cropped image to (%1, %2, %3, %4) and saved to %5")
                 .arg(numberText(rect.x()), numberText(rect.y()), numberText(rect.width()), numberText(rect.height()),
-                     QFileInfo(destination).fileName()));
+                     QFileInfo(destination).fileName());
     return QUrl::fromLocalFile(destination);
 }
 

@@ -382,7 +382,7 @@ QHash<QString, QString> unpackedImages(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         images.insert(name, dir.filePath(name));
-        logLine(QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name);
+        qCDebug(logDocument).noquote() << QStringLiteral("[OvrnFileManager] Extracted image to temp: ") + name;
     }
     return images;
 }

@@ -115,7 +115,7 @@ public:
             return kCopyRemoved + QStringLiteral(", and it couldn\u2019t be taken again from the file it came from: ")
                  + error.message() + u'.';
         }
-        logLine(QStringLiteral("[OvrnFileManager] Took image again from its file: ") + name);
+        qCDebug(logDocument).noquote() << QStringLiteral("[OvrnFileManager] Took image again from its file: ") + name;
         return std::nullopt;
     }
 
@@ -186,7 +186,7 @@ QHash<QString, QString> packImages(const QList<Slide>& slides, QList<PackageEntr
             measured.append({PackageLimits::pictureOnSlide(number), file.size()});
             packedNames.insert(path, name);
             takenNames.insert(name);
-            logLine(QStringLiteral("[OvrnFileManager] Packaged image: ") + name);
+            qCDebug(logDocument).noquote() << QStringLiteral("[OvrnFileManager] Packaged image: ") + name;
         }
     }
     return packedNames;

@@ -340,8 +340,8 @@ PresentationDocument::PresentationDocument(Presentation presentation, std::optio
 
     Defaults& store = settings();
     Preferences preferences(store);
-    logLine(QStringLiteral("AUTOSAVE: Interval is set to ")
-            + QString::number(store.intValue(QString::fromLatin1(autosaveIntervalKey), 0)));
+    qCDebug(logDocument).noquote() << QStringLiteral("AUTOSAVE: Interval is set to ")
+            + QString::number(store.intValue(QString::fromLatin1(autosaveIntervalKey), 0));
     // A missing value, zero, a negative value other than -1 or anything unreadable reads as
     // 30 seconds, and 30 is written back so the store says what the document does.
     if (!preferences.hasUsableAutosaveInterval())
@@ -463,22 +463,22 @@ void PresentationDocument::setSaveNotice(const std::optional<DocumentError>& not
         const QString path = m_fileURL->toLocalFile();
         switch (notice->kind()) {
         case DocumentError::Kind::changedElsewhere:
-            logLine(QStringLiteral("[PresentationDocument] Not written over: ") + path
-                    + QStringLiteral(" was changed by another program"));
+            qCWarning(logDocument).noquote() << QStringLiteral("[PresentationDocument] Not written over: ") + path
+                    + QStringLiteral(" was changed by another program");
             break;
         case DocumentError::Kind::readOnly:
-            logLine(QStringLiteral("[PresentationDocument] Not written over: ") + path + QStringLiteral(": ")
-                    + notice->cause());
+            qCWarning(logDocument).noquote() << QStringLiteral("[PresentationDocument] Not written over: ") + path + QStringLiteral(": ")
+                    + notice->cause();
             break;
         case DocumentError::Kind::fileGone:
-            logLine(QStringLiteral("[PresentationDocument] Its file is gone: ") + path);
+            qCDebug(logDocument).noquote() << QStringLiteral("[PresentationDocument] Its file is gone: ") + path;
             break;
         case DocumentError::Kind::openedInPart:
-            logLine(QStringLiteral("[PresentationDocument] Its file holds more than was opened: ") + path
-                    + QStringLiteral(": ") + notice->cause());
+            qCDebug(logDocument).noquote() << QStringLiteral("[PresentationDocument] Its file holds more than was opened: ") + path
+                    + QStringLiteral(": ") + notice->cause();
             break;
         default:
-            logLine(QStringLiteral("[PresentationDocument] Not saved: ") + path + QStringLiteral(": ") + notice->cause());
+            qCWarning(logDocument).noquote() << QStringLiteral("[PresentationDocument] Not saved: ") + path + QStringLiteral(": ") + notice->cause();
             break;
         }
     }
@@ -548,7 +548,7 @@ void PresentationDocument::followMovedFile(const QUrl& url, const FileIdentity& 
 
 void PresentationDocument::takeMovedFile(const QUrl& from, const QUrl& to)
 {
-    logLine(QStringLiteral("[PresentationDocument] Its file is now ") + to.toLocalFile());
+    qCDebug(logDocument).noquote() << QStringLiteral("[PresentationDocument] Its file is now ") + to.toLocalFile();
     setFileURL(to);
     clearGoneNotice();
     recentFiles().renameRecentFile(from, to);
@@ -705,8 +705,8 @@ QCoro::Task<> PresentationDocument::autosave(QPointer<PresentationDocument> self
         // and why.
         if (self && self->m_fileURL && self->m_unwrittenRevision != revision) {
             self->m_unwrittenRevision = revision;
-            logLine(QStringLiteral("AUTOSAVE: Not written: ") + self->m_fileURL->toLocalFile() + QStringLiteral(": ")
-                    + error.cause());
+            qCWarning(logDocument).noquote() << QStringLiteral("AUTOSAVE: Not written: ") + self->m_fileURL->toLocalFile() + QStringLiteral(": ")
+                    + error.cause();
         }
     } catch (const std::exception&) {
         // Recorded as above.

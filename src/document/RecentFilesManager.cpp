@@ -157,8 +157,8 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::checked(const QList<Re
         QString error;
         const auto resolved = FileAccess::resolveBookmark(*entry.bookmarkData, &error);
         if (!resolved) {
-            logLine(QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + loggedText(entry.title)
-                    + QStringLiteral(": ") + error);
+            qCWarning(logDocument).noquote() << QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + loggedText(entry.title)
+                    + QStringLiteral(": ") + error;
             continue;
         }
         if (!QFileInfo::exists(resolved->toLocalFile())) {
@@ -242,8 +242,8 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             QString error;
             entry.bookmarkData = FileAccess::createBookmark(entry.url, &error);
             if (!entry.bookmarkData)
-                logLine(QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + loggedText(entry.title)
-                        + QStringLiteral(": ") + error);
+                qCWarning(logDocument).noquote() << QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + loggedText(entry.title)
+                        + QStringLiteral(": ") + error;
             files.prepend(entry);
             break;
         }

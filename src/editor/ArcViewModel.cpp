@@ -64,7 +64,7 @@ qsizetype dropTarget(const QList<StorySection>& sections, const QUuid& targetSec
 {
     const qsizetype t = sectionIndex(sections, targetSectionId);
     if (t < 0)
-        logLine(QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId)));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId));
     return t;
 }
 
@@ -91,11 +91,11 @@ bool ArcViewModel::removeSection(QList<StorySection>& sections, const QUuid& sec
 {
     const qsizetype s = sectionIndex(sections, sectionId);
     if (s < 0) {
-        logLine(QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
         return false;
     }
     sections.removeAt(s);
-    logLine(QStringLiteral("SECTION REMOVED: ") + idText(sectionId));
+    qCDebug(logEditor).noquote() << QStringLiteral("SECTION REMOVED: ") + idText(sectionId);
     return true;
 }
 
@@ -104,7 +104,7 @@ void ArcViewModel::addStoryBlock(QList<StorySection>& sections, const QUuid& sec
 {
     const qsizetype s = sectionIndex(sections, sectionId);
     if (s < 0) {
-        logLine(QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
         return;
     }
     const StoryBlock block = StoryBlock::fromPredefined(kind);
@@ -114,24 +114,24 @@ void ArcViewModel::addStoryBlock(QList<StorySection>& sections, const QUuid& sec
         section.blocks.insert(after + 1, block);
     else
         section.blocks.append(block);
-    logLine(QStringLiteral("STORY BLOCK ADDED: %1 to section %2").arg(idText(block.id), idText(sectionId)));
+    qCDebug(logEditor).noquote() << QStringLiteral("STORY BLOCK ADDED: %1 to section %2").arg(idText(block.id), idText(sectionId));
 }
 
 bool ArcViewModel::removeStoryBlock(QList<StorySection>& sections, const QUuid& sectionId, const QUuid& blockId) const
 {
     const qsizetype s = sectionIndex(sections, sectionId);
     if (s < 0) {
-        logLine(QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
         return false;
     }
     const qsizetype b = blockIndex(sections[s], blockId);
     if (b < 0) {
-        logLine(QStringLiteral("ARC ERROR: Could not find block with ID %1 in section %2")
-                    .arg(idText(blockId), idText(sectionId)));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find block with ID %1 in section %2")
+                    .arg(idText(blockId), idText(sectionId));
         return false;
     }
     sections[s].blocks.removeAt(b);
-    logLine(QStringLiteral("STORY BLOCK REMOVED: %1 from section %2").arg(idText(blockId), idText(sectionId)));
+    qCDebug(logEditor).noquote() << QStringLiteral("STORY BLOCK REMOVED: %1 from section %2").arg(idText(blockId), idText(sectionId));
     return true;
 }
 
@@ -141,32 +141,32 @@ void ArcViewModel::updateMainIdea(QList<StorySection>& sections, const QUuid& se
     const qsizetype s = sectionIndex(sections, sectionId);
     const qsizetype b = s < 0 ? -1 : blockIndex(sections[s], blockId);
     if (b < 0) {
-        logLine(QStringLiteral("ARC ERROR: Could not find block %1 in section %2")
-                    .arg(idText(blockId), idText(sectionId)));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find block %1 in section %2")
+                    .arg(idText(blockId), idText(sectionId));
         return;
     }
     sections[s].blocks[b].mainIdea = Presentation::cappedText(mainIdea);
-    logLine(QStringLiteral("STORY BLOCK UPDATED: %1 main idea updated").arg(idText(blockId)));
+    qCDebug(logEditor).noquote() << QStringLiteral("STORY BLOCK UPDATED: %1 main idea updated").arg(idText(blockId));
 }
 
 bool ArcViewModel::createSection(const StorySectionTransferable& payload, QList<StorySection>& sections,
                                  qint64 targetSectionIndex) const
 {
     if (payload.blocks.isEmpty()) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Transient section has no blocks"));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Transient section has no blocks");
         return false;
     }
     if (removeFromSource(payload, sections)) {
-        logLine(QStringLiteral("BLOCK REMOVED: Removed block %1 from source section %2")
-                    .arg(idText(payload.blocks.first().id), idText(*payload.sourceSectionId)));
+        qCDebug(logEditor).noquote() << QStringLiteral("BLOCK REMOVED: Removed block %1 from source section %2")
+                    .arg(idText(payload.blocks.first().id), idText(*payload.sourceSectionId));
     }
     // The source section stays even when it is now empty, so the count is as before.
     const qsizetype q = bounded(targetSectionIndex, sections.size());
     sections.insert(q, StorySection{QUuid::createUuid(), payload.sectionType, payload.blocks});
-    logLine(QStringLiteral("SECTION CREATED: New %1 section at index %2 with %3 block(s)")
+    qCDebug(logEditor).noquote() << QStringLiteral("SECTION CREATED: New %1 section at index %2 with %3 block(s)")
                 .arg(payload.sectionType.title())
                 .arg(q)
-                .arg(payload.blocks.size()));
+                .arg(payload.blocks.size());
     return true;
 }
 
@@ -174,7 +174,7 @@ bool ArcViewModel::dropBlocks(const StorySectionTransferable& payload, QList<Sto
                               const QUuid& targetSectionId, qint64 targetBlockIndex) const
 {
     if (payload.blocks.isEmpty()) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Transient section has no blocks to merge"));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Transient section has no blocks to merge");
         return false;
     }
     const qsizetype t = dropTarget(sections, targetSectionId);
@@ -185,33 +185,33 @@ bool ArcViewModel::dropBlocks(const StorySectionTransferable& payload, QList<Sto
         QList<StoryBlock>& blocks = sections[t].blocks;
         const qsizetype s = blockIndex(sections[t], payload.blocks.first().id);
         if (s < 0) {
-            logLine(QStringLiteral("SECTION DROP ERROR: Could not find source block for reordering"));
+            qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Could not find source block for reordering");
             return false;
         }
         if (s == targetBlockIndex) {
-            logLine(QStringLiteral("BLOCK REORDER: No change needed, already at position %1").arg(targetBlockIndex));
+            qCDebug(logEditor).noquote() << QStringLiteral("BLOCK REORDER: No change needed, already at position %1").arg(targetBlockIndex);
             return true;
         }
         // The section's own block moves, not the payload's copy of it.
         const StoryBlock moved = blocks.takeAt(s);
         const qsizetype p = bounded(s < targetBlockIndex ? targetBlockIndex - 1 : targetBlockIndex, blocks.size());
         blocks.insert(p, moved);
-        logLine(QStringLiteral("BLOCK REORDERED: Within section %1 from index %2 to %3")
+        qCDebug(logEditor).noquote() << QStringLiteral("BLOCK REORDERED: Within section %1 from index %2 to %3")
                     .arg(idText(targetSectionId))
                     .arg(s)
-                    .arg(p));
+                    .arg(p);
         return true;
     }
 
     if (removeFromSource(payload, sections))
-        logLine(QStringLiteral("BLOCK MOVED: Removed from source section ") + idText(*payload.sourceSectionId));
+        qCDebug(logEditor).noquote() << QStringLiteral("BLOCK MOVED: Removed from source section ") + idText(*payload.sourceSectionId);
     StorySection& target = sections[t];
     const qsizetype q = bounded(targetBlockIndex, target.blocks.size());
     insertBlocks(target, q, payload.blocks);
-    logLine(QStringLiteral("BLOCKS MERGED: %1 block(s) merged into section %2 at index %3")
+    qCDebug(logEditor).noquote() << QStringLiteral("BLOCKS MERGED: %1 block(s) merged into section %2 at index %3")
                 .arg(payload.blocks.size())
                 .arg(idText(targetSectionId))
-                .arg(q));
+                .arg(q);
     return true;
 }
 
@@ -219,31 +219,31 @@ void ArcViewModel::reorderSections(QList<StorySection>& sections, qint64 sourceI
 {
     const qint64 n = sections.size();
     if (sourceIndex < 0 || sourceIndex >= n) {
-        logLine(QStringLiteral("ARC REORDER ERROR: Invalid source index %1").arg(sourceIndex));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC REORDER ERROR: Invalid source index %1").arg(sourceIndex);
         return;
     }
     if (targetIndex < 0 || targetIndex > n) {
-        logLine(QStringLiteral("ARC REORDER ERROR: Invalid target index %1").arg(targetIndex));
+        qCWarning(logEditor).noquote() << QStringLiteral("ARC REORDER ERROR: Invalid target index %1").arg(targetIndex);
         return;
     }
     if (sourceIndex == targetIndex) {
-        logLine(QStringLiteral("ARC REORDER: No change needed, source equals target (%1)").arg(sourceIndex));
+        qCDebug(logEditor).noquote() << QStringLiteral("ARC REORDER: No change needed, source equals target (%1)").arg(sourceIndex);
         return;
     }
     const StorySection moved = sections.takeAt(qsizetype(sourceIndex));
     const qint64 p = std::clamp<qint64>(sourceIndex < targetIndex ? targetIndex - 1 : targetIndex, 0, n - 1);
     sections.insert(qsizetype(p), moved);
-    logLine(QStringLiteral("SECTION REORDERED: Moved section from index %1 to %2 (target was %3)")
+    qCDebug(logEditor).noquote() << QStringLiteral("SECTION REORDERED: Moved section from index %1 to %2 (target was %3)")
                 .arg(sourceIndex)
                 .arg(p)
-                .arg(targetIndex));
+                .arg(targetIndex);
 }
 
 bool ArcViewModel::moveSection(const StorySectionTransferable& payload, QList<StorySection>& sections,
                                qint64 targetSectionIndex) const
 {
     if (!sourceStillThere(payload, sections)) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Source section validation failed"));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Source section validation failed");
         return false;
     }
     // Accepted even when the reorder refuses or finds nothing to do.
@@ -255,26 +255,26 @@ bool ArcViewModel::mergeSections(const StorySectionTransferable& payload, QList<
                                  const QUuid& targetSectionId, qint64 targetBlockIndex) const
 {
     if (payload.blocks.isEmpty()) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Persistent section has no blocks to merge"));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Persistent section has no blocks to merge");
         return false;
     }
     const qsizetype t = dropTarget(sections, targetSectionId);
     if (t < 0)
         return false;
     if (!sourceStillThere(payload, sections)) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Source section validation failed for merge"));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Source section validation failed for merge");
         return false;
     }
     if (payload.sectionId == targetSectionId) {
-        logLine(QStringLiteral("SECTION DROP ERROR: Cannot merge section into itself"));
+        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Cannot merge section into itself");
         return false;
     }
     StorySection& target = sections[t];
     insertBlocks(target, bounded(targetBlockIndex, target.blocks.size()), payload.blocks);
     sections.removeAt(qsizetype(payload.sourceSectionIndex));
-    logLine(QStringLiteral("SECTIONS MERGED: %1 block(s) merged from section %2 into %3, source section removed")
+    qCDebug(logEditor).noquote() << QStringLiteral("SECTIONS MERGED: %1 block(s) merged from section %2 into %3, source section removed")
                 .arg(payload.blocks.size())
-                .arg(idText(payload.sectionId), idText(targetSectionId)));
+                .arg(idText(payload.sectionId), idText(targetSectionId));
     return true;
 }
 

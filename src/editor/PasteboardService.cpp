@@ -90,7 +90,7 @@ std::optional<Record> read(const Pasteboard& pasteboard, const QString& type, co
         return std::nullopt;
     std::optional<Record> record = decoded<Record>(*bytes);
     if (!record)
-        logLine(failure);
+        qCWarning(logEditor).noquote() << failure;
     return record;
 }
 
@@ -136,7 +136,7 @@ std::optional<PasteboardService::PastedContentBlocks> PasteboardService::pasteCo
             // Data that is not the kind its type names: this entry is left out.
         }
     }
-    logLine(QStringLiteral("[PasteboardService] Read %1 content block(s) from pasteboard").arg(pasted.blocks.size()));
+    qCDebug(logEditor).noquote() << QStringLiteral("[PasteboardService] Read %1 content block(s) from pasteboard").arg(pasted.blocks.size());
     return pasted;
 }
 
@@ -149,7 +149,7 @@ std::optional<QList<Slide>> PasteboardService::pasteSlides() const
     QList<Slide> slides;
     for (const Slide& slide : record->slides)
         slides.append(pastedCopy(slide));
-    logLine(QStringLiteral("[PasteboardService] Read %1 slide(s) from pasteboard").arg(slides.size()));
+    qCDebug(logEditor).noquote() << QStringLiteral("[PasteboardService] Read %1 slide(s) from pasteboard").arg(slides.size());
     return slides;
 }
 

@@ -103,7 +103,7 @@ void PresentationViewModel::syncDocument()
 
 void PresentationViewModel::refuseEdit(const QString& why)
 {
-    logLine(QStringLiteral("EDIT REFUSED: ") + why);
+    qCWarning(logEditor).noquote() << QStringLiteral("EDIT REFUSED: ") + why;
     Q_EMIT editRefused(why);
 }
 
@@ -173,7 +173,7 @@ void PresentationViewModel::restore(std::optional<Presentation> (UndoRedoManager
                                       {{Notifications::documentIdKey, QVariant::fromValue(m_documentId)}});
     if (blockRestored)
         Q_EMIT selectedBlockRestored();
-    logLine(line);
+    qCDebug(logEditor).noquote() << line;
 }
 
 UndoRedoManager::Place PresentationViewModel::place() const
@@ -249,7 +249,7 @@ void PresentationViewModel::updateSlide(const Slide& slide)
         return;
     m_presentation.arc.sections[location->sectionIndex].blocks[location->blockIndex].slides[location->slideIndex] = slide;
     Q_EMIT presentationChanged();
-    logLine(QStringLiteral("SLIDE UPDATED: ") + json::uuidText(slide.id));
+    qCDebug(logEditor).noquote() << QStringLiteral("SLIDE UPDATED: ") + json::uuidText(slide.id);
 }
 
 void PresentationViewModel::updateTheme(const Theme& theme)
@@ -281,7 +281,7 @@ bool PresentationViewModel::ensureDefaultSlide()
     m_presentation.modifiedAt = m_clock.now();
     Q_EMIT presentationChanged();
     syncDocument();
-    logLine(QStringLiteral("AUTO-CREATED: Default slide in first block"));
+    qCDebug(logEditor).noquote() << QStringLiteral("AUTO-CREATED: Default slide in first block");
     return true;
 }
 
@@ -303,7 +303,7 @@ bool PresentationViewModel::addSlide(const QUuid& storyBlockId, const std::optio
 {
     const std::optional<std::pair<qsizetype, qsizetype>> position = m_presentation.storyBlockPosition(storyBlockId);
     if (!position) {
-        logLine(QStringLiteral("ADD SLIDE ERROR: Could not find block with id ") + json::uuidText(storyBlockId));
+        qCWarning(logEditor).noquote() << QStringLiteral("ADD SLIDE ERROR: Could not find block with id ") + json::uuidText(storyBlockId);
         return false;
     }
     m_undoManager.saveSnapshot(m_presentation);
@@ -323,9 +323,9 @@ bool PresentationViewModel::addSlide(const QUuid& storyBlockId, const std::optio
     m_presentation.modifiedAt = m_clock.now();
     Q_EMIT presentationChanged();
     syncDocument();
-    logLine(QStringLiteral("SLIDE ADDED: %1 to block %2 at global index %3")
+    qCDebug(logEditor).noquote() << QStringLiteral("SLIDE ADDED: %1 to block %2 at global index %3")
                 .arg(json::uuidText(added.id), json::uuidText(storyBlockId))
-                .arg(flatIndex));
+                .arg(flatIndex);
     return true;
 }
 
@@ -333,12 +333,12 @@ bool PresentationViewModel::deleteSlide(const QUuid& slideId)
 {
     const std::optional<SlideLocation> location = m_presentation.slideLocation(slideId);
     if (!location) {
-        logLine(QStringLiteral("DELETE ERROR: Could not find slide to delete"));
+        qCWarning(logEditor).noquote() << QStringLiteral("DELETE ERROR: Could not find slide to delete");
         return false;
     }
     const qsizetype deletedIndex = *m_presentation.slideNumber(slideId) - 1;
     if (allSlides().size() < 2) {
-        logLine(QStringLiteral("DELETE ERROR: Cannot delete the last slide in the presentation"));
+        qCWarning(logEditor).noquote() << QStringLiteral("DELETE ERROR: Cannot delete the last slide in the presentation");
         return false;
     }
     m_undoManager.saveSnapshot(m_presentation);
@@ -347,7 +347,7 @@ bool PresentationViewModel::deleteSlide(const QUuid& slideId)
     adjustSelectionAfterDeletion(deletedIndex);
     m_presentation.modifiedAt = m_clock.now();
     Q_EMIT presentationChanged();
-    logLine(QStringLiteral("SLIDE DELETED: ") + json::uuidText(slideId));
+    qCDebug(logEditor).noquote() << QStringLiteral("SLIDE DELETED: ") + json::uuidText(slideId);
     syncDocument();
     return true;
 }
@@ -383,7 +383,7 @@ void PresentationViewModel::insertSlides(const QUuid& afterId, const QList<Slide
     Q_EMIT presentationChanged();
     QUuid after = afterId;
     for (const Slide& slide : slides) {
-        logLine(QStringLiteral("SLIDE ADDED: %1 after %2").arg(json::uuidText(slide.id), json::uuidText(after)));
+        qCDebug(logEditor).noquote() << QStringLiteral("SLIDE ADDED: %1 after %2").arg(json::uuidText(slide.id), json::uuidText(after));
         after = slide.id;
     }
     syncDocument();
@@ -396,7 +396,7 @@ bool PresentationViewModel::moveSlide(const QUuid& slideId, const QUuid& targetS
     const std::optional<std::pair<qsizetype, qsizetype>> target =
         m_presentation.storyBlockPosition(targetStoryBlockId);
     if (!located || !target) {
-        logLine(QStringLiteral("DRAG DROP ERROR: Could not find source slide or target block"));
+        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Could not find source slide or target block");
         return false;
     }
     const auto& [slide, from] = *located;
@@ -408,33 +408,33 @@ bool PresentationViewModel::moveSlide(const QUuid& slideId, const QUuid& targetS
     QList<Slide>& targetSlides = sections[targetSection].blocks[targetBlock].slides;
     if (appendAtEnd)
         index = targetSlides.size();
-    logLine(QStringLiteral("SLIDE MOVE: Moving slide %1 from [%2,%3,%4] to [%5,%6,%7]")
+    qCDebug(logEditor).noquote() << QStringLiteral("SLIDE MOVE: Moving slide %1 from [%2,%3,%4] to [%5,%6,%7]")
                 .arg(json::uuidText(slideId))
                 .arg(from.sectionIndex)
                 .arg(from.blockIndex)
                 .arg(from.slideIndex)
                 .arg(targetSection)
                 .arg(targetBlock)
-                .arg(index));
+                .arg(index);
     const bool sameBlock = from.sectionIndex == targetSection && from.blockIndex == targetBlock;
     sourceSlides.removeAt(from.slideIndex);
     const qsizetype remaining = targetSlides.size();
     const qsizetype finalIndex = sameBlock ? std::min(index, remaining) : index;
     if (finalIndex < 0 || finalIndex > remaining) {
         sourceSlides.insert(from.slideIndex, slide);
-        logLine(QStringLiteral("DRAG DROP ERROR: Invalid final insertion index %1 for target block with %2 slides "
+        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Invalid final insertion index %1 for target block with %2 slides "
                                "after removal")
                     .arg(finalIndex)
-                    .arg(remaining));
+                    .arg(remaining);
         return false;
     }
     targetSlides.insert(finalIndex, slide);
     selectSlide(keep);
     m_presentation.modifiedAt = m_clock.now();
     Q_EMIT presentationChanged();
-    logLine(QStringLiteral("SLIDE MOVED SUCCESS: %1 to block %2 at index %3")
+    qCDebug(logEditor).noquote() << QStringLiteral("SLIDE MOVED SUCCESS: %1 to block %2 at index %3")
                 .arg(json::uuidText(slideId), json::uuidText(targetStoryBlockId))
-                .arg(finalIndex));
+                .arg(finalIndex);
     syncDocument();
     return true;
 }
@@ -443,7 +443,7 @@ bool PresentationViewModel::dropSlide(const QUuid& draggedSlideId, const std::op
 {
     const std::optional<SlideLocation> source = m_presentation.slideLocation(draggedSlideId);
     if (!source) {
-        logLine(QStringLiteral("DRAG DROP ERROR: Could not find source slide"));
+        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Could not find source slide");
         return false;
     }
     const std::optional<SlideLocation> target =
@@ -451,7 +451,7 @@ bool PresentationViewModel::dropSlide(const QUuid& draggedSlideId, const std::op
     if (!target)
         return moveSlideToBlockStart(draggedSlideId);
     if (draggedSlideId == *targetSlideId) {
-        logLine(QStringLiteral("DRAG DROP ERROR: Cannot drop slide on itself"));
+        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Cannot drop slide on itself");
         return false;
     }
     qsizetype index = target->slideIndex;

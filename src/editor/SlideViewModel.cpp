@@ -259,7 +259,7 @@ void SlideViewModel::updateImagePath(Slide& slide, const QUuid& blockId, const Q
     if (!block)
         return;
     block->imagePath = path;
-    logLine(QStringLiteral("[SlideViewModel] Updated image block path: ") + path);
+    qCDebug(logEditor).noquote() << QStringLiteral("[SlideViewModel] Updated image block path: ") + path;
 }
 
 void SlideViewModel::updateImageHeight(Slide& slide, const QUuid& blockId, double height)
@@ -313,7 +313,7 @@ void SlideViewModel::setTableHeaderColumn(Slide& slide, const QUuid& blockId, bo
 bool SlideViewModel::moveBlock(const ContentBlockTransferable& payload, Slide& slide, qint64 targetIndex)
 {
     if (slide.id != payload.sourceSlideId) {
-        logLine(QStringLiteral("CONTENT BLOCK DROP ERROR: Cannot drop block from different slide"));
+        qCWarning(logEditor).noquote() << QStringLiteral("CONTENT BLOCK DROP ERROR: Cannot drop block from different slide");
         return false;
     }
     const qint64 source = payload.sourceBlockIndex;

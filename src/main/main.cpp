@@ -203,11 +203,11 @@ int main(int argc, char* argv[])
         for (const QList<QUrl>& files : std::as_const(handedOn))
             for (const QUrl& file : files)
                 arguments << file.toLocalFile();
-        ovrin::logLine(QStringLiteral("Starting Ovrin again for what was handed over while quitting"));
+        qCDebug(ovrin::logMain).noquote() << QStringLiteral("Starting Ovrin again for what was handed over while quitting");
         try {
             ovrin::RelaunchScript::startDetached(QCoreApplication::applicationFilePath(), arguments);
         } catch (const ovrin::Error& error) {
-            ovrin::logLine(QStringLiteral("Could not start Ovrin again: ") + error.message());
+            qCWarning(ovrin::logMain).noquote() << QStringLiteral("Could not start Ovrin again: ") + error.message();
         }
     }
     // Give the closing analytics reports a moment to go out before the process ends.
@@ -228,7 +228,7 @@ int main(int argc, char* argv[])
         // The application object would wait for those workers as it goes: the process ends
         // here, its settings written as the event loop ended. A picture a worker still writes is
         // removed by the next start, as one of a process that is gone.
-        ovrin::logLine(QStringLiteral("Quit without waiting for work that did not finish"));
+        qCDebug(ovrin::logMain).noquote() << QStringLiteral("Quit without waiting for work that did not finish");
         std::fflush(nullptr);
         std::_Exit(status);
     }

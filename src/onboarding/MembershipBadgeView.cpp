@@ -106,7 +106,7 @@ MembershipBadgeView::MembershipBadgeView(OnboardingViewModel* viewModel, std::fu
     m_share = iconButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("Share"), ButtonStyles::Kind::bordered,
                          std::nullopt);
     m_share->setObjectName(QStringLiteral("badgeShareButton"));
-    connect(m_share, &QPushButton::clicked, this, [] { logLine(QStringLiteral("Share")); });
+    connect(m_share, &QPushButton::clicked, this, [] { qCDebug(logOnboarding).noquote() << QStringLiteral("Share"); });
     row->addWidget(m_share);
     m_continue = iconButton(QStringLiteral("arrow.right"), QStringLiteral("Continue"), ButtonStyles::Kind::borderedProminent,
                             NamedColors::accentColor());

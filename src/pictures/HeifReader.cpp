@@ -59,7 +59,7 @@ const LibHeif* libheif()
         static const LibHeif loaded;
         if (loaded.library.isComplete())
             return &loaded;
-        logLine(QStringLiteral("HEIC pictures cannot be read: %1").arg(loaded.library.errorString()));
+        qCWarning(logPictures).noquote() << QStringLiteral("HEIC pictures cannot be read: %1").arg(loaded.library.errorString());
         return nullptr;
     }();
     return usable;

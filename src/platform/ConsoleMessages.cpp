@@ -1,10 +1,13 @@
 #include "platform/ConsoleMessages.h"
 
+#include "platform/Log.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace ovrin {
 
@@ -32,8 +35,23 @@ bool aFileDialogIsOpen()
 
 QtMessageHandler passedOn = nullptr;
 
+// The program's own lines are its log on standard output, as they stand: a line read by a
+// person or a script carries no prefix of Qt's.
+void writeOwnLine(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.append('\n');
+    // One write per line so lines from different threads never interleave.
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    if (isOwnLogCategory(context.category)) {
+        writeOwnLine(text);
+        return;
+    }
     if (ConsoleMessages::shown(type, text) && passedOn)
         passedOn(type, context, text);
 }

@@ -23,7 +23,7 @@ void alert(const QString& text)
         if (const AlertHook& hook = alertHook())
             hook(text);
     } catch (...) {
-        logLine(QStringLiteral("[ErrorBoundary] Could not show the alert: ") + text);
+        qCWarning(logPlatform).noquote() << QStringLiteral("[ErrorBoundary] Could not show the alert: ") + text;
     }
 }
 
@@ -62,7 +62,7 @@ QString textOf(const std::exception_ptr& failure)
 void report(const QString& where, const std::exception_ptr& failure)
 {
     const QString text = textOf(failure);
-    logLine(QStringLiteral("[ErrorBoundary] ") + where + QStringLiteral(" failed: ") + text);
+    qCWarning(logPlatform).noquote() << QStringLiteral("[ErrorBoundary] ") + where + QStringLiteral(" failed: ") + text;
     QCoreApplication* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() == app->thread())
         alert(text);

@@ -37,8 +37,8 @@ public:
         if (watcher().addPath(path) || !QFileInfo::exists(path))
             return;
         m_refused.insert(path);
-        logLine(QStringLiteral("[FileWatcher] Not watched: ") + path
-                + QStringLiteral(": the system refused to watch it, so its renames and deletion go unnoticed"));
+        qCWarning(logPlatform).noquote() << QStringLiteral("[FileWatcher] Not watched: ") + path
+                + QStringLiteral(": the system refused to watch it, so its renames and deletion go unnoticed");
     }
 
     void rewatch(const QString& path)

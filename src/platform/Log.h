@@ -1,12 +1,43 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 namespace ovrin {
 
-// Writes one diagnostic line to standard output, as it stands, and flushes it.
-// The one place the application prints; never pass it a token, code or request body.
-void logLine(const QString& line);
+// The program's own log lines, one category for each area of the code ("ovrin.<folder>").
+// Routine lines are debug and stay off unless QT_LOGGING_RULES turns them on (for example
+// "ovrin.editor.debug=true" or "ovrin.*.debug=true"); failures are warnings and always show.
+// The application's message handler (ConsoleMessages) writes them to standard output as they
+// stand. Write them as qCDebug(logEditor).noquote() << line, or qCWarning: never a token, an
+// access code or a request body.
+Q_DECLARE_LOGGING_CATEGORY(logApp)
+Q_DECLARE_LOGGING_CATEGORY(logArc)
+Q_DECLARE_LOGGING_CATEGORY(logAssistant)
+Q_DECLARE_LOGGING_CATEGORY(logBackend)
+Q_DECLARE_LOGGING_CATEGORY(logCanvas)
+Q_DECLARE_LOGGING_CATEGORY(logCreate)
+Q_DECLARE_LOGGING_CATEGORY(logDirector)
+Q_DECLARE_LOGGING_CATEGORY(logDocument)
+Q_DECLARE_LOGGING_CATEGORY(logEditor)
+Q_DECLARE_LOGGING_CATEGORY(logLauncher)
+Q_DECLARE_LOGGING_CATEGORY(logLocalbackend)
+Q_DECLARE_LOGGING_CATEGORY(logMain)
+Q_DECLARE_LOGGING_CATEGORY(logModel)
+Q_DECLARE_LOGGING_CATEGORY(logOnboarding)
+Q_DECLARE_LOGGING_CATEGORY(logPanels)
+Q_DECLARE_LOGGING_CATEGORY(logPictures)
+Q_DECLARE_LOGGING_CATEGORY(logPlatform)
+Q_DECLARE_LOGGING_CATEGORY(logPreferences)
+Q_DECLARE_LOGGING_CATEGORY(logRender)
+Q_DECLARE_LOGGING_CATEGORY(logSheets)
+Q_DECLARE_LOGGING_CATEGORY(logSlides)
+Q_DECLARE_LOGGING_CATEGORY(logTheme)
+Q_DECLARE_LOGGING_CATEGORY(logThemes)
+Q_DECLARE_LOGGING_CATEGORY(logUi)
+
+// Whether a message's category is one of the program's own.
+bool isOwnLogCategory(const char* category);
 
 // The most characters of a presentation's text a log line shows.
 inline constexpr qsizetype kLoggedTextLength = 40;

@@ -63,8 +63,11 @@ bool Resources::found()
 {
     static const bool present = [] {
         const bool isDir = QFileInfo(folder()).isDir();
-        logLine(isDir ? QStringLiteral("[Resources] From %1").arg(folder())
-                      : QStringLiteral("[Resources] No resources at %1: symbols, fonts and sounds are missing").arg(folder()));
+        if (isDir)
+            qCDebug(logPlatform).noquote() << QStringLiteral("[Resources] From %1").arg(folder());
+        else
+            qCWarning(logPlatform).noquote()
+                << QStringLiteral("[Resources] No resources at %1: symbols, fonts and sounds are missing").arg(folder());
         return isDir;
     }();
     return present;

@@ -136,10 +136,10 @@ void PresentationWindowView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (event->position().x() < width() / 2.0) {
-        logLine(QStringLiteral("[PresentationGestureHandler] Left side tapped - previous slide"));
+        qCDebug(logRender).noquote() << QStringLiteral("[PresentationGestureHandler] Left side tapped - previous slide");
         previousStep();
     } else {
-        logLine(QStringLiteral("[PresentationGestureHandler] Right side tapped - next slide"));
+        qCDebug(logRender).noquote() << QStringLiteral("[PresentationGestureHandler] Right side tapped - next slide");
         nextStep();
     }
 }
@@ -168,7 +168,7 @@ void PresentationWindowView::setBlankScreen(bool blank)
 
 void PresentationWindowView::closeWindow()
 {
-    logLine(QStringLiteral("[PresentationWindowView] Closing NSWindow"));
+    qCDebug(logRender).noquote() << QStringLiteral("[PresentationWindowView] Closing NSWindow");
     // Its own window, whichever window is active: a click here while the editor is the
     // active window must not close the editor.
     window()->close();
@@ -188,7 +188,7 @@ void PresentationWindowView::showEvent(QShowEvent* event)
         m_watchedWindow->installEventFilter(this);
     }
     setFocus(Qt::ActiveWindowFocusReason);
-    logLine(QStringLiteral("[PresentationWindowView] Presentation started"));
+    qCDebug(logRender).noquote() << QStringLiteral("[PresentationWindowView] Presentation started");
 }
 
 void PresentationWindowView::hideEvent(QHideEvent* event)
@@ -199,7 +199,7 @@ void PresentationWindowView::hideEvent(QHideEvent* event)
         return;
     m_presenting = false;
     m_windowClosing = false;
-    logLine(QStringLiteral("[PresentationWindowView] Presentation ended"));
+    qCDebug(logRender).noquote() << QStringLiteral("[PresentationWindowView] Presentation ended");
 }
 
 bool PresentationWindowView::eventFilter(QObject* watched, QEvent* event)

@@ -17,9 +17,9 @@ PresentationWindowViewModel::PresentationWindowViewModel(const Presentation& pre
 {
     if (startIndex && *startIndex >= 0 && *startIndex < m_totalSlidesCount)
         m_currentSlideIndex = *startIndex;
-    logLine(prefix + QStringLiteral("Initialized with %1 slides, starting at index %2")
+    qCDebug(logRender).noquote() << prefix + QStringLiteral("Initialized with %1 slides, starting at index %2")
                          .arg(m_totalSlidesCount)
-                         .arg(m_currentSlideIndex));
+                         .arg(m_currentSlideIndex);
 }
 
 void PresentationWindowViewModel::setCurrentSlideIndex(qsizetype index)
@@ -51,13 +51,13 @@ Slide PresentationWindowViewModel::currentSlide(const Presentation& presentation
     const QList<Slide> slides = presentation.allSlides();
     setTotalSlidesCount(slides.size());
     if (slides.isEmpty()) {
-        logLine(prefix + QStringLiteral("Warning: No slides in presentation"));
+        qCWarning(logRender).noquote() << prefix + QStringLiteral("Warning: No slides in presentation");
         return Slide();
     }
     if (m_currentSlideIndex >= 0 && m_currentSlideIndex < slides.size())
         return slides.at(m_currentSlideIndex);
-    logLine(prefix
-            + QStringLiteral("Warning: Index %1 out of bounds, resetting to first slide").arg(m_currentSlideIndex));
+    qCWarning(logRender).noquote() << prefix
+            + QStringLiteral("Warning: Index %1 out of bounds, resetting to first slide").arg(m_currentSlideIndex);
     setCurrentSlideIndex(0);
     return slides.first();
 }
@@ -65,16 +65,16 @@ Slide PresentationWindowViewModel::currentSlide(const Presentation& presentation
 bool PresentationWindowViewModel::next(const Presentation& presentation)
 {
     if (m_isAtEnd) {
-        logLine(prefix + QStringLiteral("At end screen - signaling dismiss"));
+        qCDebug(logRender).noquote() << prefix + QStringLiteral("At end screen - signaling dismiss");
         return true;
     }
     const qsizetype count = presentation.allSlides().size();
     if (m_currentSlideIndex < count - 1) {
         setCurrentSlideIndex(m_currentSlideIndex + 1);
-        logLine(prefix + QStringLiteral("Advanced to slide %1/%2").arg(m_currentSlideIndex + 1).arg(count));
+        qCDebug(logRender).noquote() << prefix + QStringLiteral("Advanced to slide %1/%2").arg(m_currentSlideIndex + 1).arg(count);
         return false;
     }
-    logLine(prefix + QStringLiteral("Moving to end screen"));
+    qCDebug(logRender).noquote() << prefix + QStringLiteral("Moving to end screen");
     setAtEnd(true);
     return false;
 }
@@ -83,17 +83,17 @@ bool PresentationWindowViewModel::previous(const Presentation& presentation)
 {
     if (m_isAtEnd) {
         setAtEnd(false);
-        logLine(prefix + QStringLiteral("Returning from end screen to last slide"));
+        qCDebug(logRender).noquote() << prefix + QStringLiteral("Returning from end screen to last slide");
         return false;
     }
     if (m_currentSlideIndex < 1) {
-        logLine(prefix + QStringLiteral("At first slide - signaling dismiss"));
+        qCDebug(logRender).noquote() << prefix + QStringLiteral("At first slide - signaling dismiss");
         return true;
     }
     setCurrentSlideIndex(m_currentSlideIndex - 1);
-    logLine(prefix + QStringLiteral("Went back to slide %1/%2")
+    qCDebug(logRender).noquote() << prefix + QStringLiteral("Went back to slide %1/%2")
                          .arg(m_currentSlideIndex + 1)
-                         .arg(presentation.allSlides().size()));
+                         .arg(presentation.allSlides().size());
     return false;
 }
 

@@ -120,14 +120,19 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
 {
     SlideViewModel& viewModel = m_environment.viewModel();
     if (error) {
-        logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error));
+        const auto* picker = dynamic_cast<const ImagePickerError*>(error);
+        const bool cancelled = picker && picker->kind() == ImagePickerError::Kind::userCancelled;
+        // The person's own cancel is routine, not a failure.
+        if (cancelled)
+            qCDebug(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error);
+        else
+            qCWarning(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error);
         m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
         m_heldStep.reset();
         viewModel.setShowingImagePicker(false);
         // A picture that could not be taken is refused where it was chosen, with why; only the
         // person's own cancel needs no word.
-        if (const auto* picker = dynamic_cast<const ImagePickerError*>(error);
-            !picker || picker->kind() != ImagePickerError::Kind::userCancelled)
+        if (!cancelled)
             m_environment.presentationViewModel().refuseEdit(error->message());
         return;
     }
@@ -140,7 +145,7 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
             m_environment.edit([&](Slide& copy) { viewModel.updateImagePath(copy, *pending, url.toLocalFile()); });
         else {
             // The slide changed while the panel was open: the pick has nowhere to go.
-            logLine(QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing"));
+            qCWarning(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing");
             viewModel.setPendingImageBlockId(std::nullopt);
         }
     }

@@ -259,9 +259,9 @@ bool makeLinkFolder(const QString& folder, const QList<ShippedFile>& files)
     // and moving it aside would leave a start that registers meanwhile with none.
     if (linksReachTheirFiles(folder, files))
         return true;
-    logLine(QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one "
+    qCDebug(logTheme).noquote() << QStringLiteral("[FontRegistry] The font cache %1 lacks a link to a shipped font file or has one "
                            "leading elsewhere; it is made again.")
-                .arg(folder));
+                .arg(folder);
     // Exchanged in one step, so that the name always leads to a whole folder; the damaged one
     // goes with the staging folder.
     if (::renameat2(AT_FDCWD, staged.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) != 0)
@@ -397,7 +397,7 @@ std::optional<QString> FontRegistry::failure() const { return m_failure; }
 void FontRegistry::fail(const QString& reason)
 {
     m_failure = reason;
-    logLine(QStringLiteral("[FontRegistry] ") + reason);
+    qCWarning(logTheme).noquote() << QStringLiteral("[FontRegistry] ") + reason;
 }
 
 QStringList FontRegistry::facesQtLacks()
@@ -440,8 +440,8 @@ void FontRegistry::attachToQt()
     }
     // Every face is checked, not just one: a family can be listed without one of its faces.
     for (const QString& face : missing)
-        logLine(QStringLiteral("[FontRegistry] The shipped face %1 is missing; its text would be drawn in another face.")
-                    .arg(face));
+        qCWarning(logTheme).noquote() << QStringLiteral("[FontRegistry] The shipped face %1 is missing; its text would be drawn in another face.")
+                    .arg(face);
 }
 
 void FontRegistry::addFiles()

@@ -3,10 +3,14 @@
 // archive library out of reach, it shows what a person sees on a machine without it.
 #include "app/OpenFailureAlert.h"
 #include "document/OvrnFileManager.h"
-#include "platform/Log.h"
-
 #include <QCoreApplication>
 #include <QUrl>
+
+#include <cstdio>
+
+namespace {
+void print(const QString& line) { std::puts(line.toUtf8().constData()); }
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,10 +20,10 @@ int main(int argc, char** argv)
         ovrin::OvrnFileManager::loadPresentation(url);
     } catch (...) {
         const ovrin::Alert alert = ovrin::openFailureAlert(url, std::current_exception());
-        ovrin::logLine(alert.message);
-        ovrin::logLine(alert.informativeText);
+        print(alert.message);
+        print(alert.informativeText);
         return 0;
     }
-    ovrin::logLine(QStringLiteral("opened"));
+    print(QStringLiteral("opened"));
     return 0;
 }

@@ -202,6 +202,8 @@ protected:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("OVRIN_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
+        // What the first one received is read from its routine lines.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ovrin.app.debug=true"));
     }
     ~TwoProcessesTest() override
     {

@@ -5,6 +5,7 @@
 #include "platform/Preferences.h"
 #include "platform/NotificationCenter.h"
 #include "support/CapturedOutput.h"
+#include "support/OwnProcess.h"
 
 #include "EditingFixtures.h"
 
@@ -181,6 +182,54 @@ TEST_F(TextEditing, StartingToEditLogsOnlyTheOpeningOfTheText)
     EXPECT_EQ(out.lines().filter(prefix),
               QStringList({prefix + QStringLiteral("Quarterly plan', wasEmptyOnLastChange: false"),
                            prefix + longest.left(39) + QStringLiteral("…', wasEmptyOnLastChange: false")}));
+}
+
+// Typing in a block writes routine lines (the text whose editing starts, each update of the
+// slide): none reaches the terminal unless QT_LOGGING_RULES turns its area's debug lines on. The
+// road runs in a process of its own, started with the rules of each case.
+TEST_F(TextEditing, TypingWritesDebugLinesOnlyWhereTheRulesTurnThemOn)
+{
+    constexpr char road[] = "OVRIN_TEST_TYPING_ROAD";
+    if (qEnvironmentVariableIsSet(road)) {
+        open({textBlock(BlockType::body, QStringLiteral("Quarterly plan"))});
+        focus(0);
+        ASSERT_NE(field(0), nullptr);
+        QTest::keyClicks(field(0), QStringLiteral(" for 2027"));
+        settle();
+        EXPECT_EQ(text(0).content, QStringLiteral("Quarterly plan for 2027"));
+        return;
+    }
+    const QString editing = QStringLiteral("[TextContentBlock] setupEditingMode - editingText: 'Quarterly plan'");
+    const QString updated = QStringLiteral("SLIDE UPDATED: ");
+    const struct {
+        const char* rules; // none: QT_LOGGING_RULES unset
+        bool editingShown;
+        bool updatesShown;
+    } cases[] = {
+        {nullptr, false, false},
+        {"ovrin.editor.debug=true", false, true},
+        {"ovrin.canvas.debug=true", true, false},
+        {"ovrin.*.debug=true", true, true},
+    };
+    const QByteArray saved = qgetenv("QT_LOGGING_RULES");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_LOGGING_RULES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules ? c.rules : "no rules");
+        if (c.rules)
+            qputenv("QT_LOGGING_RULES", c.rules);
+        else
+            qunsetenv("QT_LOGGING_RULES");
+        QString printed;
+        EXPECT_EQ(runTestAgain(road, QStringLiteral("1"), QString::fromLatin1(c.rules ? c.rules : "without rules"), {},
+                               &printed),
+                  0);
+        EXPECT_EQ(printed.contains(editing), c.editingShown);
+        EXPECT_EQ(printed.contains(updated), c.updatesShown);
+    }
+    if (wasSet)
+        qputenv("QT_LOGGING_RULES", saved);
+    else
+        qunsetenv("QT_LOGGING_RULES");
 }
 
 TEST_F(TextEditing, BackspaceInAnEmptyBlockRemovesIt)

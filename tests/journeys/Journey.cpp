@@ -87,6 +87,8 @@ void Journey::SetUp()
 
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_MESSAGE_PATTERN", (programMessageMark + QStringLiteral("%{if-category}%{category}: %{endif}%{message}")).toUtf8());
+    // The journeys read the road the program took, routine lines too.
+    qputenv("QT_LOGGING_RULES", "ovrin.*.debug=true");
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     qputenv("OVRIN_BACKEND_URL", m_backendURL.toUtf8());
 }

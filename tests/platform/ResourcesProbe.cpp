@@ -1,5 +1,6 @@
-// Prints its start-up line about the resources, then where they are found, before and after
+// Prints its start-up line about the resources (a debug line unless they are missing), then where they are found, before and after
 // the application object exists.
+#include "platform/ConsoleMessages.h"
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    // As the application: its own lines on standard output.
+    ovrin::ConsoleMessages::install();
     ovrin::Resources::found();
     const QString before = ovrin::Resources::folder();
     QCoreApplication app(argc, argv);

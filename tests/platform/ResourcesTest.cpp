@@ -31,6 +31,8 @@ TEST(ResourcesTest, TheResourcesAreFoundRelativeToTheBinaryOnlyUnlessTheEnvironm
     const QString prefix = QDir(temporary.path()).canonicalPath();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("OVRIN_RESOURCES_DIR"));
+    // Where they were found is a routine line, read here.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ovrin.platform.debug=true"));
     const QString installed = prefix + QStringLiteral("/share/ovrin");
     const QString program = prefix + QStringLiteral("/bin/ovrin");
 

@@ -1,5 +1,7 @@
 #include "support/CapturedOutput.h"
 
+#include <QLoggingCategory>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -41,10 +43,18 @@ void reportFailuresPastCaptures()
     (void)appended;
 }
 
+// How many captures going on turned the program's debug lines on; the last to end turns them off.
+std::atomic<int> debugLineCaptures = 0;
+
 } // namespace
 
-CapturedOutput::CapturedOutput()
+CapturedOutput::CapturedOutput(DebugLines debugLines)
 {
+    if (debugLines == DebugLines::on) {
+        m_debugLinesTurnedOn = true;
+        if (debugLineCaptures++ == 0)
+            QLoggingCategory::setFilterRules(QStringLiteral("ovrin.*.debug=true"));
+    }
     reportFailuresPastCaptures();
     m_file.open();
     std::fflush(stdout);
@@ -61,6 +71,11 @@ CapturedOutput::~CapturedOutput()
 
 void CapturedOutput::restore()
 {
+    if (m_debugLinesTurnedOn) {
+        m_debugLinesTurnedOn = false;
+        if (--debugLineCaptures == 0)
+            QLoggingCategory::setFilterRules(QString());
+    }
     if (m_savedStdout < 0)
         return;
     std::fflush(stdout);

@@ -5,11 +5,15 @@
 
 namespace ovrin::test {
 
-// Captures what the process writes to standard output while the object lives
-// (the diagnostic lines of ovrin::logLine among it).
+// Captures what the process writes to standard output while the object lives (the program's
+// own log lines among it, platform/Log.h).
 class CapturedOutput {
 public:
-    CapturedOutput();
+    // Whether the program's debug lines, off by default, are turned on while it captures: a test
+    // reads the lines of the road it takes, routine ones too.
+    enum class DebugLines { on, asConfigured };
+
+    explicit CapturedOutput(DebugLines debugLines = DebugLines::on);
     ~CapturedOutput();
 
     // Everything written so far; capturing goes on.
@@ -21,6 +25,7 @@ private:
 
     QTemporaryFile m_file;
     int m_savedStdout = -1;
+    bool m_debugLinesTurnedOn = false;
 };
 
 } // namespace ovrin::test

@@ -1,7 +1,7 @@
 // Starts the way a careless program would: asks Qt for its fonts before registering the
 // shipped ones, then reports what slide text is drawn with. With "faces" it starts as the
 // application does and lists every shipped face with the weights Qt offers for it.
-#include "platform/Log.h"
+#include "platform/ConsoleMessages.h"
 #include "theme/FontRegistry.h"
 #include "theme/FontVariation.h"
 #include "theme/VariableFont.h"
@@ -10,8 +10,16 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 
+#include <cstdio>
+
+namespace {
+void print(const QString& line) { std::puts(line.toUtf8().constData()); }
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // As the application: the registry's own lines on standard output.
+    ovrin::ConsoleMessages::install();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc > 1 && QByteArray(argv[1]) == "faces") {
@@ -23,7 +31,7 @@ int main(int argc, char** argv)
                 QStringList weights;
                 for (const int weight : registry.weights(*registry.face(name)))
                     weights.append(QString::number(weight));
-                ovrin::logLine(name + QStringLiteral(": ") + weights.join(u' '));
+                print(name + QStringLiteral(": ") + weights.join(u' '));
             }
         }
         return 0;
@@ -37,7 +45,7 @@ int main(int argc, char** argv)
     const bool registered = ovrin::FontRegistry::shared().ensureRegistered();
     const std::optional<QFont> later = ovrin::variableFont(QStringLiteral("Inter-Regular"), 20, {});
     Q_UNUSED(font);
-    ovrin::logLine(QStringLiteral("listed early: %1; registered: %2; slide font: %3; failure: %4")
+    print(QStringLiteral("listed early: %1; registered: %2; slide font: %3; failure: %4")
                        .arg(listedEarly)
                        .arg(registered)
                        .arg(later ? QFontInfo(*later).family() : QStringLiteral("none"))

@@ -33,6 +33,8 @@ std::unique_ptr<QProcess> startProbe(const QString& resourcesFolder, const QStri
         environment.insert(QStringLiteral("OVRIN_RESOURCES_DIR"), resourcesFolder);
     if (!cacheFolder.isEmpty())
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
+    // The registry's routine notes (a folder of links made again) are read too.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ovrin.theme.debug=true"));
     probe->setProcessEnvironment(environment);
     probe->start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), arguments);
     return probe;

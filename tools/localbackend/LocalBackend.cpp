@@ -280,7 +280,7 @@ void LocalBackend::restore()
         contents = store.read();
     } catch (const Error& error) {
         const QString aside = store.setAside();
-        logLine(QStringLiteral("[LocalBackend] The kept sessions cannot be read (%1); it starts without them%2")
+        qCWarning(logLocalbackend).noquote() << (QStringLiteral("[LocalBackend] The kept sessions cannot be read (%1); it starts without them%2")
                     .arg(error.message(), aside.isEmpty() ? QString() : QStringLiteral(", and keeps the file as ") + aside));
         return;
     }
@@ -319,7 +319,7 @@ void LocalBackend::keep() const
     try {
         SessionStore(m_dataFolder).write(contents);
     } catch (const Error& error) {
-        logLine(QStringLiteral("[LocalBackend] The sessions cannot be kept: ") + error.message());
+        qCWarning(logLocalbackend).noquote() << QStringLiteral("[LocalBackend] The sessions cannot be kept: ") + error.message();
     }
 }
 
@@ -411,7 +411,7 @@ LocalBackend::Reply LocalBackend::respond(const RecordedRequest& request)
         }
     }
     if (m_logsRequests)
-        logLine(QStringLiteral("[LocalBackend] %1 %2 %3").arg(request.method, request.path).arg(reply.status));
+        qCInfo(logLocalbackend).noquote() << QStringLiteral("[LocalBackend] %1 %2 %3").arg(request.method, request.path).arg(reply.status);
     return reply;
 }
 
@@ -544,7 +544,7 @@ LocalBackend::Reply LocalBackend::requestCode(const QJsonObject& body)
     pending.issued = now;
     pending.attempts = 0;
     if (m_printsCodes)
-        logLine(QStringLiteral("[LocalBackend] Access code for %1: %2").arg(printableAddress(email), pending.code));
+        qCInfo(logLocalbackend).noquote() << QStringLiteral("[LocalBackend] Access code for %1: %2").arg(printableAddress(email), pending.code);
     return Reply{200, QByteArrayLiteral("{}")};
 }
 

@@ -1,6 +1,7 @@
 #include "localbackend/DirectorReplies.h"
 #include "localbackend/LocalBackend.h"
 #include "localbackend/SessionStore.h"
+#include "platform/ConsoleMessages.h"
 #include "platform/Log.h"
 #include "platform/TerminationSignals.h"
 
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Its lines (the access codes among them) go to standard output as they stand.
+    ovrin::ConsoleMessages::install();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ovrin-localbackend"));
 
@@ -52,6 +55,6 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "ovrin-localbackend: cannot listen on 127.0.0.1:%u: %s\n", port, qPrintable(why));
         return 1;
     }
-    ovrin::logLine(QStringLiteral("[LocalBackend] Listening on ") + backend.baseURL());
+    qCInfo(ovrin::logLocalbackend).noquote() << QStringLiteral("[LocalBackend] Listening on ") + backend.baseURL();
     return app.exec();
 }
