@@ -157,8 +157,9 @@ bool DecoderProcess::start()
     m_sandboxed = hello.reply.bytes == 1;
     static std::atomic<bool> told = false;
     if (!m_sandboxed && !told.exchange(true))
-        logLine(QStringLiteral("[PictureDecoder] The kernel does not allow the decoder's sandbox: pictures are decoded "
-                               "in their own processes without it"));
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] The kernel does not allow the decoder's sandbox: pictures are decoded in their own "
+            "processes without it");
     return true;
 }
 
