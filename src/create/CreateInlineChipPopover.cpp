@@ -1,11 +1,13 @@
 #include "create/CreateInlineChipPopover.h"
 
+#include "create/CreateInlineChipPopoverAccessible.h"
 #include "platform/Icons.h"
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/AppStyle.h"
 #include "ui/ContinuousCorners.h"
 
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -52,6 +54,9 @@ CreateInlineChipPopover::CreateInlineChipPopover(std::optional<QString> selected
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
     setFixedSize(sizeHint());
+    // Its rows are painted: assistive technologies learn of them through this list's own
+    // interface, made before anything asks for a generic one.
+    QAccessible::registerAccessibleInterface(new CreateInlineChipPopoverAccessible(this));
 }
 
 bool CreateInlineChipPopover::isSelected(const CreateInlineChipOption& option) const
@@ -79,6 +84,7 @@ void CreateInlineChipPopover::setActiveOptionID(std::optional<QUuid> id)
 {
     m_activeOptionID = id;
     update();
+    CreateInlineChipPopoverAccessible::activeRowChanged(this);
 }
 
 void CreateInlineChipPopover::activateInitialOption()
@@ -231,6 +237,13 @@ void CreateInlineChipPopover::showEvent(QShowEvent* event)
     activateInitialOption();
     // The popover's window takes the focus as it opens; the list takes it one turn later.
     QTimer::singleShot(0, this, [this] { setFocus(Qt::PopupFocusReason); });
+}
+
+void CreateInlineChipPopover::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // The list is told as taking the keys once this returns; its active row is told after it.
+    QTimer::singleShot(0, this, [this] { CreateInlineChipPopoverAccessible::activeRowChanged(this); });
 }
 
 void CreateInlineChipPopover::keyPressEvent(QKeyEvent* event)

@@ -73,9 +73,15 @@ void CreateInlineSelectionChip::setBlankName(const QString& name)
     updateAccessibleName();
 }
 
+QString CreateInlineSelectionChip::blankName() const
+{
+    return m_blankName.isEmpty() ? m_placeholderSystemImage : m_blankName;
+}
+
 void CreateInlineSelectionChip::updateAccessibleName()
 {
-    setAccessibleName(m_selectedText.value_or(m_blankName.isEmpty() ? m_placeholderSystemImage : m_blankName));
+    // What the blank asks, then the answer it shows: "talk length: 15min".
+    setAccessibleName(m_selectedText ? tr("%1: %2").arg(blankName(), *m_selectedText) : blankName());
 }
 
 void CreateInlineSelectionChip::setSelectedStoredValue(const std::optional<QString>& value) { m_selectedStoredValue = value; }
@@ -159,7 +165,7 @@ void CreateInlineSelectionChip::setPopoverPresented(bool presented)
                                                             m_selectOption(option);
                                                         closeAfterSelection();
                                                     });
-        content->setAccessibleName(accessibleName() + QStringLiteral(" options"));
+        content->setAccessibleName(tr("%1 options").arg(blankName()));
         content->installEventFilter(this);
         popover->setContent(content);
         // Closed by anything but us (a click outside, Escape): the system's dismissal.

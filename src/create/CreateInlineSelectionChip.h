@@ -40,8 +40,10 @@ public:
     const QString& placeholderSystemImage() const { return m_placeholderSystemImage; }
     const std::optional<QString>& selectedText() const { return m_selectedText; }
     void setSelectedText(const std::optional<QString>& text);
-    // What a screen reader calls the blank while nothing is chosen ("talk length").
+    // What a screen reader calls the blank ("talk length"), and the chip with the answer after
+    // it once one is chosen ("talk length: 15min").
     void setBlankName(const QString& name);
+    QString blankName() const;
     const std::optional<QString>& selectedStoredValue() const { return m_selectedStoredValue; }
     void setSelectedStoredValue(const std::optional<QString>& value);
     const QList<CreateInlineChipOption>& options() const { return m_options; }

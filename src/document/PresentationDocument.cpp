@@ -766,6 +766,7 @@ QCoro::Task<> PresentationDocument::saveAs(QUrl url, Origin origin)
     m_presentation.modifiedAt = QDateTime::currentDateTimeUtc();
     const Presentation copy = m_presentation;
     const quint64 revision = m_revision;
+    Q_EMIT savingStarted();
     QPointer<RecentFilesManager> recents(&recentFiles());
     // Its own file, read or written before, lives in a folder of the user's: it is followed where
     // it was renamed or moved to, and a folder that is gone (deleted, or moved to another disk)

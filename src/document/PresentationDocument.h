@@ -246,6 +246,9 @@ Q_SIGNALS:
     void presentationChanged();
     // A save wrote the file (the presentation's modifiedAt now holds its time).
     void saved();
+    // A save took the presentation as it is now to write it: that state is what the file will
+    // hold, so an editor ends its step there and undo can come back to it.
+    void savingStarted();
     void fileURLChanged();
     void dirtyChanged(bool dirty);
     void lastSaveDateChanged();

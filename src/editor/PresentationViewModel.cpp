@@ -24,6 +24,7 @@ PresentationViewModel::PresentationViewModel(Presentation presentation, Presenta
     connect(&m_undoManager, &UndoRedoManager::historyChanged, this, &PresentationViewModel::announceHistory);
     // Whether a recorded state is a step depends on the presentation it would replace.
     connect(this, &PresentationViewModel::presentationChanged, this, &PresentationViewModel::announceHistory);
+    followSaves();
 }
 
 PresentationViewModel::~PresentationViewModel() = default;
@@ -72,10 +73,22 @@ void PresentationViewModel::setDocument(PresentationDocument* document)
     const std::optional<QUuid> oldId = m_document ? std::optional(m_document->id()) : std::nullopt;
     const std::optional<QUuid> newId = document ? std::optional(document->id()) : std::nullopt;
     m_document = document;
+    followSaves();
     if (newId)
         m_documentId = *newId;
     if (oldId != newId)
         Q_EMIT documentChanged();
+}
+
+void PresentationViewModel::followSaves()
+{
+    disconnect(m_documentSaving);
+    if (!m_document)
+        return;
+    // The state a save writes is a step of its own, as in a text editor: typing on after it
+    // begins the next step, so undo comes back to what the file holds and leaves it clean.
+    m_documentSaving = connect(m_document, &PresentationDocument::savingStarted, this,
+                               [this] { m_undoManager.endBurst(); });
 }
 
 void PresentationViewModel::syncDocument()
@@ -188,6 +201,12 @@ UndoRedoManager::Place PresentationViewModel::place() const
 void PresentationViewModel::saveUndoSnapshot()
 {
     m_undoManager.saveSnapshot(m_presentation);
+}
+
+UndoRedoManager::BurstHold PresentationViewModel::holdStep()
+{
+    return std::make_shared<std::pair<UndoRedoManager::BurstHold, PresentationDocument::AutosaveHold>>(
+        m_undoManager.holdBurst(), m_document ? m_document->holdAutosave() : nullptr);
 }
 
 QList<Slide> PresentationViewModel::allSlides() const

@@ -77,6 +77,11 @@ public:
     bool canRedo() const { return m_canRedo; }
     // Records the current presentation at once; the burst under way ends.
     void saveUndoSnapshot();
+    // While any copy lives, the edit under way stays one undo step (UndoRedoManager::holdBurst)
+    // and the document's autosave writes nothing: a state the person is still making (an empty
+    // placeholder waiting while a panel is open) is no state for the file to hold, since no undo
+    // comes back to it.
+    [[nodiscard]] UndoRedoManager::BurstHold holdStep();
 
     // The slides of every story block of every section, in flat order.
     QList<Slide> allSlides() const;
@@ -159,6 +164,8 @@ Q_SIGNALS:
 
 private:
     void setDocument(PresentationDocument* document);
+    // Follows the saves of the document it edits now.
+    void followSaves();
     // Undo and redo: the popped state takes the place of the current one, which is pushed.
     void restore(std::optional<Presentation> (UndoRedoManager::*pop)(const Presentation&, UndoRedoManager::Place*),
                  void (UndoRedoManager::*push)(const Presentation&), const QString& line);
@@ -173,6 +180,8 @@ private:
     std::optional<QUuid> m_lastInteractedBlockId;
     std::optional<QUuid> m_focusedContentBlockId;
     QPointer<PresentationDocument> m_document;
+    // A save of the document ends the burst under way (see PresentationDocument::savingStarted).
+    QMetaObject::Connection m_documentSaving;
     // Kept when the registry lets go of the document: the editor is still that document's.
     QUuid m_documentId;
     // A shared copy costs nothing.

@@ -94,6 +94,7 @@ TabBarView::TabBarView(Binding<QString> searchText, PresentationsView::DocumentT
 
     m_sidebar = new SidebarList(this);
     m_sidebar->setObjectName(QStringLiteral("launcherSidebar"));
+    m_sidebar->setAccessibleName(tr("Sidebar"));
     m_sidebar->setFrameShape(QFrame::NoFrame);
     m_sidebar->setIconSize(QSize(Icons::iconSize(14), Icons::iconSize(14)));
     m_sidebar->setFont(SystemFont::font(14));

@@ -143,8 +143,13 @@ void FeedbackPreferencesView::fillList()
 {
     const QSignalBlocker quiet(m_list);
     m_list->clear();
+    m_list->setAccessibleName(m_category == FeedbackType::features ? tr("Feature requests") : tr("Bug reports"));
     for (const FeedbackItem& item : listedItems()) {
         auto* entry = new QListWidgetItem(m_list);
+        // The row is drawn by its widget: a screen reader reads what it shows from here.
+        entry->setData(Qt::AccessibleTextRole,
+                       tr("%1, by %2, %3").arg(item.title, item.author, item.status.rawValue()));
+        entry->setData(Qt::AccessibleDescriptionRole, item.description);
         QWidget* row = rowWidget(item);
         entry->setSizeHint(row->sizeHint());
         m_list->setItemWidget(entry, row);

@@ -11,6 +11,7 @@
 #include "preferences/GeneralPreferencesView.h"
 
 #include <QLayout>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -86,6 +87,7 @@ PreferencesView::PreferencesView(Updater& updater, StoredInt& selectedTab, Accou
         // The tags are the tabs' indexes: Debug, when present, is the last.
         m_selectedTab.setValue(index);
         fitToCurrentTab();
+        keepKeysOnAControl();
     });
     connect(&m_selectedTab, &StoredInt::valueChanged, this, &PreferencesView::showStoredTab);
     fitToCurrentTab();
@@ -104,6 +106,7 @@ void PreferencesView::showStoredTab()
     const QSignalBlocker quiet(m_tabs);
     m_tabs->setCurrentIndex(index);
     fitToCurrentTab();
+    keepKeysOnAControl();
 }
 
 void PreferencesView::fitToCurrentTab()
@@ -116,6 +119,24 @@ void PreferencesView::fitToCurrentTab()
     }
     m_tabs->updateGeometry();
     setFixedSize(m_tabs->sizeHint());
+}
+
+void PreferencesView::keepKeysOnAControl()
+{
+    // The keys on a page left (Ctrl+Tab from one of its controls) go to the page shown, which
+    // takes them itself while its content is still hidden: an unnamed panel to a screen reader.
+    // They go on to its first control, as they would to one already shown, else to the tabs.
+    QWidget* page = m_tabs->currentWidget();
+    if (!page || window()->focusWidget() != page)
+        return;
+    for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain()) {
+        if (page->isAncestorOf(next) && next->isVisible() && next->isEnabled() && !next->focusProxy()
+            && (next->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    m_tabs->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 } // namespace ovrin

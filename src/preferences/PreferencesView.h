@@ -35,6 +35,7 @@ public:
 private:
     void showStoredTab();
     void fitToCurrentTab();
+    void keepKeysOnAControl();
 
     StoredInt& m_selectedTab;
     QTabWidget* m_tabs;

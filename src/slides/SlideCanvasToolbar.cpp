@@ -101,8 +101,9 @@ void SlideCanvasToolbar::pickImage()
 {
     // Held while the panel is open, the placeholder's undo step takes in what the pick does:
     // a cancelled pick leaves no step that brings the empty placeholder back, and a picked
-    // image is undone with its placeholder in one step.
-    m_heldStep = m_environment.presentationViewModel().undoManager().holdBurst();
+    // image is undone with its placeholder in one step. Nor does an autosave write the
+    // placeholder meanwhile: the file keeps a state that undo comes back to.
+    m_heldStep = m_environment.presentationViewModel().holdStep();
     const QPointer<SlideCanvasToolbar> self(this);
     auto completion = [self](const QUrl& url, const Error* error) {
         if (self)

@@ -1,6 +1,7 @@
 #include "ui/ColorWell.h"
 
 #include "theme/Color.h"
+#include "ui/ColorDialogSwatchesAccessible.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/WindowPlacement.h"
 
@@ -74,6 +75,7 @@ void ColorWell::openColorDialog()
         m_dialog->setObjectName(QStringLiteral("colorWellDialog"));
         m_dialog->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
         m_dialog->setWindowTitle(tr("Colors"));
+        ColorDialogSwatchesAccessible::describe(m_dialog);
         // Over a sheet it is a sheet of that sheet. Window managers keep a modal window above
         // the windows that belong to it, so a modeless one went behind the sheet at its first
         // click, and Return meant for the colours pressed the sheet's default.

@@ -25,6 +25,8 @@ OTPField::OTPField(const QString& code, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_edit->setObjectName(QStringLiteral("otpFieldEdit"));
     m_edit->setAccessibleName(tr("Access code"));
+    // Told as holding the keys with its line edit: a screen reader finds the field's name here too.
+    setAccessibleName(m_edit->accessibleName());
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
     {

@@ -12,6 +12,7 @@
 #include "ui/Popover.h"
 #include "ui/WidgetEffect.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace ovrin;
 
@@ -245,6 +248,59 @@ TEST_F(ChipTest, TabMovesTheActiveRowAndSpaceCommitsIt)
     QTest::keyClick(&list, Qt::Key_Tab);
     QTest::keyClick(&list, Qt::Key_Space);
     EXPECT_EQ(chosen, QStringList{sizes[1].storedValue});
+}
+
+// A screen reader finds every choice of the list, each by its text and second line, the chosen
+// one selected, and the one the arrows reach holding the keys; the chip says what it asks and
+// the answer it shows.
+TEST_F(ChipTest, AScreenReaderHearsEveryChoiceTheArrowsReachAndTheChipsAnswer)
+{
+    const Options& roles = CreateContextOptions::mainRoleOptions();
+    auto* list = new CreateInlineChipPopover(roles[1].storedValue, Qt::red, roles, {}, &window);
+    list->setAccessibleName(QStringLiteral("main role options"));
+    list->show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    ASSERT_TRUE(list->hasFocus());
+
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::List);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("main role options"));
+    ASSERT_EQ(face->childCount(), roles.size());
+    for (int i = 0; i < face->childCount(); ++i) {
+        QAccessibleInterface* row = face->child(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->text(QAccessible::Name), roles[i].displayText);
+        EXPECT_EQ(row->text(QAccessible::Description), roles[i].description.value_or(QString()));
+        EXPECT_EQ(row->state().selected, i == 1) << i;
+        EXPECT_EQ(face->indexOfChild(row), i);
+        EXPECT_EQ(row->parent(), face);
+        EXPECT_EQ(row->rect(), QRect(list->mapToGlobal(list->rowRect(i).topLeft()), list->rowRect(i).size())) << i;
+    }
+    // The list starts on the chosen answer; Down takes the keys to the next.
+    const auto withTheKeys = [&] {
+        QStringList focused;
+        for (int i = 0; i < face->childCount(); ++i)
+            if (face->child(i)->state().focused)
+                focused << face->child(i)->text(QAccessible::Name);
+        return focused;
+    };
+    EXPECT_EQ(withTheKeys(), QStringList{roles[1].displayText});
+    EXPECT_EQ(face->focusChild(), face->child(1));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(withTheKeys(), QStringList{roles[2].displayText});
+    EXPECT_EQ(face->focusChild(), face->child(2));
+    list->clearFocus();
+    EXPECT_TRUE(withTheKeys().isEmpty());
+
+    std::unique_ptr<CreateInlineSelectionChip> chip(makeChip(QStringLiteral("person.fill"), roles, audienceColours()));
+    chip->setBlankName(QStringLiteral("main role"));
+    EXPECT_EQ(chip->accessibleName(), QStringLiteral("main role"));
+    chip->setSelectedText(roles[1].displayText);
+    EXPECT_EQ(chip->accessibleName(), QStringLiteral("main role: Learners"));
 }
 
 TEST_F(ChipTest, HoveringARowMakesItActiveAndLeavingItReturnsToTheSelection)

@@ -1,5 +1,8 @@
 #include "Journey.h"
 
+#include <QImage>
+#include <QSettings>
+
 #include <algorithm>
 #include <functional>
 
@@ -52,6 +55,24 @@ protected:
     }
 
     bool programEnded() { return !programRunning(); }
+
+    // The editor preferences' autosave interval in seconds; -1 turns it off.
+    static void setAutosaveInterval(int seconds)
+    {
+        QSettings settings(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini"),
+                           QSettings::IniFormat);
+        settings.setValue(QStringLiteral("app.ovrin.autosaveInterval"), seconds);
+    }
+
+    // A small picture to choose in Select Image.
+    QString pictureFile()
+    {
+        const QString path = work() + QStringLiteral("/Harbour.png");
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
 
     // Presses the key and waits until the road is as `seen` says.
     void step(const QString& key, const std::function<bool()>& seen, const QString& what, const QString& window)
@@ -307,6 +328,86 @@ TEST_P(UndoJourney, CtrlZOfTypingInAMainIdeaLeavesTheCaretWhereTheTypingWas)
     waitUntil([&] { return textOf(kept) == idea + QLatin1Char('?'); },
               QStringLiteral("the next letter at the end of the main idea"));
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
+// A picture chosen by Insert > Image and taken back with Ctrl+Z: the presentation is again what
+// its file holds, so the title loses its edited mark and the quit asks nothing; Ctrl+Shift+Z
+// makes it edited again.
+TEST_P(UndoJourney, InsertImageUndoneLeavesNothingToSaveAndTheQuitAsksNothing)
+{
+    signInEarlier();
+    setAutosaveInterval(-1);
+    const QString window = QStringLiteral("Picture Undo");
+    openSamplePresentation(window);
+    enterSlidesMode(window);
+    const QString picture = pictureFile();
+    const int images = blockCount(window, QStringLiteral("Image"));
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    enterFileName(picture, QStringLiteral("Select Image"));
+    waitForWindow(window + QLatin1Char('*'));
+    waitUntil([&] { return blockCount(window, QStringLiteral("Image")) == images + 1; },
+              QStringLiteral("the picture on the slide"));
+
+    const QString undone = QStringLiteral("UNDO: Restored previous presentation state");
+    const auto takenBack = [&](const QString& after) {
+        const int undos = logCount(undone);
+        desktop().key(QStringLiteral("ctrl+z"));
+        waitUntil([&] { return logCount(undone) == undos + 1; }, QStringLiteral("Ctrl+Z %1").arg(after), 20);
+        waitUntil([&] { return blockCount(window, QStringLiteral("Image")) == images; },
+                  QStringLiteral("the picture taken away by Ctrl+Z %1").arg(after), 20);
+        waitForWindow(window, 20);
+        EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window))
+            << qPrintable(QStringLiteral("\"Edited\" shown %1").arg(after));
+    };
+    takenBack(QStringLiteral("after Insert > Image"));
+    desktop().key(QStringLiteral("ctrl+shift+z"));
+    waitForWindow(window + QLatin1Char('*'), 20);
+    takenBack(QStringLiteral("after Ctrl+Shift+Z"));
+
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds(30);
+    EXPECT_EQ(logCount(QStringLiteral("No dirty documents, allowing quit")), 1);
+}
+
+// The autosave ticks while Select Image is open: the file never holds the empty placeholder
+// shown meanwhile, which no undo comes back to, so a picture chosen and taken back, or the
+// panel cancelled, leaves the file as it was.
+TEST_P(UndoJourney, TheAutosaveWritesNoEmptyPictureWhileSelectImageIsOpen)
+{
+    signInEarlier();
+    setAutosaveInterval(1);
+    const QString window = QStringLiteral("Picture Wait");
+    const QString path = openSamplePresentation(window);
+    enterSlidesMode(window);
+    const QString picture = pictureFile();
+    const auto picturesSaved = [&] { return packageText(path).contains(QStringLiteral("image_path")); };
+    ASSERT_FALSE(picturesSaved()) << "the sample holds no picture";
+    const auto placeholderSaved = [&] { return packageText(path).simplified().contains(QStringLiteral("\"image_path\": \"\"")); };
+
+    // Looked at longer than the autosave's interval, then cancelled.
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    idle(3000);
+    EXPECT_FALSE(placeholderSaved()) << "the empty placeholder saved while Select Image was open";
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(QStringLiteral("Select Image"));
+    waitForWindow(window, 20);
+
+    // Again, with a picture chosen and taken back.
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    idle(3000);
+    EXPECT_FALSE(placeholderSaved()) << "the empty placeholder saved while Select Image was open again";
+    enterFileName(picture, QStringLiteral("Select Image"));
+    waitUntil([&] { return logCount(QStringLiteral("[OvrnFileManager] Packaged image: ")) > 0; },
+              QStringLiteral("the autosave writing the picture"));
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitUntil([&] { return !picturesSaved(); }, QStringLiteral("the file without the picture again, by the next autosave"));
+    waitForWindow(window, 20);
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds(30);
+    EXPECT_EQ(logCount(QStringLiteral("No dirty documents, allowing quit")), 1);
 }
 
 OVRIN_JOURNEYS_ON(UndoJourney, Screen::laptop(), Screen::scale2());

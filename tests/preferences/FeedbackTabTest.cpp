@@ -7,6 +7,7 @@
 #include "PreferencesFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -89,6 +90,29 @@ TEST_F(FeedbackTab, ListsPerSegment)
     EXPECT_EQ(view.list()->count(), 3);
     EXPECT_FALSE(FeedbackStatus::fromRawValue("shipped"));
     EXPECT_EQ(FeedbackStatus::fromRawValue("In Progress"), FeedbackStatus::inProgress);
+}
+
+// A screen reader names the list by what it lists and reads each row as it shows: its title,
+// maker and progress, with its description to follow.
+TEST_F(FeedbackTab, TheListAndItsRowsAreReadAsTheyShow)
+{
+    FeedbackPreferencesView view;
+    // The bugs in a view of their own: a list's rows are read afresh only while a screen reader
+    // listens to its changes.
+    FeedbackPreferencesView bugs;
+    bugs.categorySwitch()->segment(1)->click();
+    const auto read = [&](const FeedbackPreferencesView& view) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.list());
+        QStringList texts{list->text(QAccessible::Name)};
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->role() == QAccessible::ListItem)
+                texts << list->child(i)->text(QAccessible::Name);
+        return texts;
+    };
+    EXPECT_EQ(read(view), (QStringList{"Feature requests", "Add Table Blocks, by Ovrin Team, Shipped",
+                                   "Add Chart Blocks, by Ovrin Team, Planned", "Drop Materials, by Ovrin Team, In Progress"}));
+    EXPECT_EQ(view.list()->item(0)->data(Qt::AccessibleDescriptionRole).toString(), view.listedItems().first().description);
+    EXPECT_EQ(read(bugs), (QStringList{"Bug reports", "Idea Dump failing, by Ovrin Team, Planned"}));
 }
 
 TEST_F(FeedbackTab, TheSelectionOpensAndClosesTheItemAlert)

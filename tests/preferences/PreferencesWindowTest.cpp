@@ -124,6 +124,36 @@ TEST_F(PreferencesWindow, EscapeClosesTheSettingsWindowFromEveryTab)
     }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab from a control inside a page take the keys to a control of the
+// page they show, never to the page itself (a panel without a name to a screen reader).
+TEST_F(PreferencesWindow, CtrlTabFromAControlOfAPageGivesTheKeysToAControlOfTheNext)
+{
+    const auto view = open(signedIn(user(maintainer)));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    const QList<QWidget*> general = view->tabs()->currentWidget()->findChildren<QWidget*>();
+    const auto control = std::find_if(general.cbegin(), general.cend(),
+                                      [](QWidget* w) { return w->isVisible() && (w->focusPolicy() & Qt::TabFocus); });
+    ASSERT_NE(control, general.cend());
+    (*control)->setFocus(Qt::TabFocusReason);
+    using Press = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+    for (const auto& [key, modifiers] : {Press{Qt::Key_Tab, Qt::ControlModifier}, Press{Qt::Key_Tab, Qt::ControlModifier},
+                                         Press{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}}) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_TRUE(from);
+        const int before = view->tabs()->currentIndex();
+        QTest::keyClick(from, key, modifiers);
+        ASSERT_NE(view->tabs()->currentIndex(), before);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        SCOPED_TRACE(view->tabs()->tabText(view->tabs()->currentIndex()).toStdString());
+        EXPECT_NE(now, view->tabs()->currentWidget()) << "the keys on the page";
+        EXPECT_TRUE(now->focusPolicy() & Qt::TabFocus) << now->metaObject()->className();
+        EXPECT_TRUE(view->tabs()->currentWidget()->isAncestorOf(now) || now == view->tabs()->tabBar())
+            << now->metaObject()->className();
+    }
+}
+
 // Settings on the Account tab, at scale 1 and in a low window alike: the badge card is whole
 // on its stage, its foot and the start of its shadow in view; only the strap runs off the top.
 TEST_F(PreferencesWindow, TheAccountTabShowsTheWholeBadgeCard)

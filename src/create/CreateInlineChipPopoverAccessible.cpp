@@ -1,0 +1,145 @@
+#include "create/CreateInlineChipPopoverAccessible.h"
+
+#include "create/CreateInlineChipPopover.h"
+
+#include <QPointer>
+
+namespace ovrin {
+
+namespace {
+
+std::optional<int> activeRow(const CreateInlineChipPopover& list)
+{
+    const QList<CreateInlineChipOption>& options = list.options();
+    for (int i = 0; i < int(options.size()); ++i)
+        if (list.isActive(options[i]))
+            return i;
+    return std::nullopt;
+}
+
+// One answer of the list: a list item named by its text.
+class ChipOptionAccessible : public QAccessibleInterface {
+public:
+    ChipOptionAccessible(CreateInlineChipPopover* list, int row) : m_list(list), m_row(row) {}
+
+    bool isValid() const override { return m_list && m_row < m_list->options().size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (!isValid())
+            return {};
+        const CreateInlineChipOption& option = m_list->options().at(m_row);
+        switch (t) {
+        case QAccessible::Name: return option.displayText;
+        case QAccessible::Description: return option.hasDescription() ? *option.description : QString();
+        default: return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect row = m_list->rowRect(m_row);
+        return QRect(m_list->mapToGlobal(row.topLeft()), row.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        const CreateInlineChipOption& option = m_list->options().at(m_row);
+        state.focusable = true;
+        state.selectable = true;
+        state.selected = m_list->isSelected(option);
+        state.focused = m_list->hasFocus() && m_list->isActive(option);
+        state.invisible = !m_list->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<CreateInlineChipPopover> m_list;
+    int m_row;
+};
+
+} // namespace
+
+CreateInlineChipPopoverAccessible::CreateInlineChipPopoverAccessible(CreateInlineChipPopover* list)
+    : QAccessibleWidget(list, QAccessible::List)
+{
+}
+
+CreateInlineChipPopoverAccessible::~CreateInlineChipPopoverAccessible()
+{
+    for (QAccessible::Id id : std::as_const(m_rows))
+        QAccessible::deleteAccessibleInterface(id);
+}
+
+CreateInlineChipPopover* CreateInlineChipPopoverAccessible::list() const
+{
+    return static_cast<CreateInlineChipPopover*>(widget());
+}
+
+int CreateInlineChipPopoverAccessible::childCount() const { return int(list()->options().size()); }
+
+QAccessibleInterface* CreateInlineChipPopoverAccessible::child(int index) const
+{
+    if (index < 0 || index >= childCount())
+        return nullptr;
+    // One interface a row, made when first asked for: a reader knows a row by its address.
+    if (const auto found = m_rows.constFind(index); found != m_rows.cend())
+        return QAccessible::accessibleInterface(*found);
+    auto* row = new ChipOptionAccessible(list(), index);
+    m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
+    return row;
+}
+
+int CreateInlineChipPopoverAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    if (!child)
+        return -1;
+    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row)
+        if (row.value() == id)
+            return row.key();
+    return -1;
+}
+
+QAccessibleInterface* CreateInlineChipPopoverAccessible::childAt(int x, int y) const
+{
+    const std::optional<qsizetype> row = list()->rowAt(list()->mapFromGlobal(QPoint(x, y)));
+    return row ? child(int(*row)) : nullptr;
+}
+
+QAccessibleInterface* CreateInlineChipPopoverAccessible::focusChild() const
+{
+    const std::optional<int> row = list()->hasFocus() ? activeRow(*list()) : std::nullopt;
+    return row ? child(*row) : nullptr;
+}
+
+void CreateInlineChipPopoverAccessible::activeRowChanged(CreateInlineChipPopover* list)
+{
+    if (!QAccessible::isActive() || !list->hasFocus())
+        return;
+    const std::optional<int> row = activeRow(*list);
+    if (!row)
+        return;
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(*row);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace ovrin
