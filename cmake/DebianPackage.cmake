@@ -1,5 +1,5 @@
 # The Debian package of the install tree (scripts/package): ovrin_<version>_amd64.deb. Its
-# Depends are the libraries the program and its sound module link (dpkg-shlibdeps), those it
+# Depends are the libraries the program, its sound module and its picture decoder link (dpkg-shlibdeps), those it
 # opens on first use by SONAME, which no tool can see, and what it needs at run time without
 # linking it.
 
@@ -31,6 +31,8 @@ endforeach()
 list(APPEND depends
   # pictures in WebP and TIFF
   qt6-image-formats-plugins
+  # the picture decoder's sandbox
+  libseccomp2
   # the welcome sound: Qt Multimedia plays it through GStreamer, which decodes MP3
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
 list(JOIN depends ", " depends)

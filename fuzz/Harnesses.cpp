@@ -2,7 +2,7 @@
 
 #include "EntriesText.h"
 
-#include "pictures/ImageDecoder.h"
+#include "pictures/PictureReading.h"
 #include "document/OvrnFileManager.h"
 #include "document/PackageRecords.h"
 #include "model/Audience.h"
@@ -157,14 +157,14 @@ int picture(const uint8_t* data, size_t size)
     // Small sizes, as slides show pictures: a picture decoded at its own size may be as large as
     // the limit allows, which says nothing more.
     const QSize shown(64, 48);
-    (void)ImageDecoder::decode(bytes, shown);
-    (void)ImageDecoder::decodeWithin(bytes, QSize(300, 300));
+    (void)PictureReading::decode(bytes, shown);
+    (void)PictureReading::decodeWithin(bytes, QSize(300, 300));
     const QString path = scratchFile("picture");
     writeFile(path, data, size);
-    (void)ImageDecoder::sizeOfFile(path);
-    (void)ImageDecoder::decodingBytesOfFile(path, shown);
-    if (!ImageDecoder::decodeFile(path, shown))
-        (void)ImageDecoder::whyNotShown(path, shown);
+    (void)PictureReading::sizeOfFile(path);
+    (void)PictureReading::decodingBytesOfFile(path, shown);
+    if (!PictureReading::decodeFile(path, shown))
+        (void)PictureReading::whyNotShown(path, shown);
     return 0;
 }
 

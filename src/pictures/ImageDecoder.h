@@ -7,10 +7,17 @@
 #include <QString>
 
 #include <optional>
+#include <stop_token>
 
 namespace ovrin {
 
-// Decodes image files by their content, not their name: only the kinds a picture may be
+// Decodes image files by their content, not their name, each in a decoder process of Ovrin's
+// (PictureDecoders), never in the calling one: a call blocks its worker until the answer. A
+// decoder held past its memory or processor time is ended and its picture is too large to show;
+// one that crashes ends alone and its picture is damaged; either is remembered for the file, so
+// that it is not tried again at every size. The kind of a file is told here, from its first bytes.
+//
+// In the decoder process: only the kinds a picture may be
 // (kindOf, told by its first bytes), each through its own reader alone: JPEG through
 // libjpeg-turbo, PNG through libpng, HEIC through libheif, the others (GIF, BMP, TIFF, WebP)
 // through Qt's; nothing else (no SVG, which can draw other files). Every picture of a package or
@@ -54,6 +61,19 @@ std::optional<qint64> decodingBytesOfFile(const QString& path, const QSize& size
 // decode (damaged).
 enum class Unshown { unreadable, unknownKind, tooLarge, damaged };
 Unshown whyNotShown(const QString& path, const QSize& size = QSize());
+
+// Decodes asked on the calling thread while it lives give nothing at once once `stop` is
+// requested, and a decode under way then is ended with its process.
+class Cancellation {
+public:
+    explicit Cancellation(std::stop_token stop);
+    ~Cancellation();
+    Cancellation(const Cancellation&) = delete;
+    Cancellation& operator=(const Cancellation&) = delete;
+
+private:
+    std::stop_token m_outer;
+};
 
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.

@@ -110,16 +110,31 @@ std::optional<DecodedPictureCache::Picture> DecodedPictureCache::kept(const QStr
 
 std::optional<DecodedPictureCache::Picture> DecodedPictureCache::loadInTurn(const QString& path,
                                                                            const SlideImageSource::DecodedSize& decodedSize,
-                                                                           const std::function<bool()>& wanted)
+                                                                           const std::function<bool()>& wanted,
+                                                                           std::stop_token stop)
 {
-    if (m_stopped || (wanted && !wanted()))
+    // A decode of the screen's has a stop of its own, which the quit requests too; work of the
+    // cache's own ends at the quit.
+    if (!stop.stop_possible())
+        stop = m_stopping.get_token();
+    const auto unwanted = [&] { return m_stopped || stop.stop_requested() || (wanted && !wanted()); };
+    if (unwanted())
         return std::nullopt;
+    const ImageDecoder::Cancellation cancellation(stop);
     const int taken = roomFor(path, decodedSize);
-    room().acquire(taken);
+    // Waits for its room, unless it stops being wanted meanwhile.
+    while (!room().tryAcquire(taken, 50)) {
+        if (unwanted())
+            return std::nullopt;
+    }
     const auto release = qScopeGuard([taken] { room().release(taken); });
-    if (m_stopped || (wanted && !wanted()))
+    if (unwanted())
         return std::nullopt;
-    return SlideImageSource::load(path, decodedSize);
+    std::optional<Picture> picture = SlideImageSource::load(path, decodedSize);
+    // Ended half-way: what it gave says nothing of the picture.
+    if (stop.stop_requested())
+        return std::nullopt;
+    return picture;
 }
 
 QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedFor(const QString& path, OwnDecode decode)
@@ -144,11 +159,20 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedFor(const QStr
 QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString& key, const QString& path,
                                                                    const QSize& pixels)
 {
+    return decodedAt(key, path, pixels, onScreen);
+}
+
+QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedAt(const QString& key, const QString& path,
+                                                                     const QSize& pixels, int priority)
+{
     QMutexLocker lock(&m_mutex);
     if (const Picture* picture = m_kept.object(key))
         return QtFuture::makeReadyFuture(*picture);
-    if (const auto found = m_decoding.constFind(key); found != m_decoding.constEnd())
-        return *found;
+    // One let go by everybody is ending: a new asker waits for a decode of its own.
+    if (const auto found = m_decoding.find(key); found != m_decoding.end() && !found->stop.stop_requested()) {
+        ++found->wanting;
+        return found->future;
+    }
     if (m_stopped)
         return QtFuture::makeReadyFuture(stillDecoding());
     const QSize bound = stepped(pixels);
@@ -156,12 +180,15 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString
     auto promise = std::make_shared<QPromise<Picture>>();
     QFuture<Picture> future = promise->future();
     promise->start();
-    m_decoding.insert(key, future);
-    m_pool.start([this, promise, key, path, bound] {
-        const std::optional<Picture> picture = loadInTurn(path, SlideImageSource::fittingIn(bound), {});
+    const std::stop_source stop;
+    m_decoding.insert(key, InFlight{future, stop, 1});
+    m_pool.start([this, promise, key, path, bound, stop] {
+        const std::optional<Picture> picture = loadInTurn(path, SlideImageSource::fittingIn(bound), {}, stop.get_token());
         {
             QMutexLocker done(&m_mutex);
-            m_decoding.remove(key);
+            // Its own entry alone: one that ended may have been followed by a new one.
+            if (const auto found = m_decoding.constFind(key); found != m_decoding.constEnd() && found->stop == stop)
+                m_decoding.erase(found);
             // A picture larger than the whole budget is handed to those who asked and not kept.
             const qsizetype cost = picture ? std::max<qsizetype>(1, picture->image.sizeInBytes()) : 0;
             if (picture && cost <= m_kept.maxCost())
@@ -171,17 +198,27 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString
         promise->finish();
         QMutexLocker told(&m_mutex);
         m_ended.wakeAll();
-    });
+    }, priority);
     return future;
+}
+
+void DecodedPictureCache::letGo(const QString& key)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_decoding.find(key);
+    if (found != m_decoding.end() && --found->wanting <= 0)
+        found->stop.request_stop();
 }
 
 DecodedPictureCache::Picture DecodedPictureCache::decodedNow(const QString& path, const QSize& pixels)
 {
-    const QFuture<Picture> future = decoded(keyFor(path, pixels), path, pixels);
+    const QString key = keyFor(path, pixels);
+    const QFuture<Picture> future = decodedAt(key, path, pixels, 0);
     QMutexLocker lock(&m_mutex);
     while (!future.isFinished() && !m_stopped)
         m_ended.wait(&m_mutex);
     lock.unlock();
+    letGo(key);
     return future.isFinished() ? future.result() : stillDecoding();
 }
 
@@ -198,6 +235,7 @@ QFuture<std::optional<QImage>> DecodedPictureCache::decodedData(const QByteArray
             // What bytes cost to decode is not told before reading them: they take all the room.
             room().acquire(roomMiB);
             const auto release = qScopeGuard([] { room().release(roomMiB); });
+            const ImageDecoder::Cancellation atQuit(m_stopping.get_token());
             if (!m_stopped)
                 image = ImageDecoder::decodeWithin(bytes, bound);
         }
@@ -211,6 +249,9 @@ void DecodedPictureCache::stop()
 {
     QMutexLocker lock(&m_mutex);
     m_stopped = true;
+    m_stopping.request_stop();
+    for (InFlight& decoding : m_decoding)
+        decoding.stop.request_stop();
     m_ended.wakeAll();
 }
 

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
 namespace ovrin {
 
@@ -52,8 +53,11 @@ public:
     std::optional<Picture> kept(const QString& key);
     // The picture `path` shows fitted into `pixels`, as `key` (keyFor) names it: at once when kept,
     // else the decode in flight for it, else a decode started on the cache's workers. Once
-    // stopped, the pending picture.
+    // stopped, the pending picture. The decode is wanted until each who asked for it lets go.
     QFuture<Picture> decoded(const QString& key, const QString& path, const QSize& pixels);
+    // No longer wanted by one who asked for `key`: once nobody wants it, its decode ends where it
+    // is (its decoder process ended if it is under way) and gives the pending picture, not kept.
+    void letGo(const QString& key);
     // The same, waited for: for drawings that run on a worker themselves. The pending picture
     // once the cache stops, also while it waits.
     Picture decodedNow(const QString& path, const QSize& pixels);
@@ -97,7 +101,20 @@ private:
     // the memory its decode takes is free among all decodes of the process, so that large
     // pictures are never read side by side. None, undecoded, when no longer wanted by then.
     std::optional<Picture> loadInTurn(const QString& path, const SlideImageSource::DecodedSize& decodedSize,
-                                      const std::function<bool()>& wanted);
+                                      const std::function<bool()>& wanted, std::stop_token stop = {});
+
+    // What is on screen (the canvas, the show's slide) is decoded before drawings on workers
+    // (thumbnails) and work of the cache's own.
+    static constexpr int onScreen = 1;
+    QFuture<Picture> decodedAt(const QString& key, const QString& path, const QSize& pixels, int priority);
+
+    // A decode in flight for the screen.
+    struct InFlight {
+        QFuture<Picture> future;
+        std::stop_source stop;
+        // Those who asked for it and have not let go.
+        int wanting = 0;
+    };
 
     const qsizetype m_budget;
     mutable QMutex m_mutex;
@@ -105,7 +122,9 @@ private:
     QWaitCondition m_ended;
     std::atomic<bool> m_stopped = false;
     QCache<QString, Picture> m_kept;
-    QHash<QString, QFuture<Picture>> m_decoding;
+    QHash<QString, InFlight> m_decoding;
+    // Ends every decode at the stop, also those for work of its own.
+    std::stop_source m_stopping;
     QThreadPool m_pool;
 };
 

@@ -23,7 +23,7 @@ SlideImageSource::Picture ShownPictures::picture(const QString& imagePath, const
         m_shown.insert(key, {imagePath, *kept});
         return *kept;
     }
-    m_shown.insert(key, {imagePath, Picture::stillDecoding()});
+    m_shown.insert(key, {imagePath, Picture::stillDecoding(), true, true});
     auto* self = const_cast<ShownPictures*>(this);
     ErrorBoundary::spawn(self, QStringLiteral("ShownPictures"),
                          [self, key, decoding = cache.decoded(key, imagePath, pixels)] { return self->arrive(key, decoding); });
@@ -46,20 +46,38 @@ QCoro::Task<> ShownPictures::arrive(QString key, QFuture<Picture> decoding)
 {
     const QPointer<ShownPictures> self(this);
     Picture picture = co_await decoding;
-    if (!self)
+    // A decode ended as unwanted: the one asked for since, if any, lands by itself.
+    if (!self || picture.kind == Picture::Kind::pending)
         co_return;
     const auto found = m_shown.find(key);
     // Let go of meanwhile, or asked for again later: either way no longer waited for here.
     if (found == m_shown.end() || found->picture.kind != Picture::Kind::pending)
         co_return;
+    found->awaited = false;
     found->picture = std::move(picture);
     Q_EMIT pictureArrived();
+}
+
+ShownPictures::~ShownPictures() { clear(); }
+
+void ShownPictures::letGo(const QString& key, const Shown& shown)
+{
+    if (shown.awaited)
+        DecodedPictureCache::shared().letGo(key);
+}
+
+void ShownPictures::clear()
+{
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
+        letGo(it.key(), *it);
+    m_shown.clear();
 }
 
 void ShownPictures::keepOnlyAsked()
 {
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (!it->asked) {
+            letGo(it.key(), *it);
             it = m_shown.erase(it);
         } else {
             it->asked = false;

@@ -20,11 +20,14 @@ class ShownPictures : public QObject, public SlideImageSource {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Its decodes still under way are no longer wanted.
+    ~ShownPictures() override;
 
     Picture picture(const QString& imagePath, const QSize& pixels = QSize()) const override;
     // Lets go of the pictures not asked for since the last call: a view calls it after drawing.
+    // A decode let go of that nobody else waits for ends where it is.
     void keepOnlyAsked();
-    void clear() { m_shown.clear(); }
+    void clear();
 
 Q_SIGNALS:
     void pictureArrived();
@@ -34,7 +37,11 @@ private:
         QString path;
         Picture picture;
         bool asked = true;
+        // Its decode is awaited from the cache.
+        bool awaited = false;
     };
+    // Lets go of the decode a shown picture awaits, if any.
+    static void letGo(const QString& key, const Shown& shown);
     QCoro::Task<> arrive(QString key, QFuture<Picture> decoding);
     Picture meanwhile(const QString& imagePath) const;
 

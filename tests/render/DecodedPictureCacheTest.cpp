@@ -1,4 +1,5 @@
 #include "document/ImagePickerService.h"
+#include "pictures/PictureDecoders.h"
 #include "render/DecodedPictureCache.h"
 #include "render/ShownPictures.h"
 #include "render/SlidePictureCache.h"
@@ -13,12 +14,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <memory>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -126,6 +129,43 @@ TEST(ShownPicturesOnScreen, AskTheDiskNothingOnTheGuiThread)
     EXPECT_EQ(disk->guiRequests(), "") << "the GUI thread asked the disk";
     disk->release();
     EXPECT_TRUE(awaitPictures());
+}
+
+// A picture no longer shown (its slide passed, its window closed) is decoded no further: its
+// decoder process ends at once, and the cache keeps nothing of it.
+TEST(ShownPicturesOnScreen, APictureNoLongerShownEndsItsDecode)
+{
+    ScopedAppPaths paths;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    // A decoder that never answers: only its picture's end of wanting ends it.
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const auto restore = qScopeGuard([&] { decoders.reset(); });
+    for (const bool windowClosed : {false, true}) {
+        SCOPED_TRACE(windowClosed ? "window closed" : "slide passed");
+        const QString path = ImagePickerService::tempImagesDirectory() + (windowClosed ? "/closed.png" : "/passed.png");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("hang") == 4);
+        file.close();
+        auto shown = std::make_unique<ShownPictures>();
+        EXPECT_EQ(shown->picture(path, QSize(64, 64)).kind, SlideImageSource::Picture::Kind::pending);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !decoders.processIds().isEmpty(); }, 10000));
+        // At work on it a while.
+        QTest::qWait(300);
+        const qint64 pid = decoders.processIds().first();
+        QElapsedTimer timer;
+        timer.start();
+        if (windowClosed) {
+            shown.reset();
+        } else {
+            // Drawn once more without it: the slide shown now has other pictures.
+            shown->keepOnlyAsked();
+            shown->keepOnlyAsked();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return DecodedPictureCache::shared().isIdle(); }, 5000));
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid))) << "its decoder still runs";
+        EXPECT_FALSE(DecodedPictureCache::shared().kept(DecodedPictureCache::keyFor(path, QSize(64, 64))));
+    }
 }
 
 // The quit drops what was queued for the screen: with 80 decodes of large pictures and 80

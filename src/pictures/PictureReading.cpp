@@ -1,4 +1,4 @@
-#include "pictures/ImageDecoder.h"
+#include "pictures/PictureReading.h"
 
 #include "pictures/HeifReader.h"
 #include "pictures/JpegReader.h"
@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-namespace ovrin::ImageDecoder {
+namespace ovrin::PictureReading {
 
 namespace {
 
@@ -246,19 +246,13 @@ std::optional<QImage> decodeFileWithin(const QString& path, const QSize& bound)
 std::optional<QSize> sizeOfFile(const QString& path)
 {
     const std::unique_ptr<QFile> file = openPicture(path);
-    const std::unique_ptr<PictureReader> reader = file ? readerOfFile(*file) : nullptr;
-    if (!reader || reader->size().isEmpty())
-        return std::nullopt;
-    return reader->size();
+    return file ? sizeOf(*file) : std::nullopt;
 }
 
 std::optional<qint64> decodingBytesOfFile(const QString& path, const QSize& size)
 {
     const std::unique_ptr<QFile> file = openPicture(path);
-    const std::unique_ptr<PictureReader> reader = file ? readerOfFile(*file) : nullptr;
-    if (!reader || reader->size().isEmpty())
-        return std::nullopt;
-    return reader->bytesToDecode(sizeToDecode(reader->size(), size, QSize()));
+    return file ? decodingBytesOf(*file, size) : std::nullopt;
 }
 
 Unshown whyNotShown(const QString& path, const QSize& size)
@@ -266,7 +260,33 @@ Unshown whyNotShown(const QString& path, const QSize& size)
     const std::unique_ptr<QFile> file = openPicture(path);
     if (!file)
         return Unshown::unreadable;
-    const std::unique_ptr<PictureReader> reader = readerOfFile(*file);
+    return whyNotShownOf(*file, size);
+}
+
+std::optional<QImage> decodeOpen(QFile& file, const QSize& size, const QSize& bound)
+{
+    return decodeFrom(&file, nullptr, size, bound);
+}
+
+std::optional<QSize> sizeOf(QFile& file)
+{
+    const std::unique_ptr<PictureReader> reader = readerOfFile(file);
+    if (!reader || reader->size().isEmpty())
+        return std::nullopt;
+    return reader->size();
+}
+
+std::optional<qint64> decodingBytesOf(QFile& file, const QSize& size)
+{
+    const std::unique_ptr<PictureReader> reader = readerOfFile(file);
+    if (!reader || reader->size().isEmpty())
+        return std::nullopt;
+    return reader->bytesToDecode(sizeToDecode(reader->size(), size, QSize()));
+}
+
+Unshown whyNotShownOf(QFile& file, const QSize& size)
+{
+    const std::unique_ptr<PictureReader> reader = readerOfFile(file);
     if (!reader)
         return Unshown::unknownKind;
     if (!reader->size().isEmpty() && !isWithinLimits(*reader, sizeToDecode(reader->size(), size, QSize())))
@@ -303,5 +323,14 @@ std::optional<ImageKind> kindOfFile(const QString& path)
         return std::nullopt;
     return kindOf(file->read(kHeaderSize));
 }
+
+} // namespace ovrin::PictureReading
+
+// The readers' own limits, the same on both sides of the decoder process.
+namespace ovrin::ImageDecoder {
+
+qint64 maximumPixels() { return PictureReading::maximumPixels(); }
+
+qint64 maximumDecodingBytes() { return PictureReading::maximumDecodingBytes(); }
 
 } // namespace ovrin::ImageDecoder

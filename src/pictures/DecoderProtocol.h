@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstddef>
+
+namespace ovrin {
+
+// What Ovrin and a decoder process say to each other over a socket pair of fixed-size messages
+// (SOCK_SEQPACKET): a request with the picture's file as a descriptor beside it, never a path,
+// and an answer with the decoded pixels in a sealed memfd beside it, never through the socket.
+namespace DecoderProtocol {
+
+// The descriptor the decoder process is given its end of the socket pair on.
+constexpr int socketDescriptor = 3;
+
+enum class Operation : quint32 {
+    // The picture at `size`, else within `bound`, else at its own size.
+    decode = 1,
+    // The upright size the header declares.
+    sizeOf,
+    // What decoding at `size` (its own when empty) holds at once.
+    decodingBytes,
+    // Why the picture does not decode at `size`.
+    whyNotShown,
+};
+
+struct Request {
+    Operation operation = Operation::decode;
+    qint32 width = -1;
+    qint32 height = -1;
+    qint32 boundWidth = -1;
+    qint32 boundHeight = -1;
+};
+
+enum class Answer : quint32 {
+    // The pixels are in the memfd beside the answer: width x height in `format`, `bytesPerLine`
+    // a row.
+    picture = 1,
+    size,
+    bytes,
+    // `unshown` says why (ImageDecoder::Unshown).
+    unshown,
+    // Nothing to give (not a picture, a header that does not read, pixels that do not decode).
+    none,
+};
+
+struct Reply {
+    Answer answer = Answer::none;
+    qint32 width = 0;
+    qint32 height = 0;
+    qint32 bytesPerLine = 0;
+    quint32 format = 0;
+    quint32 unshown = 0;
+    qint64 bytes = 0;
+};
+
+// Sends `size` bytes as one message, with `descriptor` beside it where it is not -1. False when
+// the other end is gone.
+bool send(int socket, const void* data, std::size_t size, int descriptor);
+// Receives one message of exactly `size` bytes, and the descriptor beside it (-1 where none came;
+// any more are closed). False when the other end is gone or the message has another size.
+bool receive(int socket, void* data, std::size_t size, int* descriptor);
+
+} // namespace DecoderProtocol
+
+} // namespace ovrin

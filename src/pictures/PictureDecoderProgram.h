@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+
+namespace ovrin {
+
+// The decoder process: reads requests from its end of the socket pair (DecoderProtocol), reads
+// each picture from the descriptor handed over with the readers (PictureReading), and answers with
+// the pixels in a sealed memfd. It gives up what no decoder needs (DecoderSandbox) before it reads
+// a byte of a picture. It ends when Ovrin closes its end, or with Ovrin.
+class PictureDecoderProgram {
+public:
+    // Run before each request is read, with the picture's descriptor: a test build of the program
+    // acts on what the picture says (crash, hang, eat memory). Gives true where it answered the
+    // request itself with `answer`, a size of 1 x 1 for yes and nothing for no.
+    using BeforeEach = std::function<bool(int descriptor, bool* answer)>;
+
+    // Never returns but by ending the process.
+    [[noreturn]] static void run(const BeforeEach& beforeEach = {});
+
+    // The exit status of a decoder whose memory ran out: its picture is too large to show.
+    static constexpr int outOfMemoryStatus = 86;
+};
+
+} // namespace ovrin

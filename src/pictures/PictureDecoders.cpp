@@ -1,0 +1,175 @@
+#include "pictures/PictureDecoders.h"
+
+#include "pictures/PictureReading.h"
+#include "platform/Resources.h"
+#include "platform/SharedInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+
+namespace ovrin {
+
+PictureDecoders& PictureDecoders::shared()
+{
+    return SharedInstance<PictureDecoders>::get([] {
+        static PictureDecoders* const made = new PictureDecoders(defaultProgram(), defaultLimits());
+        // Nobody sees a picture decoded once the event loop has ended: what runs ends now.
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { made->stop(); });
+        return made;
+    });
+}
+
+PictureDecoders::Limits PictureDecoders::defaultLimits()
+{
+    Limits limits;
+    // What one decode may hold, with room for the allocator, the libraries' own work and the
+    // readers' threads.
+    const qint64 decode = PictureReading::maximumDecodingBytes() + (qint64(256) << 20);
+#ifdef __SANITIZE_ADDRESS__
+    // Every block with its redzones, and what waits in the quarantine (256 MiB at most).
+    limits.residentBytes = decode * 2 + (qint64(512) << 20);
+#else
+    // The program, Qt and the libraries it opens take some 300 MiB of address space idle, most of
+    // it never touched.
+    limits.addressSpaceBytes = decode + (qint64(512) << 20);
+    limits.residentBytes = decode;
+#endif
+    limits.processorTime = std::chrono::seconds(30);
+    limits.wallTime = std::chrono::seconds(120);
+    return limits;
+}
+
+QString PictureDecoders::defaultProgram()
+{
+    return QDir(Resources::prefix()).filePath(QStringLiteral(OVRIN_PICTURE_DECODER));
+}
+
+PictureDecoders::PictureDecoders(QString program, Limits limits, int count)
+    : m_program(std::move(program)), m_limits(limits), m_slots(size_t(std::max(1, count)))
+{
+}
+
+PictureDecoders::~PictureDecoders()
+{
+    stop();
+    std::unique_lock lock(m_mutex);
+    m_freed.wait(lock, [this] { return std::none_of(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return slot.busy; }); });
+}
+
+PictureDecoders::Outcome PictureDecoders::ask(const DecoderProtocol::Request& request, int descriptor,
+                                              std::stop_token stop)
+{
+    std::unique_lock lock(m_mutex);
+    const auto free = [this] {
+        return std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return !slot.busy; });
+    };
+    if (!m_freed.wait(lock, stop, [&] { return m_stopped || free() != m_slots.end(); }) || m_stopped)
+        return {DecoderProcess::Ending::unwanted};
+    Slot& slot = *free();
+    slot.busy = true;
+    if (!slot.process || slot.generation != m_generation)
+        slot.process = std::make_unique<DecoderProcess>(m_program, m_limits);
+    slot.generation = m_generation;
+    slot.ending = std::stop_source();
+    std::stop_source ending = slot.ending;
+    DecoderProcess* const process = slot.process.get();
+    lock.unlock();
+
+    Outcome outcome;
+    {
+        const std::stop_callback forward(stop, [ending]() mutable { ending.request_stop(); });
+        outcome = process->ask(request, descriptor, ending.get_token());
+    }
+
+    lock.lock();
+    m_peakResident = std::max(m_peakResident, process->peakResident());
+    slot.busy = false;
+    // Stopped, or told to start another program or with other limits, meanwhile.
+    if (m_stopped || slot.generation != m_generation)
+        slot.process.reset();
+    m_freed.notify_all();
+    return outcome;
+}
+
+void PictureDecoders::stop()
+{
+    std::lock_guard lock(m_mutex);
+    m_stopped = true;
+    for (Slot& slot : m_slots) {
+        if (slot.busy)
+            slot.ending.request_stop();
+        else
+            slot.process.reset();
+    }
+    m_freed.notify_all();
+}
+
+bool PictureDecoders::isStopped() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stopped;
+}
+
+void PictureDecoders::setProgram(const QString& program)
+{
+    std::lock_guard lock(m_mutex);
+    m_program = program;
+    renew();
+}
+
+void PictureDecoders::setLimits(const Limits& limits)
+{
+    std::lock_guard lock(m_mutex);
+    m_limits = limits;
+    renew();
+}
+
+void PictureDecoders::renew()
+{
+    ++m_generation;
+    // A busy one is let go when it is freed.
+    for (Slot& slot : m_slots) {
+        if (!slot.busy)
+            slot.process.reset();
+    }
+}
+
+void PictureDecoders::reset()
+{
+    setProgram(defaultProgram());
+    setLimits(defaultLimits());
+    resetPeak();
+}
+
+QList<qint64> PictureDecoders::processIds() const
+{
+    std::lock_guard lock(m_mutex);
+    QList<qint64> ids;
+    for (const Slot& slot : m_slots) {
+        if (slot.process && slot.process->processId() > 0)
+            ids.append(slot.process->processId());
+    }
+    return ids;
+}
+
+qint64 PictureDecoders::peakResident() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_peakResident;
+}
+
+void PictureDecoders::resetPeak()
+{
+    std::lock_guard lock(m_mutex);
+    m_peakResident = 0;
+    for (Slot& slot : m_slots) {
+        if (slot.process && !slot.busy)
+            slot.process->resetPeak();
+    }
+}
+
+} // namespace ovrin
+
