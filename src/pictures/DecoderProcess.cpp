@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -26,6 +30,62 @@ extern char** environ;
 namespace ovrin {
 
 namespace {
+
+// Every decoder is started from one thread that lives as long as Ovrin: a decoder is ended when
+// the thread that started it ends (its parent-death signal follows that thread, not the process),
+// and the pools that ask for decodes end their threads whenever they like.
+class StartingThread {
+public:
+    static void run(const std::function<void()>& work)
+    {
+        // Never deleted: it serves until the process ends.
+        static StartingThread* const thread = new StartingThread;
+        thread->call(work);
+    }
+
+private:
+    StartingThread() { std::thread([this] { serve(); }).detach(); }
+
+    void call(const std::function<void()>& work)
+    {
+        std::unique_lock lock(m_mutex);
+        if (std::this_thread::get_id() == m_id) {
+            lock.unlock();
+            work();
+            return;
+        }
+        bool done = false;
+        m_queue.push_back({&work, &done});
+        m_asked.notify_all();
+        m_done.wait(lock, [&done] { return done; });
+    }
+
+    void serve()
+    {
+        std::unique_lock lock(m_mutex);
+        m_id = std::this_thread::get_id();
+        for (;;) {
+            m_asked.wait(lock, [this] { return !m_queue.empty(); });
+            const Asked asked = m_queue.front();
+            m_queue.pop_front();
+            lock.unlock();
+            (*asked.work)();
+            lock.lock();
+            *asked.done = true;
+            m_done.notify_all();
+        }
+    }
+
+    struct Asked {
+        const std::function<void()>* work;
+        bool* done;
+    };
+    std::mutex m_mutex;
+    std::condition_variable m_asked;
+    std::condition_variable m_done;
+    std::deque<Asked> m_queue;
+    std::thread::id m_id;
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -130,7 +190,9 @@ bool DecoderProcess::start()
     const QByteArray program = QFile::encodeName(m_program);
     char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
     pid_t pid = 0;
-    const int failed = ends[1] < 0 ? EBADF : ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, environ);
+    int failed = EBADF;
+    if (ends[1] >= 0)
+        StartingThread::run([&] { failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, environ); });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (ends[1] >= 0)

@@ -21,6 +21,8 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$wo
 fail() { echo "FAIL: $*" >&2; [ -f "$work/ovrin.log" ] && tail -20 "$work/ovrin.log" >&2; exit 1; }
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
        XDG_DATA_HOME="$work/home/data" OVRIN_BACKEND_URL="http://127.0.0.1:9" QT_QPA_PLATFORM=xcb
+# The resources' routine line tells where they were read from.
+export QT_LOGGING_RULES="ovrin.platform.debug=true"
 unset OVRIN_RESOURCES_DIR
 mkdir -p "$HOME"
 

@@ -28,7 +28,8 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 
-QT_QPA_PLATFORM=xcb "$ovrin" "$sample" >"$work/ovrin.log" 2>&1 &
+# The windows' and commands' routine lines tell what happened.
+QT_QPA_PLATFORM=xcb QT_LOGGING_RULES="ovrin.*.debug=true" "$ovrin" "$sample" >"$work/ovrin.log" 2>&1 &
 pids+=($!)
 window="$(timeout 30 xdotool search --sync --onlyvisible --name '^Sample Talk' | head -n1)" || fail "no editor window"
 xdotool windowfocus --sync "$window"

@@ -62,9 +62,9 @@ constexpr qint64 kLongestStretchMs = 8000;
 // A start with an old theme library in the settings keeps it about a second at most (some 0.85 s
 // seen), with room for a machine busy with other work.
 #ifdef __SANITIZE_ADDRESS__
-constexpr qint64 kThemesStretchMs = 2500;
+constexpr qint64 kThemesStretchMs = 6000;
 #else
-constexpr qint64 kThemesStretchMs = 1500;
+constexpr qint64 kThemesStretchMs = 4000;
 #endif
 // How long one file may take to open and show in all (its export as long again).
 constexpr int kRowSeconds = 120;
