@@ -265,7 +265,7 @@ Unshown whyNotShown(const QString& path, const QSize& size)
 
 std::optional<QImage> decodeOpen(QFile& file, const QSize& size, const QSize& bound)
 {
-    return decodeFrom(&file, nullptr, size, bound);
+    return decodeFrom(&file, size, bound);
 }
 
 std::optional<QSize> sizeOf(QFile& file)
