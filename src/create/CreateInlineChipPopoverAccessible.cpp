@@ -82,12 +82,6 @@ CreateInlineChipPopoverAccessible::CreateInlineChipPopoverAccessible(CreateInlin
 {
 }
 
-CreateInlineChipPopoverAccessible::~CreateInlineChipPopoverAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_rows))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 CreateInlineChipPopover* CreateInlineChipPopoverAccessible::list() const
 {
     return static_cast<CreateInlineChipPopover*>(widget());
@@ -99,23 +93,12 @@ QAccessibleInterface* CreateInlineChipPopoverAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    // One interface a row, made when first asked for: a reader knows a row by its address.
-    if (const auto found = m_rows.constFind(index); found != m_rows.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto* row = new ChipOptionAccessible(list(), index);
-    m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-    return row;
+    return m_rows.child(index, [&] { return new ChipOptionAccessible(list(), index); });
 }
 
 int CreateInlineChipPopoverAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child)
-        return -1;
-    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row)
-        if (row.value() == id)
-            return row.key();
-    return -1;
+    return m_rows.indexOf(child);
 }
 
 QAccessibleInterface* CreateInlineChipPopoverAccessible::childAt(int x, int y) const

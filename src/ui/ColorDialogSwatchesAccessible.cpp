@@ -126,12 +126,6 @@ QAccessibleInterface* swatchesFactory(const QString&, QObject* object)
 
 ColorDialogSwatchesAccessible::ColorDialogSwatchesAccessible(QWidget* grid) : QAccessibleWidget(grid, QAccessible::List) {}
 
-ColorDialogSwatchesAccessible::~ColorDialogSwatchesAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_swatches))
-        QAccessible::deleteAccessibleInterface(id);
-}
-
 bool ColorDialogSwatchesAccessible::isSwatchGrid(const QObject* object)
 {
     // Qt 6.4 names the class in its private namespace or without one, by its build.
@@ -195,23 +189,12 @@ QAccessibleInterface* ColorDialogSwatchesAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    // One interface a swatch, made when first asked for: a reader knows a swatch by its address.
-    if (const auto found = m_swatches.constFind(index); found != m_swatches.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto* swatch = new SwatchAccessible(widget(), index);
-    m_swatches.insert(index, QAccessible::registerAccessibleInterface(swatch));
-    return swatch;
+    return m_swatches.child(index, [&] { return new SwatchAccessible(widget(), index); });
 }
 
 int ColorDialogSwatchesAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child)
-        return -1;
-    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-    for (auto swatch = m_swatches.cbegin(); swatch != m_swatches.cend(); ++swatch)
-        if (swatch.value() == id)
-            return swatch.key();
-    return -1;
+    return m_swatches.indexOf(child);
 }
 
 QAccessibleInterface* ColorDialogSwatchesAccessible::childAt(int x, int y) const
