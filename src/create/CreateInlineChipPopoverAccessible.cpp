@@ -1,8 +1,7 @@
 #include "create/CreateInlineChipPopoverAccessible.h"
 
 #include "create/CreateInlineChipPopover.h"
-
-#include <QPointer>
+#include "ui/AccessibleListItem.h"
 
 namespace ovrin {
 
@@ -18,41 +17,31 @@ std::optional<int> activeRow(const CreateInlineChipPopover& list)
 }
 
 // One answer of the list: a list item named by its text.
-class ChipOptionAccessible : public QAccessibleInterface {
+class ChipOptionAccessible : public AccessibleListItem {
 public:
-    ChipOptionAccessible(CreateInlineChipPopover* list, int row) : m_list(list), m_row(row) {}
+    ChipOptionAccessible(CreateInlineChipPopover* list, int row) : AccessibleListItem(list), m_row(row) {}
 
-    bool isValid() const override { return m_list && m_row < m_list->options().size(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return list() && m_row < list()->options().size(); }
 
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
-        const CreateInlineChipOption& option = m_list->options().at(m_row);
+        const CreateInlineChipOption& option = list()->options().at(m_row);
         switch (t) {
         case QAccessible::Name: return option.displayText;
         case QAccessible::Description: return option.hasDescription() ? *option.description : QString();
         default: return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect row = m_list->rowRect(m_row);
-        return QRect(m_list->mapToGlobal(row.topLeft()), row.size());
+        const QRect row = list()->rowRect(m_row);
+        return QRect(list()->mapToGlobal(row.topLeft()), row.size());
     }
-
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {
@@ -61,17 +50,18 @@ public:
             state.invalid = true;
             return state;
         }
-        const CreateInlineChipOption& option = m_list->options().at(m_row);
+        const CreateInlineChipOption& option = list()->options().at(m_row);
         state.focusable = true;
         state.selectable = true;
-        state.selected = m_list->isSelected(option);
-        state.focused = m_list->hasFocus() && m_list->isActive(option);
-        state.invisible = !m_list->isVisible();
+        state.selected = list()->isSelected(option);
+        state.focused = list()->hasFocus() && list()->isActive(option);
+        state.invisible = !list()->isVisible();
         return state;
     }
 
 private:
-    QPointer<CreateInlineChipPopover> m_list;
+    CreateInlineChipPopover* list() const { return static_cast<CreateInlineChipPopover*>(AccessibleListItem::list()); }
+
     int m_row;
 };
 
