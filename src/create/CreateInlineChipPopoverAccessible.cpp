@@ -1,8 +1,7 @@
 #include "create/CreateInlineChipPopoverAccessible.h"
 
 #include "create/CreateInlineChipPopover.h"
-
-#include <QPointer>
+#include "ui/AccessibleListItem.h"
 
 namespace ovrin {
 
@@ -18,41 +17,31 @@ std::optional<int> activeRow(const CreateInlineChipPopover& list)
 }
 
 // One answer of the list: a list item named by its text.
-class ChipOptionAccessible : public QAccessibleInterface {
+class ChipOptionAccessible : public AccessibleListItem {
 public:
-    ChipOptionAccessible(CreateInlineChipPopover* list, int row) : m_list(list), m_row(row) {}
+    ChipOptionAccessible(CreateInlineChipPopover* list, int row) : AccessibleListItem(list), m_row(row) {}
 
-    bool isValid() const override { return m_list && m_row < m_list->options().size(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return list() && m_row < list()->options().size(); }
 
     QString text(QAccessible::Text t) const override
     {
         if (!isValid())
             return {};
-        const CreateInlineChipOption& option = m_list->options().at(m_row);
+        const CreateInlineChipOption& option = list()->options().at(m_row);
         switch (t) {
         case QAccessible::Name: return option.displayText;
         case QAccessible::Description: return option.hasDescription() ? *option.description : QString();
         default: return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect row = m_list->rowRect(m_row);
-        return QRect(m_list->mapToGlobal(row.topLeft()), row.size());
+        const QRect row = list()->rowRect(m_row);
+        return QRect(list()->mapToGlobal(row.topLeft()), row.size());
     }
-
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {
@@ -61,17 +50,18 @@ public:
             state.invalid = true;
             return state;
         }
-        const CreateInlineChipOption& option = m_list->options().at(m_row);
+        const CreateInlineChipOption& option = list()->options().at(m_row);
         state.focusable = true;
         state.selectable = true;
-        state.selected = m_list->isSelected(option);
-        state.focused = m_list->hasFocus() && m_list->isActive(option);
-        state.invisible = !m_list->isVisible();
+        state.selected = list()->isSelected(option);
+        state.focused = list()->hasFocus() && list()->isActive(option);
+        state.invisible = !list()->isVisible();
         return state;
     }
 
 private:
-    QPointer<CreateInlineChipPopover> m_list;
+    CreateInlineChipPopover* list() const { return static_cast<CreateInlineChipPopover*>(AccessibleListItem::list()); }
+
     int m_row;
 };
 
@@ -80,12 +70,6 @@ private:
 CreateInlineChipPopoverAccessible::CreateInlineChipPopoverAccessible(CreateInlineChipPopover* list)
     : QAccessibleWidget(list, QAccessible::List)
 {
-}
-
-CreateInlineChipPopoverAccessible::~CreateInlineChipPopoverAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_rows))
-        QAccessible::deleteAccessibleInterface(id);
 }
 
 CreateInlineChipPopover* CreateInlineChipPopoverAccessible::list() const
@@ -99,23 +83,12 @@ QAccessibleInterface* CreateInlineChipPopoverAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    // One interface a row, made when first asked for: a reader knows a row by its address.
-    if (const auto found = m_rows.constFind(index); found != m_rows.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto* row = new ChipOptionAccessible(list(), index);
-    m_rows.insert(index, QAccessible::registerAccessibleInterface(row));
-    return row;
+    return m_rows.child(index, [&] { return new ChipOptionAccessible(list(), index); });
 }
 
 int CreateInlineChipPopoverAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child)
-        return -1;
-    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row)
-        if (row.value() == id)
-            return row.key();
-    return -1;
+    return m_rows.indexOf(child);
 }
 
 QAccessibleInterface* CreateInlineChipPopoverAccessible::childAt(int x, int y) const

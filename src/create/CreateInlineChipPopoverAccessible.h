@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/AccessibleChildren.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 namespace ovrin {
 
@@ -14,7 +15,6 @@ class CreateInlineChipPopover;
 class CreateInlineChipPopoverAccessible : public QAccessibleWidget {
 public:
     explicit CreateInlineChipPopoverAccessible(CreateInlineChipPopover* list);
-    ~CreateInlineChipPopoverAccessible() override;
 
     int childCount() const override;
     QAccessibleInterface* child(int index) const override;
@@ -29,7 +29,7 @@ public:
 private:
     CreateInlineChipPopover* list() const;
 
-    mutable QHash<int, QAccessible::Id> m_rows;
+    mutable AccessibleChildren m_rows;
 };
 
 } // namespace ovrin

@@ -216,17 +216,31 @@ void rememberEnding(const std::optional<FileIdentity>& file, Ending ending)
         refusals().remember(file, Unshown::damaged);
 }
 
-std::optional<QImage> decodeFileAt(const QString& path, const QSize& size, const QSize& bound)
+// What the decoder said of a picture file, or why it was not asked.
+struct FileAsked {
+    // Set where the file was not asked about: it does not open, or its decoder was ended by
+    // it before. Then `asked` holds no answer.
+    std::optional<Unshown> refused;
+    Asked asked;
+};
+
+// Asks the decoder about the picture file, and remembers what its decoder's ending says of it.
+FileAsked askFile(Operation operation, const QString& path, const QSize& size, const QSize& bound = QSize())
 {
     const Descriptor file(openPicture(path));
     if (file.get() < 0)
-        return std::nullopt;
+        return {Unshown::unreadable, {}};
     const std::optional<FileIdentity> identity = identityOf(file.get());
-    if (refusals().of(identity))
-        return std::nullopt;
-    Asked asked = ask(Operation::decode, file.get(), size, bound);
-    rememberEnding(identity, asked.ending);
-    return std::move(asked.image);
+    if (const std::optional<Unshown> refused = refusals().of(identity))
+        return {refused, {}};
+    FileAsked fileAsked{std::nullopt, ask(operation, file.get(), size, bound)};
+    rememberEnding(identity, fileAsked.asked.ending);
+    return fileAsked;
+}
+
+std::optional<QImage> decodeFileAt(const QString& path, const QSize& size, const QSize& bound)
+{
+    return std::move(askFile(Operation::decode, path, size, bound).asked.image);
 }
 
 std::optional<QImage> decodeBytes(const QByteArray& bytes, const QSize& size, const QSize& bound)
@@ -259,14 +273,8 @@ std::optional<QImage> decodeFileWithin(const QString& path, const QSize& bound)
 
 std::optional<QSize> sizeOfFile(const QString& path)
 {
-    const Descriptor file(openPicture(path));
-    if (file.get() < 0)
-        return std::nullopt;
-    const std::optional<FileIdentity> identity = identityOf(file.get());
-    if (refusals().of(identity))
-        return std::nullopt;
-    const Asked asked = ask(Operation::sizeOf, file.get(), QSize());
-    rememberEnding(identity, asked.ending);
+    // A file not asked about comes with no answer.
+    const Asked asked = askFile(Operation::sizeOf, path, QSize()).asked;
     if (asked.ending != Ending::answered || asked.reply.answer != Answer::size || asked.reply.width <= 0
         || asked.reply.height <= 0)
         return std::nullopt;
@@ -275,14 +283,8 @@ std::optional<QSize> sizeOfFile(const QString& path)
 
 std::optional<qint64> decodingBytesOfFile(const QString& path, const QSize& size)
 {
-    const Descriptor file(openPicture(path));
-    if (file.get() < 0)
-        return std::nullopt;
-    const std::optional<FileIdentity> identity = identityOf(file.get());
-    if (refusals().of(identity))
-        return std::nullopt;
-    const Asked asked = ask(Operation::decodingBytes, file.get(), size);
-    rememberEnding(identity, asked.ending);
+    // A file not asked about comes with no answer.
+    const Asked asked = askFile(Operation::decodingBytes, path, size).asked;
     if (asked.ending != Ending::answered || asked.reply.answer != Answer::bytes || asked.reply.bytes < 0)
         return std::nullopt;
     return asked.reply.bytes;
@@ -290,14 +292,10 @@ std::optional<qint64> decodingBytesOfFile(const QString& path, const QSize& size
 
 Unshown whyNotShown(const QString& path, const QSize& size)
 {
-    const Descriptor file(openPicture(path));
-    if (file.get() < 0)
-        return Unshown::unreadable;
-    const std::optional<FileIdentity> identity = identityOf(file.get());
-    if (const std::optional<Unshown> refused = refusals().of(identity))
-        return *refused;
-    const Asked asked = ask(Operation::whyNotShown, file.get(), size);
-    rememberEnding(identity, asked.ending);
+    const FileAsked fileAsked = askFile(Operation::whyNotShown, path, size);
+    if (fileAsked.refused)
+        return *fileAsked.refused;
+    const Asked& asked = fileAsked.asked;
     switch (asked.ending) {
     case Ending::answered: break;
     case Ending::pastLimits: return Unshown::tooLarge;

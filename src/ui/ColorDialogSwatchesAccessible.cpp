@@ -1,9 +1,9 @@
 #include "ui/ColorDialogSwatchesAccessible.h"
 
 #include "theme/Color.h"
+#include "ui/AccessibleListItem.h"
 
 #include <QColorDialog>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -59,18 +59,11 @@ private:
 };
 
 // One swatch: a list item named by its colour.
-class SwatchAccessible : public QAccessibleInterface {
+class SwatchAccessible : public AccessibleListItem {
 public:
-    SwatchAccessible(QWidget* grid, int index) : m_grid(grid), m_index(index) {}
+    SwatchAccessible(QWidget* grid, int index) : AccessibleListItem(grid), m_index(index) {}
 
-    bool isValid() const override { return m_grid && grid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    bool isValid() const override { return list() && grid(); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -78,17 +71,14 @@ public:
             return {};
         return Color::spokenName(grid()->colorAt(m_index));
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
         const QRect swatch = grid()->swatchRect(m_index);
-        return QRect(m_grid->mapToGlobal(swatch.topLeft()), swatch.size());
+        return QRect(list()->mapToGlobal(swatch.topLeft()), swatch.size());
     }
-
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
 
     QAccessible::State state() const override
     {
@@ -100,18 +90,17 @@ public:
         state.focusable = true;
         state.selectable = true;
         state.selected = grid()->isChosen(m_index);
-        state.focused = m_grid->hasFocus() && grid()->isCurrent(m_index);
-        state.invisible = !m_grid->isVisible();
+        state.focused = list()->hasFocus() && grid()->isCurrent(m_index);
+        state.invisible = !list()->isVisible();
         return state;
     }
 
 private:
     ColorDialogSwatchesAccessible* grid() const
     {
-        return static_cast<ColorDialogSwatchesAccessible*>(QAccessible::queryAccessibleInterface(m_grid.data()));
+        return static_cast<ColorDialogSwatchesAccessible*>(QAccessible::queryAccessibleInterface(list()));
     }
 
-    QPointer<QWidget> m_grid;
     int m_index;
 };
 
@@ -125,12 +114,6 @@ QAccessibleInterface* swatchesFactory(const QString&, QObject* object)
 } // namespace
 
 ColorDialogSwatchesAccessible::ColorDialogSwatchesAccessible(QWidget* grid) : QAccessibleWidget(grid, QAccessible::List) {}
-
-ColorDialogSwatchesAccessible::~ColorDialogSwatchesAccessible()
-{
-    for (QAccessible::Id id : std::as_const(m_swatches))
-        QAccessible::deleteAccessibleInterface(id);
-}
 
 bool ColorDialogSwatchesAccessible::isSwatchGrid(const QObject* object)
 {
@@ -195,23 +178,12 @@ QAccessibleInterface* ColorDialogSwatchesAccessible::child(int index) const
 {
     if (index < 0 || index >= childCount())
         return nullptr;
-    // One interface a swatch, made when first asked for: a reader knows a swatch by its address.
-    if (const auto found = m_swatches.constFind(index); found != m_swatches.cend())
-        return QAccessible::accessibleInterface(*found);
-    auto* swatch = new SwatchAccessible(widget(), index);
-    m_swatches.insert(index, QAccessible::registerAccessibleInterface(swatch));
-    return swatch;
+    return m_swatches.child(index, [&] { return new SwatchAccessible(widget(), index); });
 }
 
 int ColorDialogSwatchesAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    if (!child)
-        return -1;
-    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
-    for (auto swatch = m_swatches.cbegin(); swatch != m_swatches.cend(); ++swatch)
-        if (swatch.value() == id)
-            return swatch.key();
-    return -1;
+    return m_swatches.indexOf(child);
 }
 
 QAccessibleInterface* ColorDialogSwatchesAccessible::childAt(int x, int y) const

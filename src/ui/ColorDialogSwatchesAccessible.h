@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/AccessibleChildren.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
 
 class QColorDialog;
 
@@ -17,7 +18,6 @@ namespace ovrin {
 class ColorDialogSwatchesAccessible : public QAccessibleWidget {
 public:
     explicit ColorDialogSwatchesAccessible(QWidget* grid);
-    ~ColorDialogSwatchesAccessible() override;
 
     // Describes the grids of the dialog: installs the factory once, and follows each grid's
     // cell under the arrows from now on. Call it as the dialog is made.
@@ -40,7 +40,7 @@ public:
     bool isChosen(int index) const;
 
 private:
-    mutable QHash<int, QAccessible::Id> m_swatches;
+    mutable AccessibleChildren m_swatches;
 };
 
 } // namespace ovrin
