@@ -906,6 +906,8 @@ TEST_F(DocumentTest, CoordinatorGivesTheOpenDocumentForAnySpellingOfItsPath)
     EXPECT_EQ(opened->fileURL(), secondLinked);
     EXPECT_EQ(coordinator.findDocument(second), opened);
     EXPECT_EQ(coordinator.findDocument(QUrl::fromLocalFile(folder.filePath(QStringLiteral("linked/third.ovrn")))), nullptr);
+    // The recent list's upkeep of the opens ends before the list and the files go.
+    test::await(recents.settled());
 }
 
 TEST_F(DocumentTest, ADotDotAfterALinkedFolderLeadsWhereTheSystemTakesIt)
