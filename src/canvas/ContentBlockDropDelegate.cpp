@@ -67,6 +67,8 @@ QString refusalOf(const QString& path)
     case ImageDecoder::Unshown::tooLarge: why = QStringLiteral("its picture is too large to show"); break;
     case ImageDecoder::Unshown::damaged: why = QStringLiteral("its picture is damaged"); break;
     case ImageDecoder::Unshown::unreadable: why = QStringLiteral("it can\u2019t be read"); break;
+    case ImageDecoder::Unshown::tookTooLong: why = QStringLiteral("its picture took too long to read"); break;
+    case ImageDecoder::Unshown::noDecoder: why = QStringLiteral("pictures can\u2019t be read now"); break;
     }
     return QStringLiteral("\u201c%1\u201d was not added: %2.").arg(text::elided(QFileInfo(path).fileName()), why);
 }

@@ -52,6 +52,8 @@ QString reasonOf(ImageDecoder::Unshown why)
     case ImageDecoder::Unshown::unknownKind: return QStringLiteral("it is no picture Ovrin can show");
     case ImageDecoder::Unshown::tooLarge: return QStringLiteral("it is too large to work on");
     case ImageDecoder::Unshown::damaged: return QStringLiteral("its picture is damaged");
+    case ImageDecoder::Unshown::tookTooLong: return QStringLiteral("its picture took too long to read");
+    case ImageDecoder::Unshown::noDecoder: return QStringLiteral("pictures can\u2019t be read now");
     }
     return {};
 }

@@ -4,24 +4,27 @@
 #include "platform/Log.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,39 +36,152 @@ namespace {
 
 // Every decoder is started from one thread that lives as long as Ovrin: a decoder is ended when
 // the thread that started it ends (its parent-death signal follows that thread, not the process),
-// and the pools that ask for decodes end their threads whenever they like.
-class StartingThread {
+// and the pools that ask for decodes end their threads whenever they like. The same thread reaps
+// each decoder the moment it ends, watching a pidfd of it: a decoder that dies idle (the
+// out-of-memory killer, a crash after its answer) is no zombie until the next request, and is
+// known dead before anything is sent to it.
+class DecoderParent {
 public:
-    static void run(const std::function<void()>& work)
+    static DecoderParent& shared()
     {
         // Never deleted: it serves until the process ends.
-        static StartingThread* const thread = new StartingThread;
-        thread->call(work);
+        static DecoderParent* const parent = new DecoderParent;
+        return *parent;
     }
 
-private:
-    StartingThread() { std::thread([this] { serve(); }).detach(); }
-
-    void call(const std::function<void()>& work)
+    // Runs `work` on this thread.
+    void run(const std::function<void()>& work)
     {
         std::unique_lock lock(m_mutex);
-        if (std::this_thread::get_id() == m_id) {
-            lock.unlock();
-            work();
-            return;
-        }
         bool done = false;
         m_queue.push_back({&work, &done});
-        m_asked.notify_all();
+        wake();
         m_done.wait(lock, [&done] { return done; });
     }
 
-    void serve()
+    // Watches the process started, until it ends.
+    void watch(const std::shared_ptr<DecoderProcess::Child>& child)
+    {
+        std::lock_guard lock(m_mutex);
+        m_children.push_back(child);
+        wake();
+    }
+
+private:
+    DecoderParent() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        std::thread([this] { serve(); }).detach();
+    }
+
+    void wake()
+    {
+        const quint64 one = 1;
+        if (::write(m_wake, &one, sizeof(one)) < 0) {
+            // Already woken many times over.
+        }
+    }
+
+    void serve();
+
+    struct Asked {
+        const std::function<void()>* work;
+        bool* done;
+    };
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::deque<Asked> m_queue;
+    std::vector<std::shared_ptr<DecoderProcess::Child>> m_children;
+    const int m_wake;
+};
+
+} // namespace
+
+// A started process, from its start until the thread that started it reaps it; what it tells is
+// read on any thread.
+class DecoderProcess::Child {
+public:
+    Child(pid_t pid) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))) {}
+    ~Child()
+    {
+        if (m_pidfd >= 0)
+            ::close(m_pidfd);
+    }
+
+    const pid_t pid;
+
+    // The descriptor that becomes readable when it ends; -1 where the kernel has none, and then
+    // it is looked at now and then.
+    int pidfd() const { return m_pidfd; }
+
+    // Reaps it if it has ended; true once it is reaped. On the thread that started it.
+    bool reapIfEnded()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended)
+            return true;
+        // Under the lock, so that no signal is sent to its id once it is free for another process.
+        int status = 0;
+        rusage usage{};
+        const pid_t reaped = ::wait4(pid, &status, WNOHANG, &usage);
+        if (reaped == 0 || (reaped < 0 && errno == EINTR))
+            return false;
+        m_ended = true;
+        m_status = reaped == pid ? status : -1;
+        m_peakResident = reaped == pid ? qint64(usage.ru_maxrss) * 1024 : 0;
+        m_changed.notify_all();
+        return true;
+    }
+
+    bool hasEnded() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended;
+    }
+
+    void kill()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_ended)
+            ::kill(pid, SIGKILL);
+    }
+
+    // Whether it ended before `within` passed.
+    bool awaitEnd(std::chrono::milliseconds within)
     {
         std::unique_lock lock(m_mutex);
-        m_id = std::this_thread::get_id();
-        for (;;) {
-            m_asked.wait(lock, [this] { return !m_queue.empty(); });
+        return m_changed.wait_for(lock, within, [this] { return m_ended; });
+    }
+
+    // What it said as it ended: its memory ran out.
+    bool ranOutOfMemory() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ended && m_status >= 0 && WIFEXITED(m_status)
+            && WEXITSTATUS(m_status) == PictureDecoderProgram::outOfMemoryStatus;
+    }
+
+    qint64 peakResident() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_peakResident;
+    }
+
+private:
+    const int m_pidfd;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_ended = false;
+    int m_status = -1;
+    qint64 m_peakResident = 0;
+};
+
+namespace {
+
+void DecoderParent::serve()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        while (!m_queue.empty()) {
             const Asked asked = m_queue.front();
             m_queue.pop_front();
             lock.unlock();
@@ -74,18 +190,23 @@ private:
             *asked.done = true;
             m_done.notify_all();
         }
+        std::erase_if(m_children, [](const std::shared_ptr<DecoderProcess::Child>& child) { return child->reapIfEnded(); });
+        std::vector<pollfd> watched{{m_wake, POLLIN, 0}};
+        bool unwatched = false;
+        for (const auto& child : m_children) {
+            if (child->pidfd() >= 0)
+                watched.push_back({child->pidfd(), POLLIN, 0});
+            else
+                unwatched = true;
+        }
+        lock.unlock();
+        ::poll(watched.data(), nfds_t(watched.size()), unwatched ? 250 : -1);
+        quint64 woken = 0;
+        while (::read(m_wake, &woken, sizeof(woken)) > 0) {
+        }
+        lock.lock();
     }
-
-    struct Asked {
-        const std::function<void()>* work;
-        bool* done;
-    };
-    std::mutex m_mutex;
-    std::condition_variable m_asked;
-    std::condition_variable m_done;
-    std::deque<Asked> m_queue;
-    std::thread::id m_id;
-};
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -146,23 +267,25 @@ DecoderProcess::DecoderProcess(QString program, Limits limits) : m_program(std::
 
 DecoderProcess::~DecoderProcess() { end(); }
 
+pid_t DecoderProcess::processId() const { return m_child ? m_child->pid : 0; }
+
 void DecoderProcess::resetPeak()
 {
     m_peakResident = 0;
-    if (m_pid <= 0)
+    if (!m_child || m_child->hasEnded())
         return;
-    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(m_pid));
+    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(m_child->pid));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
 
 void DecoderProcess::end()
 {
-    if (m_pid > 0)
+    if (m_child)
         reap(true);
 }
 
-bool DecoderProcess::start()
+bool DecoderProcess::start(std::stop_token stop)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
@@ -192,16 +315,24 @@ bool DecoderProcess::start()
     pid_t pid = 0;
     int failed = EBADF;
     if (ends[1] >= 0)
-        StartingThread::run([&] { failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, environ); });
+        DecoderParent::shared().run([&] { failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, environ); });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (ends[1] >= 0)
         ::close(ends[1]);
+    static std::atomic<bool> toldUnstarted = false;
     if (failed != 0) {
         ::close(ends[0]);
+        // Said once, until a decoder starts again: every picture asked meanwhile would say it.
+        if (!toldUnstarted.exchange(true))
+            qCWarning(logPictures).noquote() << QStringLiteral(
+                "[PictureDecoder] The picture decoder %1 cannot be started (%2): pictures are not shown until it can")
+                .arg(m_program, QString::fromLocal8Bit(std::strerror(failed)));
         return false;
     }
-    m_pid = pid;
+    toldUnstarted = false;
+    m_child = std::make_shared<Child>(pid);
+    DecoderParent::shared().watch(m_child);
     m_socket = ends[0];
     m_peakResident = 0;
     // Held before it is asked anything: it reads no picture until the first request.
@@ -211,7 +342,7 @@ bool DecoderProcess::start()
     }
     const rlimit noCore{0, 0};
     ::prlimit(pid, RLIMIT_CORE, &noCore, nullptr);
-    const Outcome hello = await({}, true);
+    const Outcome hello = await(DecoderProtocol::Request(), std::move(stop), true);
     if (hello.descriptor >= 0)
         ::close(hello.descriptor);
     if (hello.ending != Ending::answered)
@@ -225,86 +356,119 @@ bool DecoderProcess::start()
     return true;
 }
 
-DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& request, int descriptor,
-                                            std::stop_token stop)
+DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& asked, int descriptor, std::stop_token stop)
 {
-    if (stop.stop_requested())
-        return {Ending::unwanted};
-    if (m_pid <= 0 && !start())
-        return {Ending::unavailable};
-    if (!DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor))
-        return {reap(true) == Ending::pastLimits ? Ending::pastLimits : Ending::crashed};
-    return await(stop, false);
+    static std::atomic<quint64> lastId = 0;
+    DecoderProtocol::Request request = asked;
+    // Started again for a decoder found dead before it read the request (or that answered another
+    // request), and asked again on a fresh one where it ended during the request: once each.
+    bool startedAgain = false;
+    bool askedAgain = false;
+    for (;;) {
+        if (stop.stop_requested())
+            return {Ending::unwanted};
+        // Ended while idle: it is known, and it blames nothing.
+        if (m_child && m_child->hasEnded())
+            reap(false);
+        if (!m_child && !start(stop))
+            return {stop.stop_requested() ? Ending::unwanted : Ending::unavailable};
+        request.id = ++lastId;
+        // From its start each time: a decoder asked before may have read some of it.
+        ::lseek(descriptor, 0, SEEK_SET);
+        Outcome outcome{Ending::unavailable};
+        bool answeredOther = false;
+        if (DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor))
+            outcome = await(request, stop, false, &answeredOther);
+        else
+            reap(true);
+        if (outcome.ending == Ending::unavailable && !std::exchange(startedAgain, true))
+            continue;
+        if (outcome.ending == Ending::crashed && !std::exchange(askedAgain, true))
+            continue;
+        // A fresh decoder that answers another request than this picture's is led astray by it.
+        if (answeredOther)
+            outcome.ending = Ending::refused;
+        return outcome;
+    }
 }
 
-DecoderProcess::Outcome DecoderProcess::await(std::stop_token stop, bool starting)
+DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
+                                            bool* answeredOther)
 {
+    const pid_t pid = m_child->pid;
     const Clock::time_point began = Clock::now();
-    const std::chrono::milliseconds processorAtStart = processorTime(m_pid);
+    const std::chrono::milliseconds processorAtStart = processorTime(pid);
     for (;;) {
         pollfd ready{m_socket, POLLIN, 0};
         const int polled = ::poll(&ready, 1, int(kWatchInterval.count()));
-        if (polled < 0 && errno != EINTR)
-            return {reap(true) == Ending::pastLimits ? Ending::pastLimits : Ending::crashed};
+        if (polled < 0 && errno != EINTR) {
+            reap(true);
+            return {Ending::unavailable};
+        }
         if (polled > 0) {
             Outcome outcome{Ending::answered};
-            if (DecoderProtocol::receive(m_socket, &outcome.reply, sizeof(outcome.reply), &outcome.descriptor)) {
-                m_peakResident = std::max(m_peakResident, peakResidentBytes(m_pid));
-                return outcome;
+            if (!DecoderProtocol::receive(m_socket, &outcome.reply, sizeof(outcome.reply), &outcome.descriptor)) {
+                // Its end closed (it ended) or it said something else than an answer.
+                return {reap(false)};
             }
-            // Its end closed (it ended) or it said something else than an answer.
-            return {reap(false)};
+            if (!m_child->hasEnded())
+                m_peakResident = std::max(m_peakResident, peakResidentBytes(pid));
+            const DecoderProtocol::Fit fit = starting ? DecoderProtocol::Fit::asked
+                                                      : DecoderProtocol::fitOf(request, outcome.reply, outcome.descriptor);
+            if (fit == DecoderProtocol::Fit::asked)
+                return outcome;
+            if (outcome.descriptor >= 0)
+                ::close(outcome.descriptor);
+            reap(true);
+            if (fit == DecoderProtocol::Fit::notAsked)
+                return {Ending::refused};
+            // An answer to another request: a decoder astray before this one, which blames nothing
+            // unless it was fresh.
+            if (answeredOther)
+                *answeredOther = true;
+            return {Ending::unavailable};
         }
         if (stop.stop_requested()) {
             reap(true);
             return {Ending::unwanted};
         }
-        const qint64 resident = residentBytes(m_pid);
+        const qint64 resident = residentBytes(pid);
+        const std::chrono::milliseconds processor = processorTime(pid);
+        // Read while it is still the decoder's: an id reaped is free for another process.
+        if (m_child->hasEnded())
+            continue;
         m_peakResident = std::max(m_peakResident, resident);
         const bool pastMemory = m_limits.residentBytes > 0 && resident > m_limits.residentBytes;
         const bool pastProcessor = !starting && m_limits.processorTime.count() > 0
-            && processorTime(m_pid) - processorAtStart > m_limits.processorTime;
+            && processor - processorAtStart > m_limits.processorTime;
         const auto waited = Clock::now() - began;
         const bool pastWall = starting ? waited > kStartTime : m_limits.wallTime.count() > 0 && waited > m_limits.wallTime;
         if (pastMemory || pastProcessor || pastWall) {
             reap(true);
-            return {starting ? Ending::unavailable : Ending::pastLimits};
+            if (starting)
+                return {Ending::unavailable};
+            return {pastMemory || pastProcessor ? Ending::pastLimits : Ending::pastWallTime};
         }
     }
 }
 
 DecoderProcess::Ending DecoderProcess::reap(bool kill)
 {
-    const pid_t pid = std::exchange(m_pid, 0);
+    const std::shared_ptr<Child> child = std::exchange(m_child, nullptr);
     if (m_socket >= 0)
         ::close(std::exchange(m_socket, -1));
-    if (pid <= 0)
+    if (!child)
         return Ending::crashed;
-    int status = 0;
-    pid_t reaped = 0;
-    rusage usage{};
-    const auto reaping = qScopeGuard([&] {
-        if (reaped == pid)
-            m_peakResident = std::max(m_peakResident, qint64(usage.ru_maxrss) * 1024);
-    });
-    if (!kill) {
-        // It closed its end: it is ending by itself, or else it is ended here after a while.
-        for (int i = 0; i < 200 && reaped == 0; ++i) {
-            reaped = ::wait4(pid, &status, WNOHANG, &usage);
-            if (reaped == 0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    // It closed its end: it is ending by itself, or else it is ended here after a while.
+    const bool endedByItself = !kill && child->awaitEnd(std::chrono::seconds(2));
+    if (!endedByItself) {
+        child->kill();
+        child->awaitEnd(std::chrono::hours(24));
     }
-    if (reaped == 0) {
-        ::kill(pid, SIGKILL);
-        do {
-            reaped = ::wait4(pid, &status, 0, &usage);
-        } while (reaped < 0 && errno == EINTR);
+    m_peakResident = std::max(m_peakResident, child->peakResident());
+    if (!endedByItself)
         return kill ? Ending::pastLimits : Ending::crashed;
-    }
-    if (reaped == pid && WIFEXITED(status) && WEXITSTATUS(status) == PictureDecoderProgram::outOfMemoryStatus)
-        return Ending::pastLimits;
-    return Ending::crashed;
+    return child->ranOutOfMemory() ? Ending::pastLimits : Ending::crashed;
 }
 
 } // namespace ovrin

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <stop_token>
 
 #include <sys/types.h>
@@ -13,8 +14,11 @@ namespace ovrin {
 
 // One decoder process as Ovrin holds it: started on first use, asked one thing at a time, held to
 // its limits while it works, and ended (then started again for the next request) when it passes
-// them, when what it works on is no longer wanted, or when it ends by itself. Not thread-safe: one
-// caller at a time (PictureDecoders hands it out).
+// them, when what it works on is no longer wanted, when its answer is not what was asked, or when
+// it ends by itself. It is reaped the moment it ends, also while idle. Only its end during a
+// request, twice, blames that request's picture: one found dead before it read a request is
+// started again and asked again, and one that ends during a request is asked once more. Not
+// thread-safe: one caller at a time (PictureDecoders hands it out).
 class DecoderProcess {
 public:
     struct Limits {
@@ -32,13 +36,19 @@ public:
     enum class Ending {
         // The answer came.
         answered,
-        // Ended past its memory or time: the picture is too large to show.
+        // Ended past its memory or processor time: the picture is too large to show.
         pastLimits,
-        // Ended by itself (a crash in a decoding library): the picture is damaged.
+        // Ended past its wall time (stopped, or a machine too busy): the picture took too long,
+        // which says nothing lasting of it.
+        pastWallTime,
+        // Ended by itself during the request, and again when asked once more (a crash in a
+        // decoding library): the picture is damaged.
         crashed,
+        // Ended because its answer was not what was asked: the picture is damaged.
+        refused,
         // Ended because the answer was no longer wanted.
         unwanted,
-        // Could not be started.
+        // Could not be started, or ended before reading the request each time it was asked.
         unavailable,
     };
 
@@ -64,7 +74,7 @@ public:
     Outcome ask(const DecoderProtocol::Request& request, int descriptor, std::stop_token stop);
 
     // The running process, 0 where none runs.
-    pid_t processId() const { return m_pid; }
+    pid_t processId() const;
     // The most it held resident, as watched from here, in bytes.
     qint64 peakResident() const { return m_peakResident; }
     // Starts the peak afresh from what it holds now.
@@ -74,15 +84,23 @@ public:
     // Ends the process now, if one runs.
     void end();
 
+    // The process as the thread that started it watches it.
+    class Child;
+
 private:
-    bool start();
-    Outcome await(std::stop_token stop, bool starting);
-    // Ends the process and tells how it ended.
+    // Starts the process and waits for it to say it is ready, unless `stop` is requested.
+    bool start(std::stop_token stop);
+    // The answer to `request`, or how the process ended before it came; `answeredOther` is set
+    // where it answered another request.
+    Outcome await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
+                  bool* answeredOther = nullptr);
+    // Ends the process (now where `kill`, else after a while for it to end by itself) and tells
+    // how it ended: past its limits where its memory ran out, else crashed.
     Ending reap(bool kill);
 
     const QString m_program;
     const Limits m_limits;
-    pid_t m_pid = 0;
+    std::shared_ptr<Child> m_child;
     int m_socket = -1;
     bool m_sandboxed = false;
     qint64 m_peakResident = 0;

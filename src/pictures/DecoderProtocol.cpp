@@ -1,12 +1,69 @@
 #include "pictures/DecoderProtocol.h"
 
+#include "pictures/PictureReading.h"
+
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ovrin::DecoderProtocol {
+
+namespace {
+
+// Whether the picture answered is the one asked for, laid out as Ovrin lays out its own, in a memfd
+// that holds its rows and no more: what Ovrin maps costs what it asked for, and no page of it is
+// made only when a row is touched.
+bool isPictureAsked(const Request& request, const Reply& reply, int descriptor)
+{
+    if (reply.width <= 0 || reply.height <= 0
+        || (reply.format != quint32(opaqueFormat) && reply.format != quint32(alphaFormat)))
+        return false;
+    if (request.width > 0 && request.height > 0) {
+        if (reply.width != request.width || reply.height != request.height)
+            return false;
+    } else if (request.boundWidth > 0 && request.boundHeight > 0) {
+        if (reply.width > request.boundWidth || reply.height > request.boundHeight)
+            return false;
+    }
+    if (qint64(reply.width) * reply.height > PictureReading::maximumPixels())
+        return false;
+    const qint64 bitsPerPixel = QImage::toPixelFormat(QImage::Format(reply.format)).bitsPerPixel();
+    if (reply.bytesPerLine != ((qint64(reply.width) * bitsPerPixel + 31) >> 5) << 2)
+        return false;
+    struct stat status;
+    const int seals = ::fcntl(descriptor, F_GET_SEALS);
+    constexpr int sealed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)
+        && status.st_size == qint64(reply.bytesPerLine) * reply.height && qint64(status.st_blocks) * 512 >= status.st_size
+        && seals >= 0 && (seals & sealed) == sealed;
+}
+
+} // namespace
+
+Fit fitOf(const Request& request, const Reply& reply, int descriptor)
+{
+    if (reply.id != request.id)
+        return Fit::otherRequest;
+    // Pixels come beside a picture alone.
+    if ((reply.answer == Answer::picture) != (descriptor >= 0))
+        return Fit::notAsked;
+    if (reply.answer == Answer::none)
+        return Fit::asked;
+    bool asked = false;
+    switch (request.operation) {
+    case Operation::decode: asked = reply.answer == Answer::picture && isPictureAsked(request, reply, descriptor); break;
+    case Operation::sizeOf: asked = reply.answer == Answer::size && reply.width > 0 && reply.height > 0; break;
+    case Operation::decodingBytes: asked = reply.answer == Answer::bytes && reply.bytes >= 0; break;
+    case Operation::whyNotShown:
+        asked = reply.answer == Answer::unshown && reply.unshown <= quint32(ImageDecoder::Unshown::damaged);
+        break;
+    }
+    return asked ? Fit::asked : Fit::notAsked;
+}
 
 bool send(int socket, const void* data, std::size_t size, int descriptor)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QtGlobal>
 
 #include <cstddef>
@@ -26,6 +27,8 @@ enum class Operation : quint32 {
 };
 
 struct Request {
+    // Told back in its answer: an answer that carries another is no answer to this request.
+    quint64 id = 0;
     Operation operation = Operation::decode;
     qint32 width = -1;
     qint32 height = -1;
@@ -46,6 +49,8 @@ enum class Answer : quint32 {
 };
 
 struct Reply {
+    // The request's it answers.
+    quint64 id = 0;
     Answer answer = Answer::none;
     qint32 width = 0;
     qint32 height = 0;
@@ -54,6 +59,25 @@ struct Reply {
     quint32 unshown = 0;
     qint64 bytes = 0;
 };
+
+// The formats a picture is answered in: 32 bits a pixel, opaque or with premultiplied alpha.
+constexpr QImage::Format opaqueFormat = QImage::Format_RGB32;
+constexpr QImage::Format alphaFormat = QImage::Format_ARGB32_Premultiplied;
+
+// How an answer stands to the request it came for.
+enum class Fit {
+    // As asked: its id, an answer of the kind asked, and for a picture the size asked (else within
+    // the bound asked, else no more than a picture may be), a format of the two above with
+    // QImage's own stride for its width, in a sealed memfd exactly as large as its rows and with
+    // every page of it written.
+    asked,
+    // It carries another request's id: it says nothing of this request's picture.
+    otherRequest,
+    // Anything else.
+    notAsked,
+};
+// `descriptor` is the one that came beside the answer, -1 where none came.
+Fit fitOf(const Request& request, const Reply& reply, int descriptor);
 
 // Sends `size` bytes as one message, with `descriptor` beside it where it is not -1. False when
 // the other end is gone.

@@ -14,8 +14,9 @@ namespace ovrin {
 // Decodes image files by their content, not their name, each in a decoder process of Ovrin's
 // (PictureDecoders), never in the calling one: a call blocks its worker until the answer. A
 // decoder held past its memory or processor time is ended and its picture is too large to show;
-// one that crashes ends alone and its picture is damaged; either is remembered for the file, so
-// that it is not tried again at every size. The kind of a file is told here, from its first bytes.
+// one that crashes during its picture's request twice, or answers what was not asked, ends alone
+// and its picture is damaged; either is remembered for the file, so that it is not tried again at
+// every size. The kind of a file is told here, from its first bytes.
 //
 // In the decoder process: only the kinds a picture may be
 // (kindOf, told by its first bytes), each through its own reader alone: JPEG through
@@ -58,8 +59,10 @@ std::optional<qint64> decodingBytesOfFile(const QString& path, const QSize& size
 // Why a file shows no picture at `size` (its own when empty), told after decoding it failed: it
 // cannot be read, it is none of the kinds a picture may be, decoding it at that size would hold
 // more than may be held (told from its header, nothing is decoded), or else its bytes do not
-// decode (damaged).
-enum class Unshown { unreadable, unknownKind, tooLarge, damaged };
+// decode (damaged). Two say nothing lasting of the file: its last decode took longer than a
+// decode may (it is tried again when asked again), or no decoder could be started (Ovrin's log
+// names the program once).
+enum class Unshown { unreadable, unknownKind, tooLarge, damaged, tookTooLong, noDecoder };
 Unshown whyNotShown(const QString& path, const QSize& size = QSize());
 
 // Decodes asked on the calling thread while it lives give nothing at once once `stop` is

@@ -65,17 +65,27 @@ std::optional<FileIdentity> identityOf(int fd)
                         qint64(status.st_size)};
 }
 
-// The files whose decoder was ended past its limits (too large) or crashed (damaged): asked
-// again at another size, they give the same at once.
+// The files whose decoder was ended past its limits (too large), crashed during their request
+// twice or answered what was not asked (damaged): asked again at another size, they give the same
+// at once. A decode that took too long is told once, to the question why it did not show, and the
+// file is tried again when asked again: it says nothing lasting of the file.
 class Refusals {
 public:
-    std::optional<Unshown> of(const std::optional<FileIdentity>& file)
+    std::optional<Unshown> of(const std::optional<FileIdentity>& file, bool askingWhy)
     {
         if (!file)
             return std::nullopt;
         QMutexLocker lock(&m_mutex);
-        const auto found = m_refused.constFind(*file);
-        return found == m_refused.constEnd() ? std::nullopt : std::optional(*found);
+        const auto found = m_refused.find(*file);
+        if (found == m_refused.end())
+            return std::nullopt;
+        const Unshown why = *found;
+        if (why != Unshown::tookTooLong)
+            return why;
+        if (!askingWhy)
+            return std::nullopt;
+        m_refused.erase(found);
+        return why;
     }
     void remember(const std::optional<FileIdentity>& file, Unshown why)
     {
@@ -147,36 +157,19 @@ struct Mapping {
     size_t length;
 };
 
-// The pixels the decoder handed over in its memfd, mapped where they lie; none where the answer
-// does not hold together (a decoder is outside input too).
+// The pixels the decoder handed over in its memfd, mapped where they lie: the answer was checked
+// against the request before it got here (DecoderProtocol::fitOf).
 std::optional<QImage> pixelsOf(const Reply& reply, int fd)
 {
-    if (reply.answer != Answer::picture || fd < 0 || reply.width <= 0 || reply.height <= 0)
+    if (reply.answer != Answer::picture || fd < 0)
         return std::nullopt;
-    if (reply.format <= quint32(QImage::Format_Invalid) || reply.format >= quint32(QImage::NImageFormats))
-        return std::nullopt;
-    const auto format = QImage::Format(reply.format);
-    if (format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8)
-        return std::nullopt;
-    const qint64 bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
-    const qint64 bytesPerLine = reply.bytesPerLine;
-    if (bytesPerLine % 4 != 0 || bytesPerLine * 8 < qint64(reply.width) * bitsPerPixel)
-        return std::nullopt;
-    if (qint64(reply.width) * reply.height > PictureReading::maximumPixels())
-        return std::nullopt;
-    const qint64 length = bytesPerLine * reply.height;
-    struct stat status;
-    const int seals = ::fcntl(fd, F_GET_SEALS);
-    // Sealed against shrinking, so that what is mapped stays there.
-    if (::fstat(fd, &status) != 0 || status.st_size < length || seals < 0 || !(seals & F_SEAL_SHRINK)
-        || !(seals & F_SEAL_WRITE))
-        return std::nullopt;
-    void* address = ::mmap(nullptr, size_t(length), PROT_READ, MAP_SHARED, fd, 0);
+    const size_t length = size_t(reply.bytesPerLine) * size_t(reply.height);
+    void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
     if (address == MAP_FAILED)
         return std::nullopt;
-    auto* mapping = new Mapping{address, size_t(length)};
+    auto* mapping = new Mapping{address, length};
     return QImage(
-        static_cast<const uchar*>(address), reply.width, reply.height, bytesPerLine, format,
+        static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine, QImage::Format(reply.format),
         [](void* info) {
             auto* mapped = static_cast<Mapping*>(info);
             ::munmap(mapped->address, mapped->length);
@@ -207,13 +200,28 @@ Asked ask(Operation operation, int fd, const QSize& size, const QSize& bound = Q
     return asked;
 }
 
-// Remembers a file's decoder that was ended by its picture.
+// Why a picture shows nothing, as its decoder's ending tells; none where it answered.
+std::optional<Unshown> unshownBy(Ending ending)
+{
+    switch (ending) {
+    case Ending::answered: break;
+    case Ending::pastLimits: return Unshown::tooLarge;
+    case Ending::pastWallTime: return Unshown::tookTooLong;
+    case Ending::crashed:
+    case Ending::refused: return Unshown::damaged;
+    case Ending::unwanted: return Unshown::unreadable;
+    case Ending::unavailable: return Unshown::noDecoder;
+    }
+    return std::nullopt;
+}
+
+// Remembers a file's decoder that was ended by its picture: not one that was no longer wanted or
+// could not be started, which says nothing of the file.
 void rememberEnding(const std::optional<FileIdentity>& file, Ending ending)
 {
-    if (ending == Ending::pastLimits)
-        refusals().remember(file, Unshown::tooLarge);
-    else if (ending == Ending::crashed)
-        refusals().remember(file, Unshown::damaged);
+    if (ending != Ending::unwanted && ending != Ending::unavailable)
+        if (const std::optional<Unshown> why = unshownBy(ending))
+            refusals().remember(file, *why);
 }
 
 // What the decoder said of a picture file, or why it was not asked.
@@ -231,7 +239,7 @@ FileAsked askFile(Operation operation, const QString& path, const QSize& size, c
     if (file.get() < 0)
         return {Unshown::unreadable, {}};
     const std::optional<FileIdentity> identity = identityOf(file.get());
-    if (const std::optional<Unshown> refused = refusals().of(identity))
+    if (const std::optional<Unshown> refused = refusals().of(identity, operation == Operation::whyNotShown))
         return {refused, {}};
     FileAsked fileAsked{std::nullopt, ask(operation, file.get(), size, bound)};
     rememberEnding(identity, fileAsked.asked.ending);
@@ -296,14 +304,10 @@ Unshown whyNotShown(const QString& path, const QSize& size)
     if (fileAsked.refused)
         return *fileAsked.refused;
     const Asked& asked = fileAsked.asked;
-    switch (asked.ending) {
-    case Ending::answered: break;
-    case Ending::pastLimits: return Unshown::tooLarge;
-    case Ending::crashed: return Unshown::damaged;
-    case Ending::unwanted:
-    case Ending::unavailable: return Unshown::unreadable;
-    }
-    if (asked.reply.answer != Answer::unshown || asked.reply.unshown > quint32(Unshown::damaged))
+    if (const std::optional<Unshown> why = unshownBy(asked.ending))
+        return *why;
+    // Checked against the request: an answer of none alone is no reason.
+    if (asked.reply.answer != Answer::unshown)
         return Unshown::damaged;
     return Unshown(asked.reply.unshown);
 }

@@ -25,9 +25,14 @@ using namespace DecoderProtocol;
 
 constexpr int socket = DecoderProtocol::socketDescriptor;
 
+// The id of the request being answered, which its answer carries.
+quint64 answering = 0;
+
 void answer(const Reply& reply, int descriptor = -1)
 {
-    if (!send(socket, &reply, sizeof(reply), descriptor))
+    Reply stamped = reply;
+    stamped.id = answering;
+    if (!send(socket, &stamped, sizeof(stamped), descriptor))
         ::_exit(0);
 }
 
@@ -56,12 +61,12 @@ int pixelsIn(const QImage& image)
     return memfd;
 }
 
-// A picture Ovrin can take as it is: 32 bits or more a pixel, no colour table.
+// The picture in a format Ovrin takes (DecoderProtocol).
 QImage plain(QImage image)
 {
-    if (image.colorCount() > 0 || image.depth() < 8)
-        return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image;
+    if (image.format() == opaqueFormat || image.format() == alphaFormat)
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? alphaFormat : opaqueFormat);
 }
 
 QSize sizeOf(qint32 width, qint32 height) { return width >= 0 && height >= 0 ? QSize(width, height) : QSize(); }
@@ -112,7 +117,7 @@ void serve(const Request& request, QFile& file)
 
 } // namespace
 
-void PictureDecoderProgram::run(const BeforeEach& beforeEach)
+void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstead& answerInstead)
 {
     // Ends with Ovrin, however Ovrin ends.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -131,6 +136,7 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach)
         int descriptor = -1;
         if (!receive(socket, &request, sizeof(request), &descriptor))
             ::_exit(0);
+        answering = request.id;
         if (descriptor < 0) {
             answer(Reply());
             continue;
@@ -144,6 +150,10 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach)
                 reply.width = reply.height = 1;
             }
             answer(reply);
+            continue;
+        }
+        if (answerInstead && answerInstead(request, descriptor)) {
+            ::close(descriptor);
             continue;
         }
         QFile file;

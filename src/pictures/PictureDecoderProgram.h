@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/DecoderProtocol.h"
+
 #include <functional>
 
 namespace ovrin {
@@ -14,9 +16,13 @@ public:
     // acts on what the picture says (crash, hang, eat memory). Gives true where it answered the
     // request itself with `answer`, a size of 1 x 1 for yes and nothing for no.
     using BeforeEach = std::function<bool(int descriptor, bool* answer)>;
+    // Run next, with the request and the picture's descriptor: a test build of the program
+    // answers as no decoder should (another request's id, another size, pixels laid out otherwise).
+    // Gives true where it answered the request itself, on DecoderProtocol::socketDescriptor.
+    using AnswerInstead = std::function<bool(const DecoderProtocol::Request& request, int descriptor)>;
 
     // Never returns but by ending the process.
-    [[noreturn]] static void run(const BeforeEach& beforeEach = {});
+    [[noreturn]] static void run(const BeforeEach& beforeEach = {}, const AnswerInstead& answerInstead = {});
 
     // The exit status of a decoder whose memory ran out: its picture is too large to show.
     static constexpr int outOfMemoryStatus = 86;

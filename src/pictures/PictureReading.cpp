@@ -160,7 +160,12 @@ std::optional<QImage> decodeFrom(QIODevice* device, const QSize& size, const QSi
     const QSize wanted = sizeToDecode(own, size, bound);
     if (!isWithinLimits(*reader, wanted))
         return std::nullopt;
-    return reader->read(wanted);
+    std::optional<QImage> image = reader->read(wanted);
+    // What is asked is what is given, whatever a library made (Qt's GIF reader makes the whole of
+    // its logical screen, however small its frame): Ovrin refuses any other size.
+    if (image && image->size() != wanted)
+        image = image->scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 std::optional<QImage> decodeBytes(const QByteArray& bytes, const QSize& size, const QSize& bound)

@@ -33,16 +33,21 @@ QSize decodingSize(const QSize& own, const SlideImageSource::DecodedSize& decode
     return asked.isValid() && !asked.isEmpty() ? asked.boundedTo(own) : own;
 }
 
-// What the placeholder of a picture of the images folder that does not decode at `size` says.
-QString noteOn(const QString& path, const QSize& size)
+// The placeholder of a picture of the images folder that does not decode at `size`, saying why.
+SlideImageSource::Picture unshown(const QString& path, const QSize& size)
 {
+    using Picture = SlideImageSource::Picture;
     switch (ImageDecoder::whyNotShown(path, size)) {
-    case ImageDecoder::Unshown::tooLarge: return QStringLiteral("Picture too large to show");
-    case ImageDecoder::Unshown::unknownKind: return QStringLiteral("Picture of an unknown kind");
-    case ImageDecoder::Unshown::damaged: return QStringLiteral("Picture damaged");
+    case ImageDecoder::Unshown::tooLarge: return {Picture::Kind::unshown, {}, {}, QStringLiteral("Picture too large to show")};
+    case ImageDecoder::Unshown::unknownKind: return {Picture::Kind::unshown, {}, {}, QStringLiteral("Picture of an unknown kind")};
+    case ImageDecoder::Unshown::damaged: return {Picture::Kind::unshown, {}, {}, QStringLiteral("Picture damaged")};
+    case ImageDecoder::Unshown::tookTooLong:
+        return {Picture::Kind::unshown, {}, {}, QStringLiteral("Picture took too long to show"), true};
+    case ImageDecoder::Unshown::noDecoder:
+        return {Picture::Kind::unshown, {}, {}, QStringLiteral("Pictures can\u2019t be shown now"), true};
     case ImageDecoder::Unshown::unreadable: break;
     }
-    return QStringLiteral("Picture can\u2019t be read");
+    return {Picture::Kind::unshown, {}, {}, QStringLiteral("Picture can\u2019t be read")};
 }
 
 } // namespace
@@ -77,7 +82,7 @@ SlideImageSource::Picture SlideImageSource::load(const QString& imagePath, const
         const QSize size = own ? decodingSize(*own, decodedSize) : QSize();
         std::optional<QImage> image = ImageDecoder::decodeFile(imagePath, size);
         if (!image)
-            return {Kind::unshown, {}, {}, noteOn(imagePath, size)};
+            return unshown(imagePath, size);
         // A header that told another shape than the picture has is not believed.
         const bool sameShape = own && std::abs(double(own->width()) / own->height()
                                                - double(image->width()) / image->height()) < 0.01;

@@ -26,6 +26,9 @@ public:
         QSize size;
         // Why it is not shown, in a few words ("Picture too large to show"), for Kind::unshown.
         QString note = QString();
+        // Why it is not shown may pass (the decoder could not start, or took too long): it is not
+        // kept, and is asked for again after a while.
+        bool passing = false;
 
         QSize placedSize() const { return size.isEmpty() ? image.size() : size; }
         // What shows while the picture is being decoded: the placeholder, saying so.

@@ -1,5 +1,6 @@
 #include "pictures/ImageDecoder.h"
 #include "pictures/PictureDecoders.h"
+#include "support/CapturedOutput.h"
 #include "support/HeifPictures.h"
 #include "support/ProcessMemory.h"
 
@@ -12,8 +13,10 @@
 
 #include <functional>
 #include <iostream>
+#include <thread>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 using namespace ovrin;
@@ -115,12 +118,14 @@ QByteArray lyingHeif(const QTemporaryDir& folder)
 }
 
 // The decoders' limits in these tests: the memory they have in Ovrin, and a processor time short
-// enough for a test that no hostile picture below passes within.
+// enough for a test that no hostile picture below passes within. The wall time is ten of it: one
+// that computes or eats memory passes its processor time or memory first on a busy machine, and
+// only one that computes nothing took too long.
 PictureDecoders::Limits tableLimits()
 {
     PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
     limits.processorTime = std::chrono::seconds(1);
-    limits.wallTime = std::chrono::seconds(4);
+    limits.wallTime = std::chrono::seconds(10);
     return limits;
 }
 
@@ -134,6 +139,45 @@ bool isGone(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/stat").arg(pid));
     return !status.open(QIODevice::ReadOnly) || status.readAll().contains(") Z ");
+}
+
+// Whether `condition` holds within `seconds`, looked at every few milliseconds.
+bool within(int seconds, const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > seconds * 1000)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// A picture of one colour, written in the format its name says.
+QString ordinaryPicture(const QTemporaryDir& folder, const QString& name, const QSize& size, const QColor& colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString path = folder.filePath(name);
+    return picture.save(path) ? path : QString();
+}
+
+// The running decoder named `name` (as its program named itself), 0 where none is.
+qint64 decoderNamed(const QByteArray& name)
+{
+    for (const qint64 pid : PictureDecoders::shared().processIds()) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return pid;
+    }
+    return 0;
+}
+
+// Held by the stand-in decoder while others may execute it.
+bool markHeld(const QString& path, bool held)
+{
+    return ::chmod(QFile::encodeName(path).constData(), held ? 0601 : 0600) == 0;
 }
 
 } // namespace
@@ -160,7 +204,8 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         // Weighed by its screen, 134 MB: it may decode within the limits, or pass the time.
         {"GIF of a 5792 x 5792 screen", gifOfLargeScreen, false, Unshown::tooLarge, true},
         {"decoder that crashes", [] { return QByteArray("crash"); }, true, Unshown::damaged, false},
-        {"decoder that never answers", [] { return QByteArray("hang"); }, true, Unshown::tooLarge, false},
+        // Past its wall time, computing nothing: it took too long, which is no lasting mark.
+        {"decoder that never answers", [] { return QByteArray("hang"); }, true, Unshown::tookTooLong, false},
         {"decoder that computes for ever", [] { return QByteArray("spin"); }, true, Unshown::tooLarge, false},
         {"decoder that eats memory", [] { return QByteArray("eat"); }, true, Unshown::tooLarge, false},
         {"decoder that eats memory, with time", [] { return QByteArray("eat"); }, true, Unshown::tooLarge, false, true},
@@ -207,7 +252,7 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         EXPECT_LT(decoder, limits.residentBytes + (qint64(64) << 20)) << "a decoder stays within its limit";
 
         // Asked again at another size, the refusal is remembered: nothing is tried again.
-        if (!image) {
+        if (!image && c.reason != Unshown::tookTooLong) {
             timer.restart();
             EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(128, 96)));
             EXPECT_LT(timer.elapsed(), 500);
@@ -279,4 +324,143 @@ TEST_F(PictureDecodersTest, ADecoderCanWriteNoFileAndOpenNoSocket)
     const std::optional<QImage> decoded = ImageDecoder::decodeFile(png);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelColor(5, 5), QColor(Qt::green));
+}
+
+// Decoders that died idle (the out-of-memory killer, a crash after an answer) are reaped as they
+// end, and the next pictures show: nothing is sent to a dead decoder, nor blamed on a picture.
+TEST_F(PictureDecodersTest, IdleDecodersThatDieAreReapedAndBlameNoPicture)
+{
+    QTemporaryDir folder;
+    const QString first = ordinaryPicture(folder, QStringLiteral("first.png"), QSize(300, 200), QColor(200, 60, 30));
+    const QString next = ordinaryPicture(folder, QStringLiteral("next.jpg"), QSize(1600, 1200), QColor(30, 60, 200));
+    ASSERT_FALSE(first.isEmpty() || next.isEmpty());
+    PictureDecoders& decoders = PictureDecoders::shared();
+    // Both decoders at work, then idle.
+    std::thread other([&] { (void)ImageDecoder::decodeFile(first, QSize(30, 20)); });
+    ASSERT_TRUE(ImageDecoder::decodeFile(first, QSize(30, 20)));
+    other.join();
+    const QList<qint64> idle = decoders.processIds();
+    ASSERT_FALSE(idle.isEmpty());
+    for (const qint64 pid : idle)
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+    EXPECT_TRUE(within(10, [&] {
+        return std::none_of(idle.begin(), idle.end(),
+                            [](qint64 pid) { return QFile::exists(QStringLiteral("/proc/%1").arg(pid)); });
+    })) << "a dead decoder is left a zombie";
+    for (const QString& path : {next, first}) {
+        const std::optional<QImage> shown = ImageDecoder::decodeFile(path, QSize(160, 120));
+        ASSERT_TRUE(shown) << "blamed: " << int(ImageDecoder::whyNotShown(path, QSize(160, 120)));
+        EXPECT_EQ(shown->size(), QSize(160, 120));
+    }
+}
+
+// A decoder killed from outside during a sound picture's own request is started again and asked
+// again: the picture shows, then and at other sizes.
+TEST_F(PictureDecodersTest, ADecoderKilledDuringAPicturesRequestBlamesItNot)
+{
+    QTemporaryDir folder;
+    const QString path = ordinaryPicture(folder, QStringLiteral("sound.png"), QSize(300, 200), QColor(200, 60, 30));
+    ASSERT_TRUE(markHeld(path, true));
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    std::optional<QImage> image;
+    std::thread worker([&] { image = ImageDecoder::decodeFile(path, QSize(60, 40)); });
+    qint64 held = 0;
+    EXPECT_TRUE(within(20, [&] { return (held = decoderNamed("held")) != 0; }));
+    ASSERT_TRUE(markHeld(path, false));
+    if (held)
+        ::kill(pid_t(held), SIGKILL);
+    worker.join();
+    ASSERT_TRUE(image) << "blamed: " << int(ImageDecoder::whyNotShown(path, QSize(60, 40)));
+    EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+    EXPECT_TRUE(ImageDecoder::decodeFile(path, QSize(30, 20)));
+}
+
+// Answers that are not what was asked are refused, with the picture damaged and its decoder
+// ended: Ovrin maps nothing that it did not ask for. One that answers twice leads the next picture
+// astray in no way.
+TEST_F(PictureDecodersTest, AnswersNotAsAskedAreRefused)
+{
+    QTemporaryDir folder;
+    const QString ordinary = ordinaryPicture(folder, QStringLiteral("ordinary.png"), QSize(300, 200), QColor(200, 60, 30));
+    PictureDecoders& decoders = PictureDecoders::shared();
+    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "oversized"}) {
+        SCOPED_TRACE(lie);
+        const QString path = written(folder, QStringLiteral("lie-%1").arg(QLatin1String(lie)), QByteArray("lie:") + lie);
+        decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+        ASSERT_TRUE(within(10, [&] { return decoders.processIds().isEmpty(); }));
+        EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(64, 48)));
+        EXPECT_EQ(int(ImageDecoder::whyNotShown(path, QSize(64, 48))), int(Unshown::damaged));
+        EXPECT_TRUE(decoders.processIds().isEmpty()) << "the decoder that lied still runs";
+    }
+    const QString twice = written(folder, QStringLiteral("lie-twice"), "lie:twice");
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    ASSERT_TRUE(ImageDecoder::decodeFile(twice, QSize(64, 48)));
+    const std::optional<QImage> next = ImageDecoder::decodeFile(ordinary, QSize(30, 20));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->size(), QSize(30, 20));
+    EXPECT_EQ(next->pixelColor(10, 10), QColor(200, 60, 30)) << "the answer to another request was shown";
+}
+
+// The decoder answers at the size asked whatever its library makes: the GIF whose screen is 5792²
+// comes back as asked, and Ovrin maps no more.
+TEST_F(PictureDecodersTest, AGifOfALargeScreenIsAnsweredAtTheSizeAsked)
+{
+    QTemporaryDir folder;
+    const QString path = written(folder, QStringLiteral("screen.gif"), gifOfLargeScreen());
+    for (const QSize& size : {QSize(1, 1), QSize(100, 100), QSize(64, 48)}) {
+        const std::optional<QImage> image = ImageDecoder::decodeFile(path, size);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), size);
+    }
+    const std::optional<QImage> within = ImageDecoder::decodeFileWithin(path, QSize(100, 70));
+    ASSERT_TRUE(within);
+    EXPECT_LE(within->width(), 100);
+    EXPECT_LE(within->height(), 70);
+}
+
+// A decoder that cannot be started is said once, by its path, and blames no picture: once it can
+// be started again, the pictures show.
+TEST_F(PictureDecodersTest, ADecoderThatCannotStartIsSaidOnceAndBlamesNoPicture)
+{
+    QTemporaryDir folder;
+    const QString path = ordinaryPicture(folder, QStringLiteral("sound.png"), QSize(300, 200), QColor(200, 60, 30));
+    const QString unexecutable = written(folder, QStringLiteral("not-a-program"), "#!/bin/sh\n");
+    ASSERT_FALSE(path.isEmpty() || unexecutable.isEmpty());
+    PictureDecoders& decoders = PictureDecoders::shared();
+    for (const QString& program : {folder.filePath(QStringLiteral("missing/decoder")), unexecutable}) {
+        SCOPED_TRACE(program.toStdString());
+        {
+            CapturedOutput output;
+            decoders.setProgram(program);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(60, 40)));
+                EXPECT_EQ(int(ImageDecoder::whyNotShown(path, QSize(60, 40))), int(Unshown::noDecoder));
+            }
+            EXPECT_EQ(output.text().count(program), 1) << output.text().toStdString();
+        }
+        decoders.setProgram(PictureDecoders::defaultProgram());
+        const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+    }
+}
+
+// A decoder that takes longer than a decode may (stopped, or a machine too busy) says so, and the
+// picture is not held against: asked again, it is decoded again.
+TEST_F(PictureDecodersTest, APictureThatTookTooLongSaysSoAndIsTriedAgain)
+{
+    QTemporaryDir folder;
+    const QString path = ordinaryPicture(folder, QStringLiteral("slow.png"), QSize(300, 200), QColor(200, 60, 30));
+    ASSERT_TRUE(markHeld(path, true));
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setLimits(tableLimits());
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(60, 40)));
+    EXPECT_EQ(int(ImageDecoder::whyNotShown(path, QSize(60, 40))), int(Unshown::tookTooLong));
+    // The same file, by a decoder that holds nothing.
+    decoders.setProgram(PictureDecoders::defaultProgram());
+    const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
 }

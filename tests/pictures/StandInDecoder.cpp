@@ -6,21 +6,104 @@
 //   eat       takes memory without end
 //   write:P   answers whether it could make the file P
 //   socket    answers whether it could make a network socket
+//   lie:L     answers a decode with pixels of the size asked, told as L says:
+//             id         with another request's id
+//             larger     one pixel wider than asked
+//             format     in a format of 64 bits a pixel
+//             stride     with rows wider than the picture's
+//             sparse     in a memfd of the right size with no page written
+//             oversized  in a memfd larger than its rows
+//             twice      right, and then again, as if it answered the next request
+// And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
+// until that mark is taken off; then it decodes as the real one does.
 #include "pictures/PictureDecoderProgram.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+using namespace ovrin::DecoderProtocol;
+
+QByteArray firstBytes(int descriptor)
+{
+    char head[256] = {};
+    const ssize_t read = ::pread(descriptor, head, sizeof(head) - 1, 0);
+    return QByteArray(head, read > 0 ? qsizetype(read) : 0);
+}
+
+bool isHeld(int descriptor)
+{
+    struct stat status;
+    return ::fstat(descriptor, &status) == 0 && (status.st_mode & S_IXOTH);
+}
+
+// `bytes` in a sealed memfd of `size` bytes, what is not written left a hole (but its last byte,
+// which makes the size: the filter allows no ftruncate).
+int sealedMemfd(const QByteArray& bytes, qint64 size)
+{
+    const int memfd = ::memfd_create("lie", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (::pwrite(memfd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size()
+        || (size > bytes.size() && ::pwrite(memfd, "", 1, size - 1) != 1))
+        std::abort();
+    ::fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return memfd;
+}
+
+bool lie(const Request& request, int descriptor)
+{
+    const QByteArray said = firstBytes(descriptor);
+    if (!said.startsWith("lie:") || request.operation != Operation::decode || request.width <= 0 || request.height <= 0)
+        return false;
+    const QByteArray how = said.mid(4).trimmed();
+    Reply reply;
+    reply.id = request.id;
+    reply.answer = Answer::picture;
+    reply.width = request.width;
+    reply.height = request.height;
+    reply.format = quint32(QImage::Format_RGB32);
+    int bytesPerPixel = 4;
+    if (how == "id")
+        reply.id = request.id + 1;
+    else if (how == "larger")
+        reply.width += 1;
+    else if (how == "format") {
+        reply.format = quint32(QImage::Format_RGBA64);
+        bytesPerPixel = 8;
+    }
+    reply.bytesPerLine = reply.width * bytesPerPixel + (how == "stride" ? 64 : 0);
+    const qint64 rows = qint64(reply.bytesPerLine) * reply.height;
+    // Every byte written, grey, but where the memfd is to be sparse.
+    const QByteArray pixels(how == "sparse" ? 0 : rows, char(0x80));
+    const int memfd = sealedMemfd(pixels, rows + (how == "oversized" ? (1 << 20) : 0));
+    ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), memfd);
+    if (how == "twice")
+        ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), memfd);
+    ::close(memfd);
+    return true;
+}
+
+} // namespace
 
 int main()
 {
     ovrin::PictureDecoderProgram::run([](int descriptor, bool* yes) {
+        if (isHeld(descriptor)) {
+            ::prctl(PR_SET_NAME, "held");
+            while (isHeld(descriptor))
+                ::usleep(10000);
+        }
         char head[256] = {};
         const ssize_t read = ::pread(descriptor, head, sizeof(head) - 1, 0);
         const QByteArray said(head, read > 0 ? qsizetype(read) : 0);
@@ -59,5 +142,5 @@ int main()
             return true;
         }
         return false;
-    });
+    }, lie);
 }
