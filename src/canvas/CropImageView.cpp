@@ -31,6 +31,8 @@
 
 #include <qcorofuture.h>
 
+#include <utility>
+
 #include <cmath>
 
 namespace ovrin {
@@ -260,7 +262,7 @@ CropImageView::CropImageView(Binding<Slide> slide, SlideViewModel& viewModel,
     ErrorBoundary::spawn(this, QStringLiteral("CropImageView"), [this] { return loadImage(); });
 }
 
-CropImageView::~CropImageView() = default;
+CropImageView::~CropImageView() { DecodedPictureCache::shared().letGo(m_decoding); }
 
 std::optional<ImageBlock> CropImageView::editedBlock() const
 {
@@ -306,9 +308,10 @@ QCoro::Task<> CropImageView::loadImage()
     SlideImageSource::Picture picture;
     if (!path.isEmpty()) {
         const QSize pixels = (QSizeF(CropImageStage::side, CropImageStage::side) * devicePixelRatioF()).toSize();
-        QFuture<SlideImageSource::Picture> decoding =
+        const DecodedPictureCache::Decoding decoding =
             DecodedPictureCache::shared().decoded(DecodedPictureCache::keyFor(path, pixels), path, pixels);
-        picture = co_await decoding;
+        DecodedPictureCache::shared().letGo(std::exchange(m_decoding, decoding.ticket));
+        picture = co_await QFuture<SlideImageSource::Picture>(decoding.future);
         if (!self || generation != m_loadGeneration)
             co_return;
     }

@@ -121,6 +121,8 @@ private:
     bool m_cancelled = false;
     bool m_settingSlider = false;
     int m_loadGeneration = 0;
+    // The decode of the stage's picture, let go of when the sheet goes or loads another.
+    quint64 m_decoding = 0;
 
     CropImageStage* m_stage = nullptr;
     ImageModeSwitcher* m_switcher = nullptr;

@@ -155,7 +155,7 @@ void SlidePreviewView::paintEvent(QPaintEvent*)
                                              devicePixelRatioF(), cornerRadius};
     if (m_pictureKey.isEmpty())
         m_pictureKey = SlidePictureCache::keyFor(request);
-    if (const std::optional<QImage> image = SlidePictureCache::shared().picture(m_pictureKey, request)) {
+    if (const std::optional<QImage> image = SlidePictureCache::shared().picture(m_pictureKey, request, this)) {
         painter.drawImage(picture.topLeft(), *image);
     } else {
         waitForPicture();

@@ -156,42 +156,48 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedFor(const QStr
     return future;
 }
 
-QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decoded(const QString& key, const QString& path,
-                                                                   const QSize& pixels)
+DecodedPictureCache::Decoding DecodedPictureCache::decoded(const QString& key, const QString& path, const QSize& pixels)
 {
     return decodedAt(key, path, pixels, onScreen);
 }
 
-QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedAt(const QString& key, const QString& path,
-                                                                     const QSize& pixels, int priority)
+DecodedPictureCache::Decoding DecodedPictureCache::decodedAt(const QString& key, const QString& path,
+                                                             const QSize& pixels, int priority)
 {
     QMutexLocker lock(&m_mutex);
     if (const Picture* picture = m_kept.object(key))
-        return QtFuture::makeReadyFuture(*picture);
+        return {QtFuture::makeReadyFuture(*picture)};
+    const Ticket ticket = ++m_lastTicket;
     // One let go by everybody is ending: a new asker waits for a decode of its own.
     if (const auto found = m_decoding.find(key); found != m_decoding.end() && !found->stop.stop_requested()) {
-        ++found->wanting;
-        return found->future;
+        found->wanting.insert(ticket);
+        m_tickets.insert(ticket, key);
+        return {found->future, ticket};
     }
     if (m_stopped)
-        return QtFuture::makeReadyFuture(stillDecoding());
+        return {QtFuture::makeReadyFuture(stillDecoding())};
     const QSize bound = stepped(pixels);
     // The future ends before those who wait for it are told, so a waiter that wakes finds it ended.
     auto promise = std::make_shared<QPromise<Picture>>();
     QFuture<Picture> future = promise->future();
     promise->start();
     const std::stop_source stop;
-    m_decoding.insert(key, InFlight{future, stop, 1});
+    m_decoding.insert(key, InFlight{future, stop, {ticket}});
+    m_tickets.insert(ticket, key);
     m_pool.start([this, promise, key, path, bound, stop] {
         const std::optional<Picture> picture = loadInTurn(path, SlideImageSource::fittingIn(bound), {}, stop.get_token());
         {
             QMutexLocker done(&m_mutex);
             // Its own entry alone: one that ended may have been followed by a new one.
-            if (const auto found = m_decoding.constFind(key); found != m_decoding.constEnd() && found->stop == stop)
+            if (const auto found = m_decoding.constFind(key); found != m_decoding.constEnd() && found->stop == stop) {
+                for (const Ticket wanting : found->wanting)
+                    m_tickets.remove(wanting);
                 m_decoding.erase(found);
-            // A picture larger than the whole budget is handed to those who asked and not kept.
+            }
+            // A picture larger than the whole budget is handed to those who asked and not kept, nor
+            // one whose reason for not showing may pass.
             const qsizetype cost = picture ? std::max<qsizetype>(1, picture->image.sizeInBytes()) : 0;
-            if (picture && cost <= m_kept.maxCost())
+            if (picture && !picture->passing && cost <= m_kept.maxCost())
                 m_kept.insert(key, new Picture(*picture), cost);
         }
         promise->addResult(picture.value_or(stillDecoding()));
@@ -199,27 +205,35 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedAt(const QStri
         QMutexLocker told(&m_mutex);
         m_ended.wakeAll();
     }, priority);
-    return future;
+    return {future, ticket};
 }
 
-void DecodedPictureCache::letGo(const QString& key)
+void DecodedPictureCache::letGo(Ticket ticket)
 {
     QMutexLocker lock(&m_mutex);
-    const auto found = m_decoding.find(key);
-    if (found != m_decoding.end() && --found->wanting <= 0)
+    const auto asked = m_tickets.find(ticket);
+    if (asked == m_tickets.end())
+        return;
+    const auto found = m_decoding.find(*asked);
+    m_tickets.erase(asked);
+    if (found != m_decoding.end() && found->wanting.remove(ticket) && found->wanting.isEmpty())
         found->stop.request_stop();
 }
 
-DecodedPictureCache::Picture DecodedPictureCache::decodedNow(const QString& path, const QSize& pixels)
+DecodedPictureCache::Picture DecodedPictureCache::decodedNow(const QString& path, const QSize& pixels, std::stop_token stop)
 {
-    const QString key = keyFor(path, pixels);
-    const QFuture<Picture> future = decodedAt(key, path, pixels, 0);
-    QMutexLocker lock(&m_mutex);
-    while (!future.isFinished() && !m_stopped)
-        m_ended.wait(&m_mutex);
-    lock.unlock();
-    letGo(key);
-    return future.isFinished() ? future.result() : stillDecoding();
+    const Decoding decoding = decodedAt(keyFor(path, pixels), path, pixels, 0);
+    {
+        const std::stop_callback wake(stop, [this] {
+            QMutexLocker told(&m_mutex);
+            m_ended.wakeAll();
+        });
+        QMutexLocker lock(&m_mutex);
+        while (!decoding.future.isFinished() && !m_stopped && !stop.stop_requested())
+            m_ended.wait(&m_mutex);
+    }
+    letGo(decoding.ticket);
+    return decoding.future.isFinished() ? decoding.future.result() : stillDecoding();
 }
 
 QFuture<std::optional<QImage>> DecodedPictureCache::decodedData(const QByteArray& bytes, const QSize& bound)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QThreadPool>
@@ -51,16 +52,26 @@ public:
 
     // The kept picture of `key`, else none.
     std::optional<Picture> kept(const QString& key);
+
+    // One asker's wanting of one decode, given back with letGo(): each asker lets go of its own,
+    // never of another's decode of the same picture. 0 wants nothing (the picture was at hand).
+    using Ticket = quint64;
+    struct Decoding {
+        QFuture<Picture> future;
+        Ticket ticket = 0;
+    };
     // The picture `path` shows fitted into `pixels`, as `key` (keyFor) names it: at once when kept,
     // else the decode in flight for it, else a decode started on the cache's workers. Once
-    // stopped, the pending picture. The decode is wanted until each who asked for it lets go.
-    QFuture<Picture> decoded(const QString& key, const QString& path, const QSize& pixels);
-    // No longer wanted by one who asked for `key`: once nobody wants it, its decode ends where it
-    // is (its decoder process ended if it is under way) and gives the pending picture, not kept.
-    void letGo(const QString& key);
+    // stopped, the pending picture. The decode is wanted until each who asked for it lets go. A
+    // picture whose reason for not showing may pass (Picture::passing) is not kept.
+    Decoding decoded(const QString& key, const QString& path, const QSize& pixels);
+    // No longer wanted by the asker of `ticket`: once nobody wants it, its decode ends where it is
+    // (its decoder process ended if it is under way) and gives the pending picture, not kept.
+    // Nothing once the decode has ended.
+    void letGo(Ticket ticket);
     // The same, waited for: for drawings that run on a worker themselves. The pending picture
-    // once the cache stops, also while it waits.
-    Picture decodedNow(const QString& path, const QSize& pixels);
+    // once the cache stops or `stop` is requested, also while it waits: then it lets go at once.
+    Picture decodedNow(const QString& path, const QSize& pixels, std::stop_token stop = {});
 
     // Picture bytes that are no file (the recent files' stored thumbnails) decoded within `bound`
     // on the cache's workers, in turn with its other decodes; none where they do not decode, or
@@ -106,14 +117,14 @@ private:
     // What is on screen (the canvas, the show's slide) is decoded before drawings on workers
     // (thumbnails) and work of the cache's own.
     static constexpr int onScreen = 1;
-    QFuture<Picture> decodedAt(const QString& key, const QString& path, const QSize& pixels, int priority);
+    Decoding decodedAt(const QString& key, const QString& path, const QSize& pixels, int priority);
 
     // A decode in flight for the screen.
     struct InFlight {
         QFuture<Picture> future;
         std::stop_source stop;
-        // Those who asked for it and have not let go.
-        int wanting = 0;
+        // The tickets of those who asked for it and have not let go.
+        QSet<Ticket> wanting;
     };
 
     const qsizetype m_budget;
@@ -123,6 +134,9 @@ private:
     std::atomic<bool> m_stopped = false;
     QCache<QString, Picture> m_kept;
     QHash<QString, InFlight> m_decoding;
+    // The decode each ticket wants, by its key.
+    QHash<Ticket, QString> m_tickets;
+    Ticket m_lastTicket = 0;
     // Ends every decode at the stop, also those for work of its own.
     std::stop_source m_stopping;
     QThreadPool m_pool;

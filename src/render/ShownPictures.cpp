@@ -9,6 +9,20 @@
 
 namespace ovrin {
 
+namespace {
+
+// How long a picture whose reason for not showing may pass shows it before it is asked for again.
+constexpr std::chrono::seconds kPassingAskedAgain(5);
+
+} // namespace
+
+ShownPictures::ShownPictures(QObject* parent) : QObject(parent)
+{
+    m_passing.setSingleShot(true);
+    m_passing.setInterval(kPassingAskedAgain);
+    connect(&m_passing, &QTimer::timeout, this, &ShownPictures::askPassingAgain);
+}
+
 SlideImageSource::Picture ShownPictures::picture(const QString& imagePath, const QSize& pixels) const
 {
     if (imagePath.isEmpty())
@@ -23,10 +37,10 @@ SlideImageSource::Picture ShownPictures::picture(const QString& imagePath, const
         m_shown.insert(key, {imagePath, *kept});
         return *kept;
     }
-    m_shown.insert(key, {imagePath, Picture::stillDecoding(), true, true});
+    const DecodedPictureCache::Decoding decoding = cache.decoded(key, imagePath, pixels);
+    m_shown.insert(key, {imagePath, Picture::stillDecoding(), true, decoding.ticket});
     auto* self = const_cast<ShownPictures*>(this);
-    ErrorBoundary::spawn(self, QStringLiteral("ShownPictures"),
-                         [self, key, decoding = cache.decoded(key, imagePath, pixels)] { return self->arrive(key, decoding); });
+    ErrorBoundary::spawn(self, QStringLiteral("ShownPictures"), [self, key, decoding] { return self->arrive(key, decoding); });
     return meanwhile(imagePath);
 }
 
@@ -42,34 +56,41 @@ SlideImageSource::Picture ShownPictures::meanwhile(const QString& imagePath) con
     return Picture::stillDecoding();
 }
 
-QCoro::Task<> ShownPictures::arrive(QString key, QFuture<Picture> decoding)
+QCoro::Task<> ShownPictures::arrive(QString key, DecodedPictureCache::Decoding decoding)
 {
     const QPointer<ShownPictures> self(this);
-    Picture picture = co_await decoding;
+    Picture picture = co_await decoding.future;
     // A decode ended as unwanted: the one asked for since, if any, lands by itself.
     if (!self || picture.kind == Picture::Kind::pending)
         co_return;
     const auto found = m_shown.find(key);
     // Let go of meanwhile, or asked for again later: either way no longer waited for here.
-    if (found == m_shown.end() || found->picture.kind != Picture::Kind::pending)
+    if (found == m_shown.end() || found->picture.kind != Picture::Kind::pending || found->awaited != decoding.ticket)
         co_return;
-    found->awaited = false;
+    found->awaited = 0;
     found->picture = std::move(picture);
+    if (found->picture.passing && !m_passing.isActive())
+        m_passing.start();
     Q_EMIT pictureArrived();
+}
+
+void ShownPictures::askPassingAgain()
+{
+    bool forgot = false;
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        forgot = forgot || it->picture.passing;
+        it = it->picture.passing ? m_shown.erase(it) : std::next(it);
+    }
+    if (forgot)
+        Q_EMIT pictureArrived();
 }
 
 ShownPictures::~ShownPictures() { clear(); }
 
-void ShownPictures::letGo(const QString& key, const Shown& shown)
-{
-    if (shown.awaited)
-        DecodedPictureCache::shared().letGo(key);
-}
-
 void ShownPictures::clear()
 {
-    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it)
-        letGo(it.key(), *it);
+    for (const Shown& shown : std::as_const(m_shown))
+        DecodedPictureCache::shared().letGo(shown.awaited);
     m_shown.clear();
 }
 
@@ -77,7 +98,7 @@ void ShownPictures::keepOnlyAsked()
 {
     for (auto it = m_shown.begin(); it != m_shown.end();) {
         if (!it->asked) {
-            letGo(it.key(), *it);
+            DecodedPictureCache::shared().letGo(it->awaited);
             it = m_shown.erase(it);
         } else {
             it->asked = false;

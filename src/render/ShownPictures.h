@@ -1,10 +1,12 @@
 #pragma once
 
+#include "render/DecodedPictureCache.h"
 #include "render/SlideImageSource.h"
 
 #include <QFuture>
 #include <QHash>
 #include <QObject>
+#include <QTimer>
 
 #include <qcorotask.h>
 
@@ -15,11 +17,12 @@ namespace ovrin {
 // shows it, so that what is on screen stays whatever the cache lets go. None is decoded on the
 // thread that asks, and nothing asks the disk there: one not decoded yet is `pending` (or, while a
 // new size of it is decoded, the picture at its last size), and pictureArrived says when it lands.
-// GUI thread only.
+// One whose reason for not showing may pass (its decoder could not start) is asked for again
+// after a while. GUI thread only.
 class ShownPictures : public QObject, public SlideImageSource {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit ShownPictures(QObject* parent = nullptr);
     // Its decodes still under way are no longer wanted.
     ~ShownPictures() override;
 
@@ -37,15 +40,16 @@ private:
         QString path;
         Picture picture;
         bool asked = true;
-        // Its decode is awaited from the cache.
-        bool awaited = false;
+        // The decode it awaits from the cache, let go of when it is no longer shown; 0 once landed.
+        DecodedPictureCache::Ticket awaited = 0;
     };
-    // Lets go of the decode a shown picture awaits, if any.
-    static void letGo(const QString& key, const Shown& shown);
-    QCoro::Task<> arrive(QString key, QFuture<Picture> decoding);
+    QCoro::Task<> arrive(QString key, DecodedPictureCache::Decoding decoding);
     Picture meanwhile(const QString& imagePath) const;
+    // Forgets the pictures whose reason for not showing may have passed, so they are asked again.
+    void askPassingAgain();
 
     mutable QHash<QString, Shown> m_shown; // by the cache's key
+    QTimer m_passing;
 };
 
 } // namespace ovrin

@@ -29,20 +29,21 @@ namespace {
 // elsewhere (`wait` false) only what is kept, else the quiet fill of a picture being decoded.
 class ThumbnailImages : public SlideImageSource {
 public:
-    explicit ThumbnailImages(bool wait) : m_wait(wait) {}
+    ThumbnailImages(bool wait, std::stop_token stop) : m_wait(wait), m_stop(std::move(stop)) {}
 
     Picture picture(const QString& imagePath, const QSize& pixels) const override
     {
         if (imagePath.isEmpty())
             return {};
         DecodedPictureCache& cache = DecodedPictureCache::shared();
-        if (m_wait)
-            return cache.decodedNow(imagePath, pixels);
+        if (m_wait && !m_stop.stop_requested())
+            return cache.decodedNow(imagePath, pixels, m_stop);
         return cache.kept(DecodedPictureCache::keyFor(imagePath, pixels)).value_or(Picture::stillDecoding());
     }
 
 private:
     bool m_wait;
+    std::stop_token m_stop;
 };
 
 } // namespace
@@ -156,38 +157,69 @@ SlidePictureCache::Key SlidePictureCache::keyFor(const Request& request)
     return key;
 }
 
-std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& request)
+std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& request, const QObject* asker)
 {
+    if (asker && m_askers.contains(asker) && m_askers.value(asker).key != key)
+        letGo(asker);
     if (const QImage* kept = m_pictures.object(key))
         return *kept;
-    if (request.pixelSize.isEmpty() || m_drawing.contains(key))
+    if (request.pixelSize.isEmpty())
         return std::nullopt;
-    m_drawing.insert(key);
-    QPointer<SlidePictureCache> self(this);
-    // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
-    m_pool.start([this, self, key, request] {
-        // Dropped at the quit; the pool's tasks end before the cache goes, so `this` holds.
-        if (m_stopped)
-            return;
-        QImage image = render(request, true);
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, key, image = std::move(image)]() mutable {
-                if (!self)
-                    return;
-                self->m_drawing.remove(key);
-                const qsizetype cost = image.sizeInBytes();
-                // A picture larger than the whole budget is not kept; it is drawn again when asked.
-                if (cost <= self->m_pictures.maxCost())
-                    self->m_pictures.insert(key, new QImage(std::move(image)), cost);
-                Q_EMIT self->pictureReady(key);
-            },
-            Qt::QueuedConnection);
-    });
+    auto drawing = m_drawing.find(key);
+    if (drawing == m_drawing.end()) {
+        drawing = m_drawing.insert(key, Drawing{});
+        QPointer<SlidePictureCache> self(this);
+        // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
+        m_pool.start([this, self, key, request, stop = drawing->stop] {
+            // Dropped at the quit; the pool's tasks end before the cache goes, so `this` holds.
+            if (m_stopped || stop.stop_requested())
+                return;
+            QImage image = render(request, true, stop.get_token());
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, key, stop, image = std::move(image)]() mutable {
+                    if (!self)
+                        return;
+                    // Let go of by all who asked, it is drawn again when asked again.
+                    const auto drawn = self->m_drawing.find(key);
+                    if (stop.stop_requested() || drawn == self->m_drawing.end() || drawn->stop != stop)
+                        return;
+                    for (const QObject* asker : std::as_const(drawn->askers))
+                        disconnect(self->m_askers.take(asker).ended);
+                    self->m_drawing.erase(drawn);
+                    const qsizetype cost = image.sizeInBytes();
+                    // A picture larger than the whole budget is not kept; it is drawn again when asked.
+                    if (cost <= self->m_pictures.maxCost())
+                        self->m_pictures.insert(key, new QImage(std::move(image)), cost);
+                    Q_EMIT self->pictureReady(key);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (!asker) {
+        drawing->wantedToTheEnd = true;
+    } else if (!m_askers.contains(asker)) {
+        drawing->askers.insert(asker);
+        m_askers.insert(asker, {key, connect(asker, &QObject::destroyed, this, [this, asker] { letGo(asker); })});
+    }
     return std::nullopt;
 }
 
-QImage SlidePictureCache::render(const Request& request, bool decodePictures)
+void SlidePictureCache::letGo(const QObject* asker)
+{
+    const auto asking = m_askers.find(asker);
+    if (asking == m_askers.end())
+        return;
+    disconnect(asking->ended);
+    const auto drawing = m_drawing.find(asking->key);
+    m_askers.erase(asking);
+    if (drawing == m_drawing.end() || !drawing->askers.remove(asker) || !drawing->askers.isEmpty() || drawing->wantedToTheEnd)
+        return;
+    drawing->stop.request_stop();
+    m_drawing.erase(drawing);
+}
+
+QImage SlidePictureCache::render(const Request& request, bool decodePictures, std::stop_token stop)
 {
     const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
     QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
@@ -197,7 +229,7 @@ QImage SlidePictureCache::render(const Request& request, bool decodePictures)
         QPainter painter(&slide);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(decodePictures));
+        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(decodePictures, stop));
     }
     if (request.cornerRadius <= 0)
         return slide;

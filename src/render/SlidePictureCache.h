@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QImage>
 #include <QMutex>
 #include <QObject>
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <optional>
+#include <stop_token>
 
 namespace ovrin {
 
@@ -59,12 +61,16 @@ public:
     static Key keyFor(const Request& request);
 
     // The kept picture of that key, else none; a miss starts drawing it (once, however often
-    // it is asked for) unless the size has no area.
-    std::optional<QImage> picture(const Key& key, const Request& request);
+    // it is asked for) unless the size has no area. Asked by `asker` (a view), the drawing is
+    // wanted while some asker lives that has asked for nothing else since: once none does, it
+    // ends where it is (a picture's decode with it) and nothing of it is kept. Without an asker
+    // it is wanted until drawn.
+    std::optional<QImage> picture(const Key& key, const Request& request, const QObject* asker = nullptr);
 
     // The drawing itself, safe on any thread. Without `decodePictures` (the GUI thread) it decodes
-    // no picture: one not decoded yet for its size takes the quiet fill.
-    static QImage render(const Request& request, bool decodePictures = true);
+    // no picture: one not decoded yet for its size takes the quiet fill, as every picture does
+    // once `stop` is requested.
+    static QImage render(const Request& request, bool decodePictures = true, std::stop_token stop = {});
 
     qsizetype budgetBytes() const { return m_pictures.maxCost(); }
     qsizetype usedBytes() const { return m_pictures.totalCost(); }
@@ -78,8 +84,23 @@ Q_SIGNALS:
     void pictureReady(const QByteArray& key);
 
 private:
+    // Those who asked for `asker`'s drawing no longer include it.
+    void letGo(const QObject* asker);
+
+    struct Drawing {
+        std::stop_source stop;
+        QSet<const QObject*> askers;
+        // Asked without an asker: wanted until drawn.
+        bool wantedToTheEnd = false;
+    };
+    struct Asking {
+        Key key;
+        QMetaObject::Connection ended;
+    };
     QCache<Key, QImage> m_pictures;
-    QSet<Key> m_drawing;
+    QHash<Key, Drawing> m_drawing;
+    // The drawing each asker waits for.
+    QHash<const QObject*, Asking> m_askers;
     std::atomic<bool> m_stopped = false;
     QThreadPool m_pool;
 };

@@ -22,6 +22,7 @@
 
 #include <iostream>
 #include <memory>
+#include <vector>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -87,8 +88,8 @@ TEST(DecodedPictureCacheKeeping, DecodesAPictureOnceForAllWhoAsk)
     const QString file = largePicture(QStringLiteral("shared.png"), 2000);
     DecodedPictureCache& cache = DecodedPictureCache::shared();
     const QString key = DecodedPictureCache::keyFor(file, QSize(100, 100));
-    const QFuture<DecodedPictureCache::Picture> first = cache.decoded(key, file, QSize(100, 100));
-    const QFuture<DecodedPictureCache::Picture> second = cache.decoded(key, file, QSize(100, 100));
+    const QFuture<DecodedPictureCache::Picture> first = cache.decoded(key, file, QSize(100, 100)).future;
+    const QFuture<DecodedPictureCache::Picture> second = cache.decoded(key, file, QSize(100, 100)).future;
     EXPECT_TRUE(awaitPictures());
     EXPECT_EQ(first.result().image.cacheKey(), second.result().image.cacheKey()) << "one decode, one image";
 
@@ -165,6 +166,90 @@ TEST(ShownPicturesOnScreen, APictureNoLongerShownEndsItsDecode)
         EXPECT_LT(timer.elapsed(), 1000);
         EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(pid))) << "its decoder still runs";
         EXPECT_FALSE(DecodedPictureCache::shared().kept(DecodedPictureCache::keyFor(path, QSize(64, 64))));
+    }
+}
+
+// A picture file the stand-in decoder never answers for, in the images folder.
+QString neverAnswered(const QString& name)
+{
+    const QString path = ImagePickerService::tempImagesDirectory() + u'/' + name;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("hang") == 4 ? path : QString();
+}
+
+// The decoder running now, waited for; 0 where none starts.
+qint64 runningDecoder()
+{
+    PictureDecoders& decoders = PictureDecoders::shared();
+    return QTest::qWaitFor([&] { return !decoders.processIds().isEmpty(); }, 10000) ? decoders.processIds().first() : 0;
+}
+
+// Each asker lets go of its own wanting of a decode alone: one that lets go late, after its
+// decode ended and another asker's decode of the same picture began, ends nothing of the other's.
+TEST(ShownPicturesOnScreen, LettingGoEndsOnlyTheAskersOwnDecode)
+{
+    ScopedAppPaths paths;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const auto restore = qScopeGuard([&] { decoders.reset(); });
+    const QString path = neverAnswered(QStringLiteral("shared.png"));
+    DecodedPictureCache& cache = DecodedPictureCache::shared();
+    const QString key = DecodedPictureCache::keyFor(path, QSize(64, 64));
+    const DecodedPictureCache::Decoding first = cache.decoded(key, path, QSize(64, 64));
+    const qint64 firstDecoder = runningDecoder();
+    ASSERT_NE(firstDecoder, 0);
+    cache.letGo(first.ticket);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.future.isFinished(); }, 5000));
+
+    const DecodedPictureCache::Decoding second = cache.decoded(key, path, QSize(64, 64));
+    const qint64 secondDecoder = runningDecoder();
+    ASSERT_NE(secondDecoder, 0);
+    // Let go of again, late: a view's stale hold on a decode that has ended.
+    cache.letGo(first.ticket);
+    QTest::qWait(300);
+    EXPECT_FALSE(second.future.isFinished()) << "another asker's decode was ended";
+    EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(secondDecoder)));
+    cache.letGo(second.ticket);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.future.isFinished() && cache.isIdle(); }, 5000));
+}
+
+// A thumbnail whose view is gone (its window closed) is drawn no further: the decode of its
+// picture ends within a second, with its decoder, and nothing of it is kept.
+TEST(ShownPicturesOnScreen, AThumbnailNoLongerWantedEndsItsPicturesDecode)
+{
+    ScopedAppPaths paths;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const auto restore = qScopeGuard([&] { decoders.reset(); });
+    Slide slide(QUuid::createUuid(), {});
+    slide.blocks = {imageBlock(neverAnswered(QStringLiteral("thumbnail.png")), 500)};
+    const SlidePictureCache::Request request{slide, probeTheme(), QSize(192, 108), 1.0, 0};
+    const SlidePictureCache::Key key = SlidePictureCache::keyFor(request);
+    SlidePictureCache drawings;
+    for (const int views : {1, 2}) {
+        SCOPED_TRACE(views);
+        std::vector<std::unique_ptr<QObject>> askers;
+        for (int i = 0; i < views; ++i) {
+            askers.push_back(std::make_unique<QObject>());
+            EXPECT_FALSE(drawings.picture(key, request, askers.back().get()));
+        }
+        const qint64 pid = runningDecoder();
+        ASSERT_NE(pid, 0);
+        // The first view goes: another still waits for the drawing.
+        askers.erase(askers.begin());
+        if (!askers.empty()) {
+            QTest::qWait(300);
+            EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(pid))) << "a drawing still wanted was ended";
+            askers.clear();
+        }
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 5000));
+        EXPECT_LT(timer.elapsed(), 1000);
+        drawings.waitForDone();
+        EXPECT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::shared().isIdle(); }, 5000));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(drawings.count(), 0) << "a drawing nobody wanted was kept";
     }
 }
 
