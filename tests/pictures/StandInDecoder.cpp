@@ -5,8 +5,14 @@
 //   spin      never answers, computing all the while
 //   eat       takes memory without end
 //   write:P   answers whether it could make the file P
+//   read:P    answers whether it could open the file P for reading
 //   socket    answers whether it could make a network socket
+//   fcntl     answers whether it could make a pipe signal its parent when ready (F_SETOWN,
+//             F_SETSIG, O_ASYNC), any of the three
+//   grow      answers whether it could write a memfd past what a decoder may write
+// Built as ovrin_threadless_decoder, it can make no thread, as under a user's limit of processes.
 #include "pictures/PictureDecoderProgram.h"
+#include "pictures/PictureReading.h"
 
 #include <QByteArray>
 
@@ -15,11 +21,37 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <seccomp.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#ifdef OVRIN_THREADLESS
+namespace {
+
+// Every thread it would make is refused as the kernel refuses one past RLIMIT_NPROC. Where the
+// kernel has no filter, it makes threads as any decoder does (its tests then do not count).
+void refuseThreads()
+{
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+    if (!filter)
+        return;
+    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EAGAIN), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
+    seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
+    seccomp_load(filter);
+    seccomp_release(filter);
+}
+
+} // namespace
+#endif
+
 int main()
 {
+#ifdef OVRIN_THREADLESS
+    refuseThreads();
+#endif
     ovrin::PictureDecoderProgram::run([](int descriptor, bool* yes) {
         char head[256] = {};
         const ssize_t read = ::pread(descriptor, head, sizeof(head) - 1, 0);
@@ -49,6 +81,35 @@ int main()
             *yes = made >= 0;
             if (made >= 0)
                 ::close(made);
+            return true;
+        }
+        if (said.startsWith("read:")) {
+            const QByteArray path = said.mid(5).trimmed();
+            const int opened = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            *yes = opened >= 0;
+            if (opened >= 0)
+                ::close(opened);
+            return true;
+        }
+        if (said.startsWith("fcntl")) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                std::abort();
+            const bool owner = ::fcntl(ends[0], F_SETOWN, ::getppid()) == 0;
+            const bool signal = ::fcntl(ends[0], F_SETSIG, SIGUSR1) == 0;
+            const bool ready = ::fcntl(ends[0], F_SETFL, O_ASYNC | O_NONBLOCK) == 0;
+            *yes = owner || signal || ready;
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return true;
+        }
+        if (said.startsWith("grow")) {
+            // One byte past the most a decoder may write, at that offset: nothing is held.
+            const int memfd = ::memfd_create("grow", MFD_CLOEXEC);
+            const off_t past = off_t(ovrin::PictureReading::maximumPixels() * 4);
+            *yes = memfd >= 0 && ::pwrite(memfd, "x", 1, past) == 1;
+            if (memfd >= 0)
+                ::close(memfd);
             return true;
         }
         if (said.startsWith("socket")) {
