@@ -230,6 +230,9 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
         ::close(fd);
         throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()));
     }
+    // What its first bytes tell no picture is refused before anything is copied.
+    if (!ImageDecoder::kindOf(file.peek(64)))
+        throw ImagePickerError::notShown(QFileInfo(sourcePath).fileName(), ImageDecoder::Unshown::unknownKind);
     // Written beside and renamed into place, so a failed copy leaves no half file.
     QSaveFile copy(destination);
     const auto failed = [&](const QFileDevice& device) {
