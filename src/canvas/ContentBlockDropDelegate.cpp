@@ -10,7 +10,6 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/HapticFeedback.h"
 #include "platform/Log.h"
-#include "platform/Text.h"
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
@@ -54,25 +53,6 @@ public:
     using Error::Error;
 };
 
-// The size a dropped picture must decode at, at least: one that would hold too much even this
-// small is never shown. Told from its header; a larger photo is shrunk as it is read.
-constexpr QSize kSmallest(64, 64);
-
-// Why a dropped file gives no picture, as the person is told.
-QString refusalOf(const QString& path)
-{
-    QString why;
-    switch (ImageDecoder::whyNotShown(path, kSmallest)) {
-    case ImageDecoder::Unshown::unknownKind: why = QStringLiteral("it is no picture Ovrin can show"); break;
-    case ImageDecoder::Unshown::tooLarge: why = QStringLiteral("its picture is too large to show"); break;
-    case ImageDecoder::Unshown::damaged: why = QStringLiteral("its picture is damaged"); break;
-    case ImageDecoder::Unshown::unreadable: why = QStringLiteral("it can\u2019t be read"); break;
-    case ImageDecoder::Unshown::tookTooLong: why = QStringLiteral("its picture took too long to read"); break;
-    case ImageDecoder::Unshown::noDecoder: why = QStringLiteral("pictures can\u2019t be read now"); break;
-    }
-    return QStringLiteral("\u201c%1\u201d was not added: %2.").arg(text::elided(QFileInfo(path).fileName()), why);
-}
-
 QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> viewModel,
                                  QPointer<PresentationViewModel> presentationViewModel, qint64 targetIndex,
                                  std::function<QUrl()> writeFile)
@@ -81,14 +61,15 @@ QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> 
     try {
         QCoro::Task<QUrl> writing = onWorkerThread(std::move(writeFile));
         url = co_await std::move(writing);
-    } catch (const LoadFailure& failure) {
-        // Every refusal is said where the person dropped the picture, with its reason.
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message();
-        if (presentationViewModel)
-            presentationViewModel->refuseEdit(failure.message());
-        co_return;
     } catch (const Error& error) {
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + error.message();
+        // Every refusal is said where the person dropped the picture, with its reason.
+        const auto* picker = dynamic_cast<const ImagePickerError*>(&error);
+        const bool unreadable = dynamic_cast<const LoadFailure*>(&error)
+            || (picker && picker->kind() == ImagePickerError::Kind::invalidImage);
+        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] %1: %2")
+                                              .arg(unreadable ? QStringLiteral("Failed to load image data")
+                                                              : QStringLiteral("Failed to save image"),
+                                                   error.message());
         if (presentationViewModel)
             presentationViewModel->refuseEdit(error.message());
         co_return;
@@ -179,15 +160,11 @@ bool ContentBlockDropDelegate::performDrop(const QMimeData& data)
     if (const std::optional<QString> file = droppedImageFile(data)) {
         insertImageLater([path = *file] {
             // Only a file within a picture's cap whose header tells a picture that may be shown
-            // is copied; anything else, whatever its name, is said. Its pixels are not decoded
-            // here: the canvas decodes them once, at the size it shows them, and a picture whose
-            // pixels prove damaged says so on its placeholder.
+            // is taken (ImagePickerService); anything else, whatever its name, is said. Its pixels
+            // are not decoded here: the canvas decodes them once, at the size it shows them, and a
+            // picture whose pixels prove damaged says so on its placeholder.
             if (!QFileInfo(path).isFile())
-                throw LoadFailure(refusalOf(path));
-            ImagePickerService::checkPictureSize(path);
-            if (!ImageDecoder::kindOfFile(path) || !ImageDecoder::sizeOfFile(path)
-                || ImageDecoder::whyNotShown(path, kSmallest) == ImageDecoder::Unshown::tooLarge)
-                throw LoadFailure(refusalOf(path));
+                throw ImagePickerError::notShown(QFileInfo(path).fileName(), ImageDecoder::Unshown::unreadable);
             return ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(path));
         });
         scheduleDragReset();

@@ -2,12 +2,15 @@
 
 #include "document/PackageLimits.h"
 #include "platform/AppPaths.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
 #include "platform/Text.h"
+#include "platform/WorkerThread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +50,10 @@ QString freshName(const QString& extension)
     return json::uuidText(QUuid::createUuid()) + u'.' + extension;
 }
 
+// The size a picture must decode at, at least: one that would hold too much even this small is
+// never shown. Told from its header; a larger photo is shrunk as it is read.
+constexpr QSize kSmallestShown(64, 64);
+
 // Named as the person chose it.
 ImagePickerError pictureTooLarge(const QString& path)
 {
@@ -58,6 +65,21 @@ ImagePickerError pictureTooLarge(const QString& path)
 ImagePickerError::ImagePickerError(Kind kind) : Error(descriptionOf(kind)), m_kind(kind) {}
 
 ImagePickerError::ImagePickerError(Kind kind, const QString& message) : Error(message), m_kind(kind) {}
+
+ImagePickerError ImagePickerError::notShown(const QString& name, ImageDecoder::Unshown why)
+{
+    QString reason;
+    switch (why) {
+    case ImageDecoder::Unshown::unknownKind: reason = QStringLiteral("it is no picture Ovrin can show"); break;
+    case ImageDecoder::Unshown::tooLarge: reason = QStringLiteral("its picture is too large to show"); break;
+    case ImageDecoder::Unshown::damaged: reason = QStringLiteral("its picture is damaged"); break;
+    case ImageDecoder::Unshown::unreadable: reason = QStringLiteral("it can\u2019t be read"); break;
+    case ImageDecoder::Unshown::tookTooLong: reason = QStringLiteral("its picture took too long to read"); break;
+    case ImageDecoder::Unshown::noDecoder: reason = QStringLiteral("pictures can\u2019t be read now"); break;
+    }
+    return ImagePickerError(Kind::invalidImage,
+                            QStringLiteral("\u201c%1\u201d was not added: %2.").arg(text::elided(name), reason));
+}
 
 ImagePickerError ImagePickerError::tooLarge(const QString& name)
 {
@@ -210,6 +232,9 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
         ::close(fd);
         throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()));
     }
+    // What its first bytes tell no picture is refused before anything is copied.
+    if (!ImageDecoder::kindOf(file.peek(64)))
+        throw ImagePickerError::notShown(QFileInfo(sourcePath).fileName(), ImageDecoder::Unshown::unknownKind);
     // Written beside and renamed into place, so a failed copy leaves no half file.
     QSaveFile copy(destination);
     const auto failed = [&](const QFileDevice& device) {
@@ -235,6 +260,14 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
     }
     if (!copy.commit())
         throw failed(copy);
+    // Told from what was read, as the decoder reads it: its header tells a picture that may be
+    // shown at least small (a picture whose pixels prove damaged says so where it shows).
+    const ImageDecoder::Unshown why = ImageDecoder::whyNotShown(destination, kSmallestShown);
+    if (!ImageDecoder::kindOfFile(destination) || !ImageDecoder::sizeOfFile(destination)
+        || why == ImageDecoder::Unshown::tooLarge) {
+        QFile::remove(destination);
+        throw ImagePickerError::notShown(QFileInfo(sourcePath).fileName(), why);
+    }
     qCDebug(logDocument).noquote() << QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name;
     return QUrl::fromLocalFile(destination);
 }
@@ -255,6 +288,24 @@ QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind k
     return QUrl::fromLocalFile(destination);
 }
 
+namespace {
+
+// The chosen file copied on a worker, and `completion` told on the thread that awaits.
+QCoro::Task<> copyChosen(QUrl chosen, ImagePickerService::PickCompletion completion)
+{
+    QUrl copy;
+    try {
+        QCoro::Task<QUrl> copying = onWorkerThread([chosen] { return ImagePickerService::copyImageToTemp(chosen); });
+        copy = co_await std::move(copying);
+    } catch (const Error& error) {
+        completion({}, &error);
+        co_return;
+    }
+    completion(copy, nullptr);
+}
+
+} // namespace
+
 void ImagePickerService::pickImage(QWidget* parent, PickCompletion completion)
 {
     if (!installedChooser())
@@ -265,12 +316,9 @@ void ImagePickerService::pickImage(QWidget* parent, PickCompletion completion)
             completion({}, &cancelled);
             return;
         }
-        try {
-            const QUrl copy = copyImageToTemp(chosen);
-            completion(copy, nullptr);
-        } catch (const Error& error) {
-            completion({}, &error);
-        }
+        // The file is read and its picture asked about on a worker: a disk or a decoder may keep it.
+        ErrorBoundary::spawn(QCoreApplication::instance(), QStringLiteral("ImagePickerService"),
+                             [chosen, completion] { return copyChosen(chosen, completion); });
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/ImageDecoder.h"
 #include "pictures/ImageKind.h"
 #include "platform/Error.h"
 
@@ -25,6 +26,8 @@ public:
     // the cap of a picture in a package (PackageLimits::maximumPictureSize): a file holding it
     // would not open again.
     static ImagePickerError tooLarge(const QString& name);
+    // The file `name` holds no picture that may be shown, for `why`.
+    static ImagePickerError notShown(const QString& name, ImageDecoder::Unshown why);
     Kind kind() const { return m_kind; }
 
 private:
@@ -72,17 +75,21 @@ public:
     // Throws ImagePickerError::tooLarge, naming the file, when the file at `path` is larger than
     // a picture in a package may be.
     static void checkPictureSize(const QString& path);
-    // Copies a file into the folder under a fresh UUID name with the source's extension in
-    // lower case. Throws Error when the copy fails, and ImagePickerError::tooLarge, naming the
-    // source's file, before anything is copied when it is larger than a picture may be.
+    // Copies a picture file into the folder under a fresh UUID name with the source's extension
+    // in lower case, reading it once, through the descriptor of the regular file it opened. Throws
+    // Error when the copy fails, ImagePickerError::tooLarge, naming the source's file, before
+    // anything is copied when it is larger than a picture may be, and ImagePickerError::notShown
+    // when what it read is no picture that may be shown (told from the copy's header, as the
+    // decoder reads it; no copy is left then).
     static QUrl copyImageToTemp(const QUrl& source);
     // Writes dropped image bytes, unchanged, to a new file whose extension the kind chooses;
     // bytes past a picture's cap are refused as copyImageToTemp refuses a file.
     static QUrl saveImageDataToTemp(const QByteArray& data, ImageKind kind);
 
-    // Shows the open panel without blocking. `completion` runs later with the copy's URL,
-    // or with an error (ImagePickerError userCancelled when the panel is dismissed). Throws
-    // Error at once when no panel is installed (see setFileChooser).
+    // Shows the open panel without blocking. `completion` runs later, on the calling thread once
+    // the copy was made on a worker, with the copy's URL, or with an error (ImagePickerError
+    // userCancelled when the panel is dismissed). Throws Error at once when no panel is installed
+    // (see setFileChooser).
     using PickCompletion = std::function<void(const QUrl& url, const Error* error)>;
     static void pickImage(QWidget* parent, PickCompletion completion);
 

@@ -4,6 +4,8 @@
 #include "platform/Log.h"
 
 #include <QFile>
+#include <QList>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -27,8 +29,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace ovrin {
 
@@ -261,6 +261,21 @@ qint64 residentBytes(pid_t pid)
     return fields.size() > 1 ? fields[1].toLongLong() * pageSize : 0;
 }
 
+// The environment a decoder starts with: where the readers and their libraries are and how the
+// sanitizers of a test build report, nothing else of Ovrin's (the session bus's address, the
+// backend's URL, the person's folders).
+QList<QByteArray> decoderEnvironment()
+{
+    static const char* const kept[] = {"LD_LIBRARY_PATH", "QT_PLUGIN_PATH", "LIBHEIF_PLUGIN_PATH",
+                                       "ASAN_OPTIONS",    "UBSAN_OPTIONS",  "LSAN_OPTIONS"};
+    QList<QByteArray> environment;
+    for (const char* name : kept) {
+        if (qEnvironmentVariableIsSet(name))
+            environment.append(QByteArray(name) + '=' + qgetenv(name));
+    }
+    return environment;
+}
+
 } // namespace
 
 DecoderProcess::DecoderProcess(QString program, Limits limits) : m_program(std::move(program)), m_limits(limits) {}
@@ -312,10 +327,15 @@ bool DecoderProcess::start(std::stop_token stop)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const QByteArray program = QFile::encodeName(m_program);
     char* const arguments[] = {const_cast<char*>(program.constData()), nullptr};
+    const QList<QByteArray> environment = decoderEnvironment();
+    std::vector<char*> variables;
+    for (const QByteArray& variable : environment)
+        variables.push_back(const_cast<char*>(variable.constData()));
+    variables.push_back(nullptr);
     pid_t pid = 0;
     int failed = EBADF;
     if (ends[1] >= 0)
-        DecoderParent::shared().run([&] { failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, environ); });
+        DecoderParent::shared().run([&] { failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, variables.data()); });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (ends[1] >= 0)

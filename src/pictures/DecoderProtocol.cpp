@@ -5,7 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +127,32 @@ bool receive(int socket, void* data, std::size_t size, int* descriptor)
         *descriptor = -1;
     }
     return whole;
+}
+
+int sealedMemfd(const char* name, const void* data, qint64 size)
+{
+    const int memfd = ::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memfd < 0)
+        return -1;
+    const auto* bytes = static_cast<const char*>(data);
+    qint64 left = size;
+    while (left > 0) {
+        const ssize_t written = ::write(memfd, bytes, std::size_t(std::min<qint64>(left, qint64(1) << 24)));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            ::close(memfd);
+            return -1;
+        }
+        bytes += written;
+        left -= written;
+    }
+    if (::lseek(memfd, 0, SEEK_SET) != 0
+        || ::fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        ::close(memfd);
+        return -1;
+    }
+    return memfd;
 }
 
 } // namespace ovrin::DecoderProtocol

@@ -86,6 +86,12 @@ bool send(int socket, const void* data, std::size_t size, int descriptor);
 // any more are closed). False when the other end is gone or the message has another size.
 bool receive(int socket, void* data, std::size_t size, int* descriptor);
 
+// `size` bytes in a new memfd, sealed so that nothing can change, grow or shrink it after, read
+// from its start; -1 where it could not be made. Written, not mapped: the bytes are copied out of
+// the caller's address space at once. Both sides hand each other their bytes so: Ovrin a picture
+// from memory, the decoder its pixels.
+int sealedMemfd(const char* name, const void* data, qint64 size);
+
 } // namespace DecoderProtocol
 
 } // namespace ovrin

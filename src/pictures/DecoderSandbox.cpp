@@ -1,11 +1,15 @@
 #include "pictures/DecoderSandbox.h"
 
 #include <cerrno>
+#include <initializer_list>
+#include <iterator>
 
 #include <fcntl.h>
 #include <sched.h>
 #include <seccomp.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace ovrin::DecoderSandbox {
@@ -15,8 +19,7 @@ namespace {
 // Allowed whatever their arguments.
 const char* const allowed[] = {
     "read", "readv", "pread64", "preadv", "preadv2", "write", "writev", "pwrite64", "close", "fstat", "newfstatat",
-    "statx", "stat", "lstat", "lseek", "access", "faccessat", "faccessat2", "readlink", "readlinkat", "getdents64",
-    "getcwd", "dup", "dup3", "fcntl", "mmap", "munmap", "mprotect", "mremap", "madvise", "brk",
+    "statx", "lseek", "dup", "dup3", "mmap", "munmap", "mprotect", "mremap", "madvise", "brk",
     "memfd_create", "futex", "futex_waitv", "set_robust_list", "get_robust_list", "rseq", "set_tid_address",
     "membarrier", "rt_sigaction", "rt_sigprocmask", "rt_sigreturn", "sigaltstack", "restart_syscall", "exit",
     "exit_group", "getpid", "gettid", "getppid", "getuid", "geteuid", "getgid", "getegid", "sched_yield",
@@ -27,24 +30,34 @@ const char* const allowed[] = {
     "eventfd2", "pipe2",
 };
 
-// What opening may ask for: reading alone, nothing made, emptied or appended to.
-constexpr scmp_datum_t openingFlags = O_ACCMODE | O_CREAT | O_TRUNC | O_APPEND;
+// The fcntl commands the readers and the C library use: a descriptor's own flags, a copy, a
+// memfd's seals. Never F_SETOWN or F_SETSIG (with O_ASYNC they signal any process), locks or leases.
+const int fileControls[] = {F_GETFD, F_SETFD, F_GETFL, F_DUPFD, F_DUPFD_CLOEXEC, F_ADD_SEALS, F_GET_SEALS};
 
-bool add(scmp_filter_ctx filter, uint32_t action, const char* name, unsigned count = 0,
-         scmp_arg_cmp condition = scmp_arg_cmp{})
+// The descriptors a decoder holds at once: standard input, output and error, its socket, the
+// picture, its answer's memfd, and a few to spare. Each of its memfds is bounded by what it may
+// write, so together they are too.
+constexpr rlim_t kMostDescriptors = 12;
+
+bool add(scmp_filter_ctx filter, uint32_t action, const char* name, std::initializer_list<scmp_arg_cmp> conditions = {})
 {
     const int call = seccomp_syscall_resolve_name(name);
     // A call this architecture has not: nothing to allow.
     if (call == __NR_SCMP_ERROR)
         return true;
-    return (count == 0 ? seccomp_rule_add(filter, action, call, 0) : seccomp_rule_add(filter, action, call, 1, condition))
-        == 0;
+    return seccomp_rule_add_array(filter, action, call, unsigned(conditions.size()), std::data(conditions)) == 0;
 }
 
 } // namespace
 
-bool enter()
+bool enter(qint64 mostWritten)
 {
+    // A write past it fails (EFBIG) instead of ending the process with SIGXFSZ.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit written{rlim_t(mostWritten), rlim_t(mostWritten)};
+    const rlimit descriptors{kMostDescriptors, kMostDescriptors};
+    if (::setrlimit(RLIMIT_FSIZE, &written) != 0 || ::setrlimit(RLIMIT_NOFILE, &descriptors) != 0)
+        return false;
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
         return false;
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ERRNO(EPERM));
@@ -53,19 +66,21 @@ bool enter()
     bool ok = true;
     for (const char* name : allowed)
         ok = ok && add(filter, SCMP_ACT_ALLOW, name);
-    ok = ok && add(filter, SCMP_ACT_ALLOW, "openat", 1, SCMP_A2(SCMP_CMP_MASKED_EQ, openingFlags, 0))
-        && add(filter, SCMP_ACT_ALLOW, "open", 1, SCMP_A1(SCMP_CMP_MASKED_EQ, openingFlags, 0))
+    for (const int command : fileControls)
+        ok = ok && add(filter, SCMP_ACT_ALLOW, "fcntl", {SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(command))});
+    // Its flags may change, but never to signal an owner when a descriptor is ready.
+    ok = ok && add(filter, SCMP_ACT_ALLOW, "fcntl", {SCMP_A1(SCMP_CMP_EQ, F_SETFL), SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0)})
         // A thread of its own, never another process.
-        && add(filter, SCMP_ACT_ALLOW, "clone", 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD))
+        && add(filter, SCMP_ACT_ALLOW, "clone", {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)})
         // clone3's flags are out of a filter's reach: the C library then makes threads with clone.
         && add(filter, SCMP_ACT_ERRNO(ENOSYS), "clone3")
         // abort() signals its own process alone.
-        && add(filter, SCMP_ACT_ALLOW, "tgkill", 1, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(::getpid())))
+        && add(filter, SCMP_ACT_ALLOW, "tgkill", {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(::getpid()))})
         // Reading its limits, never setting them.
-        && add(filter, SCMP_ACT_ALLOW, "prlimit64", 1, SCMP_A2(SCMP_CMP_EQ, 0))
+        && add(filter, SCMP_ACT_ALLOW, "prlimit64", {SCMP_A2(SCMP_CMP_EQ, 0)})
         // Naming its threads.
-        && add(filter, SCMP_ACT_ALLOW, "prctl", 1, SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME))
-        && add(filter, SCMP_ACT_ALLOW, "prctl", 1, SCMP_A0(SCMP_CMP_EQ, PR_GET_NAME));
+        && add(filter, SCMP_ACT_ALLOW, "prctl", {SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)})
+        && add(filter, SCMP_ACT_ALLOW, "prctl", {SCMP_A0(SCMP_CMP_EQ, PR_GET_NAME)});
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);
     return ok;

@@ -1,19 +1,26 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace ovrin {
 
 // What a decoder process gives up before it reads a byte of a picture: with PR_SET_NO_NEW_PRIVS,
-// a seccomp filter (libseccomp) lets through only what reading pictures needs. Everything else
-// fails with EPERM: no socket of any kind, no file opened for writing or made, no program
-// started, no process made but its own threads, no signal to another process. What it allows:
-// reading, writing and closing descriptors it holds (the picture, the memfd it writes, its end of
-// the socket pair, standard error), opening files read-only (Qt's readers and libheif are opened
-// on first use), memory (mmap, mprotect, madvise, brk, memfd_create and its seals), threads
-// (clone of a thread, futex, the scheduler's queries), time and randomness, and its own signals.
+// a seccomp filter (libseccomp) lets through only what decoding pictures already opened needs.
+// Everything else fails with EPERM: no file opened (the readers and their libraries are loaded
+// before), no socket of any kind, no program started, no process made but its own threads, no
+// signal to another process, no limit raised. What it allows: reading, writing, seeking, closing,
+// duplicating and looking at (fstat) descriptors it holds (the picture, the memfd it writes, its
+// end of the socket pair, standard error); fcntl for a descriptor's own flags and a memfd's seals
+// alone (never a signal owner, F_SETSIG or O_ASYNC); memory (mmap, mprotect, madvise, brk,
+// memfd_create); threads (clone of a thread, futex, the scheduler's queries); time and
+// randomness; its own signals; naming its threads; reading its limits. The metadata of a path
+// (newfstatat, statx, which the C library's fstat uses) stays reachable, never its content.
 namespace DecoderSandbox {
 
-// Whether the filter is in place; false where the kernel lacks it.
-bool enter();
+// Holds what the process may write to `mostWritten` bytes a file (RLIMIT_FSIZE: its answer's
+// memfd is the only file it has to write) and its descriptors to a few, then sets the filter.
+// Whether the filter is in place; false where the kernel lacks it (the limits are set anyway).
+bool enter(qint64 mostWritten);
 
 } // namespace DecoderSandbox
 

@@ -5,6 +5,9 @@
 #include "platform/OnDemandLibrary.h"
 
 #include <QByteArrayView>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSet>
 #include <QIODevice>
 
 #include <algorithm>
@@ -20,9 +23,11 @@ namespace {
 // libheif is opened on first use: linked, it and its codecs would be loaded at every start.
 struct LibHeif {
     OnDemandLibrary library{OVRIN_LIBHEIF_SONAME};
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_init);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_check_filetype);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_alloc);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_free);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_context_set_max_decoding_threads);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_read_from_reader);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_handle);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_context_get_primary_image_ID);
@@ -58,9 +63,15 @@ const LibHeif* libheif()
 {
     static const LibHeif* const usable = []() -> const LibHeif* {
         static const LibHeif loaded;
-        if (loaded.library.isComplete())
-            return &loaded;
-        qCWarning(logPictures).noquote() << QStringLiteral("HEIC pictures cannot be read: %1").arg(loaded.library.errorString());
+        QString why = loaded.library.errorString();
+        if (loaded.library.isComplete()) {
+            // Its decoding plugins are loaded with it, where it has any: a decoder opens no file after.
+            const heif_error started = loaded.heif_init(nullptr);
+            if (started.code == heif_error_Ok)
+                return &loaded;
+            why = QString::fromUtf8(started.message);
+        }
+        qCWarning(logPictures).noquote() << QStringLiteral("HEIC pictures cannot be read: %1").arg(why);
         return nullptr;
     }();
     return usable;
@@ -146,11 +157,15 @@ private:
     qint64 m_at = 0;
 };
 
+// How many first bytes of a sequence parameter set hold its size, whatever its sub-layers: only
+// these are read, however long the parameter set says it is.
+constexpr qsizetype kSizeBytes = 256;
+
 // The size an HEVC sequence parameter set (a NAL unit of type 33) codes its pictures at; empty
 // where it does not read.
 QSize codedSizeOf(QByteArrayView sps)
 {
-    Bits bits(sps.sliced(std::min<qsizetype>(2, sps.size())));
+    Bits bits(sps.first(std::min(sps.size(), kSizeBytes)).sliced(std::min<qsizetype>(2, sps.size())));
     bits.skip(4);
     const int subLayers = int(bits.bits(3));
     bits.skip(1);
@@ -174,34 +189,299 @@ QSize codedSizeOf(QByteArrayView sps)
     return QSize(int(width), int(height));
 }
 
+// The boxes of an ISO base media file's data, each its type and its payload.
+struct Box {
+    QByteArrayView type;
+    QByteArrayView payload;
+};
+QList<Box> boxesIn(QByteArrayView data)
+{
+    QList<Box> boxes;
+    qsizetype at = 0;
+    while (at + 8 <= data.size()) {
+        quint64 size = bigEndian(data, at, 4);
+        qsizetype header = 8;
+        if (size == 1 && at + 16 <= data.size()) {
+            size = bigEndian(data, at + 8, 8);
+            header = 16;
+        } else if (size == 0) {
+            size = quint64(data.size() - at);
+        }
+        if (size < quint64(header) || size > quint64(data.size() - at))
+            break;
+        boxes.append({data.sliced(at + 4, 4), data.sliced(at + header, qsizetype(size) - header)});
+        at += qsizetype(size);
+    }
+    return boxes;
+}
+
+// The reads of fields of a box, each of a count of bytes, big-endian; past its end, zeros, and
+// the reads no longer good.
+class Fields {
+public:
+    explicit Fields(QByteArrayView data) : m_data(data) {}
+    quint64 take(int count)
+    {
+        if (count < 0 || count > 8 || count > m_data.size() - m_at) {
+            m_good = false;
+            m_at = m_data.size();
+            return 0;
+        }
+        const quint64 value = bigEndian(m_data, m_at, count);
+        m_at += count;
+        return value;
+    }
+    void skip(qsizetype count)
+    {
+        if (count > m_data.size() - m_at)
+            m_good = false;
+        m_at = std::min(m_data.size(), m_at + count);
+    }
+    bool isGood() const { return m_good; }
+    QByteArrayView rest() const { return m_data.sliced(m_at); }
+
+private:
+    QByteArrayView m_data;
+    qsizetype m_at = 0;
+    bool m_good = true;
+};
+
+// The largest width and height an HEVC configuration (an hvcC box's payload) codes its pictures
+// at, from its sequence parameter sets; empty where none reads.
+QSize codedSizeOfConfiguration(QByteArrayView configuration)
+{
+    QSize largest;
+    Fields fields(configuration);
+    fields.skip(22);
+    const int arrays = int(fields.take(1));
+    for (int array = 0; array < arrays && fields.isGood(); ++array) {
+        const int type = int(fields.take(1)) & 0x3f;
+        const int units = int(fields.take(2));
+        for (int unit = 0; unit < units && fields.isGood(); ++unit) {
+            const qsizetype length = qsizetype(fields.take(2));
+            const QByteArrayView rest = fields.rest();
+            if (!fields.isGood() || length > rest.size())
+                return largest;
+            if (type == 33)
+                largest = largest.expandedTo(codedSizeOf(rest.first(length)));
+            fields.skip(length);
+        }
+    }
+    return largest;
+}
+
+// What the meta box says of its items, read from its boxes' structure (never by searching its
+// bytes): the properties (ipco), which of them each item has (ipma), where its data is (iloc).
+struct MetaItems {
+    struct Property {
+        QByteArrayView type;
+        QByteArrayView payload;
+    };
+    struct Extent {
+        quint64 offset = 0;
+        quint64 length = 0;
+    };
+    // Where an item's data is: in the file (0), or in the meta box's own data box, idat (1).
+    struct Place {
+        int construction = 0;
+        QList<Extent> extents;
+    };
+    QList<Property> properties;
+    QHash<quint32, QList<int>> associations;
+    QHash<quint32, Place> places;
+    QByteArrayView idat;
+
+    // The HEVC configuration of `item`; empty where it has none.
+    QByteArrayView configurationOf(quint32 item) const
+    {
+        for (const int index : associations.value(item)) {
+            if (index >= 1 && index <= properties.size() && properties[index - 1].type == QByteArrayView("hvcC"))
+                return properties[index - 1].payload;
+        }
+        return {};
+    }
+};
+
+// The children of the meta box (its version and flags passed over); none where it is no meta box.
+QList<Box> metaChildren(QByteArrayView meta)
+{
+    const QList<Box> top = boxesIn(meta);
+    if (top.isEmpty() || top.first().type != QByteArrayView("meta") || top.first().payload.size() < 4)
+        return {};
+    return boxesIn(top.first().payload.sliced(4));
+}
+
+// None where the boxes that place the items do not read.
+std::optional<MetaItems> itemsOf(QByteArrayView meta)
+{
+    MetaItems items;
+    for (const Box& box : metaChildren(meta)) {
+        if (box.type == QByteArrayView("idat")) {
+            items.idat = box.payload;
+        } else if (box.type == QByteArrayView("iprp")) {
+            for (const Box& part : boxesIn(box.payload)) {
+                if (part.type == QByteArrayView("ipco")) {
+                    for (const Box& property : boxesIn(part.payload))
+                        items.properties.append({property.type, property.payload});
+                } else if (part.type == QByteArrayView("ipma")) {
+                    Fields fields(part.payload);
+                    const int version = int(fields.take(1));
+                    const bool wide = fields.take(3) & 1;
+                    const quint64 entries = fields.take(4);
+                    for (quint64 entry = 0; entry < entries && fields.isGood(); ++entry) {
+                        const auto item = quint32(fields.take(version < 1 ? 2 : 4));
+                        const int count = int(fields.take(1));
+                        QList<int>& indices = items.associations[item];
+                        for (int i = 0; i < count && fields.isGood(); ++i)
+                            indices.append(wide ? int(fields.take(2) & 0x7fff) : int(fields.take(1) & 0x7f));
+                    }
+                }
+            }
+        } else if (box.type == QByteArrayView("iloc")) {
+            Fields fields(box.payload);
+            const int version = int(fields.take(1));
+            fields.take(3);
+            const int sizes = int(fields.take(1)), more = int(fields.take(1));
+            const int offsetSize = sizes >> 4, lengthSize = sizes & 15, baseSize = more >> 4;
+            const int indexSize = version == 1 || version == 2 ? more & 15 : 0;
+            const auto isSize = [](int size) { return size == 0 || size == 4 || size == 8; };
+            // Extents of no bytes at all would be counted without end.
+            if (!isSize(offsetSize) || !isSize(lengthSize) || !isSize(baseSize) || !isSize(indexSize)
+                || offsetSize + lengthSize + indexSize == 0)
+                return std::nullopt;
+            const quint64 count = fields.take(version < 2 ? 2 : 4);
+            for (quint64 i = 0; i < count && fields.isGood(); ++i) {
+                const auto item = quint32(fields.take(version < 2 ? 2 : 4));
+                MetaItems::Place place;
+                if (version == 1 || version == 2)
+                    place.construction = int(fields.take(2) & 15);
+                fields.take(2);
+                const quint64 base = fields.take(baseSize);
+                const quint64 extents = fields.take(2);
+                for (quint64 e = 0; e < extents && fields.isGood(); ++e) {
+                    fields.take(indexSize);
+                    const quint64 offset = fields.take(offsetSize);
+                    place.extents.append({base + offset, fields.take(lengthSize)});
+                }
+                items.places.insert(item, place);
+            }
+            if (!fields.isGood())
+                return std::nullopt;
+        }
+    }
+    return items;
+}
+
 // The largest width and height any HEVC configuration of the meta box codes its pictures at, from
 // their sequence parameter sets; empty where none reads. What the decoder makes is this size,
 // whatever the size the file declares for its picture.
-QSize largestCodedSize(QByteArrayView meta)
+QSize largestCodedSize(const MetaItems& items)
 {
     QSize largest;
-    for (qsizetype at = meta.indexOf(QByteArrayView("hvcC")); at >= 4; at = meta.indexOf(QByteArrayView("hvcC"), at + 4)) {
-        const qsizetype end = std::min<qsizetype>(meta.size(), at - 4 + qsizetype(bigEndian(meta, at - 4, 4)));
-        qsizetype next = at + 4 + 22;
-        if (next >= end)
+    for (const MetaItems::Property& property : items.properties) {
+        if (property.type == QByteArrayView("hvcC"))
+            largest = largest.expandedTo(codedSizeOfConfiguration(property.payload));
+    }
+    return largest;
+}
+
+// The sizes the sequence parameter sets among an item's NAL units code, read from its data as it
+// comes in pieces: each unit's length (of 1 to 4 bytes), then the unit. Only a parameter set's
+// first bytes are kept; the rest is passed over.
+class UnitSizes {
+public:
+    explicit UnitSizes(int lengthBytes) : m_lengthBytes(lengthBytes) {}
+
+    void add(QByteArrayView data)
+    {
+        while (!data.isEmpty()) {
+            if (m_left == 0) {
+                m_length = m_length << 8 | quint8(data[0]);
+                data = data.sliced(1);
+                if (++m_lengthRead < m_lengthBytes)
+                    continue;
+                m_left = m_length;
+                m_length = 0;
+                m_lengthRead = 0;
+                m_unit.clear();
+                m_first = true;
+                continue;
+            }
+            if (m_first)
+                m_parameterSet = (quint8(data[0]) >> 1 & 0x3f) == 33;
+            m_first = false;
+            const qsizetype taken = qsizetype(std::min<quint64>(m_left, quint64(data.size())));
+            if (m_parameterSet && m_unit.size() < kSizeBytes)
+                m_unit.append(data.first(std::min(taken, kSizeBytes - m_unit.size())));
+            data = data.sliced(taken);
+            m_left -= quint64(taken);
+            if (m_left == 0 && m_parameterSet)
+                m_largest = m_largest.expandedTo(codedSizeOf(m_unit));
+        }
+    }
+    QSize largest() const { return m_largest; }
+
+private:
+    int m_lengthBytes;
+    quint64 m_length = 0;
+    int m_lengthRead = 0;
+    quint64 m_left = 0;
+    bool m_first = false;
+    bool m_parameterSet = false;
+    QByteArray m_unit;
+    QSize m_largest;
+};
+
+// The largest size the parameter sets in the data of `itemIds` code (libheif hands the decoder
+// these after the configuration's, and the last one read decides), with `coded` for it where it
+// reads; none where an item's data cannot be found, or reading them would take more than the file
+// holds (items whose data overlap).
+std::optional<QSize> largestCodedSizeInData(QIODevice* device, const MetaItems& items, const QList<heif_item_id>& itemIds)
+{
+    QSize largest;
+    qint64 budget = device->size() + items.idat.size();
+    QSet<quint32> seen;
+    const qint64 position = device->pos();
+    const auto restore = qScopeGuard([&] { device->seek(position); });
+    for (const heif_item_id id : itemIds) {
+        if (seen.contains(id))
             continue;
-        const int arrays = quint8(meta[next++]);
-        for (int array = 0; array < arrays && next + 3 <= end; ++array) {
-            const int type = quint8(meta[next]) & 0x3f;
-            const int units = int(bigEndian(meta, next + 1, 2));
-            next += 3;
-            for (int unit = 0; unit < units && next + 2 <= end; ++unit) {
-                const qsizetype length = qsizetype(bigEndian(meta, next, 2));
-                next += 2;
-                if (next + length > end)
-                    break;
-                if (type == 33) {
-                    const QSize coded = codedSizeOf(meta.sliced(next, length));
-                    largest = largest.expandedTo(coded);
-                }
-                next += length;
+        seen.insert(id);
+        const QByteArrayView configuration = items.configurationOf(id);
+        // Not coded in HEVC: no such parameter sets.
+        if (configuration.size() < 22)
+            continue;
+        const auto place = items.places.constFind(id);
+        if (place == items.places.cend())
+            return std::nullopt;
+        UnitSizes sizes(int(quint8(configuration[21]) & 3) + 1);
+        for (const MetaItems::Extent& extent : place->extents) {
+            if (place->construction == 1) {
+                if (extent.offset > quint64(items.idat.size()) || extent.length > quint64(items.idat.size()) - extent.offset)
+                    return std::nullopt;
+                const qsizetype length = extent.length == 0 ? items.idat.size() - qsizetype(extent.offset) : qsizetype(extent.length);
+                budget -= length;
+                if (budget < 0)
+                    return std::nullopt;
+                sizes.add(items.idat.sliced(qsizetype(extent.offset), length));
+                continue;
+            }
+            if (place->construction != 0 || extent.offset > quint64(device->size()))
+                return std::nullopt;
+            const qint64 end = extent.length == 0 ? device->size()
+                                                  : qint64(std::min<quint64>(quint64(device->size()), extent.offset + extent.length));
+            budget -= end - qint64(extent.offset);
+            if (budget < 0 || !device->seek(qint64(extent.offset)))
+                return std::nullopt;
+            for (qint64 at = qint64(extent.offset); at < end;) {
+                const QByteArray piece = device->read(std::min<qint64>(end - at, qint64(1) << 20));
+                if (piece.isEmpty())
+                    return std::nullopt;
+                sizes.add(piece);
+                at += piece.size();
             }
         }
+        largest = largest.expandedTo(sizes.largest());
     }
     return largest;
 }
@@ -406,32 +686,6 @@ private:
     bool m_valid = false;
 };
 
-// The boxes of an ISO base media file's data, each its type and its payload.
-struct Box {
-    QByteArrayView type;
-    QByteArrayView payload;
-};
-QList<Box> boxesIn(QByteArrayView data)
-{
-    QList<Box> boxes;
-    qsizetype at = 0;
-    while (at + 8 <= data.size()) {
-        quint64 size = bigEndian(data, at, 4);
-        qsizetype header = 8;
-        if (size == 1 && at + 16 <= data.size()) {
-            size = bigEndian(data, at + 8, 8);
-            header = 16;
-        } else if (size == 0) {
-            size = quint64(data.size() - at);
-        }
-        if (size < quint64(header) || size > quint64(data.size() - at))
-            break;
-        boxes.append({data.sliced(at + 4, 4), data.sliced(at + header, qsizetype(size) - header)});
-        at += qsizetype(size);
-    }
-    return boxes;
-}
-
 // A picture made of a grid of tiles, each a picture of its own: the tiles' items, row by row.
 struct Grid {
     QList<heif_item_id> tiles;
@@ -441,12 +695,9 @@ struct Grid {
 // "grid" and its derived-image references name its tiles in order.
 std::optional<Grid> gridOf(QByteArrayView meta, heif_item_id primary)
 {
-    const QList<Box> top = boxesIn(meta);
-    if (top.isEmpty() || top.first().type != QByteArrayView("meta") || top.first().payload.size() < 4)
-        return std::nullopt;
     bool isGrid = false;
     Grid grid;
-    for (const Box& box : boxesIn(top.first().payload.sliced(4))) {
+    for (const Box& box : metaChildren(meta)) {
         if (box.type == QByteArrayView("iinf") && box.payload.size() >= 6) {
             const qsizetype entries = box.payload[0] == 0 ? 6 : 8;
             for (const Box& entry : boxesIn(box.payload.sliced(std::min(entries, box.payload.size())))) {
@@ -490,6 +741,13 @@ struct HeifReader::State {
     // The coded pictures are larger than the picture declares: what decoding them holds is not
     // what the declared size tells, and they are not decoded.
     bool lying = false;
+    // The same told by the parameter sets in the data of the items decoded, which come after the
+    // configuration's and decide; read once, when a decode is weighed.
+    std::optional<bool> dataLying;
+    QByteArray metaBox;
+    std::optional<MetaItems> items;
+    QList<heif_item_id> decodedItems;
+    QSize declared;
     heif_context* context = nullptr;
     heif_image_handle* handle = nullptr;
     QSize size;
@@ -507,6 +765,24 @@ struct HeifReader::State {
     // whole picture to planes of RGB.
     heif_colorspace colours = heif_colorspace_undefined;
     heif_chroma chroma = heif_chroma_undefined;
+
+    // Whether a coded size is past what the file declares for a coded picture (its tiles' size in a
+    // grid), rounded up to the blocks its codec codes: one larger would be decoded whole at its
+    // coded size.
+    bool isPast(const QSize& coded) const
+    {
+        const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
+        return coded.width() > roundedUp(declared.width()) || coded.height() > roundedUp(declared.height());
+    }
+
+    bool isDataLying()
+    {
+        if (!dataLying) {
+            const std::optional<QSize> coded = largestCodedSizeInData(device, *items, decodedItems);
+            dataLying = !coded || isPast(*coded);
+        }
+        return *dataLying;
+    }
 
     ~State()
     {
@@ -567,8 +843,12 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
         return;
     // The context reads the file from the device as it needs it, never the whole file at once.
     s.device = device;
-    const QByteArray metaBox = topLevelBox(device, "meta");
+    s.metaBox = topLevelBox(device, "meta");
+    const QByteArray& metaBox = s.metaBox;
     s.context = s.heif->heif_context_alloc();
+    // Tiles on the calling thread: a decoder may be unable to make threads.
+    if (s.context)
+        s.heif->heif_context_set_max_decoding_threads(s.context, 0);
     heif_item_id primary = 0;
     if (!s.context || metaBox.isEmpty()
         || s.heif->heif_context_read_from_reader(s.context, &kDeviceReader, device, nullptr).code != heif_error_Ok
@@ -614,12 +894,16 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
             }
         }
     }
-    // Each coded picture is at most what the file declares for it (its tiles' size in a grid),
-    // rounded up to the blocks its codec codes: one larger would be decoded whole at its coded size.
-    const QSize declared = s.grid ? s.tile : coded;
-    const QSize codedMost = largestCodedSize(meta);
-    const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
-    s.lying = codedMost.width() > roundedUp(declared.width()) || codedMost.height() > roundedUp(declared.height());
+    s.declared = s.grid ? s.tile : coded;
+    s.items = itemsOf(meta);
+    s.lying = !s.items || s.isPast(largestCodedSize(*s.items));
+    // The items libheif decodes for the picture: its tiles where it is a grid, else itself.
+    if (s.grid)
+        s.decodedItems = s.grid->tiles;
+    else if (const std::optional<Grid> grid = gridOf(meta, primary))
+        s.decodedItems = grid->tiles;
+    else
+        s.decodedItems = {primary};
     if (s.grid) {
         s.planeBytes = qint64(double(s.tile.width()) * s.tile.height() * sampleBytes * samplesPerPixel(s.chroma));
         s.bandBytes = qint64(s.size.width()) * s.tile.height() * 4;
@@ -643,7 +927,7 @@ qint64 HeifReader::bytesToDecode(const QSize& size) const
 {
     if (m->size.isEmpty())
         return 0;
-    if (m->tooManyTiles || m->lying)
+    if (m->tooManyTiles || m->lying || m->isDataLying())
         return std::numeric_limits<qint64>::max();
     const QSize shrunk = PictureShrinker::sizeFor(m->size, size);
     // The decoders of its tiles, a few at once, and a row of pixels besides.
@@ -655,7 +939,7 @@ qint64 HeifReader::bytesToDecode(const QSize& size) const
 std::optional<QImage> HeifReader::read(const QSize& size)
 {
     State& s = *m;
-    if (s.size.isEmpty())
+    if (s.size.isEmpty() || s.tooManyTiles || s.lying || s.isDataLying())
         return std::nullopt;
     const LibHeif* heif = s.heif;
     if (s.grid) {

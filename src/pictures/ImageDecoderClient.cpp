@@ -120,31 +120,6 @@ int openPicture(const QString& path)
     }
 }
 
-// Bytes in a sealed memfd, read from its start.
-int memfdOf(const QByteArray& bytes)
-{
-    const int fd = ::memfd_create("ovrin-picture-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
-        return -1;
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
-        if (written <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        data += written;
-        left -= written;
-    }
-    if (::lseek(fd, 0, SEEK_SET) != 0
-        || ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 struct Asked {
     Ending ending = Ending::unavailable;
     Reply reply;
@@ -253,7 +228,7 @@ std::optional<QImage> decodeFileAt(const QString& path, const QSize& size, const
 
 std::optional<QImage> decodeBytes(const QByteArray& bytes, const QSize& size, const QSize& bound)
 {
-    const Descriptor memfd(memfdOf(bytes));
+    const Descriptor memfd(sealedMemfd("ovrin-picture-bytes", bytes.constData(), bytes.size()));
     if (memfd.get() < 0)
         return std::nullopt;
     return ask(Operation::decode, memfd.get(), size, bound).image;

@@ -4,10 +4,13 @@
 #include "pictures/DecoderSandbox.h"
 #include "pictures/PictureReading.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 #include <fcntl.h>
@@ -36,31 +39,6 @@ void answer(const Reply& reply, int descriptor = -1)
         ::_exit(0);
 }
 
-// The pixels in a sealed memfd: Ovrin maps it, and nothing here can change or shrink it after.
-int pixelsIn(const QImage& image)
-{
-    const int memfd = ::memfd_create("ovrin-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (memfd < 0)
-        return -1;
-    const uchar* bits = image.constBits();
-    qsizetype left = image.sizeInBytes();
-    // Written, not mapped: the pixels leave this process's address space at once.
-    while (left > 0) {
-        const ssize_t written = ::write(memfd, bits, size_t(std::min<qsizetype>(left, qsizetype(1) << 24)));
-        if (written <= 0) {
-            ::close(memfd);
-            return -1;
-        }
-        bits += written;
-        left -= written;
-    }
-    if (::fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
-        ::close(memfd);
-        return -1;
-    }
-    return memfd;
-}
-
 // The picture in a format Ovrin takes (DecoderProtocol).
 QImage plain(QImage image)
 {
@@ -82,7 +60,8 @@ void serve(const Request& request, QFile& file)
         if (!image || image->isNull())
             return answer(reply);
         const QImage pixels = plain(std::move(*image));
-        const int memfd = pixelsIn(pixels);
+        // Ovrin maps it; nothing here can change or shrink it after.
+        const int memfd = sealedMemfd("ovrin-picture", pixels.constBits(), pixels.sizeInBytes());
         if (memfd < 0)
             return answer(reply);
         reply.answer = Answer::picture;
@@ -126,10 +105,23 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     // Each arena of the allocator reserves 64 MiB of address space, which the process's limit
     // counts: the readers' few threads share two.
     ::mallopt(M_ARENA_MAX, 2);
-    // What a decode needs from outside the process is opened now: Qt's list of its readers.
-    (void)QImageReader::supportedImageFormats();
+    // Qt's image functions share a large picture out among the threads of Qt's global pool and
+    // wait for them; where no thread can be made (a user's limit of processes), they wait for
+    // ever. With an application ended, Qt has no global pool (its instance is none while closing
+    // down), and each works on the calling thread: this process decodes on its own thread alone.
+    {
+        int count = 1;
+        char name[] = "ovrin-picture-decoder";
+        char* arguments[] = {name, nullptr};
+        const QCoreApplication ended(count, arguments);
+    }
+    // What a decode needs from outside the process is loaded now: nothing is opened after.
+    PictureReading::loadReaders();
     Reply hello;
-    hello.bytes = DecoderSandbox::enter() ? 1 : 0;
+    // The most it has to write: its answer, a picture of the most pixels at four bytes a pixel
+    // (Qt's readers hold any format to the same bytes).
+    const qint64 answerBytes = std::min(PictureReading::maximumPixels(), std::numeric_limits<qint64>::max() / 4) * 4;
+    hello.bytes = DecoderSandbox::enter(answerBytes) ? 1 : 0;
     answer(hello);
     for (;;) {
         Request request;

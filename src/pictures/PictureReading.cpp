@@ -214,6 +214,25 @@ std::unique_ptr<PictureReader> readerOfFile(QFile& file)
 
 } // namespace
 
+void loadReaders()
+{
+    HeifReader::isAvailable();
+    // Telling a kind by its first bytes asks every plugin of Qt's (kindOf): bytes none knows load
+    // them all.
+    QBuffer unknown;
+    unknown.setData(QByteArray(kHeaderSize, '\x7f'));
+    unknown.open(QIODevice::ReadOnly);
+    (void)QImageReader::imageFormat(&unknown);
+    for (const ImageKind kind : {ImageKind::gif, ImageKind::bmp, ImageKind::tiff, ImageKind::webp}) {
+        // Asking whether it can read makes the reader itself, which loads its plugin.
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader reader(&nothing);
+        readOnlyAs(reader, kind);
+        reader.canRead();
+    }
+}
+
 qint64 maximumPixels()
 {
     // Qt's limit is in megabytes, and none at all when it is 0.

@@ -20,6 +20,10 @@ namespace PictureReading {
 
 using Unshown = ImageDecoder::Unshown;
 
+// Loads every reader and what it needs (Qt's image plugins, libheif and its decoders), so that a
+// process that then may open no file still reads every kind.
+void loadReaders();
+
 qint64 maximumPixels();
 qint64 maximumDecodingBytes();
 

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 
 
 using namespace ovrin;
@@ -143,14 +146,16 @@ TEST_F(ImageFiles, PickingAsksTheInstalledChooserAndCopiesWhatItChose)
         bool error = false;
     };
     const auto pick = [] {
-        Outcome outcome;
-        ImagePickerService::pickImage(nullptr, [&](const QUrl& url, const Error* error) {
-            outcome.url = url;
-            outcome.error = error != nullptr;
+        auto outcome = std::make_shared<std::optional<Outcome>>();
+        ImagePickerService::pickImage(nullptr, [outcome](const QUrl& url, const Error* error) {
+            Outcome& given = outcome->emplace();
+            given.url = url;
+            given.error = error != nullptr;
             if (const auto* picker = dynamic_cast<const ImagePickerError*>(error))
-                outcome.pickerError = picker->kind();
+                given.pickerError = picker->kind();
         });
-        return outcome;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 10000));
+        return outcome->value_or(Outcome());
     };
     const Outcome copied = pick();
     EXPECT_FALSE(copied.error);
@@ -166,6 +171,60 @@ TEST_F(ImageFiles, PickingAsksTheInstalledChooserAndCopiesWhatItChose)
 
     ImagePickerService::setFileChooser({});
     EXPECT_THROW(ImagePickerService::pickImage(nullptr, [](const QUrl&, const Error*) {}), Error);
+}
+
+// Insert > Image takes pictures alone: what is no picture that may be shown, whatever its name and
+// wherever its link leads (the process's own environment, its memory map, words), is refused with
+// why, by the name it was chosen by, and no copy of it is left.
+TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
+{
+    const QString environ = outside.filePath(QStringLiteral("environ.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/environ"), environ));
+    const QString maps = outside.filePath(QStringLiteral("maps.gif"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/maps"), maps));
+    const QString notes = outside.filePath(QStringLiteral("notes.jpg"));
+    writeAll(notes, "not a picture at all, whatever its name says");
+    const QString huge = outside.filePath(QStringLiteral("huge.png"));
+    writeAll(huge, test::pngDeclaring(QSize(60000, 60000), true));
+    const QString sound = saved(marked(), outside.filePath(QStringLiteral("sound.png")));
+    const struct {
+        QString path;
+        QString refusal;
+    } cases[] = {
+        {environ, QStringLiteral("\u201cenviron.png\u201d was not added: it is no picture Ovrin can show.")},
+        {maps, QStringLiteral("\u201cmaps.gif\u201d was not added: it is no picture Ovrin can show.")},
+        {notes, QStringLiteral("\u201cnotes.jpg\u201d was not added: it is no picture Ovrin can show.")},
+        {huge, QStringLiteral("\u201chuge.png\u201d was not added: its picture is too large to show.")},
+        {sound, {}},
+    };
+    QList<QUrl> answers;
+    for (const auto& c : cases)
+        answers.append(QUrl::fromLocalFile(c.path));
+    ImagePickerService::setFileChooser([&](QWidget*, std::function<void(const QUrl&)> chosen) { chosen(answers.takeFirst()); });
+    const auto cleanUp = qScopeGuard([] { ImagePickerService::setFileChooser({}); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        std::optional<QString> said;
+        QUrl copy;
+        bool done = false;
+        ImagePickerService::pickImage(nullptr, [&](const QUrl& url, const Error* error) {
+            copy = url;
+            if (error)
+                said = error->message();
+            done = true;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        if (c.refusal.isEmpty()) {
+            EXPECT_FALSE(said);
+            EXPECT_EQ(readAll(copy.toLocalFile()), readAll(c.path));
+            QFile::remove(copy.toLocalFile());
+        } else {
+            EXPECT_EQ(said, c.refusal);
+            EXPECT_TRUE(copy.isEmpty());
+        }
+        EXPECT_TRUE(QDir(ImagePickerService::tempImagesDirectory()).entryList(QDir::Files).isEmpty())
+            << "nothing of it is left";
+    }
 }
 
 TEST(ImageKindTest, MatchesTypesExactly)

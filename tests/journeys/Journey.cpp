@@ -973,6 +973,17 @@ void Journey::enterSlidesMode(const QString& window)
     waitForWindow(window);
 }
 
+void Journey::typeAndSaveInSample(const QString& window, const QString& path)
+{
+    const Accessible body =
+        waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window);
+    type(QStringLiteral(" Still mine."), typeInto(body, window));
+    waitForWindow(window + QLatin1Char('*'));
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(path).contains(QStringLiteral("everyone has. Still mine.")); },
+              QStringLiteral("the words saved"));
+}
+
 void Journey::enterSlidesModeByKeys(const QString& window)
 {
     desktop().key(QStringLiteral("ctrl+2"));

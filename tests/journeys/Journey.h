@@ -215,6 +215,9 @@ protected:
     void enterSlidesMode(const QString& window);
     // The same by the keys: Ctrl+2, and Return on the tip, its drawn default.
     void enterSlidesModeByKeys(const QString& window);
+    // Types " Still mine." after the sample presentation's first paragraph in slides mode, saves
+    // with Ctrl+S and waits until the file at `path` holds the words.
+    void typeAndSaveInSample(const QString& window, const QString& path);
     // Fills in the New Presentation window in front and saves the presentation through the
     // save dialog at the path, up to the presentation's editor opening.
     void createPresentation(const QString& title, const QString& path);

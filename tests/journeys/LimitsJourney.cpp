@@ -37,13 +37,7 @@ TEST_P(LimitsJourney, APictureTooLargeToSaveIsRefusedByItsNameAndTheFileStillOpe
     waitForWindow(window);
 
     // The slide as it was; what is written next is saved, and the file opens again.
-    const Accessible body =
-        waitFor(QStringLiteral("filler"), QStringLiteral("Open with the question everyone has."), window);
-    type(QStringLiteral(" Still mine."), typeInto(body, window));
-    waitForWindow(window + QLatin1Char('*'));
-    desktop().key(QStringLiteral("ctrl+s"));
-    waitUntil([&] { return packageText(path).contains(QStringLiteral("everyone has. Still mine.")); },
-              QStringLiteral("the words saved"));
+    typeAndSaveInSample(window, path);
     desktop().key(QStringLiteral("ctrl+q"));
     waitUntilProgramEnds();
     launch({path});

@@ -2,6 +2,8 @@
 
 #include "support/LargePictures.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <array>
@@ -62,6 +64,47 @@ TEST_P(PhotoJourney, A48MegapixelPhotoChosenByInsertImageIsShownOnTheCanvas)
     };
     expectSoon(showsQuarters, QStringLiteral("the photo's four quarters on the canvas"), 60);
     EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 0);
+}
+
+// Files that are no picture, chosen by Insert > Image under a picture's name (a link named
+// environ.png to the program's own environment, words named .jpg): each refused where it was
+// chosen, saying why, and nothing of them reaches the presentation when it is saved.
+TEST_P(PhotoJourney, FilesThatAreNoPictureChosenByInsertImageAreRefusedAndNothingIsAdded)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Photo Talk");
+    const QString path = openSamplePresentation(window);
+    enterSlidesMode(window);
+
+    const QString environ = work() + QStringLiteral("/environ.png");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/environ"), environ));
+    const QString notes = work() + QStringLiteral("/notes.jpg");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Speaker notes, whatever their name says.");
+    }
+    for (const QString& chosen : {environ, notes}) {
+        chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+        waitForWindow(QStringLiteral("Select Image"));
+        enterFileName(chosen, QStringLiteral("Select Image"));
+        waitFor(QStringLiteral("label"), QStringLiteral("This change was not made"));
+        waitFor(QStringLiteral("label"), QStringLiteral("\u201c%1\u201d was not added: it is no picture Ovrin can show.")
+                                             .arg(QFileInfo(chosen).fileName()));
+        desktop().screenshot(QStringLiteral("refused-") + QFileInfo(chosen).completeBaseName());
+        click(QStringLiteral("push button"), QStringLiteral("OK"));
+        waitForWindow(window);
+    }
+
+    // What is written next is saved, and nothing of the refused files with it.
+    typeAndSaveInSample(window, path);
+    QFile package(path);
+    ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+    const QByteArray stored = package.readAll();
+    EXPECT_FALSE(stored.contains("Speaker notes, whatever"));
+    EXPECT_FALSE(stored.contains("DBUS_SESSION_BUS_ADDRESS="));
+    EXPECT_FALSE(stored.contains("OVRIN_BACKEND_URL="));
+    EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 2);
 }
 
 // A 48 MP photo as a phone held upright writes it (8000 x 6000 stored lying on its side, with the

@@ -1,5 +1,6 @@
 #include "pictures/ImageDecoder.h"
 #include "pictures/PictureDecoders.h"
+#include "pictures/PictureReading.h"
 #include "support/CapturedOutput.h"
 #include "support/HeifPictures.h"
 #include "support/ProcessMemory.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include <signal.h>
@@ -117,6 +119,122 @@ QByteArray lyingHeif(const QTemporaryDir& folder)
     return grid;
 }
 
+// An HEVC NAL unit's bytes without their emulation prevention bytes, and with them again.
+QByteArray unescaped(const QByteArray& nal)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < nal.size(); ++i) {
+        if (i >= 2 && nal[i] == 3 && out.endsWith(QByteArray(2, '\0')))
+            continue;
+        out.append(nal[i]);
+    }
+    return out;
+}
+
+QByteArray escaped(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char byte : bytes) {
+        if (out.endsWith(QByteArray(2, '\0')) && quint8(byte) <= 3)
+            out.append('\3');
+        out.append(byte);
+    }
+    return out;
+}
+
+// The sequence parameter set `sps` (of one layer) coding pictures of `side` x `side` instead.
+QByteArray parameterSetOfSide(const QByteArray& sps, quint32 side)
+{
+    const QByteArray bytes = unescaped(sps);
+    qsizetype at = 0;
+    const auto bit = [&](qsizetype i) { return (quint8(bytes[i / 8]) >> (7 - i % 8)) & 1; };
+    const auto number = [&] {
+        int zeros = 0;
+        while (bit(at++) == 0)
+            ++zeros;
+        quint32 value = 0;
+        for (int i = 0; i < zeros; ++i)
+            value = value << 1 | quint32(bit(at++));
+        return (quint32(1) << zeros) - 1 + value;
+    };
+    // The NAL header, the video parameter set's id, one layer, and the profile, tier and level.
+    at = 16 + 8 + 96;
+    number();
+    if (number() == 3)
+        ++at;
+    const qsizetype sizeStarts = at;
+    number();
+    number();
+    const qsizetype sizeEnds = at;
+    qsizetype stop = bytes.size() * 8 - 1;
+    while (bit(stop) == 0)
+        --stop;
+    QList<bool> bits;
+    for (qsizetype i = 0; i < sizeStarts; ++i)
+        bits.append(bit(i));
+    for (int i = 0; i < 2; ++i) {
+        const quint32 coded = side + 1;
+        const int length = 32 - qCountLeadingZeroBits(coded);
+        for (int z = 1; z < length; ++z)
+            bits.append(false);
+        for (int b = length - 1; b >= 0; --b)
+            bits.append((coded >> b) & 1);
+    }
+    for (qsizetype i = sizeEnds; i < stop; ++i)
+        bits.append(bit(i));
+    bits.append(true);
+    while (bits.size() % 8)
+        bits.append(false);
+    QByteArray out(bits.size() / 8, '\0');
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
+    return escaped(out);
+}
+
+// The sequence parameter set of an HEVC configuration (an hvcC box).
+QByteArray parameterSetIn(const QByteArray& configuration)
+{
+    qsizetype at = 8 + 22;
+    const int arrays = quint8(configuration[at++]);
+    for (int array = 0; array < arrays; ++array) {
+        const int type = quint8(configuration[at]) & 0x3f;
+        const int units = quint8(configuration[at + 1]) << 8 | quint8(configuration[at + 2]);
+        at += 3;
+        for (int unit = 0; unit < units; ++unit) {
+            const int length = quint8(configuration[at]) << 8 | quint8(configuration[at + 1]);
+            if (type == 33)
+                return configuration.mid(at + 2, length);
+            at += 2 + length;
+        }
+    }
+    return {};
+}
+
+// A HEIF picture of 64 x 64 (a grid of one tile) made of the HEVC configuration and the data of a
+// picture of 64 x 64 that `change` may change; empty without an encoder.
+QByteArray heifOf64(const QTemporaryDir& folder, const std::function<void(QByteArray& configuration, QByteArray& data)>& change)
+{
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(QColor(40, 90, 160));
+    QFile file(writeHeic(tile, folder.filePath(QStringLiteral("64.heic"))));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray heic = file.readAll();
+    QByteArray configuration = boxIn(heic, "hvcC"), data = boxIn(heic, "mdat", true);
+    change(configuration, data);
+    return heifGrid(configuration + box("mdat", data), 64, 1, 1);
+}
+
+// Its configuration tells the truth; the parameter sets in its data, which the decoder reads
+// after it, code 16384 x 16384.
+QByteArray heifWithLargerParameterSetsInItsData(const QTemporaryDir& folder)
+{
+    return heifOf64(folder, [](QByteArray& configuration, QByteArray& data) {
+        const QByteArray larger = parameterSetOfSide(parameterSetIn(configuration), 16384);
+        data.prepend(be(quint32(larger.size()), 4) + larger);
+    });
+}
+
 // The decoders' limits in these tests: the memory they have in Ovrin, and a processor time short
 // enough for a test that no hostile picture below passes within. The wall time is ten of it: one
 // that computes or eats memory passes its processor time or memory first on a busy machine, and
@@ -199,6 +317,8 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         bool memoryAlone = false;
     } cases[] = {
         {"HEIF of 64 x 64 around 16384 x 16384", [&] { return lyingHeif(folder); }, false, Unshown::tooLarge, false},
+        {"HEIF of 64 x 64 whose data codes 16384 x 16384", [&] { return heifWithLargerParameterSetsInItsData(folder); },
+         false, Unshown::tooLarge, false},
         {"PNG with a chunk of 40 MB", pngWithLargeChunk, false, Unshown::tooLarge, true},
         {"PNG of 30000 x 30000 zero rows", pngOfZeroRows, false, Unshown::tooLarge, false},
         // Weighed by its screen, 134 MB: it may decode within the limits, or pass the time.
@@ -295,32 +415,61 @@ TEST_F(PictureDecodersTest, AnUnwantedDecodeEndsWithItsProcess)
     EXPECT_TRUE(isGone(pid));
 }
 
-// Where the kernel allows the sandbox, a decoder can make no file and no network socket.
-TEST_F(PictureDecodersTest, ADecoderCanWriteNoFileAndOpenNoSocket)
+// Whether the kernel filters the calls of the decoder process `pid`.
+bool isFiltered(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return status.open(QIODevice::ReadOnly) && status.readAll().contains("Seccomp:\t2");
+}
+
+// A decoder starts with none of Ovrin's environment; where the kernel allows the sandbox, it
+// reaches nothing it was not handed: it opens no file, to read or to write, makes no network
+// socket, makes no descriptor signal a process, and writes no more than its answer may take.
+TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
 {
     QTemporaryDir folder;
     const QString target = folder.filePath(QStringLiteral("made-by-the-decoder"));
-    const QString writes = written(folder, QStringLiteral("write"), "write:" + QFile::encodeName(target));
-    const QString connects = written(folder, QStringLiteral("socket"), "socket");
+    const QString secret = written(folder, QStringLiteral("secret"), "the person's own");
+    qputenv("OVRIN_DECODER_TEST_SECRET", "session bus and backend");
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
-    const std::optional<QSize> wrote = ImageDecoder::sizeOfFile(writes);
-    const QList<qint64> running = decoders.processIds();
-    ASSERT_FALSE(running.isEmpty());
-    QFile status(QStringLiteral("/proc/%1/status").arg(running.first()));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    const QByteArray fields = status.readAll();
-    if (!fields.contains("Seccomp:\t2"))
-        GTEST_SKIP() << "the kernel does not filter this process's calls";
-    EXPECT_TRUE(fields.contains("NoNewPrivs:\t1"));
-    EXPECT_FALSE(wrote) << "the decoder made a file";
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_FALSE(ImageDecoder::sizeOfFile(connects)) << "the decoder made a socket";
-    // And it still decodes.
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::green);
     const QString png = folder.filePath(QStringLiteral("green.png"));
     ASSERT_TRUE(picture.save(png));
+    ASSERT_TRUE(ImageDecoder::sizeOfFile(png));
+    const QList<qint64> running = decoders.processIds();
+    qunsetenv("OVRIN_DECODER_TEST_SECRET");
+    ASSERT_FALSE(running.isEmpty());
+    QFile environment(QStringLiteral("/proc/%1/environ").arg(running.first()));
+    ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+    const QByteArray variables = environment.readAll();
+    EXPECT_FALSE(variables.contains("OVRIN_DECODER_TEST_SECRET"));
+    EXPECT_FALSE(variables.contains("DBUS_SESSION_BUS_ADDRESS"));
+    EXPECT_FALSE(variables.contains("HOME="));
+
+    if (!isFiltered(running.first()))
+        GTEST_SKIP() << "the kernel does not filter this process's calls";
+    QFile status(QStringLiteral("/proc/%1/status").arg(running.first()));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(status.readAll().contains("NoNewPrivs:\t1"));
+    const struct {
+        const char* attempt;
+        QByteArray said;
+    } attempts[] = {
+        {"make a file", "write:" + QFile::encodeName(target)},
+        {"read a file it was not handed", "read:" + QFile::encodeName(secret)},
+        {"make a network socket", "socket"},
+        {"make a pipe signal its parent", "fcntl"},
+        {"write a memfd past its answer's bound", "grow"},
+    };
+    for (const auto& attempt : attempts) {
+        SCOPED_TRACE(attempt.attempt);
+        const QString path = written(folder, QString::fromLatin1(attempt.attempt).replace(u' ', u'-'), attempt.said);
+        EXPECT_FALSE(ImageDecoder::sizeOfFile(path)) << "the decoder could " << attempt.attempt;
+    }
+    EXPECT_FALSE(QFile::exists(target));
+    // And it still decodes.
     const std::optional<QImage> decoded = ImageDecoder::decodeFile(png);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelColor(5, 5), QColor(Qt::green));
@@ -463,4 +612,101 @@ TEST_F(PictureDecodersTest, APictureThatTookTooLongSaysSoAndIsTriedAgain)
     const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+
+// A decoder that can make no thread (a person's limit of processes reached) decodes the kinds Qt
+// and its own readers read, shrunk and enlarged, on its own thread. (libheif's HEVC decoder always
+// starts a thread of its own.)
+TEST_F(PictureDecodersTest, PicturesShowWhereTheDecoderCanMakeNoThread)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setLimits(tableLimits());
+    decoders.setProgram(QStringLiteral(OVRIN_THREADLESS_DECODER));
+    // Large enough that Qt would share its scaling and conversions among threads.
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    const struct {
+        const char* kind;
+        QString path;
+    } pictures[] = {
+        {"WebP", folder.filePath(QStringLiteral("p.webp"))}, {"TIFF", folder.filePath(QStringLiteral("p.tiff"))},
+        {"BMP", folder.filePath(QStringLiteral("p.bmp"))},   {"PNG", folder.filePath(QStringLiteral("p.png"))},
+        {"JPEG", folder.filePath(QStringLiteral("p.jpg"))},
+    };
+    bool checked = false;
+    for (const auto& each : pictures) {
+        SCOPED_TRACE(each.kind);
+        if (!picture.save(each.path, nullptr, 95)) {
+            std::cout << each.kind << ": no encoder here, not tried" << std::endl;
+            continue;
+        }
+        if (!checked) {
+            ASSERT_TRUE(ImageDecoder::sizeOfFile(each.path));
+            ASSERT_FALSE(decoders.processIds().isEmpty());
+            if (!isFiltered(decoders.processIds().first()))
+                GTEST_SKIP() << "the kernel does not filter this process's calls";
+            checked = true;
+        }
+        for (const QSize size : {QSize(80, 60), QSize(1200, 900)}) {
+            const std::optional<QImage> decoded = ImageDecoder::decodeFile(each.path, size);
+            ASSERT_TRUE(decoded) << size.width() << " x " << size.height();
+            EXPECT_EQ(decoded->size(), size);
+            const QColor colour = decoded->pixelColor(size.width() / 2, size.height() / 2);
+            EXPECT_NEAR(colour.red(), 30, 8);
+            EXPECT_NEAR(colour.green(), 120, 8);
+            EXPECT_NEAR(colour.blue(), 200, 8);
+        }
+    }
+}
+
+// A HEIF whose configuration tells the truth, and whose data holds parameter sets of 16384 x 16384
+// before its slices, is refused by what its data codes, before anything is decoded; the same
+// without them shows.
+TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBeforeItsDecode)
+{
+    QTemporaryDir folder;
+    const QByteArray lying = heifWithLargerParameterSetsInItsData(folder);
+    const QByteArray honest = heifOf64(folder, [](QByteArray&, QByteArray&) {});
+    if (lying.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder here";
+    const QString lyingPath = written(folder, QStringLiteral("lying.heic"), lying);
+    const QString honestPath = written(folder, QStringLiteral("honest.heic"), honest);
+    // Weighed here, in this process, nothing decoded: it holds past any limit.
+    EXPECT_EQ(PictureReading::sizeOfFile(lyingPath), QSize(64, 64));
+    EXPECT_EQ(PictureReading::decodingBytesOfFile(lyingPath, QSize(64, 64)), std::numeric_limits<qint64>::max());
+    EXPECT_LT(PictureReading::decodingBytesOfFile(honestPath, QSize(64, 64)).value_or(0), qint64(64) << 20);
+
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.resetPeak();
+    EXPECT_FALSE(ImageDecoder::decodeFile(lyingPath, QSize(64, 64)));
+    EXPECT_EQ(ImageDecoder::whyNotShown(lyingPath, QSize(64, 64)), Unshown::tooLarge);
+    EXPECT_LT(decoders.peakResident(), qint64(128) << 20) << "its planes were never made";
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(honestPath, QSize(64, 64));
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->pixelColor(32, 32).blue(), 160, 12);
+}
+
+// The HEVC configurations of a HEIF are read by its boxes: one that carries megabytes of bytes
+// spelling "hvcC" after what it configures is read once, as far as it configures, and shows.
+TEST_F(PictureDecodersTest, AConfigurationFullOfItsOwnNameIsReadByItsBoxes)
+{
+    QTemporaryDir folder;
+    const QByteArray crowded = heifOf64(folder, [](QByteArray& configuration, QByteArray&) {
+        // Each a box that would reach the end of the meta box, naming a parameter set of 64 KiB.
+        const QByteArray record = be(0xffffffff, 4) + QByteArray("hvcC") + QByteArray(22, '\0') + be(1, 1) + be(33, 1)
+            + be(1, 2) + be(0xffff, 2) + QByteArray(28, 'x');
+        QByteArray crowd;
+        crowd.reserve(qsizetype(6) << 20);
+        while (crowd.size() < (qsizetype(6) << 20))
+            crowd += record;
+        configuration = be(quint32(configuration.size() + crowd.size()), 4) + configuration.mid(4) + crowd;
+    });
+    if (crowded.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder here";
+    const QString path = written(folder, QStringLiteral("crowded.heic"), crowded);
+    EXPECT_EQ(PictureReading::sizeOfFile(path), QSize(64, 64));
+    EXPECT_LT(PictureReading::decodingBytesOfFile(path, QSize(64, 64)).value_or(0), qint64(64) << 20);
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(path, QSize(64, 64));
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->pixelColor(32, 32).blue(), 160, 12);
 }

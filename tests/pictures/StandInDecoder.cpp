@@ -5,6 +5,7 @@
 //   spin      never answers, computing all the while
 //   eat       takes memory without end
 //   write:P   answers whether it could make the file P
+//   read:P    answers whether it could open the file P for reading
 //   socket    answers whether it could make a network socket
 //   lie:L     answers a decode with pixels of the size asked, told as L says:
 //             id         with another request's id
@@ -14,9 +15,14 @@
 //             sparse     in a memfd of the right size with no page written
 //             oversized  in a memfd larger than its rows
 //             twice      right, and then again, as if it answered the next request
+//   fcntl     answers whether it could make a pipe signal its parent when ready (F_SETOWN,
+//             F_SETSIG, O_ASYNC), any of the three
+//   grow      answers whether it could write a memfd past what a decoder may write
 // And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
 // until that mark is taken off; then it decodes as the real one does.
+// Built as ovrin_threadless_decoder, it can make no thread, as under a user's limit of processes.
 #include "pictures/PictureDecoderProgram.h"
+#include "pictures/PictureReading.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -26,6 +32,9 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sched.h>
+#include <seccomp.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -51,7 +60,7 @@ bool isHeld(int descriptor)
 
 // `bytes` in a sealed memfd of `size` bytes, what is not written left a hole (but its last byte,
 // which makes the size: the filter allows no ftruncate).
-int sealedMemfd(const QByteArray& bytes, qint64 size)
+int lyingMemfd(const QByteArray& bytes, qint64 size)
 {
     const int memfd = ::memfd_create("lie", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (::pwrite(memfd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size()
@@ -86,7 +95,7 @@ bool lie(const Request& request, int descriptor)
     const qint64 rows = qint64(reply.bytesPerLine) * reply.height;
     // Every byte written, grey, but where the memfd is to be sparse.
     const QByteArray pixels(how == "sparse" ? 0 : rows, char(0x80));
-    const int memfd = sealedMemfd(pixels, rows + (how == "oversized" ? (1 << 20) : 0));
+    const int memfd = lyingMemfd(pixels, rows + (how == "oversized" ? (1 << 20) : 0));
     ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), memfd);
     if (how == "twice")
         ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), memfd);
@@ -96,8 +105,30 @@ bool lie(const Request& request, int descriptor)
 
 } // namespace
 
+#ifdef OVRIN_THREADLESS
+namespace {
+
+// Every thread it would make is refused as the kernel refuses one past RLIMIT_NPROC. Where the
+// kernel has no filter, it makes threads as any decoder does (its tests then do not count).
+void refuseThreads()
+{
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+    if (!filter)
+        return;
+    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EAGAIN), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
+    seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
+    seccomp_load(filter);
+    seccomp_release(filter);
+}
+
+} // namespace
+#endif
+
 int main()
 {
+#ifdef OVRIN_THREADLESS
+    refuseThreads();
+#endif
     ovrin::PictureDecoderProgram::run([](int descriptor, bool* yes) {
         if (isHeld(descriptor)) {
             ::prctl(PR_SET_NAME, "held");
@@ -132,6 +163,35 @@ int main()
             *yes = made >= 0;
             if (made >= 0)
                 ::close(made);
+            return true;
+        }
+        if (said.startsWith("read:")) {
+            const QByteArray path = said.mid(5).trimmed();
+            const int opened = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            *yes = opened >= 0;
+            if (opened >= 0)
+                ::close(opened);
+            return true;
+        }
+        if (said.startsWith("fcntl")) {
+            int ends[2];
+            if (::pipe2(ends, O_CLOEXEC) != 0)
+                std::abort();
+            const bool owner = ::fcntl(ends[0], F_SETOWN, ::getppid()) == 0;
+            const bool signal = ::fcntl(ends[0], F_SETSIG, SIGUSR1) == 0;
+            const bool ready = ::fcntl(ends[0], F_SETFL, O_ASYNC | O_NONBLOCK) == 0;
+            *yes = owner || signal || ready;
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return true;
+        }
+        if (said.startsWith("grow")) {
+            // One byte past the most a decoder may write, at that offset: nothing is held.
+            const int memfd = ::memfd_create("grow", MFD_CLOEXEC);
+            const off_t past = off_t(ovrin::PictureReading::maximumPixels() * 4);
+            *yes = memfd >= 0 && ::pwrite(memfd, "x", 1, past) == 1;
+            if (memfd >= 0)
+                ::close(memfd);
             return true;
         }
         if (said.startsWith("socket")) {
