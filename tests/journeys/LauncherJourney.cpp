@@ -207,6 +207,61 @@ TEST_P(LauncherJourney, EscapeOnNewThemeGivesTheKeysBackToCreateNew)
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
+// The Colors dialog opened by a click on New Theme's Background colour, and closed by Escape,
+// gives the keys to Background, with its ring: not to a part of the sheet no one sees.
+TEST_P(LauncherJourney, EscapeOnColorsGivesTheKeysBackToTheColour)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(launcher);
+    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const QString sheet = QStringLiteral("New Theme");
+    waitForWindow(sheet);
+    const Accessible background = click(QStringLiteral("push button"), QStringLiteral("Background"), sheet);
+    waitForWindow(QStringLiteral("Colors"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(QStringLiteral("Colors"));
+    expectKeysOn(background.role, background.name, sheet, QStringLiteral("Escape on Colors"));
+    desktop().screenshot(QStringLiteral("keys-back-on-background"));
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
 OVRIN_JOURNEYS_ON(LauncherJourney, Screen::laptop(), Screen::scale2());
+
+// On a screen without a window manager, as under a bare `xvfb-run`: a theme made on the Themes
+// page, opened again, and deleted by Return on the alert's Delete. The alert and the sheet go,
+// and the keys are back on the launcher at once, not on the screen's root until a click.
+class ThemesWithoutWindowManagerJourney : public Journey {};
+
+TEST_P(ThemesWithoutWindowManagerJourney, ConfirmingDeleteGivesTheKeysBackToTheWindow)
+{
+    Screen bare = GetParam();
+    bare.windowManager = false;
+    moveToScreen(bare);
+    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    signInEarlier();
+    launch();
+    const QString launcher = QStringLiteral("Ovrin");
+    waitForWindow(launcher);
+    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const QString sheet = QStringLiteral("New Theme");
+    waitForWindow(sheet);
+    click(QStringLiteral("push button"), QStringLiteral("Save"), sheet);
+    waitForNoWindow(sheet);
+    click(QStringLiteral("push button"), sheet, launcher);
+    waitForWindow(sheet);
+    click(QStringLiteral("push button"), QStringLiteral("Delete"), sheet);
+    waitFor(QStringLiteral("label"), QStringLiteral("Are you sure you want to delete 'New Theme'? This action cannot be undone."));
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(sheet);
+    waitUntil([&] { return !focusedControl(launcher).isNull(); }, QStringLiteral("the keys back on the launcher after Delete"),
+              20);
+    EXPECT_FALSE(isShowing(QStringLiteral("push button"), sheet, launcher)) << "the theme is still shown";
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
+OVRIN_JOURNEYS_ON(ThemesWithoutWindowManagerJourney, Screen::laptop());
 
 } // namespace ovrin::journeys
