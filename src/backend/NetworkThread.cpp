@@ -122,8 +122,6 @@ QString failureText(const LibCurl& curl, CURLcode code)
         return QStringLiteral("The backend's address could not be found.");
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("The backend could not be reached.");
-    case CURLE_OPERATION_TIMEDOUT:
-        return timedOut;
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_FAIL_REWIND:
     case CURLE_SEND_ERROR:
