@@ -46,10 +46,11 @@ CommandCoordinator& CommandCoordinator::shared()
     return SharedInstance<CommandCoordinator>::get([] { return new CommandCoordinator; });
 }
 
-void CommandCoordinator::assign(WindowType type, std::optional<QUuid> documentId,
+bool CommandCoordinator::assign(WindowType type, std::optional<QUuid> documentId,
                                 std::optional<EditorMode> editorMode, bool canUndo, bool canRedo, bool arcHasBlocks,
                                 bool isInlineArcDraftingActive)
 {
+    const bool keyWindowChanged = type != m_focusedWindowType || documentId != m_focusedDocumentId;
     m_focusedWindowType = type;
     Q_EMIT focusedWindowTypeChanged();
     m_focusedDocumentId = documentId;
@@ -64,26 +65,28 @@ void CommandCoordinator::assign(WindowType type, std::optional<QUuid> documentId
     Q_EMIT arcHasBlocksChanged();
     m_isInlineArcDraftingActive = isInlineArcDraftingActive;
     Q_EMIT isInlineArcDraftingActiveChanged();
+    return keyWindowChanged;
 }
 
+// A window confirms its registration at every change of its state (about once a keystroke): the
+// line is logged when the key window changes.
 void CommandCoordinator::registerLauncherWindow()
 {
-    assign(WindowType::launcher, std::nullopt, std::nullopt, false, false, false, false);
-    qCDebug(logApp).noquote() << tag + QStringLiteral("Registered launcher window");
+    if (assign(WindowType::launcher, std::nullopt, std::nullopt, false, false, false, false))
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Registered launcher window");
 }
 
 void CommandCoordinator::registerDocumentWindow(const QUuid& documentId, EditorMode editorMode, bool canUndo,
                                                 bool canRedo, bool arcHasBlocks, bool isInlineArcDraftingActive)
 {
-    assign(WindowType::document, documentId, editorMode, canUndo, canRedo, arcHasBlocks,
-           isInlineArcDraftingActive);
-    qCDebug(logApp).noquote() << tag + QStringLiteral("Registered document window: ") + json::uuidText(documentId);
+    if (assign(WindowType::document, documentId, editorMode, canUndo, canRedo, arcHasBlocks, isInlineArcDraftingActive))
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Registered document window: ") + json::uuidText(documentId);
 }
 
 void CommandCoordinator::unregisterWindow()
 {
-    assign(WindowType::none, std::nullopt, std::nullopt, false, false, false, false);
-    qCDebug(logApp).noquote() << tag + QStringLiteral("Unregistered window");
+    if (assign(WindowType::none, std::nullopt, std::nullopt, false, false, false, false))
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Unregistered window");
 }
 
 void CommandCoordinator::dispatch(bool guard, const QString& refusal, const QString& command,

@@ -78,7 +78,8 @@ Q_SIGNALS:
     void isInlineArcDraftingActiveChanged();
 
 private:
-    void assign(WindowType type, std::optional<QUuid> documentId, std::optional<EditorMode> editorMode,
+    // Gives whether the key window (its type or document) changed.
+    bool assign(WindowType type, std::optional<QUuid> documentId, std::optional<EditorMode> editorMode,
                 bool canUndo, bool canRedo, bool arcHasBlocks, bool isInlineArcDraftingActive);
     void dispatch(bool guard, const QString& refusal, const QString& command, const QString& notification,
                   QVariantMap extra = {});

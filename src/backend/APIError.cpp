@@ -16,7 +16,7 @@ APIError::APIError(Kind kind, QString message, int statusCode, std::optional<QSt
 
 APIError APIError::networkError(const QString& underlying)
 {
-    return APIError(Kind::networkError, QStringLiteral("Network error: ") + underlying, 0, {}, underlying);
+    return APIError(Kind::networkError, TransportFailure::alertText(underlying), 0, {}, underlying);
 }
 
 APIError APIError::httpError(int statusCode, std::optional<QString> message)

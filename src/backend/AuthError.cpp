@@ -10,9 +10,11 @@ AuthError AuthError::serverError(QString text)
     return AuthError(Kind::serverError, std::move(text));
 }
 
-AuthError AuthError::networkError()
+AuthError AuthError::networkError(const QString& why)
 {
-    return AuthError(Kind::networkError, QStringLiteral("Network error. Please check your connection."));
+    if (why.isEmpty())
+        return AuthError(Kind::networkError, QStringLiteral("Network error. Please check your connection."));
+    return AuthError(Kind::networkError, TransportFailure::alertText(why), why);
 }
 
 AuthError AuthError::invalidCode()
@@ -44,7 +46,7 @@ AuthError AuthError::from(const APIError& error, Operation operation)
 {
     switch (error.kind()) {
     case APIError::Kind::networkError:
-        return networkError();
+        return networkError(error.underlying());
     case APIError::Kind::httpError:
         switch (error.statusCode()) {
         case 400:
@@ -56,6 +58,12 @@ AuthError AuthError::from(const APIError& error, Operation operation)
         case 429:
             return rateLimitExceeded();
         default:
+            // A redirect is followed only for a read within the backend's origin; an account call
+            // answered with one is at an address that is not the backend's.
+            if (error.statusCode() >= 300 && error.statusCode() < 400)
+                return serverError(QStringLiteral("The backend answered with a redirect (%1), which account calls do "
+                                                  "not follow. Please check the backend address.")
+                                       .arg(error.statusCode()));
             return serverError(error.serverMessage().value_or(QStringLiteral("Server error (%1)").arg(error.statusCode())));
         }
     case APIError::Kind::decodingError:

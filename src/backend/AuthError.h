@@ -21,7 +21,9 @@ public:
     enum class Operation { requestCode, verifyCode, completeProfile };
 
     static AuthError serverError(QString text);
-    static AuthError networkError();
+    // No reply: why, when known, in the words every alert uses; else a plain request to check
+    // the connection.
+    static AuthError networkError(const QString& why = {});
     static AuthError invalidCode();
     static AuthError expiredCode();
     static AuthError rateLimitExceeded();
@@ -33,11 +35,14 @@ public:
     static AuthError from(const APIError& error, Operation operation);
 
     Kind kind() const { return m_kind; }
+    // Why a networkError got no reply; empty when not known.
+    const QString& why() const { return m_why; }
 
 private:
-    AuthError(Kind kind, QString text) : Error(std::move(text)), m_kind(kind) {}
+    AuthError(Kind kind, QString text, QString why = {}) : Error(std::move(text)), m_kind(kind), m_why(std::move(why)) {}
 
     Kind m_kind;
+    QString m_why;
 };
 
 // The outcome of a sign-in operation: its value or the AuthError it failed with.

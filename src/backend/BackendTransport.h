@@ -31,11 +31,10 @@ struct Deadlines {
     // The reply's head (status line and header) must be complete this long after the request
     // went out. Its size is bounded too; a head that trickles in is bounded by time.
     std::chrono::milliseconds head{std::chrono::milliseconds{30000}};
-    // The connection must be made this long after the request starts, and a secure one's
-    // handshake must end this long after the connection was made: a backend that is not there,
-    // or a plain server at an https address, is said without waiting for the other deadlines.
+    // The connection, and a secure one's handshake, must be made this long after the request
+    // starts: a backend that is not there, or a plain server at an https address, is said
+    // without waiting for the other deadlines, as the phase that did not end.
     std::chrono::milliseconds connect{std::chrono::milliseconds{15000}};
-    std::chrono::milliseconds handshake{std::chrono::milliseconds{15000}};
 
     // The account, reminder, statistics and analytics calls: small replies, made at once.
     static constexpr Deadlines account() { return {}; }
@@ -75,6 +74,9 @@ public:
 
     TransportFailure(Kind kind, QString text) : Error(std::move(text)), m_kind(kind) {}
     Kind kind() const { return m_kind; }
+
+    // What every alert says of a call that got no reply: that, and why (this failure's text).
+    static QString alertText(const QString& why) { return QStringLiteral("Network error: ") + why; }
 
 private:
     Kind m_kind;

@@ -11,7 +11,6 @@
 #include <curl/curl.h>
 
 #include <pthread.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -101,6 +100,17 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
         && a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
 }
 
+// Whether the exchange's connection was made (its secure handshake aside). libcurl 7.88 tells the
+// connection's time only once the handshake is done too, but counts the connection as soon as it
+// is made.
+bool isConnected(const LibCurl& curl, CURL* easy)
+{
+    curl_off_t micros = 0;
+    long connections = 0;
+    return (curl.curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &micros) == CURLE_OK && micros > 0)
+        || (curl.curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connections) == CURLE_OK && connections > 0);
+}
+
 // A redirect chain longer than this ends the call.
 constexpr int maxRedirects = 10;
 
@@ -112,8 +122,6 @@ QString failureText(const LibCurl& curl, CURLcode code)
         return QStringLiteral("The backend's address could not be found.");
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("The backend could not be reached.");
-    case CURLE_OPERATION_TIMEDOUT:
-        return timedOut;
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_FAIL_REWIND:
     case CURLE_SEND_ERROR:
@@ -149,30 +157,8 @@ struct Transfer {
     Clock::time_point started;
     Clock::time_point headStarted;
     Clock::time_point lastActivity;
-    // The socket libcurl last opened for the current exchange.
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    // When its connection was seen made; none while it is being made.
-    std::optional<Clock::time_point> connected;
-    // Whether its secure handshake is done, or none is needed.
-    bool secured = false;
 
     bool isSecure() const { return request.url.startsWith("https:"); }
-
-    // Notes how far the connection has come. libcurl tells the connection's times only once
-    // the handshake is done too, so the socket itself says when it is connected.
-    void noteConnection(const LibCurl& curl, Clock::time_point now)
-    {
-        if (!connected && socket != CURL_SOCKET_BAD) {
-            sockaddr_storage peer{};
-            socklen_t length = sizeof peer;
-            if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
-                connected = now;
-        }
-        curl_off_t micros = 0;
-        if (connected && !secured)
-            secured = !isSecure()
-                || (curl.curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &micros) == CURLE_OK && micros > 0);
-    }
 
     // When the first of its deadlines passes.
     Clock::time_point nextDeadline() const
@@ -185,10 +171,6 @@ struct Transfer {
             next = std::min(next, headStarted + d.head);
         if (d.inactivity.count() > 0)
             next = std::min(next, lastActivity + d.inactivity);
-        if (!connected)
-            next = std::min(next, headStarted + d.connect);
-        else if (!secured)
-            next = std::min(next, *connected + d.handshake);
         return next;
     }
 
@@ -196,10 +178,6 @@ struct Transfer {
     std::optional<QString> expired(Clock::time_point now) const
     {
         const Deadlines& d = request.deadlines;
-        if (!connected && now >= headStarted + d.connect)
-            return notConnected;
-        if (connected && !secured && now >= *connected + d.handshake)
-            return notSecured;
         if (d.total && now >= started + *d.total)
             return timedOut;
         if (!headDone && now >= headStarted + d.head)
@@ -315,13 +293,6 @@ int onRewind(void* data, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
-int onSocket(void* data, curl_socket_t socket, curlsocktype purpose)
-{
-    if (purpose == CURLSOCKTYPE_IPCXN)
-        static_cast<Transfer*>(data)->socket = socket;
-    return CURL_SOCKOPT_OK;
-}
-
 int onProgress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
     Transfer& t = *static_cast<Transfer*>(data);
@@ -366,7 +337,9 @@ bool setUp(const LibCurl& curl, Transfer& t)
         && SET_OPTION(CURLOPT_HEADERDATA, static_cast<void*>(&t)) && SET_OPTION(CURLOPT_WRITEFUNCTION, &onBody)
         && SET_OPTION(CURLOPT_WRITEDATA, static_cast<void*>(&t)) && SET_OPTION(CURLOPT_NOPROGRESS, 0L)
         && SET_OPTION(CURLOPT_XFERINFOFUNCTION, &onProgress) && SET_OPTION(CURLOPT_XFERINFODATA, static_cast<void*>(&t))
-        && SET_OPTION(CURLOPT_SOCKOPTFUNCTION, &onSocket) && SET_OPTION(CURLOPT_SOCKOPTDATA, static_cast<void*>(&t));
+        // The connection, a secure one's handshake included, within its deadline: libcurl's own,
+        // which follows every address it tries at once.
+        && SET_OPTION(CURLOPT_CONNECTTIMEOUT_MS, long(t.request.deadlines.connect.count()));
     for (const QByteArray& header : t.request.headers)
         t.headers = curl.curl_slist_append(t.headers, header.constData());
     // A body goes at once, without first asking whether the backend wants it.
@@ -435,9 +408,6 @@ void NetworkThread::State::run()
         const Clock::time_point now = Clock::now();
         t.headStarted = now;
         t.lastActivity = now;
-        t.socket = CURL_SOCKET_BAD;
-        t.connected.reset();
-        t.secured = false;
         return curl.curl_multi_add_handle(multi, t.easy) == CURLM_OK;
     };
 
@@ -452,6 +422,9 @@ void NetworkThread::State::run()
         }
         if (t.headTooLarge || (result == CURLE_OUT_OF_MEMORY && !t.headDone))
             return end(t, failed(TransportFailure::Kind::noReply, QStringLiteral("The answer's header was too large.")));
+        // libcurl's only deadline is the connection's: which of its phases did not end is said.
+        if (result == CURLE_OPERATION_TIMEDOUT)
+            return end(t, failed(TransportFailure::Kind::noReply, isConnected(curl, t.easy) && t.isSecure() ? notSecured : notConnected));
         if (result != CURLE_OK)
             return end(t, failed(TransportFailure::Kind::noReply, failureText(curl, result)));
         long status = 0;
@@ -523,7 +496,6 @@ void NetworkThread::State::run()
         Clock::time_point next = Clock::time_point::max();
         std::vector<std::pair<Transfer*, QString>> expired;
         for (const auto& [id, t] : live) {
-            t->noteConnection(curl, now);
             if (std::optional<QString> why = t->expired(now))
                 expired.emplace_back(t.get(), std::move(*why));
             else

@@ -24,7 +24,7 @@ public:
 protected:
     DirectorError(Kind kind, QString text, int statusCode = 0, QString underlying = QString(), int underlyingCode = 0);
 
-    static QString networkText(const QString& underlying) { return QStringLiteral("Network error: ") + underlying; }
+    static QString networkText(const QString& underlying) { return TransportFailure::alertText(underlying); }
     static QString httpText(int statusCode) { return QStringLiteral("Server error (code %1)").arg(statusCode); }
     static QString invalidResponseText() { return QStringLiteral("Invalid response from server"); }
     static QString missingContextText() { return QStringLiteral("Missing presentation context"); }

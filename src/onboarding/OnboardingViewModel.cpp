@@ -11,8 +11,12 @@ OnboardingAlert verificationAlert(const AuthError& error)
 {
     switch (error.kind()) {
     case AuthError::Kind::networkError:
+        // Why, when known: a person can act on it (an address answered in plain HTTP, refused).
         return {{}, QStringLiteral("Connection Error"),
-                QStringLiteral("Unable to connect to the server. Please check your internet connection and try again."), false};
+                error.why().isEmpty()
+                    ? QStringLiteral("Unable to connect to the server. Please check your internet connection and try again.")
+                    : error.message(),
+                false};
     case AuthError::Kind::invalidCode:
         return {{}, QStringLiteral("Invalid Code"),
                 QStringLiteral("The verification code is incorrect. Please try again or request a new code."), true};

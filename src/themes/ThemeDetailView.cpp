@@ -3,6 +3,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
+#include "platform/Text.h"
 #include "theme/SystemFont.h"
 #include "themes/ColorControlsSection.h"
 #include "themes/LayoutControlsSection.h"
@@ -136,16 +137,27 @@ void ThemeDetailView::refreshPreview()
 
 void ThemeDetailView::saveTapped()
 {
-    if (m_model.save() == ThemeDetailViewModel::SaveResult::done) {
-        accept();
-        return;
-    }
+    // One save at a time: a second press would store a new theme twice.
+    m_save->setEnabled(false);
     ErrorBoundary::spawn(this, QStringLiteral("ThemeDetailView"), [this]() -> QCoro::Task<> {
+        QPointer<ThemeDetailView> self(this);
+        QCoro::Task<ThemeDetailViewModel::Saved> saving = m_model.save();
+        const ThemeDetailViewModel::Saved saved = co_await std::move(saving);
+        if (!self)
+            co_return;
+        m_save->setEnabled(m_model.canSave());
+        if (saved.result == ThemeDetailViewModel::SaveResult::done) {
+            accept();
+            co_return;
+        }
+        // The sheet stays open with its edit, for another try once what is said is put right.
         Alert alert;
         alert.window = this;
         alert.style = Alert::Style::warning;
-        alert.message = QStringLiteral("Error");
-        alert.informativeText = ThemeDetailViewModel::emptyNameMessage;
+        alert.message = saved.result == ThemeDetailViewModel::SaveResult::emptyName
+            ? QStringLiteral("Error")
+            : QStringLiteral("The theme \u201c%1\u201d was not saved.").arg(text::elided(m_model.themeName()));
+        alert.informativeText = saved.why;
         alert.buttons = {QStringLiteral("OK")};
         co_await Prompter::shared().ask(alert);
     });

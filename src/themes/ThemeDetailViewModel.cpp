@@ -5,6 +5,8 @@
 #include "theme/TableStyle.h"
 #include "themes/ThemeStorageManager.h"
 
+#include <qcorofuture.h>
+
 namespace ovrin {
 
 ThemeDetailViewModel::ThemeDetailViewModel(QString title, QString subtitle, std::optional<Theme> theme,
@@ -93,15 +95,20 @@ void ThemeDetailViewModel::setThemeName(const QString& name)
     Q_EMIT themeNameChanged(name);
 }
 
-ThemeDetailViewModel::SaveResult ThemeDetailViewModel::save()
+QCoro::Task<ThemeDetailViewModel::Saved> ThemeDetailViewModel::save()
 {
     if (m_themeName.isEmpty())
-        return SaveResult::emptyName;
-    if (!m_theme)
-        ThemeStorageManager::shared().saveThemeLater(m_themeName, m_editableTheme);
-    else if (m_themeId)
-        ThemeStorageManager::shared().updateThemeLater(*m_themeId, m_themeName, m_editableTheme);
-    return SaveResult::done;
+        co_return Saved{SaveResult::emptyName, emptyNameMessage};
+    if (m_theme && !m_themeId)
+        co_return Saved{SaveResult::done, {}};
+    ThemeStorageManager& store = ThemeStorageManager::shared();
+    QFuture<ThemeStorageManager::Written> writing = m_theme ? store.updateThemeLater(*m_themeId, m_themeName, m_editableTheme)
+                                                            : store.saveThemeLater(m_themeName, m_editableTheme);
+    // Nothing of this model is touched after the wait: the editor may have gone meanwhile.
+    const ThemeStorageManager::Written written = co_await writing;
+    if (!written)
+        co_return Saved{SaveResult::notWritten, written.failure};
+    co_return Saved{SaveResult::done, {}};
 }
 
 bool ThemeDetailViewModel::deleteTheme()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <qcorotask.h>
+
 #include <optional>
 
 namespace ovrin {
@@ -50,11 +52,16 @@ public:
     // "Save" is enabled while the name has any character at all.
     bool canSave() const { return !m_themeName.isEmpty(); }
 
-    enum class SaveResult { emptyName, done };
-    // An empty name is refused (the editor stays open); otherwise a new theme is saved, an
-    // edited one updated (a built-in one stores nothing) and the editor closes. The store writes
-    // on its worker, before any read asked for after.
-    SaveResult save();
+    enum class SaveResult { emptyName, notWritten, done };
+    struct Saved {
+        SaveResult result;
+        // Why it was not saved, in words for the person; empty when done.
+        QString why;
+    };
+    // An empty name is refused; otherwise a new theme is saved, an edited one updated (a built-in
+    // one stores nothing), by the store's worker before any read asked for after. Done, the
+    // editor closes; refused or not written, it stays open with its edit and says why.
+    QCoro::Task<Saved> save();
     // Deletes the stored theme and gives true (the editor closes); a theme never stored
     // gives false and nothing happens.
     bool deleteTheme();

@@ -104,10 +104,15 @@ QString ThemeStorageManager::defaultFolder()
 
 QString ThemeStorageManager::fileName(const QUuid& id) { return json::uuidText(id) + QStringLiteral(".json"); }
 
-bool ThemeStorageManager::writeWhole(const QString& path, const QByteArray& bytes)
+bool ThemeStorageManager::writeWhole(const QString& path, const QByteArray& bytes, QString* why)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // Flushed before the commit: Qt 6.4's commit does not count a last flush that fails (a full
+    // disk), and would put an empty file in the old one's place.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
+    if (!written && why)
+        *why = file.errorString();
+    return written;
 }
 
 double ThemeStorageManager::now() const { return CustomThemeEntry::referenceSeconds(m_clock()); }
@@ -194,16 +199,25 @@ ThemeStorageManager::Library ThemeStorageManager::loadLibrary() const
     return library;
 }
 
-bool ThemeStorageManager::write(const CustomThemeEntry& entry) const
+ThemeStorageManager::Written ThemeStorageManager::write(const CustomThemeEntry& entry) const
 {
     const QJsonObject object = entry.toJson();
+    const QString folder = QDir::toNativeSeparators(m_folder);
+    QString why;
     if (!allFinite(object))
-        return false;
-    QDir().mkpath(m_folder);
-    return writeWhole(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact));
+        why = QStringLiteral("The theme holds a number that cannot be stored.");
+    else if (!QDir().mkpath(m_folder))
+        why = QFileInfo(m_folder).isFile() ? QStringLiteral("The themes folder %1 is a file, not a folder.").arg(folder)
+                                           : QStringLiteral("The themes folder %1 could not be made.").arg(folder);
+    else if (!writeWhole(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact), &why))
+        why = QStringLiteral("The theme could not be written in %1: %2.").arg(folder, why);
+    else
+        return {entry.id, {}};
+    qCWarning(logThemes).noquote() << why;
+    return {std::nullopt, why};
 }
 
-std::optional<QUuid> ThemeStorageManager::saveTheme(const QString& name, const Theme& theme)
+ThemeStorageManager::Written ThemeStorageManager::saveTheme(const QString& name, const Theme& theme)
 {
     CustomThemeEntry entry;
     entry.id = QUuid::createUuid();
@@ -211,18 +225,21 @@ std::optional<QUuid> ThemeStorageManager::saveTheme(const QString& name, const T
     entry.theme = theme;
     entry.createdAt = now();
     entry.modifiedAt = entry.createdAt;
-    if (!write(entry))
-        return std::nullopt;
-    return entry.id;
+    return write(entry);
 }
 
-void ThemeStorageManager::updateTheme(const QUuid& id, const QString& name, const Theme& theme)
+ThemeStorageManager::Written ThemeStorageManager::updateTheme(const QUuid& id, const QString& name, const Theme& theme)
 {
     const QString path = m_folder + u'/' + fileName(id);
     const QFileInfo info(path);
-    // A file too large to read is not listed, so no editor has it open; it stays as it is.
-    if (!info.isFile() || info.isSymLink() || info.size() > maximumEntryBytes)
-        return;
+    // Put in its place meanwhile by someone else: what a read does not list is not written over.
+    if (info.isSymLink() || (info.exists() && !info.isFile()) || info.size() > maximumEntryBytes) {
+        const QString why = QStringLiteral("In the theme's place in %1 is something else (a link, a folder or a file too "
+                                           "large to be a theme); it is left as it is.")
+                                .arg(QDir::toNativeSeparators(m_folder));
+        qCWarning(logThemes).noquote() << why;
+        return {std::nullopt, why};
+    }
     std::optional<CustomThemeEntry> entry = readFile(path, nullptr);
     if (!entry) {
         entry.emplace();
@@ -232,7 +249,7 @@ void ThemeStorageManager::updateTheme(const QUuid& id, const QString& name, cons
     entry->name = name;
     entry->theme = theme;
     entry->modifiedAt = now();
-    write(*entry);
+    return write(*entry);
 }
 
 void ThemeStorageManager::deleteTheme(const QUuid& id) { QFile::remove(m_folder + u'/' + fileName(id)); }
@@ -246,14 +263,15 @@ QFuture<ThemeStorageManager::Library> ThemeStorageManager::read()
     });
 }
 
-void ThemeStorageManager::saveThemeLater(const QString& name, const Theme& theme)
+QFuture<ThemeStorageManager::Written> ThemeStorageManager::saveThemeLater(const QString& name, const Theme& theme)
 {
-    (void)QtConcurrent::run(&m_worker, [this, name, theme] { saveTheme(name, theme); });
+    return QtConcurrent::run(&m_worker, [this, name, theme] { return saveTheme(name, theme); });
 }
 
-void ThemeStorageManager::updateThemeLater(const QUuid& id, const QString& name, const Theme& theme)
+QFuture<ThemeStorageManager::Written> ThemeStorageManager::updateThemeLater(const QUuid& id, const QString& name,
+                                                                           const Theme& theme)
 {
-    (void)QtConcurrent::run(&m_worker, [this, id, name, theme] { updateTheme(id, name, theme); });
+    return QtConcurrent::run(&m_worker, [this, id, name, theme] { return updateTheme(id, name, theme); });
 }
 
 void ThemeStorageManager::deleteThemeLater(const QUuid& id)

@@ -58,8 +58,9 @@ public:
     static inline const QString unreadableSuffix = QStringLiteral(".unreadable");
     // "<ID>.json", the id in capitals as the entries spell it.
     static QString fileName(const QUuid& id);
-    // Writes `bytes` to `path` whole or not at all; false when it could not.
-    static bool writeWhole(const QString& path, const QByteArray& bytes);
+    // Writes `bytes` to `path` whole or not at all; false when it could not, with the system's
+    // reason in `why` when given.
+    static bool writeWhole(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
     // The themes a read lists, and what it held back.
     struct Library {
@@ -80,22 +81,33 @@ public:
         QString note() const;
     };
 
+    // What a write gives: the theme's id, or why it was not written, in words for the person.
+    struct Written {
+        std::optional<QUuid> id;
+        QString failure;
+
+        explicit operator bool() const { return id.has_value(); }
+    };
+
     // Blocking calls.
     Library loadLibrary() const;
     // The listed themes, most recently modified first.
     QList<CustomThemeEntry> loadThemes() const { return loadLibrary().themes; }
-    // A new theme with a fresh id, created and modified now; its id, none when it was not written.
-    std::optional<QUuid> saveTheme(const QString& name, const Theme& theme);
-    // The theme with that id takes the name and theme and is modified now; nothing is written when
-    // no theme has the id. One that cannot be read is set aside first, and the theme is written anew.
-    void updateTheme(const QUuid& id, const QString& name, const Theme& theme);
+    // A new theme with a fresh id, created and modified now.
+    Written saveTheme(const QString& name, const Theme& theme);
+    // The theme with that id takes the name and theme and is modified now. One whose file went
+    // (deleted by another Ovrin sharing the folder, or by hand) is written again, created now, as
+    // an edited presentation whose file was deleted is written again by its save; one that cannot
+    // be read is set aside first and written anew. A file in its place that the store does not
+    // read (a link, one past maximumEntryBytes) is left as it is and the write refused.
+    Written updateTheme(const QUuid& id, const QString& name, const Theme& theme);
     void deleteTheme(const QUuid& id);
 
     // For the GUI thread. The library read on the store's worker; lastRead() holds it once the
     // event loop took the answer.
     QFuture<Library> read();
-    void saveThemeLater(const QString& name, const Theme& theme);
-    void updateThemeLater(const QUuid& id, const QString& name, const Theme& theme);
+    QFuture<Written> saveThemeLater(const QString& name, const Theme& theme);
+    QFuture<Written> updateThemeLater(const QUuid& id, const QString& name, const Theme& theme);
     void deleteThemeLater(const QUuid& id);
     // Moves what OldThemeLibrary set aside beside the settings at `settingsPath` into the folder,
     // then reads the library. A move cut short (the quit) is taken up at the next start.
@@ -114,7 +126,7 @@ Q_SIGNALS:
 private:
     std::optional<CustomThemeEntry> readFile(const QString& path, bool* setAside) const;
     void setAside(const QString& path) const;
-    bool write(const CustomThemeEntry& entry) const;
+    Written write(const CustomThemeEntry& entry) const;
     double now() const;
 
     QString m_folder;

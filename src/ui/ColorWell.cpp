@@ -3,6 +3,7 @@
 #include "theme/Color.h"
 #include "ui/ColorDialogSwatchesAccessible.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/FocusIndicator.h"
 #include "ui/WindowPlacement.h"
 
 #include <QColorDialog>
@@ -87,6 +88,14 @@ void ColorWell::openColorDialog()
             m_color = colour;
             refresh();
             Q_EMIT colorPicked(colour);
+        });
+        // Closed (Escape), it gives the keys back to the well that opened it: the window it
+        // served would otherwise put them on its first widget that takes them, seen or not. Closed
+        // by the keys, the well shows its ring, however the dialog was opened.
+        connect(m_dialog, &QDialog::finished, this, [this] {
+            if (FocusIndicator::keysUsedLast())
+                window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            setFocus(Qt::OtherFocusReason);
         });
         // Over the window it serves, inside the screen, as every sheet is.
         WindowPlacement::fitOver(m_dialog, m_dialog->sizeHint());

@@ -189,18 +189,28 @@ TEST(CommandCoordinator, EveryAssignmentSignalsInFieldOrderAndRegistrationsPrint
     }
 
     test::CapturedOutput output;
-    // Unchanged values are announced too: twice the same registration, twice every signal.
+    // Unchanged values are announced too: twice the same registration, twice every signal. A
+    // line is printed only when the key window changes (a window confirms its registration at
+    // every keystroke).
     coordinator.unregisterWindow();
     coordinator.unregisterWindow();
     EXPECT_EQ(heard, fieldOrder + fieldOrder);
     heard.clear();
     coordinator.registerDocumentWindow(focusedId, EditorMode::arc, true, false, true, true);
+    coordinator.registerDocumentWindow(focusedId, EditorMode::slides, false, true, false, false);
+    const QUuid otherId = QUuid::createUuid();
+    coordinator.registerDocumentWindow(otherId, EditorMode::slides, false, true, false, false);
     coordinator.registerLauncherWindow();
-    EXPECT_EQ(heard, fieldOrder + fieldOrder);
+    coordinator.registerLauncherWindow();
+    coordinator.unregisterWindow();
+    coordinator.registerLauncherWindow();
+    EXPECT_EQ(heard.size(), 7 * fieldOrder.size());
 
-    EXPECT_EQ(output.lines(), QStringList({QStringLiteral("[CommandCoordinator] Unregistered window"),
+    EXPECT_EQ(output.lines(), QStringList({QStringLiteral("[CommandCoordinator] Registered document window: ") + idText,
+                                           QStringLiteral("[CommandCoordinator] Registered document window: ")
+                                               + json::uuidText(otherId),
+                                           QStringLiteral("[CommandCoordinator] Registered launcher window"),
                                            QStringLiteral("[CommandCoordinator] Unregistered window"),
-                                           QStringLiteral("[CommandCoordinator] Registered document window: ") + idText,
                                            QStringLiteral("[CommandCoordinator] Registered launcher window")}));
     EXPECT_EQ(coordinator.focusedWindowType(), WindowType::launcher);
     EXPECT_EQ(coordinator.focusedDocumentId(), std::nullopt);

@@ -27,11 +27,11 @@ protected:
     std::optional<StoredCredentials> storedCredentials() { return await(credentials().loadFromKeychain()); }
 
     // A started manager whose sign-out records its first and last steps in `signOutSteps`, on
-    // the session's keyring unless another is given.
-    std::unique_ptr<AuthManager> makeAuthManager(KeychainItemStore* keychain = nullptr)
+    // the session's keyring and the stand-in's client unless others are given.
+    std::unique_ptr<AuthManager> makeAuthManager(KeychainItemStore* keychain = nullptr, APIClient* on = nullptr)
     {
         AuthManager::Services services;
-        services.client = client.get();
+        services.client = on ? on : client.get();
         services.keychain = keychain ? keychain : &SecretServiceItemStore::shared();
         services.legacyKeychain = &EmptyItemStore::shared();
         services.keys = keys;

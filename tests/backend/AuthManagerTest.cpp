@@ -247,11 +247,12 @@ TEST_F(AuthManagerTest, EachBackendFailureMapsToItsText)
     ASSERT_FALSE(wrong.ok());
     EXPECT_EQ(wrong.error().kind(), AuthError::Kind::invalidCode);
 
-    // No backend at all.
+    // No backend at all: said as the Director's alerts say it.
     backend.stop();
     const auto unreachable = await(manager->requestCode(email));
     ASSERT_FALSE(unreachable.ok());
-    EXPECT_EQ(unreachable.error().message(), QStringLiteral("Network error. Please check your connection."));
+    EXPECT_EQ(unreachable.error().kind(), AuthError::Kind::networkError);
+    EXPECT_EQ(unreachable.error().message(), QStringLiteral("Network error: The backend could not be reached."));
 }
 
 TEST_F(AuthManagerTest, TheRemainingClientFailuresMapAsWell)

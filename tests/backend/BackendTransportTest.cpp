@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace ovrin;
 using namespace std::chrono_literals;
@@ -103,23 +109,70 @@ TEST(BackendTransport, ACallAnsweredWithARedirectClosesItsConnection)
     }
 }
 
-// The connection and a secure connection's handshake have deadlines of their own: an https
-// address answered by a plain server, which never completes the handshake, is said as such when
-// its deadline passes (every other is a minute away), and its connection is closed.
-TEST(BackendTransport, AHandshakeThatNeverEndsIsSaidWithinItsDeadline)
+// A loopback address whose listener never takes a new connection: its queue is full.
+class FullListener {
+public:
+    FullListener()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            ADD_FAILURE() << "no loopback listener";
+        m_port = ntohs(address.sin_port);
+        // Never taken: they fill the queue, and the system drops what comes after.
+        for (int i = 0; i < 4; ++i) {
+            m_queued.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            ::connect(m_queued.back(), reinterpret_cast<sockaddr*>(&address), length);
+        }
+    }
+    ~FullListener()
+    {
+        for (const int fd : m_queued)
+            ::close(fd);
+        ::close(m_listener);
+    }
+    QString baseURL() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::vector<int> m_queued;
+};
+
+// The connection, with a secure connection's handshake, has a deadline of its own, and when it
+// passes (every other is a minute away) the phase that did not end is said: a secure connection at
+// an https address answered by a plain server, which never completes the handshake, and the
+// connection itself where the listener never takes it.
+TEST(BackendTransport, AConnectionNotMadeInTimeIsSaidByItsPhase)
 {
-    RawHttpServer server(RawHttpServer::Behaviour::silent);
-    BackendTransport transport;
-    QObject owner;
-    Deadlines deadlines{60s, 60s, 60s};
-    deadlines.handshake = 700ms;
-    QString secure = server.baseURL();
+    RawHttpServer plain(RawHttpServer::Behaviour::silent);
+    FullListener full;
+    QString secure = plain.baseURL();
     secure.replace(QStringLiteral("http:"), QStringLiteral("https:"));
-    auto call = transport.send(transport.prepare(secure, "/stats", std::nullopt), "GET", std::nullopt,
-                               CallScope{&owner, deadlines});
-    const auto failure = test::failureOf<TransportFailure>(std::move(call));
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind(), TransportFailure::Kind::noReply);
-    EXPECT_EQ(failure->message(), "The secure connection to the backend was not made in time.");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.closedByClient() == 1; }, 5000));
+    const struct {
+        const char* name;
+        QString url;
+        const char* text;
+    } cases[] = {
+        {"a handshake never answered", secure, "The secure connection to the backend was not made in time."},
+        {"a connection never taken", full.baseURL(), "The connection to the backend was not made in time."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendTransport transport;
+        QObject owner;
+        Deadlines deadlines{60s, 60s, 60s};
+        deadlines.connect = 700ms;
+        auto call = transport.send(transport.prepare(c.url, "/stats", std::nullopt), "GET", std::nullopt,
+                                   CallScope{&owner, deadlines});
+        const auto failure = test::failureOf<TransportFailure>(std::move(call));
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), TransportFailure::Kind::noReply);
+        EXPECT_EQ(failure->message(), c.text);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return plain.closedByClient() == 1; }, 5000));
 }

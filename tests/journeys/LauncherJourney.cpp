@@ -2,6 +2,9 @@
 
 #include <QColor>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include <algorithm>
@@ -207,6 +210,95 @@ TEST_P(LauncherJourney, EscapeOnNewThemeGivesTheKeysBackToCreateNew)
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
+// The Colors dialog opened by a click on New Theme's Background colour, and closed by Escape,
+// gives the keys to Background, with its ring: not to a part of the sheet no one sees.
+TEST_P(LauncherJourney, EscapeOnColorsGivesTheKeysBackToTheColour)
+{
+    signInEarlier();
+    launch();
+    waitForWindow(launcher);
+    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const QString sheet = QStringLiteral("New Theme");
+    waitForWindow(sheet);
+    const Accessible background = click(QStringLiteral("push button"), QStringLiteral("Background"), sheet);
+    waitForWindow(QStringLiteral("Colors"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(QStringLiteral("Colors"));
+    expectKeysOn(background.role, background.name, sheet, QStringLiteral("Escape on Colors"));
+    desktop().screenshot(QStringLiteral("keys-back-on-background"));
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
 OVRIN_JOURNEYS_ON(LauncherJourney, Screen::laptop(), Screen::scale2());
+
+// A file where the themes folder goes: Save on New Theme says why over the sheet, and the sheet
+// stays with its edit once the alert is answered.
+TEST_P(LauncherJourney, ASaveThatFailsKeepsTheSheetAndSaysWhy)
+{
+    const QString themes = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/ovrin/themes");
+    QDir().mkpath(QFileInfo(themes).path());
+    QFile blocker(themes);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    signInEarlier();
+    launch();
+    waitForWindow(launcher);
+    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const QString sheet = QStringLiteral("New Theme");
+    waitForWindow(sheet);
+    desktop().key(QStringLiteral("End"));
+    desktop().type(QStringLiteral(" of Mine"));
+    click(QStringLiteral("push button"), QStringLiteral("Save"), sheet);
+    waitFor(QStringLiteral("label"), QStringLiteral("The theme \u201cNew Theme of Mine\u201d was not saved."));
+    waitFor(QStringLiteral("label"), QStringLiteral("The themes folder %1 is a file, not a folder.").arg(themes));
+    desktop().screenshot(QStringLiteral("theme-not-saved"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("The theme \u201cNew Theme of Mine\u201d was not saved.")); },
+              QStringLiteral("the alert answered"), 20);
+    EXPECT_TRUE(desktop().windowTitles().contains(sheet)) << qPrintable(desktop().windowTitles().join(u'|'));
+    // The cause gone, the same edit is saved.
+    ASSERT_TRUE(QFile::remove(themes));
+    click(QStringLiteral("push button"), QStringLiteral("Save"), sheet);
+    waitForNoWindow(sheet);
+    waitFor(QStringLiteral("push button"), QStringLiteral("New Theme of Mine"), launcher);
+}
+
+// On a screen without a window manager, as under a bare `xvfb-run`: a theme made on the Themes
+// page, opened again, and deleted by Return on the alert's Delete. The alert and the sheet go,
+// and the keys are back on the launcher at once, not on the screen's root until a click.
+class ThemesWithoutWindowManagerJourney : public Journey {};
+
+TEST_P(ThemesWithoutWindowManagerJourney, ConfirmingDeleteGivesTheKeysBackToTheWindow)
+{
+    Screen bare = GetParam();
+    bare.windowManager = false;
+    moveToScreen(bare);
+    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    signInEarlier();
+    launch();
+    const QString launcher = QStringLiteral("Ovrin");
+    waitForWindow(launcher);
+    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const QString sheet = QStringLiteral("New Theme");
+    waitForWindow(sheet);
+    click(QStringLiteral("push button"), QStringLiteral("Save"), sheet);
+    waitForNoWindow(sheet);
+    click(QStringLiteral("push button"), sheet, launcher);
+    waitForWindow(sheet);
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Delete"), sheet, 60);
+    desktop().key(QStringLiteral("space"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Are you sure you want to delete 'New Theme'? This action cannot be undone."));
+    desktop().key(QStringLiteral("Return"));
+    waitForNoWindow(sheet);
+    waitUntil([&] { return !focusedControl(launcher).isNull(); }, QStringLiteral("the keys back on the launcher after Delete"),
+              20);
+    EXPECT_FALSE(isShowing(QStringLiteral("push button"), sheet, launcher)) << "the theme is still shown";
+    EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
+}
+
+OVRIN_JOURNEYS_ON(ThemesWithoutWindowManagerJourney, Screen::laptop());
 
 } // namespace ovrin::journeys

@@ -300,4 +300,33 @@ TEST_P(ScreensAndKeys, TheBadgeStepShowsTheBadgeWholeOnASmallScreen)
 
 OVRIN_JOURNEYS_ON(ScreensAndKeys, Screen::laptop(), Screen::scale2());
 
+// On a screen without a window manager, as under a bare `xvfb-run`: Return on Delete Slide's alert
+// takes the slide away and leaves the keys in the presentation's window, not on the screen's root
+// until a click: Ctrl+Z there brings the slide back.
+class AlertsWithoutWindowManager : public Journey {};
+
+TEST_P(AlertsWithoutWindowManager, ConfirmingDeleteGivesTheKeysBackToTheWindow)
+{
+    Screen bare = GetParam();
+    bare.windowManager = false;
+    moveToScreen(bare);
+    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    signInEarlier();
+    openSamplePresentation(QStringLiteral("Bare Talk"));
+    const QString window = QStringLiteral("Bare Talk");
+    enterSlidesMode(window);
+    // The slide's own toolbar, once no block is selected.
+    desktop().key(QStringLiteral("Escape"));
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Delete Slide"), window).centre());
+    waitFor(QStringLiteral("label"), QStringLiteral("Are you sure you want to delete this slide?"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("filler"), QStringLiteral("Why stories stick"), window); },
+              QStringLiteral("Delete to take the first slide away"), 10);
+    // The keys reach the window: Ctrl+Z brings the slide back.
+    desktop().key(QStringLiteral("ctrl+z"));
+    waitFor(QStringLiteral("filler"), QStringLiteral("Why stories stick"), window, 20);
+}
+
+OVRIN_JOURNEYS_ON(AlertsWithoutWindowManager, Screen::laptop());
+
 } // namespace ovrin::journeys

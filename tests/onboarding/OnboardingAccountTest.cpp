@@ -8,6 +8,7 @@
 #include "onboarding/UpcomingPresentationView.h"
 #include "onboarding/VerifyEmailView.h"
 #include "onboarding/WelcomeView.h"
+#include "support/RawHttpServer.h"
 #include "support/ScriptedPrompter.h"
 #include "ui/OTPField.h"
 #include "ui/SingleLineTextField.h"
@@ -77,6 +78,51 @@ TEST_F(OnboardingAccountTest, TheViewModelOnTheRealManager)
     EXPECT_FALSE(vm.isLoading());
     EXPECT_EQ(vm.currentStep(), Step::code);
     EXPECT_EQ(vm.resendCooldown(), 45);
+}
+
+// A call that got no reply says why, as the Director's alerts do, where the person looks: an https
+// address answered by a server that never speaks (no handshake) is said when the connection's
+// deadline passes; a backend not there; a redirect the account calls do not follow.
+TEST_F(OnboardingAccountTest, TheEmailStepSaysWhyNoAnswerCame)
+{
+    test::RawHttpServer silent(test::RawHttpServer::Behaviour::silent);
+    QString secure = silent.baseURL();
+    secure.replace(QStringLiteral("http:"), QStringLiteral("https:"));
+    LocalBackend stopped;
+    ASSERT_NE(stopped.start(), 0);
+    const QString notThere = stopped.baseURL();
+    stopped.stop();
+    const struct {
+        const char* name;
+        QString address; // empty: the stand-in, with the reply below
+        int status;
+        QString text;
+    } cases[] = {
+        {"a handshake never answered", secure, 0,
+         QStringLiteral("Network error: The secure connection to the backend was not made in time.")},
+        {"a backend not there", notThere, 0, QStringLiteral("Network error: The backend could not be reached.")},
+        {"a redirect", QString(), 302,
+         QStringLiteral("The backend answered with a redirect (302), which account calls do not follow. Please check "
+                        "the backend address.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        APIClient::Timeouts limits;
+        limits.deadlines.connect = std::chrono::milliseconds(700);
+        APIClient other(c.address.isEmpty() ? backend.baseURL() : c.address, limits);
+        if (c.status)
+            backend.scriptReply({c.status, {}, {}, QStringLiteral("/auth/request-code"),
+                                 {{"Location", backend.baseURL().toUtf8() + "/elsewhere"}}});
+        auto otherManager = makeAuthManager(nullptr, &other);
+        OnboardingViewModel vm(std::make_unique<AuthManagerAccount>(otherManager.get()));
+        vm.setCurrentStep(Step::email);
+        vm.setEmail(QStringLiteral("ada@example.com"));
+        test::await(vm.requestCode());
+        ASSERT_TRUE(vm.activeAlert());
+        EXPECT_EQ(vm.activeAlert()->title, QStringLiteral("Email Error"));
+        EXPECT_EQ(vm.activeAlert()->message, c.text);
+        EXPECT_EQ(vm.currentStep(), Step::email);
+    }
 }
 
 TEST_F(OnboardingAccountTest, ANewAccountFromWelcomeToCompletion)

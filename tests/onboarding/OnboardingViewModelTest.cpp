@@ -108,6 +108,8 @@ TEST_F(OnboardingViewModelTest, EveryVerificationFailureHasItsAlert)
     const QList<Case> cases{
         {AuthError::networkError(), {}, QStringLiteral("Connection Error"),
          QStringLiteral("Unable to connect to the server. Please check your internet connection and try again."), false},
+        {AuthError::networkError(QStringLiteral("The backend could not be reached.")), {}, QStringLiteral("Connection Error"),
+         QStringLiteral("Network error: The backend could not be reached."), false},
         {AuthError::invalidCode(), {}, QStringLiteral("Invalid Code"),
          QStringLiteral("The verification code is incorrect. Please try again or request a new code."), true},
         {AuthError::expiredCode(), {}, QStringLiteral("Code Expired"),

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -54,6 +55,13 @@ protected:
     {
         test::await(page.reload());
         QApplication::processEvents();
+    }
+    // Presses Save on the page's sheet and waits for the sheet to close once its theme is written.
+    static void save(ResourcesThemesView& page)
+    {
+        QSignalSpy finished(page.editor(), &QDialog::finished);
+        page.editor()->saveButton()->click();
+        EXPECT_TRUE(finished.wait(20000));
     }
 
     QTemporaryDir folder;
@@ -116,7 +124,7 @@ TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)
     page.openCreateSheet();
     ASSERT_NE(page.editor(), nullptr);
     EXPECT_EQ(page.editor()->model().title(), QStringLiteral("New Theme"));
-    page.editor()->saveButton()->click();
+    save(page);
     settle(page);
     EXPECT_EQ(page.tileNames().value(1), QStringLiteral("New Theme"));
 
@@ -163,7 +171,7 @@ TEST_F(ThemesPageTest, TheKeysGoBackToTheTileThatOpenedTheSheet)
     EXPECT_EQ(keys(), page->tile("Create New")) << "after Escape on New Theme";
 
     page->openCreateSheet();
-    page->editor()->saveButton()->click();
+    save(*page);
     settle(*page);
     EXPECT_EQ(keys(), page->tile("Create New")) << "after the new theme is saved";
 

@@ -3,7 +3,9 @@
 #include "model/TableBlock.h"
 #include "model/TextBlock.h"
 #include "platform/NamedColors.h"
+#include "support/Await.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -44,6 +46,8 @@
 
 #include <functional>
 
+#include <sys/mount.h>
+
 namespace ovrin {
 namespace {
 
@@ -83,6 +87,14 @@ protected:
         store.waitForAsked();
         return store.loadThemes();
     }
+    // Presses Save and waits for its answer: the sheet closed, or an alert over it.
+    void save(ThemeDetailView& editor)
+    {
+        const qsizetype alerts = prompter.asked.size();
+        editor.saveButton()->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return editor.result() == QDialog::Accepted || prompter.asked.size() > alerts; }, 20000));
+    }
     QByteArray storedBytes()
     {
         store.waitForAsked();
@@ -120,7 +132,7 @@ TEST_F(ThemeEditorTest, ANewThemeStartsFromTheDefaultsAndSavesUnderItsName)
     EXPECT_EQ(model.typographyMode(), TypographyMode::simplified);
     ASSERT_NE(editor->deleteButton(), nullptr);
 
-    editor->saveButton()->click();
+    save(*editor);
     EXPECT_EQ(editor->result(), QDialog::Accepted);
     const auto entries = themes();
     ASSERT_EQ(entries.size(), 1);
@@ -134,11 +146,11 @@ TEST_F(ThemeEditorTest, SaveNeedsAnyCharacterInTheName)
     editor->nameField()->lineEdit()->selectAll();
     QTest::keyClick(editor->nameField()->lineEdit(), Qt::Key_Backspace);
     EXPECT_FALSE(editor->saveButton()->isEnabled());
-    EXPECT_EQ(editor->model().save(), ThemeDetailViewModel::SaveResult::emptyName);
+    EXPECT_EQ(test::await(editor->model().save()).result, ThemeDetailViewModel::SaveResult::emptyName);
     EXPECT_EQ(storedBytes(), QByteArray("<none>"));
     QTest::keyClicks(editor->nameField()->lineEdit(), " ");
     EXPECT_TRUE(editor->saveButton()->isEnabled());
-    editor->saveButton()->click();
+    save(*editor);
     EXPECT_EQ(themes().first().name, QStringLiteral(" "));
 }
 
@@ -150,12 +162,128 @@ TEST_F(ThemeEditorTest, EditingACustomThemeUpdatesItInPlace)
     editor->layoutSection()->marginsMenuButton()->menu()->actions().first()->trigger(); // "Compact"
     editor->nameField()->setText("Renamed");
     Q_EMIT editor->nameField()->textChanged("Renamed");
-    editor->saveButton()->click();
+    save(*editor);
     const auto entries = themes();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].id, entry.id);
     EXPECT_EQ(entries[0].name, QStringLiteral("Renamed"));
     EXPECT_EQ(entries[0].createdAt, entry.createdAt);
+    EXPECT_EQ(entries[0].theme.contentMargins, 80);
+}
+
+// A save the disk refuses (full, a read-only folder, a file where the themes folder goes) keeps
+// the sheet open with its edit, says why over it and leaves what was stored as it was; once the
+// cause is gone, Save again stores the edit and closes the sheet.
+TEST_F(ThemeEditorTest, ASaveTheDiskRefusesKeepsTheSheetWithItsEditAndSaysWhy)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    QString filler;
+    const auto readOnly = [](const QString& path, bool on) {
+        const QByteArray name = QFile::encodeName(path);
+        if (on)
+            ASSERT_EQ(::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0);
+        // Remounted read-only, it refuses root too (the test runs as root in its namespace).
+        ASSERT_EQ(::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0), nullptr), 0);
+        if (!on)
+            ASSERT_EQ(::umount(name.constData()), 0);
+    };
+    const struct {
+        const char* name;
+        bool edit; // an edit of a stored theme, else a new one
+        std::function<void(const QString& themes)> refuse;
+        std::function<void(const QString& themes)> allow;
+        QString why; // <folder>: the themes folder; <file>: the edited theme's file
+    } cases[] = {
+        {"a full disk", false, [&](const QString&) { filler = test::fillDisk(*disk); },
+         [&](const QString&) { QFile::remove(filler); }, QStringLiteral("The theme could not be written in <folder>: No space left on device.")},
+        {"a full disk, an edit", true, [&](const QString&) { filler = test::fillDisk(*disk); },
+         [&](const QString&) { QFile::remove(filler); }, QStringLiteral("The theme could not be written in <folder>: No space left on device.")},
+        {"a read-only folder", false, [&](const QString& themes) { readOnly(themes, true); },
+         [&](const QString& themes) { readOnly(themes, false); },
+         QStringLiteral("The theme could not be written in <folder>: Read-only file system.")},
+        {"a read-only folder, an edit", true, [&](const QString& themes) { readOnly(themes, true); },
+         [&](const QString& themes) { readOnly(themes, false); },
+         QStringLiteral("The theme could not be written in <folder>: Existing file <file> is not writable.")},
+        {"a themes folder that is a file", false,
+         [&](const QString& themes) {
+             QDir(themes).removeRecursively();
+             QFile file(themes);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         [&](const QString& themes) { QFile::remove(themes); }, QStringLiteral("The themes folder <folder> is a file, not a folder.")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThemeStorageManager diskStore(QStringLiteral("%1/%2/themes").arg(*disk).arg(++n));
+        ScopedShared<ThemeStorageManager> installed(diskStore);
+        ASSERT_TRUE(QDir().mkpath(diskStore.folder()));
+        std::unique_ptr<ThemeDetailView> editor;
+        QString file;
+        if (c.edit) {
+            const QUuid id = *diskStore.saveTheme(QStringLiteral("Stored"), PredefinedThemes(PredefinedThemes::rio).theme()).id;
+            file = diskStore.folder() + u'/' + ThemeStorageManager::fileName(id);
+            editor = customEditor(diskStore.loadThemes().first());
+        } else {
+            editor = newEditor();
+        }
+        const auto files = [&] {
+            QByteArray all;
+            for (const QFileInfo& info : QDir(diskStore.folder()).entryInfoList(QDir::Files, QDir::Name)) {
+                QFile file(info.filePath());
+                all += info.fileName().toUtf8() + ':' + (file.open(QIODevice::ReadOnly) ? file.readAll() : "?") + '\n';
+            }
+            return all;
+        };
+        const QByteArray before = files();
+        editor->show();
+        editor->model().setThemeName(QStringLiteral("Kept"));
+        editor->layoutSection()->marginsMenuButton()->menu()->actions().first()->trigger(); // "Compact"
+        c.refuse(diskStore.folder());
+        prompter.asked.clear();
+        save(*editor);
+
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_NE(editor->result(), QDialog::Accepted);
+        EXPECT_EQ(editor->model().themeName(), QStringLiteral("Kept"));
+        EXPECT_EQ(editor->model().editableTheme().contentMargins, 80);
+        ASSERT_EQ(prompter.asked.size(), 1);
+        EXPECT_EQ(prompter.asked[0].window, editor.get());
+        EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The theme \u201cKept\u201d was not saved."));
+        EXPECT_EQ(prompter.asked[0].informativeText,
+                  QString(c.why).replace(QStringLiteral("<folder>"), diskStore.folder()).replace(QStringLiteral("<file>"), file));
+        EXPECT_TRUE(editor->saveButton()->isEnabled());
+
+        c.allow(diskStore.folder());
+        EXPECT_EQ(files(), before);
+        ASSERT_TRUE(QDir().mkpath(diskStore.folder()));
+        save(*editor);
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        const QList<CustomThemeEntry> entries = diskStore.loadThemes();
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].name, QStringLiteral("Kept"));
+        EXPECT_EQ(entries[0].theme.contentMargins, 80);
+    }
+}
+
+// A theme deleted while its sheet is open (by another Ovrin sharing the data folder, or by hand)
+// is written again by its save, under its id, as an edited presentation whose file was deleted is.
+TEST_F(ThemeEditorTest, AThemeDeletedElsewhereIsWrittenAgainByItsSave)
+{
+    const CustomThemeEntry entry = stored("Mine", PredefinedThemes(PredefinedThemes::rio).theme());
+    auto editor = customEditor(entry);
+    editor->show();
+    ASSERT_TRUE(QFile::remove(store.folder() + u'/' + ThemeStorageManager::fileName(entry.id)));
+    editor->layoutSection()->marginsMenuButton()->menu()->actions().first()->trigger(); // "Compact"
+    save(*editor);
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_TRUE(prompter.asked.isEmpty());
+    const auto entries = themes();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].id, entry.id);
+    EXPECT_EQ(entries[0].name, QStringLiteral("Mine"));
     EXPECT_EQ(entries[0].theme.contentMargins, 80);
 }
 
@@ -209,7 +337,7 @@ TEST_F(ThemeEditorTest, ABuiltInThemeChangesOnlyThePreview)
     EXPECT_EQ(editor->deleteButton(), nullptr);
     pickIn(editor->colorSection()->well(ColorRow::background), QColor(10, 200, 30));
     EXPECT_EQ(editor->preview()->theme().backgroundColor, *RGBColor::fromColor(QColor(10, 200, 30)));
-    EXPECT_EQ(editor->model().save(), ThemeDetailViewModel::SaveResult::done);
+    EXPECT_EQ(test::await(editor->model().save()).result, ThemeDetailViewModel::SaveResult::done);
     EXPECT_FALSE(editor->model().deleteTheme());
     EXPECT_EQ(storedBytes(), QByteArray("<none>"));
     EXPECT_EQ(berlin.theme(), PredefinedThemes(PredefinedThemes::berlin).theme());
@@ -282,7 +410,7 @@ TEST_F(ThemeEditorTest, OpeningAndSwitchingSchemesWritesNothing)
     EXPECT_TRUE(editor->tableStyleSection()->alternatingRowsSwitch()->isChecked() == false);
     colors->schemePicker()->segment(0)->click();
     EXPECT_EQ(editor->model().editableTheme(), entry.theme);
-    editor->saveButton()->click();
+    save(*editor);
     EXPECT_EQ(themes().first().theme, entry.theme);
 }
 
@@ -492,7 +620,7 @@ TEST_F(ThemeEditorTest, ReturnPressesTheButtonWithTheKeysAndSavesOnlyFromTheName
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
     editor->nameField()->lineEdit()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(editor->nameField()->lineEdit(), Qt::Key_Return);
-    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->result() == QDialog::Accepted; }, 20000));
     ASSERT_EQ(themes().size(), 1);
 }
 

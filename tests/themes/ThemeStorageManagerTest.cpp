@@ -70,7 +70,7 @@ TEST_F(ThemeStorageTest, NothingStoredLoadsNothingAndMakesNothing)
 TEST_F(ThemeStorageTest, EachThemeIsAFileNamedByItsIdInTheStoredForm)
 {
     at(700000000.25);
-    const std::optional<QUuid> first = store.saveTheme(QStringLiteral("Mine"), paris());
+    const std::optional<QUuid> first = store.saveTheme(QStringLiteral("Mine"), paris()).id;
     store.saveTheme(QStringLiteral("Mine"), paris());
     store.saveTheme(QString(), paris());
     const QList<CustomThemeEntry> entries = store.loadThemes();
@@ -116,18 +116,42 @@ TEST_F(ThemeStorageTest, TheLatestModifiedComesFirstAndAnUpdateKeepsItsCreation)
     EXPECT_EQ(files().size(), 2);
 }
 
-TEST_F(ThemeStorageTest, UnknownIdsWriteNothing)
+// A delete of an unknown id writes nothing. An update of a theme whose file went (deleted by
+// another Ovrin sharing the folder) writes it again under its id, created now; one with
+// something else in its place leaves that as it is and says so.
+TEST_F(ThemeStorageTest, AnUpdateWritesAThemeWhoseFileWentAgain)
 {
+    at(100);
     store.saveTheme(QStringLiteral("A"), paris());
     const QStringList before = files();
-    store.updateTheme(QUuid::createUuid(), QStringLiteral("X"), paris());
     store.deleteTheme(QUuid::createUuid());
     EXPECT_EQ(files(), before);
     EXPECT_EQ(names(), QStringList{"A"});
 
-    store.deleteTheme(store.loadThemes().first().id);
+    const QUuid gone = store.loadThemes().first().id;
+    store.deleteTheme(gone);
     EXPECT_TRUE(files().isEmpty());
     EXPECT_TRUE(store.loadThemes().isEmpty());
+    at(200);
+    const ThemeStorageManager::Written written = store.updateTheme(gone, QStringLiteral("A again"), paris());
+    EXPECT_EQ(written.id, gone);
+    EXPECT_TRUE(written.failure.isEmpty());
+    const QList<CustomThemeEntry> entries = store.loadThemes();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].id, gone);
+    EXPECT_EQ(entries[0].name, QStringLiteral("A again"));
+    EXPECT_EQ(entries[0].createdAt, 200);
+
+    // A folder in its place is not written over.
+    const QUuid taken = QUuid::createUuid();
+    ASSERT_TRUE(QDir().mkpath(path(taken)));
+    const ThemeStorageManager::Written refused = store.updateTheme(taken, QStringLiteral("B"), paris());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.failure, QStringLiteral("In the theme's place in %1 is something else (a link, a folder or a file too "
+                                              "large to be a theme); it is left as it is.")
+                                   .arg(store.folder()));
+    EXPECT_TRUE(QFileInfo(path(taken)).isDir());
+    EXPECT_EQ(names(), QStringList{"A again"});
 }
 
 // Written by hand in the stored form: members in another order, "textStyles" alternating a
@@ -179,7 +203,7 @@ TEST_F(ThemeStorageTest, TwoThemesNeverShareAnId)
 
 TEST_F(ThemeStorageTest, ANonFiniteNumberWritesNothing)
 {
-    const QUuid id = *store.saveTheme(QStringLiteral("A"), paris());
+    const QUuid id = *store.saveTheme(QStringLiteral("A"), paris()).id;
     const QByteArray before = bytes(path(id));
     for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
         Theme theme = paris();
