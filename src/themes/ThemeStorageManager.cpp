@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -78,6 +77,14 @@ QString ThemeStorageManager::Library::note() const
                                            "ending in")
                                 .arg(counted(setAside)))
                     + QStringLiteral(" \"%1\", in %2.").arg(unreadableSuffix, QDir::toNativeSeparators(folder)));
+    if (leftAsTheyAre.size() == 1)
+        said.append(QStringLiteral("The theme file \"%1\" could not be read, nor set aside in its folder, so it is left as "
+                                   "it is, in %2.")
+                        .arg(leftAsTheyAre.first(), QDir::toNativeSeparators(folder)));
+    else if (leftAsTheyAre.size() > 1)
+        said.append(QStringLiteral("%1 theme files could not be read, nor set aside in their folder, so they are left as "
+                                   "they are, under their own names, in %2.")
+                        .arg(counted(leftAsTheyAre.size()), QDir::toNativeSeparators(folder)));
     return said.join(u' ');
 }
 
@@ -104,24 +111,20 @@ QString ThemeStorageManager::defaultFolder()
 
 QString ThemeStorageManager::fileName(const QUuid& id) { return json::uuidText(id) + QStringLiteral(".json"); }
 
-bool ThemeStorageManager::writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 double ThemeStorageManager::now() const { return CustomThemeEntry::referenceSeconds(m_clock()); }
 
-void ThemeStorageManager::setAside(const QString& path) const
+bool ThemeStorageManager::setAside(const QString& path) const
 {
     QString aside = path + unreadableSuffix;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + unreadableSuffix + QLatin1Char('.') + QString::number(n);
-    if (!QFile::rename(path, aside))
-        qCWarning(logThemes).noquote() << (QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
+    if (QFile::rename(path, aside))
+        return true;
+    qCWarning(logThemes).noquote() << (QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
+    return false;
 }
 
-std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& path, bool* setAsideNow) const
+std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& path, Unreadable* unreadable) const
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -136,9 +139,9 @@ std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& pat
         entry.id = *idOfFile(QFileInfo(path).fileName());
         return entry;
     } catch (const json::DecodingError&) {
-        setAside(path);
-        if (setAsideNow)
-            *setAsideNow = true;
+        const bool setAsideNow = setAside(path);
+        if (unreadable)
+            *unreadable = setAsideNow ? Unreadable::setAside : Unreadable::leftAsItIs;
         return std::nullopt;
     }
 }
@@ -165,9 +168,11 @@ ThemeStorageManager::Library ThemeStorageManager::loadLibrary() const
             ++library.tooLarge;
             continue;
         }
-        bool setAsideNow = false;
-        std::optional<CustomThemeEntry> entry = readFile(info.filePath(), &setAsideNow);
-        library.setAside += setAsideNow;
+        Unreadable unreadable = Unreadable::no;
+        std::optional<CustomThemeEntry> entry = readFile(info.filePath(), &unreadable);
+        library.setAside += unreadable == Unreadable::setAside;
+        if (unreadable == Unreadable::leftAsItIs)
+            library.leftAsTheyAre.append(info.fileName());
         if (!entry)
             continue;
         Read read{std::move(*entry)};
@@ -194,13 +199,14 @@ ThemeStorageManager::Library ThemeStorageManager::loadLibrary() const
     return library;
 }
 
-bool ThemeStorageManager::write(const CustomThemeEntry& entry) const
+std::optional<WholeFile::Failure> ThemeStorageManager::write(const CustomThemeEntry& entry) const
 {
     const QJsonObject object = entry.toJson();
     if (!allFinite(object))
-        return false;
+        return WholeFile::Failure{QStringLiteral("The theme holds a number that cannot be written")};
+    // Where the folder cannot be made, the write says why (a file in its place, no permission).
     QDir().mkpath(m_folder);
-    return writeWhole(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return WholeFile::write(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 std::optional<QUuid> ThemeStorageManager::saveTheme(const QString& name, const Theme& theme)
@@ -211,8 +217,10 @@ std::optional<QUuid> ThemeStorageManager::saveTheme(const QString& name, const T
     entry.theme = theme;
     entry.createdAt = now();
     entry.modifiedAt = entry.createdAt;
-    if (!write(entry))
+    if (const std::optional<WholeFile::Failure> failure = write(entry)) {
+        qCWarning(logThemes).noquote() << (QStringLiteral("A theme could not be saved: ") + failure->reason);
         return std::nullopt;
+    }
     return entry.id;
 }
 
@@ -232,7 +240,8 @@ void ThemeStorageManager::updateTheme(const QUuid& id, const QString& name, cons
     entry->name = name;
     entry->theme = theme;
     entry->modifiedAt = now();
-    write(*entry);
+    if (const std::optional<WholeFile::Failure> failure = write(*entry))
+        qCWarning(logThemes).noquote() << (QStringLiteral("A theme could not be saved: ") + failure->reason);
 }
 
 void ThemeStorageManager::deleteTheme(const QUuid& id) { QFile::remove(m_folder + u'/' + fileName(id)); }
