@@ -105,7 +105,7 @@ int main(int argc, char** argv)
                 (void)file.readAll();
         }));
     say("after: of the GUI thread's part, a small file written whole", seconds([&] {
-            ThemeStorageManager::writeWhole(folder.filePath(QStringLiteral("config/small.ini")), "[General]\n");
+            WholeFile::write(folder.filePath(QStringLiteral("config/small.ini")), "[General]\n");
         }));
     ThemeStorageManager store(themesFolder);
     say("after: first start, GUI thread: library set aside", seconds([&] { OldThemeLibrary::setAside(settingsPath); }));

@@ -105,8 +105,8 @@ void writeThemes(const QString& folder, int count, const std::function<QString(i
     for (int i = 0; i < count; ++i) {
         CustomThemeEntry entry{QUuid::createUuid(), name ? name(i) : QStringLiteral("Theme %1").arg(i),
                                themes[i % themes.size()].theme(), 700000000.0 + i * 0.5, 700000000.0 + i};
-        ThemeStorageManager::writeWhole(folder + u'/' + ThemeStorageManager::fileName(entry.id),
-                                        QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact));
+        WholeFile::write(folder + u'/' + ThemeStorageManager::fileName(entry.id),
+                         QJsonDocument(entry.toJson()).toJson(QJsonDocument::Compact));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,7 +16,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -226,10 +226,8 @@ bool SingleInstance::keepForNextStart(const QList<QList<QUrl>>& lists)
         path = m_folder + u'/' + keptPrefix + QString::number(QCoreApplication::applicationPid()) + u'-'
             + QString::number(++written) + keptSuffix;
     while (QFileInfo::exists(path));
-    QSaveFile file(path);
-    const QByteArray bytes = message(files).mid(lengthSize);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = QStringLiteral("Cannot keep the files for the next start: ") + file.errorString();
+    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(path, message(files).mid(lengthSize))) {
+        m_error = QStringLiteral("Cannot keep the files for the next start: ") + failure->reason;
         return false;
     }
     return true;

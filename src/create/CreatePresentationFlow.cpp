@@ -15,6 +15,7 @@
 #include "platform/NamedColors.h"
 #include "platform/Prompter.h"
 #include "platform/SystemError.h"
+#include "platform/WholeFile.h"
 #include "platform/WorkerThread.h"
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -57,12 +57,9 @@ QString failureText(const std::exception_ptr& failure) { return ErrorBoundary::t
 // Writes the bytes whole or not at all.
 void writeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const int code = errno; // the failing call's, before anything else can change it
-        throw Error(QStringLiteral("The file \"%1\" couldn't be saved: %2").arg(QFileInfo(path).fileName(), file.errorString()),
-                    code);
-    }
+    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(path, bytes))
+        throw Error(QStringLiteral("The file \"%1\" couldn't be saved: %2").arg(QFileInfo(path).fileName(), failure->reason),
+                    failure->systemError);
 }
 
 } // namespace
@@ -293,6 +290,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
 
     // Written on a worker: the disk may not answer at once. The quit waits for it.
     const TrackEvent trackEvent = m_trackEvent;
+    std::optional<QString> notWritten;
     try {
         QCoro::Task<bool> writing = onKeptWorker([path = *path, presentation = *presentation] {
             writeFile(path, PresentationFileDocument(presentation).fileWrapper());
@@ -300,7 +298,21 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         });
         co_await std::move(writing);
     } catch (...) {
-        qCWarning(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + failureText(std::current_exception()) + QLatin1Char('\n');
+        notWritten = failureText(std::current_exception());
+    }
+    if (notWritten) {
+        // The file there, if any, is as it was; the person keeps the flow and can choose again.
+        qCWarning(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + *notWritten + QLatin1Char('\n');
+        if (!self)
+            co_return;
+        Alert alert;
+        alert.style = Alert::Style::warning;
+        alert.message = QStringLiteral("The presentation couldn't be saved.");
+        alert.informativeText = *notWritten;
+        alert.buttons = {QStringLiteral("OK")};
+        alert.window = this;
+        auto asked = Prompter::shared().ask(alert);
+        co_await std::move(asked);
         co_return;
     }
 

@@ -9,12 +9,12 @@
 #include "platform/SystemError.h"
 #include "platform/Text.h"
 #include "platform/WorkerThread.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -236,30 +236,30 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
     if (!ImageDecoder::kindOf(file.peek(64)))
         throw ImagePickerError::notShown(QFileInfo(sourcePath).fileName(), ImageDecoder::Unshown::unknownKind);
     // Written beside and renamed into place, so a failed copy leaves no half file.
-    QSaveFile copy(destination);
-    const auto failed = [&](const QFileDevice& device) {
-        const int code = errno; // the failing call's, before anything else can change it
-        return Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), device.errorString()),
-                     code);
+    WholeFile copy(destination);
+    const auto copyFailed = [&] {
+        return Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), copy.failure()->reason),
+                     copy.failure()->systemError);
     };
-    errno = 0;
-    if (!copy.open(QIODevice::WriteOnly))
-        throw failed(copy);
+    if (!copy.open())
+        throw copyFailed();
     QByteArray buffer(qsizetype(1) << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(buffer.data(), buffer.size());
-        if (got < 0)
-            throw failed(file);
+        if (got < 0) {
+            const int code = errno; // the failing call's, before anything else can change it
+            throw Error(QStringLiteral("Could not copy %1: %2").arg(QFileInfo(sourcePath).fileName(), file.errorString()), code);
+        }
         if (got == 0)
             break;
         // A file that grew since it was measured is held to the same cap.
-        if (copy.pos() + got > PackageLimits::maximumPictureSize)
+        if (copy.device().pos() + got > PackageLimits::maximumPictureSize)
             throw pictureTooLarge(sourcePath);
-        if (copy.write(buffer.constData(), got) != got)
-            throw failed(copy);
+        if (!copy.write(QByteArrayView(buffer.constData(), got)))
+            throw copyFailed();
     }
     if (!copy.commit())
-        throw failed(copy);
+        throw copyFailed();
     // Told from what was read, as the decoder reads it: its header tells a picture that may be
     // shown at least small (a picture whose pixels prove damaged says so where it shows).
     const ImageDecoder::Unshown why = ImageDecoder::whyNotShown(destination, kSmallestShown);
@@ -279,11 +279,8 @@ QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind k
     const QString name = freshName(fileExtension(kind));
     const QString destination = tempImagesDirectory() + u'/' + name;
     // Written beside and renamed into place, so a failed write leaves no half file.
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        const int code = errno; // the failing call's, before anything else can change it
-        throw Error(QStringLiteral("Could not write %1: %2").arg(name, file.errorString()), code);
-    }
+    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(destination, data))
+        throw Error(QStringLiteral("Could not write %1: %2").arg(name, failure->reason), failure->systemError);
     qCDebug(logDocument).noquote() << QStringLiteral("[ImagePickerService] Saved image data to temp storage: ") + name;
     return QUrl::fromLocalFile(destination);
 }

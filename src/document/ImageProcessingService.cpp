@@ -4,13 +4,13 @@
 #include "document/ImagePickerService.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
+#include "platform/WholeFile.h"
 #include "platform/WorkerThread.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTransform>
 
 #include <algorithm>
@@ -123,11 +123,9 @@ void writeImage(const QImage& image, const QString& destination, const QString& 
     const QImage source = png ? image : image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull() || !writer.write(source) || bytes.isEmpty())
         throw ImageProcessingError(ImageProcessingError::Kind::saveFailed);
-    QSaveFile file(destination);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        const int code = errno; // the failing call's, before anything else can change it
-        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), file.errorString()), code);
-    }
+    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(destination, bytes))
+        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), failure->reason),
+                    failure->systemError);
 }
 
 // A new UUID-named file in the image folder with the given file's extension.

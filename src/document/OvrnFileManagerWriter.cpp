@@ -9,6 +9,7 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
+#include "platform/WholeFile.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QUuid>
 
@@ -102,15 +102,15 @@ public:
             if (!QDir().mkpath(QFileInfo(path).path()))
                 throw Error(systemMessage(errno));
             // Written beside and moved into place, so a failure leaves no half picture.
-            QSaveFile copy(path);
-            if (!copy.open(QIODevice::WriteOnly))
-                throw Error(copy.errorString());
+            WholeFile copy(path);
+            if (!copy.open())
+                throw Error(copy.failure()->reason);
             m_archive->extract(*found, [&](QByteArrayView chunk) {
-                if (copy.write(chunk.data(), chunk.size()) != chunk.size())
-                    throw Error(copy.errorString());
+                if (!copy.write(chunk))
+                    throw Error(copy.failure()->reason);
             });
             if (!copy.commit())
-                throw Error(copy.errorString());
+                throw Error(copy.failure()->reason);
         } catch (const Error& error) {
             return kCopyRemoved + QStringLiteral(", and it couldn\u2019t be taken again from the file it came from: ")
                  + error.message() + u'.';

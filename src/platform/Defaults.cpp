@@ -1,12 +1,17 @@
 #include "platform/Defaults.h"
 
+#include "platform/ErrorBoundary.h"
+#include "platform/Log.h"
+#include "platform/SettingsFormat.h"
 #include "platform/SharedInstance.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace ovrin {
 
@@ -42,13 +47,17 @@ QString userKey(const QString& stored)
 
 Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    , m_settings(std::make_unique<QSettings>(filePath, SettingsFormat::format()))
 {
+    // Written on the next turn of the event loop, where a failure is seen and said.
+    m_writeSoon.setSingleShot(true);
+    m_writeSoon.setInterval(0);
+    connect(&m_writeSoon, &QTimer::timeout, this, &Defaults::sync);
 }
 
 Defaults::~Defaults()
 {
-    m_settings->sync();
+    sync();
     // A store destroyed while installed must not be handed out afterwards.
     if (SharedInstance<Defaults>::installed() == this)
         SharedInstance<Defaults>::install(nullptr);
@@ -93,6 +102,8 @@ QVariant Defaults::raw(const QString& key) const
 void Defaults::write(const QString& key, const QVariant& value)
 {
     m_settings->setValue(storageKey(key), value);
+    m_pending = true;
+    writeSoon();
     Q_EMIT changed(key);
 }
 
@@ -154,7 +165,7 @@ std::optional<QStringList> Defaults::stringListValue(const QString& key) const
     if (v.typeId() == QMetaType::QStringList)
         return v.toStringList();
     // The INI form reads a one-element list back as a plain string.
-    if (v.typeId() == QMetaType::QString && m_settings->format() == QSettings::IniFormat)
+    if (v.typeId() == QMetaType::QString)
         return QStringList{v.toString()};
     return std::nullopt;
 }
@@ -171,6 +182,8 @@ void Defaults::remove(const QString& key)
     if (!contains(key))
         return;
     m_settings->remove(storageKey(key));
+    m_pending = true;
+    writeSoon();
     Q_EMIT changed(key);
 }
 
@@ -182,9 +195,47 @@ QStringList Defaults::keys() const
     return result;
 }
 
-void Defaults::sync()
+void Defaults::writeSoon()
 {
+    if (!QCoreApplication::instance())
+        return;
+    if (QThread::currentThread() == thread())
+        m_writeSoon.start();
+    else
+        QMetaObject::invokeMethod(&m_writeSoon, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+}
+
+bool Defaults::sync()
+{
+    m_writeSoon.stop();
     m_settings->sync();
+    // The last write tried since the last look tells (QSettings may have written on its own
+    // meanwhile); where none was tried, changes not written mean the file could not even be
+    // begun (its lock, its partial file).
+    const SettingsFormat::Writes writes = SettingsFormat::writesOf(m_settings->fileName());
+    const bool tried = writes.tried != m_writesSeen;
+    m_writesSeen = writes.tried;
+    const bool failed = tried ? writes.lastError != 0 : m_pending && m_settings->status() == QSettings::AccessError;
+    if (!failed) {
+        m_pending = false;
+        m_unsavedSaid = false;
+        return true;
+    }
+    // Said once until a write succeeds again: every change would otherwise say it anew.
+    if (!m_unsavedSaid) {
+        m_unsavedSaid = true;
+        const int code = tried ? writes.lastError : 0;
+        const QString cause = code ? plainCause(code) : QStringLiteral("the file could not be written");
+        const QString text = QStringLiteral("Ovrin could not save its settings to %1: %2. The file is kept as it was; "
+                                            "the changes are saved with the next one, or when Ovrin quits.")
+                                 .arg(QDir::toNativeSeparators(m_settings->fileName()), cause);
+        // An alert only while the application runs: at its end there is no window to say it in.
+        if (QCoreApplication::instance() && QThread::currentThread() == thread() && thread()->loopLevel() > 0)
+            ErrorBoundary::report(QStringLiteral("Saving the settings"), std::make_exception_ptr(Error(text, code)));
+        else
+            qCWarning(logPlatform).noquote() << text;
+    }
+    return false;
 }
 
 } // namespace ovrin

@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -48,8 +50,10 @@ public:
 
     // Keys present in the store, in no particular order.
     QStringList keys() const;
-    // Writes pending changes to disk.
-    void sync();
+    // Writes pending changes to disk: each change is written on the next turn of the event loop, and
+    // here. False when they could not be written (a full disk): the file stays as it was, the
+    // changes stay held for the next write, and the person is told once, until a write succeeds.
+    bool sync();
     // Writes pending changes when the event loop ends, so values written while windows
     // close are not lost. The shared store does this, and writes again before the process exits.
     void syncWhenTheApplicationEnds();
@@ -60,8 +64,15 @@ Q_SIGNALS:
 private:
     QVariant raw(const QString& key) const;
     void write(const QString& key, const QVariant& value);
+    void writeSoon();
 
     std::unique_ptr<QSettings> m_settings;
+    QTimer m_writeSoon;
+    // Changes since the last write known to have succeeded.
+    std::atomic_bool m_pending = false;
+    // The writes of the file tried when sync() last looked.
+    quint64 m_writesSeen = 0;
+    bool m_unsavedSaid = false;
 };
 
 } // namespace ovrin

@@ -1,6 +1,6 @@
 #include "render/PDFFileDocument.h"
 
-#include <QSaveFile>
+#include "platform/WholeFile.h"
 
 #include <cerrno>
 
@@ -11,18 +11,14 @@ bool PDFFileDocument::write(const QString& path, const PDFExportProgress* progre
     const auto cancelled = [progress] { return progress && progress->isCancelled(); };
     if (cancelled())
         return false;
-    // QSaveFile removes its partial file when it is not committed. It does not notice a
-    // failure of the final flush of its buffer and would commit a cut-off file: flush first.
-    // Each step that fails leaves the system's error number behind, read before anything else.
-    QSaveFile file(path);
-    const auto step = [](bool done) {
+    WholeFile file(path);
+    const auto step = [&file](bool done) {
         if (!done)
-            throw PDFExportError::writeFailed(errno);
+            throw PDFExportError::writeFailed(file.failure() ? file.failure()->systemError : errno);
     };
     errno = 0;
-    step(file.open(QIODevice::WriteOnly));
-    step(m_pdfDocument.writeTo(file));
-    step(file.flush());
+    step(file.open());
+    step(m_pdfDocument.writeTo(file.device()));
     // The partial file goes with `file`.
     if (cancelled())
         return false;

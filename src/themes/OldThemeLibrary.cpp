@@ -2,6 +2,7 @@
 
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/WholeFile.h"
 #include "themes/ThemeStorageManager.h"
 
 #include <QCryptographicHash>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <algorithm>
@@ -321,17 +321,24 @@ void OldThemeLibrary::setAside(const QString& settingsPath)
     QString aside;
     for (int n = 1; aside.isEmpty() || QFileInfo::exists(aside); ++n)
         aside = settingsPath + asideMark + QString::number(n);
-    // A second name for the settings file as it is: the settings are then written anew beside it.
-    if (::link(QFile::encodeName(settingsPath).constData(), QFile::encodeName(aside).constData()) != 0
-        && !QFile::copy(settingsPath, aside)) {
-        qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ") + aside
-                + QStringLiteral(" could not be made."));
-        return;
+    // A second name for the settings file as it is, so it costs no copy: the settings are then
+    // written anew beside it. A settings file that is a symbolic link (as dotfile managers leave
+    // it) names the file that is written anew, so the second name is that file's, not the link's;
+    // where no second name can be made (the file on another disk), the text read above is kept.
+    if (::linkat(AT_FDCWD, QFile::encodeName(settingsPath).constData(), AT_FDCWD, QFile::encodeName(aside).constData(),
+                 AT_SYMLINK_FOLLOW)
+        != 0) {
+        if (const std::optional<WholeFile::Failure> failure = WholeFile::write(aside, text)) {
+            qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ")
+                                               + aside + QStringLiteral(" could not be made: ") + failure->reason);
+            return;
+        }
     }
-    if (!ThemeStorageManager::writeWhole(settingsPath, kept)) {
+    // The settings file stays a link where it was one: the file it names is the one replaced.
+    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(settingsPath, kept)) {
         QFile::remove(aside);
-        qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ") + settingsPath
-                + QStringLiteral(" could not be written."));
+        qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ")
+                                           + settingsPath + QStringLiteral(" could not be written: ") + failure->reason);
     }
 }
 

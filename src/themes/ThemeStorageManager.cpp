@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -78,6 +77,14 @@ QString ThemeStorageManager::Library::note() const
                                            "ending in")
                                 .arg(counted(setAside)))
                     + QStringLiteral(" \"%1\", in %2.").arg(unreadableSuffix, QDir::toNativeSeparators(folder)));
+    if (leftAsTheyAre.size() == 1)
+        said.append(QStringLiteral("The theme file \"%1\" could not be read, nor set aside in its folder, so it is left as "
+                                   "it is, in %2.")
+                        .arg(leftAsTheyAre.first(), QDir::toNativeSeparators(folder)));
+    else if (leftAsTheyAre.size() > 1)
+        said.append(QStringLiteral("%1 theme files could not be read, nor set aside in their folder, so they are left as "
+                                   "they are, under their own names, in %2.")
+                        .arg(counted(leftAsTheyAre.size()), QDir::toNativeSeparators(folder)));
     return said.join(u' ');
 }
 
@@ -104,29 +111,20 @@ QString ThemeStorageManager::defaultFolder()
 
 QString ThemeStorageManager::fileName(const QUuid& id) { return json::uuidText(id) + QStringLiteral(".json"); }
 
-bool ThemeStorageManager::writeWhole(const QString& path, const QByteArray& bytes, QString* why)
-{
-    QSaveFile file(path);
-    // Flushed before the commit: Qt 6.4's commit does not count a last flush that fails (a full
-    // disk), and would put an empty file in the old one's place.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush() && file.commit();
-    if (!written && why)
-        *why = file.errorString();
-    return written;
-}
-
 double ThemeStorageManager::now() const { return CustomThemeEntry::referenceSeconds(m_clock()); }
 
-void ThemeStorageManager::setAside(const QString& path) const
+bool ThemeStorageManager::setAside(const QString& path) const
 {
     QString aside = path + unreadableSuffix;
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = path + unreadableSuffix + QLatin1Char('.') + QString::number(n);
-    if (!QFile::rename(path, aside))
-        qCWarning(logThemes).noquote() << (QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
+    if (QFile::rename(path, aside))
+        return true;
+    qCWarning(logThemes).noquote() << (QStringLiteral("A theme file that cannot be read could not be set aside: ") + path);
+    return false;
 }
 
-std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& path, bool* setAsideNow) const
+std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& path, Unreadable* unreadable) const
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -141,9 +139,9 @@ std::optional<CustomThemeEntry> ThemeStorageManager::readFile(const QString& pat
         entry.id = *idOfFile(QFileInfo(path).fileName());
         return entry;
     } catch (const json::DecodingError&) {
-        setAside(path);
-        if (setAsideNow)
-            *setAsideNow = true;
+        const bool setAsideNow = setAside(path);
+        if (unreadable)
+            *unreadable = setAsideNow ? Unreadable::setAside : Unreadable::leftAsItIs;
         return std::nullopt;
     }
 }
@@ -170,9 +168,11 @@ ThemeStorageManager::Library ThemeStorageManager::loadLibrary() const
             ++library.tooLarge;
             continue;
         }
-        bool setAsideNow = false;
-        std::optional<CustomThemeEntry> entry = readFile(info.filePath(), &setAsideNow);
-        library.setAside += setAsideNow;
+        Unreadable unreadable = Unreadable::no;
+        std::optional<CustomThemeEntry> entry = readFile(info.filePath(), &unreadable);
+        library.setAside += unreadable == Unreadable::setAside;
+        if (unreadable == Unreadable::leftAsItIs)
+            library.leftAsTheyAre.append(info.fileName());
         if (!entry)
             continue;
         Read read{std::move(*entry)};
@@ -209,8 +209,9 @@ ThemeStorageManager::Written ThemeStorageManager::write(const CustomThemeEntry& 
     else if (!QDir().mkpath(m_folder))
         why = QFileInfo(m_folder).isFile() ? QStringLiteral("The themes folder %1 is a file, not a folder.").arg(folder)
                                            : QStringLiteral("The themes folder %1 could not be made.").arg(folder);
-    else if (!writeWhole(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact), &why))
-        why = QStringLiteral("The theme could not be written in %1: %2.").arg(folder, why);
+    else if (const std::optional<WholeFile::Failure> failure
+             = WholeFile::write(m_folder + u'/' + fileName(entry.id), QJsonDocument(object).toJson(QJsonDocument::Compact)))
+        why = QStringLiteral("The theme could not be written in %1: %2.").arg(folder, failure->reason);
     else
         return {entry.id, {}};
     qCWarning(logThemes).noquote() << why;

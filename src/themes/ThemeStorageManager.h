@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SharedInstance.h"
+#include "platform/WholeFile.h"
 #include "themes/CustomThemeEntry.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QUuid>
 
@@ -22,8 +24,8 @@ namespace ovrin {
 // The user's own themes, each a file of its own, "<id>.json" in `folder` (by default
 // $XDG_DATA_HOME/ovrin/themes), holding the entry's JSON. The file's name is the theme's id, so two
 // themes never share one. A file is written whole or not at all; a file that cannot be read as a
-// theme is set aside (renamed with ".unreadable" after its name) and never written over; files
-// with other names are not the store's and are left alone.
+// theme is set aside (renamed with ".unreadable" after its name, where the folder lets it be
+// renamed) and never written over; files with other names are not the store's and are left alone.
 //
 // The store is the person's to edit by hand, so a read holds what it lists to caps, as a package's
 // records are held: what it costs follows what is shown, not what is stored. Files a read does not
@@ -58,9 +60,6 @@ public:
     static inline const QString unreadableSuffix = QStringLiteral(".unreadable");
     // "<ID>.json", the id in capitals as the entries spell it.
     static QString fileName(const QUuid& id);
-    // Writes `bytes` to `path` whole or not at all; false when it could not, with the system's
-    // reason in `why` when given.
-    static bool writeWhole(const QString& path, const QByteArray& bytes, QString* why = nullptr);
 
     // The themes a read lists, and what it held back.
     struct Library {
@@ -75,6 +74,9 @@ public:
         qsizetype namesCut = 0;
         // Files set aside as unreadable, by this read or earlier, still in the folder.
         qsizetype setAside = 0;
+        // The names of unreadable files that could not be set aside either (a folder that cannot
+        // be written): they stay as they are, under their own names.
+        QStringList leftAsTheyAre;
         QString folder;
 
         // What was held back and that it is kept, in words for the person; empty when nothing was.
@@ -124,8 +126,10 @@ Q_SIGNALS:
     void libraryRead();
 
 private:
-    std::optional<CustomThemeEntry> readFile(const QString& path, bool* setAside) const;
-    void setAside(const QString& path) const;
+    // What a read did with a file it could not read.
+    enum class Unreadable { no, setAside, leftAsItIs };
+    std::optional<CustomThemeEntry> readFile(const QString& path, Unreadable* unreadable) const;
+    bool setAside(const QString& path) const;
     Written write(const CustomThemeEntry& entry) const;
     double now() const;
 

@@ -18,7 +18,9 @@
 #include "ui/Popover.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/Files.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/UiTest.h"
 #include "support/PostedWork.h"
 
@@ -531,6 +533,10 @@ TEST_F(CreatePresentationFlowTest, AFailedSaveKeepsTheFlowAndTheNextDoneMakesANe
     }
     EXPECT_TRUE(printed.contains(QStringLiteral("Failed to save presentation: The file \"Talk.ovrn\" couldn't be saved")))
         << printed.toStdString();
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation couldn't be saved."));
+    EXPECT_TRUE(prompter.asked[0].informativeText.startsWith(QStringLiteral("The file \"Talk.ovrn\" couldn't be saved: ")))
+        << prompter.asked[0].informativeText.toStdString();
     EXPECT_TRUE(host.isVisible());
     EXPECT_EQ(flow->viewModel()->currentStep(), CreateStep::intent);
     EXPECT_TRUE(tracked.isEmpty());
@@ -724,6 +730,34 @@ TEST_F(CreatePresentationFlowTest, ReturnOnlyGoesForwardAndEscapeCancelsAtEveryS
 } // namespace ovrin::test
 
 namespace ovrin::test {
+
+// On a full disk the new presentation is not written, an earlier file of its name stays as it was,
+// and the person is told why.
+TEST_F(CreatePresentationFlowTest, AFullDiskSavesNothingAndSaysWhy)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    if (!disk)
+        return;
+    showAndSettle();
+    savePath = *disk + QStringLiteral("/Talk.ovrn");
+    writeAll(*savePath, "an earlier file");
+    const QString filler = fillDisk(*disk);
+    {
+        CapturedOutput output;
+        finish();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 20000));
+    }
+    ASSERT_EQ(prompter.asked.size(), 1);
+    EXPECT_EQ(prompter.asked[0].message, QStringLiteral("The presentation couldn't be saved."));
+    EXPECT_EQ(prompter.asked[0].informativeText,
+              QStringLiteral("The file \"Talk.ovrn\" couldn't be saved: No space left on device"));
+    EXPECT_EQ(readAll(*savePath), QByteArray("an earlier file"));
+    QStringList left = QDir(*disk).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{QStringLiteral("Talk.ovrn"), QStringLiteral("filler")}));
+    EXPECT_TRUE(host.isVisible());
+    EXPECT_TRUE(tracked.isEmpty());
+}
 
 TEST_F(CreatePresentationFlowTest, AFolderThatCannotBeWrittenFailsTheSave)
 {

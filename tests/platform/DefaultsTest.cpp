@@ -1,9 +1,15 @@
 #include "platform/Defaults.h"
 
+#include "platform/SettingsFormat.h"
+#include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -89,4 +95,116 @@ TEST(Defaults, WrittenWhenTheEventLoopEnds)
     });
     QCoreApplication::exec();
     EXPECT_TRUE(test::readAll(path).contains("app.ovrin.windowGeometry"));
+}
+
+// On a full disk a write of the settings fails, and says so: the file stays byte for byte with
+// every key it held, the changes are held, and they are written once there is room again.
+TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    const QString path = *disk + QStringLiteral("/config/defaults.ini");
+    QDir().mkpath(QFileInfo(path).path());
+    QByteArray before;
+    {
+        Defaults d(path);
+        d.setBool(QStringLiteral("app.ovrin.hasSeenWelcome"), true);
+        d.setString(QStringLiteral("app.ovrin.migrated"), QStringLiteral("2"));
+        d.setStringList(QStringLiteral("app.ovrin.recent"), {QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")});
+        ASSERT_TRUE(d.sync());
+        before = test::readAll(path);
+        ASSERT_FALSE(before.isEmpty());
+
+        // Room for the settings' lock file, not for the settings.
+        const QString filler = test::fillDisk(*disk, 4096);
+        QString printed;
+        {
+            test::CapturedOutput output;
+            d.setString(QStringLiteral("app.ovrin.migrated"), QStringLiteral("3"));
+            d.setString(QStringLiteral("app.ovrin.added"), QString(2000, u'x'));
+            EXPECT_FALSE(d.sync());
+            EXPECT_FALSE(d.sync());
+            printed = output.text();
+        }
+        EXPECT_EQ(test::readAll(path), before);
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.ini")});
+        // Said once, with the cause a person can act on.
+        EXPECT_EQ(printed.count(QStringLiteral("Ovrin could not save its settings to ") + path
+                                + QStringLiteral(": there is no space left on the disk.")),
+                  1)
+            << printed.toStdString();
+        // What this process changed is still what it reads.
+        EXPECT_EQ(d.stringValue(QStringLiteral("app.ovrin.migrated")), QStringLiteral("3"));
+
+        QFile::remove(filler);
+        EXPECT_TRUE(d.sync());
+    }
+    Defaults again(path);
+    EXPECT_TRUE(again.boolValue(QStringLiteral("app.ovrin.hasSeenWelcome")));
+    EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.migrated")), QStringLiteral("3"));
+    EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.added")), QString(2000, u'x'));
+    EXPECT_EQ(again.stringListValue(QStringLiteral("app.ovrin.recent")),
+              (QStringList{QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
+}
+
+// The settings' own format is Qt's INI, both ways: what Qt wrote reads the same, and what it writes
+// is what Qt writes, byte for byte.
+TEST(Defaults, TheSettingsFileIsQtsIniBothWays)
+{
+    static const char controls[] = "tab\tline\nnul\0" "1 back\\slash\x7f";
+    static const char bytes[] = "\0" "1\x80\xff" "A\xfe" "f[{\"a\":1}]";
+    const QVariantMap values{
+        {QStringLiteral("bool"), true},
+        {QStringLiteral("int"), qint64(-1)},
+        {QStringLiteral("large"), qint64(9007199254740993LL)},
+        {QStringLiteral("double"), 0.1},
+        {QStringLiteral("plain"), QStringLiteral("Hello")},
+        {QStringLiteral("empty"), QString()},
+        {QStringLiteral("quoted"), QStringLiteral("Ada, \"Lovelace\"; a=b")},
+        {QStringLiteral("spaces"), QStringLiteral("  around  ")},
+        {QStringLiteral("at"), QStringLiteral("@ByteArray(not bytes)")},
+        {QStringLiteral("atat"), QStringLiteral("@@twice")},
+        {QStringLiteral("unicode"), QStringLiteral("caf\u00e9 \u4e2d\u6587 \U0001F600")},
+        {QStringLiteral("controls"), QString::fromUtf8(controls, sizeof controls - 1)},
+        {QStringLiteral("bytes"), QByteArray(bytes, sizeof bytes - 1)},
+        {QStringLiteral("noList"), QStringList()},
+        {QStringLiteral("oneList"), QStringList{QStringLiteral("one")}},
+        {QStringLiteral("list"), QStringList{QStringLiteral("a, b"), QStringLiteral(" c "), QStringLiteral("@d")}},
+        {QStringLiteral("when"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)},
+        {QStringLiteral("odd key %/\u00e9 x"), QStringLiteral("v")},
+        {QStringLiteral("app.ovrin.customThemes"), QStringLiteral("[{\"id\":\"x\"}]")},
+    };
+    QTemporaryDir folder;
+    const auto written = [&](const QString& name, QSettings::Format format) {
+        const QString path = folder.filePath(name);
+        {
+            QSettings settings(path, format);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+        }
+        return test::readAll(path);
+    };
+    const auto read = [&](const QString& name, const QByteArray& bytes, QSettings::Format format) {
+        const QString path = folder.filePath(name);
+        test::writeAll(path, bytes);
+        QVariantMap read;
+        const QSettings settings(path, format);
+        for (const QString& key : settings.allKeys())
+            read.insert(key, settings.value(key));
+        return read;
+    };
+    const QByteArray byQt = written(QStringLiteral("qt.ini"), QSettings::IniFormat);
+    const QByteArray byOvrin = written(QStringLiteral("ovrin.ini"), SettingsFormat::format());
+    EXPECT_EQ(byOvrin.toStdString(), byQt.toStdString());
+    const QVariantMap expected = read(QStringLiteral("qt-by-qt.ini"), byQt, QSettings::IniFormat);
+    ASSERT_EQ(expected.size(), values.size());
+    EXPECT_EQ(read(QStringLiteral("ovrin-by-qt.ini"), byQt, SettingsFormat::format()), expected);
+    EXPECT_EQ(read(QStringLiteral("qt-by-ovrin.ini"), byOvrin, QSettings::IniFormat), expected);
+
+    // Text Qt reads leniently, written by hand: comments, sections, a line carried on, a BOM.
+    const QByteArray byHand = "\xEF\xBB\xBF; a comment\n[General]\nkey = value ; a note\nlong=one \\\n two\n"
+                              "  quoted = \"a;b\" \n[Group]\ninner=1\n[%General]\nx=2\nno equals here\n";
+    EXPECT_EQ(read(QStringLiteral("hand-ovrin.ini"), byHand, SettingsFormat::format()),
+              read(QStringLiteral("hand-qt.ini"), byHand, QSettings::IniFormat));
 }

@@ -56,7 +56,7 @@ std::optional<QString> smallDisk(qint64 bytes)
     return std::nullopt;
 }
 
-QString fillDisk(const QString& folder)
+QString fillDisk(const QString& folder, qint64 leftFree)
 {
     const QString path = folder + QStringLiteral("/filler");
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -75,6 +75,8 @@ QString fillDisk(const QString& folder)
         }
         piece /= 2;
     }
+    if (leftFree > 0)
+        EXPECT_EQ(::ftruncate(fd, qMax<off_t>(0, ::lseek(fd, 0, SEEK_END) - off_t(leftFree))), 0) << std::strerror(errno);
     ::fsync(fd);
     ::close(fd);
     return path;

@@ -15,7 +15,8 @@ namespace ovrin::test {
 std::optional<QString> smallDisk(qint64 bytes);
 
 // Fills the disk that holds `folder` until not one byte more fits, with a file in `folder`;
-// gives its path. Removing it makes the room again.
-QString fillDisk(const QString& folder);
+// gives its path. Removing it makes the room again. `leftFree` bytes are then given back (a
+// tmpfs gives room by the page): room for a small file, such as a lock, but not for more.
+QString fillDisk(const QString& folder, qint64 leftFree = 0);
 
 } // namespace ovrin::test

@@ -136,6 +136,29 @@ TEST_F(OldThemeLibraryTest, EveryThemeMovesToAFileOfItsOwnAndTheSettingsKeepTheR
     EXPECT_TRUE(library.note().startsWith(QStringLiteral("2 theme files could not be read.")));
 }
 
+// A settings file that is a symbolic link (as dotfile managers leave it) stays one, naming the same
+// file, and every theme of its library moves.
+TEST_F(OldThemeLibraryTest, ASettingsFileThatIsALinkStaysOneAndEveryThemeMoves)
+{
+    const QString target = folder.filePath(QStringLiteral("dotfiles/ovrin.ini"));
+    writeSettings('[' + entryBytes(QStringLiteral("A"), 100) + ',' + entryBytes(QStringLiteral("B"), 200) + ']');
+    QDir().mkpath(QFileInfo(target).path());
+    ASSERT_TRUE(QFile::rename(settingsPath, target));
+    ASSERT_TRUE(QFile::link(target, settingsPath));
+
+    OldThemeLibrary::setAside(settingsPath);
+    EXPECT_TRUE(QFileInfo(settingsPath).isSymLink());
+    EXPECT_EQ(QFileInfo(settingsPath).symLinkTarget(), target);
+    expectTheRestKept();
+
+    const OldThemeLibrary::Moved moved = OldThemeLibrary::moveSetAside(settingsPath, themesFolder);
+    EXPECT_TRUE(moved.finished);
+    EXPECT_EQ(moved.themes, 2);
+    EXPECT_EQ(listedNames(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_TRUE(OldThemeLibrary::setAsideFiles(settingsPath).isEmpty());
+    EXPECT_TRUE(QFileInfo(settingsPath).isSymLink());
+}
+
 // Cut short anywhere (here, after a few themes; and once before the settings were written again,
 // so that the library was set aside twice), a move is taken up at the next start and ends with each
 // theme once.
@@ -153,7 +176,7 @@ TEST_F(OldThemeLibraryTest, AMoveCutShortIsTakenUpWithNothingLost)
     const QByteArray original = readAll(settingsPath);
     OldThemeLibrary::setAside(settingsPath);
     // The settings as they were, as if the start ended before writing them again.
-    ASSERT_TRUE(ThemeStorageManager::writeWhole(settingsPath, original));
+    ASSERT_FALSE(WholeFile::write(settingsPath, original));
     OldThemeLibrary::setAside(settingsPath);
     EXPECT_EQ(OldThemeLibrary::setAsideFiles(settingsPath).size(), 2);
     expectTheRestKept();

@@ -1,6 +1,8 @@
 #include "themes/ThemeStorageManager.h"
 
 #include "support/Await.h"
+#include "support/Files.h"
+#include "support/SmallDisk.h"
 #include "theme/PredefinedThemes.h"
 
 #include <QDir>
@@ -14,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+
+#include <sys/mount.h>
 
 namespace ovrin {
 namespace {
@@ -38,7 +44,7 @@ protected:
     void put(const QString& name, const QByteArray& content)
     {
         QDir().mkpath(store.folder());
-        ASSERT_TRUE(ThemeStorageManager::writeWhole(path(name), content));
+        ASSERT_FALSE(WholeFile::write(path(name), content));
     }
     QStringList files() const { return QDir(store.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     QStringList names() const
@@ -267,6 +273,41 @@ TEST_F(ThemeStorageTest, AnUnreadableFileIsSetAsideAndSaid)
     store.updateTheme(a, QStringLiteral("A again"), paris());
     EXPECT_EQ(bytes(path(ThemeStorageManager::fileName(a) + ".unreadable")), QByteArray("{ damaged"));
     EXPECT_EQ(names(), QStringList{"A again"});
+}
+
+// In a folder that cannot be written, a file that cannot be read cannot be set aside either: the
+// page says so, naming it, and it stays as it was under its own name.
+TEST(ThemeStorageReadOnly, AnUnreadableFileThatCannotBeSetAsideIsSaidToBeLeftAsItIs)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    const QString folder = *disk + QStringLiteral("/themes");
+    const QString first = ThemeStorageManager::fileName(QUuid::createUuid());
+    const QString second = ThemeStorageManager::fileName(QUuid::createUuid());
+    test::writeAll(folder + u'/' + first, "not json at all");
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(*disk).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+
+    ThemeStorageManager store(folder);
+    const ThemeStorageManager::Library one = store.loadLibrary();
+    EXPECT_EQ(one.setAside, 0);
+    EXPECT_EQ(one.leftAsTheyAre, QStringList{first});
+    EXPECT_EQ(one.note(), QStringLiteral("The theme file \"") + first
+                              + QStringLiteral("\" could not be read, nor set aside in its folder, so it is left as it is, in ")
+                              + folder + u'.');
+    EXPECT_EQ(test::readAll(folder + u'/' + first), QByteArray("not json at all"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{first});
+
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(*disk).constData(), nullptr, MS_REMOUNT | MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    test::writeAll(folder + u'/' + second, "{ damaged");
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(*disk).constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    EXPECT_EQ(store.loadLibrary().note(),
+              QStringLiteral("2 theme files could not be read, nor set aside in their folder, so they are left as they "
+                             "are, under their own names, in ")
+                  + folder + u'.');
 }
 
 // A library past what a read lists: the most recently modified themes are listed, a long name is

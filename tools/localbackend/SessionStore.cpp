@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Json.h"
+#include "platform/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -141,13 +141,11 @@ void SessionStore::write(const Contents& contents) const
         accounts.append(object);
     }
 
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(json::pretty(QJsonObject{{QStringLiteral("accounts"), accounts},
-                                               {QStringLiteral("sessions"), sessions}})) < 0
-        || !file.commit())
-        throw Error(QStringLiteral("%1 cannot be written: %2").arg(filePath(), file.errorString()));
+    const QByteArray bytes =
+        json::pretty(QJsonObject{{QStringLiteral("accounts"), accounts}, {QStringLiteral("sessions"), sessions}});
+    if (const std::optional<WholeFile::Failure> failure =
+            WholeFile::write(filePath(), bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw Error(QStringLiteral("%1 cannot be written: %2").arg(filePath(), failure->reason), failure->systemError);
 }
 
 QString SessionStore::setAside() const

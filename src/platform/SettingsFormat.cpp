@@ -1,0 +1,533 @@
+#include "platform/SettingsFormat.h"
+
+#include "platform/WholeFile.h"
+
+#include <QDataStream>
+#include <QFileDevice>
+#include <QHash>
+#include <QMutex>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QIODevice>
+#include <QStringList>
+
+#include <cerrno>
+#include <optional>
+
+namespace ovrin::SettingsFormat {
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789ABCDEF";
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// --- Writing, as QSettings' INI writer writes.
+
+void escapeKey(QStringView key, QByteArray& out)
+{
+    for (const QChar qc : key) {
+        const char16_t c = qc.unicode();
+        if (c == '/') {
+            out += '\\';
+        } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+                   || c == '.') {
+            out += char(c);
+        } else if (c <= 0xFF) {
+            out += '%';
+            out += hexDigits[c / 16];
+            out += hexDigits[c % 16];
+        } else {
+            out += "%U";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += hexDigits[(c >> shift) & 0xF];
+        }
+    }
+}
+
+QString valueText(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::UnknownType:
+        return QStringLiteral("@Invalid()");
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return QStringLiteral("@ByteArray(") + QLatin1StringView(bytes) + u')';
+    }
+    case QMetaType::QString:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        QString text = value.toString();
+        if (text.contains(QChar::Null))
+            return QStringLiteral("@String(") + text + u')';
+        if (text.startsWith(u'@'))
+            text.prepend(u'@');
+        return text;
+    }
+    default: {
+        // A date and time keeps its zone in the newer stream form, under a mark of its own.
+        const bool dateTime = value.metaType().id() == QMetaType::QDateTime;
+        QByteArray bytes;
+        {
+            QDataStream stream(&bytes, QIODevice::WriteOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            stream << value;
+        }
+        return (dateTime ? QStringLiteral("@DateTime(") : QStringLiteral("@Variant(")) + QLatin1StringView(bytes) + u')';
+    }
+    }
+}
+
+void escapeText(const QString& text, QByteArray& out)
+{
+    // Bytes stay bytes: above ASCII they are escaped, where other text is written as UTF-8.
+    const bool bytes = text.startsWith(QLatin1StringView("@ByteArray(")) || text.startsWith(QLatin1StringView("@Variant("))
+        || text.startsWith(QLatin1StringView("@DateTime("));
+    const qsizetype start = out.size();
+    bool quoted = false;
+    // An escape by number reads on while digits follow: the next hex digit is escaped too.
+    bool afterNumber = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == ';' || c == ',' || c == '=')
+            quoted = true;
+        if (afterNumber && isHexDigit(c)) {
+            out += "\\x" + QByteArray::number(uint(c), 16);
+            continue;
+        }
+        afterNumber = false;
+        switch (c) {
+        case '\0': out += "\\0"; afterNumber = true; break;
+        case '\a': out += "\\a"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\v': out += "\\v"; break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(c);
+            break;
+        default:
+            if (c <= 0x1F || (c >= 0x7F && bytes)) {
+                out += "\\x" + QByteArray::number(uint(c), 16);
+                afterNumber = true;
+            } else if (c >= 0x80) {
+                // A character beyond one UTF-16 unit goes whole.
+                const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+                out += QStringView(text).sliced(i, units).toUtf8();
+                i += units - 1;
+            } else {
+                out += char(c);
+            }
+        }
+    }
+    if (quoted || (start < out.size() && (out.at(start) == ' ' || out.back() == ' '))) {
+        out.insert(start, '"');
+        out += '"';
+    }
+}
+
+void escapeValue(const QVariant& value, QByteArray& out)
+{
+    // A list of one is written as its one text, as QSettings writes it (and reads it back so).
+    const int type = value.metaType().id();
+    if (type != QMetaType::QStringList && (type != QMetaType::QVariantList || value.toList().size() == 1)) {
+        escapeText(valueText(value), out);
+        return;
+    }
+    const QVariantList list = value.toList();
+    if (list.isEmpty()) {
+        out += "@Invalid()";
+        return;
+    }
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        escapeText(valueText(list.at(i)), out);
+    }
+}
+
+QByteArray iniText(const QSettings::SettingsMap& map)
+{
+    // The general section first, then each group's, each in the keys' order.
+    QMap<QString, QList<std::pair<QString, QVariant>>> sections;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(u'/');
+        sections[slash < 0 ? QString() : it.key().first(slash)].append(
+            {slash < 0 ? it.key() : it.key().sliced(slash + 1), it.value()});
+    }
+    QByteArray text;
+    for (auto section = sections.cbegin(); section != sections.cend(); ++section) {
+        QByteArray name;
+        escapeKey(section.key(), name);
+        if (name.isEmpty())
+            name = "[General]";
+        else if (name.compare("general", Qt::CaseInsensitive) == 0)
+            name = "[%General]";
+        else
+            name = '[' + name + ']';
+        if (!text.isEmpty())
+            text += '\n';
+        text += name + '\n';
+        for (const auto& [key, value] : section.value()) {
+            escapeKey(key, text);
+            text += '=';
+            escapeValue(value, text);
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+QMutex writesLock;
+QHash<QString, Writes>& writes()
+{
+    static QHash<QString, Writes> byPath;
+    return byPath;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
+{
+    const QByteArray text = iniText(map);
+    errno = 0;
+    int error = 0;
+    if (device.write(text) != text.size())
+        error = errno ? errno : EIO;
+    else
+        error = WholeFile::flushToDisk(device);
+    if (const auto* file = qobject_cast<QFileDevice*>(&device)) {
+        const QMutexLocker locked(&writesLock);
+        Writes& counted = writes()[file->fileName()];
+        ++counted.tried;
+        counted.lastError = error;
+    }
+    return error == 0;
+}
+
+// --- Reading, as QSettings' INI reader reads.
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// The next line with something on it: a key's line, a section's or a comment. A backslash carries
+// the next character, a line end among them; quotes carry line ends and semicolons; a semicolon
+// outside them ends what the line holds. `equals`: where its first '=' outside quotes is.
+bool nextLine(QByteArrayView data, qsizetype& position, qsizetype& start, qsizetype& length, qsizetype& equals)
+{
+    const qsizetype size = data.size();
+    bool inQuotes = false;
+    equals = -1;
+    start = position;
+    while (start < size && isSpace(data[start]))
+        ++start;
+    qsizetype i = start;
+    while (i < size) {
+        const char c = data[i++];
+        if (c == '=') {
+            if (!inQuotes && equals == -1)
+                equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char next = data[i++];
+                if (i < size) {
+                    const char after = data[i];
+                    if ((next == '\n' && after == '\r') || (next == '\r' && after == '\n'))
+                        ++i;
+                }
+            }
+        } else if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < size && data[i] != '\n' && data[i] != '\r')
+                    ++i;
+                while (i < size && isSpace(data[i]))
+                    ++i;
+                start = i;
+            } else if (!inQuotes) {
+                --i;
+                break;
+            }
+        }
+    }
+    position = i;
+    length = i - start;
+    return length > 0;
+}
+
+QString unescapeKey(QByteArrayView key)
+{
+    const QString decoded = QString::fromUtf8(key);
+    QString result;
+    result.reserve(decoded.size());
+    qsizetype i = 0;
+    while (i < decoded.size()) {
+        const char16_t c = decoded.at(i).unicode();
+        if (c == '\\') {
+            result += u'/';
+            ++i;
+            continue;
+        }
+        if (c != '%' || i == decoded.size() - 1) {
+            result += decoded.at(i++);
+            continue;
+        }
+        qsizetype first = i + 1;
+        int digits = 2;
+        if (decoded.at(first) == u'U') {
+            ++first;
+            digits = 4;
+        }
+        bool ok = false;
+        const ushort code = first + digits <= decoded.size() ? QStringView(decoded).sliced(first, digits).toUShort(&ok, 16) : 0;
+        if (!ok) {
+            result += u'%';
+            ++i;
+            continue;
+        }
+        result += QChar(code);
+        i = first + digits;
+    }
+    return result;
+}
+
+void chopSpaces(QString& text, qsizetype limit)
+{
+    while (text.size() > limit && (text.back() == u' ' || text.back() == u'\t'))
+        text.chop(1);
+}
+
+// A value's text: its escapes and quotes undone, and whether commas outside quotes made it a list.
+bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
+{
+    const qsizetype size = text.size();
+    bool isList = false;
+    bool inQuotes = false;
+    bool quoted = false;
+    qsizetype i = 0;
+    const auto skipSpaces = [&] {
+        while (i < size && (text[i] == ' ' || text[i] == '\t'))
+            ++i;
+    };
+    // An escape by number: as many digits as follow.
+    const auto number = [&](int base) {
+        char16_t value = 0;
+        while (i < size) {
+            const char c = text[i];
+            int digit = -1;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (base == 16 && c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (base == 16 && c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            if (digit < 0 || digit >= base)
+                break;
+            value = char16_t(value * base + digit);
+            ++i;
+        }
+        single += QChar(value);
+    };
+    skipSpaces();
+    qsizetype chopLimit = 0;
+    while (i < size) {
+        const char c = text[i];
+        if (c == '\\') {
+            ++i;
+            if (i >= size)
+                break;
+            const char escaped = text[i++];
+            static constexpr char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                                                {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+            bool done = false;
+            for (const auto& code : codes) {
+                if (escaped == code[0]) {
+                    single += QLatin1Char(code[1]);
+                    done = true;
+                    break;
+                }
+            }
+            if (!done) {
+                if (escaped == 'x') {
+                    if (i < size && isHexDigit(char16_t(text[i])))
+                        number(16);
+                } else if (escaped >= '0' && escaped <= '7') {
+                    --i;
+                    number(8);
+                } else if ((escaped == '\n' || escaped == '\r') && i < size && (text[i] == '\n' || text[i] == '\r')
+                           && text[i] != escaped) {
+                    ++i;
+                }
+            }
+            chopLimit = single.size();
+        } else if (c == '"') {
+            ++i;
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
+                skipSpaces();
+                chopLimit = single.size();
+            }
+        } else if (c == ',' && !inQuotes) {
+            if (!quoted)
+                chopSpaces(single, chopLimit);
+            isList = true;
+            list.append(single);
+            single.clear();
+            quoted = false;
+            ++i;
+            skipSpaces();
+            chopLimit = 0;
+        } else {
+            qsizetype j = i + 1;
+            while (j < size && text[j] != '\\' && text[j] != '"' && text[j] != ',')
+                ++j;
+            single += QString::fromUtf8(text.sliced(i, j - i));
+            i = j;
+        }
+    }
+    if (!quoted)
+        chopSpaces(single, chopLimit);
+    if (isList)
+        list.append(single);
+    return isList;
+}
+
+// The numbers of "@Rect(1 2 3 4)" and the like; none when they are not `count` whole numbers.
+std::optional<QList<int>> numbersOf(QStringView text, qsizetype count)
+{
+    QList<int> numbers;
+    for (const QStringView part : text.split(u' ', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        numbers.append(part.toInt(&ok));
+        if (!ok)
+            return std::nullopt;
+    }
+    if (numbers.size() != count)
+        return std::nullopt;
+    return numbers;
+}
+
+QVariant valueOf(const QString& text)
+{
+    if (!text.startsWith(u'@'))
+        return text;
+    if (text.endsWith(u')')) {
+        const auto inside = [&](QLatin1StringView opening) { return QStringView(text).sliced(opening.size()).chopped(1); };
+        if (text.startsWith(QLatin1StringView("@ByteArray(")))
+            return inside(QLatin1StringView("@ByteArray(")).toLatin1();
+        if (text.startsWith(QLatin1StringView("@String(")))
+            return inside(QLatin1StringView("@String(")).toString();
+        const bool dateTime = text.startsWith(QLatin1StringView("@DateTime("));
+        if (dateTime || text.startsWith(QLatin1StringView("@Variant("))) {
+            QByteArray bytes = inside(QLatin1StringView(dateTime ? "@DateTime(" : "@Variant(")).toLatin1();
+            QDataStream stream(&bytes, QIODevice::ReadOnly);
+            stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
+            QVariant value;
+            stream >> value;
+            return value;
+        }
+        if (text.startsWith(QLatin1StringView("@Rect(")))
+            if (const auto n = numbersOf(inside(QLatin1StringView("@Rect(")), 4))
+                return QRect(n->at(0), n->at(1), n->at(2), n->at(3));
+        if (text.startsWith(QLatin1StringView("@Size(")))
+            if (const auto n = numbersOf(inside(QLatin1StringView("@Size(")), 2))
+                return QSize(n->at(0), n->at(1));
+        if (text.startsWith(QLatin1StringView("@Point(")))
+            if (const auto n = numbersOf(inside(QLatin1StringView("@Point(")), 2))
+                return QPoint(n->at(0), n->at(1));
+        if (text == QLatin1StringView("@Invalid()"))
+            return QVariant();
+    }
+    if (text.startsWith(QLatin1StringView("@@")))
+        return text.sliced(1);
+    return text;
+}
+
+QVariant listOf(QStringList texts)
+{
+    // Texts alone, unless one is a typed value: then each is read as a value.
+    for (QString& text : texts) {
+        if (!text.startsWith(u'@'))
+            continue;
+        if (text.size() < 2 || text.at(1) != u'@') {
+            QVariantList values;
+            for (const QString& each : std::as_const(texts))
+                values.append(valueOf(each));
+            return values;
+        }
+        text.remove(0, 1);
+    }
+    return texts;
+}
+
+bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    const QByteArray data = device.readAll();
+    qsizetype position = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    QString section;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype equals = -1;
+    while (nextLine(data, position, start, length, equals)) {
+        const QByteArrayView line = QByteArrayView(data).sliced(start, length);
+        if (line.startsWith('[')) {
+            const qsizetype close = line.indexOf(']');
+            const QByteArray name = (close < 0 ? line.sliced(1) : line.sliced(1, close - 1)).trimmed().toByteArray();
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                section.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                section = QString::fromLatin1(name.sliced(1)) + u'/';
+            else
+                section = unescapeKey(name) + u'/';
+            continue;
+        }
+        if (equals < 0)
+            continue; // a comment, or a line that is no key's: left out, as QSettings leaves it
+        qsizetype keyEnd = equals;
+        while (keyEnd > start && (data[keyEnd - 1] == ' ' || data[keyEnd - 1] == '\t'))
+            --keyEnd;
+        QString single;
+        QStringList list;
+        const QByteArrayView value = QByteArrayView(data).sliced(equals + 1, start + length - equals - 1);
+        map.insert(section + unescapeKey(QByteArrayView(data).sliced(start, keyEnd - start)),
+                   unescapeValue(value, single, list) ? listOf(list) : valueOf(single));
+    }
+    // What could be read is kept, whatever could not: QSettings would otherwise hold no value at
+    // all, and its next write would leave none.
+    return true;
+}
+
+} // namespace
+
+Writes writesOf(const QString& path)
+{
+    const QMutexLocker locked(&writesLock);
+    return writes().value(path);
+}
+
+QSettings::Format format()
+{
+    static const QSettings::Format registered = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
+    return registered;
+}
+
+} // namespace ovrin::SettingsFormat
