@@ -27,6 +27,7 @@
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
 #include "ui/DragRunner.h"
+#include "ui/FieldNotice.h"
 #include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
@@ -851,6 +852,57 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
         EXPECT_EQ(refusals.size(), 1);
         EXPECT_EQ(edit->toPlainText(), c.kept + QStringLiteral(" and more"));
         EXPECT_EQ(held(), c.kept + QStringLiteral(" and more")) << "what is typed is an edit";
+    }
+}
+
+// A paste far longer than a text holds, into a text block or a table's cell: the caret after
+// what was taken comes into view on the canvas, and what the field says of the rest shows in the
+// part of the canvas that is seen, as does what it says at the next key, which finds it full.
+TEST_F(SlideCanvasViewTest, ALongPasteBringsItsCaretIntoViewAndSaysWhyWhereItIsSeen)
+{
+    const struct {
+        const char* what;
+        qsizetype block;
+    } fields[] = {{"a text block", 0}, {"a table's cell", 1}};
+    for (const auto& c : fields) {
+        SCOPED_TRACE(c.what);
+        open({textBlock(BlockType::body, "Words"), table({{"Cell", "B"}, {"c", "d"}})});
+        activate();
+        const QUuid id = slide().blocks[c.block].id();
+        model().focusBlock(id, presentationViewModel.get());
+        QCoreApplication::processEvents();
+        ContentBlockView* row = content()->row(id);
+        ASSERT_TRUE(row);
+        QTextEdit* edit = nullptr;
+        if (row->textEditor()) {
+            row->textEditor()->startEditingAtEnd();
+            edit = row->textEditor()->textField();
+        } else if (TableContentBlockEditingView* cells = row->tableEditor()) {
+            cells->setFocusedCell(CellIdentifier{0, 0});
+            edit = cells->field({0, 0});
+            edit->moveCursor(QTextCursor::End);
+        }
+        ASSERT_TRUE(edit && edit->hasFocus());
+        const QWidget* viewport = content()->scrollArea()->viewport();
+        const auto seen = [&] { return QRect(viewport->mapToGlobal(QPoint()), viewport->size()); };
+        const auto caret = [&] { return edit->cursorRect().translated(edit->viewport()->mapToGlobal(QPoint())); };
+        const auto noticeSeen = [&](const QString& said) {
+            const FieldNotice* notice = FieldNotice::shownOn(edit);
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->text(), said);
+            EXPECT_TRUE(seen().contains(notice->geometry()))
+                << "the note at y " << notice->geometry().top() << ", the canvas seen from " << seen().top() << " to "
+                << seen().bottom();
+        };
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("word ").repeated(14000));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen().contains(caret()); }, 5000))
+            << "the caret at y " << caret().top() << ", the canvas seen from " << seen().top() << " to " << seen().bottom();
+        noticeSeen(QStringLiteral("Only the start was taken: a text holds at most 65,536 characters."));
+        QTest::keyClick(edit, Qt::Key_X);
+        noticeSeen(QStringLiteral("This text is full: it holds at most 65,536 characters."));
+        EXPECT_TRUE(seen().contains(caret()));
     }
 }
 
