@@ -26,6 +26,10 @@
 #include "model/ContentBlockTransferable.h"
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
+#include "model/StoredContent.h"
+#include "ui/CircleColorButton.h"
+#include "ui/ExtendedColorPicker.h"
+#include "ui/Popover.h"
 #include "ui/DragRunner.h"
 #include "ui/FieldNotice.h"
 #include "ui/FocusIndicator.h"
@@ -903,6 +907,52 @@ TEST_F(SlideCanvasViewTest, ALongPasteBringsItsCaretIntoViewAndSaysWhyWhereItIsS
         QTest::keyClick(edit, Qt::Key_X);
         noticeSeen(QStringLiteral("This text is full: it holds at most 65,536 characters."));
         EXPECT_TRUE(seen().contains(caret()));
+    }
+}
+
+// A click on the slide that starts a block, and one beside it that lets the empty block go, make
+// nothing: after a slide's colour picked in its popover, or a slide deleted, one Ctrl+Z takes
+// back the colour or brings the slide back, and no Ctrl+Z brings back a block that holds nothing.
+TEST_F(SlideCanvasViewTest, AnEmptyBlockStartedAndLetGoIsNoStepOfItsOwn)
+{
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+    } cases[] = {
+        {"a slide's colour picked in its popover", [&] {
+             auto* toolbar = qobject_cast<DefaultToolbar*>(screen->toolbar()->toolbar());
+             ASSERT_TRUE(toolbar);
+             QTest::mouseClick(toolbar->colorButton(), Qt::LeftButton);
+             ASSERT_TRUE(toolbar->colorButton()->isPickerShown());
+             CircleColorButton* swatch = toolbar->colorButton()->picker()->swatches().last();
+             QTest::mouseClick(swatch, Qt::LeftButton);
+             toolbar->colorButton()->popover()->close();
+             ASSERT_TRUE(slide().overrideColor.has_value());
+         }},
+        {"a slide deleted", [&] { ASSERT_TRUE(presentationViewModel->deleteSlide(slide().id)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body")});
+        presentationViewModel->addSlideAfterSelected(Slide(QUuid::createUuid(), {textBlock(BlockType::h1, "Next")}));
+        presentationViewModel->setSelectedSlideIndex(0);
+        presentationViewModel->resetHistory();
+        QApplication::processEvents();
+        activate();
+        const Presentation before = presentationViewModel->presentation();
+        c.apply();
+        if (HasFatalFailure())
+            return;
+        QApplication::processEvents();
+        const qsizetype blocks = slide().blocks.size();
+        clickBackground();
+        ASSERT_EQ(slide().blocks.size(), blocks + 1) << "a block started";
+        clickBackground();
+        ASSERT_EQ(slide().blocks.size(), blocks) << "the empty block let go";
+
+        presentationViewModel->undo();
+        EXPECT_TRUE(sameStoredContent(presentationViewModel->presentation(), before)) << "one Ctrl+Z takes the edit back";
+        EXPECT_FALSE(presentationViewModel->canUndo());
     }
 }
 
