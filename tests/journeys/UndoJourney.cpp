@@ -406,6 +406,50 @@ TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
+// Each Ctrl+Z takes back one thing the person did: a slide's colour picked in its popover, and a
+// slide deleted, each followed by a click in the slide that starts a block and one that lets it go
+// empty, are each taken back by one Ctrl+Z, which leaves nothing to save.
+TEST_P(UndoJourney, OneCtrlZTakesBackAColourPickedAndASlideDeleted)
+{
+    signInEarlier();
+    setAutosaveInterval(-1);
+    const QString window = QStringLiteral("One Step Each");
+    openSamplePresentation(window);
+    enterSlidesMode(window);
+    const QString undone = QStringLiteral("UNDO: Restored previous presentation state");
+    // A block started and let go, then one Ctrl+Z: the window again holds what its file holds.
+    const auto clicksThenCtrlZ = [&](const QString& what) {
+        const QPoint inSlide = expectWhole(waitFor(QString(), QStringLiteral("Slide canvas"), window)).centre();
+        const int bodies = blockCount(window, QStringLiteral("Body block"));
+        desktop().click(inSlide);
+        waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies + 1; },
+                  QStringLiteral("a click in the slide after %1 to start a block").arg(what), 20);
+        desktop().click(inSlide + QPoint(0, screenShown().pixels(120)));
+        waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies; },
+                  QStringLiteral("a click beside it to let it go"), 20);
+        const int undos = logCount(undone);
+        desktop().key(QStringLiteral("ctrl+z"));
+        waitUntil([&] { return logCount(undone) == undos + 1; }, QStringLiteral("Ctrl+Z after %1").arg(what), 20);
+        waitForWindow(window, 20);
+    };
+
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Slide Color"), window).centre());
+    desktop().click(waitFor(QStringLiteral("push button"), QStringLiteral("Red")).centre());
+    waitFor(QStringLiteral("label"), QStringLiteral("Edited"), window);
+    desktop().key(QStringLiteral("Escape"));
+    waitForWindow(window + QLatin1Char('*'));
+    clicksThenCtrlZ(QStringLiteral("a colour picked"));
+    desktop().screenshot(QStringLiteral("colour-taken-back"));
+
+    const int slides = slideCount(window);
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Delete Slide"), window).centre());
+    click(QStringLiteral("push button"), QStringLiteral("Delete"));
+    waitUntil([&] { return slideCount(window) == slides - 1; }, QStringLiteral("Delete Slide to take the slide away"));
+    waitForWindow(window + QLatin1Char('*'));
+    clicksThenCtrlZ(QStringLiteral("a slide deleted"));
+    waitUntil([&] { return slideCount(window) == slides; }, QStringLiteral("the slide back"), 20);
+}
+
 // A picture chosen by Insert > Image and taken back with Ctrl+Z: the presentation is again what
 // its file holds, so the title loses its edited mark and the quit asks nothing; Ctrl+Shift+Z
 // makes it edited again.

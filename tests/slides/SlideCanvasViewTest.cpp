@@ -114,6 +114,29 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     QString textAt(qsizetype index) const { return slide().blocks[index].textBlock()->content; }
+    // Puts the keys at the end of the text of the block at `index`, a table's first cell for a
+    // table; gives the field that holds them.
+    QTextEdit* typeAtEnd(qsizetype index)
+    {
+        const QUuid id = slide().blocks[index].id();
+        model().focusBlock(id, presentationViewModel.get());
+        QCoreApplication::processEvents();
+        ContentBlockView* row = content()->row(id);
+        if (!row)
+            return nullptr;
+        if (row->textEditor()) {
+            row->textEditor()->startEditingAtEnd();
+            return row->textEditor()->textField();
+        }
+        TableContentBlockEditingView* cells = row->tableEditor();
+        if (!cells)
+            return nullptr;
+        cells->setFocusedCell(CellIdentifier{0, 0});
+        QTextEdit* edit = cells->field({0, 0});
+        if (edit)
+            edit->moveCursor(QTextCursor::End);
+        return edit;
+    }
     // The window's own one-letter shortcuts (I and T), each press counted in `count`.
     void addLetterShortcuts(int& count)
     {
@@ -822,20 +845,7 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
         SCOPED_TRACE(c.what);
         open({field, grid, filler});
         activate();
-        const QUuid id = slide().blocks[c.block].id();
-        model().focusBlock(id, presentationViewModel.get());
-        QCoreApplication::processEvents();
-        ContentBlockView* row = content()->row(id);
-        ASSERT_TRUE(row);
-        QTextEdit* edit = nullptr;
-        if (row->textEditor()) {
-            row->textEditor()->startEditingAtEnd();
-            edit = row->textEditor()->textField();
-        } else if (TableContentBlockEditingView* cells = row->tableEditor()) {
-            cells->setFocusedCell(CellIdentifier{0, 0});
-            edit = cells->field({0, 0});
-            edit->moveCursor(QTextCursor::End);
-        }
+        QTextEdit* edit = typeAtEnd(c.block);
         ASSERT_TRUE(edit && edit->hasFocus());
         // What the editor last gave its document.
         const auto held = [&] {
@@ -872,20 +882,7 @@ TEST_F(SlideCanvasViewTest, ALongPasteBringsItsCaretIntoViewAndSaysWhyWhereItIsS
         SCOPED_TRACE(c.what);
         open({textBlock(BlockType::body, "Words"), table({{"Cell", "B"}, {"c", "d"}})});
         activate();
-        const QUuid id = slide().blocks[c.block].id();
-        model().focusBlock(id, presentationViewModel.get());
-        QCoreApplication::processEvents();
-        ContentBlockView* row = content()->row(id);
-        ASSERT_TRUE(row);
-        QTextEdit* edit = nullptr;
-        if (row->textEditor()) {
-            row->textEditor()->startEditingAtEnd();
-            edit = row->textEditor()->textField();
-        } else if (TableContentBlockEditingView* cells = row->tableEditor()) {
-            cells->setFocusedCell(CellIdentifier{0, 0});
-            edit = cells->field({0, 0});
-            edit->moveCursor(QTextCursor::End);
-        }
+        QTextEdit* edit = typeAtEnd(c.block);
         ASSERT_TRUE(edit && edit->hasFocus());
         const QWidget* viewport = content()->scrollArea()->viewport();
         const auto seen = [&] { return QRect(viewport->mapToGlobal(QPoint()), viewport->size()); };
