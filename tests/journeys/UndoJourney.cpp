@@ -406,9 +406,10 @@ TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
-// Each Ctrl+Z takes back one thing the person did: a slide's colour picked in its popover, and a
-// slide deleted, each followed by a click in the slide that starts a block and one that lets it go
-// empty, are each taken back by one Ctrl+Z, which leaves nothing to save.
+// Each Ctrl+Z takes back one thing the person did. A slide's colour picked by the keys in its
+// popover is taken back by Ctrl+Z there, the popover still open; a slide deleted, then a click in
+// the slide that starts a block and one that lets it go empty, is brought back by one Ctrl+Z.
+// Each leaves nothing to save.
 TEST_P(UndoJourney, OneCtrlZTakesBackAColourPickedAndASlideDeleted)
 {
     signInEarlier();
@@ -417,36 +418,39 @@ TEST_P(UndoJourney, OneCtrlZTakesBackAColourPickedAndASlideDeleted)
     openSamplePresentation(window);
     enterSlidesMode(window);
     const QString undone = QStringLiteral("UNDO: Restored previous presentation state");
-    // A block started and let go, then one Ctrl+Z: the window again holds what its file holds.
-    const auto clicksThenCtrlZ = [&](const QString& what) {
-        const QPoint inSlide = expectWhole(waitFor(QString(), QStringLiteral("Slide canvas"), window)).centre();
-        const int bodies = blockCount(window, QStringLiteral("Body block"));
-        desktop().click(inSlide);
-        waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies + 1; },
-                  QStringLiteral("a click in the slide after %1 to start a block").arg(what), 20);
-        desktop().click(inSlide + QPoint(0, screenShown().pixels(120)));
-        waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies; },
-                  QStringLiteral("a click beside it to let it go"), 20);
+    const auto ctrlZ = [&](const QString& what) {
         const int undos = logCount(undone);
         desktop().key(QStringLiteral("ctrl+z"));
         waitUntil([&] { return logCount(undone) == undos + 1; }, QStringLiteral("Ctrl+Z after %1").arg(what), 20);
-        waitForWindow(window, 20);
+        waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window); },
+                  QStringLiteral("nothing to save after Ctrl+Z after %1").arg(what), 20);
     };
 
-    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Slide Color"), window).centre());
-    desktop().click(waitFor(QStringLiteral("push button"), QStringLiteral("Red")).centre());
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Slide Color"), window);
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Color Picker"));
+    desktop().key(QStringLiteral("Down"));
+    desktop().key(QStringLiteral("Return"));
     waitFor(QStringLiteral("label"), QStringLiteral("Edited"), window);
-    desktop().key(QStringLiteral("Escape"));
-    waitForWindow(window + QLatin1Char('*'));
-    clicksThenCtrlZ(QStringLiteral("a colour picked"));
+    ctrlZ(QStringLiteral("a colour picked in its popover"));
     desktop().screenshot(QStringLiteral("colour-taken-back"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForWindow(window);
 
     const int slides = slideCount(window);
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Delete Slide"), window).centre());
     click(QStringLiteral("push button"), QStringLiteral("Delete"));
     waitUntil([&] { return slideCount(window) == slides - 1; }, QStringLiteral("Delete Slide to take the slide away"));
     waitForWindow(window + QLatin1Char('*'));
-    clicksThenCtrlZ(QStringLiteral("a slide deleted"));
+    const QPoint inSlide = expectWhole(waitFor(QString(), QStringLiteral("Slide canvas"), window)).centre();
+    const int bodies = blockCount(window, QStringLiteral("Body block"));
+    desktop().click(inSlide);
+    waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies + 1; },
+              QStringLiteral("a click in the slide to start a block"), 20);
+    desktop().click(inSlide + QPoint(0, screenShown().pixels(120)));
+    waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies; },
+              QStringLiteral("a click beside it to let it go"), 20);
+    ctrlZ(QStringLiteral("a slide deleted"));
     waitUntil([&] { return slideCount(window) == slides; }, QStringLiteral("the slide back"), 20);
 }
 
