@@ -538,9 +538,18 @@ PresentationEditView::FocusValues PresentationEditView::focusValues() const
                        std::move(blocks)};
 }
 
+bool PresentationEditView::holdsTheKeys() const
+{
+    for (const QWidget* active = QApplication::activeWindow(); active;
+         active = active->parentWidget() ? active->parentWidget()->window() : nullptr)
+        if (active == window())
+            return true;
+    return false;
+}
+
 void PresentationEditView::registerFocus()
 {
-    if (m_closed || !isActiveWindow())
+    if (m_closed || !holdsTheKeys())
         return;
     const FocusValues values = focusValues();
     m_lastFocus = values;
@@ -557,7 +566,7 @@ void PresentationEditView::focusValuesMayHaveChanged()
     m_focusCheckPending = true;
     QTimer::singleShot(0, this, [this] {
         m_focusCheckPending = false;
-        if (m_closed || !isActiveWindow() || (m_lastFocus && *m_lastFocus == focusValues()))
+        if (m_closed || !holdsTheKeys() || (m_lastFocus && *m_lastFocus == focusValues()))
             return;
         registerFocus();
     });

@@ -86,7 +86,7 @@ public:
     void switchEditorMode();
     // The arc canvas reports its inline drafting overlay through this.
     void setInlineArcDraftingActive(bool active);
-    // Sends the focus report, when this is the active window.
+    // Sends the focus report, when this is the active window or one of its own popovers is.
     void registerFocus();
     // Closes the window without asking about its changes: the quit's answer covered them.
     void closeWithoutAsking();
@@ -128,6 +128,9 @@ private:
     void updateToolBar();
     void focusValuesMayHaveChanged();
     FocusValues focusValues() const;
+    // Whether the keys are in this window or in a window of its own in front of it (a popover,
+    // whose keys the window's commands serve: a colour picked there is undone by Ctrl+Z there).
+    bool holdsTheKeys() const;
     void observeCommands();
     bool isForThisDocument(const QVariantMap& userInfo) const;
     void observeDocument();

@@ -1,6 +1,7 @@
 #include "canvas/TableContentBlockEditingView.h"
 
 #include "canvas/TableContentBlockDisplayView.h"
+#include "ui/CaretInView.h"
 #include "ui/ChangedText.h"
 #include "ui/DragSafeTextEdit.h"
 #include "ui/FocusIndicator.h"
@@ -41,7 +42,8 @@ Qt::Alignment horizontal(ContentAlignment alignment)
 // A cell's plain-text field: transparent, no undo of its own (the Undo and Redo keys reach
 // the window), Return, Tab and Shift+Tab taken for moving between cells, no more text than a
 // presentation's. A cell it leaves the keys in shows no selection of its own. It breaks its
-// lines as an edit does (TextWrap), as do the measure and the drawing of the other cells.
+// lines as an edit does (TextWrap), as do the measure and the drawing of the other cells, and
+// grows with them, its caret kept in view (CaretInView).
 class TableCellField : public LimitedTextEdit<DragSafeTextEdit<QTextEdit>> {
 public:
     std::function<void(const QString&)> onEdit;
@@ -61,6 +63,7 @@ public:
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setLineWrapMode(QTextEdit::WidgetWidth);
         TextWrap::follow(this);
+        CaretInView::follow(this);
         document()->setDocumentMargin(0);
         QPalette clear = palette();
         clear.setColor(QPalette::Base, Qt::transparent);

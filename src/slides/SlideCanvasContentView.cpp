@@ -15,6 +15,7 @@
 #include "platform/NamedColors.h"
 #include "slides/DropZoneView.h"
 #include "model/ContentBlockTransferable.h"
+#include "model/StoredContent.h"
 #include "ui/DragRunner.h"
 #include "ui/KeyedWidgetList.h"
 #include "ui/Motion.h"
@@ -588,8 +589,20 @@ void SlideCanvasContentView::discardEmptyTrailingBlock(const std::optional<QUuid
     const TextBlock* text = last.textBlock();
     if (!text || !text->content.isEmpty() || (newlyCreated && *newlyCreated != last.id()))
         return;
-    m_presentationViewModel.saveUndoSnapshot();
     slide.blocks.removeIf([&](const ContentBlock& block) { return block.id() == last.id(); });
+    // A block started in the last step and let go with nothing in it goes as though it had never
+    // been started: the presentation is then the state that step recorded, which undo passes
+    // over, and no step is recorded that would bring back a block holding nothing.
+    Presentation without = m_presentationViewModel.presentation();
+    if (const std::optional<SlideLocation> at = without.slideLocation(slide.id))
+        without.arc.sections[at->sectionIndex].blocks[at->blockIndex].slides[at->slideIndex] = slide;
+    const QList<Presentation>& recorded = m_presentationViewModel.undoManager().undoStack();
+    if (!recorded.isEmpty() && sameStoredContent(recorded.last(), without)) {
+        m_presentationViewModel.updateSlide(slide);
+        m_presentationViewModel.syncDocument();
+        return;
+    }
+    m_presentationViewModel.saveUndoSnapshot();
     m_slide.set(slide);
 }
 

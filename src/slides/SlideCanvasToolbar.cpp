@@ -142,9 +142,13 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
         const Slide slide = m_environment.slide().get();
         const bool held = std::any_of(slide.blocks.begin(), slide.blocks.end(),
                                       [&](const ContentBlock& block) { return block.hasId(*pending); });
-        if (held)
+        if (held) {
             m_environment.edit([&](Slide& copy) { viewModel.updateImagePath(copy, *pending, url.toLocalFile()); });
-        else {
+            // A picture the slide has no room for is refused as its edit ends, which leaves the
+            // placeholder empty: it goes too, and the slide and the document are as they were
+            // before Insert > Image, as the refusal says.
+            m_environment.edit([&](Slide& copy) { viewModel.discardPendingImageBlock(copy); });
+        } else {
             // The slide changed while the panel was open: the pick has nowhere to go.
             qCWarning(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing");
             viewModel.setPendingImageBlockId(std::nullopt);

@@ -1,6 +1,7 @@
 #include "ui/EnhancedTextField.h"
 
 #include "theme/VariableFont.h"
+#include "ui/CaretInView.h"
 #include "ui/ChangedText.h"
 #include "ui/TextWrap.h"
 
@@ -52,6 +53,7 @@ EnhancedTextField::EnhancedTextField(const QString& placeholder, const QString& 
         setPlainText(text);
     }
     TextWrap::follow(this);
+    CaretInView::follow(this);
     m_lastText = toPlainText();
     connect(this, &QTextEdit::textChanged, this, &EnhancedTextField::reportEdit);
 }

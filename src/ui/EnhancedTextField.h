@@ -16,7 +16,7 @@ namespace ovrin {
 
 // The borderless, transparent text input of the slide canvas and the theme card: plain text
 // that wraps at the field's width and makes the field as high as its lines, in the editor
-// font of a block type. Backspace in the empty field and Return are reported instead of
+// font of a block type, its caret kept in view in the scroll areas around it (CaretInView). Backspace in the empty field and Return are reported instead of
 // edited: Return and Enter (also with Shift) run onSubmit and never insert a line break;
 // Alt+Return inserts one. The field keeps no undo of its own, so the Undo and Redo keys
 // reach the window's actions (TextUndoKeys). It takes no more than a presentation's text

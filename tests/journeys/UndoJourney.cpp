@@ -406,6 +406,54 @@ TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
     EXPECT_TRUE(warnings().isEmpty()) << qPrintable(warnings().join(QLatin1Char('\n')));
 }
 
+// Each Ctrl+Z takes back one thing the person did. A slide's colour picked by the keys in its
+// popover is taken back by Ctrl+Z there, the popover still open; a slide deleted, then a click in
+// the slide that starts a block and one that lets it go empty, is brought back by one Ctrl+Z.
+// Each leaves nothing to save.
+TEST_P(UndoJourney, OneCtrlZTakesBackAColourPickedAndASlideDeleted)
+{
+    signInEarlier();
+    setAutosaveInterval(-1);
+    const QString window = QStringLiteral("One Step Each");
+    openSamplePresentation(window);
+    enterSlidesMode(window);
+    const QString undone = QStringLiteral("UNDO: Restored previous presentation state");
+    const auto ctrlZ = [&](const QString& what) {
+        const int undos = logCount(undone);
+        desktop().key(QStringLiteral("ctrl+z"));
+        waitUntil([&] { return logCount(undone) == undos + 1; }, QStringLiteral("Ctrl+Z after %1").arg(what), 20);
+        waitUntil([&] { return !isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window); },
+                  QStringLiteral("nothing to save after Ctrl+Z after %1").arg(what), 20);
+    };
+
+    keyTo(QStringLiteral("shift+Tab"), QStringLiteral("Slide Color"), window);
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Color Picker"));
+    desktop().key(QStringLiteral("Down"));
+    desktop().key(QStringLiteral("Return"));
+    waitFor(QStringLiteral("label"), QStringLiteral("Edited"), window);
+    ctrlZ(QStringLiteral("a colour picked in its popover"));
+    desktop().screenshot(QStringLiteral("colour-taken-back"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForWindow(window);
+
+    const int slides = slideCount(window);
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Delete Slide"), window).centre());
+    click(QStringLiteral("push button"), QStringLiteral("Delete"));
+    waitUntil([&] { return slideCount(window) == slides - 1; }, QStringLiteral("Delete Slide to take the slide away"));
+    waitForWindow(window + QLatin1Char('*'));
+    const QPoint inSlide = expectWhole(waitFor(QString(), QStringLiteral("Slide canvas"), window)).centre();
+    const int bodies = blockCount(window, QStringLiteral("Body block"));
+    desktop().click(inSlide);
+    waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies + 1; },
+              QStringLiteral("a click in the slide to start a block"), 20);
+    desktop().click(inSlide + QPoint(0, screenShown().pixels(120)));
+    waitUntil([&] { return blockCount(window, QStringLiteral("Body block")) == bodies; },
+              QStringLiteral("a click beside it to let it go"), 20);
+    ctrlZ(QStringLiteral("a slide deleted"));
+    waitUntil([&] { return slideCount(window) == slides; }, QStringLiteral("the slide back"), 20);
+}
+
 // A picture chosen by Insert > Image and taken back with Ctrl+Z: the presentation is again what
 // its file holds, so the title loses its edited mark and the quit asks nothing; Ctrl+Shift+Z
 // makes it edited again.

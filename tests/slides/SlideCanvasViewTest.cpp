@@ -26,7 +26,12 @@
 #include "model/ContentBlockTransferable.h"
 #include "model/TransferType.h"
 #include "platform/NotificationCenter.h"
+#include "model/StoredContent.h"
+#include "ui/CircleColorButton.h"
+#include "ui/ExtendedColorPicker.h"
+#include "ui/Popover.h"
 #include "ui/DragRunner.h"
+#include "ui/FieldNotice.h"
 #include "ui/FocusIndicator.h"
 #include "ui/Motion.h"
 #include "ui/WidgetEffect.h"
@@ -109,6 +114,29 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     QString textAt(qsizetype index) const { return slide().blocks[index].textBlock()->content; }
+    // Puts the keys at the end of the text of the block at `index`, a table's first cell for a
+    // table; gives the field that holds them.
+    QTextEdit* typeAtEnd(qsizetype index)
+    {
+        const QUuid id = slide().blocks[index].id();
+        model().focusBlock(id, presentationViewModel.get());
+        QCoreApplication::processEvents();
+        ContentBlockView* row = content()->row(id);
+        if (!row)
+            return nullptr;
+        if (row->textEditor()) {
+            row->textEditor()->startEditingAtEnd();
+            return row->textEditor()->textField();
+        }
+        TableContentBlockEditingView* cells = row->tableEditor();
+        if (!cells)
+            return nullptr;
+        cells->setFocusedCell(CellIdentifier{0, 0});
+        QTextEdit* edit = cells->field({0, 0});
+        if (edit)
+            edit->moveCursor(QTextCursor::End);
+        return edit;
+    }
     // The window's own one-letter shortcuts (I and T), each press counted in `count`.
     void addLetterShortcuts(int& count)
     {
@@ -817,20 +845,7 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
         SCOPED_TRACE(c.what);
         open({field, grid, filler});
         activate();
-        const QUuid id = slide().blocks[c.block].id();
-        model().focusBlock(id, presentationViewModel.get());
-        QCoreApplication::processEvents();
-        ContentBlockView* row = content()->row(id);
-        ASSERT_TRUE(row);
-        QTextEdit* edit = nullptr;
-        if (row->textEditor()) {
-            row->textEditor()->startEditingAtEnd();
-            edit = row->textEditor()->textField();
-        } else if (TableContentBlockEditingView* cells = row->tableEditor()) {
-            cells->setFocusedCell(CellIdentifier{0, 0});
-            edit = cells->field({0, 0});
-            edit->moveCursor(QTextCursor::End);
-        }
+        QTextEdit* edit = typeAtEnd(c.block);
         ASSERT_TRUE(edit && edit->hasFocus());
         // What the editor last gave its document.
         const auto held = [&] {
@@ -851,6 +866,90 @@ TEST_F(SlideCanvasViewTest, AfterAPasteTakenBackTheFieldShowsWhatIsKeptAndTyping
         EXPECT_EQ(refusals.size(), 1);
         EXPECT_EQ(edit->toPlainText(), c.kept + QStringLiteral(" and more"));
         EXPECT_EQ(held(), c.kept + QStringLiteral(" and more")) << "what is typed is an edit";
+    }
+}
+
+// A paste far longer than a text holds, into a text block or a table's cell: the caret after
+// what was taken comes into view on the canvas, and what the field says of the rest shows in the
+// part of the canvas that is seen, as does what it says at the next key, which finds it full.
+TEST_F(SlideCanvasViewTest, ALongPasteBringsItsCaretIntoViewAndSaysWhyWhereItIsSeen)
+{
+    const struct {
+        const char* what;
+        qsizetype block;
+    } fields[] = {{"a text block", 0}, {"a table's cell", 1}};
+    for (const auto& c : fields) {
+        SCOPED_TRACE(c.what);
+        open({textBlock(BlockType::body, "Words"), table({{"Cell", "B"}, {"c", "d"}})});
+        activate();
+        QTextEdit* edit = typeAtEnd(c.block);
+        ASSERT_TRUE(edit && edit->hasFocus());
+        const QWidget* viewport = content()->scrollArea()->viewport();
+        const auto seen = [&] { return QRect(viewport->mapToGlobal(QPoint()), viewport->size()); };
+        const auto caret = [&] { return edit->cursorRect().translated(edit->viewport()->mapToGlobal(QPoint())); };
+        const auto noticeSeen = [&](const QString& said) {
+            const FieldNotice* notice = FieldNotice::shownOn(edit);
+            ASSERT_TRUE(notice);
+            EXPECT_EQ(notice->text(), said);
+            EXPECT_TRUE(seen().contains(notice->geometry()))
+                << "the note at y " << notice->geometry().top() << ", the canvas seen from " << seen().top() << " to "
+                << seen().bottom();
+        };
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("word ").repeated(14000));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen().contains(caret()); }, 5000))
+            << "the caret at y " << caret().top() << ", the canvas seen from " << seen().top() << " to " << seen().bottom();
+        noticeSeen(QStringLiteral("Only the start was taken: a text holds at most 65,536 characters."));
+        QTest::keyClick(edit, Qt::Key_X);
+        noticeSeen(QStringLiteral("This text is full: it holds at most 65,536 characters."));
+        EXPECT_TRUE(seen().contains(caret()));
+    }
+}
+
+// A click on the slide that starts a block, and one beside it that lets the empty block go, make
+// nothing: after a slide's colour picked in its popover, or a slide deleted, one Ctrl+Z takes
+// back the colour or brings the slide back, and no Ctrl+Z brings back a block that holds nothing.
+TEST_F(SlideCanvasViewTest, AnEmptyBlockStartedAndLetGoIsNoStepOfItsOwn)
+{
+    const struct {
+        const char* edit;
+        std::function<void()> apply;
+    } cases[] = {
+        {"a slide's colour picked in its popover", [&] {
+             auto* toolbar = qobject_cast<DefaultToolbar*>(screen->toolbar()->toolbar());
+             ASSERT_TRUE(toolbar);
+             QTest::mouseClick(toolbar->colorButton(), Qt::LeftButton);
+             ASSERT_TRUE(toolbar->colorButton()->isPickerShown());
+             CircleColorButton* swatch = toolbar->colorButton()->picker()->swatches().last();
+             QTest::mouseClick(swatch, Qt::LeftButton);
+             toolbar->colorButton()->popover()->close();
+             ASSERT_TRUE(slide().overrideColor.has_value());
+         }},
+        {"a slide deleted", [&] { ASSERT_TRUE(presentationViewModel->deleteSlide(slide().id)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body")});
+        presentationViewModel->addSlideAfterSelected(Slide(QUuid::createUuid(), {textBlock(BlockType::h1, "Next")}));
+        presentationViewModel->setSelectedSlideIndex(0);
+        presentationViewModel->resetHistory();
+        QApplication::processEvents();
+        activate();
+        const Presentation before = presentationViewModel->presentation();
+        c.apply();
+        if (HasFatalFailure())
+            return;
+        QApplication::processEvents();
+        const qsizetype blocks = slide().blocks.size();
+        clickBackground();
+        ASSERT_EQ(slide().blocks.size(), blocks + 1) << "a block started";
+        clickBackground();
+        ASSERT_EQ(slide().blocks.size(), blocks) << "the empty block let go";
+
+        presentationViewModel->undo();
+        EXPECT_TRUE(sameStoredContent(presentationViewModel->presentation(), before)) << "one Ctrl+Z takes the edit back";
+        EXPECT_FALSE(presentationViewModel->canUndo());
     }
 }
 

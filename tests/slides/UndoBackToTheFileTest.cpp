@@ -6,6 +6,7 @@
 #include "canvas/CropImageView.h"
 #include "document/ImagePickerService.h"
 #include "document/OvrnFileManager.h"
+#include "document/PackageLimits.h"
 #include "document/PresentationDocument.h"
 #include "editor/ArcViewModel.h"
 #include "editor/ClipboardRecords.h"
@@ -35,17 +36,20 @@ namespace {
 // save, and redone, it is again.
 class UndoBackToTheFileTest : public ToolbarTest {
 protected:
-    // Opens a file of two slides: a title, a body, a picture, a table and notes on the first.
-    void open()
+    // Opens a file of two slides: a title, a body, a picture, a table and notes on the first, and
+    // after them `more`.
+    void open(const QList<ContentBlock>& more = {})
     {
         window.reset();
         document.reset();
         manualClock.emplace();
         defaults.store().setInt(QString::fromLatin1(PresentationDocument::autosaveIntervalKey), -1);
         picture = quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/harbour.png"));
-        start({textBlock(BlockType::h1, QStringLiteral("Title")), textBlock(BlockType::body, QStringLiteral("Body")),
-               image(picture), table({{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("c"), QStringLiteral("d")}}),
-               textBlock(BlockType::presenterNotes, QStringLiteral("Notes"))});
+        QList<ContentBlock> blocks{textBlock(BlockType::h1, QStringLiteral("Title")),
+                                   textBlock(BlockType::body, QStringLiteral("Body")), image(picture),
+                                   table({{QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("c"), QStringLiteral("d")}}),
+                                   textBlock(BlockType::presenterNotes, QStringLiteral("Notes"))};
+        start(blocks + more);
         Presentation presentation = presentationViewModel->presentation();
         presentation.arc.sections[0].blocks[0].slides.append(
             Slide(QUuid::createUuid(), {textBlock(BlockType::h1, QStringLiteral("Second"))}));
@@ -99,15 +103,16 @@ protected:
             manualClock->advance(UndoRedoManager::debounceInterval / 5);
         }
     }
-    // Insert > Image, a picture chosen in its panel; `whileOpen` runs while the panel is open.
-    void insertImage(const std::function<void()>& whileOpen = {})
+    // Insert > Image, a picture chosen in its panel (a copy of the harbour, or `chosen`, as the
+    // panel copies it); `whileOpen` runs while the panel is open.
+    void insertImage(const std::function<void()>& whileOpen = {}, const QUrl& chosen = {})
     {
         completion = {};
         command(Notifications::commandAddImageBlock);
         ASSERT_TRUE(QTest::qWaitFor([&] { return bool(completion); }, 5000)) << "the panel opened";
         if (whileOpen)
             whileOpen();
-        completion(ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(picture)), nullptr);
+        completion(chosen.isEmpty() ? ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(picture)) : chosen, nullptr);
     }
     // The autosave's timer running for a while, as it does while a person looks at a panel.
     void autosaveTicks()
@@ -268,6 +273,57 @@ TEST_F(UndoBackToTheFileTest, EveryEditUndoneBackToTheFileLeavesNothingToSaveAnd
         presentationViewModel->undo();
         EXPECT_TRUE(holdsItsFile()) << "undone again";
     }
+}
+
+// Insert > Image on a slide with room for the empty placeholder but not for the picture's name:
+// the picture is refused, saying that the presentation is kept as it was, and so it is: no
+// placeholder stays, nothing is left to save, and no undo step brings one back.
+TEST_F(UndoBackToTheFileTest, InsertImageRefusedOnAFullSlideLeavesTheSlideAndTheFileAsTheyWere)
+{
+    open();
+    const QUrl chosen = ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(picture));
+    // Words below the shown grid of a table, never laid out: `words` characters of them.
+    TableBlock base = table({{QStringLiteral("Head"), QStringLiteral("Head")}});
+    base.rows.append(QList<QList<TableCell>>(TableBlock::maxShownRows, QList<TableCell>(2)));
+    const QList<TableCell> full{TableCell{QString(Presentation::maxTextLength, u'w')}, TableCell{}};
+    const auto filler = [&](qint64 words) {
+        TableBlock filled = base;
+        for (; words >= Presentation::maxTextLength; words -= Presentation::maxTextLength)
+            filled.rows.append(full);
+        filled.rows.append({TableCell{QString(qsizetype(words), u'w')}, TableCell{}});
+        return ContentBlock(filled);
+    };
+    // Whether the first slide with that many words more, and Insert > Image's block after its
+    // blocks (the placeholder, or the picture), can be saved.
+    PackageGauge gauge;
+    const auto fits = [&](qint64 words, bool withPicture) {
+        Presentation presentation = presentationViewModel->presentation();
+        Slide& first = presentation.arc.sections[0].blocks[0].slides[0];
+        first.blocks.append(filler(words));
+        SlideViewModel inserting;
+        inserting.addContentBlock(first, BlockType::image, std::nullopt, false);
+        if (withPicture)
+            inserting.updateImagePath(first, *inserting.pendingImageBlockId(), chosen.toLocalFile());
+        return !gauge.refusal(presentation);
+    };
+    qint64 room = 0;
+    for (qint64 past = PackageLimits::maximumRecordSize; past - room > 1;) {
+        const qint64 words = (room + past) / 2;
+        (fits(words, false) ? room : past) = words;
+    }
+    ASSERT_FALSE(fits(room, true)) << "the picture's name takes the slide past what it may hold";
+
+    open({filler(room)});
+    const QList<ContentBlock> blocks = slide().blocks;
+    QSignalSpy refusals(presentationViewModel.get(), &PresentationViewModel::editRefused);
+    insertImage({}, chosen);
+    QApplication::processEvents();
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals.at(0).at(0).toString().endsWith(QStringLiteral("The presentation is kept as it was before it.")));
+    EXPECT_TRUE(slide().blocks == blocks) << "the slide holds " << slide().blocks.size() << " blocks, not "
+                                          << blocks.size();
+    EXPECT_TRUE(holdsItsFile()) << "nothing to save";
+    EXPECT_FALSE(presentationViewModel->canUndo()) << "no step brings the placeholder back";
 }
 
 } // namespace
