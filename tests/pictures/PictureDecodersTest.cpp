@@ -612,6 +612,7 @@ TEST_F(PictureDecodersTest, APictureThatTookTooLongSaysSoAndIsTriedAgain)
     const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+}
 
 // A decoder that can make no thread (a person's limit of processes reached) decodes the kinds Qt
 // and its own readers read, shrunk and enlarged, on its own thread. (libheif's HEVC decoder always
