@@ -320,8 +320,9 @@ QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new YieldingScrollArea(content));
     window->setWindowTitle(QString());
-    // Its title is left empty; a screen reader names it all the same.
-    window->setAccessibleName(QStringLiteral("Welcome to Ovrin"));
+    // Its title is left empty, and the window manager shows the application's name for it: a
+    // screen reader is told the same.
+    window->setAccessibleName(QApplication::applicationName());
     window->setFixedSize(800, 600);
     return window;
 }

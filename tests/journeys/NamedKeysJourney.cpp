@@ -217,13 +217,14 @@ TEST_P(NamedKeys, TheKeysRestOnANamedControlInEveryWindow)
     expectKeysOnANamedControl(QStringLiteral("opening New Theme"));
 }
 
-// Onboarding's window is told as a window with a name, though its title is empty; on its
-// access-code step the six boxes take the keys as one field named "Access code", one stop.
+// Onboarding's window is told as a window named as the window manager shows it, though its own
+// title is empty; on its access-code step the six boxes take the keys as one field named
+// "Access code", one stop.
 TEST_P(NamedKeys, TheAccessCodeFieldIsNamed)
 {
     launch();
     waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
-    expectWindowsTold(QStringLiteral("frame"), QStringLiteral("Welcome to Ovrin"), QStringLiteral("the welcome animation"));
+    expectWindowsTold(QStringLiteral("frame"), QStringLiteral("Ovrin"), QStringLiteral("the welcome animation"));
     click(QStringLiteral("push button"), QStringLiteral("Start"));
     type(QStringLiteral("named@example.com"), click(QStringLiteral("text"), QStringLiteral("Email")));
     click(QStringLiteral("push button"), QStringLiteral("Continue"));

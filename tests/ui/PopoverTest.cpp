@@ -532,7 +532,7 @@ TEST_F(PopoverTest, WindowsAreToldAsWindowsAndDialogsWithTheirNames)
     AppWindow titled;
     titled.setWindowTitle(QStringLiteral("Settings"));
     AppWindow untitled;
-    untitled.setAccessibleName(QStringLiteral("Welcome to Ovrin"));
+    untitled.setAccessibleName(QStringLiteral("Ovrin"));
     popover->open();
     const struct {
         const char* what;
@@ -541,7 +541,7 @@ TEST_F(PopoverTest, WindowsAreToldAsWindowsAndDialogsWithTheirNames)
         QString name;
     } cases[] = {
         {"titled window", &titled, QAccessible::Window, QStringLiteral("Settings")},
-        {"window without a title", &untitled, QAccessible::Window, QStringLiteral("Welcome to Ovrin")},
+        {"window without a title", &untitled, QAccessible::Window, QStringLiteral("Ovrin")},
         {"popover", popover, QAccessible::Dialog, QStringLiteral("Theme")},
     };
     for (const auto& c : cases) {
