@@ -81,12 +81,12 @@ QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> 
         url = co_await std::move(writing);
     } catch (const LoadFailure& failure) {
         // Every refusal is said where the person dropped the picture, with its reason.
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message();
+        qCInfo(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to load image data: ") + failure.message();
         if (presentationViewModel)
             presentationViewModel->refuseEdit(failure.message());
         co_return;
     } catch (const Error& error) {
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + error.message();
+        qCInfo(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to save image: ") + error.message();
         if (presentationViewModel)
             presentationViewModel->refuseEdit(error.message());
         co_return;
@@ -228,7 +228,7 @@ void ContentBlockDropDelegate::moveBlock(const QByteArray& payload)
     const bool accepted = m_viewModel->moveBlock(*transferable, slide, m_targetIndex);
     m_slide.set(slide);
     if (!accepted)
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to handle internal block drop");
+        qCInfo(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to handle internal block drop");
     HapticFeedback::perform(HapticFeedback::Pattern::alignment);
 }
 

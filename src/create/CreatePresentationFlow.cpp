@@ -279,7 +279,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
     if (open) {
         const QString text = QStringLiteral("\"%1\" is open in Ovrin. Choose another name or folder for the new presentation.")
                                  .arg(QFileInfo(*path).fileName());
-        qCWarning(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n');
+        qCInfo(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n');
         Alert alert;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("The presentation couldn't be saved.");
@@ -300,7 +300,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         });
         co_await std::move(writing);
     } catch (...) {
-        qCWarning(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + failureText(std::current_exception()) + QLatin1Char('\n');
+        qCInfo(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + failureText(std::current_exception()) + QLatin1Char('\n');
         co_return;
     }
 
@@ -314,7 +314,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         document = co_await std::move(opening);
     } catch (...) {
         openFailure = std::current_exception();
-        qCWarning(logCreate).noquote() << QStringLiteral("[CreateFlow] Failed to open saved presentation: ") + failureText(openFailure)
+        qCInfo(logCreate).noquote() << QStringLiteral("[CreateFlow] Failed to open saved presentation: ") + failureText(openFailure)
                 + QLatin1Char('\n');
     }
     if (self)
