@@ -21,7 +21,7 @@ const QString tag = QStringLiteral("[CommandCoordinator] ");
 
 void logMissingService()
 {
-    qCWarning(logApp).noquote() << tag + QStringLiteral("Error: MacOSAppDelegate.shared is nil");
+    qCInfo(logApp).noquote() << tag + QStringLiteral("Error: MacOSAppDelegate.shared is nil");
 }
 
 // Prints the dispatch line, then calls the window service, or says there is none.
@@ -221,7 +221,7 @@ void CommandCoordinator::openRecent(const QUrl& url)
             auto opening = DocumentCoordinator::shared().openDocument(url);
             document = co_await std::move(opening);
         } catch (...) {
-            qCWarning(logApp).noquote() << tag + QStringLiteral("Failed to open recent document: ")
+            qCInfo(logApp).noquote() << tag + QStringLiteral("Failed to open recent document: ")
                     + ErrorBoundary::textOf(std::current_exception());
             alertOpenFailure(qApp, url, std::current_exception());
             co_return;

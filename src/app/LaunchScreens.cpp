@@ -2,6 +2,7 @@
 
 #include "app/EditorScreens.h"
 #include "app/StartupAnimationController.h"
+#include "ui/AppWindow.h"
 #include "ui/WindowPlacement.h"
 
 #include <QPointer>
@@ -30,7 +31,7 @@ class PlaceholderStartupAnimation : public StartupAnimationController {
 public:
     void play(ContentProvider contentProvider, std::function<void()> completion) override
     {
-        auto* window = new QWidget(nullptr, Qt::Window);
+        auto* window = new AppWindow;
         window->setObjectName(QStringLiteral("startupCenterWindow"));
         auto* layout = new QVBoxLayout(window);
         layout->setContentsMargins(0, 0, 0, 0);

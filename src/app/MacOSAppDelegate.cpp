@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "render/PresentationScreenChoice.h"
 #include "render/PresentationWindow.h"
+#include "ui/AppWindow.h"
 #include "ui/FileDialog.h"
 #include "ui/FocusIndicator.h"
 #include "ui/WindowPlacement.h"
@@ -160,7 +161,7 @@ QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
         auto opening = DocumentCoordinator::shared().openExternalDocument(url);
         document = co_await std::move(opening);
     } catch (...) {
-        qCWarning(logApp).noquote() << tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception());
+        qCInfo(logApp).noquote() << tag + QStringLiteral("Failed to open document: ") + ErrorBoundary::textOf(std::current_exception());
         alertOpenFailure(this, url, std::current_exception());
         co_return;
     }
@@ -314,11 +315,14 @@ void MacOSAppDelegate::showOnboardingWindow()
 QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
 {
     // No close button: only quitting ends onboarding.
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    auto* window = new AppWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new YieldingScrollArea(content));
     window->setWindowTitle(QString());
+    // Its title is left empty, and the window manager shows the application's name for it: a
+    // screen reader is told the same.
+    window->setAccessibleName(QApplication::applicationName());
     window->setFixedSize(800, 600);
     return window;
 }
@@ -456,7 +460,7 @@ void MacOSAppDelegate::giveMenus(QWidget* window, Menus menus)
 
 QWidget* MacOSAppDelegate::makeWindow(QWidget* content, Qt::WindowFlags buttons)
 {
-    auto* window = new QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | buttons);
+    auto* window = new AppWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | buttons);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     giveMenus(window, Menus::bar);

@@ -73,6 +73,11 @@ public:
     // cannot. None until the application installs RelaunchScript::startDetached, so a
     // delegate in a test never starts a program (nor this one again) unless the test asks.
     using ProcessStarter = std::function<qint64(const QString& program, const QStringList& arguments)>;
+    // Keeps the lists of files handed over while quitting where the next start takes them (the
+    // application's SingleInstance::keepForNextStart); gives the reason when they could not be
+    // kept. None until the application installs it: a delegate in a test keeps nothing unless
+    // the test asks.
+    using HandOnKeeper = std::function<std::optional<QString>(const QList<QList<QUrl>>& lists)>;
 
     explicit MacOSAppDelegate(QObject* parent = nullptr);
     // Closed and open windows alike go later; a window closing before then still reports.
@@ -83,6 +88,7 @@ public:
     void setScreenChoice(ScreenChoice choice) { m_screenChoice = std::move(choice); }
     void setQuitHook(QuitHook hook) { m_quitHook = std::move(hook); }
     void setProcessStarter(ProcessStarter starter) { m_processStarter = std::move(starter); }
+    void setHandOnKeeper(HandOnKeeper keeper) { m_handOnKeeper = std::move(keeper); }
     // Where the state comes from; the shared account manager's unless a test gives its own.
     void setAuthStateSource(AuthStateSource source) { m_authState = std::move(source); }
     // The signed-in application's windows that are not the delegate's: the launcher and the
@@ -145,14 +151,16 @@ public:
     // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
     // minimised window back in front with its dialogs.
     void openHandedOverFiles(const QList<QUrl>& urls);
-    // The lists later starts handed over once the quit had begun: held while its question is
-    // open (opened as it is cancelled) and, once the quit is final, left for a start of their own
-    // after this process (see main).
+    // The lists later starts handed over once the quit had begun and not yet kept for the next
+    // start: held while its question is open (opened as it is cancelled); once the quit is final
+    // those that came before its answer are kept for a start of their own after this process, and
+    // those that come later are left to main.
     const QList<QList<QUrl>>& handedOverWhileQuitting() const { return m_handedOverWhileQuitting; }
     // Once the quit is final, starts the next Ovrin for what was handed over meanwhile, at most
-    // once: it waits for this process to end, then takes the files this one keeps for it (see
-    // SingleInstance::keepForNextStart). A relaunch under way takes them as well. Gives the reason
-    // when it could not be started, then and on every later call.
+    // once: it waits for this process to end, then takes the files this one kept for it (see
+    // SingleInstance::keepForNextStart), which are written before it is started. A relaunch under
+    // way takes them as well. Gives the reason when it could not be started, then and on every
+    // later call.
     std::optional<QString> startAgainForHandedOver();
     // Onboarding has finished: the first-launch flag is stored and the application relaunches,
     // unless the keyring did not store the sign-in: then this process goes on signed in to the
@@ -213,6 +221,9 @@ private:
     // The rest of replyToApplicationShouldTerminate, once what must be said before the windows
     // go has been said.
     void goOnWithTheReply(bool shouldTerminate);
+    // Keeps what was handed over while quitting for the next start, then starts it: a next start
+    // is made only for files it will find. Gives what the person is told when either failed.
+    std::optional<QString> handOnToNextStart();
     void endRelaunchScript();
     // The launcher in this process, the onboarding window gone, and the notice of a sign-in the
     // keyring did not store (its status).
@@ -242,6 +253,7 @@ private:
 
     QuitHook m_quitHook;
     ProcessStarter m_processStarter;
+    HandOnKeeper m_handOnKeeper;
     bool m_isRelaunching = false;
     // A quit question or its saves are under way.
     bool m_isTerminating = false;

@@ -4,6 +4,7 @@
 
 #include "app/PresentationEditView.h"
 #include "app/RelaunchScript.h"
+#include "app/SingleInstance.h"
 #include "app/StartupAnimationController.h"
 #include "backend/AuthManager.h"
 #include "backend/CredentialStore.h"
@@ -18,7 +19,6 @@
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
-#include <QSet>
 #include <QWidget>
 
 #include <qcorosignal.h>
@@ -128,22 +128,18 @@ void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
     m_isTerminating = false;
     if (shouldTerminate) {
         m_quitIsFinal = true;
-        // Files handed over while the quit asked open in the next Ovrin; when it cannot be started
-        // that is said while the windows are still there, and the quit goes on once it is read.
+        // Files handed over while the quit asked open in the next Ovrin; when they cannot be kept
+        // for it or it cannot be started, that is said while the windows are still there, and the
+        // quit goes on once it is read.
         if (!m_handedOverWhileQuitting.isEmpty()) {
-            if (const std::optional<QString> failure = startAgainForHandedOver()) {
-                QSet<QUrl> files;
-                for (const QList<QUrl>& list : std::as_const(m_handedOverWhileQuitting))
-                    for (const QUrl& file : list)
-                        files.insert(file);
+            const qsizetype files = SingleInstance::eachFileOnce(m_handedOverWhileQuitting).size();
+            if (const std::optional<QString> failure = handOnToNextStart()) {
                 Alert notice;
                 notice.style = Alert::Style::warning;
-                notice.message = files.size() == 1
+                notice.message = files == 1
                     ? QStringLiteral("Ovrin cannot open the file it was given while quitting.")
-                    : QStringLiteral("Ovrin cannot open the %1 files it was given while quitting.").arg(files.size());
-                notice.informativeText = QStringLiteral("Ovrin could not start again to open them (%1). Open "
-                                                        "them again once Ovrin has quit.")
-                                             .arg(*failure);
+                    : QStringLiteral("Ovrin cannot open the %1 files it was given while quitting.").arg(files);
+                notice.informativeText = *failure;
                 notice.buttons = {QStringLiteral("OK")};
                 notice.cancelButton = 0;
                 QPointer<MacOSAppDelegate> self(this);
@@ -170,8 +166,11 @@ void MacOSAppDelegate::goOnWithTheReply(bool shouldTerminate)
         closeEverythingForQuit();
     } else {
         m_quitHolds.clear();
-        for (const QList<QUrl>& files : std::exchange(m_handedOverWhileQuitting, {}))
-            openHandedOverFiles(files);
+        // What came while the question was up is opened as one hand-over: one request, and at
+        // most one notice of files left out, however many starts handed it over.
+        const QList<QList<QUrl>> waiting = std::exchange(m_handedOverWhileQuitting, {});
+        if (!waiting.isEmpty())
+            openHandedOverFiles(SingleInstance::eachFileOnce(waiting));
     }
     if (m_signOut == SignOut::asking) {
         // The sign-out goes on (or not) and quits itself once the backend has heard of it.
@@ -480,6 +479,24 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
     co_return true;
 }
 
+std::optional<QString> MacOSAppDelegate::handOnToNextStart()
+{
+    // Either way they are done with here: kept, or the person is told to open them again.
+    const QList<QList<QUrl>> lists = std::exchange(m_handedOverWhileQuitting, {});
+    const std::optional<QString> notKept = m_handOnKeeper
+        ? m_handOnKeeper(lists)
+        : std::optional<QString>(QStringLiteral("Keeping files for the next start is not available here."));
+    if (notKept) {
+        qCWarning(logApp).noquote() << *notKept;
+        return QStringLiteral("Ovrin could not keep them for its next start (%1). Open them again once Ovrin has quit.")
+            .arg(*notKept);
+    }
+    if (const std::optional<QString> notStarted = startAgainForHandedOver())
+        return QStringLiteral("Ovrin could not start again to open them (%1). They open the next time you start Ovrin.")
+            .arg(*notStarted);
+    return std::nullopt;
+}
+
 std::optional<QString> MacOSAppDelegate::startAgainForHandedOver()
 {
     if (m_nextStart == NextStart::failed)
@@ -519,7 +536,7 @@ void MacOSAppDelegate::relaunch()
             throw Error(QStringLiteral("Relaunching is not available here."));
         pid = m_processStarter(RelaunchScript::program(), arguments);
     } catch (...) {
-        qCWarning(logApp).noquote() << tag + QStringLiteral("Failed to schedule relaunch: ") + ErrorBoundary::textOf(std::current_exception());
+        qCInfo(logApp).noquote() << tag + QStringLiteral("Failed to schedule relaunch: ") + ErrorBoundary::textOf(std::current_exception());
         m_isRelaunching = false;
         return;
     }

@@ -870,7 +870,7 @@ QCoro::Task<bool> PresentationEditView::save(bool alertOnFailure)
     auto saving = saveAsked(document);
     const AskedSave saved = co_await std::move(saving);
     if (!saved.failure.isEmpty()) {
-        qCWarning(logApp).noquote() << QStringLiteral("Failed to save document: ") + saved.failure;
+        qCInfo(logApp).noquote() << QStringLiteral("Failed to save document: ") + saved.failure;
         if (self && alertOnFailure)
             self->showAlert(QStringLiteral("Failed to save document"), saved.failure);
     }

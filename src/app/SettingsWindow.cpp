@@ -14,7 +14,7 @@ namespace ovrin {
 const QString SettingsWindow::selectedTabKey = QString::fromLatin1(Preferences::preferencesSelectedTabKey);
 
 SettingsWindow::SettingsWindow(Updater& updater, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : AppWindow(parent)
     , m_selectedTab(new StoredInt(selectedTabKey, 0, Defaults::shared(), this))
 {
     setObjectName(QStringLiteral("settingsWindow"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ui/AppWindow.h"
 
 namespace ovrin {
 
@@ -10,7 +10,7 @@ class Updater;
 // The settings window: the preferences' root view with its selected tab bound to
 // "app.ovrin.preferencesSelectedTab" (0 while unset). The binding follows every change of the
 // key while the window is open, so "Give Feedback" turns an open window to its tab.
-class SettingsWindow : public QWidget {
+class SettingsWindow : public AppWindow {
     Q_OBJECT
 public:
     static const QString selectedTabKey;

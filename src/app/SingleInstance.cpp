@@ -210,14 +210,7 @@ bool SingleInstance::handOnKept(const QList<QUrl>& files)
 
 bool SingleInstance::keepForNextStart(const QList<QList<QUrl>>& lists)
 {
-    QList<QUrl> files;
-    QSet<QUrl> seen;
-    for (const QList<QUrl>& list : lists)
-        for (const QUrl& file : list)
-            if (!seen.contains(file)) {
-                seen.insert(file);
-                files.append(file);
-            }
+    const QList<QUrl> files = eachFileOnce(lists);
     if (files.isEmpty())
         return true;
     static std::atomic<int> written = 0;
@@ -265,6 +258,19 @@ std::optional<int> SingleInstance::fail(const QString& reason)
     m_error = reason;
     qCritical("Ovrin cannot start: %s", qPrintable(reason));
     return 1;
+}
+
+QList<QUrl> SingleInstance::eachFileOnce(const QList<QList<QUrl>>& lists)
+{
+    QList<QUrl> files;
+    QSet<QUrl> seen;
+    for (const QList<QUrl>& list : lists)
+        for (const QUrl& file : list)
+            if (!seen.contains(file)) {
+                seen.insert(file);
+                files.append(file);
+            }
+    return files;
 }
 
 QByteArray SingleInstance::message(const QList<QUrl>& files)

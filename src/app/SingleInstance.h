@@ -63,6 +63,8 @@ public:
     QString socketPath() const { return m_socketPath; }
     QString errorString() const { return m_error; }
 
+    // The files of `lists`, each once, in the order they were handed over.
+    static QList<QUrl> eachFileOnce(const QList<QList<QUrl>>& lists);
     // The message of one hand-over, length prefix included.
     static QByteArray message(const QList<QUrl>& files);
     // The files of a message's JSON; none when it is not an array of absolute paths.

@@ -175,7 +175,7 @@ void SlidesPolisherViewModel::toolRoundFailed(const QString& description)
 {
     m_streamingController->stopAllTimers();
     setLastRequestFailed(true);
-    qCWarning(logAssistant).noquote() << QStringLiteral("SLIDES POLISHER ERROR: ") + description;
+    qCInfo(logAssistant).noquote() << QStringLiteral("SLIDES POLISHER ERROR: ") + description;
 }
 
 void SlidesPolisherViewModel::setProcessing(bool processing)

@@ -1,7 +1,5 @@
 #include "backend/AuthManager.h"
 
-#include "platform/ErrorBoundary.h"
-
 #include "backend/APIClient.h"
 #include "backend/APIError.h"
 #include "backend/AnalyticsManager.h"
@@ -185,7 +183,7 @@ QCoro::Task<void> AuthManager::logout()
                 auto call = self->m_authAPI.logout(token);
                 co_await std::move(call);
             } catch (const std::exception& failure) {
-                qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure);
+                qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to logout from API: ") + failureText(failure);
             }
             if (self)
                 --self->m_tellingBackend;

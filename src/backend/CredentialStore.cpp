@@ -33,20 +33,20 @@ QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUs
     // The first call tells whether the keyring works at all.
     const int cleared = co_await m_current.remove(service, m_keys.tokenKey);
     if (cleared != KeychainItemStore::success && cleared != KeychainItemStore::itemNotFound) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared);
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared);
         co_return cleared;
     }
     co_await deleteCredentials();
 
     const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus);
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus);
         co_return tokenStatus;
     }
     const QByteArray userBytes = user.toStoredJson();
     const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus);
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus);
         // Half a sign-in would be found by no later start: none is left behind.
         co_await m_current.remove(service, m_keys.tokenKey);
         co_return userStatus;
@@ -112,14 +112,14 @@ QCoro::Task<void> CredentialStore::migrateToDataProtectionKeychain(QString token
 
     const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success && tokenStatus != KeychainItemStore::duplicateItem) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain during migration: %1")
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain during migration: %1")
                     .arg(tokenStatus);
         co_return;
     }
     const QByteArray userBytes = user.toStoredJson();
     const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success && userStatus != KeychainItemStore::duplicateItem) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain during migration: %1")
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain during migration: %1")
                     .arg(userStatus);
         co_await m_current.remove(service, m_keys.tokenKey);
         co_return;

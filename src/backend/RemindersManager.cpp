@@ -64,7 +64,7 @@ QCoro::Task<void> RemindersManager::fetchStatus()
     try {
         status = co_await m_api.fetchStatus(*token);
     } catch (const std::exception& failure) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure);
+        qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure);
         co_return;
     }
     setStatusResponse(status);
@@ -80,7 +80,7 @@ QCoro::Task<bool> RemindersManager::scheduleReminder(QString date, QString topic
     try {
         co_await m_api.scheduleReminder(date, topic, *token);
     } catch (const std::exception& failure) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure);
+        qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure);
         co_return false;
     }
     co_await fetchStatus();
@@ -96,7 +96,7 @@ QCoro::Task<void> RemindersManager::dismissBanner()
     try {
         co_await m_api.dismissBanner(*token);
     } catch (const std::exception& failure) {
-        qCWarning(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure);
+        qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure);
         co_return;
     }
     if (m_statusResponse) {

@@ -66,7 +66,7 @@ QCoro::Task<> insertDroppedImage(Binding<Slide> slide, QPointer<SlideViewModel> 
         const auto* picker = dynamic_cast<const ImagePickerError*>(&error);
         const bool unreadable = dynamic_cast<const LoadFailure*>(&error)
             || (picker && picker->kind() == ImagePickerError::Kind::invalidImage);
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] %1: %2")
+        qCInfo(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] %1: %2")
                                               .arg(unreadable ? QStringLiteral("Failed to load image data")
                                                               : QStringLiteral("Failed to save image"),
                                                    error.message());
@@ -207,7 +207,7 @@ void ContentBlockDropDelegate::moveBlock(const QByteArray& payload)
     const bool accepted = m_viewModel->moveBlock(*transferable, slide, m_targetIndex);
     m_slide.set(slide);
     if (!accepted)
-        qCWarning(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to handle internal block drop");
+        qCInfo(logCanvas).noquote() << QStringLiteral("[ContentBlockDropDelegate] Failed to handle internal block drop");
     HapticFeedback::perform(HapticFeedback::Pattern::alignment);
 }
 

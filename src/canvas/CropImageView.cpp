@@ -513,7 +513,7 @@ QCoro::Task<> CropImageView::applyChanges()
                 path = co_await std::move(cropping);
                 newPaths.append(path);
             } catch (const Error& error) {
-                qCWarning(logCanvas).noquote() << QStringLiteral("[CropImageView] Error cropping image: ") + error.message();
+                qCInfo(logCanvas).noquote() << QStringLiteral("[CropImageView] Error cropping image: ") + error.message();
                 if (showsPicture && isThePicturesFailure(error))
                     failure = failureOf(error);
             }
@@ -526,7 +526,7 @@ QCoro::Task<> CropImageView::applyChanges()
                 path = co_await std::move(turning);
                 newPaths.append(path);
             } catch (const Error& error) {
-                qCWarning(logCanvas).noquote() << QStringLiteral("[CropImageView] Error rotating image: ") + error.message();
+                qCInfo(logCanvas).noquote() << QStringLiteral("[CropImageView] Error rotating image: ") + error.message();
                 if (showsPicture && isThePicturesFailure(error))
                     failure = failureOf(error);
             }

@@ -276,7 +276,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
     if (open) {
         const QString text = QStringLiteral("\"%1\" is open in Ovrin. Choose another name or folder for the new presentation.")
                                  .arg(QFileInfo(*path).fileName());
-        qCWarning(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n');
+        qCInfo(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + text + QLatin1Char('\n');
         Alert alert;
         alert.style = Alert::Style::warning;
         alert.message = QStringLiteral("The presentation couldn't be saved.");
@@ -302,7 +302,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
     }
     if (notWritten) {
         // The file there, if any, is as it was; the person keeps the flow and can choose again.
-        qCWarning(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + *notWritten + QLatin1Char('\n');
+        qCInfo(logCreate).noquote() << QStringLiteral("Failed to save presentation: ") + *notWritten + QLatin1Char('\n');
         if (!self)
             co_return;
         Alert alert;
@@ -326,7 +326,7 @@ QCoro::Task<> CreatePresentationFlow::saveAndOpen()
         document = co_await std::move(opening);
     } catch (...) {
         openFailure = std::current_exception();
-        qCWarning(logCreate).noquote() << QStringLiteral("[CreateFlow] Failed to open saved presentation: ") + failureText(openFailure)
+        qCInfo(logCreate).noquote() << QStringLiteral("[CreateFlow] Failed to open saved presentation: ") + failureText(openFailure)
                 + QLatin1Char('\n');
     }
     if (self)

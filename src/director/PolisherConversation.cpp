@@ -141,7 +141,7 @@ std::optional<AgentAction> convert(const ActionDTO& dto, const Presentation& pre
             return std::nullopt;
         return MoveSlide{QUuid::createUuid(), *slideId, *target, dto.targetIndex};
     }
-    qCWarning(logDirector).noquote() << QStringLiteral("POLISHER: Unknown action type: ") + loggedText(type);
+    qCInfo(logDirector).noquote() << QStringLiteral("POLISHER: Unknown action type: ") + loggedText(type);
     return std::nullopt;
 }
 
@@ -264,7 +264,7 @@ QCoro::Task<PolisherTurnResult> PolisherConversation::sendMessage(QString text)
             co_return PolisherTurnResult{Outcome::abandoned, std::nullopt, false};
         if (m_cancelled)
             co_return cancelled();
-        qCWarning(logDirector).noquote() << QStringLiteral("SLIDES POLISHER ERROR: ") + error.message();
+        qCInfo(logDirector).noquote() << QStringLiteral("SLIDES POLISHER ERROR: ") + error.message();
         co_return PolisherTurnResult{Outcome::failed, QStringLiteral("Failed to get response: ") + error.message(),
                                      true};
     }
@@ -322,7 +322,7 @@ QList<ToolOutputDTO> PolisherConversation::handleToolCalls(const QList<ToolCallD
         if (call.name == contextTool)
             outputs.append(ToolOutputDTO{call.callId, makeContextJSON(call.arguments, presentation)});
         else
-            qCWarning(logDirector).noquote() << QStringLiteral("POLISHER: Unknown tool call: ") + loggedText(call.name);
+            qCInfo(logDirector).noquote() << QStringLiteral("POLISHER: Unknown tool call: ") + loggedText(call.name);
     }
     return outputs;
 }
@@ -392,11 +392,11 @@ void PolisherConversation::autoApplyActionGroups(const ChatMessage& message)
         // Each group starts from the presentation the groups before it left.
         const ActionGroupApplication outcome = applyGroup(group, m_editor->presentation());
         if (!outcome.validationErrors.isEmpty()) {
-            qCWarning(logDirector).noquote() << QStringLiteral("SLIDES POLISHER: Cannot auto-apply group %1: validation failed").arg(groupText);
+            qCInfo(logDirector).noquote() << QStringLiteral("SLIDES POLISHER: Cannot auto-apply group %1: validation failed").arg(groupText);
             recordResult(message.id, group.id, ActionResult::failed(QStringLiteral("Validation failed")));
         } else if (outcome.applicationError) {
             const QString why = outcome.applicationError->message();
-            qCWarning(logDirector).noquote() << QStringLiteral("SLIDES POLISHER ERROR: Failed to auto-apply group %1: %2").arg(groupText, why);
+            qCInfo(logDirector).noquote() << QStringLiteral("SLIDES POLISHER ERROR: Failed to auto-apply group %1: %2").arg(groupText, why);
             recordResult(message.id, group.id, ActionResult::failed(why));
         } else {
             m_editor->writeBackAppliedGroup(*outcome.presentation);

@@ -170,10 +170,10 @@ QUrl ImageProcessingService::rotateImageNow(const QString& path, double degrees)
         canvas = QImage(canvasWidth, canvasHeight, QImage::Format_ARGB32_Premultiplied);
     }
     if (canvas.isNull()) {
-        qCWarning(logDocument).noquote() << QStringLiteral("[ImageProcessingService] Failed to create context:");
-        qCWarning(logDocument).noquote() << QStringLiteral("  - New dimensions: %1\u00d7%2").arg(canvasWidth).arg(canvasHeight);
-        qCWarning(logDocument).noquote() << QStringLiteral("  - Original: %1\u00d7%2").arg(w).arg(h);
-        qCWarning(logDocument).noquote() << QStringLiteral("  - Rotation: %1\u00b0").arg(numberText(degrees));
+        qCInfo(logDocument).noquote() << QStringLiteral("[ImageProcessingService] Failed to create context:");
+        qCInfo(logDocument).noquote() << QStringLiteral("  - New dimensions: %1\u00d7%2").arg(canvasWidth).arg(canvasHeight);
+        qCInfo(logDocument).noquote() << QStringLiteral("  - Original: %1\u00d7%2").arg(w).arg(h);
+        qCInfo(logDocument).noquote() << QStringLiteral("  - Rotation: %1\u00b0").arg(numberText(degrees));
         throw ImageProcessingError(ImageProcessingError::Kind::contextCreationFailed);
     }
     if (!image.isNull()) {

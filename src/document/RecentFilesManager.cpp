@@ -157,7 +157,7 @@ QList<RecentFilesManager::RecentFile> RecentFilesManager::checked(const QList<Re
         QString error;
         const auto resolved = FileAccess::resolveBookmark(*entry.bookmarkData, &error);
         if (!resolved) {
-            qCWarning(logDocument).noquote() << QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + loggedText(entry.title)
+            qCInfo(logDocument).noquote() << QStringLiteral("[RecentFilesManager] Failed to resolve bookmark for ") + loggedText(entry.title)
                     + QStringLiteral(": ") + error;
             continue;
         }
@@ -242,7 +242,7 @@ RecentFilesManager::Upkept RecentFilesManager::upkept(const QList<RecentFile>& s
             QString error;
             entry.bookmarkData = FileAccess::createBookmark(entry.url, &error);
             if (!entry.bookmarkData)
-                qCWarning(logDocument).noquote() << QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + loggedText(entry.title)
+                qCInfo(logDocument).noquote() << QStringLiteral("[RecentFilesManager] Failed to create bookmark for ") + loggedText(entry.title)
                         + QStringLiteral(": ") + error;
             files.prepend(entry);
             break;

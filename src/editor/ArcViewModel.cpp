@@ -64,7 +64,7 @@ qsizetype dropTarget(const QList<StorySection>& sections, const QUuid& targetSec
 {
     const qsizetype t = sectionIndex(sections, targetSectionId);
     if (t < 0)
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId));
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Target section %1 not found").arg(idText(targetSectionId));
     return t;
 }
 
@@ -91,7 +91,7 @@ bool ArcViewModel::removeSection(QList<StorySection>& sections, const QUuid& sec
 {
     const qsizetype s = sectionIndex(sections, sectionId);
     if (s < 0) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
         return false;
     }
     sections.removeAt(s);
@@ -104,7 +104,7 @@ void ArcViewModel::addStoryBlock(QList<StorySection>& sections, const QUuid& sec
 {
     const qsizetype s = sectionIndex(sections, sectionId);
     if (s < 0) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
         return;
     }
     const StoryBlock block = StoryBlock::fromPredefined(kind);
@@ -121,12 +121,12 @@ bool ArcViewModel::removeStoryBlock(QList<StorySection>& sections, const QUuid& 
 {
     const qsizetype s = sectionIndex(sections, sectionId);
     if (s < 0) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find section with ID ") + idText(sectionId);
         return false;
     }
     const qsizetype b = blockIndex(sections[s], blockId);
     if (b < 0) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find block with ID %1 in section %2")
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find block with ID %1 in section %2")
                     .arg(idText(blockId), idText(sectionId));
         return false;
     }
@@ -141,7 +141,7 @@ void ArcViewModel::updateMainIdea(QList<StorySection>& sections, const QUuid& se
     const qsizetype s = sectionIndex(sections, sectionId);
     const qsizetype b = s < 0 ? -1 : blockIndex(sections[s], blockId);
     if (b < 0) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find block %1 in section %2")
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC ERROR: Could not find block %1 in section %2")
                     .arg(idText(blockId), idText(sectionId));
         return;
     }
@@ -153,7 +153,7 @@ bool ArcViewModel::createSection(const StorySectionTransferable& payload, QList<
                                  qint64 targetSectionIndex) const
 {
     if (payload.blocks.isEmpty()) {
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Transient section has no blocks");
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Transient section has no blocks");
         return false;
     }
     if (removeFromSource(payload, sections)) {
@@ -174,7 +174,7 @@ bool ArcViewModel::dropBlocks(const StorySectionTransferable& payload, QList<Sto
                               const QUuid& targetSectionId, qint64 targetBlockIndex) const
 {
     if (payload.blocks.isEmpty()) {
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Transient section has no blocks to merge");
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Transient section has no blocks to merge");
         return false;
     }
     const qsizetype t = dropTarget(sections, targetSectionId);
@@ -185,7 +185,7 @@ bool ArcViewModel::dropBlocks(const StorySectionTransferable& payload, QList<Sto
         QList<StoryBlock>& blocks = sections[t].blocks;
         const qsizetype s = blockIndex(sections[t], payload.blocks.first().id);
         if (s < 0) {
-            qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Could not find source block for reordering");
+            qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Could not find source block for reordering");
             return false;
         }
         if (s == targetBlockIndex) {
@@ -219,11 +219,11 @@ void ArcViewModel::reorderSections(QList<StorySection>& sections, qint64 sourceI
 {
     const qint64 n = sections.size();
     if (sourceIndex < 0 || sourceIndex >= n) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC REORDER ERROR: Invalid source index %1").arg(sourceIndex);
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC REORDER ERROR: Invalid source index %1").arg(sourceIndex);
         return;
     }
     if (targetIndex < 0 || targetIndex > n) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ARC REORDER ERROR: Invalid target index %1").arg(targetIndex);
+        qCInfo(logEditor).noquote() << QStringLiteral("ARC REORDER ERROR: Invalid target index %1").arg(targetIndex);
         return;
     }
     if (sourceIndex == targetIndex) {
@@ -243,7 +243,7 @@ bool ArcViewModel::moveSection(const StorySectionTransferable& payload, QList<St
                                qint64 targetSectionIndex) const
 {
     if (!sourceStillThere(payload, sections)) {
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Source section validation failed");
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Source section validation failed");
         return false;
     }
     // Accepted even when the reorder refuses or finds nothing to do.
@@ -255,18 +255,18 @@ bool ArcViewModel::mergeSections(const StorySectionTransferable& payload, QList<
                                  const QUuid& targetSectionId, qint64 targetBlockIndex) const
 {
     if (payload.blocks.isEmpty()) {
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Persistent section has no blocks to merge");
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Persistent section has no blocks to merge");
         return false;
     }
     const qsizetype t = dropTarget(sections, targetSectionId);
     if (t < 0)
         return false;
     if (!sourceStillThere(payload, sections)) {
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Source section validation failed for merge");
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Source section validation failed for merge");
         return false;
     }
     if (payload.sectionId == targetSectionId) {
-        qCWarning(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Cannot merge section into itself");
+        qCInfo(logEditor).noquote() << QStringLiteral("SECTION DROP ERROR: Cannot merge section into itself");
         return false;
     }
     StorySection& target = sections[t];

@@ -90,7 +90,7 @@ std::optional<Record> read(const Pasteboard& pasteboard, const QString& type, co
         return std::nullopt;
     std::optional<Record> record = decoded<Record>(*bytes);
     if (!record)
-        qCWarning(logEditor).noquote() << failure;
+        qCInfo(logEditor).noquote() << failure;
     return record;
 }
 

@@ -331,7 +331,7 @@ bool PresentationViewModel::addSlide(const QUuid& storyBlockId, const std::optio
 {
     const std::optional<std::pair<qsizetype, qsizetype>> position = m_presentation.storyBlockPosition(storyBlockId);
     if (!position) {
-        qCWarning(logEditor).noquote() << QStringLiteral("ADD SLIDE ERROR: Could not find block with id ") + json::uuidText(storyBlockId);
+        qCInfo(logEditor).noquote() << QStringLiteral("ADD SLIDE ERROR: Could not find block with id ") + json::uuidText(storyBlockId);
         return false;
     }
     m_undoManager.saveSnapshot(m_presentation);
@@ -361,12 +361,12 @@ bool PresentationViewModel::deleteSlide(const QUuid& slideId)
 {
     const std::optional<SlideLocation> location = m_presentation.slideLocation(slideId);
     if (!location) {
-        qCWarning(logEditor).noquote() << QStringLiteral("DELETE ERROR: Could not find slide to delete");
+        qCInfo(logEditor).noquote() << QStringLiteral("DELETE ERROR: Could not find slide to delete");
         return false;
     }
     const qsizetype deletedIndex = *m_presentation.slideNumber(slideId) - 1;
     if (allSlides().size() < 2) {
-        qCWarning(logEditor).noquote() << QStringLiteral("DELETE ERROR: Cannot delete the last slide in the presentation");
+        qCInfo(logEditor).noquote() << QStringLiteral("DELETE ERROR: Cannot delete the last slide in the presentation");
         return false;
     }
     m_undoManager.saveSnapshot(m_presentation);
@@ -424,7 +424,7 @@ bool PresentationViewModel::moveSlide(const QUuid& slideId, const QUuid& targetS
     const std::optional<std::pair<qsizetype, qsizetype>> target =
         m_presentation.storyBlockPosition(targetStoryBlockId);
     if (!located || !target) {
-        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Could not find source slide or target block");
+        qCInfo(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Could not find source slide or target block");
         return false;
     }
     const auto& [slide, from] = *located;
@@ -450,7 +450,7 @@ bool PresentationViewModel::moveSlide(const QUuid& slideId, const QUuid& targetS
     const qsizetype finalIndex = sameBlock ? std::min(index, remaining) : index;
     if (finalIndex < 0 || finalIndex > remaining) {
         sourceSlides.insert(from.slideIndex, slide);
-        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Invalid final insertion index %1 for target block with %2 slides "
+        qCInfo(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Invalid final insertion index %1 for target block with %2 slides "
                                "after removal")
                     .arg(finalIndex)
                     .arg(remaining);
@@ -471,7 +471,7 @@ bool PresentationViewModel::dropSlide(const QUuid& draggedSlideId, const std::op
 {
     const std::optional<SlideLocation> source = m_presentation.slideLocation(draggedSlideId);
     if (!source) {
-        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Could not find source slide");
+        qCInfo(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Could not find source slide");
         return false;
     }
     const std::optional<SlideLocation> target =
@@ -479,7 +479,7 @@ bool PresentationViewModel::dropSlide(const QUuid& draggedSlideId, const std::op
     if (!target)
         return moveSlideToBlockStart(draggedSlideId);
     if (draggedSlideId == *targetSlideId) {
-        qCWarning(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Cannot drop slide on itself");
+        qCInfo(logEditor).noquote() << QStringLiteral("DRAG DROP ERROR: Cannot drop slide on itself");
         return false;
     }
     qsizetype index = target->slideIndex;

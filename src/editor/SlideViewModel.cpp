@@ -313,7 +313,7 @@ void SlideViewModel::setTableHeaderColumn(Slide& slide, const QUuid& blockId, bo
 bool SlideViewModel::moveBlock(const ContentBlockTransferable& payload, Slide& slide, qint64 targetIndex)
 {
     if (slide.id != payload.sourceSlideId) {
-        qCWarning(logEditor).noquote() << QStringLiteral("CONTENT BLOCK DROP ERROR: Cannot drop block from different slide");
+        qCInfo(logEditor).noquote() << QStringLiteral("CONTENT BLOCK DROP ERROR: Cannot drop block from different slide");
         return false;
     }
     const qint64 source = payload.sourceBlockIndex;

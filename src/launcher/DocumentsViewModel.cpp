@@ -83,7 +83,7 @@ DocumentsViewModel::Read DocumentsViewModel::readItems(const QList<RecentFilesMa
                 summary.summary = OvrnFileManager::Summary{text::elided(whole.title), text::elided(whole.description)};
             } catch (...) {
                 const std::exception_ptr failure = std::current_exception();
-                qCWarning(logLauncher).noquote() << QStringLiteral("[DocumentsViewModel] Failed to load presentation: ")
+                qCInfo(logLauncher).noquote() << QStringLiteral("[DocumentsViewModel] Failed to load presentation: ")
                         + ErrorBoundary::textOf(failure);
                 // A damaged file stays damaged until it changes; a failure of the system (too many
                 // files open, a disk error) says nothing of it, and the next look tries again.

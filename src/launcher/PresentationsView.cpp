@@ -249,7 +249,7 @@ QCoro::Task<> PresentationsView::openPresentation(QUrl url)
         QCoro::Task<PresentationDocument::Pointer> opening = m_viewModel->openPresentation(url);
         document = co_await std::move(opening);
     } catch (...) {
-        qCWarning(logLauncher).noquote() << QStringLiteral("Failed to open presentation: ") + ErrorBoundary::textOf(std::current_exception());
+        qCInfo(logLauncher).noquote() << QStringLiteral("Failed to open presentation: ") + ErrorBoundary::textOf(std::current_exception());
         alertOpenFailure(qApp, url, std::current_exception());
         co_return;
     }

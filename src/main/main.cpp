@@ -193,6 +193,12 @@ int main(int argc, char* argv[])
         ovrin::MacOSAppDelegate* delegate = &launch->delegate();
         // Onboarding's end and signing out start the application again through this.
         delegate->setProcessStarter(ovrin::RelaunchScript::startDetached);
+        // What later starts hand over once the quit is final is kept for the next start here.
+        delegate->setHandOnKeeper([&instance](const QList<QList<QUrl>>& lists) -> std::optional<QString> {
+            if (instance.keepForNextStart(lists))
+                return std::nullopt;
+            return instance.errorString();
+        });
         launch->finishLaunching();
         // Launching has finished: the files of this start, then those later starts hand over.
         if (!files.isEmpty())
@@ -201,15 +207,18 @@ int main(int argc, char* argv[])
     });
 
     const int status = app.exec();
-    // What later starts handed over while this one was quitting opens in the next start, which
-    // waits for this process to end: nothing listens for them here any more. They go to it through
-    // the single instance's folder, so that their number is not bound by a command line.
+    // What later starts handed over while this one was quitting, and was not kept as the quit was
+    // answered, opens in the next start, which waits for this process to end: nothing listens for
+    // them here any more. They go to it through the single instance's folder, so that their
+    // number is not bound by a command line, and are written there before it is started: a next
+    // start is made only for files it will find.
     QList<QList<QUrl>> handedOn = launch ? launch->delegate().handedOverWhileQuitting() : QList<QList<QUrl>>();
     handedOn += instance.endHandOvers();
     if (!handedOn.isEmpty()) {
-        std::optional<QString> failure;
-        if (launch) {
-            failure = launch->delegate().startAgainForHandedOver();
+        if (!instance.keepForNextStart(handedOn)) {
+            qCWarning(ovrin::logMain).noquote() << instance.errorString();
+        } else if (launch) {
+            (void)launch->delegate().startAgainForHandedOver();
         } else {
             try {
                 ovrin::RelaunchScript::startDetached(
@@ -217,12 +226,9 @@ int main(int argc, char* argv[])
                     ovrin::RelaunchScript::arguments(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath()));
                 qCDebug(ovrin::logMain).noquote() << QStringLiteral("Starting Ovrin again for what was handed over while quitting");
             } catch (const ovrin::Error& error) {
-                failure = error.message();
                 qCWarning(ovrin::logMain).noquote() << QStringLiteral("Could not start Ovrin again: ") + error.message();
             }
         }
-        if (!failure && !instance.keepForNextStart(handedOn))
-            qCWarning(ovrin::logMain).noquote() << instance.errorString();
     }
     // Give the closing analytics reports, and the backend's word of a sign-out, a moment to go
     // out before the process ends.

@@ -133,18 +133,18 @@ void CurtainAnimationController::play(ContentProvider contentProvider, std::func
 void CurtainAnimationController::prepareSound()
 {
     if (m_env.soundFile.isEmpty() || !QFileInfo(m_env.soundFile).isFile() || !m_env.makePlayer) {
-        qCWarning(logOnboarding).noquote() << tag + QStringLiteral("Startup sound file not found in bundle");
+        qCInfo(logOnboarding).noquote() << tag + QStringLiteral("Startup sound file not found in bundle");
         return;
     }
     StartupSoundPlayer* player = m_env.makePlayer(m_env.soundFile);
     if (!player) {
-        qCWarning(logOnboarding).noquote() << tag + QStringLiteral("Could not create audio player: no player");
+        qCInfo(logOnboarding).noquote() << tag + QStringLiteral("Could not create audio player: no player");
         return;
     }
     // The player outlives the controller when taken over, so it is nobody's child.
     player->setParent(nullptr);
     connect(player, &StartupSoundPlayer::failed, player,
-            [](const QString& error) { qCWarning(logOnboarding).noquote() << tag + QStringLiteral("Could not create audio player: ") + error; });
+            [](const QString& error) { qCInfo(logOnboarding).noquote() << tag + QStringLiteral("Could not create audio player: ") + error; });
     m_audioPlayer = player;
     player->play();
 }

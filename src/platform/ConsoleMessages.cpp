@@ -35,8 +35,8 @@ bool aFileDialogIsOpen()
 
 QtMessageHandler passedOn = nullptr;
 
-// The program's own lines are its log on standard output, as they stand: a line read by a
-// person or a script carries no prefix of Qt's.
+// The program's own routine and specified lines are its log on standard output, as they stand: a
+// line read by a person or a script carries no prefix of Qt's.
 void writeOwnLine(const QString& text)
 {
     QByteArray bytes = text.toUtf8();
@@ -48,7 +48,9 @@ void writeOwnLine(const QString& text)
 
 void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (isOwnLogCategory(context.category)) {
+    // Its own warnings go where Qt's do, on standard error with their category (and whatever
+    // else QT_MESSAGE_PATTERN asks for), as every Qt program's.
+    if (isOwnLogCategory(context.category) && (type == QtDebugMsg || type == QtInfoMsg)) {
         writeOwnLine(text);
         return;
     }

@@ -30,7 +30,8 @@ QCoro::Task<bool> reveal(QString path)
         co_await pending;
         if (!pending.isError())
             co_return true;
-        qCWarning(logPlatform).noquote() << QStringLiteral("[FileReveal] ShowItems failed: ") + pending.error().message();
+        // A desktop without a file manager service: the opener is tried next.
+        qCDebug(logPlatform).noquote() << QStringLiteral("[FileReveal] ShowItems failed: ") + pending.error().message();
     }
     // Through the opener that addresses use, which tells by how it ends whether a program took
     // the folder (xdg-open ends in failure on a desktop without a file manager).

@@ -7,10 +7,12 @@ namespace ovrin {
 
 // The program's own log lines, one category for each area of the code ("ovrin.<folder>").
 // Routine lines are debug and stay off unless QT_LOGGING_RULES turns them on (for example
-// "ovrin.editor.debug=true" or "ovrin.*.debug=true"); failures are warnings and always show.
-// The application's message handler (ConsoleMessages) writes them to standard output as they
-// stand. Write them as qCDebug(logEditor).noquote() << line, or qCWarning: never a token, an
-// access code or a request body.
+// "ovrin.editor.debug=true" or "ovrin.*.debug=true"); the specified diagnostic lines that report
+// a failure are info and always show; both go to standard output as they stand (ConsoleMessages).
+// The program's own warnings, which no specified line states, are warnings: on standard error
+// through Qt's message handler, with their category, as every Qt program's. Write them as
+// qCDebug(logEditor).noquote() << line, qCInfo or qCWarning: never a token, an access code or a
+// request body.
 Q_DECLARE_LOGGING_CATEGORY(logApp)
 Q_DECLARE_LOGGING_CATEGORY(logArc)
 Q_DECLARE_LOGGING_CATEGORY(logAssistant)

@@ -187,7 +187,7 @@ std::optional<PDFExportService::Document> PDFExportService::exportPDF(const Pres
             if (pass.cancelled || course.isCancelled())
                 return std::nullopt;
             if (pass.failed) {
-                qCWarning(logRender).noquote() << QStringLiteral("[PDFExportService] Failed to render slide %1").arg(*pass.failed + 1);
+                qCInfo(logRender).noquote() << QStringLiteral("[PDFExportService] Failed to render slide %1").arg(*pass.failed + 1);
                 skipped[*pass.failed] = true;
                 continue;
             }

@@ -13,7 +13,7 @@ namespace ovrin {
 
 PresentationWindow::PresentationWindow(PresentationDocument& document, std::optional<qsizetype> startIndex,
                                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : AppWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_view(new PresentationWindowView(document, startIndex, this))
 {
     setObjectName(QStringLiteral("presentationWindow"));

@@ -3,7 +3,7 @@
 #include "document/PresentationDocument.h"
 #include "render/PresentationWindowView.h"
 
-#include <QWidget>
+#include "ui/AppWindow.h"
 
 #include <optional>
 
@@ -14,7 +14,7 @@ namespace ovrin {
 // The presenter's window: black, titled after the presentation, with a close button only,
 // holding a PresentationWindowView. Closing it hides it; whoever opened it decides when to
 // delete it.
-class PresentationWindow : public QWidget {
+class PresentationWindow : public AppWindow {
     Q_OBJECT
 public:
     // How long after being shown the window switches to full screen, in milliseconds.

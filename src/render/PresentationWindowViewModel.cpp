@@ -51,12 +51,12 @@ Slide PresentationWindowViewModel::currentSlide(const Presentation& presentation
     const QList<Slide> slides = presentation.allSlides();
     setTotalSlidesCount(slides.size());
     if (slides.isEmpty()) {
-        qCWarning(logRender).noquote() << prefix + QStringLiteral("Warning: No slides in presentation");
+        qCInfo(logRender).noquote() << prefix + QStringLiteral("Warning: No slides in presentation");
         return Slide();
     }
     if (m_currentSlideIndex >= 0 && m_currentSlideIndex < slides.size())
         return slides.at(m_currentSlideIndex);
-    qCWarning(logRender).noquote() << prefix
+    qCInfo(logRender).noquote() << prefix
             + QStringLiteral("Warning: Index %1 out of bounds, resetting to first slide").arg(m_currentSlideIndex);
     setCurrentSlideIndex(0);
     return slides.first();

@@ -127,7 +127,7 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
         if (cancelled)
             qCDebug(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error);
         else
-            qCWarning(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error);
+            qCInfo(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: ") + errorName(*error);
         m_environment.edit([&](Slide& slide) { viewModel.discardPendingImageBlock(slide); });
         m_heldStep.reset();
         viewModel.setShowingImagePicker(false);
@@ -150,7 +150,7 @@ void SlideCanvasToolbar::picked(const QUrl& url, const Error* error)
             m_environment.edit([&](Slide& copy) { viewModel.discardPendingImageBlock(copy); });
         } else {
             // The slide changed while the panel was open: the pick has nowhere to go.
-            qCWarning(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing");
+            qCInfo(logSlides).noquote() << QStringLiteral("[SlideCanvasToolbar] Image picker error: pendingBlockMissing");
             viewModel.setPendingImageBlockId(std::nullopt);
         }
     }

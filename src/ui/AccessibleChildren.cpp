@@ -19,11 +19,12 @@ QAccessibleInterface* AccessibleChildren::child(int index, const std::function<Q
 
 int AccessibleChildren::indexOf(const QAccessibleInterface* child) const
 {
+    // Compared by address: asking an interface's id registers it, and one that is not a child
+    // here would then be kept (and deleted) by Qt's registry besides its owner.
     if (!child)
         return -1;
-    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
     for (auto found = m_ids.cbegin(); found != m_ids.cend(); ++found)
-        if (found.value() == id)
+        if (QAccessible::accessibleInterface(found.value()) == child)
             return found.key();
     return -1;
 }

@@ -7,7 +7,7 @@
 #include "ui/ButtonStyles.h"
 #include "ui/ContinuousCorners.h"
 #include "ui/FocusIndicator.h"
-#include "ui/TextViewportAccessible.h"
+#include "ui/KeysHandedOnAccessible.h"
 #include "ui/TintedCaret.h"
 #include "ui/WindowTranslucency.h"
 
@@ -233,7 +233,7 @@ AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"
 {
     // Set before any window is made, as the look is: a text field alone is told as holding its
     // keys, never with its viewport.
-    TextViewportAccessible::install();
+    KeysHandedOnAccessible::installForTextViewports();
 }
 
 void AppStyle::polish(QWidget* widget)

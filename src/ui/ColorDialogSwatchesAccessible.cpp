@@ -124,6 +124,8 @@ bool ColorDialogSwatchesAccessible::isSwatchGrid(const QObject* object)
 
 void ColorDialogSwatchesAccessible::describe(QColorDialog* dialog)
 {
+    if (!describesQt(QLatin1StringView(qVersion())))
+        return;
     static const bool installed = [] {
         QAccessible::installFactory(swatchesFactory);
         return true;

@@ -4,6 +4,7 @@
 #include "platform/NamedColors.h"
 #include "theme/SystemFont.h"
 #include "ui/ContinuousCorners.h"
+#include "ui/KeysHandedOnAccessible.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,8 +26,15 @@ OTPField::OTPField(const QString& code, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_edit->setObjectName(QStringLiteral("otpFieldEdit"));
     m_edit->setAccessibleName(tr("Access code"));
-    // Told as holding the keys with its line edit: a screen reader finds the field's name here too.
-    setAccessibleName(m_edit->accessibleName());
+    // One stop for one field: the line edit alone is told as holding the keys.
+    static const bool described = [] {
+        QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
+            auto* field = qobject_cast<OTPField*>(object);
+            return field ? new KeysHandedOnAccessible(field) : nullptr;
+        });
+        return true;
+    }();
+    (void)described;
     m_edit->setFrame(false);
     m_edit->installEventFilter(this);
     {

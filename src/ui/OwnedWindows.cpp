@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace ovrin {
 
@@ -71,28 +72,28 @@ void OwnedWindows::install(QApplication& application)
     if (installed)
         return;
     installed = new OwnedWindows(&application);
-    application.installEventFilter(installed);
+    connect(&application, &QGuiApplication::focusWindowChanged, installed, &OwnedWindows::activated);
 }
 
-bool OwnedWindows::eventFilter(QObject* watched, QEvent* event)
+void OwnedWindows::activated(QWindow* activated)
 {
-    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
-        auto* window = static_cast<QWidget*>(watched);
-        if (window->isWindow() && window->windowType() != Qt::Popup) {
-            if (QWidget* holder = keysHolderOf(window)) {
-                // Once the activation is done, and only while the held window still has the keys
-                // (another activation may have moved them on by then).
-                QMetaObject::invokeMethod(
-                    holder,
-                    [holder = QPointer<QWidget>(holder), window = QPointer<QWidget>(window)] {
-                        if (holder && holder->isVisible() && window && QApplication::activeWindow() == window)
-                            holder->activateWindow();
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
+    QWidget* window = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (activated && top->windowHandle() == activated)
+            window = top;
+    if (!window || window->windowType() == Qt::Popup)
+        return;
+    if (QWidget* holder = keysHolderOf(window)) {
+        // Once the activation is done, and only while the held window still has the keys
+        // (another activation may have moved them on by then).
+        QMetaObject::invokeMethod(
+            holder,
+            [holder = QPointer<QWidget>(holder), window = QPointer<QWidget>(window)] {
+                if (holder && holder->isVisible() && window && QApplication::activeWindow() == window)
+                    holder->activateWindow();
+            },
+            Qt::QueuedConnection);
     }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace ovrin

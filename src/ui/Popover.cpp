@@ -6,6 +6,7 @@
 #include "ui/WindowTranslucency.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ QRect placeIn(const QWidget* popover, const QWidget* widget)
 } // namespace
 
 Popover::Popover(QWidget* anchor)
-    : QWidget(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    : AppWindow(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint, Kind::dialog)
     , m_anchor(anchor)
     , m_anchorWindow(anchor->window())
 {
@@ -101,6 +102,10 @@ void Popover::open()
         return;
     // Read before it shows: whether the keys opened it.
     const bool byKeys = FocusIndicator::keysUsedLast();
+    // A screen reader names it after the button that opened it, as that button reads now.
+    if (m_anchor)
+        if (QAccessibleInterface* anchor = QAccessible::queryAccessibleInterface(m_anchor))
+            setWindowTitle(anchor->text(QAccessible::Name));
     adjustSize();
     place();
     setOpen(true);

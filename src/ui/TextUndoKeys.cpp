@@ -62,7 +62,14 @@ void TextUndoKeys::install(QApplication& application)
     if (installed)
         return;
     installed = new TextUndoKeys(&application);
-    application.installEventFilter(installed);
+    // Keys go to the widget that has them: each text widget is watched from the first time it
+    // has them, and no other widget's events pass through here.
+    const auto watch = [](QWidget* widget) {
+        if (widget && ownHistory(widget))
+            widget->installEventFilter(installed);
+    };
+    QObject::connect(&application, &QApplication::focusChanged, installed, [watch](QWidget*, QWidget* now) { watch(now); });
+    watch(QApplication::focusWidget());
 }
 
 bool TextUndoKeys::eventFilter(QObject* watched, QEvent* event)

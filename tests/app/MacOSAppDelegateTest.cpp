@@ -804,7 +804,7 @@ TEST_F(MacOSAppDelegateTest, EveryWindowButThePresenterGetsAMenuBar)
     app->showOnboardingWindow();
     app->openPresentationWindow(PresentationDocument::make(deck()), std::nullopt);
     app->openEditorWindow(openedDocument(savedFile()));
-    EXPECT_EQ(given, QStringList({"QWidget bar", "QWidget bar", "QWidget bar", "ovrin::PresentationWindow actions",
+    EXPECT_EQ(given, QStringList({"ovrin::AppWindow bar", "ovrin::AppWindow bar", "ovrin::AppWindow bar", "ovrin::PresentationWindow actions",
                                   "ovrin::PresentationEditView editor bar"}));
 }
 

@@ -83,6 +83,12 @@ protected:
                 throw Error(*startFailure);
             return startedPid;
         });
+        app->setHandOnKeeper([this](const QList<QList<QUrl>>& lists) -> std::optional<QString> {
+            if (keepFailure)
+                return keepFailure;
+            kept.append({lists, started.size()});
+            return std::nullopt;
+        });
     }
     ~QuittingTest() override { app.reset(); }
 
@@ -131,6 +137,13 @@ protected:
     QList<QStringList> started;
     qint64 startedPid = 4242;
     std::optional<QString> startFailure;
+    // What was kept for the next start, with the number of processes started before it was.
+    struct Kept {
+        QList<QList<QUrl>> lists;
+        qsizetype startedBefore;
+    };
+    QList<Kept> kept;
+    std::optional<QString> keepFailure;
 
 private:
     ScopedShared<Prompter> m_installedPrompter;
@@ -762,8 +775,12 @@ TEST_F(QuittingTest, FilesHandedOverWhileTheQuitAsksWaitForItsAnswer)
             ASSERT_TRUE(waitForQuit());
             ASSERT_TRUE(handlePostedWork());
             EXPECT_FALSE(handedIsOpen());
-            EXPECT_EQ(app->handedOverWhileQuitting(), QList<QList<QUrl>>{{handed}});
             EXPECT_TRUE(ours(out).filter("file open request").isEmpty());
+            // They are kept for the next start before it is made, and left to it.
+            ASSERT_EQ(kept.size(), 1);
+            EXPECT_EQ(kept[0].lists, QList<QList<QUrl>>{{handed}});
+            EXPECT_EQ(kept[0].startedBefore, 0);
+            EXPECT_TRUE(app->handedOverWhileQuitting().isEmpty());
             // The next start is made once, before the windows go, with no file on its command line:
             // it takes them from where this process keeps them.
             EXPECT_EQ(started, QList<QStringList>{QStringList{RelaunchScript::program()}
@@ -779,11 +796,26 @@ TEST_F(QuittingTest, FilesHandedOverWhileTheQuitAsksWaitForItsAnswer)
     }
 }
 
-// A next start that cannot be made is said while the quit's windows are still there, with the
-// number of files it would have opened; the quit ends once that is read, and nothing tries again.
-TEST_F(QuittingTest, ANextStartThatCannotBeMadeIsSaidBeforeTheWindowsGo)
+// Files that cannot be kept for the next start, or a next start that cannot be made, are said
+// while the quit's windows are still there, with the number of files given; the quit ends once
+// that is read, and nothing tries again. A next start is made only once its files are kept.
+class NextStartFailure : public QuittingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NextStartFailure, IsSaidBeforeTheWindowsGo)
 {
-    startFailure = QStringLiteral("Argument list too long");
+    const struct {
+        std::optional<QString> keepFailure, startFailure;
+        qsizetype starts;
+        QString said;
+    } cases[] = {
+        {std::nullopt, QStringLiteral("Argument list too long"), 1,
+         "Ovrin could not start again to open them (Argument list too long). They open the next time you start Ovrin."},
+        {QStringLiteral("No space left on device"), std::nullopt, 0,
+         "Ovrin could not keep them for its next start (No space left on device). Open them again once Ovrin has quit."},
+    };
+    const auto& c = cases[GetParam()];
+    keepFailure = c.keepFailure;
+    startFailure = c.startFailure;
     const PresentationDocument::Pointer edited = openDocument(QStringLiteral("Edited"));
     const QUrl one = savedFile(QStringLiteral("One"));
     const QUrl two = savedFile(QStringLiteral("Two"));
@@ -796,16 +828,51 @@ TEST_F(QuittingTest, ANextStartThatCannotBeMadeIsSaidBeforeTheWindowsGo)
     held.answer(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked.size() == 2; }, 10000));
     EXPECT_EQ(held.asked[1].message, "Ovrin cannot open the 2 files it was given while quitting.");
-    EXPECT_EQ(held.asked[1].informativeText,
-              "Ovrin could not start again to open them (Argument list too long). Open them again once Ovrin has quit.");
+    EXPECT_EQ(held.asked[1].informativeText, c.said);
     EXPECT_EQ(held.asked[1].buttons, QStringList{"OK"});
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(edited->isClosed());
+    EXPECT_EQ(started.size(), c.starts);
     held.answer(0);
     ASSERT_TRUE(waitForQuit());
     EXPECT_TRUE(edited->isClosed());
-    EXPECT_EQ(app->startAgainForHandedOver(), QStringLiteral("Argument list too long"));
-    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(started.size(), c.starts);
+    EXPECT_TRUE(app->handedOverWhileQuitting().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NotStartedOrNotKept, NextStartFailure, ::testing::Values(0, 1));
+
+// Files three later starts hand over while the quit asks, cancelled, open as one hand-over: past
+// the number opened together, one notice says so, not one for each start.
+TEST_F(QuittingTest, FilesHandedOverByManyStartsWhileTheQuitAsksAreOneHandOver)
+{
+    openDocument(QStringLiteral("Edited"));
+    const qsizetype given = MacOSAppDelegate::maxOpenedTogether + 10;
+    QList<QUrl> urls;
+    for (qsizetype number = 0; number < given; ++number)
+        urls << QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone %1.ovrn").arg(number)));
+    HeldPrompter held;
+    ScopedShared<Prompter> installed(held);
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.asked.size() == 1; }, 10000));
+    for (int start = 0; start < 3; ++start)
+        app->openHandedOverFiles(urls);
+    ScriptedPrompter after;
+    ScopedShared<Prompter> answering(after);
+    held.answer(2);
+    // No file is there: each one opened ends in an alert naming it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after.asked.size() >= MacOSAppDelegate::maxOpenedTogether + 1; }, 20000));
+    ASSERT_TRUE(handlePostedWork());
+    const QString notice = QStringLiteral("Ovrin opened the first %1 of the %2 presentations it was given.")
+                               .arg(MacOSAppDelegate::maxOpenedTogether)
+                               .arg(given);
+    QStringList notices;
+    for (const Alert& alert : std::as_const(after.asked))
+        if (alert.message.startsWith(QStringLiteral("Ovrin opened the first")))
+            notices << alert.message;
+    EXPECT_EQ(notices, QStringList{notice});
+    EXPECT_EQ(after.asked.size(), MacOSAppDelegate::maxOpenedTogether + 1);
+    EXPECT_EQ(quits, 0);
 }
 
 TEST_F(QuittingTest, ALaterStartWithoutFilesBringsAWindowForward)

@@ -287,6 +287,8 @@ protected:
     {
         first.setProcessEnvironment(environment);
         first.setWorkingDirectory(home.path());
+        // Its own warnings go to standard error: read with its log lines.
+        first.setProcessChannelMode(QProcess::MergedChannels);
         first.start(QStringLiteral(OVRIN_PROGRAM), arguments);
         ASSERT_TRUE(first.waitForStarted());
     }

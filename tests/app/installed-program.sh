@@ -72,7 +72,7 @@ runs_from() {
   start "$prefix/bin/ovrin"
   stop
   grep -qxF "[Resources] From $prefix/share/ovrin" "$work/ovrin.log" || fail "resources not read from $prefix"
-  ! grep -q '^\[FontRegistry\]' "$work/ovrin.log" || fail "fonts missing"
+  ! grep -q '\[FontRegistry\]' "$work/ovrin.log" || fail "fonts missing"
 }
 
 case "$case" in
@@ -82,12 +82,13 @@ moved)
   mkdir -p "$moved"
   cp -r "$build_dir/bin" "$build_dir/lib" "$build_dir/share" "$moved/"
   runs_from "$moved"
-  # Without its resources it says so, in the log and in a window, before any other.
+  # Without its resources it says so, in a warning on standard error and in a window, before any
+  # other.
   rm -rf "$moved/share"
   start "$moved/bin/ovrin"
-  grep -qxF "[Resources] No resources at $moved/share/ovrin: symbols, fonts and sounds are missing" "$work/ovrin.log" \
+  grep -qxF "ovrin.platform: [Resources] No resources at $moved/share/ovrin: symbols, fonts and sounds are missing" "$work/ovrin.log" \
     || fail "no log line for the missing resources"
-  grep -q "^\[FontRegistry\] The shipped fonts could not be registered" "$work/ovrin.log" || fail "no log line for the fonts"
+  grep -q "^ovrin.theme: \[FontRegistry\] The shipped fonts could not be registered" "$work/ovrin.log" || fail "no log line for the fonts"
   [ "$(xdotool search --onlyvisible --pid "$program" | wc -l)" -eq 1 ] || fail "the alert is not alone"
   [ "$(xdotool getwindowname "$window")" = "Ovrin" ] || fail "the window is $(xdotool getwindowname "$window")"
   # Once it is acknowledged the program starts.

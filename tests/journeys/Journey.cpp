@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -407,18 +408,41 @@ int Journey::launchAndWait(const QStringList& arguments)
     return program.exitCode();
 }
 
+namespace {
+
+// The program's own warning in a line Qt wrote on its standard error ("ovrin.<area>: " and the
+// text), as it stands; none for any other line.
+std::optional<QString> ownWarning(const QString& line)
+{
+    static const QRegularExpression own(QStringLiteral("^ovrin\\.[a-z]+: "));
+    if (!line.startsWith(programMessageMark))
+        return std::nullopt;
+    const QString message = line.mid(programMessageMark.size());
+    const QRegularExpressionMatch category = own.match(message);
+    if (!category.hasMatch())
+        return std::nullopt;
+    return message.mid(category.capturedLength());
+}
+
+} // namespace
+
 QStringList Journey::log() const
 {
-    return lines(m_work + QStringLiteral("/ovrin.log"));
+    // Its own warnings, which it writes on standard error, are part of what it logged.
+    QStringList logged = lines(m_work + QStringLiteral("/ovrin.log"));
+    for (const QString& line : lines(m_work + QStringLiteral("/ovrin.err")))
+        if (const std::optional<QString> warning = ownWarning(line))
+            logged.append(*warning);
+    return logged;
 }
 
 QStringList Journey::warnings() const
 {
-    QStringList own;
+    QStringList others;
     for (const QString& line : lines(m_work + QStringLiteral("/ovrin.err")))
-        if (line.startsWith(programMessageMark))
-            own.append(line.mid(programMessageMark.size()));
-    return own;
+        if (line.startsWith(programMessageMark) && !ownWarning(line))
+            others.append(line.mid(programMessageMark.size()));
+    return others;
 }
 
 QStringList Journey::crashReports(const QStringList& errorOutput)

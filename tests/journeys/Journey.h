@@ -111,8 +111,9 @@ protected:
     void withoutKeyring();
     // Starts another `ovrin` and waits for it to end; gives its exit status.
     int launchAndWait(const QStringList& arguments);
-    // Its standard output (the program's own log lines), and the messages it wrote to standard
-    // error through Qt (its own and Qt's warnings), without what libraries print there.
+    // Its own log lines (its standard output, and its own warnings, which it writes to standard
+    // error), and the other messages it wrote to standard error through Qt (Qt's warnings),
+    // without what libraries print there.
     QStringList log() const;
     QStringList warnings() const;
     // Waits until the log holds at least `count` lines containing the text.

@@ -119,6 +119,36 @@ protected:
                        .arg(now));
     }
 
+    // Every window of the program on the screen is told as what it is, a window of its own
+    // ("frame") or a dialog, with its name (Qt's own message boxes, menus and tool tips as
+    // theirs); the window of that role and name is among them.
+    void expectWindowsTold(const QString& role, const QString& name, const QString& after)
+    {
+        static const QStringList named{QStringLiteral("frame"), QStringLiteral("dialog")};
+        static const QStringList qts{QStringLiteral("alert"), QStringLiteral("tool tip"), QStringLiteral("menu"),
+                                     QStringLiteral("popup menu")};
+        QStringList told;
+        const bool held = expectSoon(
+            [&] {
+                told.clear();
+                bool found = false;
+                bool all = true;
+                for (const Accessible& top : screen().children) {
+                    if (!top.showing())
+                        continue;
+                    told << QStringLiteral("the %1 \"%2\"").arg(top.role, top.name);
+                    all = all && (qts.contains(top.role) || (named.contains(top.role) && !top.name.trimmed().isEmpty()));
+                    found = found || (top.role == role && top.name == name);
+                }
+                return all && found;
+            },
+            QStringLiteral("every window told as a frame or a dialog with its name, the %1 \"%2\" among them, after %3")
+                .arg(role, name, after));
+        if (!held)
+            ADD_FAILURE() << qPrintable(QStringLiteral("after %1 the windows are told as %2")
+                                            .arg(after, told.isEmpty() ? QStringLiteral("nothing") : told.join(QStringLiteral(", "))));
+    }
+
     // Once the keys have settled after `after`, they are on a named control, and whatever a
     // reader finds told as holding them has a name. Where the control is one of a kind a reader
     // knows (`known`), it is not a plain widget either (a "filler"), which says nothing of what
@@ -187,17 +217,64 @@ TEST_P(NamedKeys, TheKeysRestOnANamedControlInEveryWindow)
     expectKeysOnANamedControl(QStringLiteral("opening New Theme"));
 }
 
-// Onboarding's access-code step: the six boxes take the keys under the name "Access code".
+// Onboarding's window is told as a window named as the window manager shows it, though its own
+// title is empty; on its access-code step the six boxes take the keys as one field named
+// "Access code", one stop.
 TEST_P(NamedKeys, TheAccessCodeFieldIsNamed)
 {
     launch();
     waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    expectWindowsTold(QStringLiteral("frame"), QStringLiteral("Ovrin"), QStringLiteral("the welcome animation"));
     click(QStringLiteral("push button"), QStringLiteral("Start"));
     type(QStringLiteral("named@example.com"), click(QStringLiteral("text"), QStringLiteral("Email")));
     click(QStringLiteral("push button"), QStringLiteral("Continue"));
     waitFor(QStringLiteral("label"), QStringLiteral("Check your inbox."));
     click(QStringLiteral("text"), QStringLiteral("Access code"));
     expectKeysOnANamedControl(QStringLiteral("a click on the access code"), Role::known);
+    QStringList told;
+    const bool oneStop = expectSoon(
+        [&] {
+            told.clear();
+            const QList<Accessible> holders = keysHolders();
+            for (const Accessible& holder : holders)
+                told << QStringLiteral("the %1 \"%2\"").arg(holder.role, holder.name);
+            return holders.size() == 1 && holders.constFirst().role == QStringLiteral("text")
+                && holders.constFirst().name == QStringLiteral("Access code");
+        },
+        QStringLiteral("the access code's field alone told as holding the keys"));
+    if (!oneStop)
+        ADD_FAILURE() << qPrintable(QStringLiteral("the keys are told on %1").arg(told.join(QStringLiteral(" > "))));
+}
+
+// The signed-in windows a screen reader finds: the launcher, Settings and New Presentation are
+// each told as a window with its title, and a chip's popover as a dialog named after its chip.
+TEST_P(NamedKeys, EveryWindowIsToldAsAWindowOrADialogWithItsName)
+{
+    signInEarlier();
+    launch();
+    const QString launcher = QStringLiteral("Ovrin");
+    waitForWindow(launcher);
+    expectWindowsTold(QStringLiteral("frame"), launcher, QStringLiteral("the start"));
+
+    desktop().key(QStringLiteral("ctrl+comma"));
+    const QString settings = QStringLiteral("Settings");
+    waitForWindow(settings);
+    expectWindowsTold(QStringLiteral("frame"), settings, QStringLiteral("opening Settings"));
+    desktop().key(QStringLiteral("Escape"));
+    waitForNoWindow(settings);
+
+    focusWindow(launcher);
+    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+    const QString creating = QStringLiteral("New Presentation");
+    waitForWindow(creating);
+    expectWindowsTold(QStringLiteral("frame"), creating, QStringLiteral("Create New"));
+    const QString window = QStringLiteral("Told Talk");
+    type(window);
+    waitForWindow(window);
+    const Accessible chip = keyTo(QStringLiteral("Tab"), QStringLiteral("talk length"), window);
+    desktop().key(QStringLiteral("space"));
+    expectChoicesInTheTree(QStringLiteral("Space on the chip \"talk length\""));
+    expectWindowsTold(QStringLiteral("dialog"), chip.name, QStringLiteral("Space on the chip \"talk length\""));
 }
 
 // The launcher's sidebar; Settings after Ctrl+Tab from a control of a page, and its Feedback

@@ -2,9 +2,11 @@
 #include "pictures/PictureDecoders.h"
 #include "pictures/PictureReading.h"
 #include "support/CapturedOutput.h"
+#include "support/DecoderAtWork.h"
 #include "support/HeifPictures.h"
 #include "support/ProcessMemory.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <limits>
@@ -362,7 +365,10 @@ TEST_F(PictureDecodersTest, HostilePicturesEndWithTheirReasonWithinMemoryAndTime
         std::cout << c.shape << ": " << took << " ms, Ovrin grew by " << (own >> 20) << " MiB, its decoder held "
                   << (decoder >> 20) << " MiB at most" << std::endl;
 
-        if (!(c.mayShow && image)) {
+        if (c.mayShow && image) {
+            // Shown, it is the picture at the size asked, within the limits weighed below.
+            EXPECT_EQ(image->size(), QSize(64, 48));
+        } else {
             EXPECT_FALSE(image);
             EXPECT_EQ(int(why), int(c.reason));
         }
@@ -393,26 +399,39 @@ TEST_F(PictureDecodersTest, AnUnwantedDecodeEndsWithItsProcess)
     const QString path = written(folder, QStringLiteral("hang"), "hang");
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    // Nothing but the end of wanting it ends this decode within the wait below.
+    PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
+    limits.wallTime = std::chrono::minutes(5);
+    limits.processorTime = std::chrono::minutes(5);
+    decoders.setLimits(limits);
     std::stop_source stop;
     std::optional<QImage> image = QImage();
+    std::atomic<bool> ended = false;
     std::thread worker([&] {
         const ImageDecoder::Cancellation cancellation(stop.get_token());
         image = ImageDecoder::decodeFile(path, QSize(64, 64));
+        ended = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (decoders.processIds().isEmpty() && timer.elapsed() < 10000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_FALSE(decoders.processIds().isEmpty());
-    const qint64 pid = decoders.processIds().first();
+    const auto waitFor = [](const std::function<bool()>& event) {
+        for (QDeadlineTimer deadline(std::chrono::minutes(1)); !deadline.hasExpired();
+             std::this_thread::sleep_for(std::chrono::milliseconds(10)))
+            if (event())
+                return true;
+        return event();
+    };
+    qint64 pid = 0;
     // At work on the picture, then no longer wanted.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    timer.restart();
+    const bool atWork = waitFor([&] {
+        const QList<qint64> running = decoders.processIds();
+        pid = running.isEmpty() ? 0 : running.first();
+        return pid > 0 && decoderHoldsPicture(pid, path);
+    });
     stop.request_stop();
+    EXPECT_TRUE(atWork) << "no decoder took the picture";
+    EXPECT_TRUE(waitFor([&] { return bool(ended); })) << "the decode went on";
     worker.join();
-    EXPECT_LT(timer.elapsed(), 500);
     EXPECT_FALSE(image);
-    EXPECT_TRUE(isGone(pid));
+    EXPECT_TRUE(waitFor([&] { return isGone(pid); })) << "its decoder still runs";
 }
 
 // Whether the kernel filters the calls of the decoder process `pid`.

@@ -10,7 +10,8 @@
 
 namespace {
 
-// Runs a copy of the probe placed at `binary` and gives what it printed.
+// Runs a copy of the probe placed at `binary` and gives what it printed, on its standard output
+// and standard error, in order.
 QStringList probeAt(const QString& binary, const QProcessEnvironment& environment)
 {
     QDir().mkpath(QFileInfo(binary).absolutePath());
@@ -18,6 +19,7 @@ QStringList probeAt(const QString& binary, const QProcessEnvironment& environmen
     EXPECT_TRUE(QFile::copy(QStringLiteral(OVRIN_RESOURCES_PROBE), binary));
     QProcess process;
     process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(binary, {});
     EXPECT_TRUE(process.waitForFinished(30000));
     return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -33,12 +35,14 @@ TEST(ResourcesTest, TheResourcesAreFoundRelativeToTheBinaryOnlyUnlessTheEnvironm
     environment.remove(QStringLiteral("OVRIN_RESOURCES_DIR"));
     // Where they were found is a routine line, read here.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ovrin.platform.debug=true"));
+    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
     const QString installed = prefix + QStringLiteral("/share/ovrin");
     const QString program = prefix + QStringLiteral("/bin/ovrin");
 
-    // Nowhere: the folder where they belong is named as missing, never another tree's.
+    // Nowhere: the folder where they belong is named as missing, never another tree's, in a
+    // warning with its category, as Qt prints warnings.
     EXPECT_EQ(probeAt(program, environment),
-              QStringList({"[Resources] No resources at " + installed + ": symbols, fonts and sounds are missing",
+              QStringList({"ovrin.platform: [Resources] No resources at " + installed + ": symbols, fonts and sounds are missing",
                            installed, installed}));
 
     // Installed: share/ovrin under the same prefix, also before the application object exists.

@@ -1,5 +1,7 @@
 #include "support/CapturedOutput.h"
 
+#include "platform/Log.h"
+
 #include <QLoggingCategory>
 
 #include <gtest/gtest.h>
@@ -46,6 +48,22 @@ void reportFailuresPastCaptures()
 // How many captures going on turned the program's debug lines on; the last to end turns them off.
 std::atomic<int> debugLineCaptures = 0;
 
+// The program's own warnings go to standard error with their category; a capture takes them in
+// too, as they stand, in their place among its other lines. They still reach the console.
+std::atomic<int> captures = 0;
+QtMessageHandler beneathCaptures = nullptr;
+
+void alsoCaptured(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (captures > 0 && type != QtDebugMsg && type != QtInfoMsg && isOwnLogCategory(context.category)) {
+        const QByteArray line = text.toUtf8() + '\n';
+        std::fflush(stdout);
+        [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, line.constData(), size_t(line.size()));
+    }
+    if (beneathCaptures)
+        beneathCaptures(type, context, text);
+}
+
 } // namespace
 
 CapturedOutput::CapturedOutput(DebugLines debugLines)
@@ -56,6 +74,8 @@ CapturedOutput::CapturedOutput(DebugLines debugLines)
             QLoggingCategory::setFilterRules(QStringLiteral("ovrin.*.debug=true"));
     }
     reportFailuresPastCaptures();
+    if (captures++ == 0)
+        beneathCaptures = qInstallMessageHandler(alsoCaptured);
     m_file.open();
     std::fflush(stdout);
     m_savedStdout = ::dup(STDOUT_FILENO);
@@ -78,6 +98,8 @@ void CapturedOutput::restore()
     }
     if (m_savedStdout < 0)
         return;
+    if (--captures == 0)
+        qInstallMessageHandler(beneathCaptures);
     std::fflush(stdout);
     ::dup2(m_savedStdout, STDOUT_FILENO);
     int mine = m_savedStdout;

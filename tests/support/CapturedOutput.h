@@ -6,7 +6,8 @@
 namespace ovrin::test {
 
 // Captures what the process writes to standard output while the object lives (the program's
-// own log lines among it, platform/Log.h).
+// own log lines among it, platform/Log.h), and the program's own warnings as they stand, which
+// go on to standard error as well.
 class CapturedOutput {
 public:
     // Whether the program's debug lines, off by default, are turned on while it captures: a test

@@ -35,7 +35,11 @@ std::unique_ptr<QProcess> startProbe(const QString& resourcesFolder, const QStri
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheFolder);
     // The registry's routine notes (a folder of links made again) are read too.
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ovrin.theme.debug=true"));
+    // Its warnings, on standard error with their category as Qt prints them, are read in their
+    // place among its lines.
+    environment.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
     probe->setProcessEnvironment(environment);
+    probe->setProcessChannelMode(QProcess::MergedChannels);
     probe->start(QStringLiteral(OVRIN_FONT_ORDER_PROBE), arguments);
     return probe;
 }
@@ -70,7 +74,7 @@ TEST(FontRegistrationTest, ARegistrationThatCannotTakeEffectFailsLoudly)
 {
     QTemporaryDir empty;
     const QString output = runProbe(empty.path());
-    EXPECT_TRUE(output.startsWith(QStringLiteral("[FontRegistry] The shipped fonts could not be registered from ")))
+    EXPECT_TRUE(output.startsWith(QStringLiteral("ovrin.theme: [FontRegistry] The shipped fonts could not be registered from ")))
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("registered: 0; slide font: none; failure: The shipped fonts")))
         << output.toStdString();
@@ -195,7 +199,7 @@ TEST(FontRegistrationTest, EveryShippedFaceQtDoesNotListIsNamed)
     QTemporaryDir cache;
     const QString output = runProbe(resources.path(), {QStringLiteral("faces")}, cache.path());
     const QStringList notes = output.split(u'\n').filter(QStringLiteral("[FontRegistry] "));
-    EXPECT_EQ(notes, QStringList{QStringLiteral("[FontRegistry] The shipped face Inter-Italic is missing; its text would be "
+    EXPECT_EQ(notes, QStringList{QStringLiteral("ovrin.theme: [FontRegistry] The shipped face Inter-Italic is missing; its text would be "
                                                 "drawn in another face.")})
         << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Inter-Regular: 100 200 300 400 500 600 700 800 900\n"))) << output.toStdString();

@@ -1,4 +1,5 @@
 #include "ui/ColorDialogSwatchesAccessible.h"
+#include "ui/AccessibleChildren.h"
 #include "ui/ColorWell.h"
 
 #include "support/UiTest.h"
@@ -44,6 +45,8 @@ QStringList focusedSwatches(QAccessibleInterface* grid)
 // move the swatch that holds the keys, and Space makes the one under them the chosen one.
 TEST_F(ColorDialogSwatches, EachGridIsANamedListOfSwatchesThatTheArrowsGoThrough)
 {
+    if (!ColorDialogSwatchesAccessible::describesQt(QLatin1StringView(qVersion())))
+        GTEST_SKIP() << "Qt " << qVersion() << " describes its own grids";
     // The second custom colour, below the first: a swatch read from the wrong place is white.
     const struct Restore {
         QColor colour = QColorDialog::customColor(1);
@@ -103,4 +106,41 @@ TEST_F(ColorDialogSwatches, EachGridIsANamedListOfSwatchesThatTheArrowsGoThrough
         EXPECT_TRUE(face->child(reached)->state().selected);
         EXPECT_EQ(face->child(start.first().toInt())->state().selected, false);
     }
+}
+
+// What the grids are read as is the private matter of one Qt release: any other, even the next
+// patch release, keeps Qt's own description of them.
+TEST(ColorDialogSwatchesQt, OnlyTheReleaseItWasMadeForIsDescribed)
+{
+    const struct {
+        const char* version;
+        bool described;
+    } cases[] = {
+        {"6.4.2", true}, {"6.4.3", false}, {"6.4.1", false}, {"6.5.0", false}, {"6.4", false}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColorDialogSwatchesAccessible::describesQt(QLatin1StringView(c.version)), c.described) << c.version;
+}
+
+// Asking which child an interface is leaves an interface that is none of them as it was: not
+// registered, so its owner still decides when it goes.
+TEST(AccessibleChildren, AskingForTheIndexOfAForeignInterfaceLeavesItUnregistered)
+{
+    // An interface its maker deletes.
+    struct Foreign : QAccessibleWidget {
+        using QAccessibleWidget::QAccessibleWidget;
+        ~Foreign() override = default;
+    };
+    QWidget owner;
+    QWidget other;
+    AccessibleChildren children;
+    QAccessibleInterface* registered = children.child(0, [&] { return new QAccessibleWidget(&owner); });
+    auto* foreign = new Foreign(&other);
+    EXPECT_EQ(children.indexOf(registered), 0);
+    EXPECT_EQ(children.indexOf(foreign), -1);
+    // Qt gives a registered interface of a widget back for that widget from then on.
+    QAccessibleInterface* forOther = QAccessible::queryAccessibleInterface(&other);
+    EXPECT_NE(forOther, foreign);
+    if (forOther != foreign)
+        delete foreign;
 }

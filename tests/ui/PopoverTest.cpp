@@ -5,6 +5,7 @@
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QColorDialog>
 #include <QGridLayout>
@@ -521,4 +522,33 @@ TEST_F(PopoverKeysTest, OpenedByTheMouseTheFirstKeyThatMovesTakesThemIn)
     press(Qt::Key_Return);
     press(Qt::Key_Space);
     EXPECT_TRUE(pressed.isEmpty());
+}
+
+// A screen reader is told what each of Ovrin's own windows is and what it is called: a window of
+// its own by its title (or its accessible name, where its title is empty on purpose), and a
+// popover as a dialog named after the button that opened it.
+TEST_F(PopoverTest, WindowsAreToldAsWindowsAndDialogsWithTheirNames)
+{
+    AppWindow titled;
+    titled.setWindowTitle(QStringLiteral("Settings"));
+    AppWindow untitled;
+    untitled.setAccessibleName(QStringLiteral("Ovrin"));
+    popover->open();
+    const struct {
+        const char* what;
+        QWidget* window;
+        QAccessible::Role role;
+        QString name;
+    } cases[] = {
+        {"titled window", &titled, QAccessible::Window, QStringLiteral("Settings")},
+        {"window without a title", &untitled, QAccessible::Window, QStringLiteral("Ovrin")},
+        {"popover", popover, QAccessible::Dialog, QStringLiteral("Theme")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.window);
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->role(), c.role);
+        EXPECT_EQ(face->text(QAccessible::Name), c.name);
+    }
 }

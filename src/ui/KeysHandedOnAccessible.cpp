@@ -1,4 +1,4 @@
-#include "ui/TextViewportAccessible.h"
+#include "ui/KeysHandedOnAccessible.h"
 
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -15,21 +15,21 @@ QAccessibleInterface* viewportFactory(const QString&, QObject* object)
     QWidget* field = widget->parentWidget();
     if (!qobject_cast<QTextEdit*>(field) && !qobject_cast<QPlainTextEdit*>(field))
         return nullptr;
-    return new TextViewportAccessible(widget);
+    return new KeysHandedOnAccessible(widget);
 }
 
 } // namespace
 
-TextViewportAccessible::TextViewportAccessible(QWidget* viewport) : QAccessibleWidget(viewport) {}
+KeysHandedOnAccessible::KeysHandedOnAccessible(QWidget* widget) : QAccessibleWidget(widget) {}
 
-QAccessible::State TextViewportAccessible::state() const
+QAccessible::State KeysHandedOnAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();
     state.focused = false;
     return state;
 }
 
-void TextViewportAccessible::install()
+void KeysHandedOnAccessible::installForTextViewports()
 {
     static const bool installed = [] {
         QAccessible::installFactory(viewportFactory);

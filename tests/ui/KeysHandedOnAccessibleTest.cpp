@@ -1,9 +1,11 @@
 #include "ui/EnhancedTextField.h"
-#include "ui/TextViewportAccessible.h"
+#include "ui/KeysHandedOnAccessible.h"
+#include "ui/OTPField.h"
 
 #include "support/UiTest.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -51,4 +53,20 @@ TEST_F(TextViewport, AFieldHoldsTheKeysWithoutItsViewport)
         EXPECT_FALSE(viewport->state().focused);
         EXPECT_FALSE(viewport->state().invisible);
     }
+}
+
+// The access code is one stop: its line edit, named, holds the keys; the boxes around it that
+// hand the keys on to it are not told as holding them too.
+TEST_F(TextViewport, TheAccessCodeIsOneStop)
+{
+    OTPField field{QString()};
+    field.show();
+    field.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&field));
+    field.setFocus();
+    ASSERT_TRUE(field.lineEdit()->hasFocus());
+    QAccessibleInterface* edit = QAccessible::queryAccessibleInterface(field.lineEdit());
+    EXPECT_TRUE(edit->state().focused);
+    EXPECT_EQ(edit->text(QAccessible::Name), QStringLiteral("Access code"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(&field)->state().focused);
 }
