@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
-#include <QElapsedTimer>
 
 #include <chrono>
 #include <memory>
