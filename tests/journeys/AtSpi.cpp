@@ -1,5 +1,7 @@
 #include "AtSpi.h"
 
+#include "Desktop.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
@@ -119,7 +121,7 @@ AtSpi::AtSpi()
 {
     const QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, 10000);
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, patient(10000));
     if (address.isValid()) {
         m_address = address.value();
         m_bus = QDBusConnection::connectToBus(m_address, QStringLiteral("ovrin-journeys-a11y"));
@@ -132,9 +134,9 @@ Accessible AtSpi::application(const QString& name)
     registry.service = QStringLiteral("org.a11y.atspi.Registry");
     registry.path = rootPath;
     const QDBusMessage reply = m_bus.call(call(registry, accessibleInterface, QStringLiteral("GetChildren")),
-                                          QDBus::Block, 10000);
+                                          QDBus::Block, patient(10000));
     for (Accessible app : references(reply)) {
-        if (firstArgument(m_bus.call(property(app, accessibleInterface, QStringLiteral("Name")), QDBus::Block, 10000))
+        if (firstArgument(m_bus.call(property(app, accessibleInterface, QStringLiteral("Name")), QDBus::Block, patient(10000)))
                 .toString() != name)
             continue;
         app.name = name;
@@ -160,11 +162,11 @@ void AtSpi::fill(QList<Accessible*> level)
         QList<Pending> pending;
         for (Accessible* object : level) {
             const QString component = QStringLiteral("org.a11y.atspi.Component");
-            pending.append({m_bus.asyncCall(call(*object, accessibleInterface, QStringLiteral("GetChildren")), 10000),
-                            m_bus.asyncCall(call(*object, accessibleInterface, QStringLiteral("GetRoleName")), 10000),
-                            m_bus.asyncCall(property(*object, accessibleInterface, QStringLiteral("Name")), 10000),
-                            m_bus.asyncCall(call(*object, accessibleInterface, QStringLiteral("GetState")), 10000),
-                            m_bus.asyncCall(call(*object, component, QStringLiteral("GetExtents"), {0u}), 10000)});
+            pending.append({m_bus.asyncCall(call(*object, accessibleInterface, QStringLiteral("GetChildren")), patient(10000)),
+                            m_bus.asyncCall(call(*object, accessibleInterface, QStringLiteral("GetRoleName")), patient(10000)),
+                            m_bus.asyncCall(property(*object, accessibleInterface, QStringLiteral("Name")), patient(10000)),
+                            m_bus.asyncCall(call(*object, accessibleInterface, QStringLiteral("GetState")), patient(10000)),
+                            m_bus.asyncCall(call(*object, component, QStringLiteral("GetExtents"), {0u}), patient(10000))});
         }
         QList<Accessible*> next;
         for (qsizetype i = 0; i < level.size(); ++i) {
@@ -217,28 +219,28 @@ QString AtSpi::text(const Accessible& object)
 {
     const QString textInterface = QStringLiteral("org.a11y.atspi.Text");
     const int count = firstArgument(m_bus.call(property(object, textInterface, QStringLiteral("CharacterCount")),
-                                               QDBus::Block, 10000)).toInt();
+                                               QDBus::Block, patient(10000))).toInt();
     return firstArgument(m_bus.call(call(object, textInterface, QStringLiteral("GetText"), {0, count}),
-                                    QDBus::Block, 10000)).toString();
+                                    QDBus::Block, patient(10000))).toString();
 }
 
 bool AtSpi::setText(const Accessible& object, const QString& text)
 {
     return firstArgument(m_bus.call(call(object, QStringLiteral("org.a11y.atspi.EditableText"),
-                                         QStringLiteral("SetTextContents"), {text}), QDBus::Block, 10000)).toBool();
+                                         QStringLiteral("SetTextContents"), {text}), QDBus::Block, patient(10000))).toBool();
 }
 
 bool AtSpi::doAction(const Accessible& object, const QString& action)
 {
     const QString actionInterface = QStringLiteral("org.a11y.atspi.Action");
     const int count = firstArgument(m_bus.call(property(object, actionInterface, QStringLiteral("NActions")),
-                                               QDBus::Block, 10000)).toInt();
+                                               QDBus::Block, patient(10000))).toInt();
     for (int i = 0; i < count; ++i) {
         const QString name = firstArgument(m_bus.call(call(object, actionInterface, QStringLiteral("GetName"), {i}),
-                                                      QDBus::Block, 10000)).toString();
+                                                      QDBus::Block, patient(10000))).toString();
         if (name.compare(action, Qt::CaseInsensitive) == 0)
             return firstArgument(m_bus.call(call(object, actionInterface, QStringLiteral("DoAction"), {i}),
-                                            QDBus::Block, 10000)).toBool();
+                                            QDBus::Block, patient(10000))).toBool();
     }
     return false;
 }

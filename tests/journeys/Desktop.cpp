@@ -1,6 +1,5 @@
 #include "Desktop.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QDir>
@@ -9,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +23,58 @@ void idle(int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+BusyMachine::BusyMachine()
+{
+    for (long core = 0, cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)); core < cores; ++core) {
+        auto spinning = std::make_unique<QProcess>();
+        spinning->start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        m_spinning.push_back(std::move(spinning));
+    }
+}
+
+BusyMachine::~BusyMachine()
+{
+    for (const auto& spinning : m_spinning)
+        spinning->kill();
+    for (const auto& spinning : m_spinning)
+        spinning->waitForFinished(5000);
+}
+
+double slowness()
+{
+    static const double given = [] {
+        bool number = false;
+        const double factor = qEnvironmentVariable("OVRIN_JOURNEY_PATIENCE").toDouble(&number);
+        return number && factor > 0 ? factor : double(OVRIN_JOURNEY_PATIENCE);
+    }();
+    static const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+    double load = 0;
+    if (::getloadavg(&load, 1) != 1)
+        load = 0;
+    return given * std::max(1.0, load / double(cores));
+}
+
+int patient(int milliseconds)
+{
+    return int(std::min(double(std::numeric_limits<int>::max()), std::ceil(milliseconds * slowness())));
+}
+
+void pause(int milliseconds)
+{
+    idle(patient(milliseconds));
+}
+
+Deadline::Deadline(std::chrono::milliseconds onAnIdleMachine) : m_time(onAnIdleMachine), m_slowness(slowness())
+{
+    m_started.start();
+}
+
+bool Deadline::hasExpired()
+{
+    m_slowness = std::max(m_slowness, slowness());
+    return double(m_started.elapsed()) > double(m_time.count()) * m_slowness;
 }
 
 Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen, bool windowManager)
@@ -56,7 +109,7 @@ Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen, 
     ::fcntl(readEnd, F_SETFL, O_NONBLOCK);
     QByteArray written;
     bool ended = false;
-    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && !ended && !written.contains('\n'); idle(50)) {
+    for (Deadline deadline(20000); !deadline.hasExpired() && !ended && !written.contains('\n'); idle(50)) {
         char buffer[64];
         ssize_t count;
         while ((count = ::read(readEnd, buffer, sizeof buffer)) > 0)
@@ -79,7 +132,7 @@ Desktop::Desktop(const QString& workFolder, const QString& shots, QSize screen, 
     const QString managerLog = m_work + QStringLiteral("/openbox.log");
     QProcess* manager = nullptr;
     int starts = 0;
-    for (QDeadlineTimer deadline(90000); !deadline.hasExpired(); idle(50)) {
+    for (Deadline deadline(90000); !deadline.hasExpired(); idle(50)) {
         if (!manager || (manager->state() == QProcess::NotRunning && starts < 3)) {
             auto started = std::make_unique<QProcess>();
             started->setProgram(QStringLiteral("openbox"));
@@ -129,7 +182,7 @@ QRect Desktop::reservePanel(Edge edge, int thickness)
     panel->start();
     m_processes.push_back(std::move(panel));
     QString id;
-    for (QDeadlineTimer deadline(20000); (id = windowId(title)).isEmpty() && !deadline.hasExpired();)
+    for (Deadline deadline(20000); (id = windowId(title)).isEmpty() && !deadline.hasExpired();)
         idle(50);
     if (id.isEmpty())
         return {};
@@ -147,7 +200,7 @@ QRect Desktop::reservePanel(Edge edge, int thickness)
     run({QStringLiteral("xdotool"), QStringLiteral("windowmove"), id, QString::number(strip.x()), QString::number(strip.y())});
     const QRect wanted = bottom ? QRect(0, 0, m_screen.width(), m_screen.height() - thickness)
                                 : QRect(thickness, 0, m_screen.width() - thickness, m_screen.height());
-    for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); idle(50))
+    for (Deadline deadline(20000); !deadline.hasExpired(); idle(50))
         if (availableArea() == wanted)
             return wanted;
     return {};
@@ -171,7 +224,7 @@ QString Desktop::run(const QStringList& arguments) const
     process.setArguments(arguments.mid(1));
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
-    process.waitForFinished(30000);
+    process.waitForFinished(patient(30000));
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -371,7 +424,7 @@ int Desktop::differingPixels(const QString& one, const QString& other)
     // ImageMagick prints the count of differing pixels on its standard error.
     QProcess process;
     process.start(QStringLiteral("compare"), {QStringLiteral("-metric"), QStringLiteral("AE"), one, other, QStringLiteral("null:")});
-    process.waitForFinished(30000);
+    process.waitForFinished(patient(30000));
     bool number = false;
     const int count = QString::fromUtf8(process.readAllStandardError()).trimmed().section(QLatin1Char(' '), 0, 0).toDouble(&number);
     return number ? count : -1;

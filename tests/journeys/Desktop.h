@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -14,6 +16,48 @@ namespace ovrin::journeys {
 // Lets the given time pass while this process goes on with its own events: the programs it
 // started are reaped as they end, as a desktop's launcher does.
 void idle(int milliseconds);
+
+// The machine kept busy while it lives, as when a build runs beside the person's programs: a
+// process spinning on each core, ended with it.
+class BusyMachine {
+public:
+    BusyMachine();
+    ~BusyMachine();
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_spinning;
+};
+
+// How many times longer than on an idle machine what a person waits for may take here now: the
+// factor the environment's OVRIN_JOURNEY_PATIENCE gives (else the build's, more under the
+// sanitizers), times the work waiting for each core (the load of the last minute over the
+// cores) where there is more than one.
+double slowness();
+// A time that an idle machine takes, as this machine may take it now.
+int patient(int milliseconds);
+// Lets pass what takes `milliseconds` on an idle machine (an animation running to its end, a
+// key reaching the program) as long as this machine needs for it now.
+void pause(int milliseconds);
+
+// The end of a wait sized as on an idle machine: it moves out as far as the machine's slowness
+// asks, the busiest seen while it runs, so that a wait lasts as long as a busy machine needs and
+// a journey still ends when what it waits for never comes.
+class Deadline {
+public:
+    explicit Deadline(std::chrono::milliseconds onAnIdleMachine);
+    explicit Deadline(int milliseconds) : Deadline(std::chrono::milliseconds(milliseconds)) {}
+    bool hasExpired();
+    // How long it has run, and how many times an idle machine's time it allows, as last looked.
+    qint64 elapsed() const { return m_started.elapsed(); }
+    double stretch() const { return m_slowness; }
+
+private:
+    QElapsedTimer m_started;
+    std::chrono::milliseconds m_time;
+    double m_slowness = 1;
+};
 
 // A screen of its own: an X server (Xvfb) with a small window manager (openbox) unless told
 // otherwise, and the keyboard and mouse of a person sitting at it (xdotool). Everything started

@@ -118,7 +118,7 @@ TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
     enterSlidesMode(window);
     const QString dialog = QStringLiteral("Select Image");
     const auto expectUnedited = [&](const QString& when) {
-        idle(400);
+        pause(400);
         EXPECT_EQ(desktop().activeWindowTitle().toStdString(), window.toStdString()) << qPrintable(when);
         EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window))
             << qPrintable(when + QStringLiteral(": \"Edited\" shown"));
@@ -131,14 +131,14 @@ TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
     click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert image"), window).centre());
     waitForWindow(dialog);
-    idle(1000);
+    pause(1000);
     click(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog);
     waitForNoWindow(dialog);
     expectUnedited(QStringLiteral("Insert image of the toolbar cancelled"));
 
     chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
     waitForWindow(dialog);
-    idle(1000);
+    pause(1000);
     desktop().key(QStringLiteral("Escape"));
     waitForNoWindow(dialog);
     expectUnedited(QStringLiteral("Insert > Image cancelled with Escape"));

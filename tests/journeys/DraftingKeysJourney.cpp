@@ -57,7 +57,7 @@ TEST_P(DraftingKeys, AfterWriteIdeasTheKeysDraftTheArc)
     holdBackend(true);
     desktop().key(QStringLiteral("space"));
     const Accessible loading = waitFor(QStringLiteral("label"), QStringLiteral("Distilling your thoughts..."), window);
-    idle(700);
+    pause(700);
     desktop().screenshot(QStringLiteral("loading"));
     const Accessible cancelNow = waitFor(QStringLiteral("push button"), cancelName, window);
     EXPECT_FALSE(cancelNow.has(AtSpi::stateEnabled)) << "Cancel takes clicks while the Director works";
@@ -168,7 +168,7 @@ TEST_P(DraftingKeys, TheThemeEditorsPickers)
         const QPoint middle = desktop().windowGeometry(editor).center();
         for (int notch = 0; notch < 30 && !cutOff(screen(), control).isEmpty(); ++notch) {
             desktop().wheel(middle, control.extents.center().y() > middle.y());
-            idle(100);
+            pause(100);
             control = waitFor(QStringLiteral("push button"), name, editor);
         }
         return expectWhole(control);
@@ -181,7 +181,7 @@ TEST_P(DraftingKeys, TheThemeEditorsPickers)
         QStringLiteral("the Content Margins picker"), editor);
     desktop().click(expectWhole(margins).centre());
     // Its menu of presets is not told to the accessibility tree: given a moment to show.
-    idle(700);
+    pause(700);
     desktop().screenshot(QStringLiteral("margins-menu"));
     desktop().key(QStringLiteral("Escape"));
 

@@ -1,6 +1,5 @@
 #include "Journey.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,7 +98,7 @@ protected:
         desktop().pressAndLift(expectWhole(from).centre(), aim);
         desktop().moveInSteps(aim);
         for (int look = 0, still = 0; look < 12 && still < 2; ++look) {
-            idle(400);
+            pause(400);
             const QPoint now = target().centre();
             if ((now - aim).manhattanLength() <= screenShown().pixels(4)) {
                 ++still;
@@ -125,13 +124,13 @@ protected:
     void expectSaved(const QString& after, const QString& window, const QString& path, const QString& expected)
     {
         // A crash shows within moments of the drop.
-        idle(1000);
+        pause(1000);
         if (!programRunning())
             fail(QStringLiteral("Ovrin still running after %1").arg(after));
         waitUntil([&] { return desktop().activeWindowTitle().startsWith(window); },
                   QStringLiteral("the window \"%1\" still in front after %2").arg(window, after));
         desktop().key(QStringLiteral("ctrl+s"));
-        for (QDeadlineTimer deadline(20000); !deadline.hasExpired(); idle(200))
+        for (Deadline deadline(20000); !deadline.hasExpired(); idle(200))
             if (outline(path) == expected)
                 return;
         fail(QStringLiteral("after %1, the arc saved as\n    %2\n  but the file holds\n    %3").arg(after, expected, outline(path)));
@@ -186,7 +185,7 @@ TEST_P(DragJourney, EveryDragLandsWhereItIsLetGo)
                                "Stakes: Shared Pain [Slide Four] | Close: Next Step [Slide Five]"));
     const QStringList moved{QStringLiteral("The first slide."), QStringLiteral("Slide One")};
     QStringList saved;
-    for (QDeadlineTimer deadline(20000); (saved = slideTexts(path, QStringLiteral("Slide One"))) != moved && !deadline.hasExpired();)
+    for (Deadline deadline(20000); (saved = slideTexts(path, QStringLiteral("Slide One"))) != moved && !deadline.hasExpired();)
         idle(200);
     if (saved != moved)
         fail(QStringLiteral("the slide's text saved above its title, but its blocks are saved as: %1")

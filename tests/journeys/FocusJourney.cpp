@@ -27,7 +27,7 @@ protected:
     {
         const Accessible object = waitFor(role, name, window);
         // Give a ring that would come (a repaint, the focus handed on) the time to show.
-        idle(500);
+        pause(500);
         const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
         const int pixels = ringPixels(object, shot);
         EXPECT_EQ(pixels, 0) << qPrintable(QStringLiteral("no focus ring round the %1 \"%2\" after %3, but %4 pixels of "
@@ -40,7 +40,7 @@ protected:
     // click on an empty part of the window (`empty`, a point on the screen) takes the keys away.
     void expectNoRingOnTheFocus(const QString& after, const QString& window, QPoint empty)
     {
-        idle(500);
+        pause(500);
         const Accessible focus = focusedControl(window);
         if (focus.isNull())
             return;
@@ -99,11 +99,11 @@ protected:
         const QRect area = shape.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
         // The pointer rests where it clicks, so nothing under it changes between the pictures.
         desktop().moveMouse(empty);
-        idle(500);
+        pause(500);
         const QString shot = QStringLiteral("ring-%1").arg(++m_rings);
         const QImage ringed(desktop().screenshot(shot, area));
         desktop().click(empty);
-        idle(700);
+        pause(700);
         const QImage resting(desktop().screenshot(shot + QStringLiteral("-resting"), area));
         if (ringed.size() != resting.size())
             return {};
@@ -208,7 +208,7 @@ protected:
         };
         for (int press = 0; press < 4 && !onStartFromScratch(); ++press) {
             desktop().key(QStringLiteral("Tab"));
-            idle(250);
+            pause(250);
         }
         if (!onStartFromScratch())
             fail(QStringLiteral("Tab to reach the tip's Start from Scratch"));
@@ -282,7 +282,7 @@ TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
         const Accessible dice = waitFor(QStringLiteral("push button"), QStringLiteral("Shuffle"), settings);
         for (int press = 0; press < 20 && !focusedControl(settings).isSameAs(dice); ++press) {
             desktop().key(QStringLiteral("Tab"));
-            idle(200);
+            pause(200);
         }
         ASSERT_TRUE(focusedControl(settings).isSameAs(dice)) << "Tab to reach the dice";
         expectRing(dice, QStringLiteral("Tab"));
@@ -361,7 +361,7 @@ TEST_P(FocusJourney, SettingsOpenedByTheKeysAndItsTabsChangedByTheArrowsShowTheR
         return tab.extents.adjusted(shown.pixels(2), shown.pixels(3), -shown.pixels(2), -shown.pixels(3));
     };
     const Accessible general = waitFor(QStringLiteral("page tab"), QStringLiteral("General"), settings);
-    idle(500);
+    pause(500);
     expectWholeRing(segment(general), QStringLiteral("the current tab of Settings opened by Ctrl+comma"), empty,
                     shown.pixels(9));
 
@@ -369,7 +369,7 @@ TEST_P(FocusJourney, SettingsOpenedByTheKeysAndItsTabsChangedByTheArrowsShowTheR
     desktop().key(QStringLiteral("Right"));
     waitFor(QStringLiteral("check box"), QStringLiteral("Smart Formatting"), settings);
     const Accessible editor = waitFor(QStringLiteral("page tab"), QStringLiteral("Editor"), settings);
-    idle(500);
+    pause(500);
     // An empty part of the Editor page: below its rows, at the window's left margin.
     const QRect window = desktop().windowGeometry(settings);
     expectWholeRing(segment(editor), QStringLiteral("the tab Right chose"),
@@ -395,11 +395,11 @@ TEST_P(FocusJourney, LauncherRingsAreWholeAndTheSidebarRingsItsRow)
     Accessible list;
     for (int press = 0; press < 10 && list.role != QStringLiteral("list"); ++press) {
         desktop().key(QStringLiteral("Tab"));
-        idle(250);
+        pause(250);
         list = focusedControl(launcher);
     }
     ASSERT_EQ(list.role, QStringLiteral("list")) << "Tab to reach the sidebar list";
-    idle(500);
+    pause(500);
     // The current row's ring may stand out of the list where the row meets its top.
     const Accessible row = waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher);
     const int band = shown.pixels(6);
@@ -464,7 +464,7 @@ TEST_P(FocusJourney, TheWizardsKeysGoToItsChoices)
     desktop().key(QStringLiteral("space"));
     keyTo(QStringLiteral("Tab"), QStringLiteral("Done"), window);
     desktop().key(QStringLiteral("Tab"));
-    idle(400);
+    pause(400);
     const Accessible after = focusedControl(window);
     EXPECT_TRUE(isControl(after)) << qPrintable(QStringLiteral("Tab from Done on a control, not on the %1 \"%2\"")
                                                     .arg(after.role, after.name));
@@ -495,7 +495,7 @@ TEST_P(FocusJourney, TheArcQuestionsPanelIsNotRinged)
     Accessible panel;
     waitUntil([&] { return (panel = focusedControl(window)).name == QStringLiteral("Let's sharpen this"); },
               QStringLiteral("the keys on the questions"), 10);
-    idle(500);
+    pause(500);
     const QString shot = QStringLiteral("no-ring-%1-questions").arg(++m_rings);
     const int pixels = ringPixelsOutside(panel.extents, shot);
     EXPECT_EQ(pixels, 0) << qPrintable(
@@ -553,7 +553,7 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
     keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40);
     QList<Accessible> shown = thumbnails(window);
     ASSERT_EQ(shown.size(), 5) << "the five slides' thumbnails";
-    idle(500);
+    pause(500);
     QString shot = QStringLiteral("ring-%1-first-slide").arg(++m_rings);
     EXPECT_GT(ringPixelsOutside(shown[0].extents, shot), shown[0].extents.width())
         << qPrintable(QStringLiteral("a ring round the selected slide (%1.png)").arg(shot));
@@ -562,7 +562,7 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
     for (int press = 0; press < 3; ++press)
         desktop().key(QStringLiteral("Down"));
     waitFor(QStringLiteral("label"), QStringLiteral("Slide 4"), window);
-    idle(800);
+    pause(800);
     const int cardBottom = mainIdeaCardBottom(QStringLiteral("What hurts us all."), window);
     const Accessible fourth = expectWhole(thumbnails(window)[3]);
     EXPECT_GE(fourth.extents.top(), cardBottom - screenShown().pixels(2))
@@ -574,7 +574,7 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
 
     // Into the canvas, to a block, into its text.
     const Accessible canvas = keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), window);
-    idle(500);
+    pause(500);
     shot = QStringLiteral("ring-%1-canvas").arg(++m_rings);
     EXPECT_GT(ringPixelsIn(canvas.extents, shot), canvas.extents.width())
         << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
@@ -651,7 +651,7 @@ TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
     const qsizetype windows = desktop().windowTitles().size();
 
     type(QStringLiteral("ti"), keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40));
-    idle(500);
+    pause(500);
     EXPECT_EQ(focusedControl(window).name, QStringLiteral("Slides")) << "T and I leave the keys on the slides list";
     EXPECT_EQ(shownBlocks(window), 2) << "T and I on the slides list insert no block";
 
@@ -743,7 +743,7 @@ TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
                                                          - screenShown().pixels(12)));
     for (int turn = 0; turn < 12; ++turn)
         desktop().wheel(sidebar.extents.center(), true);
-    idle(500);
+    pause(500);
 
     // From the first block's title to the first stop after the sidebar. The keys start on the
     // canvas they followed from the arc board, so a block there may be selected on the way and
@@ -752,7 +752,7 @@ TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
     int reached = 0;
     for (int press = 0; press < 20 && sidebar.extents.contains(now.extents.center()); ++press) {
         ++reached;
-        idle(500);
+        pause(500);
         const Accessible shown = now.isSameAs(sidebar) ? thumbnails(window).value(0) : now;
         EXPECT_TRUE(shown.extents.top() >= card.bottom() + screenShown().pixels(4)
                     && shown.extents.bottom() <= sidebar.extents.bottom())
@@ -783,7 +783,7 @@ TEST_P(FocusJourney, TheMenuBarTheArrowsGoThroughIsNotRinged)
                                    QStringLiteral("a menu bar"), window);
     // The keyboard in use in the window, as a person's who went through it with Tab.
     desktop().key(QStringLiteral("Tab"));
-    idle(300);
+    pause(300);
     desktop().key(QStringLiteral("F10"));
     waitUntil([&] { return isShowing(QStringLiteral("menu item"), QStringLiteral("Check for Updates…")); },
               QStringLiteral("F10 to open the first menu"), 10);
@@ -791,7 +791,7 @@ TEST_P(FocusJourney, TheMenuBarTheArrowsGoThroughIsNotRinged)
                                     std::pair{QStringLiteral("Left"), QStringLiteral("Check for Updates…")}}) {
         desktop().key(key);
         const Accessible shownItem = waitFor(QStringLiteral("menu item"), item, QString(), 10);
-        idle(500);
+        pause(500);
         // The open menu hangs below its title; the rest of the bar's edge is where a ring shows.
         const QRect menu(QPoint(0, 0), QPoint(shownItem.extents.right() + screenShown().pixels(40), screenShown().size.height()));
         const QString shot = QStringLiteral("no-ring-%1-bar").arg(++m_rings);
@@ -914,7 +914,7 @@ TEST_P(FocusJourney, KeysOnTheArcBoardAreOnTheSlideCanvasAfterTheSlidesTip)
     enterSlidesModeByKeys(window);
     const Accessible canvas = expectKeysOn(QString(), QStringLiteral("Slide canvas"), window,
                                            QStringLiteral("the slides tip closed"));
-    idle(500);
+    pause(500);
     const QString shot = QStringLiteral("ring-%1-canvas").arg(++m_rings);
     EXPECT_GT(ringPixelsIn(canvas.extents, shot), canvas.extents.width())
         << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));

@@ -4,7 +4,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -179,7 +178,7 @@ void Journey::startBackend()
     m_backend->setStandardErrorFile(m_work + QStringLiteral("/backend.err"), QIODevice::Append);
     m_backend->start();
     m_backendURL.clear();
-    for (QDeadlineTimer deadline(30000); started() == before && !deadline.hasExpired();)
+    for (Deadline deadline(30000); started() == before && !deadline.hasExpired();)
         idle(50);
     const QStringList announced = lines(log).filter(listening);
     if (announced.size() > before)
@@ -327,7 +326,7 @@ void Journey::withoutKeyring()
                                 QStringLiteral("--print-address=1")});
     m_keylessBus->setStandardErrorFile(m_work + QStringLiteral("/keyless-bus.err"));
     m_keylessBus->start();
-    for (QDeadlineTimer deadline(30000); !m_keylessBus->canReadLine() && !deadline.hasExpired();)
+    for (Deadline deadline(30000); !m_keylessBus->canReadLine() && !deadline.hasExpired();)
         m_keylessBus->waitForReadyRead(100);
     m_keylessBusAddress = QString::fromUtf8(m_keylessBus->readLine()).trimmed();
     if (m_keylessBusAddress.isEmpty())
@@ -394,7 +393,7 @@ void Journey::launch(const QStringList& arguments)
             ::setrlimit(RLIMIT_NOFILE, &limit);
         });
     program->start();
-    if (!program->waitForStarted(30000))
+    if (!program->waitForStarted(patient(30000)))
         fail(QStringLiteral("Ovrin to start"));
     m_programs.push_back(std::move(program));
 }
@@ -511,7 +510,7 @@ void Journey::endPrograms()
 {
     for (qint64 pid : processesOf(m_ovrin, m_work))
         ::kill(pid_t(pid), SIGTERM);
-    for (QDeadlineTimer deadline(10000); programRunning() && !deadline.hasExpired();)
+    for (Deadline deadline(10000); programRunning() && !deadline.hasExpired();)
         idle(50);
     for (qint64 pid : processesOf(m_ovrin, m_work))
         ::kill(pid_t(pid), SIGKILL);
@@ -672,7 +671,7 @@ Accessible Journey::expectWhole(const Accessible& object)
     QString cut;
     QString outside;
     // A control on its way in (a sheet sliding up, a row scrolling) is given a moment.
-    for (QDeadlineTimer deadline(5000);; idle(200)) {
+    for (Deadline deadline(5000);; idle(200)) {
         const Accessible tree = screen();
         const QList<const Accessible*> line = tree.lineTo(object);
         if (!line.isEmpty())
@@ -727,7 +726,7 @@ Accessible Journey::reach(const QString& role, const QString& name, const QStrin
             return object.showing() && cutOff(in, target).isEmpty();
         };
         if (inView(tree, seen)) {
-            idle(300);
+            pause(300);
             const Accessible again = screen();
             if (const QList<const Accessible*> now = again.lineTo(target); !now.isEmpty() && inView(again, *now.constLast()))
                 return expectWhole(target);
@@ -747,7 +746,7 @@ Accessible Journey::reach(const QString& role, const QString& name, const QStrin
             break;
         const QRect before = seen.extents;
         m_desktop->click(expectWhole(*arrow).centre());
-        for (QDeadlineTimer deadline(2000); !deadline.hasExpired(); idle(100)) {
+        for (Deadline deadline(2000); !deadline.hasExpired(); idle(100)) {
             // The tree is kept while its line is read: the line points into it.
             const Accessible after = screen();
             const QList<const Accessible*> now = after.lineTo(target);
@@ -792,7 +791,7 @@ Accessible Journey::keyOn(const QString& key, const QString& role, const QString
 {
     m_desktop->key(key);
     Accessible now;
-    for (QDeadlineTimer deadline{std::chrono::seconds(10)}; !deadline.hasExpired(); idle(100)) {
+    for (Deadline deadline{std::chrono::seconds(10)}; !deadline.hasExpired(); idle(100)) {
         now = focusedControl(window);
         if (now.name == name && (role.isEmpty() || now.role == role))
             return now;
@@ -810,7 +809,7 @@ Accessible Journey::keyTo(const QString& key, const QString& name, const QString
         m_desktop->key(key);
         // A loaded machine moves the keys late: the next press waits for this one's move, or
         // it could carry them past the control looked for. A press that moves nothing is let be.
-        for (QDeadlineTimer deadline{std::chrono::seconds(3)}; !deadline.hasExpired(); idle(100)) {
+        for (Deadline deadline{std::chrono::seconds(3)}; !deadline.hasExpired(); idle(100)) {
             now = focusedControl(window);
             if (!now.isNull() && !now.isSameAs(before))
                 break;
@@ -886,7 +885,7 @@ void Journey::chooseMenuItemByKeys(const QString& window, const QString& menu, c
         for (int press = 0; press < 30 && (now = highlighted()) != step; ++press) {
             const QString before = now;
             m_desktop->key(QStringLiteral("Down"));
-            for (QDeadlineTimer deadline{std::chrono::seconds(3)}; !deadline.hasExpired() && highlighted() == before;)
+            for (Deadline deadline{std::chrono::seconds(3)}; !deadline.hasExpired() && highlighted() == before;)
                 idle(100);
         }
         if (now != step)
@@ -1072,7 +1071,7 @@ Accessible Journey::waitForKeysIn(const std::function<bool(const Accessible&)>& 
         return found;
     };
     QList<Accessible> now;
-    for (QDeadlineTimer deadline{std::chrono::seconds(60)};; idle(100)) {
+    for (Deadline deadline{std::chrono::seconds(60)};; idle(100)) {
         now = focused();
         for (const Accessible& object : now)
             if (wanted(object))
@@ -1160,7 +1159,7 @@ void Journey::switchWindowByKeys()
     const auto switched = [&] { return m_desktop->activeWindowTitle() != from; };
     for (int attempt = 0; attempt < 3 && !switched(); ++attempt) {
         m_desktop->key(QStringLiteral("alt+Tab"));
-        for (QDeadlineTimer deadline(15000); !deadline.hasExpired() && !switched();)
+        for (Deadline deadline(15000); !deadline.hasExpired() && !switched();)
             idle(100);
     }
     waitUntil(switched, QStringLiteral("another window in front of \"%1\"").arg(from), 10);
@@ -1183,35 +1182,53 @@ void Journey::focusWindow(const QString& title)
         const QString shown = m_desktop->activeWindowTitle();
         return shown == title || shown == title + QLatin1Char('*');
     };
-    if (!active())
-        m_desktop->click(QPoint(frame.center().x(), frame.top() + 8));
-    // A window lying under another of the same frame is brought forward as a task bar does.
-    QDeadlineTimer deadline{std::chrono::seconds(3)};
-    while (!active() && !deadline.hasExpired())
-        idle(100);
-    if (!active())
-        m_desktop->activateWindow(m_desktop->windowTitles().contains(title) ? title : title + QLatin1Char('*'));
+    // Brought forward as a task bar does, asked again when a busy machine lets the ask go by. A
+    // click on it could land on another window lying over it and bring that one forward instead,
+    // and the window manager gives the keys back to the window used last when one closes.
+    // Without a window manager nothing lies over it, and a click gives it the keys.
+    for (int attempt = 0; attempt < 3 && !active(); ++attempt) {
+        if (m_screen.windowManager)
+            m_desktop->activateWindow(m_desktop->windowTitles().contains(title) ? title : title + QLatin1Char('*'));
+        else
+            m_desktop->click(QPoint(frame.center().x(), frame.top() + 8));
+        for (Deadline deadline(5000); !active() && !deadline.hasExpired();)
+            idle(100);
+    }
     waitForWindow(title);
 }
 
+namespace {
+
+// How long a wait that ended unmet lasted, for its failure.
+QString waited(const Deadline& deadline)
+{
+    return QStringLiteral(" (waited %1 s, %2 times an idle machine's time)")
+        .arg(double(deadline.elapsed()) / 1000, 0, 'f', 1)
+        .arg(deadline.stretch(), 0, 'f', 1);
+}
+
+} // namespace
+
 void Journey::waitUntil(const std::function<bool()>& test, const QString& expected, int seconds)
 {
-    // Generous: a loaded machine may take many times longer than an idle one.
-    for (QDeadlineTimer deadline{std::chrono::seconds(seconds)}; !deadline.hasExpired(); idle(100))
+    // Generous, and more so on a loaded machine, which may take many times longer than an idle one.
+    Deadline deadline{std::chrono::seconds(seconds)};
+    for (; !deadline.hasExpired(); idle(100))
         if (test())
             return;
     if (!test())
-        fail(expected);
+        fail(expected + waited(deadline));
 }
 
 bool Journey::expectSoon(const std::function<bool()>& test, const QString& expected, int seconds)
 {
-    for (QDeadlineTimer deadline{std::chrono::seconds(seconds)}; !deadline.hasExpired(); idle(100))
+    Deadline deadline{std::chrono::seconds(seconds)};
+    for (; !deadline.hasExpired(); idle(100))
         if (test())
             return true;
     if (test())
         return true;
-    ADD_FAILURE() << qPrintable(QStringLiteral("The user expected %1, but saw:%2").arg(expected, whatIsSeen()));
+    ADD_FAILURE() << qPrintable(QStringLiteral("The user expected %1, but saw:%2").arg(expected + waited(deadline), whatIsSeen()));
     return false;
 }
 
@@ -1243,7 +1260,7 @@ QString Journey::readCommand(const QStringList& arguments, int* status)
     process.setProgram(arguments.constFirst());
     process.setArguments(arguments.mid(1));
     process.start();
-    process.waitForFinished(120000);
+    process.waitForFinished(patient(120000));
     if (status)
         *status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput());

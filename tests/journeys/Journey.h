@@ -48,8 +48,9 @@ inline void PrintTo(const Screen& screen, std::ostream* out)
 // keyring (the test runs inside private-session.sh), an X server with a window manager, the
 // backend stand-in on a free loopback port, and the real `ovrin` binary, driven by keys and
 // clicks on what the accessibility tree shows, on the screen the journey is run on (its
-// parameter). Every wait is for a condition; when one is not
-// met the test fails saying what the person saw instead.
+// parameter). Every wait is for a condition, for as long as the machine's slowness asks (see
+// Deadline: a time given here is an idle machine's); when one is not met the test fails saying
+// what the person saw instead.
 class Journey : public ::testing::TestWithParam<Screen> {
 public:
     // Runs a command to its end and gives its standard output.
@@ -226,6 +227,8 @@ protected:
     // have the keyboard focus.
     void waitForWindow(const QString& title, int seconds = 60);
     void waitForNoWindow(const QString& title, int seconds = 60);
+    // Brings the window forward with the keys, as a task bar does (a click where it lies without
+    // a window manager).
     void focusWindow(const QString& title);
     // Alt+Tab away from the window in front, pressed again when a busy machine lets the keys go
     // by, as a person would.

@@ -317,9 +317,9 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     typeAndSee(second, QStringLiteral("Outcome"), QStringLiteral("Outcome"));
     // Typing in the cell undone by Ctrl+Z leaves the keys in it with the caret where the typing
     // was: the next letter lands there, not in the first cell. The pauses make each typing a step.
-    idle(1000);
+    pause(1000);
     typeAndSee(second, QStringLiteral(" zz"), QStringLiteral("Outcome zz"));
-    idle(1000);
+    pause(1000);
     keyOn(QStringLiteral("ctrl+z"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
     waitUntil([&] { return textOf(second) == QStringLiteral("Outcome"); }, QStringLiteral("Ctrl+Z of \" zz\" in the cell"), 20);
     typeAndSee(expectKeysOn(QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk, QStringLiteral("Ctrl+Z in a cell")),

@@ -1,7 +1,6 @@
 #include "Journey.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +43,7 @@ protected:
             QRect frame = desktop().windowFrame(editor);
             waitUntil(
                 [&] {
-                    idle(500);
+                    pause(500);
                     return std::exchange(frame, desktop().windowFrame(editor)) == frame;
                 },
                 QStringLiteral("the window \"%1\" in its place").arg(editor));
@@ -53,7 +52,7 @@ protected:
                 fail(QStringLiteral("the windows \"%1\" and \"%2\" framed on the screen").arg(editor, launcher));
             const QPoint titleBar(frame.left() + 100, (frame.top() + client.top()) / 2);
             desktop().drag(titleBar, titleBar + QPoint(launcherFrame.right() + 10 - frame.left(), 0));
-            for (QDeadlineTimer deadline(15000); !deadline.hasExpired() && !beside();)
+            for (Deadline deadline(15000); !deadline.hasExpired() && !beside();)
                 idle(100);
         }
         waitUntil(beside, QStringLiteral("the window \"%1\" beside the launcher").arg(editor));
@@ -95,7 +94,7 @@ TEST_P(LauncherJourney, ThePresentationsMadeMeanwhileShowWhenTheLauncherComesBac
     desktop().doubleClick(card.centre());
     waitForWindow(QStringLiteral("Closed Talk"));
     expectCard(QStringLiteral("Latest Talk"));
-    idle(1000);
+    pause(1000);
     EXPECT_EQ(desktop().activeWindowTitle(), QStringLiteral("Closed Talk"));
 }
 
@@ -134,7 +133,7 @@ TEST_P(LauncherJourney, AClickOnTheSidebarsEmptySpaceKeepsThePageHighlighted)
     ASSERT_GT(before, row.extents.width() * row.extents.height() / 3) << "Presentations highlighted as the launcher opens";
 
     desktop().click(empty);
-    idle(500);
+    pause(500);
     expectSoon([&] { return waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher).has(AtSpi::stateSelected); },
                QStringLiteral("\"Presentations\" still selected after a click on the sidebar's empty space"), 3);
     const int after = highlight(QStringLiteral("row-after-click"));

@@ -1,6 +1,5 @@
 #include "Journey.h"
 
-#include <QDeadlineTimer>
 
 #include <algorithm>
 
@@ -57,7 +56,7 @@ protected:
         for (int press = 0; press < presses && !reached(); ++press) {
             const Accessible before = now;
             desktop().key(key);
-            for (QDeadlineTimer deadline{std::chrono::seconds(3)}; !deadline.hasExpired(); idle(100)) {
+            for (Deadline deadline{std::chrono::seconds(3)}; !deadline.hasExpired(); idle(100)) {
                 now = keysControl();
                 if (!now.isNull() && !now.isSameAs(before))
                     break;
@@ -330,7 +329,7 @@ TEST_P(NamedKeys, TheLauncherSettingsAndTheColourDialogNameWhatHoldsTheKeys)
         waitUntil(
             [&] {
                 desktop().key(QStringLiteral("Tab"));
-                idle(300);
+                pause(300);
                 const QList<Accessible> holders = keysHolders();
                 return std::any_of(holders.cbegin(), holders.cend(), [&](const Accessible& holder) {
                     return holder.name == grid && holder.role != QStringLiteral("label");

@@ -485,10 +485,10 @@ TEST_P(LongTitleJourney, AFileTitledInMegabytesOpensBesideAnotherWithItsTitleCut
     {
         QProcess fixture;
         fixture.start(QStringLiteral(OVRIN_LAUNCH_FIXTURE), {QStringLiteral("presentation"), endless, QStringLiteral("-")});
-        ASSERT_TRUE(fixture.waitForStarted(30000));
+        ASSERT_TRUE(fixture.waitForStarted(patient(30000)));
         fixture.write(title.toUtf8());
         fixture.closeWriteChannel();
-        ASSERT_TRUE(fixture.waitForFinished(60000));
+        ASSERT_TRUE(fixture.waitForFinished(patient(60000)));
         ASSERT_EQ(fixture.exitCode(), 0);
     }
 
@@ -533,10 +533,13 @@ TEST_P(LongTitleJourney, AFileTitledInMegabytesOpensBesideAnotherWithItsTitleCut
     for (const QString& window : desktop().windowTitles())
         EXPECT_LE(window.size(), cut.size() + 1) << qPrintable(window.left(60));
 
-    // Closed, it leaves the other window and the program running.
+    // Closed, it leaves the other window and the program running; the window used before it, the
+    // launcher, comes in front.
     focusWindow(cut);
     desktop().key(QStringLiteral("ctrl+w"));
-    waitForWindow(other);
+    waitForNoWindow(cut);
+    waitForWindow(QStringLiteral("Ovrin"));
+    EXPECT_TRUE(desktop().windowTitles().contains(other));
     EXPECT_TRUE(programRunning());
 }
 

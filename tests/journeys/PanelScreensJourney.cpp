@@ -1,6 +1,5 @@
 #include "Journey.h"
 
-#include <QDeadlineTimer>
 
 #include <cmath>
 
@@ -32,7 +31,7 @@ protected:
         QRect frame;
         waitUntil([&] { return !(frame = frameNow()).isEmpty(); }, QStringLiteral("the window %1 framed on the screen").arg(named));
         // A window brought inside once the window manager has framed it is given a moment.
-        for (QDeadlineTimer deadline(5000); !m_area.contains(frame) && !deadline.hasExpired(); idle(200))
+        for (Deadline deadline(5000); !m_area.contains(frame) && !deadline.hasExpired(); idle(200))
             frame = frameNow();
         // Kept as the person saw it, to be looked at.
         const QString shot = shoot(QStringLiteral("window"));

@@ -31,7 +31,7 @@ protected:
                 return now.width() >= screenSize.width() - 2 && now.bottom() >= screenSize.height() - 2;
             },
             QStringLiteral("the window \"%1\" maximised to the %2 x %3 screen").arg(window).arg(screenSize.width()).arg(screenSize.height()));
-        idle(800);
+        pause(800);
     }
 
     // The program's top-level object (its window on the screen) holding a showing object of
@@ -159,12 +159,12 @@ protected:
     {
         const Accessible anchor = expectWhole(waitFor(QStringLiteral("push button"), button, editor));
         desktop().moveMouse(QPoint(screenShown().size.width() / 2, screenShown().size.height() - 4));
-        idle(400);
+        pause(400);
         const QImage before = shoot(QStringLiteral("before-") + button);
         click(QStringLiteral("push button"), button, editor);
         const Accessible window = windowHolding(role, inside, editor);
         desktop().moveMouse(QPoint(screenShown().size.width() / 2, screenShown().size.height() - 4));
-        idle(600);
+        pause(600);
         const QImage after = shoot(QStringLiteral("open-") + button);
         const QString what = QStringLiteral("the %1 popover").arg(button);
         expectInsideWithMargin(window.extents, what);
@@ -236,12 +236,12 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     const Accessible button = reach(QStringLiteral("push button"), QStringLiteral("Slide Color"), editor);
     const QPoint aside(screenShown().size.width() / 2, screenShown().size.height() - 4);
     desktop().moveMouse(aside);
-    idle(400);
+    pause(400);
     const QImage before = shoot(QStringLiteral("before-colour-popover"));
     desktop().click(button.centre());
     const Accessible window = windowHolding(QStringLiteral("label"), QStringLiteral("Color Picker"), editor);
     desktop().moveMouse(aside);
-    idle(600);
+    pause(600);
     const QImage opened = shoot(QStringLiteral("colour-popover"));
     const QString what = QStringLiteral("the colour popover");
     expectInsideWithMargin(window.extents, what);
@@ -300,7 +300,7 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     const int titleBefore = themeTitleAt();
     const Accessible title = waitFor(QStringLiteral("label"), QStringLiteral("Color Picker"));
     desktop().wheel(QPoint(title.centre().x(), window.extents.bottom() - screenShown().pixels(60)), true);
-    idle(800);
+    pause(800);
     desktop().screenshot(QStringLiteral("colour-popover-wheeled"));
     rowsWhole(QStringLiteral("after a notch of the wheel"));
     EXPECT_LT(themeTitleAt(), titleBefore) << "the list moved on by the wheel";

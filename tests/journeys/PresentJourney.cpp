@@ -13,7 +13,7 @@ protected:
     void expectWholeSlideEdges()
     {
         // Give the full-screen slide the time to be drawn.
-        idle(500);
+        pause(500);
         const QImage screen(desktop().screenshot(QStringLiteral("slide-edges")));
         ASSERT_EQ(screen.size(), desktop().screenSize());
         const int middle = screen.height() / 2;
@@ -48,7 +48,7 @@ protected:
         waitUntil([&] { return desktop().windowGeometry(stage) == QRect(QPoint(0, 0), desktop().screenSize()); },
                   QStringLiteral("the presentation filling the whole screen"));
         // Give the full-screen slide, and a ring that would come with it, the time to be drawn.
-        idle(500);
+        pause(500);
         const QString shot = QStringLiteral("stage-%1").arg(how);
         const QImage screen(desktop().screenshot(shot));
         const QRect inner = screen.rect().adjusted(screenShown().pixels(6), screenShown().pixels(6),

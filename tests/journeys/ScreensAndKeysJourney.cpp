@@ -273,7 +273,7 @@ TEST_P(ScreensAndKeys, TheBadgeStepShowsTheBadgeWholeOnASmallScreen)
     const Accessible heading = expectWhole(waitFor(QStringLiteral("label"), QStringLiteral("Here’s your badge.")));
     const Accessible card = waitFor(QString(), QStringLiteral("Ada Lovelace"));
     expectWhole(waitFor(QStringLiteral("push button"), QStringLiteral("Share")));
-    idle(1000);
+    pause(1000);
     const QImage shot(desktop().screenshot(QStringLiteral("badge-step")));
     // The bar's white card: from the heading up to where the white ends.
     const int x = card.centre().x();

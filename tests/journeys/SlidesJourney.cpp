@@ -45,7 +45,7 @@ TEST_P(SlidesJourney, ReturnOnTheSlidesTipStartsFromScratch)
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
               QStringLiteral("Return to close the slides tip"));
     // The jumpstart would start 0.3 s after the sheet closed.
-    idle(2000);
+    pause(2000);
     EXPECT_FALSE(backendRequests().join(QLatin1Char('\n')).contains(QStringLiteral("/contentmaster")))
         << "Return on the tip asked the Director for slides: " << qPrintable(backendRequests().join(QStringLiteral("; ")));
     // The second block is still to be jumpstarted.

@@ -32,23 +32,31 @@ protected:
         return number ? differing : -1;
     }
 
-    // The sideways row the control sits in, as last read.
+    // The sideways row the control sits in, once the window shows it.
     Accessible rowAround(const QString& control, const QString& window)
     {
-        const Accessible tree = screen();
-        for (const Accessible& top : tree.children) {
-            if (top.name != window && top.name != window + QLatin1Char('*'))
-                continue;
-            const Accessible* found = top.find(QStringLiteral("push button"), control);
-            if (!found)
-                continue;
-            const QList<const Accessible*> line = top.lineTo(*found);
-            for (auto up = line.crbegin(); up != line.crend(); ++up)
-                for (const Accessible& child : (*up)->children)
-                    if (child.name == QStringLiteral("Scroll Right") || child.name == QStringLiteral("Scroll Left"))
-                        return **up;
-        }
-        fail(QStringLiteral("a sideways row around \"%1\"").arg(control));
+        Accessible row;
+        waitUntil(
+            [&] {
+                const Accessible tree = screen();
+                for (const Accessible& top : tree.children) {
+                    if (top.name != window && top.name != window + QLatin1Char('*'))
+                        continue;
+                    const Accessible* found = top.find(QStringLiteral("push button"), control);
+                    if (!found)
+                        continue;
+                    const QList<const Accessible*> line = top.lineTo(*found);
+                    for (auto up = line.crbegin(); up != line.crend(); ++up)
+                        for (const Accessible& child : (*up)->children)
+                            if (child.name == QStringLiteral("Scroll Right") || child.name == QStringLiteral("Scroll Left")) {
+                                row = **up;
+                                return true;
+                            }
+                }
+                return false;
+            },
+            QStringLiteral("a sideways row around \"%1\"").arg(control));
+        return row;
     }
 
     // The band of the canvas right under the row, and as far again to its right: what the
@@ -60,35 +68,46 @@ protected:
             & QRect(QPoint(0, 0), screenShown().size);
     }
 
-    // Each insert choice the row shows is drawn in its place: its icon and label are there.
+    // Each insert choice the row shows is drawn in its place: its icon and label are there, once
+    // the row has come to rest (a busy machine draws its spring late).
     void expectChoicesDrawn(const QString& window, const QString& when)
     {
+        QStringList empty;
         int seen = 0;
-        for (const QString& choice : {QStringLiteral("Insert text"), QStringLiteral("Insert presenter notes"),
-                                      QStringLiteral("Insert image"), QStringLiteral("Insert Table")}) {
-            Accessible shown;
-            for (const Accessible& top : screen().children)
-                if (top.name == window || top.name == window + QLatin1Char('*'))
-                    if (const Accessible* found = top.find(QStringLiteral("push button"), choice))
-                        shown = *found;
-            if (shown.isNull() || !shown.showing())
-                continue;
-            ++seen;
-            const QString picture = desktop().screenshot(QStringLiteral("%1-%2").arg(when, choice).replace(u' ', u'-'),
-                                                         shown.extents);
-            EXPECT_GT(colourCount(picture), 8)
-                << qPrintable(QStringLiteral("%1, \"%2\" drawn where the row shows it, but its place in the capsule is "
-                                             "empty (%3)")
-                                  .arg(when, choice, picture));
-        }
+        const auto drawn = [&] {
+            empty.clear();
+            seen = 0;
+            for (const QString& choice : {QStringLiteral("Insert text"), QStringLiteral("Insert presenter notes"),
+                                          QStringLiteral("Insert image"), QStringLiteral("Insert Table")}) {
+                Accessible shown;
+                for (const Accessible& top : screen().children)
+                    if (top.name == window || top.name == window + QLatin1Char('*'))
+                        if (const Accessible* found = top.find(QStringLiteral("push button"), choice))
+                            shown = *found;
+                if (shown.isNull() || !shown.showing())
+                    continue;
+                ++seen;
+                const QString picture = desktop().screenshot(QStringLiteral("%1-%2").arg(when, choice).replace(u' ', u'-'),
+                                                             shown.extents);
+                if (colourCount(picture) <= 8)
+                    empty.append(QStringLiteral("\"%1\" (%2)").arg(choice, picture));
+            }
+            return seen > 0 && empty.isEmpty();
+        };
+        for (Deadline deadline(10000); !drawn() && !deadline.hasExpired();)
+            idle(200);
         EXPECT_GT(seen, 0) << qPrintable(QStringLiteral("%1, an insert choice in view").arg(when));
+        EXPECT_TRUE(empty.isEmpty())
+            << qPrintable(QStringLiteral("%1, each insert choice drawn where the row shows it, but its place in the "
+                                         "capsule is empty: %2")
+                              .arg(when, empty.join(QStringLiteral(", "))));
     }
 
     // The pointer rests where it hovers nothing of the toolbar.
     void restPointer(const Accessible& row)
     {
         desktop().moveMouse(QPoint(row.extents.center().x(), std::min(screenShown().size.height() - 4, row.extents.bottom() + row.extents.height() * 6)));
-        idle(600);
+        pause(600);
     }
 };
 
@@ -112,7 +131,7 @@ TEST_P(ToolbarJourney, TheInsertChoicesStayInTheirCapsule)
     click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
     // The row of choices opens on a spring.
     waitFor(QStringLiteral("push button"), QStringLiteral("Insert text"), window, 10);
-    idle(1500);
+    pause(1500);
     restPointer(row);
     expectChoicesDrawn(window, QStringLiteral("opened"));
 
@@ -143,7 +162,7 @@ TEST_P(ToolbarJourney, TheInsertChoicesStayInTheirCapsule)
     click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Insert text"), window); },
               QStringLiteral("the insert choices gone once \"+\" closed them"), 10);
-    idle(1500);
+    pause(1500);
     restPointer(row);
     const QString closedAgain = desktop().screenshot(QStringLiteral("band-closed"), bandUnder(row));
     EXPECT_EQ(clearlyDiffering(closedBand, closedAgain), 0)

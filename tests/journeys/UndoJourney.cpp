@@ -512,7 +512,7 @@ TEST_P(UndoJourney, TheAutosaveWritesNoEmptyPictureWhileSelectImageIsOpen)
     // Looked at longer than the autosave's interval, then cancelled.
     chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
     waitForWindow(QStringLiteral("Select Image"));
-    idle(3000);
+    pause(3000);
     EXPECT_FALSE(placeholderSaved()) << "the empty placeholder saved while Select Image was open";
     desktop().key(QStringLiteral("Escape"));
     waitForNoWindow(QStringLiteral("Select Image"));
@@ -521,7 +521,7 @@ TEST_P(UndoJourney, TheAutosaveWritesNoEmptyPictureWhileSelectImageIsOpen)
     // Again, with a picture chosen and taken back.
     chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
     waitForWindow(QStringLiteral("Select Image"));
-    idle(3000);
+    pause(3000);
     EXPECT_FALSE(placeholderSaved()) << "the empty placeholder saved while Select Image was open again";
     enterFileName(picture, QStringLiteral("Select Image"));
     waitUntil([&] { return logCount(QStringLiteral("[OvrnFileManager] Packaged image: ")) > 0; },

@@ -84,7 +84,7 @@ TEST_P(GrowingWindows, SettingsInTheCornerStaysOnTheScreenAsItsTabsChange)
     for (const QString& tab : {QStringLiteral("Account"), QStringLiteral("General"), QStringLiteral("Feedback"),
                                QStringLiteral("Account")}) {
         click(QStringLiteral("page tab"), tab, settings);
-        idle(700);
+        pause(700);
         frame = desktop().windowFrame(settings);
         const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         desktop().screenshot(QStringLiteral("tab-") + tab);
@@ -95,5 +95,51 @@ TEST_P(GrowingWindows, SettingsInTheCornerStaysOnTheScreenAsItsTabsChange)
 }
 
 OVRIN_JOURNEYS_ON(GrowingWindows, Screen::scale125(), Screen::laptop());
+
+} // namespace ovrin::journeys
+
+namespace ovrin::journeys {
+
+class WindowAfterACloseJourney : public Journey {};
+
+// Two presentations and the launcher open, the person goes from window to window and closes the
+// one in front by Ctrl+W while the machine is busy. The window they were in just before comes in
+// front with the keys and stays there, whichever it was: the other presentation or the launcher.
+TEST_P(WindowAfterACloseJourney, TheWindowUsedBeforeComesInFrontAndStays)
+{
+    signInEarlier();
+    const QString launcher = QStringLiteral("Ovrin");
+    const QString alpha = QStringLiteral("Alpha");
+    const QString beta = QStringLiteral("Beta");
+    openSamplePresentation(alpha);
+    const QString betaPath = documents() + QStringLiteral("/Beta.ovrn");
+    writeSamplePresentation(betaPath, beta);
+
+    const struct {
+        QString first;
+        QString before;
+    } orders[] = {{alpha, launcher}, {launcher, alpha}};
+    for (const auto& order : orders) {
+        // Handed to the running Ovrin, as a file manager does.
+        EXPECT_EQ(launchAndWait({betaPath}), 0);
+        waitForWindow(beta);
+        focusWindow(order.first);
+        focusWindow(order.before);
+        focusWindow(beta);
+        {
+            const BusyMachine busy;
+            desktop().key(QStringLiteral("ctrl+w"));
+            waitForNoWindow(beta);
+            waitForWindow(order.before);
+            // Long enough for anything still on its way to move the keys again.
+            pause(3000);
+        }
+        EXPECT_EQ(desktop().activeWindowTitle(), order.before)
+            << qPrintable(QStringLiteral("after going from \"%1\" to \"%2\" to \"%3\" and closing \"%3\"")
+                              .arg(order.first, order.before, beta));
+    }
+}
+
+OVRIN_JOURNEYS_ON(WindowAfterACloseJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

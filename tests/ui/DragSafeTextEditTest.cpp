@@ -80,7 +80,11 @@ void expectATextDragLetGoLeavesNoDragRunning(const char* name)
     const QPoint grip = edit->cursorRect(within).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, grip);
     QTest::mouseMove(viewport, grip + QPoint(0, 200));
-    QTest::qWait(1500);
+    // The drag starts and is let go however late a busy machine runs it; then a while for one
+    // that would start by itself.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.seen.isEmpty() && edit->template findChildren<QDrag*>().isEmpty(); }, 20000))
+        << name;
+    QTest::qWait(500);
     EXPECT_EQ(watch.seen.size(), 1) << name;
     EXPECT_EQ(watch.startedWithNoButton, 0) << name;
     EXPECT_TRUE(edit->template findChildren<QDrag*>().isEmpty()) << name;
