@@ -119,12 +119,13 @@ TEST(WholeFiles, AFullDiskLeavesEveryFileAsItWasAndTheWriteSaysItFailed)
     };
     const Case cases[] = {
         {"a theme saved again, and a new one",
-         [&] { theme = themes.saveTheme(QStringLiteral("Mine"), PredefinedThemes::allCases().first().theme()); },
+         [&] { theme = themes.saveTheme(QStringLiteral("Mine"), PredefinedThemes::allCases().first().theme()).id; },
          [&] {
-             themes.updateTheme(*theme, QStringLiteral("Renamed"), PredefinedThemes::allCases().last().theme());
-             return themes.saveTheme(QStringLiteral("New"), PredefinedThemes::allCases().first().theme())
-                 ? QString()
-                 : QStringLiteral("not saved");
+             const ThemeStorageManager::Written updated
+                 = themes.updateTheme(*theme, QStringLiteral("Renamed"), PredefinedThemes::allCases().last().theme());
+             const ThemeStorageManager::Written saved
+                 = themes.saveTheme(QStringLiteral("New"), PredefinedThemes::allCases().first().theme());
+             return updated && saved ? QString() : QStringLiteral("not saved");
          }},
         {"the settings, rid of an old library of themes",
          [&] {
