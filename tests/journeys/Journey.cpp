@@ -519,6 +519,11 @@ void Journey::endPrograms()
     m_programs.clear();
 }
 
+bool Journey::isPopover(const Accessible& top, const QStringList& titles)
+{
+    return top.name.isEmpty() || (top.role == QStringLiteral("dialog") && !titles.contains(top.name));
+}
+
 Accessible Journey::screen()
 {
     return m_atspi->application(QStringLiteral("Ovrin"));
@@ -1063,8 +1068,9 @@ Accessible Journey::waitForKeysIn(const std::function<bool(const Accessible&)>& 
         QList<Accessible> found;
         if (front.isEmpty())
             return found;
+        const QStringList titles = m_desktop->windowTitles();
         for (const Accessible& top : screen().children)
-            if (top.name.isEmpty() || isWindow(top, front))
+            if (isPopover(top, titles) || isWindow(top, front))
                 for (const Accessible* object : top.flatten())
                     if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
                         found.append(*object);

@@ -81,8 +81,9 @@ protected:
     // The control with the keys in a popover: a window of its own in front, without a title.
     Accessible keysInPopover()
     {
+        const QStringList titles = desktop().windowTitles();
         for (const Accessible& top : screen().children)
-            if (top.name.isEmpty() && top.has(AtSpi::stateActive))
+            if (isPopover(top, titles) && top.has(AtSpi::stateActive))
                 for (const Accessible* object : top.flatten())
                     if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
                         return *object;
