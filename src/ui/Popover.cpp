@@ -6,7 +6,6 @@
 #include "ui/WindowTranslucency.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -49,7 +48,7 @@ QRect placeIn(const QWidget* popover, const QWidget* widget)
 } // namespace
 
 Popover::Popover(QWidget* anchor)
-    : AppWindow(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint, Kind::dialog)
+    : QWidget(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
     , m_anchor(anchor)
     , m_anchorWindow(anchor->window())
 {
@@ -102,10 +101,6 @@ void Popover::open()
         return;
     // Read before it shows: whether the keys opened it.
     const bool byKeys = FocusIndicator::keysUsedLast();
-    // A screen reader names it after the button that opened it, as that button reads now.
-    if (m_anchor)
-        if (QAccessibleInterface* anchor = QAccessible::queryAccessibleInterface(m_anchor))
-            setWindowTitle(anchor->text(QAccessible::Name));
     adjustSize();
     place();
     setOpen(true);

@@ -137,8 +137,8 @@ protected:
     void moveToScreen(const Screen& screen);
     // The program's showing accessibility tree (null when it shows nothing).
     Accessible screen();
-    // Whether a window of the screen's tree is a popover: a window without a title of its own
-    // among `titles` (the desktop's), told to a screen reader as a dialog named after its button.
+    // Whether a window of the screen's tree is a popover: a window without a name, or a dialog
+    // named by none of `titles` (the desktop's), as a popover has no title of its own.
     static bool isPopover(const Accessible& top, const QStringList& titles);
     // Waits for a showing object of the role ("" for any) with exactly that name, in the
     // window of that title when one is given.
