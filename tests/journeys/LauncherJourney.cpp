@@ -15,6 +15,19 @@ class LauncherJourney : public Journey {
 protected:
     static inline const QString launcher = QStringLiteral("Ovrin");
 
+    // Signed in, New Theme opened from the launcher's Themes; its sheet's title.
+    QString openNewTheme()
+    {
+        signInEarlier();
+        launch();
+        waitForWindow(launcher);
+        click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
+        click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
+        const QString sheet = QStringLiteral("New Theme");
+        waitForWindow(sheet);
+        return sheet;
+    }
+
     // The launcher's grid shows the presentation's card.
     Accessible expectCard(const QString& title)
     {
@@ -213,13 +226,7 @@ TEST_P(LauncherJourney, EscapeOnNewThemeGivesTheKeysBackToCreateNew)
 // gives the keys to Background, with its ring: not to a part of the sheet no one sees.
 TEST_P(LauncherJourney, EscapeOnColorsGivesTheKeysBackToTheColour)
 {
-    signInEarlier();
-    launch();
-    waitForWindow(launcher);
-    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
-    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
-    const QString sheet = QStringLiteral("New Theme");
-    waitForWindow(sheet);
+    const QString sheet = openNewTheme();
     const Accessible background = click(QStringLiteral("push button"), QStringLiteral("Background"), sheet);
     waitForWindow(QStringLiteral("Colors"));
     desktop().key(QStringLiteral("Escape"));
@@ -240,13 +247,7 @@ TEST_P(LauncherJourney, ASaveThatFailsKeepsTheSheetAndSaysWhy)
     QFile blocker(themes);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    signInEarlier();
-    launch();
-    waitForWindow(launcher);
-    click(QStringLiteral("list item"), QStringLiteral("Themes"), launcher);
-    click(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
-    const QString sheet = QStringLiteral("New Theme");
-    waitForWindow(sheet);
+    const QString sheet = openNewTheme();
     desktop().key(QStringLiteral("End"));
     desktop().type(QStringLiteral(" of Mine"));
     click(QStringLiteral("push button"), QStringLiteral("Save"), sheet);

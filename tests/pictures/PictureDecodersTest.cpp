@@ -295,6 +295,15 @@ qint64 decoderNamed(const QByteArray& name)
     return 0;
 }
 
+// The ordinary picture at `path` decoded by the real decoder, as it is.
+void expectShownByTheRealDecoder(const QString& path)
+{
+    PictureDecoders::shared().setProgram(PictureDecoders::defaultProgram());
+    const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+}
+
 // Held by the stand-in decoder while others may execute it.
 bool markHeld(const QString& path, bool held)
 {
@@ -607,10 +616,7 @@ TEST_F(PictureDecodersTest, ADecoderThatCannotStartIsSaidOnceAndBlamesNoPicture)
             }
             EXPECT_EQ(output.text().count(program), 1) << output.text().toStdString();
         }
-        decoders.setProgram(PictureDecoders::defaultProgram());
-        const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
-        ASSERT_TRUE(image);
-        EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+        expectShownByTheRealDecoder(path);
     }
 }
 
@@ -627,10 +633,7 @@ TEST_F(PictureDecodersTest, APictureThatTookTooLongSaysSoAndIsTriedAgain)
     EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(60, 40)));
     EXPECT_EQ(int(ImageDecoder::whyNotShown(path, QSize(60, 40))), int(Unshown::tookTooLong));
     // The same file, by a decoder that holds nothing.
-    decoders.setProgram(PictureDecoders::defaultProgram());
-    const std::optional<QImage> image = ImageDecoder::decodeFile(path, QSize(60, 40));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+    expectShownByTheRealDecoder(path);
 }
 
 // A decoder that can make no thread (a person's limit of processes reached) decodes the kinds Qt
