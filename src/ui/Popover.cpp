@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -48,7 +49,7 @@ QRect placeIn(const QWidget* popover, const QWidget* widget)
 } // namespace
 
 Popover::Popover(QWidget* anchor)
-    : QWidget(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    : AppWindow(anchor->window(), Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint, Kind::dialog)
     , m_anchor(anchor)
     , m_anchorWindow(anchor->window())
 {
@@ -101,6 +102,12 @@ void Popover::open()
         return;
     // Read before it shows: whether the keys opened it.
     const bool byKeys = FocusIndicator::keysUsedLast();
+    // A screen reader names it after the button that opened it, as that button reads now: by its
+    // accessible name, not a title, which would also name it to the window manager as a window
+    // of its own, apart from the window it belongs to.
+    if (m_anchor)
+        if (QAccessibleInterface* anchor = QAccessible::queryAccessibleInterface(m_anchor))
+            setAccessibleName(anchor->text(QAccessible::Name));
     adjustSize();
     place();
     setOpen(true);

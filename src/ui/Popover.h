@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/AppWindow.h"
+
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
@@ -16,7 +17,7 @@ namespace ovrin {
 // anchor's window hides or closes and when the application becomes inactive. Windows opened
 // from it (the colour dialog) keep it open. Open and closed are reported through one callback,
 // which the window's sheet manager hooks into. Not a Qt::Popup: a popup closes as soon as a
-// dialog opens from it.
+// dialog opens from it. A screen reader is told it is a dialog named after its button.
 //
 // Every popover works by the keys in the same way. Its stops are the controls in it that Tab
 // stops at, in the order they show: row by row from the top, each row from the left. Its
@@ -32,7 +33,7 @@ namespace ovrin {
 // window, to where they were when it opened (the button that opened it) unless a choice sent
 // them elsewhere; a press in another window leaves them there. A window opened from it that
 // had the keys gives them back to it, to the control that opened that window, as it closes.
-class Popover : public QWidget {
+class Popover : public AppWindow {
     Q_OBJECT
 
 public:

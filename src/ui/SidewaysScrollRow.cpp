@@ -1,6 +1,7 @@
 #include "ui/SidewaysScrollRow.h"
 
 #include "platform/Icons.h"
+#include "ui/AppWindow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -194,11 +195,13 @@ private:
 // Qt's own factory gives the application's buttons and plain widgets generic interfaces that
 // know nothing of rows; those this application makes get the ones above instead, the same in
 // all but that. Whether one sits in a row is asked each time, since a widget is often named
-// (and so asked for) before it is placed.
+// (and so asked for) before it is placed. A window of the application's own (a popover, Settings)
+// is no part of a row: it is left to its own factory, which tells what window it is, whichever
+// of the two factories was installed last and so is asked first.
 QAccessibleInterface* rowPartFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget)
+    if (!widget || qobject_cast<AppWindow*>(widget))
         return nullptr;
     if (auto* row = qobject_cast<SidewaysScrollRow*>(widget))
         return new RowAccessible(row);

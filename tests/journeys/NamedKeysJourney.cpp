@@ -246,7 +246,7 @@ TEST_P(NamedKeys, TheAccessCodeFieldIsNamed)
 }
 
 // The signed-in windows a screen reader finds: the launcher, Settings and New Presentation are
-// each told as a window with its title.
+// each told as a window with its title, and a chip's popover as a dialog named after its chip.
 TEST_P(NamedKeys, EveryWindowIsToldAsAWindowOrADialogWithItsName)
 {
     signInEarlier();
@@ -270,9 +270,10 @@ TEST_P(NamedKeys, EveryWindowIsToldAsAWindowOrADialogWithItsName)
     const QString window = QStringLiteral("Told Talk");
     type(window);
     waitForWindow(window);
-    keyTo(QStringLiteral("Tab"), QStringLiteral("talk length"), window);
+    const Accessible chip = keyTo(QStringLiteral("Tab"), QStringLiteral("talk length"), window);
     desktop().key(QStringLiteral("space"));
     expectChoicesInTheTree(QStringLiteral("Space on the chip \"talk length\""));
+    expectWindowsTold(QStringLiteral("dialog"), chip.name, QStringLiteral("Space on the chip \"talk length\""));
 }
 
 // The launcher's sidebar; Settings after Ctrl+Tab from a control of a page, and its Feedback

@@ -5,6 +5,7 @@
 #include "ui/AppStyle.h"
 #include "ui/ButtonStyles.h"
 #include "ui/FocusIndicator.h"
+#include "ui/SidewaysScrollRow.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -527,30 +528,57 @@ TEST_F(PopoverKeysTest, OpenedByTheMouseTheFirstKeyThatMovesTakesThemIn)
 
 // A screen reader is told what each of Ovrin's own windows is and what it is called: a window of
 // its own by its title (or its accessible name, where its title is empty on purpose), and a
-// popover as a dialog named after the button that opened it.
+// popover as a dialog named after the button that opened it, as that button reads at each open.
+// So also once a sideways row has been made, whose factory of interfaces for the application's
+// own widgets is then asked first.
 TEST_F(PopoverTest, WindowsAreToldAsWindowsAndDialogsWithTheirNames)
 {
+    SidewaysScrollRow row(&window);
     AppWindow titled;
     titled.setWindowTitle(QStringLiteral("Settings"));
     AppWindow untitled;
     untitled.setAccessibleName(QStringLiteral("Ovrin"));
     AppWindow dialog(nullptr, Qt::Tool, AppWindow::Kind::dialog);
     dialog.setAccessibleName(QStringLiteral("Theme"));
+    Popover told(anchor);
+    told.setContent(new QLabel(QStringLiteral("Layouts")));
+    const auto openAgain = [&] {
+        told.close();
+        told.open();
+    };
+    // Each row is read after its step, in order.
     const struct {
         const char* what;
+        std::function<void()> step;
         QWidget* window;
         QAccessible::Role role;
         QString name;
     } cases[] = {
-        {"titled window", &titled, QAccessible::Window, QStringLiteral("Settings")},
-        {"window without a title", &untitled, QAccessible::Window, QStringLiteral("Ovrin")},
-        {"dialog", &dialog, QAccessible::Dialog, QStringLiteral("Theme")},
+        {"titled window", [] {}, &titled, QAccessible::Window, QStringLiteral("Settings")},
+        {"window without a title", [] {}, &untitled, QAccessible::Window, QStringLiteral("Ovrin")},
+        {"dialog", [] {}, &dialog, QAccessible::Dialog, QStringLiteral("Theme")},
+        {"popover", [&] { told.open(); }, &told, QAccessible::Dialog, QStringLiteral("Theme")},
+        {"popover opened again after its button's text changed",
+         [&] {
+             anchor->setText(QStringLiteral("Layout"));
+             openAgain();
+         },
+         &told, QAccessible::Dialog, QStringLiteral("Layout")},
+        {"popover opened again after its button was named for a screen reader",
+         [&] {
+             anchor->setAccessibleName(QStringLiteral("Slide layout"));
+             openAgain();
+         },
+         &told, QAccessible::Dialog, QStringLiteral("Slide layout")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        c.step();
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(c.window);
         ASSERT_NE(face, nullptr);
         EXPECT_EQ(face->role(), c.role);
         EXPECT_EQ(face->text(QAccessible::Name), c.name);
     }
+    // Named for a screen reader alone: its window keeps no title of its own.
+    EXPECT_TRUE(told.windowTitle().isEmpty());
 }
