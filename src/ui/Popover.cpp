@@ -65,8 +65,12 @@ Popover::Popover(QWidget* anchor)
     // The arrow's band lies on the side of the anchor: above the panel until placed.
     layout->setContentsMargins(m_shadowMargin, m_shadowMargin + arrowHeight, m_shadowMargin, m_shadowMargin);
     m_anchorWindow->installEventFilter(this);
+    // Until it has been the active window once, the application going inactive is its own
+    // activation on the way: the window manager takes the keys from the anchor's window before it
+    // gives them to the popover, and on a busy machine Qt tells that gap as the application
+    // going inactive.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state != Qt::ApplicationActive) {
+        if (state != Qt::ApplicationActive && m_activeSinceOpen) {
             m_hasKeys = false;
             close();
         }
@@ -110,6 +114,7 @@ void Popover::open()
             setAccessibleName(anchor->text(QAccessible::Name));
     adjustSize();
     place();
+    m_activeSinceOpen = false;
     setOpen(true);
     show();
     raise();
@@ -366,6 +371,8 @@ bool Popover::belongsToPopover(QWidget* widget) const
 
 bool Popover::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::WindowActivate)
+        m_activeSinceOpen = true;
     if (watched == m_anchorWindow && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
         close();
         return false;

@@ -113,6 +113,8 @@ private:
     QPointer<QWidget> m_anchorWindow;
     QWidget* m_content = nullptr;
     bool m_open = false;
+    // Whether it has been the active window since it opened.
+    bool m_activeSinceOpen = false;
     // Whether a control of it (or of a window opened from it) had the keys last.
     bool m_hasKeys = false;
     // A window opened from it closed with the keys, and they are on their way back: the window

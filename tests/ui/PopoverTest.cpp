@@ -254,6 +254,10 @@ TEST_F(PopoverTest, ClosesWhenItsWindowHidesAndWhenTheApplicationIsInactive)
     window.show();
     popover->open();
     ASSERT_TRUE(popover->isOpen());
+    // The keys on their way from the window to the popover: the application is inactive a moment.
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_TRUE(popover->isOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == popover; }));
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     EXPECT_FALSE(popover->isOpen());
     EXPECT_EQ(reports, (QList<bool>{true, false, true, false}));
