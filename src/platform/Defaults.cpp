@@ -8,10 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cerrno>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace ovrin {
 
@@ -24,6 +29,22 @@ void syncMadeStore()
 {
     if (g_madeStore)
         g_madeStore->sync();
+}
+
+// Why a write of the settings file could not even be begun (its lock file, its partial file), as
+// far as its folder tells: a full or read-only disk, a folder that may not be written; 0 where it
+// tells nothing.
+int whyNotBegun(const QString& file)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+    struct statvfs disk {};
+    if (::statvfs(folder.constData(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY)
+            return EROFS;
+        if (disk.f_bavail == 0 || disk.f_favail == 0)
+            return ENOSPC;
+    }
+    return ::access(folder.constData(), W_OK) == 0 ? 0 : errno;
 }
 
 // QSettings reads "/" and "\" as group separators; our keys are flat, so keep them flat.
@@ -224,7 +245,7 @@ bool Defaults::sync()
     // Said once until a write succeeds again: every change would otherwise say it anew.
     if (!m_unsavedSaid) {
         m_unsavedSaid = true;
-        const int code = tried ? writes.lastError : 0;
+        const int code = tried ? writes.lastError : whyNotBegun(m_settings->fileName());
         const QString cause = code ? plainCause(code) : QStringLiteral("the file could not be written");
         const QString text = QStringLiteral("Ovrin could not save its settings to %1: %2. The file is kept as it was; "
                                             "the changes are saved with the next one, or when Ovrin quits.")

@@ -116,33 +116,39 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
         before = test::readAll(path);
         ASSERT_FALSE(before.isEmpty());
 
-        // Room for the settings' lock file, not for the settings.
-        const QString filler = test::fillDisk(*disk, 4096);
-        QString printed;
-        {
-            test::CapturedOutput output;
-            d.setString(QStringLiteral("app.ovrin.migrated"), QStringLiteral("3"));
-            d.setString(QStringLiteral("app.ovrin.added"), QString(2000, u'x'));
-            EXPECT_FALSE(d.sync());
-            EXPECT_FALSE(d.sync());
-            printed = output.text();
-        }
-        EXPECT_EQ(test::readAll(path), before);
-        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.ini")});
-        // Said once, with the cause a person can act on.
-        EXPECT_EQ(printed.count(QStringLiteral("Ovrin could not save its settings to ") + path
-                                + QStringLiteral(": there is no space left on the disk.")),
-                  1)
-            << printed.toStdString();
-        // What this process changed is still what it reads.
-        EXPECT_EQ(d.stringValue(QStringLiteral("app.ovrin.migrated")), QStringLiteral("3"));
+        // Room for the settings' lock file, not for the settings; then not even for the lock,
+        // where the write cannot begin and the folder tells why.
+        for (const qint64 leftFree : {qint64(4096), qint64(0)}) {
+            SCOPED_TRACE(leftFree);
+            const QString migrated = QString::number(leftFree ? 3 : 4);
+            const QString filler = test::fillDisk(*disk, leftFree);
+            QString printed;
+            {
+                test::CapturedOutput output;
+                d.setString(QStringLiteral("app.ovrin.migrated"), migrated);
+                d.setString(QStringLiteral("app.ovrin.added"), QString(2000, u'x'));
+                EXPECT_FALSE(d.sync());
+                EXPECT_FALSE(d.sync());
+                printed = output.text();
+            }
+            EXPECT_EQ(test::readAll(path), before);
+            EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("defaults.ini")});
+            // Said once, with the cause a person can act on.
+            EXPECT_EQ(printed.count(QStringLiteral("Ovrin could not save its settings to ") + path
+                                    + QStringLiteral(": there is no space left on the disk.")),
+                      1)
+                << printed.toStdString();
+            // What this process changed is still what it reads.
+            EXPECT_EQ(d.stringValue(QStringLiteral("app.ovrin.migrated")), migrated);
 
-        QFile::remove(filler);
-        EXPECT_TRUE(d.sync());
+            QFile::remove(filler);
+            EXPECT_TRUE(d.sync());
+            before = test::readAll(path);
+        }
     }
     Defaults again(path);
     EXPECT_TRUE(again.boolValue(QStringLiteral("app.ovrin.hasSeenWelcome")));
-    EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.migrated")), QStringLiteral("3"));
+    EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.migrated")), QStringLiteral("4"));
     EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.added")), QString(2000, u'x'));
     EXPECT_EQ(again.stringListValue(QStringLiteral("app.ovrin.recent")),
               (QStringList{QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
