@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -164,10 +165,27 @@ TEST_P(LauncherJourney, AMinimisedLauncherComesBackWhenOvrinStartsAgain)
     openSamplePresentation(editor);
     const QString launcher = QStringLiteral("Ovrin");
     waitFor(QStringLiteral("push button"), QStringLiteral("Create New"), launcher);
-    for (int i = 0; i < 2; ++i) {
+    const auto minimise = [&] {
         readCommand({QStringLiteral("xdotool"), QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                      QStringLiteral("^Ovrin$"), QStringLiteral("windowminimize")});
-        waitUntil([&] { return !desktop().windowTitles().contains(launcher); }, QStringLiteral("the launcher minimised"));
+    };
+    for (int i = 0; i < 2; ++i) {
+        // Minimised again, as a person would, where the launcher came forward once more meanwhile
+        // (the editor's close a busy machine handles late brings it forward).
+        minimise();
+        QElapsedTimer asked;
+        asked.start();
+        waitUntil(
+            [&] {
+                if (!desktop().windowTitles().contains(launcher))
+                    return true;
+                if (asked.elapsed() > patient(3000)) {
+                    minimise();
+                    asked.restart();
+                }
+                return false;
+            },
+            QStringLiteral("the launcher minimised"));
         launch();
         waitForWindow(launcher);
         // The second time with the editor closed: the launcher is the only window.

@@ -159,7 +159,9 @@ TEST_P(ToolbarJourney, TheInsertChoicesStayInTheirCapsule)
         << qPrintable(QStringLiteral("the canvas under the toolbar as before the size picker, but it differs (%1 and %2)")
                           .arg(openBand, escapedBand));
 
-    click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
+    // Where the window leaves the row narrow, bringing Table in took "+" out of view: brought back
+    // by the row's arrow.
+    desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert content"), window).centre());
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Insert text"), window); },
               QStringLiteral("the insert choices gone once \"+\" closed them"), 10);
     pause(1500);
