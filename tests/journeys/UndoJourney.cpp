@@ -368,6 +368,8 @@ TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
     const QString second = QStringLiteral("Other Talk");
     const QString path = openSamplePresentation(second);
     click(QStringLiteral("push button"), QStringLiteral("Switch to Slides Mode"), second);
+    // The mode shown puts the keys on its canvas: a key pressed sooner is taken from there.
+    expectKeysOn(QStringLiteral("filler"), QStringLiteral("Slide canvas"), second, QStringLiteral("Slides mode shown"));
     keyOn(QStringLiteral("shift+F6"), QStringLiteral("filler"), QStringLiteral("Slides"), second);
     const int slides = slideCount(second);
     desktop().key(QStringLiteral("ctrl+v"));

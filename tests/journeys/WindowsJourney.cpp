@@ -17,11 +17,17 @@ TEST_P(WindowsJourney, WindowsOpenInsideTheScreenWithTheKeyboardWhereThePersonTy
     waitForWindow(editor);
 
     const QRect screenArea(QPoint(0, 0), desktop().screenSize());
-    // Waits until the window manager has framed the window, then judges where the frame is.
+    // Waits until the window manager has framed the window and it has come to rest (two looks
+    // agree: a busy machine places and sizes it in steps), then judges where the frame is.
     const auto expectPlaced = [&](const QString& title, bool centred) {
         QRect frame;
-        waitUntil([&] { return !(frame = desktop().windowFrame(title)).isEmpty(); },
-                  QStringLiteral("the window \"%1\" framed on the screen").arg(title));
+        waitUntil(
+            [&] {
+                const QRect before = frame;
+                frame = desktop().windowFrame(title);
+                return !frame.isEmpty() && frame == before;
+            },
+            QStringLiteral("the window \"%1\" framed on the screen").arg(title));
         const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         EXPECT_TRUE(screenArea.contains(frame)) << qPrintable(QStringLiteral("the window \"%1\" hangs off the screen: %2").arg(title, where));
         if (centred) {
