@@ -150,6 +150,15 @@ void Journey::moveToScreen(const Screen& screen)
         m_atspi->setScale(screen.scale);
 }
 
+void Journey::moveToBareScreen()
+{
+    Screen bare = m_screen;
+    bare.windowManager = false;
+    moveToScreen(bare);
+    if (!m_desktop->error().isEmpty())
+        fail(QStringLiteral("a screen without a window manager, but: ") + m_desktop->error());
+}
+
 QString Journey::documents() const
 {
     return m_work + QStringLiteral("/home/Documents");

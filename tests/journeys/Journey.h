@@ -135,6 +135,8 @@ protected:
     // Takes the person to another screen, as when a laptop leaves its monitor: a new X server
     // of that size and scale; the home, keyring and backend stay. Ovrin must not be running.
     void moveToScreen(const Screen& screen);
+    // The same screen without a window manager, as under a bare `xvfb-run`.
+    void moveToBareScreen();
     // The program's showing accessibility tree (null when it shows nothing).
     Accessible screen();
     // Whether a window of the screen's tree is a popover: a window without a name, or a dialog

@@ -290,10 +290,7 @@ class ThemesWithoutWindowManagerJourney : public Journey {};
 
 TEST_P(ThemesWithoutWindowManagerJourney, ConfirmingDeleteGivesTheKeysBackToTheWindow)
 {
-    Screen bare = GetParam();
-    bare.windowManager = false;
-    moveToScreen(bare);
-    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    moveToBareScreen();
     signInEarlier();
     launch();
     const QString launcher = QStringLiteral("Ovrin");

@@ -373,16 +373,20 @@ TEST_P(HandOverWhileQuittingJourney, AFileHandedOverWhileQuittingIsOpened)
         focusWindow(QStringLiteral("Edited*"));
         desktop().key(QStringLiteral("ctrl+q"));
         waitFor(QStringLiteral("label"), question);
-        if (c.quits)
-            for (int start = 0; start < 3; ++start)
+        if (c.quits) {
+            for (int start = 0; start < 3; ++start) {
                 EXPECT_EQ(launchAndWait(notes), 0);
+            }
+        }
         EXPECT_EQ(launchAndWait({handed}), 0);
         click(QStringLiteral("push button"), c.answer);
         waitForWindow(c.title);
         EXPECT_EQ(logCount(QStringLiteral("Starting Ovrin again for what was handed over while quitting")), c.quits ? 1 : 0);
-        if (c.quits)
-            for (const QString& note : {QStringLiteral("notes-0.txt"), QStringLiteral("notes-269.txt")})
+        if (c.quits) {
+            for (const QString& note : {QStringLiteral("notes-0.txt"), QStringLiteral("notes-269.txt")}) {
                 EXPECT_EQ(logCount(QStringLiteral("[MacOSAppDelegate] Skipping non-.ovrn file: ") + note), 1);
+            }
+        }
     }
 }
 
@@ -395,10 +399,7 @@ class QuitWithoutWindowManagerJourney : public Journey {};
 
 TEST_P(QuitWithoutWindowManagerJourney, CtrlQQuitsFromEachWindow)
 {
-    Screen bare = GetParam();
-    bare.windowManager = false;
-    moveToScreen(bare);
-    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    moveToBareScreen();
     const QString path = documents() + QStringLiteral("/Bare Talk.ovrn");
     writeSamplePresentation(path, QStringLiteral("Bare Talk"));
     const struct {

@@ -307,10 +307,7 @@ class AlertsWithoutWindowManager : public Journey {};
 
 TEST_P(AlertsWithoutWindowManager, ConfirmingDeleteGivesTheKeysBackToTheWindow)
 {
-    Screen bare = GetParam();
-    bare.windowManager = false;
-    moveToScreen(bare);
-    ASSERT_TRUE(desktop().error().isEmpty()) << qPrintable(desktop().error());
+    moveToBareScreen();
     signInEarlier();
     openSamplePresentation(QStringLiteral("Bare Talk"));
     const QString window = QStringLiteral("Bare Talk");
