@@ -557,8 +557,9 @@ TEST_F(ImageFiles, AHeifGridIsDecodedOnlyWhereWhatItHoldsIsWithinTheBounds)
         if (!c.small) {
             EXPECT_EQ(ImageDecoder::whyNotShown(path, small), ImageDecoder::Unshown::tooLarge);
         }
-        if (!c.own)
+        if (!c.own) {
             EXPECT_EQ(ImageDecoder::whyNotShown(path), ImageDecoder::Unshown::tooLarge);
+        }
         // Turned at the largest size that may be decoded, where there is one.
         if (c.small)
             EXPECT_NO_THROW(test::await(service.rotateImage(path, 90)));

@@ -19,7 +19,7 @@ struct RawHttpReply {
     // For trickleBody and trickleHeader: the pause between two bytes.
     std::chrono::milliseconds pause{100};
     // For streamReply: a Location header, as a redirect carries.
-    QByteArray location;
+    QByteArray location{};
 };
 
 // A bare HTTP/1.1 server on a loopback port and a thread of its own, for what the stand-in
