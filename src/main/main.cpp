@@ -16,6 +16,7 @@
 #include "document/PresentationDocument.h"
 #include "launcher/LauncherScreens.h"
 #include "onboarding/OnboardingRegistration.h"
+#include "pictures/ImageDecoder.h"
 #include "platform/AppPaths.h"
 #include "platform/ConsoleMessages.h"
 #include "platform/Defaults.h"
@@ -71,6 +72,8 @@ constexpr int kQuitWorkerWait = 3000;
 
 int main(int argc, char* argv[])
 {
+    // Before anything reads a picture: the limit the decoders hold pictures to holds here too.
+    ovrin::ImageDecoder::holdAllocationLimit();
     // Every option is answered before Qt looks for a display: help, the version and a mistake
     // need none.
     QStringList arguments;

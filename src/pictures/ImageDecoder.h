@@ -32,8 +32,12 @@ namespace ovrin {
 // shown; a few bytes that declare gigapixels of what must be held whole do not.
 namespace ImageDecoder {
 
-// The most pixels a picture may be decoded to: what Qt's allocation limit for its readers allows
-// at four bytes a pixel. A picture larger than this shows smaller, never at its own size.
+// Holds Qt's image readers in the calling process to the allocation limit the decoders have,
+// whatever the environment says (QT_IMAGEIO_MAXALLOC): called first thing in main.
+void holdAllocationLimit();
+// The most pixels a picture may be decoded to: what that allocation limit allows at four bytes a
+// pixel, the same in Ovrin and its decoders. A picture larger than this shows smaller, never at
+// its own size.
 qint64 maximumPixels();
 // The most bytes one decode may hold at once, the picture it makes included.
 qint64 maximumDecodingBytes();

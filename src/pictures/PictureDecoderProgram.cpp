@@ -102,6 +102,8 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() == 1)
         ::_exit(0);
+    // The pixels Ovrin takes are the pixels made here, whatever the environment says.
+    PictureReading::holdAllocationLimit();
     // Each arena of the allocator reserves 64 MiB of address space, which the process's limit
     // counts: the readers' few threads share two.
     ::mallopt(M_ARENA_MAX, 2);

@@ -233,11 +233,19 @@ void loadReaders()
     }
 }
 
+void holdAllocationLimit()
+{
+    // Qt reads its variable the first time its limit is asked for and then holds it above any
+    // limit set: taken out before that, the one set here is the limit.
+    qunsetenv("QT_IMAGEIO_MAXALLOC");
+    QImageReader::setAllocationLimit(kAllocationLimitMegabytes);
+}
+
 qint64 maximumPixels()
 {
-    // Qt's limit is in megabytes, and none at all when it is 0.
-    const qint64 megabytes = QImageReader::allocationLimit();
-    return megabytes > 0 ? megabytes * 1024 * 1024 / 4 : std::numeric_limits<qint64>::max();
+    // Four bytes a pixel: Qt's readers hold any format to as much. Never Qt's own limit as this
+    // process has it, which its environment may set otherwise than the other side's.
+    return qint64(kAllocationLimitMegabytes) * 1024 * 1024 / 4;
 }
 
 qint64 maximumDecodingBytes()
@@ -352,6 +360,8 @@ std::optional<ImageKind> kindOfFile(const QString& path)
 
 // The readers' own limits, the same on both sides of the decoder process.
 namespace ovrin::ImageDecoder {
+
+void holdAllocationLimit() { PictureReading::holdAllocationLimit(); }
 
 qint64 maximumPixels() { return PictureReading::maximumPixels(); }
 

@@ -24,6 +24,13 @@ using Unshown = ImageDecoder::Unshown;
 // process that then may open no file still reads every kind.
 void loadReaders();
 
+// The megabytes Qt's image readers may take for one picture, in Ovrin's process and in its
+// decoders alike: the most pixels a picture is decoded to follows from it (maximumPixels).
+constexpr int kAllocationLimitMegabytes = 128;
+// Holds Qt's image readers in this process to kAllocationLimitMegabytes, whatever
+// QT_IMAGEIO_MAXALLOC says; called first in each process, before anything reads a picture.
+void holdAllocationLimit();
+
 qint64 maximumPixels();
 qint64 maximumDecodingBytes();
 

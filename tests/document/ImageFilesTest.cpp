@@ -9,6 +9,7 @@
 #include "support/Files.h"
 #include "support/HeifPictures.h"
 #include "support/LargePictures.h"
+#include "support/OwnProcess.h"
 #include "support/PictureHeaders.h"
 #include "support/ProcessMemory.h"
 #include "support/StandardError.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QScopeGuard>
@@ -225,6 +227,44 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
         EXPECT_TRUE(QDir(ImagePickerService::tempImagesDirectory()).entryList(QDir::Files).isEmpty())
             << "nothing of it is left";
     }
+}
+
+// Qt's image readers are held to Ovrin's own limit in its process and its decoders alike, whatever
+// QT_IMAGEIO_MAXALLOC says: a photo of 24 MP shows at its own size, and one of 40 MP, which shows
+// (smaller) by default, is cropped at the largest size that may be decoded.
+TEST_F(ImageFiles, PicturesShowAndAreCutAlikeWhateverQtsLimitIsSetTo)
+{
+    constexpr char variable[] = "QT_IMAGEIO_MAXALLOC";
+    if (!qEnvironmentVariableIsSet(variable)) {
+        for (const char* megabytes : {"0", "64", "512"}) {
+            EXPECT_EQ(test::runTestAgain(variable, QString::fromLatin1(megabytes), QStringLiteral("with %1 MB").arg(megabytes)), 0)
+                << "with " << megabytes << " MB (its output above)";
+        }
+        return;
+    }
+    // As Ovrin's main does first.
+    ImageDecoder::holdAllocationLimit();
+    EXPECT_EQ(qint64(QImageReader::allocationLimit()) * 1024 * 1024 / 4, ImageDecoder::maximumPixels());
+
+    const QSize photoSize(6000, 4000);
+    const QString photo = ImagePickerService::tempImagesDirectory() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(test::writeJpeg(photo, photoSize, test::quarters(photoSize)));
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(photo, photoSize);
+    ASSERT_TRUE(shown) << "why: " << int(ImageDecoder::whyNotShown(photo, photoSize));
+    EXPECT_EQ(shown->size(), photoSize);
+    EXPECT_TRUE(near(shown->pixelColor(4500, 3000), test::kQuarterColours[3]));
+
+    const QSize largeSize(8000, 5000);
+    const QString large = ImagePickerService::tempImagesDirectory() + QStringLiteral("/large.jpg");
+    ASSERT_TRUE(test::writeJpeg(large, largeSize, test::quarters(largeSize)));
+    const QString cutPath = test::await(service.cropImage(large, QRectF(0, 0, 1, 0.5))).toLocalFile();
+    const std::optional<QImage> cut = ImageDecoder::decodeFile(cutPath);
+    ASSERT_TRUE(cut);
+    const double largestWidth =
+        largeSize.width() * std::min(1.0, std::sqrt(double(ImageDecoder::maximumPixels()) / (8000.0 * 5000)));
+    EXPECT_GE(cut->width(), largestWidth * 0.99) << "at the largest size that may be decoded";
+    EXPECT_NEAR(double(cut->width()) / cut->height(), 2.0 * largeSize.width() / largeSize.height(), 0.01);
+    EXPECT_TRUE(near(cut->pixelColor(cut->width() * 3 / 4, cut->height() / 2), test::kQuarterColours[1]));
 }
 
 TEST(ImageKindTest, MatchesTypesExactly)
