@@ -728,6 +728,43 @@ std::optional<Grid> gridOf(QByteArrayView meta, heif_item_id primary)
     return grid;
 }
 
+// The items libheif decodes as the alpha of `primary` with it: its auxiliary images (by "auxl"
+// references from them to it) whose type, their auxC property, names alpha.
+QList<heif_item_id> alphaItemsOf(QByteArrayView meta, const MetaItems& items, heif_item_id primary)
+{
+    const auto isAlpha = [&](quint32 item) {
+        for (const int index : items.associations.value(item)) {
+            if (index < 1 || index > items.properties.size() || items.properties[index - 1].type != QByteArrayView("auxC"))
+                continue;
+            // Its version and flags, then the type's name, ended by a zero byte.
+            const QByteArrayView payload = items.properties[index - 1].payload;
+            QByteArrayView type = payload.size() > 4 ? payload.sliced(4) : QByteArrayView();
+            if (const qsizetype end = type.indexOf('\0'); end >= 0)
+                type = type.first(end);
+            return type == QByteArrayView("urn:mpeg:hevc:2015:auxid:1")
+                || type == QByteArrayView("urn:mpeg:mpegB:cicp:systems:auxiliary:alpha");
+        }
+        return false;
+    };
+    QList<heif_item_id> alpha;
+    for (const Box& box : metaChildren(meta)) {
+        if (box.type != QByteArrayView("iref") || box.payload.size() < 4)
+            continue;
+        const int idBytes = box.payload[0] == 0 ? 2 : 4;
+        for (const Box& reference : boxesIn(box.payload.sliced(4))) {
+            Fields fields(reference.payload);
+            const auto from = quint32(fields.take(idBytes));
+            const quint64 count = fields.take(2);
+            bool toPrimary = false;
+            for (quint64 i = 0; i < count && fields.isGood(); ++i)
+                toPrimary = fields.take(idBytes) == primary || toPrimary;
+            if (reference.type == QByteArrayView("auxl") && fields.isGood() && toPrimary && isAlpha(from))
+                alpha.append(heif_item_id(from));
+        }
+    }
+    return alpha;
+}
+
 // The most pixels of tiles a grid may have decoded: each tile it names is decoded, so what that
 // takes in time follows the size it declares, which is held to a little more than the largest
 // photos (200 MP).
@@ -904,6 +941,15 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
         s.decodedItems = grid->tiles;
     else
         s.decodedItems = {primary};
+    // Its alpha is decoded with it, whole or tile by tile where it is a grid of its own.
+    if (s.items) {
+        for (const heif_item_id alphaItem : alphaItemsOf(meta, *s.items, primary)) {
+            if (const std::optional<Grid> grid = gridOf(meta, alphaItem))
+                s.decodedItems += grid->tiles;
+            else
+                s.decodedItems.append(alphaItem);
+        }
+    }
     if (s.grid) {
         s.planeBytes = qint64(double(s.tile.width()) * s.tile.height() * sampleBytes * samplesPerPixel(s.chroma));
         s.bandBytes = qint64(s.size.width()) * s.tile.height() * 4;

@@ -189,16 +189,33 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
     const QString huge = outside.filePath(QStringLiteral("huge.png"));
     writeAll(huge, test::pngDeclaring(QSize(60000, 60000), true));
     const QString sound = saved(marked(), outside.filePath(QStringLiteral("sound.png")));
-    const struct {
+    struct Case {
         QString path;
         QString refusal;
-    } cases[] = {
+    };
+    QList<Case> cases = {
         {environ, QStringLiteral("\u201cenviron.png\u201d was not added: it is no picture Ovrin can show.")},
         {maps, QStringLiteral("\u201cmaps.gif\u201d was not added: it is no picture Ovrin can show.")},
         {notes, QStringLiteral("\u201cnotes.jpg\u201d was not added: it is no picture Ovrin can show.")},
         {huge, QStringLiteral("\u201chuge.png\u201d was not added: its picture is too large to show.")},
         {sound, {}},
     };
+    // HEIFs of 64 x 64 whose alpha is coded at 16384 x 16384, told by its configuration or by its
+    // data alone: refused alike.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } lyingHeifs[] = {
+        {"alpha-in-configuration.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheConfiguration)},
+        {"alpha-in-data.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheDataAlone)},
+    };
+    for (const auto& heif : lyingHeifs) {
+        if (heif.bytes.isEmpty())
+            continue;
+        const QString name = QString::fromLatin1(heif.name);
+        writeAll(outside.filePath(name), heif.bytes);
+        cases.append({outside.filePath(name), QStringLiteral("\u201c%1\u201d was not added: its picture is too large to show.").arg(name)});
+    }
     QList<QUrl> answers;
     for (const auto& c : cases)
         answers.append(QUrl::fromLocalFile(c.path));

@@ -122,120 +122,17 @@ QByteArray lyingHeif(const QTemporaryDir& folder)
     return grid;
 }
 
-// An HEVC NAL unit's bytes without their emulation prevention bytes, and with them again.
-QByteArray unescaped(const QByteArray& nal)
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < nal.size(); ++i) {
-        if (i >= 2 && nal[i] == 3 && out.endsWith(QByteArray(2, '\0')))
-            continue;
-        out.append(nal[i]);
-    }
-    return out;
-}
-
-QByteArray escaped(const QByteArray& bytes)
-{
-    QByteArray out;
-    for (const char byte : bytes) {
-        if (out.endsWith(QByteArray(2, '\0')) && quint8(byte) <= 3)
-            out.append('\3');
-        out.append(byte);
-    }
-    return out;
-}
-
-// The sequence parameter set `sps` (of one layer) coding pictures of `side` x `side` instead.
-QByteArray parameterSetOfSide(const QByteArray& sps, quint32 side)
-{
-    const QByteArray bytes = unescaped(sps);
-    qsizetype at = 0;
-    const auto bit = [&](qsizetype i) { return (quint8(bytes[i / 8]) >> (7 - i % 8)) & 1; };
-    const auto number = [&] {
-        int zeros = 0;
-        while (bit(at++) == 0)
-            ++zeros;
-        quint32 value = 0;
-        for (int i = 0; i < zeros; ++i)
-            value = value << 1 | quint32(bit(at++));
-        return (quint32(1) << zeros) - 1 + value;
-    };
-    // The NAL header, the video parameter set's id, one layer, and the profile, tier and level.
-    at = 16 + 8 + 96;
-    number();
-    if (number() == 3)
-        ++at;
-    const qsizetype sizeStarts = at;
-    number();
-    number();
-    const qsizetype sizeEnds = at;
-    qsizetype stop = bytes.size() * 8 - 1;
-    while (bit(stop) == 0)
-        --stop;
-    QList<bool> bits;
-    for (qsizetype i = 0; i < sizeStarts; ++i)
-        bits.append(bit(i));
-    for (int i = 0; i < 2; ++i) {
-        const quint32 coded = side + 1;
-        const int length = 32 - qCountLeadingZeroBits(coded);
-        for (int z = 1; z < length; ++z)
-            bits.append(false);
-        for (int b = length - 1; b >= 0; --b)
-            bits.append((coded >> b) & 1);
-    }
-    for (qsizetype i = sizeEnds; i < stop; ++i)
-        bits.append(bit(i));
-    bits.append(true);
-    while (bits.size() % 8)
-        bits.append(false);
-    QByteArray out(bits.size() / 8, '\0');
-    for (qsizetype i = 0; i < bits.size(); ++i)
-        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
-    return escaped(out);
-}
-
-// The sequence parameter set of an HEVC configuration (an hvcC box).
-QByteArray parameterSetIn(const QByteArray& configuration)
-{
-    qsizetype at = 8 + 22;
-    const int arrays = quint8(configuration[at++]);
-    for (int array = 0; array < arrays; ++array) {
-        const int type = quint8(configuration[at]) & 0x3f;
-        const int units = quint8(configuration[at + 1]) << 8 | quint8(configuration[at + 2]);
-        at += 3;
-        for (int unit = 0; unit < units; ++unit) {
-            const int length = quint8(configuration[at]) << 8 | quint8(configuration[at + 1]);
-            if (type == 33)
-                return configuration.mid(at + 2, length);
-            at += 2 + length;
-        }
-    }
-    return {};
-}
-
-// A HEIF picture of 64 x 64 (a grid of one tile) made of the HEVC configuration and the data of a
-// picture of 64 x 64 that `change` may change; empty without an encoder.
-QByteArray heifOf64(const QTemporaryDir& folder, const std::function<void(QByteArray& configuration, QByteArray& data)>& change)
-{
-    QImage tile(64, 64, QImage::Format_RGB32);
-    tile.fill(QColor(40, 90, 160));
-    QFile file(writeHeic(tile, folder.filePath(QStringLiteral("64.heic"))));
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray heic = file.readAll();
-    QByteArray configuration = boxIn(heic, "hvcC"), data = boxIn(heic, "mdat", true);
-    change(configuration, data);
-    return heifGrid(configuration + box("mdat", data), 64, 1, 1);
-}
-
 // Its configuration tells the truth; the parameter sets in its data, which the decoder reads
 // after it, code 16384 x 16384.
+void prependLargerParameterSet(QByteArray& configuration, QByteArray& data)
+{
+    const QByteArray larger = parameterSetOfSide(parameterSetIn(configuration), 16384);
+    data.prepend(be(quint32(larger.size()), 4) + larger);
+}
+
 QByteArray heifWithLargerParameterSetsInItsData(const QTemporaryDir& folder)
 {
-    return heifOf64(folder, [](QByteArray& configuration, QByteArray& data) {
-        const QByteArray larger = parameterSetOfSide(parameterSetIn(configuration), 16384);
-        data.prepend(be(quint32(larger.size()), 4) + larger);
-    });
+    return heifOf64(folder, prependLargerParameterSet);
 }
 
 // The decoders' limits in these tests: the memory they have in Ovrin, and a processor time short
@@ -683,30 +580,41 @@ TEST_F(PictureDecodersTest, PicturesShowWhereTheDecoderCanMakeNoThread)
 }
 
 // A HEIF whose configuration tells the truth, and whose data holds parameter sets of 16384 x 16384
-// before its slices, is refused by what its data codes, before anything is decoded; the same
-// without them shows.
+// before its slices, is refused by what its data codes, before anything is decoded: in the data of
+// its picture or of the alpha decoded with it. The same without them shows.
 TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBeforeItsDecode)
 {
     QTemporaryDir folder;
-    const QByteArray lying = heifWithLargerParameterSetsInItsData(folder);
-    const QByteArray honest = heifOf64(folder, [](QByteArray&, QByteArray&) {});
-    if (lying.isEmpty())
-        GTEST_SKIP() << "no HEVC encoder here";
-    const QString lyingPath = written(folder, QStringLiteral("lying.heic"), lying);
-    const QString honestPath = written(folder, QStringLiteral("honest.heic"), honest);
-    // Weighed here, in this process, nothing decoded: it holds past any limit.
-    EXPECT_EQ(PictureReading::sizeOfFile(lyingPath), QSize(64, 64));
-    EXPECT_EQ(PictureReading::decodingBytesOfFile(lyingPath, QSize(64, 64)), std::numeric_limits<qint64>::max());
-    EXPECT_LT(PictureReading::decodingBytesOfFile(honestPath, QSize(64, 64)).value_or(0), qint64(64) << 20);
+    const auto unchanged = [](QByteArray&, QByteArray&) {};
+    const struct {
+        const char* where;
+        QByteArray lying, honest;
+        bool alpha;
+    } cases[] = {
+        {"in its picture's data", heifWithLargerParameterSetsInItsData(folder), heifOf64(folder, unchanged), false},
+        {"in its alpha's data", heifOf64WithAlpha(folder, prependLargerParameterSet), heifOf64WithAlpha(folder, unchanged), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        if (c.lying.isEmpty())
+            GTEST_SKIP() << "no HEVC encoder here";
+        const QString lyingPath = written(folder, QStringLiteral("lying.heic"), c.lying);
+        const QString honestPath = written(folder, QStringLiteral("honest.heic"), c.honest);
+        // Weighed here, in this process, nothing decoded: it holds past any limit.
+        EXPECT_EQ(PictureReading::sizeOfFile(lyingPath), QSize(64, 64));
+        EXPECT_EQ(PictureReading::decodingBytesOfFile(lyingPath, QSize(64, 64)), std::numeric_limits<qint64>::max());
+        EXPECT_LT(PictureReading::decodingBytesOfFile(honestPath, QSize(64, 64)).value_or(0), qint64(64) << 20);
 
-    PictureDecoders& decoders = PictureDecoders::shared();
-    decoders.resetPeak();
-    EXPECT_FALSE(ImageDecoder::decodeFile(lyingPath, QSize(64, 64)));
-    EXPECT_EQ(ImageDecoder::whyNotShown(lyingPath, QSize(64, 64)), Unshown::tooLarge);
-    EXPECT_LT(decoders.peakResident(), qint64(128) << 20) << "its planes were never made";
-    const std::optional<QImage> shown = ImageDecoder::decodeFile(honestPath, QSize(64, 64));
-    ASSERT_TRUE(shown);
-    EXPECT_NEAR(shown->pixelColor(32, 32).blue(), 160, 12);
+        PictureDecoders& decoders = PictureDecoders::shared();
+        decoders.resetPeak();
+        EXPECT_FALSE(ImageDecoder::decodeFile(lyingPath, QSize(64, 64)));
+        EXPECT_EQ(ImageDecoder::whyNotShown(lyingPath, QSize(64, 64)), Unshown::tooLarge);
+        EXPECT_LT(decoders.peakResident(), qint64(128) << 20) << "its planes were never made";
+        const std::optional<QImage> shown = ImageDecoder::decodeFile(honestPath, QSize(64, 64));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->hasAlphaChannel(), c.alpha);
+        EXPECT_NEAR(shown->pixelColor(32, 32).blue(), 160, 12);
+    }
 }
 
 // The HEVC configurations of a HEIF are read by its boxes: one that carries megabytes of bytes

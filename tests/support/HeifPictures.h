@@ -180,4 +180,194 @@ inline QByteArray heifDeclaring(QByteArray heic, const QSize& declared)
     return heic;
 }
 
+// An HEVC NAL unit's bytes without their emulation prevention bytes, and with them again.
+inline QByteArray unescaped(const QByteArray& nal)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < nal.size(); ++i) {
+        if (i >= 2 && nal[i] == 3 && out.endsWith(QByteArray(2, '\0')))
+            continue;
+        out.append(nal[i]);
+    }
+    return out;
+}
+
+inline QByteArray escaped(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (const char byte : bytes) {
+        if (out.endsWith(QByteArray(2, '\0')) && quint8(byte) <= 3)
+            out.append('\3');
+        out.append(byte);
+    }
+    return out;
+}
+
+// The sequence parameter set `sps` (of one layer) coding pictures of `side` x `side` instead.
+inline QByteArray parameterSetOfSide(const QByteArray& sps, quint32 side)
+{
+    const QByteArray bytes = unescaped(sps);
+    qsizetype at = 0;
+    const auto bit = [&](qsizetype i) { return (quint8(bytes[i / 8]) >> (7 - i % 8)) & 1; };
+    const auto number = [&] {
+        int zeros = 0;
+        while (bit(at++) == 0)
+            ++zeros;
+        quint32 value = 0;
+        for (int i = 0; i < zeros; ++i)
+            value = value << 1 | quint32(bit(at++));
+        return (quint32(1) << zeros) - 1 + value;
+    };
+    // The NAL header, the video parameter set's id, one layer, and the profile, tier and level.
+    at = 16 + 8 + 96;
+    number();
+    if (number() == 3)
+        ++at;
+    const qsizetype sizeStarts = at;
+    number();
+    number();
+    const qsizetype sizeEnds = at;
+    qsizetype stop = bytes.size() * 8 - 1;
+    while (bit(stop) == 0)
+        --stop;
+    QList<bool> bits;
+    for (qsizetype i = 0; i < sizeStarts; ++i)
+        bits.append(bit(i));
+    for (int i = 0; i < 2; ++i) {
+        const quint32 coded = side + 1;
+        const int length = 32 - qCountLeadingZeroBits(coded);
+        for (int z = 1; z < length; ++z)
+            bits.append(false);
+        for (int b = length - 1; b >= 0; --b)
+            bits.append((coded >> b) & 1);
+    }
+    for (qsizetype i = sizeEnds; i < stop; ++i)
+        bits.append(bit(i));
+    bits.append(true);
+    while (bits.size() % 8)
+        bits.append(false);
+    QByteArray out(bits.size() / 8, '\0');
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        out[i / 8] = char(quint8(out[i / 8]) | (bits[i] << (7 - i % 8)));
+    return escaped(out);
+}
+
+// The sequence parameter set of an HEVC configuration (an hvcC box).
+inline QByteArray parameterSetIn(const QByteArray& configuration)
+{
+    qsizetype at = 8 + 22;
+    const int arrays = quint8(configuration[at++]);
+    for (int array = 0; array < arrays; ++array) {
+        const int type = quint8(configuration[at]) & 0x3f;
+        const int units = quint8(configuration[at + 1]) << 8 | quint8(configuration[at + 2]);
+        at += 3;
+        for (int unit = 0; unit < units; ++unit) {
+            const int length = quint8(configuration[at]) << 8 | quint8(configuration[at + 1]);
+            if (type == 33)
+                return configuration.mid(at + 2, length);
+            at += 2 + length;
+        }
+    }
+    return {};
+}
+
+// A HEIF picture of 64 x 64 (a grid of one tile) made of the HEVC configuration and the data of a
+// picture of 64 x 64 that `change` may change; empty without an encoder.
+inline QByteArray heifOf64(const QTemporaryDir& folder, const std::function<void(QByteArray& configuration, QByteArray& data)>& change)
+{
+    QImage tile(64, 64, QImage::Format_RGB32);
+    tile.fill(QColor(40, 90, 160));
+    QFile file(writeHeic(tile, folder.filePath(QStringLiteral("64.heic"))));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray heic = file.readAll();
+    QByteArray configuration = boxIn(heic, "hvcC"), data = boxIn(heic, "mdat", true);
+    change(configuration, data);
+    return heifGrid(configuration + box("mdat", data), 64, 1, 1);
+}
+
+// The parameter sets of an HEVC configuration (an hvcC box), each its NAL unit, in order.
+inline QList<QByteArray> parameterSetsIn(const QByteArray& configuration)
+{
+    QList<QByteArray> sets;
+    qsizetype at = 8 + 22;
+    const int arrays = quint8(configuration[at++]);
+    for (int array = 0; array < arrays; ++array) {
+        const int units = quint8(configuration[at + 1]) << 8 | quint8(configuration[at + 2]);
+        at += 3;
+        for (int unit = 0; unit < units; ++unit) {
+            const int length = quint8(configuration[at]) << 8 | quint8(configuration[at + 1]);
+            sets.append(configuration.mid(at + 2, length));
+            at += 2 + length;
+        }
+    }
+    return sets;
+}
+
+// The HEVC configuration `configuration` with its sequence parameter set coding pictures of
+// `side` x `side`, and nothing else changed.
+inline QByteArray configurationOfSide(const QByteArray& configuration, quint32 side)
+{
+    const QByteArray sps = parameterSetIn(configuration);
+    const QByteArray larger = parameterSetOfSide(sps, side);
+    const qsizetype at = configuration.indexOf(sps);
+    QByteArray changed = configuration;
+    changed.replace(at - 2, 2 + sps.size(), be(quint32(larger.size()), 2) + larger);
+    return be(quint32(changed.size()), 4) + changed.mid(4);
+}
+
+// Changes to a configuration and the data it configures (see heifOf64) that code pictures of
+// 16384 x 16384: in the parameter sets of the configuration, or in those of the data alone (the
+// configuration then holds none).
+inline void codeMoreInTheConfiguration(QByteArray& configuration, QByteArray&)
+{
+    configuration = configurationOfSide(configuration, 16384);
+}
+inline void codeMoreInTheDataAlone(QByteArray& configuration, QByteArray& data)
+{
+    QByteArray units;
+    for (const QByteArray& set : parameterSetsIn(configurationOfSide(configuration, 16384)))
+        units += be(quint32(set.size()), 4) + set;
+    data.prepend(units);
+    // The header of 22 bytes, and no arrays of parameter sets.
+    configuration = box("hvcC", configuration.mid(8, 22) + be(0, 1));
+}
+
+// A HEIF picture of 64 x 64 with an alpha of its own (an auxiliary image that names itself alpha),
+// both coded as the same picture of 64 x 64, whose configuration and data `changeAlpha` may change
+// for the alpha alone; empty without an encoder.
+inline QByteArray heifOf64WithAlpha(const QTemporaryDir& folder,
+                                    const std::function<void(QByteArray& configuration, QByteArray& data)>& changeAlpha)
+{
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    QFile file(writeHeic(picture, folder.filePath(QStringLiteral("alpha-64.heic"))));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray heic = file.readAll();
+    const QByteArray configuration = boxIn(heic, "hvcC"), data = boxIn(heic, "mdat", true);
+    QByteArray alphaConfiguration = configuration, alphaData = data;
+    changeAlpha(alphaConfiguration, alphaData);
+    const auto infe = [](int id) { return fullBox("infe", 2, be(quint32(id), 2) + be(0, 2) + QByteArray("hvc1") + QByteArray(1, '\0')); };
+    // Properties 1 to 4: the picture's configuration, the size, the alpha's configuration and its
+    // type. Item 1, the picture, has 1 and 2; item 2, its alpha, 3, 2 and 4.
+    const QByteArray properties = configuration + fullBox("ispe", 0, be(64, 4) + be(64, 4)) + alphaConfiguration
+        + fullBox("auxC", 0, QByteArray("urn:mpeg:mpegB:cicp:systems:auxiliary:alpha") + QByteArray(1, '\0'));
+    const QByteArray associations = be(2, 4) + be(1, 2) + be(2, 1) + be(0x81, 1) + be(2, 1) + be(2, 2) + be(3, 1)
+        + be(0x83, 1) + be(2, 1) + be(0x84, 1);
+    const auto meta = [&](quint32 dataStart) {
+        const QByteArray locations = be(0x44, 1) + be(0, 1) + be(2, 2) + be(1, 2) + be(0, 2) + be(1, 2) + be(dataStart, 4)
+            + be(quint32(data.size()), 4) + be(2, 2) + be(0, 2) + be(1, 2) + be(dataStart + quint32(data.size()), 4)
+            + be(quint32(alphaData.size()), 4);
+        return fullBox("meta", 0,
+                       fullBox("hdlr", 0, be(0, 4) + QByteArray("pict") + QByteArray(13, '\0')) + fullBox("pitm", 0, be(1, 2))
+                           + fullBox("iloc", 0, locations) + fullBox("iinf", 0, be(2, 2) + infe(1) + infe(2))
+                           + fullBox("iref", 0, box("auxl", be(2, 2) + be(1, 2) + be(1, 2)))
+                           + box("iprp", box("ipco", properties) + fullBox("ipma", 0, associations)));
+    };
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + QByteArray("mif1heic"));
+    const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
+    return ftyp + meta(dataStart) + box("mdat", data + alphaData);
+}
+
 } // namespace ovrin::test
