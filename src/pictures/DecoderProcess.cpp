@@ -175,6 +175,9 @@ public:
         const pid_t reaped = ::wait4(pid, &status, WNOHANG, &usage);
         if (reaped == 0 || (reaped < 0 && errno == EINTR))
             return false;
+        // All it said is in its pipe now, and is told before anyone learns it ended: a sanitizer's
+        // report of its end comes before whatever the end brings.
+        forwardErrors();
         m_ended = true;
         m_status = reaped == pid ? status : -1;
         m_peakResident = reaped == pid ? qint64(usage.ru_maxrss) * 1024 : 0;
@@ -244,13 +247,7 @@ void DecoderParent::serve()
         }
         for (const auto& child : m_children)
             child->forwardErrors();
-        std::erase_if(m_children, [](const std::shared_ptr<DecoderProcess::Child>& child) {
-            if (!child->reapIfEnded())
-                return false;
-            // Ended: what it said is all in its pipe.
-            child->forwardErrors();
-            return true;
-        });
+        std::erase_if(m_children, [](const std::shared_ptr<DecoderProcess::Child>& child) { return child->reapIfEnded(); });
         std::vector<pollfd> watched{{m_wake, POLLIN, 0}};
         bool unwatched = false;
         for (const auto& child : m_children) {

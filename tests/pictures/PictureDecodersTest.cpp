@@ -543,13 +543,16 @@ TEST_F(PictureDecodersTest, ADecoderHoldsNothingOfItsAnswerOnceAnswered)
 }
 
 // A decoder holds none of Ovrin's descriptors: its standard input and output lead nowhere, and
-// what it says on its standard error (a sanitizer's report among it) reaches Ovrin's log.
+// what it says on its standard error (a sanitizer's report among it) reaches Ovrin's log: its
+// last words before its end is known.
 TEST_F(PictureDecodersTest, ADecoderHoldsNoneOfOvrinsDescriptorsAndItsErrorsAreLogged)
 {
     QTemporaryDir folder;
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
     CapturedOutput output;
+    EXPECT_FALSE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("last"), "last:the last words of a decoder")));
+    EXPECT_TRUE(output.text().contains(QLatin1String("the last words of a decoder"))) << output.text().toStdString();
     ASSERT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("say"), "say:a word on standard error")));
     EXPECT_TRUE(within(20, [&] { return output.text().contains(QLatin1String("a word on standard error")); }))
         << output.text().toStdString();

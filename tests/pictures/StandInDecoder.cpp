@@ -25,6 +25,7 @@
 //             by path beside AT_EMPTY_PATH, or by statx
 //   own       answers whether the status of the picture's descriptor tells its size
 //   say:T     writes T on its standard error, and answers yes
+//   last:T    writes T on its standard error, and ends
 // And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
 // until that mark is taken off; then it decodes as the real one does.
 // Built as ovrin_threadless_decoder, it can make no thread, as under a user's limit of processes.
@@ -221,9 +222,11 @@ int main()
             *yes = ::fstat(descriptor, &status) == 0 && status.st_size == 3;
             return true;
         }
-        if (said.startsWith("say:")) {
-            const QByteArray text = said.mid(4).trimmed() + '\n';
+        if (said.startsWith("say:") || said.startsWith("last:")) {
+            const QByteArray text = said.mid(said.indexOf(':') + 1).trimmed() + '\n';
             *yes = ::write(STDERR_FILENO, text.constData(), size_t(text.size())) == text.size();
+            if (said.startsWith("last:"))
+                ::_exit(1);
             return true;
         }
         if (said.startsWith("socket")) {
