@@ -2,6 +2,7 @@
 
 #include "pictures/PictureDecoderProgram.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QList>
@@ -100,14 +101,63 @@ private:
 // read on any thread.
 class DecoderProcess::Child {
 public:
-    Child(pid_t pid) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))) {}
+    // `errors` is the read end of its standard error, owned from now on.
+    Child(pid_t pid, int errors) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))), m_errors(errors) {}
     ~Child()
     {
         if (m_pidfd >= 0)
             ::close(m_pidfd);
+        if (m_errors >= 0)
+            ::close(m_errors);
     }
 
     const pid_t pid;
+
+    // Its standard error, while it may still say something; -1 after. On the thread that started it.
+    int errors() const { return m_errors; }
+
+    // Passes on what it has said on its standard error, line by line, under Ovrin's own category:
+    // a sanitizer's report of a test build among it. On the thread that started it.
+    void forwardErrors()
+    {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t read = m_errors >= 0 ? ::read(m_errors, chunk, sizeof(chunk)) : 0;
+            if (read < 0 && errno == EINTR)
+                continue;
+            if (read > 0) {
+                m_said.append(chunk, read);
+            } else if (read == 0 || errno != EAGAIN) {
+                // It said all it will: the last line, unended, goes too.
+                if (m_errors >= 0)
+                    ::close(std::exchange(m_errors, -1));
+                if (!m_said.isEmpty())
+                    m_said.append('\n');
+            }
+            qsizetype end = 0;
+            while ((end = m_said.indexOf('\n')) >= 0) {
+                qCWarning(logPictures).noquote() << QStringLiteral("[PictureDecoder] %1: %2")
+                    .arg(pid).arg(QString::fromLocal8Bit(m_said.left(end)));
+                m_said.remove(0, end + 1);
+            }
+            // Any one line is told by a few kilobytes at most.
+            if (m_said.size() > (1 << 16))
+                m_said.clear();
+            if (read <= 0)
+                return;
+        }
+    }
+
+    // Runs `work` with its id while that id is still its own: it is not reaped meanwhile. False
+    // where it was reaped before.
+    bool whileUnreaped(const std::function<void(pid_t)>& work)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_ended)
+            return false;
+        work(pid);
+        return true;
+    }
 
     // The descriptor that becomes readable when it ends; -1 where the kernel has none, and then
     // it is looked at now and then.
@@ -125,6 +175,9 @@ public:
         const pid_t reaped = ::wait4(pid, &status, WNOHANG, &usage);
         if (reaped == 0 || (reaped < 0 && errno == EINTR))
             return false;
+        // All it said is in its pipe now, and is told before anyone learns it ended: a sanitizer's
+        // report of its end comes before whatever the end brings.
+        forwardErrors();
         m_ended = true;
         m_status = reaped == pid ? status : -1;
         m_peakResident = reaped == pid ? qint64(usage.ru_maxrss) * 1024 : 0;
@@ -168,6 +221,8 @@ public:
 
 private:
     const int m_pidfd;
+    int m_errors;
+    QByteArray m_said;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_ended = false;
@@ -190,6 +245,8 @@ void DecoderParent::serve()
             *asked.done = true;
             m_done.notify_all();
         }
+        for (const auto& child : m_children)
+            child->forwardErrors();
         std::erase_if(m_children, [](const std::shared_ptr<DecoderProcess::Child>& child) { return child->reapIfEnded(); });
         std::vector<pollfd> watched{{m_wake, POLLIN, 0}};
         bool unwatched = false;
@@ -198,6 +255,8 @@ void DecoderParent::serve()
                 watched.push_back({child->pidfd(), POLLIN, 0});
             else
                 unwatched = true;
+            if (child->errors() >= 0)
+                watched.push_back({child->errors(), POLLIN, 0});
         }
         lock.unlock();
         ::poll(watched.data(), nfds_t(watched.size()), unwatched ? 250 : -1);
@@ -287,11 +346,13 @@ pid_t DecoderProcess::processId() const { return m_child ? m_child->pid : 0; }
 void DecoderProcess::resetPeak()
 {
     m_peakResident = 0;
-    if (!m_child || m_child->hasEnded())
+    if (!m_child)
         return;
-    QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(m_child->pid));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    m_child->whileUnreaped([](pid_t pid) {
+        QFile clear(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+    });
 }
 
 void DecoderProcess::end()
@@ -305,17 +366,31 @@ bool DecoderProcess::start(std::stop_token stop)
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0)
         return false;
-    // Its end must not already be the descriptor it is handed on: dup2 onto itself would leave it
-    // to be closed at exec.
-    if (ends[1] == DecoderProtocol::socketDescriptor) {
-        const int moved = ::fcntl(ends[1], F_DUPFD_CLOEXEC, DecoderProtocol::socketDescriptor + 1);
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0) {
+        ::close(ends[0]);
         ::close(ends[1]);
-        ends[1] = moved;
+        return false;
+    }
+    // Read as it comes, by the thread that watches it, which never waits for it.
+    ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    // What it is handed must lie above the descriptors it is handed on: dup2 onto itself would
+    // leave one to be closed at exec, and opening /dev/null onto another would close it first.
+    for (int* handed : {&ends[1], &errors[1]}) {
+        if (*handed >= 0 && *handed <= DecoderProtocol::socketDescriptor) {
+            const int moved = ::fcntl(*handed, F_DUPFD_CLOEXEC, DecoderProtocol::socketDescriptor + 1);
+            ::close(*handed);
+            *handed = moved;
+        }
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
     posix_spawn_file_actions_adddup2(&actions, ends[1], DecoderProtocol::socketDescriptor);
-    // Nothing of Ovrin's open files but standard input, output and error and its socket.
+    // None of Ovrin's open files, nor its standard streams: its socket, and its standard error
+    // into a pipe that Ovrin reads. Its own standard input and output lead nowhere.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, DecoderProtocol::socketDescriptor + 1);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -334,37 +409,39 @@ bool DecoderProcess::start(std::stop_token stop)
     variables.push_back(nullptr);
     pid_t pid = 0;
     int failed = EBADF;
-    if (ends[1] >= 0)
+    if (ends[1] >= 0 && errors[1] >= 0)
         DecoderParent::shared().run([&] { failed = ::posix_spawn(&pid, program.constData(), &actions, &attributes, arguments, variables.data()); });
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    if (ends[1] >= 0)
-        ::close(ends[1]);
+    for (const int handed : {ends[1], errors[1]}) {
+        if (handed >= 0)
+            ::close(handed);
+    }
     static std::atomic<bool> toldUnstarted = false;
     if (failed != 0) {
         ::close(ends[0]);
+        ::close(errors[0]);
         // Said once, until a decoder starts again: every picture asked meanwhile would say it.
         if (!toldUnstarted.exchange(true))
             qCWarning(logPictures).noquote() << QStringLiteral(
                 "[PictureDecoder] The picture decoder %1 cannot be started (%2): pictures are not shown until it can")
-                .arg(m_program, QString::fromLocal8Bit(std::strerror(failed)));
+                .arg(m_program, systemMessage(failed));
         return false;
     }
     toldUnstarted = false;
-    m_child = std::make_shared<Child>(pid);
-    DecoderParent::shared().watch(m_child);
-    m_socket = ends[0];
-    m_peakResident = 0;
-    // Held before it is asked anything: it reads no picture until the first request.
+    // Held before it is asked anything (it reads no picture until the first request), and before
+    // the thread that reaps it knows of it: until then its id stays its own, even if it has ended.
     if (m_limits.addressSpaceBytes > 0) {
         const rlimit space{rlim_t(m_limits.addressSpaceBytes), rlim_t(m_limits.addressSpaceBytes)};
         ::prlimit(pid, RLIMIT_AS, &space, nullptr);
     }
     const rlimit noCore{0, 0};
     ::prlimit(pid, RLIMIT_CORE, &noCore, nullptr);
+    m_child = std::make_shared<Child>(pid, errors[0]);
+    DecoderParent::shared().watch(m_child);
+    m_socket = ends[0];
+    m_peakResident = 0;
     const Outcome hello = await(DecoderProtocol::Request(), std::move(stop), true);
-    if (hello.descriptor >= 0)
-        ::close(hello.descriptor);
     if (hello.ending != Ending::answered)
         return false;
     m_sandboxed = hello.reply.bytes == 1;
@@ -395,10 +472,19 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
         request.id = ++lastId;
         // From its start each time: a decoder asked before may have read some of it.
         ::lseek(descriptor, 0, SEEK_SET);
+        // A fresh one each time: one a decoder held before may hold its pages.
+        const bool decoding = request.operation == DecoderProtocol::Operation::decode;
+        const int memfd = decoding ? DecoderProtocol::answerMemfd(request) : -1;
+        if (decoding && memfd < 0)
+            return {Ending::unavailable};
+        const auto closeMemfd = qScopeGuard([memfd] {
+            if (memfd >= 0)
+                ::close(memfd);
+        });
         Outcome outcome{Ending::unavailable};
         bool answeredOther = false;
-        if (DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor))
-            outcome = await(request, stop, false, &answeredOther);
+        if (DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor, memfd))
+            outcome = await(request, stop, false, &answeredOther, memfd);
         else
             reap(true);
         if (outcome.ending == Ending::unavailable && !std::exchange(startedAgain, true))
@@ -413,11 +499,11 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
 }
 
 DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
-                                            bool* answeredOther)
+                                            bool* answeredOther, int memfd)
 {
-    const pid_t pid = m_child->pid;
     const Clock::time_point began = Clock::now();
-    const std::chrono::milliseconds processorAtStart = processorTime(pid);
+    std::chrono::milliseconds processorAtStart{0};
+    m_child->whileUnreaped([&](pid_t pid) { processorAtStart = processorTime(pid); });
     for (;;) {
         pollfd ready{m_socket, POLLIN, 0};
         const int polled = ::poll(&ready, 1, int(kWatchInterval.count()));
@@ -427,18 +513,28 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
         }
         if (polled > 0) {
             Outcome outcome{Ending::answered};
-            if (!DecoderProtocol::receive(m_socket, &outcome.reply, sizeof(outcome.reply), &outcome.descriptor)) {
+            int descriptor = -1;
+            if (!DecoderProtocol::receive(m_socket, &outcome.reply, sizeof(outcome.reply), &descriptor)) {
                 // Its end closed (it ended) or it said something else than an answer.
                 return {reap(false)};
             }
-            if (!m_child->hasEnded())
-                m_peakResident = std::max(m_peakResident, peakResidentBytes(pid));
-            const DecoderProtocol::Fit fit = starting ? DecoderProtocol::Fit::asked
-                                                      : DecoderProtocol::fitOf(request, outcome.reply, outcome.descriptor);
+            if (descriptor >= 0)
+                ::close(descriptor);
+            m_child->whileUnreaped(
+                [this](pid_t pid) { m_peakResident = std::max(m_peakResident, peakResidentBytes(pid)); });
+            DecoderProtocol::Fit fit = starting ? DecoderProtocol::Fit::asked
+                                                : DecoderProtocol::fitOf(request, outcome.reply, descriptor);
+            // A decode's memfd holds nothing once answered: its pixels are taken out of it, and
+            // whatever else is in it is let go, whether the decoder holds it still or not.
+            if (fit == DecoderProtocol::Fit::asked && memfd >= 0) {
+                const bool picture = outcome.reply.answer == DecoderProtocol::Answer::picture;
+                if (picture)
+                    outcome.pixels = DecoderProtocol::takePixels(outcome.reply, memfd);
+                if (picture ? !outcome.pixels : !DecoderProtocol::empty(memfd))
+                    fit = DecoderProtocol::Fit::notAsked;
+            }
             if (fit == DecoderProtocol::Fit::asked)
                 return outcome;
-            if (outcome.descriptor >= 0)
-                ::close(outcome.descriptor);
             reap(true);
             if (fit == DecoderProtocol::Fit::notAsked)
                 return {Ending::refused};
@@ -452,10 +548,13 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
             reap(true);
             return {Ending::unwanted};
         }
-        const qint64 resident = residentBytes(pid);
-        const std::chrono::milliseconds processor = processorTime(pid);
+        qint64 resident = 0;
+        std::chrono::milliseconds processor{0};
         // Read while it is still the decoder's: an id reaped is free for another process.
-        if (m_child->hasEnded())
+        if (!m_child->whileUnreaped([&](pid_t pid) {
+                resident = residentBytes(pid);
+                processor = processorTime(pid);
+            }))
             continue;
         m_peakResident = std::max(m_peakResident, resident);
         const bool pastMemory = m_limits.residentBytes > 0 && resident > m_limits.residentBytes;

@@ -2,10 +2,12 @@
 
 #include "pictures/DecoderProtocol.h"
 
+#include <QImage>
 #include <QString>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 #include <sys/types.h>
@@ -58,9 +60,8 @@ public:
 
         Ending ending = Ending::unavailable;
         DecoderProtocol::Reply reply;
-        // The descriptor that came with the answer (the pixels' memfd), owned by the caller; -1
-        // where none came.
-        int descriptor = -1;
+        // The pixels of a picture answer, taken out of the memfd it was written into.
+        std::optional<QImage> pixels;
     };
 
     DecoderProcess(QString program, Limits limits);
@@ -69,8 +70,9 @@ public:
     DecoderProcess(const DecoderProcess&) = delete;
     DecoderProcess& operator=(const DecoderProcess&) = delete;
 
-    // Hands `descriptor` (kept open by the caller) and the request to the process, starting it
-    // first where none runs, and waits for its answer until `stop` is requested.
+    // Hands `descriptor` (kept open by the caller) and the request to the process, with a memfd
+    // made here for a decode's pixels, starting it first where none runs, and waits for its answer
+    // until `stop` is requested.
     Outcome ask(const DecoderProtocol::Request& request, int descriptor, std::stop_token stop);
 
     // The running process, 0 where none runs.
@@ -91,9 +93,9 @@ private:
     // Starts the process and waits for it to say it is ready, unless `stop` is requested.
     bool start(std::stop_token stop);
     // The answer to `request`, or how the process ended before it came; `answeredOther` is set
-    // where it answered another request.
+    // where it answered another request. `memfd` is the one handed with a decode, -1 for none.
     Outcome await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
-                  bool* answeredOther = nullptr);
+                  bool* answeredOther = nullptr, int memfd = -1);
     // Ends the process (now where `kill`, else after a while for it to end by itself) and tells
     // how it ended: past its limits where its memory ran out, else crashed.
     Ending reap(bool kill);

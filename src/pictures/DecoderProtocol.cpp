@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -17,10 +18,8 @@ namespace ovrin::DecoderProtocol {
 
 namespace {
 
-// Whether the picture answered is the one asked for, laid out as Ovrin lays out its own, in a memfd
-// that holds its rows and no more: what Ovrin maps costs what it asked for, and no page of it is
-// made only when a row is touched.
-bool isPictureAsked(const Request& request, const Reply& reply, int descriptor)
+// Whether the picture answered is the one asked for, laid out as Ovrin lays out its own.
+bool isPictureAsked(const Request& request, const Reply& reply)
 {
     if (reply.width <= 0 || reply.height <= 0
         || (reply.format != quint32(opaqueFormat) && reply.format != quint32(alphaFormat)))
@@ -35,15 +34,24 @@ bool isPictureAsked(const Request& request, const Reply& reply, int descriptor)
     if (qint64(reply.width) * reply.height > PictureReading::maximumPixels())
         return false;
     const qint64 bitsPerPixel = QImage::toPixelFormat(QImage::Format(reply.format)).bitsPerPixel();
-    if (reply.bytesPerLine != ((qint64(reply.width) * bitsPerPixel + 31) >> 5) << 2)
-        return false;
-    struct stat status;
-    const int seals = ::fcntl(descriptor, F_GET_SEALS);
-    constexpr int sealed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)
-        && status.st_size == qint64(reply.bytesPerLine) * reply.height && qint64(status.st_blocks) * 512 >= status.st_size
-        && seals >= 0 && (seals & sealed) == sealed;
+    return reply.bytesPerLine == ((qint64(reply.width) * bitsPerPixel + 31) >> 5) << 2;
 }
+
+// What a decode answer may take at most: four bytes a pixel of what is asked, else of the bound,
+// else of the most pixels a picture may have.
+qint64 answerBytesOf(const Request& request)
+{
+    // Far past anything a picture may be, near enough that the sizes below never overflow.
+    constexpr qint64 kMostPixels = qint64(1) << 36;
+    qint64 pixels = std::min(PictureReading::maximumPixels(), kMostPixels);
+    if (request.width > 0 && request.height > 0)
+        pixels = std::min(pixels, qint64(request.width) * request.height);
+    else if (request.boundWidth > 0 && request.boundHeight > 0)
+        pixels = std::min(pixels, qint64(request.boundWidth) * request.boundHeight);
+    return pixels * 4;
+}
+
+constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
 
 } // namespace
 
@@ -51,14 +59,14 @@ Fit fitOf(const Request& request, const Reply& reply, int descriptor)
 {
     if (reply.id != request.id)
         return Fit::otherRequest;
-    // Pixels come beside a picture alone.
-    if ((reply.answer == Answer::picture) != (descriptor >= 0))
+    // The pixels go into the request's memfd: an answer carries no descriptor.
+    if (descriptor >= 0)
         return Fit::notAsked;
     if (reply.answer == Answer::none)
         return Fit::asked;
     bool asked = false;
     switch (request.operation) {
-    case Operation::decode: asked = reply.answer == Answer::picture && isPictureAsked(request, reply, descriptor); break;
+    case Operation::decode: asked = reply.answer == Answer::picture && isPictureAsked(request, reply); break;
     case Operation::sizeOf: asked = reply.answer == Answer::size && reply.width > 0 && reply.height > 0; break;
     case Operation::decodingBytes: asked = reply.answer == Answer::bytes && reply.bytes >= 0; break;
     case Operation::whyNotShown:
@@ -68,21 +76,87 @@ Fit fitOf(const Request& request, const Reply& reply, int descriptor)
     return asked ? Fit::asked : Fit::notAsked;
 }
 
-bool send(int socket, const void* data, std::size_t size, int descriptor)
+int answerMemfd(const Request& request)
+{
+    const int memfd = ::memfd_create("ovrin-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (memfd < 0)
+        return -1;
+    // Sealed for its size alone: the decoder writes into it, then Ovrin seals it against writing.
+    if (::ftruncate(memfd, off_t(answerBytesOf(request))) != 0 || ::fcntl(memfd, F_ADD_SEALS, kSizeSeals) != 0) {
+        ::close(memfd);
+        return -1;
+    }
+    return memfd;
+}
+
+std::optional<QImage> takePixels(const Reply& reply, int memfd)
+{
+    const qint64 rows = qint64(reply.bytesPerLine) * reply.height;
+    struct stat status;
+    const int seals = ::fcntl(memfd, F_GET_SEALS);
+    // Every page of its rows written: what Ovrin copies out was made by the decoder, not on the
+    // way here.
+    if (reply.answer != Answer::picture || ::fstat(memfd, &status) != 0 || !S_ISREG(status.st_mode)
+        || status.st_size < rows || qint64(status.st_blocks) * 512 < rows || seals < 0
+        || (seals & kSizeSeals) != kSizeSeals)
+        return std::nullopt;
+    QImage image(reply.width, reply.height, QImage::Format(reply.format));
+    if (image.isNull() || image.bytesPerLine() != reply.bytesPerLine)
+        return std::nullopt;
+    auto* bytes = reinterpret_cast<char*>(image.bits());
+    for (qint64 done = 0; done < rows;) {
+        const std::size_t part = std::size_t(std::min<qint64>(rows - done, qint64(1) << 24));
+        const ssize_t read = ::pread(memfd, bytes + done, part, off_t(done));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return std::nullopt;
+        done += read;
+    }
+    if (!empty(memfd))
+        return std::nullopt;
+    return image;
+}
+
+bool empty(int memfd)
+{
+    struct stat status;
+    if (::fstat(memfd, &status) != 0)
+        return false;
+    // Emptied, then sealed: a page the decoder writes between the two is found below. Whole pages
+    // alone are freed, and a partly written last one is a whole page: past the end to the next
+    // huge page.
+    constexpr qint64 kHugePage = qint64(2) << 20;
+    const qint64 pages = (qint64(status.st_size) + kHugePage - 1) / kHugePage * kHugePage;
+    if (pages > 0 && ::fallocate(memfd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, off_t(pages)) != 0)
+        return false;
+    const int seals = ::fcntl(memfd, F_GET_SEALS);
+    if (seals < 0 || (!(seals & F_SEAL_WRITE) && ::fcntl(memfd, F_ADD_SEALS, F_SEAL_WRITE) != 0))
+        return false;
+    return ::fstat(memfd, &status) == 0 && status.st_blocks == 0;
+}
+
+bool send(int socket, const void* data, std::size_t size, int descriptor, int second)
 {
     iovec part{const_cast<void*>(data), size};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (descriptor >= 0) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 2)] = {};
+    int descriptors[2];
+    int count = 0;
+    for (const int each : {descriptor, second}) {
+        if (each >= 0)
+            descriptors[count++] = each;
+    }
+    if (count > 0) {
         message.msg_control = control;
-        message.msg_controllen = sizeof(control);
+        message.msg_controllen = CMSG_SPACE(sizeof(int) * std::size_t(count));
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+        header->cmsg_len = CMSG_LEN(sizeof(int) * std::size_t(count));
+        std::memcpy(CMSG_DATA(header), descriptors, sizeof(int) * std::size_t(count));
     }
     for (;;) {
         const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
@@ -93,9 +167,11 @@ bool send(int socket, const void* data, std::size_t size, int descriptor)
     }
 }
 
-bool receive(int socket, void* data, std::size_t size, int* descriptor)
+bool receive(int socket, void* data, std::size_t size, int* descriptor, int* second)
 {
     *descriptor = -1;
+    if (second)
+        *second = -1;
     iovec part{data, size};
     msghdr message{};
     message.msg_iov = &part;
@@ -117,14 +193,18 @@ bool receive(int socket, void* data, std::size_t size, int* descriptor)
             std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
             if (*descriptor < 0)
                 *descriptor = fd;
+            else if (second && *second < 0)
+                *second = fd;
             else
                 ::close(fd);
         }
     }
     const bool whole = received == ssize_t(size) && !(message.msg_flags & (MSG_TRUNC | MSG_CTRUNC));
-    if (!whole && *descriptor >= 0) {
-        ::close(*descriptor);
-        *descriptor = -1;
+    if (!whole) {
+        for (int* each : {descriptor, second}) {
+            if (each && *each >= 0)
+                ::close(std::exchange(*each, -1));
+        }
     }
     return whole;
 }

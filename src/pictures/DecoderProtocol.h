@@ -4,12 +4,17 @@
 #include <QtGlobal>
 
 #include <cstddef>
+#include <optional>
 
 namespace ovrin {
 
 // What Ovrin and a decoder process say to each other over a socket pair of fixed-size messages
 // (SOCK_SEQPACKET): a request with the picture's file as a descriptor beside it, never a path,
-// and an answer with the decoded pixels in a sealed memfd beside it, never through the socket.
+// and for a decode the memfd Ovrin made for its answer beside that; the decoder writes the pixels
+// into that memfd, never through the socket, and answers with no descriptor. A decoder makes no
+// memory of its own that outlives it unseen: what it holds outside its address space is the one
+// memfd of the request it works on, which can neither grow nor shrink, and which Ovrin empties and
+// seals against writing once the answer came.
 namespace DecoderProtocol {
 
 // The descriptor the decoder process is given its end of the socket pair on.
@@ -34,11 +39,13 @@ struct Request {
     qint32 height = -1;
     qint32 boundWidth = -1;
     qint32 boundHeight = -1;
+    // Every byte of a request is a field: nothing of the sender's memory goes out with one.
+    quint32 reserved = 0;
 };
 
 enum class Answer : quint32 {
-    // The pixels are in the memfd beside the answer: width x height in `format`, `bytesPerLine`
-    // a row.
+    // The pixels are in the request's memfd, from its start: width x height in `format`,
+    // `bytesPerLine` a row.
     picture = 1,
     size,
     bytes,
@@ -66,10 +73,10 @@ constexpr QImage::Format alphaFormat = QImage::Format_ARGB32_Premultiplied;
 
 // How an answer stands to the request it came for.
 enum class Fit {
-    // As asked: its id, an answer of the kind asked, and for a picture the size asked (else within
-    // the bound asked, else no more than a picture may be), a format of the two above with
-    // QImage's own stride for its width, in a sealed memfd exactly as large as its rows and with
-    // every page of it written.
+    // As asked: its id, an answer of the kind asked with no descriptor beside it, and for a
+    // picture the size asked (else within the bound asked, else no more than a picture may be), a
+    // format of the two above with QImage's own stride for its width. Its pixels are then taken
+    // with takePixels.
     asked,
     // It carries another request's id: it says nothing of this request's picture.
     otherRequest,
@@ -79,17 +86,29 @@ enum class Fit {
 // `descriptor` is the one that came beside the answer, -1 where none came.
 Fit fitOf(const Request& request, const Reply& reply, int descriptor);
 
-// Sends `size` bytes as one message, with `descriptor` beside it where it is not -1. False when
-// the other end is gone.
-bool send(int socket, const void* data, std::size_t size, int descriptor);
-// Receives one message of exactly `size` bytes, and the descriptor beside it (-1 where none came;
-// any more are closed). False when the other end is gone or the message has another size.
-bool receive(int socket, void* data, std::size_t size, int* descriptor);
+// The memfd Ovrin hands beside a decode request: as large as the picture asked at four bytes a
+// pixel (else the bound asked, else the most pixels a picture may have), never written, and sealed
+// so that it can neither grow nor shrink. -1 where it could not be made.
+int answerMemfd(const Request& request);
+// The pixels of a picture answer (as fitOf found it) out of its request's `memfd`, and the memfd
+// emptied: nothing where the memfd is not as Ovrin made it or its rows are not all written.
+std::optional<QImage> takePixels(const Reply& reply, int memfd);
+// Frees every page of the request's `memfd` and seals it against writing, so that whoever still
+// holds it holds nothing and can put nothing in it. False where it cannot be (something holds it
+// mapped for writing, or sealed it before Ovrin could).
+bool empty(int memfd);
+
+// Sends `size` bytes as one message, with `descriptor` and then `second` beside it where they are
+// not -1. False when the other end is gone.
+bool send(int socket, const void* data, std::size_t size, int descriptor, int second = -1);
+// Receives one message of exactly `size` bytes, and the descriptors beside it in order (-1 where
+// none came; any more are closed, and a second where `second` is null). False when the other end
+// is gone or the message has another size.
+bool receive(int socket, void* data, std::size_t size, int* descriptor, int* second = nullptr);
 
 // `size` bytes in a new memfd, sealed so that nothing can change, grow or shrink it after, read
 // from its start; -1 where it could not be made. Written, not mapped: the bytes are copied out of
-// the caller's address space at once. Both sides hand each other their bytes so: Ovrin a picture
-// from memory, the decoder its pixels.
+// the caller's address space at once. Ovrin hands a picture from memory so.
 int sealedMemfd(const char* name, const void* data, qint64 size);
 
 } // namespace DecoderProtocol

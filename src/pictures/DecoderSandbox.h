@@ -9,12 +9,13 @@ namespace ovrin {
 // Everything else fails with EPERM: no file opened (the readers and their libraries are loaded
 // before), no socket of any kind, no program started, no process made but its own threads, no
 // signal to another process, no limit raised. What it allows: reading, writing, seeking, closing,
-// duplicating and looking at (fstat) descriptors it holds (the picture, the memfd it writes, its
-// end of the socket pair, standard error); fcntl for a descriptor's own flags and a memfd's seals
-// alone (never a signal owner, F_SETSIG or O_ASYNC); memory (mmap, mprotect, madvise, brk,
-// memfd_create); threads (clone of a thread, futex, the scheduler's queries); time and
-// randomness; its own signals; naming its threads; reading its limits. The metadata of a path
-// (newfstatat, statx, which the C library's fstat uses) stays reachable, never its content.
+// duplicating and looking at (fstat) descriptors it holds (the picture, the memfd Ovrin handed
+// for its answer, its end of the socket pair, standard error); fcntl for a descriptor's own flags
+// and a memfd's seals alone (never a signal owner, F_SETSIG or O_ASYNC); memory (mmap, mprotect,
+// madvise, brk, but no memfd of its own); threads (clone of a thread, futex, the scheduler's
+// queries); time and randomness; its own signals; naming its threads; reading its limits. No path
+// is looked at, not even for its metadata: newfstatat answers a descriptor's own file alone, and
+// statx is said to be missing.
 namespace DecoderSandbox {
 
 // Holds what the process may write to `mostWritten` bytes a file (RLIMIT_FSIZE: its answer's

@@ -12,7 +12,6 @@
 #include <QMutex>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,32 +126,6 @@ struct Asked {
     std::optional<QImage> image;
 };
 
-struct Mapping {
-    void* address;
-    size_t length;
-};
-
-// The pixels the decoder handed over in its memfd, mapped where they lie: the answer was checked
-// against the request before it got here (DecoderProtocol::fitOf).
-std::optional<QImage> pixelsOf(const Reply& reply, int fd)
-{
-    if (reply.answer != Answer::picture || fd < 0)
-        return std::nullopt;
-    const size_t length = size_t(reply.bytesPerLine) * size_t(reply.height);
-    void* address = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
-    if (address == MAP_FAILED)
-        return std::nullopt;
-    auto* mapping = new Mapping{address, length};
-    return QImage(
-        static_cast<const uchar*>(address), reply.width, reply.height, reply.bytesPerLine, QImage::Format(reply.format),
-        [](void* info) {
-            auto* mapped = static_cast<Mapping*>(info);
-            ::munmap(mapped->address, mapped->length);
-            delete mapped;
-        },
-        mapping);
-}
-
 Asked ask(Operation operation, int fd, const QSize& size, const QSize& bound = QSize())
 {
     Request request;
@@ -165,13 +138,12 @@ Asked ask(Operation operation, int fd, const QSize& size, const QSize& bound = Q
         request.boundWidth = bound.width();
         request.boundHeight = bound.height();
     }
-    const PictureDecoders::Outcome outcome = PictureDecoders::shared().ask(request, fd, currentStop);
-    const Descriptor answered(outcome.descriptor);
+    PictureDecoders::Outcome outcome = PictureDecoders::shared().ask(request, fd, currentStop);
     Asked asked;
     asked.ending = outcome.ending;
     asked.reply = outcome.reply;
     if (outcome.ending == Ending::answered)
-        asked.image = pixelsOf(outcome.reply, answered.get());
+        asked.image = std::move(outcome.pixels);
     return asked;
 }
 

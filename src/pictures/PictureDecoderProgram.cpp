@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <new>
 
@@ -31,12 +33,28 @@ constexpr int socket = DecoderProtocol::socketDescriptor;
 // The id of the request being answered, which its answer carries.
 quint64 answering = 0;
 
-void answer(const Reply& reply, int descriptor = -1)
+void answer(const Reply& reply)
 {
     Reply stamped = reply;
     stamped.id = answering;
-    if (!send(socket, &stamped, sizeof(stamped), descriptor))
+    if (!send(socket, &stamped, sizeof(stamped), -1))
         ::_exit(0);
+}
+
+// Writes `size` bytes into `memfd` from its start; false where it does not take them all.
+bool writeInto(int memfd, const void* data, qint64 size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    for (qint64 done = 0; done < size;) {
+        const std::size_t part = std::size_t(std::min<qint64>(size - done, qint64(1) << 24));
+        const ssize_t written = ::pwrite(memfd, bytes + done, part, off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
 }
 
 // The picture in a format Ovrin takes (DecoderProtocol).
@@ -49,8 +67,13 @@ QImage plain(QImage image)
 
 QSize sizeOf(qint32 width, qint32 height) { return width >= 0 && height >= 0 ? QSize(width, height) : QSize(); }
 
-void serve(const Request& request, QFile& file)
+// `memfd` is the one Ovrin handed for a decode's pixels, closed here.
+void serve(const Request& request, QFile& file, int memfd)
 {
+    const auto closeMemfd = qScopeGuard([memfd] {
+        if (memfd >= 0)
+            ::close(memfd);
+    });
     const QSize size = sizeOf(request.width, request.height);
     Reply reply;
     switch (request.operation) {
@@ -60,18 +83,15 @@ void serve(const Request& request, QFile& file)
         if (!image || image->isNull())
             return answer(reply);
         const QImage pixels = plain(std::move(*image));
-        // Ovrin maps it; nothing here can change or shrink it after.
-        const int memfd = sealedMemfd("ovrin-picture", pixels.constBits(), pixels.sizeInBytes());
-        if (memfd < 0)
+        // Into the memfd Ovrin made, as large as it allows: it takes no more.
+        if (memfd < 0 || !writeInto(memfd, pixels.constBits(), pixels.sizeInBytes()))
             return answer(reply);
         reply.answer = Answer::picture;
         reply.width = pixels.width();
         reply.height = pixels.height();
         reply.bytesPerLine = int(pixels.bytesPerLine());
         reply.format = quint32(pixels.format());
-        answer(reply, memfd);
-        ::close(memfd);
-        return;
+        return answer(reply);
     }
     case Operation::sizeOf:
         if (const std::optional<QSize> own = PictureReading::sizeOf(file)) {
@@ -121,23 +141,28 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     PictureReading::loadReaders();
     Reply hello;
     // The most it has to write: its answer, a picture of the most pixels at four bytes a pixel
-    // (Qt's readers hold any format to the same bytes).
+    // (Qt's readers hold any format to the same bytes), into the memfd Ovrin made for it.
     const qint64 answerBytes = std::min(PictureReading::maximumPixels(), std::numeric_limits<qint64>::max() / 4) * 4;
     hello.bytes = DecoderSandbox::enter(answerBytes) ? 1 : 0;
     answer(hello);
     for (;;) {
         Request request;
         int descriptor = -1;
-        if (!receive(socket, &request, sizeof(request), &descriptor))
+        int memfd = -1;
+        if (!receive(socket, &request, sizeof(request), &descriptor, &memfd))
             ::_exit(0);
         answering = request.id;
         if (descriptor < 0) {
+            if (memfd >= 0)
+                ::close(memfd);
             answer(Reply());
             continue;
         }
         bool yes = false;
         if (beforeEach && beforeEach(descriptor, &yes)) {
             ::close(descriptor);
+            if (memfd >= 0)
+                ::close(memfd);
             Reply reply;
             if (yes) {
                 reply.answer = Answer::size;
@@ -146,17 +171,21 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
             answer(reply);
             continue;
         }
-        if (answerInstead && answerInstead(request, descriptor)) {
+        if (answerInstead && answerInstead(request, descriptor, memfd)) {
             ::close(descriptor);
+            if (memfd >= 0)
+                ::close(memfd);
             continue;
         }
         QFile file;
         if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
+            if (memfd >= 0)
+                ::close(memfd);
             answer(Reply());
             continue;
         }
-        serve(request, file);
+        serve(request, file, memfd);
     }
 }
 

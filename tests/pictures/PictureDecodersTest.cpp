@@ -8,7 +8,9 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -19,6 +21,8 @@
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -348,8 +352,9 @@ bool isFiltered(qint64 pid)
 }
 
 // A decoder starts with none of Ovrin's environment; where the kernel allows the sandbox, it
-// reaches nothing it was not handed: it opens no file, to read or to write, makes no network
-// socket, makes no descriptor signal a process, and writes no more than its answer may take.
+// reaches nothing it was not handed: it opens no file, to read or to write, learns nothing of a
+// file by its path, makes no network socket, makes no descriptor signal a process, and makes no
+// memory outside its address space; the status of the picture it was handed it reads.
 TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
 {
     QTemporaryDir folder;
@@ -386,7 +391,9 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
         {"read a file it was not handed", "read:" + QFile::encodeName(secret)},
         {"make a network socket", "socket"},
         {"make a pipe signal its parent", "fcntl"},
-        {"write a memfd past its answer's bound", "grow"},
+        {"make a memfd of its own", "memfd"},
+        {"learn of a file by its path", "stat:" + QFile::encodeName(secret)},
+        {"learn of a folder by its path", "stat:/"},
     };
     for (const auto& attempt : attempts) {
         SCOPED_TRACE(attempt.attempt);
@@ -394,10 +401,96 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
         EXPECT_FALSE(ImageDecoder::sizeOfFile(path)) << "the decoder could " << attempt.attempt;
     }
     EXPECT_FALSE(QFile::exists(target));
+    EXPECT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("own"), "own")))
+        << "the decoder cannot read the status of the picture it was handed";
     // And it still decodes.
     const std::optional<QImage> decoded = ImageDecoder::decodeFile(png);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pixelColor(5, 5), QColor(Qt::green));
+}
+
+// What a decoder holds outside its address space is the memfd Ovrin handed with its request: it
+// cannot grow it, and once answered it holds nothing in it and can write nothing more into it,
+// even where it kept it.
+TEST_F(PictureDecodersTest, ADecoderHoldsNothingOfItsAnswerOnceAnswered)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const QString keep = written(folder, QStringLiteral("keep"), "lie:keep");
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(keep, QSize(64, 48));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
+    ASSERT_EQ(decoders.processIds().size(), 1);
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(decoders.processIds().first()));
+    int memfds = 0;
+    for (const QFileInfo& each : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!each.symLinkTarget().contains(QLatin1String("memfd:")))
+            continue;
+        ++memfds;
+        struct stat status;
+        ASSERT_EQ(::stat(QFile::encodeName(each.filePath()).constData(), &status), 0);
+        EXPECT_EQ(status.st_size, 64 * 48 * 4) << "the memfd grew past what it was made";
+        EXPECT_EQ(status.st_blocks, 0) << "the decoder holds pages of its answer";
+    }
+    // Its own copy, and the one it was handed until it closes that after its answer.
+    EXPECT_GE(memfds, 1) << "the decoder did not keep its answer's memfd";
+    EXPECT_FALSE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("refill"), "refill")))
+        << "the decoder wrote into its answer's memfd after it answered";
+}
+
+// A decoder holds none of Ovrin's descriptors: its standard input and output lead nowhere, and
+// what it says on its standard error (a sanitizer's report among it) reaches Ovrin's log: its
+// last words before its end is known.
+TEST_F(PictureDecodersTest, ADecoderHoldsNoneOfOvrinsDescriptorsAndItsErrorsAreLogged)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    CapturedOutput output;
+    EXPECT_FALSE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("last"), "last:the last words of a decoder")));
+    EXPECT_TRUE(output.text().contains(QLatin1String("the last words of a decoder"))) << output.text().toStdString();
+    ASSERT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("say"), "say:a word on standard error")));
+    EXPECT_TRUE(within(20, [&] { return output.text().contains(QLatin1String("a word on standard error")); }))
+        << output.text().toStdString();
+    ASSERT_EQ(decoders.processIds().size(), 1);
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(decoders.processIds().first());
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        mode_t type = 0;
+        bool operator==(const Identity&) const = default;
+    };
+    const auto identity = [](const QString& path) {
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+            return Identity();
+        return Identity{status.st_dev, status.st_ino, mode_t(status.st_mode & S_IFMT)};
+    };
+    const QStringList held = QDir(descriptors).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_GE(held.size(), 4);
+    EXPECT_EQ(held.mid(0, 4),
+              QStringList({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    // Past those, only what it made itself before its sandbox (its event loop's wake-ups).
+    for (const QString& more : held.mid(4)) {
+        const QString link = QFile::symLinkTarget(descriptors + u'/' + more);
+        EXPECT_TRUE(link.contains(QLatin1String("anon_inode:"))) << more.toStdString() << " " << link.toStdString();
+    }
+    for (const char* stream : {"/0", "/1"})
+        EXPECT_EQ(identity(descriptors + QLatin1String(stream)), identity(QStringLiteral("/dev/null"))) << stream;
+    // Its standard error is a pipe of its own, read here: none of this process's streams.
+    const Identity errors = identity(descriptors + QStringLiteral("/2"));
+    EXPECT_EQ(errors.type, S_IFIFO);
+    for (int stream = 0; stream <= 2; ++stream)
+        EXPECT_FALSE(errors == identity(QStringLiteral("/proc/self/fd/%1").arg(stream))) << stream;
+    EXPECT_EQ(identity(descriptors + QStringLiteral("/3")).type, S_IFSOCK);
+}
+
+// Every byte of a request or an answer is a field: nothing of the sender's memory goes with one.
+TEST_F(PictureDecodersTest, MessagesCarryNothingButTheirFields)
+{
+    EXPECT_TRUE(std::has_unique_object_representations_v<DecoderProtocol::Request>);
+    EXPECT_TRUE(std::has_unique_object_representations_v<DecoderProtocol::Reply>);
 }
 
 // Decoders that died idle (the out-of-memory killer, a crash after an answer) are reaped as they
@@ -458,7 +551,7 @@ TEST_F(PictureDecodersTest, AnswersNotAsAskedAreRefused)
     QTemporaryDir folder;
     const QString ordinary = ordinaryPicture(folder, QStringLiteral("ordinary.png"), QSize(300, 200), QColor(200, 60, 30));
     PictureDecoders& decoders = PictureDecoders::shared();
-    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "oversized"}) {
+    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "mapped"}) {
         SCOPED_TRACE(lie);
         const QString path = written(folder, QStringLiteral("lie-%1").arg(QLatin1String(lie)), QByteArray("lie:") + lie);
         decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));

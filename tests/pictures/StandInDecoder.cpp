@@ -12,21 +12,29 @@
 //             larger     one pixel wider than asked
 //             format     in a format of 64 bits a pixel
 //             stride     with rows wider than the picture's
-//             sparse     in a memfd of the right size with no page written
-//             oversized  in a memfd larger than its rows
+//             sparse     with no page of the memfd written
+//             mapped     keeping the memfd mapped for writing after its answer
 //             twice      right, and then again, as if it answered the next request
+//             keep       right, keeping the memfd after its answer, having tried to write past
+//                        its end
 //   fcntl     answers whether it could make a pipe signal its parent when ready (F_SETOWN,
 //             F_SETSIG, O_ASYNC), any of the three
-//   grow      answers whether it could write a memfd past what a decoder may write
+//   memfd     answers whether it could make a memfd of its own
+//   refill    answers whether it could write into the memfd it kept (lie:keep)
+//   stat:P    answers whether it could learn anything of the file P: its status by path,
+//             by path beside AT_EMPTY_PATH, or by statx
+//   own       answers whether the status of the picture's descriptor tells its size
+//   say:T     writes T on its standard error, and answers yes
+//   last:T    writes T on its standard error, and ends
 // And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
 // until that mark is taken off; then it decodes as the real one does.
 // Built as ovrin_threadless_decoder, it can make no thread, as under a user's limit of processes.
 #include "pictures/PictureDecoderProgram.h"
-#include "pictures/PictureReading.h"
 
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +47,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -58,19 +67,10 @@ bool isHeld(int descriptor)
     return ::fstat(descriptor, &status) == 0 && (status.st_mode & S_IXOTH);
 }
 
-// `bytes` in a sealed memfd of `size` bytes, what is not written left a hole (but its last byte,
-// which makes the size: the filter allows no ftruncate).
-int lyingMemfd(const QByteArray& bytes, qint64 size)
-{
-    const int memfd = ::memfd_create("lie", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (::pwrite(memfd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size()
-        || (size > bytes.size() && ::pwrite(memfd, "", 1, size - 1) != 1))
-        std::abort();
-    ::fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-    return memfd;
-}
+// The answer memfd a decoder kept (lie:keep).
+int kept = -1;
 
-bool lie(const Request& request, int descriptor)
+bool lie(const Request& request, int descriptor, int memfd)
 {
     const QByteArray said = firstBytes(descriptor);
     if (!said.startsWith("lie:") || request.operation != Operation::decode || request.width <= 0 || request.height <= 0)
@@ -93,13 +93,25 @@ bool lie(const Request& request, int descriptor)
     }
     reply.bytesPerLine = reply.width * bytesPerPixel + (how == "stride" ? 64 : 0);
     const qint64 rows = qint64(reply.bytesPerLine) * reply.height;
-    // Every byte written, grey, but where the memfd is to be sparse.
-    const QByteArray pixels(how == "sparse" ? 0 : rows, char(0x80));
-    const int memfd = lyingMemfd(pixels, rows + (how == "oversized" ? (1 << 20) : 0));
-    ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), memfd);
+    struct stat status;
+    if (memfd < 0 || ::fstat(memfd, &status) != 0)
+        std::abort();
+    // Every byte that fits written, grey, but where the memfd is to be sparse.
+    const QByteArray pixels(how == "sparse" ? 0 : std::min<qint64>(rows, status.st_size), char(0x80));
+    if (::pwrite(memfd, pixels.constData(), size_t(pixels.size()), 0) != pixels.size())
+        std::abort();
+    if (how == "mapped"
+        && ::mmap(nullptr, size_t(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0) == MAP_FAILED)
+        std::abort();
+    if (how == "keep") {
+        kept = ::dup(memfd);
+        // A megabyte past its end: it is not taken.
+        const QByteArray more(1 << 20, 'x');
+        (void)!::pwrite(memfd, more.constData(), size_t(more.size()), status.st_size);
+    }
+    ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), -1);
     if (how == "twice")
-        ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), memfd);
-    ::close(memfd);
+        ovrin::DecoderProtocol::send(socketDescriptor, &reply, sizeof(reply), -1);
     return true;
 }
 
@@ -185,13 +197,36 @@ int main()
             ::close(ends[1]);
             return true;
         }
-        if (said.startsWith("grow")) {
-            // One byte past the most a decoder may write, at that offset: nothing is held.
-            const int memfd = ::memfd_create("grow", MFD_CLOEXEC);
-            const off_t past = off_t(ovrin::PictureReading::maximumPixels() * 4);
-            *yes = memfd >= 0 && ::pwrite(memfd, "x", 1, past) == 1;
+        if (said.startsWith("memfd")) {
+            const int memfd = ::memfd_create("own", MFD_CLOEXEC);
+            *yes = memfd >= 0;
             if (memfd >= 0)
                 ::close(memfd);
+            return true;
+        }
+        if (said.startsWith("refill")) {
+            *yes = kept >= 0 && ::pwrite(kept, "x", 1, 0) == 1;
+            return true;
+        }
+        if (said.startsWith("stat:")) {
+            const QByteArray path = said.mid(5).trimmed();
+            struct stat status;
+            struct statx extended;
+            *yes = ::syscall(SYS_newfstatat, AT_FDCWD, path.constData(), &status, 0) == 0
+                || ::syscall(SYS_newfstatat, AT_FDCWD, path.constData(), &status, AT_EMPTY_PATH) == 0
+                || ::syscall(SYS_statx, AT_FDCWD, path.constData(), 0, STATX_BASIC_STATS, &extended) == 0;
+            return true;
+        }
+        if (said.startsWith("own")) {
+            struct stat status;
+            *yes = ::fstat(descriptor, &status) == 0 && status.st_size == 3;
+            return true;
+        }
+        if (said.startsWith("say:") || said.startsWith("last:")) {
+            const QByteArray text = said.mid(said.indexOf(':') + 1).trimmed() + '\n';
+            *yes = ::write(STDERR_FILENO, text.constData(), size_t(text.size())) == text.size();
+            if (said.startsWith("last:"))
+                ::_exit(1);
             return true;
         }
         if (said.startsWith("socket")) {
