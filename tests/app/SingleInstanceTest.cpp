@@ -414,16 +414,20 @@ TEST_F(TwoProcessesTest, WithTheCacheFullALaterStartHandsItsFileOver)
     if (!disk)
         return;
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), *disk + QStringLiteral("/cache"));
-    await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(QStringLiteral("talk.ovrn"))))->save());
-    startFirst({});
-    ASSERT_TRUE(firstListens()) << firstOutput().toStdString();
+    for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
+        await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
+    // Launched with its own file, it listens.
+    startFirst({QStringLiteral("first.ovrn")});
+    ASSERT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")))
+        << firstOutput().toStdString();
     fillDisk(*disk);
 
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
         << firstOutput().toStdString();
-    EXPECT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")))
-        << firstOutput().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
+    }, 15000)) << firstOutput().toStdString();
 }
 
 } // namespace
