@@ -106,8 +106,9 @@ QString AppPaths::instanceFolder()
         why = QStringLiteral("its mode is %1, not 0700").arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
     if (!why.isEmpty()) {
         const QString folder = privateFolder();
-        qCWarning(logPlatform).noquote() << QStringLiteral("The runtime folder %1 is not used (%2): the running Ovrin is found in %3")
-                                                .arg(runtime, why, folder);
+        qCWarning(logPlatform).noquote()
+            << QStringLiteral("The runtime folder %1 does not hold the single instance's lock and socket (%2): %3 does")
+                   .arg(runtime, why, folder);
         return folder;
     }
     const QString folder = runtime + QStringLiteral("/ovrin");

@@ -179,9 +179,14 @@ void ThemeDetailView::deleteTapped()
             co_return;
         // The question's name, as typed when it was asked.
         const QString name = m_model.themeName();
+        // One delete at a time, as one save.
+        m_delete->setEnabled(false);
         QCoro::Task<ThemeDetailViewModel::Deleted> deleting = m_model.deleteTheme();
         const ThemeDetailViewModel::Deleted deleted = co_await std::move(deleting);
-        if (!self || deleted.result == ThemeDetailViewModel::DeleteResult::notStored)
+        if (!self)
+            co_return;
+        m_delete->setEnabled(true);
+        if (deleted.result == ThemeDetailViewModel::DeleteResult::notStored)
             co_return;
         if (deleted.result == ThemeDetailViewModel::DeleteResult::done) {
             accept();
