@@ -406,8 +406,8 @@ TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
     EXPECT_EQ(first.exitCode(), 0);
 }
 
-// The cache full (the instance's folder is not there), a later start still finds the running
-// Ovrin and its file opens there.
+// The cache full (the instance's folder is not there), a start opens its file, and a later start
+// finds it running and its file opens there.
 TEST_F(TwoProcessesTest, WithTheCacheFullALaterStartHandsItsFileOver)
 {
     const std::optional<QString> disk = smallDisk(1 << 20);
@@ -416,11 +416,11 @@ TEST_F(TwoProcessesTest, WithTheCacheFullALaterStartHandsItsFileOver)
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), *disk + QStringLiteral("/cache"));
     for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
         await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
-    // Launched with its own file, it listens.
+    fillDisk(*disk);
+    // Its own file opens, and it listens.
     startFirst({QStringLiteral("first.ovrn")});
     ASSERT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")))
         << firstOutput().toStdString();
-    fillDisk(*disk);
 
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
