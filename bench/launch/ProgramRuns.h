@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -39,6 +40,12 @@ inline void asOffscreenUser(QProcess& process, const QString& configuration, con
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
+    // A runtime folder of its own, where the single instance lives: a run never hands its files
+    // to another Ovrin.
+    const QString runtime = own.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     // The pictures of open documents are kept in the state folder: the run's own too.
     environment.insert(QStringLiteral("XDG_STATE_HOME"), cache + QStringLiteral("/state"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

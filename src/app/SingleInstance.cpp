@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Log.h"
+#include "platform/SystemError.h"
 #include "platform/WholeFile.h"
 
 #include <QCoreApplication>
@@ -15,14 +16,18 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
 #include <atomic>
+#include <cerrno>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace ovrin {
 
@@ -36,6 +41,45 @@ const QString keptPrefix = QStringLiteral("handed-on-");
 const QString keptSuffix = QStringLiteral(".json");
 // Far more than any quit keeps; a file past it is not one of ours.
 constexpr qint64 maximumKeptSize = 256 * 1024 * 1024;
+
+// Held while a start finds out whether an instance runs, and listens if none does. The system lets
+// go of it when the process ends, however it ends, so none is ever left stale; and taking it
+// writes nothing, so a full disk does not stop it.
+class StartLock {
+public:
+    StartLock() = default;
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    ~StartLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+
+    // 0 once held; EWOULDBLOCK while another start held it all of `timeout` ms; else the error
+    // number of the lock's file that could not be made or locked.
+    int take(const QString& path, int timeout)
+    {
+        m_descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_descriptor < 0)
+            return errno;
+        const QDeadlineTimer deadline(timeout);
+        while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return errno;
+            if (deadline.hasExpired())
+                return EWOULDBLOCK;
+            // Another start holds it for the moment its hand-over takes.
+            QThread::msleep(10);
+        }
+        return 0;
+    }
+
+private:
+    int m_descriptor = -1;
+};
 
 // Writes `bytes` and waits for the running instance's answer.
 bool sendMessage(QLocalSocket& socket, const QByteArray& bytes, int answerTimeout)
@@ -116,7 +160,7 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
 {
     if (m_folder.isEmpty()) {
         try {
-            m_folder = AppPaths::privateFolder();
+            m_folder = AppPaths::instanceFolder();
         } catch (const Error& error) {
             return fail(error.message());
         }
@@ -128,9 +172,12 @@ std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
                         .arg(m_socketPath));
 
     // Two starts at the same moment must not both find no instance and both listen.
-    QLockFile lock(m_folder + QStringLiteral("/instance.lock"));
-    if (!lock.tryLock(m_answerTimeout))
-        return fail(QStringLiteral("Another start of Ovrin did not finish in time."));
+    StartLock lock;
+    if (const int error = lock.take(m_folder + QStringLiteral("/instance.lock"), m_answerTimeout)) {
+        if (error == EWOULDBLOCK)
+            return fail(QStringLiteral("Another start of Ovrin did not finish in time."));
+        return fail(QStringLiteral("Its lock cannot be made in %1: %2").arg(QDir::toNativeSeparators(m_folder), systemMessage(error)));
+    }
 
     // Whoever holds the lock takes what an earlier quit kept, so it opens in one process only.
     const QList<QUrl> kept = takeKept();

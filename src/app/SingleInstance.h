@@ -16,15 +16,16 @@ class QThread;
 namespace ovrin {
 
 // Keeps Ovrin to one running process per user. A start first tries the local socket inside
-// the private folder: when an instance answers there, it hands over its files and ends;
-// otherwise it becomes the running instance and listens there, and the lists later starts
-// hand over go to the receiver. A hand-over is one message: a 4-byte big-endian length, then
-// a UTF-8 JSON array of absolute paths; the running instance acknowledges it with "ok". It
-// takes and answers hand-overs on a thread of its own, so a GUI thread busy for a while never
-// makes a later start give up on it: the lists wait for the GUI thread, in the order they came.
-// What a quitting instance could not open any more it keeps in the folder for the next start,
-// which takes it under the start's lock, so exactly one process opens it: as its own first
-// hand-over when it becomes the running instance, else handed over to the one running.
+// the instance's folder (AppPaths::instanceFolder, in the user's runtime folder): when an
+// instance answers there, it hands over its files and ends; otherwise it becomes the running
+// instance and listens there, and the lists later starts hand over go to the receiver. A
+// hand-over is one message: a 4-byte big-endian length, then a UTF-8 JSON array of absolute
+// paths; the running instance acknowledges it with "ok". It takes and answers hand-overs on a
+// thread of its own, so a GUI thread busy for a while never makes a later start give up on it:
+// the lists wait for the GUI thread, in the order they came. What a quitting instance could not
+// open any more it keeps in the folder for the next start, which takes it under the start's
+// lock, so exactly one process opens it: as its own first hand-over when it becomes the running
+// instance, else handed over to the one running.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +36,7 @@ public:
 
     using Receiver = std::function<void(const QList<QUrl>& files)>;
 
-    // `folder`: where the socket lives; empty: the application's private folder. A running
+    // `folder`: where the lock and socket live; empty: AppPaths::instanceFolder(). A running
     // instance that does not answer within `answerTimeout` ms fails the start, and a sender
     // that does not finish its message in that time is dropped.
     explicit SingleInstance(QString folder = {}, int answerTimeout = defaultAnswerTimeout, QObject* parent = nullptr);

@@ -116,7 +116,7 @@ int main(int argc, char* argv[])
         return instance.errorString().isEmpty() ? *status : failStart(instance.errorString());
     // The custom themes of earlier versions leave the settings before anything opens them: with
     // them, the settings were read and written whole at every start, change and quit.
-    ovrin::OldThemeLibrary::setAside(ovrin::Defaults::sharedFilePath());
+    const std::optional<QString> oldThemesKept = ovrin::OldThemeLibrary::setAside(ovrin::Defaults::sharedFilePath());
     // The stored sign-in is read first: the keyring answers over D-Bus while the rest is set up.
     QCoro::Task<void> signInRead = ovrin::AuthManager::shared().start();
     // The desktop entry's name and icon, for the task bar and the window manager.
@@ -168,7 +168,7 @@ int main(int argc, char* argv[])
     ovrin::registerEditorScreens();
     // The theme picker offers the user's own themes as the store last read them: the themes move
     // out of the settings on the store's worker, and are read there.
-    ovrin::ThemeStorageManager::shared().moveOldLibrary(ovrin::Defaults::sharedFilePath());
+    ovrin::ThemeStorageManager::shared().moveOldLibrary(ovrin::Defaults::sharedFilePath(), oldThemesKept);
     ovrin::CustomThemeSource::shared().install([] {
         QList<ovrin::CustomThemeSource::Entry> entries;
         for (const ovrin::CustomThemeEntry& entry : ovrin::ThemeStorageManager::shared().lastRead().themes)

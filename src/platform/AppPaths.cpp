@@ -1,6 +1,7 @@
 #include "platform/AppPaths.h"
 
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/ProcessMark.h"
 #include "platform/SystemError.h"
 
@@ -85,6 +86,34 @@ QString privateFolderIn(const QString& base, const QString& name)
 QString AppPaths::privateFolder()
 {
     return privateFolderIn(baseFolder(), QStringLiteral("tmp"));
+}
+
+QString AppPaths::instanceFolder()
+{
+    // An unset or relative value is to be ignored; one that is not the user's alone is not used.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(runtime))
+        return privateFolder();
+    QString why;
+    struct stat info {};
+    if (::stat(QFile::encodeName(runtime).constData(), &info) != 0)
+        why = systemMessage(errno);
+    else if (!S_ISDIR(info.st_mode))
+        why = QStringLiteral("it is not a folder");
+    else if (info.st_uid != ::geteuid())
+        why = QStringLiteral("it belongs to another user");
+    else if ((info.st_mode & 0777) != 0700)
+        why = QStringLiteral("its mode is %1, not 0700").arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
+    if (!why.isEmpty()) {
+        const QString folder = privateFolder();
+        qCWarning(logPlatform).noquote()
+            << QStringLiteral("The runtime folder %1 does not hold the single instance's lock and socket (%2): %3 does")
+                   .arg(runtime, why, folder);
+        return folder;
+    }
+    const QString folder = runtime + QStringLiteral("/ovrin");
+    ensurePrivateFolder(folder);
+    return folder;
 }
 
 QString AppPaths::imagesFolder()

@@ -17,6 +17,12 @@ public:
     // The private folder, created if needed; throws Error when it cannot be made private
     // (another owner, a symbolic link, or the mode cannot be set).
     static QString privateFolder();
+    // Where the single instance keeps its lock and socket: "ovrin" in the user's runtime folder
+    // ($XDG_RUNTIME_DIR, a folder of the user's own with mode 0700, where no cleaner of caches
+    // and no full cache reaches), made private as privateFolder is. Where the system gives the
+    // user no such folder, the private folder. Throws Error, naming the folder, when it cannot be
+    // made.
+    static QString instanceFolder();
     // "OvrinImages" in the application's private folder of the user's state folder, where the
     // pictures of presentations live; created if needed, and checked as privateFolder is.
     static QString imagesFolder();

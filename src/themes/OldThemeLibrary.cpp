@@ -299,15 +299,15 @@ private:
 
 } // namespace
 
-void OldThemeLibrary::setAside(const QString& settingsPath)
+std::optional<QString> OldThemeLibrary::setAside(const QString& settingsPath)
 {
     QFile file(settingsPath);
     if (!QFileInfo(settingsPath).isFile() || !file.open(QIODevice::ReadOnly))
-        return;
+        return std::nullopt;
     const QByteArray text = file.readAll();
     file.close();
     if (!text.contains(key.toLatin1()))
-        return;
+        return std::nullopt;
     QByteArray kept;
     bool found = false;
     for (const IniLine& line : iniLines(text)) {
@@ -317,7 +317,7 @@ void OldThemeLibrary::setAside(const QString& settingsPath)
             kept.append(text.sliced(line.from, line.to - line.from));
     }
     if (!found)
-        return;
+        return std::nullopt;
     QString aside;
     for (int n = 1; aside.isEmpty() || QFileInfo::exists(aside); ++n)
         aside = settingsPath + asideMark + QString::number(n);
@@ -331,7 +331,7 @@ void OldThemeLibrary::setAside(const QString& settingsPath)
         if (const std::optional<WholeFile::Failure> failure = WholeFile::write(aside, text)) {
             qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ")
                                                + aside + QStringLiteral(" could not be made: ") + failure->reason);
-            return;
+            return failure->reason;
         }
     }
     // The settings file stays a link where it was one: the file it names is the one replaced.
@@ -339,7 +339,9 @@ void OldThemeLibrary::setAside(const QString& settingsPath)
         QFile::remove(aside);
         qCWarning(logThemes).noquote() << (QStringLiteral("The custom themes could not be moved out of the settings: ")
                                            + settingsPath + QStringLiteral(" could not be written: ") + failure->reason);
+        return failure->reason;
     }
+    return std::nullopt;
 }
 
 QStringList OldThemeLibrary::setAsideFiles(const QString& settingsPath)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace ovrin {
 
@@ -28,8 +29,9 @@ public:
     // Takes the old library's lines out of the settings file at `settingsPath` into a file beside
     // it, which moveSetAside() moves. Nothing happens when the settings hold none. Reads the
     // settings once, as opening them does, and writes only what stays in them; call it before the
-    // settings are opened.
-    static void setAside(const QString& settingsPath);
+    // settings are opened. Gives why the library stays in the settings when it could not be taken
+    // out (the system's words: "No space left on device"); it is taken out at a later start.
+    static std::optional<QString> setAside(const QString& settingsPath);
     // The files setAside() left beside the settings at `settingsPath`, oldest first.
     static QStringList setAsideFiles(const QString& settingsPath);
 

@@ -397,8 +397,21 @@ void ResourcesThemesView::confirmDelete(const CustomThemeEntry& entry)
         const int answer = co_await Prompter::shared().ask(alert);
         if (!self || answer != 0)
             co_return;
-        ThemeStorageManager::shared().deleteThemeLater(id);
+        QFuture<std::optional<QString>> deleting = ThemeStorageManager::shared().deleteThemeLater(id);
+        const std::optional<QString> failure = co_await deleting;
+        if (!self)
+            co_return;
         co_await self->reload();
+        if (!self || !failure)
+            co_return;
+        // The tile stays, as the theme does; the page says why.
+        Alert failed;
+        failed.window = self;
+        failed.style = Alert::Style::warning;
+        failed.message = ThemeDetailViewModel::notDeletedMessage(entry.name);
+        failed.informativeText = *failure;
+        failed.buttons = {QStringLiteral("OK")};
+        co_await Prompter::shared().ask(failed);
     });
 }
 

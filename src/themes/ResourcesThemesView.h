@@ -50,7 +50,7 @@ public:
     void openCreateSheet();
     void openCustomSheet(const CustomThemeEntry& entry);
     void openPredefinedSheet(int predefinedIndex);
-    // Asks "Delete Theme"; "Delete" removes the entry and reloads.
+    // Asks "Delete Theme"; "Delete" removes the entry and reloads, or says why the disk refused.
     void confirmDelete(const CustomThemeEntry& entry);
 
     static constexpr int gridPadding = 12;

@@ -175,8 +175,31 @@ void ThemeDetailView::deleteTapped()
         alert.buttons = {QStringLiteral("Delete"), QStringLiteral("Cancel")};
         alert.cancelButton = 1;
         const int answer = co_await Prompter::shared().ask(alert);
-        if (self && answer == 0 && self->m_model.deleteTheme())
-            self->accept();
+        if (!self || answer != 0)
+            co_return;
+        // The question's name, as typed when it was asked.
+        const QString name = m_model.themeName();
+        // One delete at a time, as one save.
+        m_delete->setEnabled(false);
+        QCoro::Task<ThemeDetailViewModel::Deleted> deleting = m_model.deleteTheme();
+        const ThemeDetailViewModel::Deleted deleted = co_await std::move(deleting);
+        if (!self)
+            co_return;
+        m_delete->setEnabled(true);
+        if (deleted.result == ThemeDetailViewModel::DeleteResult::notStored)
+            co_return;
+        if (deleted.result == ThemeDetailViewModel::DeleteResult::done) {
+            accept();
+            co_return;
+        }
+        // The theme is still stored: the sheet stays with it, as after a save the disk refused.
+        Alert failed;
+        failed.window = this;
+        failed.style = Alert::Style::warning;
+        failed.message = ThemeDetailViewModel::notDeletedMessage(name);
+        failed.informativeText = deleted.why;
+        failed.buttons = {QStringLiteral("OK")};
+        co_await Prompter::shared().ask(failed);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/TableBlock.h"
 #include "model/TextBlock.h"
+#include "platform/Text.h"
 #include "theme/TableStyle.h"
 #include "themes/ThemeStorageManager.h"
 
@@ -111,12 +112,21 @@ QCoro::Task<ThemeDetailViewModel::Saved> ThemeDetailViewModel::save()
     co_return Saved{SaveResult::done, {}};
 }
 
-bool ThemeDetailViewModel::deleteTheme()
+QCoro::Task<ThemeDetailViewModel::Deleted> ThemeDetailViewModel::deleteTheme()
 {
     if (!m_themeId)
-        return false;
-    ThemeStorageManager::shared().deleteThemeLater(*m_themeId);
-    return true;
+        co_return Deleted{DeleteResult::notStored, {}};
+    QFuture<std::optional<QString>> deleting = ThemeStorageManager::shared().deleteThemeLater(*m_themeId);
+    // Nothing of this model is touched after the wait: the editor may have gone meanwhile.
+    const std::optional<QString> failure = co_await deleting;
+    if (failure)
+        co_return Deleted{DeleteResult::notDeleted, *failure};
+    co_return Deleted{DeleteResult::done, {}};
+}
+
+QString ThemeDetailViewModel::notDeletedMessage(const QString& name)
+{
+    return QStringLiteral("The theme \u201c%1\u201d was not deleted.").arg(text::elided(name));
 }
 
 QString ThemeDetailViewModel::deleteQuestion(const QString& name)

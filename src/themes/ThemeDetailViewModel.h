@@ -62,13 +62,21 @@ public:
     // one stores nothing), by the store's worker before any read asked for after. Done, the
     // editor closes; refused or not written, it stays open with its edit and says why.
     QCoro::Task<Saved> save();
-    // Deletes the stored theme and gives true (the editor closes); a theme never stored
-    // gives false and nothing happens.
-    bool deleteTheme();
+    enum class DeleteResult { notStored, notDeleted, done };
+    struct Deleted {
+        DeleteResult result;
+        // Why it was not deleted, in words for the person; empty otherwise.
+        QString why;
+    };
+    // Deletes the stored theme on the store's worker. Done, the editor closes; not deleted, it
+    // stays open and says why, as a save does; a theme never stored deletes nothing.
+    QCoro::Task<Deleted> deleteTheme();
 
     static inline const QString emptyNameMessage = QStringLiteral("Please enter a theme name");
     // The confirmation question before a custom theme is deleted (here and on the themes page).
     static QString deleteQuestion(const QString& name);
+    // The alert over a delete the disk refused (here and on the themes page), its reason below.
+    static QString notDeletedMessage(const QString& name);
 
 Q_SIGNALS:
     void editableThemeChanged(const Theme& theme);

@@ -59,6 +59,8 @@ std::optional<QUuid> idOfFile(const QString& name)
 QString ThemeStorageManager::Library::note() const
 {
     QStringList said;
+    if (!oldThemesWaiting.isEmpty())
+        said.append(oldThemesWaiting);
     if (unlisted > 0)
         said.append(QStringLiteral("Showing the %1 most recently changed of your %2 themes.")
                         .arg(counted(themes.size()), counted(themes.size() + unlisted)));
@@ -150,6 +152,10 @@ ThemeStorageManager::Library ThemeStorageManager::loadLibrary() const
 {
     Library library;
     library.folder = m_folder;
+    {
+        const QMutexLocker locked(&m_oldThemesMutex);
+        library.oldThemesWaiting = m_oldThemesWaiting;
+    }
     struct Read {
         CustomThemeEntry entry;
         bool nameCut = false;
@@ -253,7 +259,20 @@ ThemeStorageManager::Written ThemeStorageManager::updateTheme(const QUuid& id, c
     return write(*entry);
 }
 
-void ThemeStorageManager::deleteTheme(const QUuid& id) { QFile::remove(m_folder + u'/' + fileName(id)); }
+std::optional<QString> ThemeStorageManager::deleteTheme(const QUuid& id)
+{
+    QFile file(m_folder + u'/' + fileName(id));
+    if (file.remove())
+        return std::nullopt;
+    // Gone already (another Ovrin sharing the folder, or by hand): what was asked is done.
+    const QFileInfo info(file.fileName());
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    const QString why = QStringLiteral("The theme could not be deleted from %1: %2.")
+                            .arg(QDir::toNativeSeparators(m_folder), file.errorString());
+    qCWarning(logThemes).noquote() << why;
+    return why;
+}
 
 QFuture<ThemeStorageManager::Library> ThemeStorageManager::read()
 {
@@ -275,19 +294,36 @@ QFuture<ThemeStorageManager::Written> ThemeStorageManager::updateThemeLater(cons
     return QtConcurrent::run(&m_worker, [this, id, name, theme] { return updateTheme(id, name, theme); });
 }
 
-void ThemeStorageManager::deleteThemeLater(const QUuid& id)
+QFuture<std::optional<QString>> ThemeStorageManager::deleteThemeLater(const QUuid& id)
 {
-    (void)QtConcurrent::run(&m_worker, [this, id] { deleteTheme(id); });
+    return QtConcurrent::run(&m_worker, [this, id] { return deleteTheme(id); });
 }
 
-QFuture<ThemeStorageManager::Library> ThemeStorageManager::moveOldLibrary(const QString& settingsPath)
+QFuture<ThemeStorageManager::Library> ThemeStorageManager::moveOldLibrary(const QString& settingsPath,
+                                                                         const std::optional<QString>& keptInSettings)
 {
-    (void)QtConcurrent::run(&m_worker, [this, settingsPath] {
+    (void)QtConcurrent::run(&m_worker, [this, settingsPath, keptInSettings] {
         const OldThemeLibrary::Moved moved =
             OldThemeLibrary::moveSetAside(settingsPath, m_folder, [this] { return m_stopping.load(); });
-        if (!moved.finished && !m_stopping)
+        const bool stoppedShort = !moved.finished && !m_stopping;
+        if (stoppedShort)
             qCWarning(logThemes).noquote() << (QStringLiteral("Not every custom theme could be moved out of the settings into ") + m_folder
                     + QStringLiteral(": the rest is kept beside the settings and moved at the next start."));
+        // Themes not listed are said, so that none seems lost: they stay where they are until a
+        // start finds room to move them.
+        QStringList waiting;
+        if (keptInSettings)
+            waiting.append(QStringLiteral("Your custom themes from an earlier version are not shown yet: they could not be "
+                                          "moved out of the settings (%1). They are kept there, and are moved here at a "
+                                          "next start of Ovrin once there is room.")
+                               .arg(*keptInSettings));
+        if (stoppedShort)
+            waiting.append(QStringLiteral("Some custom themes from an earlier version could not be moved into %1 yet. They "
+                                          "are kept beside the settings, and are moved at a next start of Ovrin once "
+                                          "there is room.")
+                               .arg(QDir::toNativeSeparators(m_folder)));
+        const QMutexLocker locked(&m_oldThemesMutex);
+        m_oldThemesWaiting = waiting.join(u' ');
     });
     return read();
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,9 @@ public:
         // The names of unreadable files that could not be set aside either (a folder that cannot
         // be written): they stay as they are, under their own names.
         QStringList leftAsTheyAre;
+        // Custom themes of an earlier version not in the folder yet, and why, in words for the
+        // person; empty when none wait.
+        QString oldThemesWaiting;
         QString folder;
 
         // What was held back and that it is kept, in words for the person; empty when nothing was.
@@ -103,17 +107,21 @@ public:
     // be read is set aside first and written anew. A file in its place that the store does not
     // read (a link, one past maximumEntryBytes) is left as it is and the write refused.
     Written updateTheme(const QUuid& id, const QString& name, const Theme& theme);
-    void deleteTheme(const QUuid& id);
+    // Removes the theme's file. Gives why it is still there, in words for the person; none once
+    // it is gone, also when it was gone before.
+    std::optional<QString> deleteTheme(const QUuid& id);
 
     // For the GUI thread. The library read on the store's worker; lastRead() holds it once the
     // event loop took the answer.
     QFuture<Library> read();
     QFuture<Written> saveThemeLater(const QString& name, const Theme& theme);
     QFuture<Written> updateThemeLater(const QUuid& id, const QString& name, const Theme& theme);
-    void deleteThemeLater(const QUuid& id);
+    QFuture<std::optional<QString>> deleteThemeLater(const QUuid& id);
     // Moves what OldThemeLibrary set aside beside the settings at `settingsPath` into the folder,
     // then reads the library. A move cut short (the quit) is taken up at the next start.
-    QFuture<Library> moveOldLibrary(const QString& settingsPath);
+    // `keptInSettings`: why OldThemeLibrary could not take the library out of the settings. What
+    // waits there or beside them, not listed, is said by every later read.
+    QFuture<Library> moveOldLibrary(const QString& settingsPath, const std::optional<QString>& keptInSettings = {});
     // The library of the last read(): what the theme picker offers without waiting.
     const Library& lastRead() const { return m_lastRead; }
 
@@ -136,6 +144,9 @@ private:
     QString m_folder;
     Clock m_clock;
     Library m_lastRead;
+    // Library::oldThemesWaiting, set by the move; read by reads on any thread.
+    mutable QMutex m_oldThemesMutex;
+    QString m_oldThemesWaiting;
     std::atomic_bool m_stopping = false;
     // One thread: what is asked runs in the order asked.
     QThreadPool m_worker;

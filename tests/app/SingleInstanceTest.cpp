@@ -3,6 +3,7 @@
 #include "document/PresentationDocument.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
+#include "support/SmallDisk.h"
 
 #include "../editor/Fixtures.h"
 
@@ -20,6 +21,7 @@
 
 #include <thread>
 
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -184,6 +186,33 @@ TEST_F(SingleInstanceTest, AListPastTheSizeLimitIsNotSent)
     EXPECT_EQ(instance.errorString(), "Too many files to hand over to the running Ovrin.");
 }
 
+// A lock that cannot be made fails the start with the system's reason and the folder, not as
+// though another start held it.
+TEST_F(SingleInstanceTest, ALockThatCannotBeMadeSaysWhyAndWhere)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    if (!disk)
+        return;
+    const QString inPlace = *disk + QStringLiteral("/taken");
+    ASSERT_TRUE(QDir().mkpath(inPlace + QStringLiteral("/instance.lock")));
+    const QString readOnly = *disk + QStringLiteral("/read-only");
+    ASSERT_TRUE(QDir().mkpath(readOnly));
+    const QByteArray name = QFile::encodeName(readOnly);
+    // Remounted read-only, it refuses root too (the test runs as root in its namespace).
+    ASSERT_EQ(::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0);
+    ASSERT_EQ(::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+    const std::pair<QString, QString> cases[] = {
+        {readOnly, QStringLiteral("Read-only file system")},
+        {inPlace, QStringLiteral("Is a directory")},
+    };
+    for (const auto& [folder, why] : cases) {
+        SCOPED_TRACE(why.toStdString());
+        SingleInstance instance(folder, 300);
+        EXPECT_EQ(instance.handOverOrListen({QUrl::fromLocalFile("/a/talk.ovrn")}), 1);
+        EXPECT_EQ(instance.errorString(), QStringLiteral("Its lock cannot be made in %1: %2").arg(folder, why));
+    }
+}
+
 TEST_F(SingleInstanceTest, ASocketPathPastTheSystemsLimitFailsTheStart)
 {
     const QString longFolder = folder.filePath(QString(100, u'x'));
@@ -260,15 +289,18 @@ TEST_F(SingleInstanceTest, FilesKeptAtTheQuitReachTheNextStartOnceHoweverMany)
     }
 }
 
-// Two real processes, each with settings and a private folder of the test's own: XDG_CONFIG_HOME
-// holds the settings, XDG_CACHE_HOME the private folder and so the instance's socket.
+// Two real processes, each with settings, a cache and a runtime folder of the test's own:
+// XDG_CONFIG_HOME holds the settings, XDG_RUNTIME_DIR the instance's lock and socket.
 class TwoProcessesTest : public ::testing::Test {
 protected:
     TwoProcessesTest()
     {
+        QDir().mkpath(runtimeFolder());
+        QFile::setPermissions(runtimeFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
         environment.insert(QStringLiteral("OVRIN_BACKEND_URL"), QStringLiteral("http://127.0.0.1:9"));
         // What the first one received is read from its routine lines.
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ovrin.app.debug=true"));
@@ -281,8 +313,18 @@ protected:
                 first.kill();
         }
     }
-    QString privateFolder() const { return home.filePath(QStringLiteral("cache/ovrin/tmp")); }
-    QString socketPath() const { return privateFolder() + QStringLiteral("/instance"); }
+    QString runtimeFolder() const { return home.filePath(QStringLiteral("runtime")); }
+    QString instanceFolder() const { return runtimeFolder() + QStringLiteral("/ovrin"); }
+    QString socketPath() const { return instanceFolder() + QStringLiteral("/instance"); }
+    // Once the first one listens.
+    bool firstListens()
+    {
+        return QTest::qWaitFor([&] {
+            QLocalSocket probe;
+            probe.connectToServer(socketPath());
+            return probe.waitForConnected(100);
+        }, 15000);
+    }
     void startFirst(const QStringList& arguments)
     {
         first.setProcessEnvironment(environment);
@@ -329,20 +371,15 @@ protected:
 TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
 {
     // A process killed earlier left its socket behind.
-    ASSERT_TRUE(QDir().mkpath(privateFolder()));
-    QFile::setPermissions(home.filePath(QStringLiteral("cache/ovrin")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(privateFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(QDir().mkpath(instanceFolder()));
+    QFile::setPermissions(instanceFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     leaveStaleSocket(socketPath());
     for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
         await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
 
     // Its own command line's file opens once it has launched.
     startFirst({QStringLiteral("first.ovrn")});
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        QLocalSocket probe;
-        probe.connectToServer(socketPath());
-        return probe.waitForConnected(100);
-    }, 15000)) << firstOutput().toStdString();
+    ASSERT_TRUE(firstListens()) << firstOutput().toStdString();
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["first.ovrn"])")))
         << firstOutput().toStdString();
     EXPECT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")));
@@ -367,6 +404,30 @@ TEST_F(TwoProcessesTest, ALaterStartHandsItsFileToTheRunningOvrinAndEnds)
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The cache full (the instance's folder is not there), a start opens its file, and a later start
+// finds it running and its file opens there.
+TEST_F(TwoProcessesTest, WithTheCacheFullALaterStartHandsItsFileOver)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    if (!disk)
+        return;
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), *disk + QStringLiteral("/cache"));
+    for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
+        await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
+    fillDisk(*disk);
+    // Its own file opens, and it listens.
+    startFirst({QStringLiteral("first.ovrn")});
+    ASSERT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")))
+        << firstOutput().toStdString();
+
+    EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
+    EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
+        << firstOutput().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
+    }, 15000)) << firstOutput().toStdString();
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 #   install  cmake --install into a prefix holds what the program reads and nothing more
 #   package  scripts/package gives ovrin_<version>_amd64.deb, whose Depends name what the
 #            program links and opens on first use, and which runs extracted into a root
-#   failure  start-up failures (a cache path too long for the instance socket, a running
-#            instance that does not answer) show a window as well as the message
+#   failure  start-up failures (a runtime folder path too long for the instance socket, a
+#            running instance that does not answer) show a window as well as the message
 # Usage: installed-program.sh CASE SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 if [ -z "${OVRIN_TEST_ON_XVFB:-}" ]; then
@@ -20,11 +20,13 @@ pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$work/ovrin.log" ] && tail -20 "$work/ovrin.log" >&2; exit 1; }
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
-       XDG_DATA_HOME="$work/home/data" OVRIN_BACKEND_URL="http://127.0.0.1:9" QT_QPA_PLATFORM=xcb
+       XDG_DATA_HOME="$work/home/data" XDG_RUNTIME_DIR="$work/home/runtime" \
+       OVRIN_BACKEND_URL="http://127.0.0.1:9" QT_QPA_PLATFORM=xcb
 # The resources' routine line tells where they were read from.
 export QT_LOGGING_RULES="ovrin.platform.debug=true"
 unset OVRIN_RESOURCES_DIR
-mkdir -p "$HOME"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 # Starts BINARY with its log in $work/ovrin.log and waits for a window of its own.
 program=""
@@ -147,14 +149,17 @@ failure)
     wait "$program" || status=$?
     [ "$status" -eq 1 ] || fail "exit status $status"
   }
-  XDG_CACHE_HOME="$work/$(printf 'x%.0s' $(seq 120))" fails_with "The path of its socket is longer than"
+  long="$work/$(printf 'x%.0s' $(seq 120))"
+  mkdir -p "$long"
+  chmod 700 "$long"
+  XDG_RUNTIME_DIR="$long" fails_with "The path of its socket is longer than"
   # A socket that accepts connections and never answers.
-  mkdir -p "$XDG_CACHE_HOME/ovrin/tmp"
-  chmod 700 "$XDG_CACHE_HOME/ovrin" "$XDG_CACHE_HOME/ovrin/tmp"
+  mkdir -p "$XDG_RUNTIME_DIR/ovrin"
+  chmod 700 "$XDG_RUNTIME_DIR/ovrin"
   python3 -c 'import socket, sys, time
-s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8); time.sleep(120)' "$XDG_CACHE_HOME/ovrin/tmp/instance" &
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(8); time.sleep(120)' "$XDG_RUNTIME_DIR/ovrin/instance" &
   pids+=($!)
-  for _ in $(seq 50); do [ -S "$XDG_CACHE_HOME/ovrin/tmp/instance" ] && break; sleep 0.1; done
+  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/ovrin/instance" ] && break; sleep 0.1; done
   fails_with "Ovrin is already running but did not answer."
   ;;
 *) fail "unknown case $case" ;;

@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ovrin;
 
@@ -102,4 +105,48 @@ TEST(AppPaths, WorkFoldersAreFreshAndRemoved)
         EXPECT_TRUE(a->path().startsWith(AppPaths::privateFolder()));
     }
     EXPECT_FALSE(QFileInfo::exists(first));
+}
+
+// The single instance's lock and socket live in the user's runtime folder, where no full or
+// emptied cache reaches them, private; only a runtime folder that is missing or not the user's
+// alone sends them to the private folder among the caches.
+TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolder)
+{
+    QTemporaryDir home;
+    const test::ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
+    const test::ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    const QString inCache = home.filePath(QStringLiteral("cache/ovrin/tmp"));
+    const struct {
+        const char* name;
+        QByteArray variable;
+        std::function<bool()> make; // false: this system cannot make the case
+        QString folder;
+    } cases[] = {
+        {"the user's own", QFile::encodeName(runtime), [&] { return QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0; },
+         runtime + QStringLiteral("/ovrin")},
+        {"unset", {}, [] { return true; }, inCache},
+        {"relative", "runtime", [] { return true; }, inCache},
+        {"open to others", QFile::encodeName(runtime), [&] { return QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0755) == 0; },
+         inCache},
+        {"a file", QFile::encodeName(runtime), [&] { QFile file(runtime); return file.open(QIODevice::WriteOnly); }, inCache},
+        {"another user's", QFile::encodeName(runtime),
+         [&] {
+             return QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0
+                 && ::chown(QFile::encodeName(runtime).constData(), ::geteuid() + 1, ::getegid()) == 0;
+         },
+         inCache},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(runtime);
+        QDir(runtime).removeRecursively();
+        if (!c.make()) {
+            ASSERT_STREQ(c.name, "another user's") << "only root gives a folder away";
+            continue;
+        }
+        const test::ScopedVariable variable("XDG_RUNTIME_DIR", c.variable);
+        EXPECT_EQ(AppPaths::instanceFolder(), c.folder);
+        EXPECT_EQ(modeOf(c.folder), 0700);
+    }
 }

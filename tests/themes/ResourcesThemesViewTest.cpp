@@ -1,13 +1,16 @@
 #include "themes/ResourcesThemesView.h"
 
+#include "platform/Defaults.h"
 #include "support/Await.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
 #include "theme/PredefinedThemes.h"
 #include "themes/ColorControlsSection.h"
 #include "themes/FontPickerButton.h"
 #include "themes/FontPickerPopover.h"
+#include "themes/OldThemeLibrary.h"
 #include "themes/TableStyleControlsSection.h"
 #include "themes/ThemeDetailView.h"
 #include "themes/ThemeStorageManager.h"
@@ -19,8 +22,10 @@
 #include "ui/ToggleSwitch.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +36,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <sys/mount.h>
 
 namespace ovrin {
 namespace {
@@ -112,6 +119,116 @@ TEST_F(ThemesPageTest, DeletingAsksFirst)
     settle(page);
     EXPECT_FALSE(page.tileNames().contains("Doomed"));
     EXPECT_TRUE(store.loadThemes().isEmpty());
+}
+
+// A delete the disk refuses (a read-only themes folder) is said over where it was asked, with why,
+// as a refused save is; the theme stays stored and listed, and the sheet it was asked from stays
+// open with it.
+TEST_F(ThemesPageTest, ADeleteTheDiskRefusesIsSaidAndTheThemeStays)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    // Remounted read-only, the folder refuses root too (the test runs as root in its namespace).
+    const auto readOnly = [](const QString& path, bool on) {
+        const QByteArray name = QFile::encodeName(path);
+        if (on) {
+            ASSERT_EQ(::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0);
+        }
+        ASSERT_EQ(::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0), nullptr), 0);
+        if (!on) {
+            ASSERT_EQ(::umount(name.constData()), 0);
+        }
+    };
+    for (const bool fromSheet : {true, false}) {
+        SCOPED_TRACE(fromSheet ? "the sheet's Delete" : "the tile's Delete");
+        ThemeStorageManager diskStore(QStringLiteral("%1/%2/themes").arg(*disk).arg(int(fromSheet)));
+        ScopedShared<ThemeStorageManager> installed(diskStore);
+        ASSERT_TRUE(diskStore.saveTheme(QStringLiteral("Kept"), PredefinedThemes(PredefinedThemes::rio).theme()));
+        ResourcesThemesView page;
+        page.show();
+        settle(page);
+        ASSERT_EQ(page.customThemes().size(), 1);
+        readOnly(diskStore.folder(), true);
+        prompter.asked.clear();
+        if (fromSheet) {
+            page.openCustomSheet(page.customThemes().first());
+            page.editor()->deleteButton()->click();
+        } else {
+            page.confirmDelete(page.customThemes().first());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 2; }, 20000));
+        EXPECT_EQ(prompter.asked[0].message, QStringLiteral("Delete Theme"));
+        EXPECT_EQ(prompter.asked[1].message, QStringLiteral("The theme \u201cKept\u201d was not deleted."));
+        EXPECT_EQ(prompter.asked[1].informativeText,
+                  QStringLiteral("The theme could not be deleted from %1: Read-only file system.").arg(diskStore.folder()));
+        if (fromSheet) {
+            EXPECT_EQ(prompter.asked[1].window, page.editor());
+            EXPECT_TRUE(page.editor()->isVisible());
+            EXPECT_NE(page.editor()->result(), QDialog::Accepted);
+            page.editor()->reject();
+        } else {
+            EXPECT_EQ(prompter.asked[1].window, &page);
+        }
+        settle(page);
+        EXPECT_TRUE(page.tileNames().contains(QStringLiteral("Kept")));
+        readOnly(diskStore.folder(), false);
+        EXPECT_EQ(diskStore.loadThemes().size(), 1);
+    }
+}
+
+// Custom themes of an earlier version that cannot leave the settings, or not reach the themes
+// folder, for a full disk stay where they are, and the page says so rather than show none; a
+// start with room moves them, and the page lists them.
+TEST_F(ThemesPageTest, OldThemesThatCouldNotMoveForAFullDiskAreSaid)
+{
+    const std::optional<QString> disk = test::smallDisk(1 << 20);
+    if (!disk)
+        return;
+    QTemporaryDir roomy;
+    const struct {
+        const char* name;
+        QString settings;
+        QString themes;
+        QString said; // <themes>: the themes folder
+    } cases[] = {
+        {"the settings' disk is full", *disk + QStringLiteral("/config/defaults.ini"), roomy.filePath(QStringLiteral("themes")),
+         QStringLiteral("Your custom themes from an earlier version are not shown yet: they could not be moved out of the "
+                        "settings (No space left on device). They are kept there, and are moved here at a next start of "
+                        "Ovrin once there is room.")},
+        {"the themes' disk is full", roomy.filePath(QStringLiteral("config/defaults.ini")), *disk + QStringLiteral("/themes"),
+         QStringLiteral("Some custom themes from an earlier version could not be moved into <themes> yet. They are kept "
+                        "beside the settings, and are moved at a next start of Ovrin once there is room.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThemeStorageManager diskStore(c.themes);
+        ScopedShared<ThemeStorageManager> installed(diskStore);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.settings).path()));
+        ASSERT_TRUE(QDir().mkpath(c.themes));
+        {
+            const CustomThemeEntry old{QUuid::createUuid(), QStringLiteral("Old"),
+                                       PredefinedThemes(PredefinedThemes::paris).theme(), 100, 100};
+            Defaults settings(c.settings);
+            settings.setData(OldThemeLibrary::key, '[' + QJsonDocument(old.toJson()).toJson(QJsonDocument::Compact) + ']');
+        }
+        ResourcesThemesView page;
+        page.show();
+        const QString filler = test::fillDisk(*disk);
+        const std::optional<QString> kept = OldThemeLibrary::setAside(c.settings);
+        QFuture<ThemeStorageManager::Library> moving = diskStore.moveOldLibrary(c.settings, kept);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.libraryNote()->isVisibleTo(&page); }, 20000));
+        EXPECT_EQ(page.libraryNote()->text(), QString(c.said).replace(QStringLiteral("<themes>"), c.themes));
+        EXPECT_TRUE(page.customThemes().isEmpty());
+
+        ASSERT_TRUE(QFile::remove(filler));
+        const std::optional<QString> nextStart = OldThemeLibrary::setAside(c.settings);
+        EXPECT_EQ(nextStart, std::nullopt);
+        moving = diskStore.moveOldLibrary(c.settings, nextStart);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.tileNames().contains(QStringLiteral("Old")); }, 20000));
+        EXPECT_FALSE(page.libraryNote()->isVisibleTo(&page));
+        EXPECT_FALSE(Defaults(c.settings).contains(OldThemeLibrary::key));
+    }
 }
 
 TEST_F(ThemesPageTest, ClosingASheetReloadsExceptForABuiltInTheme)

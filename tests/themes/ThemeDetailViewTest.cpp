@@ -182,12 +182,14 @@ TEST_F(ThemeEditorTest, ASaveTheDiskRefusesKeepsTheSheetWithItsEditAndSaysWhy)
     QString filler;
     const auto readOnly = [](const QString& path, bool on) {
         const QByteArray name = QFile::encodeName(path);
-        if (on)
+        if (on) {
             ASSERT_EQ(::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0);
+        }
         // Remounted read-only, it refuses root too (the test runs as root in its namespace).
         ASSERT_EQ(::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | (on ? MS_RDONLY : 0), nullptr), 0);
-        if (!on)
+        if (!on) {
             ASSERT_EQ(::umount(name.constData()), 0);
+        }
     };
     const struct {
         const char* name;
@@ -324,8 +326,8 @@ TEST_F(ThemeEditorTest, DeleteAsksWithTheNameAsTypedAndRemovesByIdOnlyWhenStored
     editor->deleteButton()->click();
     EXPECT_EQ(prompter.asked[0].informativeText,
               QStringLiteral("Are you sure you want to delete 'Not saved'? This action cannot be undone."));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->result() == QDialog::Accepted; }, 20000));
     EXPECT_TRUE(themes().isEmpty());
-    EXPECT_EQ(editor->result(), QDialog::Accepted);
 }
 
 TEST_F(ThemeEditorTest, ABuiltInThemeChangesOnlyThePreview)
@@ -338,7 +340,7 @@ TEST_F(ThemeEditorTest, ABuiltInThemeChangesOnlyThePreview)
     pickIn(editor->colorSection()->well(ColorRow::background), QColor(10, 200, 30));
     EXPECT_EQ(editor->preview()->theme().backgroundColor, *RGBColor::fromColor(QColor(10, 200, 30)));
     EXPECT_EQ(test::await(editor->model().save()).result, ThemeDetailViewModel::SaveResult::done);
-    EXPECT_FALSE(editor->model().deleteTheme());
+    EXPECT_EQ(test::await(editor->model().deleteTheme()).result, ThemeDetailViewModel::DeleteResult::notStored);
     EXPECT_EQ(storedBytes(), QByteArray("<none>"));
     EXPECT_EQ(berlin.theme(), PredefinedThemes(PredefinedThemes::berlin).theme());
 }
