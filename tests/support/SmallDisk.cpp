@@ -75,8 +75,9 @@ QString fillDisk(const QString& folder, qint64 leftFree)
         }
         piece /= 2;
     }
-    if (leftFree > 0)
+    if (leftFree > 0) {
         EXPECT_EQ(::ftruncate(fd, qMax<off_t>(0, ::lseek(fd, 0, SEEK_END) - off_t(leftFree))), 0) << std::strerror(errno);
+    }
     ::fsync(fd);
     ::close(fd);
     return path;
