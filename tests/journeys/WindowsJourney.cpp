@@ -90,9 +90,14 @@ TEST_P(GrowingWindows, SettingsInTheCornerStaysOnTheScreenAsItsTabsChange)
     for (const QString& tab : {QStringLiteral("Account"), QStringLiteral("General"), QStringLiteral("Feedback"),
                                QStringLiteral("Account")}) {
         click(QStringLiteral("page tab"), tab, settings);
-        // Once the tab is the current one, the window sized to its page and at rest.
-        waitUntil([&] { return waitFor(QStringLiteral("page tab"), tab, settings).has(AtSpi::stateSelected); },
-                  QStringLiteral("the tab \"%1\" current after a click").arg(tab), 10);
+        // Once the tab is the current one (told as selected, or as Qt 6.4 tells it, focused), the
+        // window sized to its page and at rest.
+        waitUntil(
+            [&] {
+                const Accessible current = waitFor(QStringLiteral("page tab"), tab, settings);
+                return current.has(AtSpi::stateSelected) || current.has(AtSpi::stateFocused);
+            },
+            QStringLiteral("the tab \"%1\" current after a click").arg(tab), 10);
         frame = frameAtRest(settings);
         const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         desktop().screenshot(QStringLiteral("tab-") + tab);
