@@ -64,10 +64,11 @@ double usableCores()
     return cores;
 }
 
-// How much more the machine is asked for than it gives, as it is now: the tasks ready to run
-// this moment over the cores ("10/223" in /proc/loadavg), and the share of the last ten seconds
-// in which some task waited for a core (the kernel's pressure "some avg10") as the stretch it
-// means. The load average of the last minute, which lags a sudden load, where neither is there.
+// How much more the machine is asked for than it gives, the most of: the tasks ready to run
+// this moment over the cores ("10/223" in /proc/loadavg), the share of the last ten seconds in
+// which some task waited for a core (the kernel's pressure "some avg10") as the stretch it
+// means, and the load of the last minute over the cores, which lags a sudden load but outlasts
+// a moment's lull.
 double busyNow(double cores)
 {
     double busy = 0;
@@ -85,9 +86,11 @@ double busyNow(double cores)
     if (const qsizetype at = pressure.indexOf("some avg10="); at >= 0) {
         const qsizetype from = at + qsizetype(sizeof "some avg10=") - 1;
         const double share = pressure.mid(from, pressure.indexOf(' ', from) - from).toDouble(&number) / 100;
-        // Waiting nine tenths of the time stretches a wait tenfold; it tells no more than that.
+        // Waiting three quarters of the time stretches a wait fourfold; past that the share
+        // tells little (a machine twice and ten times over its cores both wait nearly always),
+        // and the tasks ready to run tell how far over it is.
         if (number && share > 0)
-            busy = std::max(busy, 1 / (1 - std::min(share, 0.9)));
+            busy = std::max(busy, 1 / (1 - std::min(share, 0.75)));
     }
     return busy;
 }

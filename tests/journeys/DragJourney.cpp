@@ -97,6 +97,8 @@ protected:
         QPoint aim = expectWhole(target()).centre();
         desktop().pressAndLift(expectWhole(from).centre(), aim);
         desktop().moveInSteps(aim);
+        // Looks a while apart, as a hand waits: the pointer stays put only once what moves has
+        // stopped, which two looks in a row tell.
         for (int look = 0, still = 0; look < 12 && still < 2; ++look) {
             pause(400);
             const QPoint now = target().centre();
