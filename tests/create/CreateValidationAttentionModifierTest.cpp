@@ -76,9 +76,7 @@ TEST_F(CueTest, ZeroOrTheStartingValuePlaysNothing)
     started->setTrigger(0);
     EXPECT_FALSE(cue->isPlaying());
     EXPECT_FALSE(started->isPlaying());
-    QTest::qWait(150);
-    EXPECT_TRUE(cue->isAtRest());
-    EXPECT_TRUE(started->isAtRest());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cue->isAtRest() && started->isAtRest(); }, 10000));
     // A field that never played has no effect installed for it.
     EXPECT_EQ(other->graphicsEffect(), nullptr);
 }

@@ -1804,8 +1804,8 @@ TEST_F(DocumentTest, ASkippedAutosaveBuildsNothing)
         QSignalSpy folderChanges(&watcher, &QFileSystemWatcher::directoryChanged);
         test::CapturedOutput output;
         autosaveTicks(*alpha);
-        QTest::qWait(100);
-        EXPECT_TRUE(alpha->saveNotice());
+        // A file the save would make in the folder comes before the notice that it did not write.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alpha->saveNotice().has_value(); }, 10000));
         EXPECT_EQ(folderChanges.size(), 0) << "a file appeared in the person's folder";
         EXPECT_TRUE(output.lines().filter(QStringLiteral("Packaged image")).isEmpty()) << output.text().toStdString();
     }

@@ -42,6 +42,61 @@ BusyMachine::~BusyMachine()
         spinning->waitForFinished(5000);
 }
 
+namespace {
+
+QByteArray procText(const char* path)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The cores this process may use: those online, fewer where its control group's quota allows
+// less time than they give ("200000 100000" in cpu.max is two cores' worth).
+double usableCores()
+{
+    double cores = double(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+    const QList<QByteArray> quota = procText("/sys/fs/cgroup/cpu.max").simplified().split(' ');
+    bool limited = false, known = false;
+    const double allowed = quota.size() == 2 ? quota[0].toDouble(&limited) : 0;
+    const double period = quota.size() == 2 ? quota[1].toDouble(&known) : 0;
+    if (limited && known && allowed > 0 && period > 0)
+        cores = std::min(cores, std::max(1.0, allowed / period));
+    return cores;
+}
+
+// How much more the machine is asked for than it gives, the most of: the tasks ready to run
+// this moment over the cores ("10/223" in /proc/loadavg), the share of the last ten seconds in
+// which some task waited for a core (the kernel's pressure "some avg10") as the stretch it
+// means, and the load of the last minute over the cores, which lags a sudden load but outlasts
+// a moment's lull.
+double busyNow(double cores)
+{
+    double busy = 0;
+    if (::getloadavg(&busy, 1) == 1)
+        busy /= cores;
+    else
+        busy = 0;
+    const QList<QByteArray> fields = procText("/proc/loadavg").split(' ');
+    bool number = false;
+    const double running = fields.size() > 3 ? fields[3].split('/').value(0).toDouble(&number) : 0;
+    // The reader itself is one of them.
+    if (number)
+        busy = std::max(busy, (running - 1) / cores);
+    const QByteArray pressure = procText("/proc/pressure/cpu");
+    if (const qsizetype at = pressure.indexOf("some avg10="); at >= 0) {
+        const qsizetype from = at + qsizetype(sizeof "some avg10=") - 1;
+        const double share = pressure.mid(from, pressure.indexOf(' ', from) - from).toDouble(&number) / 100;
+        // Waiting three quarters of the time stretches a wait fourfold; past that the share
+        // tells little (a machine twice and ten times over its cores both wait nearly always),
+        // and the tasks ready to run tell how far over it is.
+        if (number && share > 0)
+            busy = std::max(busy, 1 / (1 - std::min(share, 0.75)));
+    }
+    return busy;
+}
+
+} // namespace
+
 double slowness()
 {
     static const double given = [] {
@@ -49,11 +104,8 @@ double slowness()
         const double factor = qEnvironmentVariable("OVRIN_JOURNEY_PATIENCE").toDouble(&number);
         return number && factor > 0 ? factor : double(OVRIN_JOURNEY_PATIENCE);
     }();
-    static const long cores = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
-    double load = 0;
-    if (::getloadavg(&load, 1) != 1)
-        load = 0;
-    return given * std::max(1.0, load / double(cores));
+    static const double cores = usableCores();
+    return given * std::max(1.0, busyNow(cores));
 }
 
 int patient(int milliseconds)

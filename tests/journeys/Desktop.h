@@ -32,8 +32,10 @@ private:
 
 // How many times longer than on an idle machine what a person waits for may take here now: the
 // factor the environment's OVRIN_JOURNEY_PATIENCE gives (else the build's, more under the
-// sanitizers), times the work waiting for each core (the load of the last minute over the
-// cores) where there is more than one.
+// sanitizers), times the work waiting for each core where there is more than one: the tasks
+// ready to run now and the kernel's pressure on the processor over the last seconds, on the
+// cores the process may use (else the load of the last minute). A wait taken keeps the
+// busiest it saw (see Deadline).
 double slowness();
 // A time that an idle machine takes, as this machine may take it now.
 int patient(int milliseconds);

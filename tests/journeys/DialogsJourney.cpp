@@ -117,15 +117,20 @@ TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
     const QString window = QStringLiteral("Unedited Talk");
     enterSlidesMode(window);
     const QString dialog = QStringLiteral("Select Image");
-    const auto expectUnedited = [&](const QString& when) {
-        pause(400);
+    const QString cancelled = QStringLiteral("[SlideCanvasToolbar] Image picker error: userCancelled");
+    // Once the program has taken in the cancels so far (it says so in the same step as it drops
+    // the placeholder) and the window has the keys back.
+    const auto expectUnedited = [&](const QString& when, int cancels) {
+        if (cancels > 0)
+            waitForLog(cancelled, cancels);
+        waitForWindow(window);
         EXPECT_EQ(desktop().activeWindowTitle().toStdString(), window.toStdString()) << qPrintable(when);
         EXPECT_FALSE(isShowing(QStringLiteral("label"), QStringLiteral("Edited"), window))
             << qPrintable(when + QStringLiteral(": \"Edited\" shown"));
         EXPECT_FALSE(waitFor(QStringLiteral("push button"), QStringLiteral("Undo"), window).has(AtSpi::stateEnabled))
             << qPrintable(when + QStringLiteral(": Undo enabled"));
     };
-    expectUnedited(QStringLiteral("in slides mode"));
+    expectUnedited(QStringLiteral("in slides mode"), 0);
 
     // A person looks at the panel a while before cancelling it: longer than one edit lasts.
     click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
@@ -134,15 +139,16 @@ TEST_P(DialogsJourney, CancellingInsertImageLeavesThePresentationUnedited)
     pause(1000);
     click(QStringLiteral("push button"), QStringLiteral("Cancel"), dialog);
     waitForNoWindow(dialog);
-    expectUnedited(QStringLiteral("Insert image of the toolbar cancelled"));
+    expectUnedited(QStringLiteral("Insert image of the toolbar cancelled"), 1);
 
     chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
     waitForWindow(dialog);
+    // Again a person's look at the panel: time that must pass, nothing to wait for.
     pause(1000);
     desktop().key(QStringLiteral("Escape"));
     waitForNoWindow(dialog);
-    expectUnedited(QStringLiteral("Insert > Image cancelled with Escape"));
-    EXPECT_EQ(logCount(QStringLiteral("[SlideCanvasToolbar] Image picker error: userCancelled")), 2);
+    expectUnedited(QStringLiteral("Insert > Image cancelled with Escape"), 2);
+    EXPECT_EQ(logCount(cancelled), 2);
 }
 
 // Export PDF's save dialog, opened from the File menu or from Share, cancelled: the first click

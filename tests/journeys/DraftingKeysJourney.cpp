@@ -57,14 +57,12 @@ TEST_P(DraftingKeys, AfterWriteIdeasTheKeysDraftTheArc)
     holdBackend(true);
     desktop().key(QStringLiteral("space"));
     const Accessible loading = waitFor(QStringLiteral("label"), QStringLiteral("Distilling your thoughts..."), window);
-    pause(700);
+    expectSoon([&] { return !waitFor(QStringLiteral("push button"), cancelName, window).has(AtSpi::stateEnabled); },
+               QStringLiteral("Cancel to take no clicks while the Director works"));
+    double disabledCancel = enabledCancel;
+    expectSoon([&] { return (disabledCancel = strength(QStringLiteral("cancel-while-loading"))) < enabledCancel * 0.6; },
+               QStringLiteral("Cancel to look faded while it does nothing (its ink against %1 before)").arg(enabledCancel));
     desktop().screenshot(QStringLiteral("loading"));
-    const Accessible cancelNow = waitFor(QStringLiteral("push button"), cancelName, window);
-    EXPECT_FALSE(cancelNow.has(AtSpi::stateEnabled)) << "Cancel takes clicks while the Director works";
-    const double disabledCancel = strength(QStringLiteral("cancel-while-loading"));
-    EXPECT_LT(disabledCancel, enabledCancel * 0.6)
-        << "Cancel looks as it did before, though it does nothing now (ink " << disabledCancel << " against "
-        << enabledCancel << ")";
     const Accessible keys = focusedControl(window);
     EXPECT_TRUE(keys.isNull() || keys.extents.contains(loading.centre()))
         << qPrintable(QStringLiteral("the keys left the drafting surface for the %1 \"%2\"").arg(keys.role, keys.name));
@@ -168,8 +166,10 @@ TEST_P(DraftingKeys, TheThemeEditorsPickers)
         const QPoint middle = desktop().windowGeometry(editor).center();
         for (int notch = 0; notch < 30 && !cutOff(screen(), control).isEmpty(); ++notch) {
             desktop().wheel(middle, control.extents.center().y() > middle.y());
-            pause(100);
-            control = waitFor(QStringLiteral("push button"), name, editor);
+            // Each notch once the last has moved it (none does at the end of the page).
+            const QRect before = control.extents;
+            for (Deadline deadline(2000); control.extents == before && !deadline.hasExpired(); idle(100))
+                control = waitFor(QStringLiteral("push button"), name, editor);
         }
         return expectWhole(control);
     };
@@ -179,10 +179,10 @@ TEST_P(DraftingKeys, TheThemeEditorsPickers)
             return object.name == QStringLiteral("Content Margins") && object.role != QStringLiteral("label");
         },
         QStringLiteral("the Content Margins picker"), editor);
+    const QImage closed(desktop().screenshot(QStringLiteral("margins-closed")));
     desktop().click(expectWhole(margins).centre());
-    // Its menu of presets is not told to the accessibility tree: given a moment to show.
-    pause(700);
-    desktop().screenshot(QStringLiteral("margins-menu"));
+    // Its menu of presets is not told to the accessibility tree: seen once the screen changed.
+    shotAtRest(QStringLiteral("margins-menu"), {}, closed);
     desktop().key(QStringLiteral("Escape"));
 
     desktop().click(scrolledTo(QStringLiteral("Heading Font")).centre());

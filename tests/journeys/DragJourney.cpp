@@ -97,6 +97,8 @@ protected:
         QPoint aim = expectWhole(target()).centre();
         desktop().pressAndLift(expectWhole(from).centre(), aim);
         desktop().moveInSteps(aim);
+        // Looks a while apart, as a hand waits: the pointer stays put only once what moves has
+        // stopped, which two looks in a row tell.
         for (int look = 0, still = 0; look < 12 && still < 2; ++look) {
             pause(400);
             const QPoint now = target().centre();
@@ -123,16 +125,17 @@ protected:
     // arc that was expected.
     void expectSaved(const QString& after, const QString& window, const QString& path, const QString& expected)
     {
-        // A crash shows within moments of the drop.
-        pause(1000);
+        // The save comes after the drop, so a program that saves has lived through it.
         if (!programRunning())
             fail(QStringLiteral("Ovrin still running after %1").arg(after));
         waitUntil([&] { return desktop().activeWindowTitle().startsWith(window); },
                   QStringLiteral("the window \"%1\" still in front after %2").arg(window, after));
         desktop().key(QStringLiteral("ctrl+s"));
-        for (Deadline deadline(20000); !deadline.hasExpired(); idle(200))
+        for (Deadline deadline(20000); !deadline.hasExpired() && programRunning(); idle(200))
             if (outline(path) == expected)
                 return;
+        if (!programRunning())
+            fail(QStringLiteral("Ovrin still running after %1").arg(after));
         fail(QStringLiteral("after %1, the arc saved as\n    %2\n  but the file holds\n    %3").arg(after, expected, outline(path)));
     }
 

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <utility>
 
 namespace ovrin::journeys {
 
@@ -26,7 +27,8 @@ protected:
     void expectNoRing(const QString& role, const QString& name, const QString& after, const QString& window)
     {
         const Accessible object = waitFor(role, name, window);
-        // Give a ring that would come (a repaint, the focus handed on) the time to show.
+        // A check that no ring comes, so nothing to wait for: a ring that would come (a repaint,
+        // the focus handed on) is given the time to show.
         pause(500);
         const QString shot = QStringLiteral("no-ring-%1").arg(++m_rings);
         const int pixels = ringPixels(object, shot);
@@ -40,6 +42,8 @@ protected:
     // click on an empty part of the window (`empty`, a point on the screen) takes the keys away.
     void expectNoRingOnTheFocus(const QString& after, const QString& window, QPoint empty)
     {
+        // A check that no ring comes, so nothing to wait for: a ring that would come is given
+        // the time to show.
         pause(500);
         const Accessible focus = focusedControl(window);
         if (focus.isNull())
@@ -99,12 +103,17 @@ protected:
         const QRect area = shape.adjusted(-band, -band, band, band) & QRect(QPoint(0, 0), screenShown().size);
         // The pointer rests where it clicks, so nothing under it changes between the pictures.
         desktop().moveMouse(empty);
-        pause(500);
         const QString shot = QStringLiteral("ring-%1").arg(++m_rings);
-        const QImage ringed(desktop().screenshot(shot, area));
+        // Ringed: something of the ring's colour round the shape (which a control wearing that
+        // colour of its own shows already), and the picture at rest.
+        const QRect inner = shape.adjusted(band, band, -band, -band).translated(-area.topLeft());
+        for (Deadline deadline(5000); !deadline.hasExpired(); idle(100))
+            if (Journey::ringPixels(QImage(desktop().screenshot(shot, area)), inner) > 0)
+                break;
+        const QImage ringed(shotAtRest(shot, area));
         desktop().click(empty);
-        pause(700);
-        const QImage resting(desktop().screenshot(shot + QStringLiteral("-resting"), area));
+        // Resting: changed by the click, and at rest.
+        const QImage resting(shotAtRest(shot + QStringLiteral("-resting"), area, ringed));
         if (ringed.size() != resting.size())
             return {};
         // A pixel of the ring stands out from what it covers: the ring over a light window
@@ -193,6 +202,16 @@ protected:
         return roles.contains(object.role) || editorPlace;
     }
 
+    // The showing object of any window of the program that has the keys (null when none).
+    Accessible focusedAnywhere()
+    {
+        for (const Accessible& top : screen().children)
+            for (const Accessible* object : top.flatten())
+                if (object != &top && object->showing() && object->has(AtSpi::stateFocused))
+                    return *object;
+        return {};
+    }
+
     // Ctrl+2 to slides mode; the tip that comes up the first time answered by the keys: Tab to
     // its Start from Scratch, Space.
     void enterSlidesModeByKeys(const QString& window)
@@ -206,9 +225,12 @@ protected:
                         return true;
             return false;
         };
+        // Each press once the last one's move has come, or it could carry the keys past it.
         for (int press = 0; press < 4 && !onStartFromScratch(); ++press) {
+            const Accessible before = focusedAnywhere();
             desktop().key(QStringLiteral("Tab"));
-            pause(250);
+            for (Deadline deadline(3000); !deadline.hasExpired() && focusedAnywhere().isSameAs(before); idle(100)) {
+            }
         }
         if (!onStartFromScratch())
             fail(QStringLiteral("Tab to reach the tip's Start from Scratch"));
@@ -280,10 +302,7 @@ TEST_P(FocusJourney, TheRingGoesWithAClickAndStaysGone)
         const QString settings = launchAndOpenSettings();
         click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
         const Accessible dice = waitFor(QStringLiteral("push button"), QStringLiteral("Shuffle"), settings);
-        for (int press = 0; press < 20 && !focusedControl(settings).isSameAs(dice); ++press) {
-            desktop().key(QStringLiteral("Tab"));
-            pause(200);
-        }
+        keyTo(QStringLiteral("Tab"), dice.name, settings, 20);
         ASSERT_TRUE(focusedControl(settings).isSameAs(dice)) << "Tab to reach the dice";
         expectRing(dice, QStringLiteral("Tab"));
 
@@ -361,7 +380,6 @@ TEST_P(FocusJourney, SettingsOpenedByTheKeysAndItsTabsChangedByTheArrowsShowTheR
         return tab.extents.adjusted(shown.pixels(2), shown.pixels(3), -shown.pixels(2), -shown.pixels(3));
     };
     const Accessible general = waitFor(QStringLiteral("page tab"), QStringLiteral("General"), settings);
-    pause(500);
     expectWholeRing(segment(general), QStringLiteral("the current tab of Settings opened by Ctrl+comma"), empty,
                     shown.pixels(9));
 
@@ -369,7 +387,6 @@ TEST_P(FocusJourney, SettingsOpenedByTheKeysAndItsTabsChangedByTheArrowsShowTheR
     desktop().key(QStringLiteral("Right"));
     waitFor(QStringLiteral("check box"), QStringLiteral("Smart Formatting"), settings);
     const Accessible editor = waitFor(QStringLiteral("page tab"), QStringLiteral("Editor"), settings);
-    pause(500);
     // An empty part of the Editor page: below its rows, at the window's left margin.
     const QRect window = desktop().windowGeometry(settings);
     expectWholeRing(segment(editor), QStringLiteral("the tab Right chose"),
@@ -394,11 +411,15 @@ TEST_P(FocusJourney, LauncherRingsAreWholeAndTheSidebarRingsItsRow)
 
     Accessible list;
     for (int press = 0; press < 10 && list.role != QStringLiteral("list"); ++press) {
+        const Accessible before = focusedControl(launcher);
         desktop().key(QStringLiteral("Tab"));
-        pause(250);
-        list = focusedControl(launcher);
+        // Each press once the last one's move has come, or it could carry the keys past the list.
+        for (Deadline deadline(3000); !deadline.hasExpired() && (list = focusedControl(launcher)).isSameAs(before); idle(100)) {
+        }
     }
     ASSERT_EQ(list.role, QStringLiteral("list")) << "Tab to reach the sidebar list";
+    // A check that no ring stands out, so nothing to wait for: a ring that would come is given
+    // the time to show.
     pause(500);
     // The current row's ring may stand out of the list where the row meets its top.
     const Accessible row = waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher);
@@ -462,10 +483,11 @@ TEST_P(FocusJourney, TheWizardsKeysGoToItsChoices)
 
     keyTo(QStringLiteral("Tab"), QStringLiteral("Get them to act"), window);
     desktop().key(QStringLiteral("space"));
-    keyTo(QStringLiteral("Tab"), QStringLiteral("Done"), window);
+    const Accessible done = keyTo(QStringLiteral("Tab"), QStringLiteral("Done"), window);
     desktop().key(QStringLiteral("Tab"));
-    pause(400);
-    const Accessible after = focusedControl(window);
+    Accessible after = done;
+    for (Deadline deadline(10000); !deadline.hasExpired() && (after.isNull() || after.isSameAs(done)); idle(100))
+        after = focusedControl(window);
     EXPECT_TRUE(isControl(after)) << qPrintable(QStringLiteral("Tab from Done on a control, not on the %1 \"%2\"")
                                                     .arg(after.role, after.name));
     if (isControl(after))
@@ -495,6 +517,8 @@ TEST_P(FocusJourney, TheArcQuestionsPanelIsNotRinged)
     Accessible panel;
     waitUntil([&] { return (panel = focusedControl(window)).name == QStringLiteral("Let's sharpen this"); },
               QStringLiteral("the keys on the questions"), 10);
+    // A check that no ring comes, so nothing to wait for: a ring that would come is given the
+    // time to show.
     pause(500);
     const QString shot = QStringLiteral("no-ring-%1-questions").arg(++m_rings);
     const int pixels = ringPixelsOutside(panel.extents, shot);
@@ -553,31 +577,34 @@ TEST_P(FocusJourney, TheKeyboardAloneWalksTheSlidesTheirBlocksAndTheLibrary)
     keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40);
     QList<Accessible> shown = thumbnails(window);
     ASSERT_EQ(shown.size(), 5) << "the five slides' thumbnails";
-    pause(500);
     QString shot = QStringLiteral("ring-%1-first-slide").arg(++m_rings);
-    EXPECT_GT(ringPixelsOutside(shown[0].extents, shot), shown[0].extents.width())
-        << qPrintable(QStringLiteral("a ring round the selected slide (%1.png)").arg(shot));
+    expectSoon([&] { return ringPixelsOutside(shown[0].extents, shot) > shown[0].extents.width(); },
+               QStringLiteral("a ring round the selected slide (%1.png)").arg(shot));
 
     // To another slide, further down: it comes into view below the main-idea card.
     for (int press = 0; press < 3; ++press)
         desktop().key(QStringLiteral("Down"));
     waitFor(QStringLiteral("label"), QStringLiteral("Slide 4"), window);
-    pause(800);
+    // The list scrolls the slide into view, then rests there.
     const int cardBottom = mainIdeaCardBottom(QStringLiteral("What hurts us all."), window);
+    QRect fourthAt;
+    expectSoon(
+        [&] {
+            const QList<Accessible> now = thumbnails(window);
+            const QRect last = std::exchange(fourthAt, now.size() > 3 ? now[3].extents : QRect());
+            return fourthAt == last && fourthAt.top() >= cardBottom - screenShown().pixels(2);
+        },
+        QStringLiteral("the slide the arrows selected at rest below the main-idea card, which ends at %1").arg(cardBottom));
     const Accessible fourth = expectWhole(thumbnails(window)[3]);
-    EXPECT_GE(fourth.extents.top(), cardBottom - screenShown().pixels(2))
-        << "the slide the arrows selected lies below the main-idea card, at " << fourth.extents.top() << " under "
-        << cardBottom;
     shot = QStringLiteral("ring-%1-fourth-slide").arg(++m_rings);
-    EXPECT_GT(ringPixelsOutside(fourth.extents, shot), fourth.extents.width())
-        << qPrintable(QStringLiteral("a ring round the slide the arrows selected (%1.png)").arg(shot));
+    expectSoon([&] { return ringPixelsOutside(fourth.extents, shot) > fourth.extents.width(); },
+               QStringLiteral("a ring round the slide the arrows selected (%1.png)").arg(shot));
 
     // Into the canvas, to a block, into its text.
     const Accessible canvas = keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Slide canvas"), window);
-    pause(500);
     shot = QStringLiteral("ring-%1-canvas").arg(++m_rings);
-    EXPECT_GT(ringPixelsIn(canvas.extents, shot), canvas.extents.width())
-        << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
+    expectSoon([&] { return ringPixelsIn(canvas.extents, shot) > canvas.extents.width(); },
+               QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
     expectRing(keyOn(QStringLiteral("Return"), QString(), QStringLiteral("Title block"), window), QStringLiteral("Return"));
     expectRing(keyOn(QStringLiteral("Down"), QString(), QStringLiteral("Body block"), window), QStringLiteral("Down"));
     desktop().key(QStringLiteral("Return"));
@@ -651,6 +678,8 @@ TEST_P(FocusJourney, TheKeyboardInsertsATableAndTypesOnASelectedBlock)
     const qsizetype windows = desktop().windowTitles().size();
 
     type(QStringLiteral("ti"), keyTo(QStringLiteral("Tab"), QStringLiteral("Slides"), window, 40));
+    // A check that the letters do nothing, so nothing to wait for: what they would do is given
+    // the time to show.
     pause(500);
     EXPECT_EQ(focusedControl(window).name, QStringLiteral("Slides")) << "T and I leave the keys on the slides list";
     EXPECT_EQ(shownBlocks(window), 2) << "T and I on the slides list insert no block";
@@ -743,7 +772,10 @@ TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
                                                          - screenShown().pixels(12)));
     for (int turn = 0; turn < 12; ++turn)
         desktop().wheel(sidebar.extents.center(), true);
-    pause(500);
+    // The list scrolled as far as it goes, at rest.
+    QRect firstAt;
+    waitUntil([&] { return std::exchange(firstAt, thumbnails(window).value(0).extents) == firstAt; },
+              QStringLiteral("the slides list at rest after the wheel"));
 
     // From the first block's title to the first stop after the sidebar. The keys start on the
     // canvas they followed from the arc board, so a block there may be selected on the way and
@@ -752,14 +784,18 @@ TEST_P(FocusJourney, TabReachesNoControlUnderTheMainIdeaCard)
     int reached = 0;
     for (int press = 0; press < 20 && sidebar.extents.contains(now.extents.center()); ++press) {
         ++reached;
-        pause(500);
-        const Accessible shown = now.isSameAs(sidebar) ? thumbnails(window).value(0) : now;
-        EXPECT_TRUE(shown.extents.top() >= card.bottom() + screenShown().pixels(4)
-                    && shown.extents.bottom() <= sidebar.extents.bottom())
-            << qPrintable(QStringLiteral("the %1 \"%2\" (Tab %3) lies in the sidebar below the main-idea card (which "
-                                         "ends at %4), but its top is at %5, its bottom at %6")
-                              .arg(shown.role, shown.name).arg(press).arg(card.bottom()).arg(shown.extents.top())
-                              .arg(shown.extents.bottom()));
+        // The sidebar scrolls what has the keys into view, then rests there.
+        Accessible shown;
+        QRect last;
+        expectSoon(
+            [&] {
+                shown = now.isSameAs(sidebar) ? thumbnails(window).value(0) : focusedControl(window);
+                return std::exchange(last, shown.extents) == shown.extents
+                       && shown.extents.top() >= card.bottom() + screenShown().pixels(4)
+                       && shown.extents.bottom() <= sidebar.extents.bottom();
+            },
+            QStringLiteral("the %1 \"%2\" (Tab %3) at rest in the sidebar below the main-idea card, which ends at %4")
+                .arg(now.role, now.name).arg(press).arg(card.bottom()));
         const QString shot = QStringLiteral("no-ring-%1-card").arg(++m_rings);
         EXPECT_EQ(ringPixelsIn(card, shot), 0)
             << qPrintable(QStringLiteral("no ring over the main-idea card with the keys on the %1 \"%2\" (%3.png)")
@@ -782,8 +818,10 @@ TEST_P(FocusJourney, TheMenuBarTheArrowsGoThroughIsNotRinged)
     const Accessible bar = waitFor([](const Accessible& object) { return object.role == QStringLiteral("menu bar"); },
                                    QStringLiteral("a menu bar"), window);
     // The keyboard in use in the window, as a person's who went through it with Tab.
+    const Accessible untabbed = focusedControl(window);
     desktop().key(QStringLiteral("Tab"));
-    pause(300);
+    for (Deadline deadline(3000); !deadline.hasExpired() && focusedControl(window).isSameAs(untabbed); idle(100)) {
+    }
     desktop().key(QStringLiteral("F10"));
     waitUntil([&] { return isShowing(QStringLiteral("menu item"), QStringLiteral("Check for Updates…")); },
               QStringLiteral("F10 to open the first menu"), 10);
@@ -791,6 +829,8 @@ TEST_P(FocusJourney, TheMenuBarTheArrowsGoThroughIsNotRinged)
                                     std::pair{QStringLiteral("Left"), QStringLiteral("Check for Updates…")}}) {
         desktop().key(key);
         const Accessible shownItem = waitFor(QStringLiteral("menu item"), item, QString(), 10);
+        // A check that no ring comes, so nothing to wait for: a ring that would come is given
+        // the time to show.
         pause(500);
         // The open menu hangs below its title; the rest of the bar's edge is where a ring shows.
         const QRect menu(QPoint(0, 0), QPoint(shownItem.extents.right() + screenShown().pixels(40), screenShown().size.height()));
@@ -914,10 +954,9 @@ TEST_P(FocusJourney, KeysOnTheArcBoardAreOnTheSlideCanvasAfterTheSlidesTip)
     enterSlidesModeByKeys(window);
     const Accessible canvas = expectKeysOn(QString(), QStringLiteral("Slide canvas"), window,
                                            QStringLiteral("the slides tip closed"));
-    pause(500);
     const QString shot = QStringLiteral("ring-%1-canvas").arg(++m_rings);
-    EXPECT_GT(ringPixelsIn(canvas.extents, shot), canvas.extents.width())
-        << qPrintable(QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
+    expectSoon([&] { return ringPixelsIn(canvas.extents, shot) > canvas.extents.width(); },
+               QStringLiteral("a ring round the slide canvas's card (%1.png)").arg(shot));
 }
 
 // In a window just opened, where the keys were never moved, Ctrl+2 and Return on the slides tip

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <csignal>
 
 #include <sys/resource.h>
@@ -740,9 +741,18 @@ Accessible Journey::reach(const QString& role, const QString& name, const QStrin
             return object.showing() && cutOff(in, target).isEmpty();
         };
         if (inView(tree, seen)) {
-            pause(300);
-            const Accessible again = screen();
-            if (const QList<const Accessible*> now = again.lineTo(target); !now.isEmpty() && inView(again, *now.constLast()))
+            // In view at rest: at one place on two looks in a row.
+            QRect last = seen.extents;
+            bool resting = false;
+            for (Deadline deadline(3000); !resting && !deadline.hasExpired();) {
+                idle(patient(100));
+                const Accessible again = screen();
+                const QList<const Accessible*> now = again.lineTo(target);
+                if (now.isEmpty() || !inView(again, *now.constLast()))
+                    break;
+                resting = std::exchange(last, now.constLast()->extents) == last;
+            }
+            if (resting)
                 return expectWhole(target);
             continue;
         }
@@ -1223,6 +1233,32 @@ QString waited(const Deadline& deadline)
 }
 
 } // namespace
+
+QString Journey::shotAtRest(const QString& name, const QRect& area, const QImage& changedFrom, int seconds)
+{
+    QImage last;
+    QString path;
+    for (Deadline deadline{std::chrono::seconds(seconds)};; idle(patient(100))) {
+        path = area.isEmpty() ? m_desktop->screenshot(name) : m_desktop->screenshot(name, area);
+        const QImage now(path);
+        if ((!now.isNull() && now == last && (changedFrom.isNull() || now != changedFrom)) || deadline.hasExpired())
+            return path;
+        last = now;
+    }
+}
+
+QRect Journey::frameAtRest(const QString& title)
+{
+    QRect frame;
+    waitUntil(
+        [&] {
+            const QRect before = frame;
+            frame = m_desktop->windowFrame(title);
+            return !frame.isEmpty() && frame == before;
+        },
+        QStringLiteral("the window \"%1\" framed on the screen and at rest").arg(title));
+    return frame;
+}
 
 void Journey::waitUntil(const std::function<bool()>& test, const QString& expected, int seconds)
 {

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 
 #include <QColor>
+#include <QImage>
 #include <QDBusVirtualObject>
 #include <QProcess>
 #include <QStringList>
@@ -247,6 +248,15 @@ protected:
     // Pixels of the ring's colour just outside a rectangle on the screen, where a ring round it
     // runs, leaving out `except`.
     int ringPixelsOutside(const QRect& extents, const QString& shot, const QRect& except = {});
+
+    // Shoots a part of the screen (all of it when `area` is empty) once it has come to rest: two
+    // pictures in a row alike and, where `changedFrom` is given, unlike that. What is seen when
+    // that does not come within the time is shot all the same, for the caller to judge. Gives
+    // the picture's path.
+    QString shotAtRest(const QString& name, const QRect& area = {}, const QImage& changedFrom = {}, int seconds = 10);
+    // The frame of the window of that exact title once it has come to rest (two looks agree: a
+    // busy machine places and sizes a window in steps).
+    QRect frameAtRest(const QString& title);
 
     // Waits until the test holds; else fails with what the person expected and what they saw.
     void waitUntil(const std::function<bool()>& test, const QString& expected, int seconds = 60);

@@ -317,7 +317,8 @@ TEST_P(KeyboardRoadJourney, FromANewPresentationToQuitByTheKeysAlone)
     const Accessible second = keyOn(QStringLiteral("Tab"), QStringLiteral("text"), QStringLiteral("Cell 1, 2"), talk);
     typeAndSee(second, QStringLiteral("Outcome"), QStringLiteral("Outcome"));
     // Typing in the cell undone by Ctrl+Z leaves the keys in it with the caret where the typing
-    // was: the next letter lands there, not in the first cell. The pauses make each typing a step.
+    // was: the next letter lands there, not in the first cell. The pauses make each typing a step:
+    // time that must pass (longer than typing runs on as one step), nothing to wait for.
     pause(1000);
     typeAndSee(second, QStringLiteral(" zz"), QStringLiteral("Outcome zz"));
     pause(1000);

@@ -54,13 +54,7 @@ protected:
         // As a person would, once the window has stopped moving into its place, and again when a
         // busy machine let the first drag go by.
         for (int attempt = 0; attempt < 3 && !beside(); ++attempt) {
-            QRect frame = desktop().windowFrame(editor);
-            waitUntil(
-                [&] {
-                    pause(500);
-                    return std::exchange(frame, desktop().windowFrame(editor)) == frame;
-                },
-                QStringLiteral("the window \"%1\" in its place").arg(editor));
+            const QRect frame = frameAtRest(editor);
             const QRect client = desktop().windowGeometry(editor);
             if (frame.isEmpty() || launcherFrame.isEmpty())
                 fail(QStringLiteral("the windows \"%1\" and \"%2\" framed on the screen").arg(editor, launcher));
@@ -108,6 +102,7 @@ TEST_P(LauncherJourney, ThePresentationsMadeMeanwhileShowWhenTheLauncherComesBac
     desktop().doubleClick(card.centre());
     waitForWindow(QStringLiteral("Closed Talk"));
     expectCard(QStringLiteral("Latest Talk"));
+    // A check that no other card opens, so nothing to wait for: one that would is given the time.
     pause(1000);
     EXPECT_EQ(desktop().activeWindowTitle(), QStringLiteral("Closed Talk"));
 }
@@ -147,6 +142,8 @@ TEST_P(LauncherJourney, AClickOnTheSidebarsEmptySpaceKeepsThePageHighlighted)
     ASSERT_GT(before, row.extents.width() * row.extents.height() / 3) << "Presentations highlighted as the launcher opens";
 
     desktop().click(empty);
+    // A check that the row stays as it was, so nothing to wait for: a change that would come is
+    // given the time to show.
     pause(500);
     expectSoon([&] { return waitFor(QStringLiteral("list item"), QStringLiteral("Presentations"), launcher).has(AtSpi::stateSelected); },
                QStringLiteral("\"Presentations\" still selected after a click on the sidebar's empty space"), 3);

@@ -44,12 +44,13 @@ TEST_P(MenusJourney, AltAloneLeavesTheKeysAndF10OpensTheFirstMenu)
     const Accessible bar = menuBar(launcher);
     // The bar and the strip under it, where a ring round a bar that took the keys shows.
     const QRect strip = bar.extents.adjusted(0, 0, 0, screenShown().pixels(6)) & QRect(QPoint(0, 0), screenShown().size);
-    pause(500);
-    const QString before = desktop().screenshot(QStringLiteral("bar-before-alt"), strip);
+    const QString before = shotAtRest(QStringLiteral("bar-before-alt"), strip);
     const Accessible focused = focusedControl(launcher);
     ASSERT_FALSE(focused.isNull()) << "the launcher opens with the keys in a control";
 
     desktop().key(QStringLiteral("alt"));
+    // A check that Alt alone changes nothing, so nothing to wait for: a change that would come is
+    // given the time to show.
     pause(500);
     const QString after = desktop().screenshot(QStringLiteral("bar-after-alt"), strip);
     EXPECT_EQ(Desktop::differingPixels(before, after), 0)
@@ -113,6 +114,8 @@ TEST_P(MenusJourney, EachWindowsMenuBarShowsItsOwnMenus)
     // The editor fills the screen: Alt+Tab brings the launcher back in front of it.
     switchWindowByKeys();
     waitForWindow(launcher);
+    // A check that the bars stay as they were, so nothing to wait for: a change that would come
+    // with the window in front is given the time to show.
     pause(300);
     EXPECT_EQ(titlesShown(launcher), shared) << "the launcher's bar, the launcher in front";
     EXPECT_EQ(titlesShown(editor), editors) << "the editor's bar, the launcher in front";
@@ -157,6 +160,7 @@ TEST_P(MenusJourney, DraftingHidesInsertAndPlayFromItsOwnEditorsBarAlone)
 
     // The other editor in front: each bar as before.
     switchWindowByKeys();
+    // The bars stay as they were: a change that would come is given the time to show.
     pause(300);
     EXPECT_EQ(titlesShown(drafting), shared) << "the drafting editor's bar, behind";
     EXPECT_EQ(titlesShown(steady), editors) << "the other editor's bar";

@@ -328,8 +328,11 @@ TEST_P(NamedKeys, TheLauncherSettingsAndTheColourDialogNameWhatHoldsTheKeys)
         const QString reached = QStringLiteral("Tab to the %1").arg(grid.toLower());
         waitUntil(
             [&] {
+                // Each press once the last one's move has come, or it could carry the keys past.
+                const Accessible before = keysControl();
                 desktop().key(QStringLiteral("Tab"));
-                pause(300);
+                for (Deadline deadline(3000); !deadline.hasExpired() && keysControl().isSameAs(before); idle(100)) {
+                }
                 const QList<Accessible> holders = keysHolders();
                 return std::any_of(holders.cbegin(), holders.cend(), [&](const Accessible& holder) {
                     return holder.name == grid && holder.role != QStringLiteral("label");

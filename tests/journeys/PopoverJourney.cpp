@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
 
 namespace ovrin::journeys {
 
@@ -31,7 +32,7 @@ protected:
                 return now.width() >= screenSize.width() - 2 && now.bottom() >= screenSize.height() - 2;
             },
             QStringLiteral("the window \"%1\" maximised to the %2 x %3 screen").arg(window).arg(screenSize.width()).arg(screenSize.height()));
-        pause(800);
+        frameAtRest(window);
     }
 
     // The program's top-level object (its window on the screen) holding a showing object of
@@ -151,21 +152,18 @@ protected:
         return shown;
     }
 
-    QImage shoot(const QString& name) { return QImage(desktop().screenshot(name)); }
-
     // Opens the popover of the toolbar button, checks where it lies and how it is drawn, and
     // gives its window as seen.
     Accessible openPopover(const QString& editor, const QString& button, const QString& role, const QString& inside)
     {
         const Accessible anchor = expectWhole(waitFor(QStringLiteral("push button"), button, editor));
         desktop().moveMouse(QPoint(screenShown().size.width() / 2, screenShown().size.height() - 4));
-        pause(400);
-        const QImage before = shoot(QStringLiteral("before-") + button);
+        // Each picture once the screen has come to rest (a hover fading, the popover coming in).
+        const QImage before(shotAtRest(QStringLiteral("before-") + button));
         click(QStringLiteral("push button"), button, editor);
         const Accessible window = windowHolding(role, inside, editor);
         desktop().moveMouse(QPoint(screenShown().size.width() / 2, screenShown().size.height() - 4));
-        pause(600);
-        const QImage after = shoot(QStringLiteral("open-") + button);
+        const QImage after(shotAtRest(QStringLiteral("open-") + button, {}, before));
         const QString what = QStringLiteral("the %1 popover").arg(button);
         expectInsideWithMargin(window.extents, what);
         expectArrowAt(before, after, window.extents, anchor, what);
@@ -236,13 +234,11 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     const Accessible button = reach(QStringLiteral("push button"), QStringLiteral("Slide Color"), editor);
     const QPoint aside(screenShown().size.width() / 2, screenShown().size.height() - 4);
     desktop().moveMouse(aside);
-    pause(400);
-    const QImage before = shoot(QStringLiteral("before-colour-popover"));
+    const QImage before(shotAtRest(QStringLiteral("before-colour-popover")));
     desktop().click(button.centre());
     const Accessible window = windowHolding(QStringLiteral("label"), QStringLiteral("Color Picker"), editor);
     desktop().moveMouse(aside);
-    pause(600);
-    const QImage opened = shoot(QStringLiteral("colour-popover"));
+    const QImage opened(shotAtRest(QStringLiteral("colour-popover"), {}, before));
     const QString what = QStringLiteral("the colour popover");
     expectInsideWithMargin(window.extents, what);
     expectArrowAt(before, opened, window.extents, button, what);
@@ -300,10 +296,11 @@ TEST_P(PopoverJourney, TheColourPopoversRowsLieWhole)
     const int titleBefore = themeTitleAt();
     const Accessible title = waitFor(QStringLiteral("label"), QStringLiteral("Color Picker"));
     desktop().wheel(QPoint(title.centre().x(), window.extents.bottom() - screenShown().pixels(60)), true);
-    pause(800);
-    desktop().screenshot(QStringLiteral("colour-popover-wheeled"));
+    int titleAt = titleBefore;
+    expectSoon([&] { return std::exchange(titleAt, themeTitleAt()) == titleAt && titleAt < titleBefore; },
+               QStringLiteral("the list moved on by the wheel and at rest"));
+    shotAtRest(QStringLiteral("colour-popover-wheeled"));
     rowsWhole(QStringLiteral("after a notch of the wheel"));
-    EXPECT_LT(themeTitleAt(), titleBefore) << "the list moved on by the wheel";
     desktop().key(QStringLiteral("Escape"));
 }
 

@@ -12,9 +12,8 @@ protected:
     // two (1366 x 768 holds a 1365.33 pixel wide slide).
     void expectWholeSlideEdges()
     {
-        // Give the full-screen slide the time to be drawn.
-        pause(500);
-        const QImage screen(desktop().screenshot(QStringLiteral("slide-edges")));
+        // The full-screen slide drawn and at rest.
+        const QImage screen(shotAtRest(QStringLiteral("slide-edges")));
         ASSERT_EQ(screen.size(), desktop().screenSize());
         const int middle = screen.height() / 2;
         const QColor background = screen.pixelColor(screenShown().pixels(8), middle);
@@ -47,10 +46,10 @@ protected:
         waitForWindow(stage);
         waitUntil([&] { return desktop().windowGeometry(stage) == QRect(QPoint(0, 0), desktop().screenSize()); },
                   QStringLiteral("the presentation filling the whole screen"));
-        // Give the full-screen slide, and a ring that would come with it, the time to be drawn.
-        pause(500);
+        // The full-screen slide drawn and at rest; a ring that would come with it comes with the
+        // slide's first drawing.
         const QString shot = QStringLiteral("stage-%1").arg(how);
-        const QImage screen(desktop().screenshot(shot));
+        const QImage screen(shotAtRest(shot));
         const QRect inner = screen.rect().adjusted(screenShown().pixels(6), screenShown().pixels(6),
                                                    -screenShown().pixels(6), -screenShown().pixels(6));
         const int ring = ringPixels(screen, inner);

@@ -273,8 +273,8 @@ TEST_P(ScreensAndKeys, TheBadgeStepShowsTheBadgeWholeOnASmallScreen)
     const Accessible heading = expectWhole(waitFor(QStringLiteral("label"), QStringLiteral("Here’s your badge.")));
     const Accessible card = waitFor(QString(), QStringLiteral("Ada Lovelace"));
     expectWhole(waitFor(QStringLiteral("push button"), QStringLiteral("Share")));
-    pause(1000);
-    const QImage shot(desktop().screenshot(QStringLiteral("badge-step")));
+    // The step's animations ended: the screen at rest.
+    const QImage shot(shotAtRest(QStringLiteral("badge-step")));
     // The bar's white card: from the heading up to where the white ends.
     const int x = card.centre().x();
     int barTop = heading.extents.top() - 1;

@@ -44,7 +44,8 @@ TEST_P(SlidesJourney, ReturnOnTheSlidesTipStartsFromScratch)
     desktop().key(QStringLiteral("Return"));
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Start from Scratch")); },
               QStringLiteral("Return to close the slides tip"));
-    // The jumpstart would start 0.3 s after the sheet closed.
+    // A check that no jumpstart starts, so nothing to wait for: it would start 0.3 s after the
+    // sheet closed.
     pause(2000);
     EXPECT_FALSE(backendRequests().join(QLatin1Char('\n')).contains(QStringLiteral("/contentmaster")))
         << "Return on the tip asked the Director for slides: " << qPrintable(backendRequests().join(QStringLiteral("; ")));

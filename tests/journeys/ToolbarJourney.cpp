@@ -103,11 +103,12 @@ protected:
                               .arg(when, empty.join(QStringLiteral(", "))));
     }
 
-    // The pointer rests where it hovers nothing of the toolbar.
+    // The pointer rests where it hovers nothing of the toolbar; then the row and the canvas under
+    // it come to rest (a hover fading, the row's spring settling).
     void restPointer(const Accessible& row)
     {
         desktop().moveMouse(QPoint(row.extents.center().x(), std::min(screenShown().size.height() - 4, row.extents.bottom() + row.extents.height() * 6)));
-        pause(600);
+        shotAtRest(QStringLiteral("toolbar-at-rest"), row.extents.united(bandUnder(row)) & QRect(QPoint(0, 0), screenShown().size));
     }
 };
 
@@ -131,7 +132,6 @@ TEST_P(ToolbarJourney, TheInsertChoicesStayInTheirCapsule)
     click(QStringLiteral("push button"), QStringLiteral("Insert content"), window);
     // The row of choices opens on a spring.
     waitFor(QStringLiteral("push button"), QStringLiteral("Insert text"), window, 10);
-    pause(1500);
     restPointer(row);
     expectChoicesDrawn(window, QStringLiteral("opened"));
 
@@ -164,7 +164,6 @@ TEST_P(ToolbarJourney, TheInsertChoicesStayInTheirCapsule)
     desktop().click(reach(QStringLiteral("push button"), QStringLiteral("Insert content"), window).centre());
     waitUntil([&] { return !isShowing(QStringLiteral("push button"), QStringLiteral("Insert text"), window); },
               QStringLiteral("the insert choices gone once \"+\" closed them"), 10);
-    pause(1500);
     restPointer(row);
     const QString closedAgain = desktop().screenshot(QStringLiteral("band-closed"), bandUnder(row));
     EXPECT_EQ(clearlyDiffering(closedBand, closedAgain), 0)

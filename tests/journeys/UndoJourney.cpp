@@ -511,7 +511,8 @@ TEST_P(UndoJourney, TheAutosaveWritesNoEmptyPictureWhileSelectImageIsOpen)
     ASSERT_FALSE(picturesSaved()) << "the sample holds no picture";
     const auto placeholderSaved = [&] { return packageText(path).simplified().contains(QStringLiteral("\"image_path\": \"\"")); };
 
-    // Looked at longer than the autosave's interval, then cancelled.
+    // Looked at longer than the autosave's interval, then cancelled: the time must pass for the
+    // autosave to have its chance, so nothing to wait for.
     chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
     waitForWindow(QStringLiteral("Select Image"));
     pause(3000);

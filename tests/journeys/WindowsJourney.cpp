@@ -90,8 +90,15 @@ TEST_P(GrowingWindows, SettingsInTheCornerStaysOnTheScreenAsItsTabsChange)
     for (const QString& tab : {QStringLiteral("Account"), QStringLiteral("General"), QStringLiteral("Feedback"),
                                QStringLiteral("Account")}) {
         click(QStringLiteral("page tab"), tab, settings);
-        pause(700);
-        frame = desktop().windowFrame(settings);
+        // Once the tab is the current one (told as selected, or as Qt 6.4 tells it, focused), the
+        // window sized to its page and at rest.
+        waitUntil(
+            [&] {
+                const Accessible current = waitFor(QStringLiteral("page tab"), tab, settings);
+                return current.has(AtSpi::stateSelected) || current.has(AtSpi::stateFocused);
+            },
+            QStringLiteral("the tab \"%1\" current after a click").arg(tab), 10);
+        frame = frameAtRest(settings);
         const QString where = QStringLiteral("%1 x %2 at %3, %4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y());
         desktop().screenshot(QStringLiteral("tab-") + tab);
         EXPECT_TRUE(screenArea.contains(frame)) << qPrintable(QStringLiteral("Settings runs off the screen on %1: %2").arg(tab, where));
@@ -137,7 +144,8 @@ TEST_P(WindowAfterACloseJourney, TheWindowUsedBeforeComesInFrontAndStays)
             desktop().key(QStringLiteral("ctrl+w"));
             waitForNoWindow(beta);
             waitForWindow(order.before);
-            // Long enough for anything still on its way to move the keys again.
+            // A check that the keys stay, so nothing to wait for: long enough for anything still on
+            // its way to move them again.
             pause(3000);
         }
         EXPECT_EQ(desktop().activeWindowTitle(), order.before)

@@ -247,9 +247,8 @@ TEST_F(ResourcesTest, InspirationColumnsFollowTheWidth)
     // One column: the card fills the width.
     page.resize(400, 800);
     page.show();
-    QTest::qWait(20);
     ASSERT_FALSE(page.cards().isEmpty());
-    EXPECT_EQ(page.cards()[0]->width(), 400 - 32);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.cards()[0]->width() == 400 - 32; }, 10000)) << page.cards()[0]->width();
 }
 
 TEST_F(ResourcesTest, TalksNoticeAlertOpensAgainAfterItCloses)

@@ -157,7 +157,7 @@ TEST_F(LibraryTest, ACardToldTapHeartAndDragApart)
     EXPECT_EQ(card->descriptionLabel()->text(), kind("First Truth").summary());
 
     // The heart is a button of its own where it shows: it paints its disc and takes the click.
-    QTest::qWait(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return card->childAt(card->heartRect().center()) == card->heartButton(); }, 10000));
     const QImage heart = card->heartButton()->grab().toImage();
     EXPECT_NE(heart.pixelColor(heart.width() / 2, heart.height() / 8), heart.pixelColor(0, 0))
         << "the heart paints its own disc, which its corner lies outside";
@@ -269,7 +269,7 @@ TEST_F(LibraryTest, TheListPageShowsResultsNoResultsAndTheFavouritesStrip)
     // Favourites toggled elsewhere (another window's page) show at once, in order.
     favorites.toggleFavorite(kind("Shock Stat"));
     favorites.toggleFavorite(kind("New Lens"));
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->favouritesStrip()->isVisible(); }, 10000));
     EXPECT_FALSE(list->emptyFavourites()->isVisible());
     EXPECT_TRUE(list->favouritesStrip()->isVisible());
     ASSERT_EQ(list->favourites()->ids().size(), 2);
@@ -300,9 +300,8 @@ TEST_F(LibraryTest, TheSidebarSwitchesPagesAndComesBackWithAnEmptySearch)
     list->setSearchText("stat");
     list->setSearchText("");
     list->rows()[5]->click();
-    QTest::qWait(10);
-    auto* page = qobject_cast<StoryBlocksCategoryView*>(sidebar->page());
-    ASSERT_TRUE(page);
+    StoryBlocksCategoryView* page = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (page = qobject_cast<StoryBlocksCategoryView*>(sidebar->page())); }, 10000));
     EXPECT_EQ(sidebar->selectedStoryBlocksCategory(), StoryBlockCategory::close);
     EXPECT_TRUE(page->graphicsEffect());
     // A heart here shows on a second window's list at once.
@@ -312,9 +311,7 @@ TEST_F(LibraryTest, TheSidebarSwitchesPagesAndComesBackWithAnEmptySearch)
     ASSERT_TRUE(otherList);
     EXPECT_EQ(otherList->favourites()->ids().size(), 1);
     page->backButton()->click();
-    QTest::qWait(10);
-    list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page());
-    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page())); }, 10000));
     EXPECT_EQ(list->searchText(), "");
 }
 
@@ -353,9 +350,11 @@ TEST_F(LibraryTest, TheKeyboardReachesTheCardsAndTheirHearts)
     ASSERT_EQ(tab(), list->rows()[0]) << "no favourites yet: the first category";
 
     QTest::keyClick(list->rows()[0], Qt::Key_Return);
-    QTest::qWait(20);
-    auto* page = qobject_cast<StoryBlocksCategoryView*>(sidebar->page());
-    ASSERT_TRUE(page);
+    StoryBlocksCategoryView* page = nullptr;
+    // The new page takes the keys once it shows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (page = qobject_cast<StoryBlocksCategoryView*>(sidebar->page())) && QApplication::focusWidget() == page->backButton(); },
+        10000));
     EXPECT_EQ(QApplication::focusWidget(), page->backButton()) << "the new page's first control, Back";
     EXPECT_EQ(FocusIndicator::ringedWidget(), page->backButton()) << "Back shows it has the keys";
 
@@ -380,9 +379,9 @@ TEST_F(LibraryTest, TheKeyboardReachesTheCardsAndTheirHearts)
     while (QApplication::focusWidget() != page->backButton())
         tab(Qt::Key_Backtab);
     QTest::keyClick(page->backButton(), Qt::Key_Return);
-    QTest::qWait(10);
-    list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page());
-    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = qobject_cast<StoryBlocksInspectorListView*>(sidebar->page())) && QApplication::focusWidget() == list->rows()[0]; },
+        10000));
     EXPECT_EQ(QApplication::focusWidget(), list->rows()[0]);
 
     // The favourites strip: its card, then its heart, before the categories.

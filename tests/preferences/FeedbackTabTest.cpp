@@ -39,8 +39,10 @@ public:
     void answer(int button)
     {
         m_answer = button;
+        // The waiting ask goes on as the gate opens (it heard first), before the gate shuts again.
+        QSignalSpy opened(&m_gate, &QTimer::timeout);
         m_gate.start(0);
-        QTest::qWait(20);
+        EXPECT_TRUE(opened.wait(10000));
         m_gate.start(3600 * 1000);
     }
     QList<Alert> asked;

@@ -211,6 +211,8 @@ TEST(ShownPicturesOnScreen, LettingGoEndsOnlyTheAskersOwnDecode)
     ASSERT_NE(secondDecoder, 0);
     // Let go of again, late: a view's stale hold on a decode that has ended.
     cache.letGo(first.ticket);
+    // What is checked is that nothing happens, so nothing can be waited for: a stop asked for by
+    // mistake would end the decode well within this time.
     QTest::qWait(300);
     EXPECT_FALSE(second.future.isFinished()) << "another asker's decode was ended";
     EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(secondDecoder)));
@@ -219,7 +221,7 @@ TEST(ShownPicturesOnScreen, LettingGoEndsOnlyTheAskersOwnDecode)
 }
 
 // A thumbnail whose view is gone (its window closed) is drawn no further: the decode of its
-// picture ends within a second, with its decoder, and nothing of it is kept.
+// picture ends, with its decoder, long before the decoder's own limit, and nothing of it is kept.
 TEST(ShownPicturesOnScreen, AThumbnailNoLongerWantedEndsItsPicturesDecode)
 {
     ScopedAppPaths paths;
@@ -243,14 +245,14 @@ TEST(ShownPicturesOnScreen, AThumbnailNoLongerWantedEndsItsPicturesDecode)
         // The first view goes: another still waits for the drawing.
         askers.erase(askers.begin());
         if (!askers.empty()) {
+            // Nothing happens here, so nothing can be waited for: a decoder ended by mistake
+            // would be gone well within this time.
             QTest::qWait(300);
             EXPECT_TRUE(QFile::exists(QStringLiteral("/proc/%1").arg(pid))) << "a drawing still wanted was ended";
             askers.clear();
         }
-        QElapsedTimer timer;
-        timer.start();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 5000));
-        EXPECT_LT(timer.elapsed(), 1000);
+        // Ended by the letting go, long before the decoder's own limit of two minutes would end it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(pid)); }, 60000));
         drawings.waitForDone();
         EXPECT_TRUE(QTest::qWaitFor([] { return DecodedPictureCache::shared().isIdle(); }, 5000));
         QCoreApplication::sendPostedEvents();

@@ -231,8 +231,15 @@ TEST_F(FocusRingTest, AtEveryPixelRatioTheRingFollowsItsControlAndIsCutOnlyByThe
     list->verticalScrollBar()->setValue(0);
     const int before = row->mapTo(&window, QPoint(0, 0)).y();
     all[0]->hide();
-    QTest::qWait(20);
-    ASSERT_LT(row->mapTo(&window, QPoint(0, 0)).y(), before);
+    // The list lays itself out again later, and the ring follows once the row has moved.
+    const auto* layer = window.findChild<QWidget*>(QStringLiteral("focusRing"));
+    ASSERT_NE(layer, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QRect moved = rectIn(&window, row, row->rect()).toRect();
+            return moved.y() < before && layer->geometry().contains(moved);
+        },
+        10000));
     expectWhole(ringAlong(&window, rectIn(&window, row, row->rect()), QStringLiteral("ring-moved")), "a row that moved");
 
     // The ring goes with its list; a click stops it, and when the list shows again none comes back.
