@@ -71,6 +71,12 @@ public:
     // The same for a file opened already: `descriptor`, which the archive takes and closes, read
     // from its start; `path` is what its failures call it.
     static ZipArchive openForReading(int descriptor, const QString& path);
+    // Removes the partial files that saves to `path` cut short left beside it: only regular
+    // files of this user named exactly as a save to `path` names them, whose process has
+    // ended; on a network file system, where the writer may be another machine's, only those
+    // also left unwritten for an hour. Touches the disk: never call it on the GUI thread.
+    // Failures are ignored.
+    static void removeLeftovers(const QString& path);
 
     // Adds an entry. A file's bytes (a symbolic link's target) come from `provider` while
     // finish() writes the archive, so the provider must stay usable until then. Names are
