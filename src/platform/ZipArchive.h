@@ -60,8 +60,8 @@ public:
     // A new archive at `path`. Its file is made at once, hidden beside `path` and named with
     // this process's mark, so a place where no archive can be written fails here; it replaces
     // whatever is at `path` only when finish() succeeds, and is removed when the archive is
-    // dropped unfinished. Partial files of earlier saves to `path` whose process has ended
-    // are removed first. When `path` is a symbolic link, the file it leads to is replaced and
+    // dropped unfinished. Partial files of earlier saves to `path` that were cut short are
+    // removed first (removeLeftovers). When `path` is a symbolic link, the file it leads to is replaced and
     // the link stays; a file being replaced keeps its permissions. A new file gets
     // `permissions` when given (those of the file it stands for), else the usual ones.
     static ZipArchive create(const QString& path, std::optional<quint32> permissions = std::nullopt);
