@@ -74,21 +74,28 @@ AuthManager::Services AuthManager::sharedServices()
 
 QCoro::Task<void> AuthManager::start()
 {
+    const QPointer<AuthManager> self(this);
     if (m_started) {
-        while (!m_authState.isKnown())
+        while (!m_authState.isKnown()) {
             co_await qCoro(this, &AuthManager::authStateChanged);
+            if (!self)
+                co_return;
+        }
         co_return;
     }
     m_started = true;
     // Whatever happens to the reading, the state ends known, so no waiter waits for ever.
-    const auto settle = qScopeGuard([this] {
-        if (!m_authState.isKnown())
-            setAuthState(AuthState::unauthenticated());
+    const auto settle = qScopeGuard([self] {
+        if (self && !self->m_authState.isKnown())
+            self->setAuthState(AuthState::unauthenticated());
     });
-    co_await m_credentials.loadStoredCredentials([this](const StoredCredentials& stored) {
-        if (!m_authState.isKnown())
-            setAuthState(AuthState::authenticated(stored.token, stored.user));
+    // Made in a statement of its own: g++ 12 would destroy the lambda, and its guard, twice
+    // inside the co_await expression.
+    auto loading = m_credentials.loadStoredCredentials([self](const StoredCredentials& stored) {
+        if (self && !self->m_authState.isKnown())
+            self->setAuthState(AuthState::authenticated(stored.token, stored.user));
     });
+    co_await std::move(loading);
 }
 
 bool AuthManager::isValidEmail(const QString& email)
@@ -104,11 +111,16 @@ QCoro::Task<AuthResult<void>> AuthManager::requestCode(QString email)
     setErrorMessage(std::nullopt);
     if (!isValidEmail(email))
         co_return fail(AuthError::invalidEmail());
+    // A manager let go of while a request travels is not touched by its answer: the caller
+    // still hears what the backend said.
+    const QPointer<AuthManager> self(this);
     try {
         co_await m_authAPI.requestCode(email);
     } catch (const std::exception& failure) {
-        co_return fail(failure, AuthError::Operation::requestCode);
+        co_return self ? fail(failure, AuthError::Operation::requestCode) : errorOf(failure, AuthError::Operation::requestCode);
     }
+    if (!self)
+        co_return AuthResult<void>();
     setLoading(false);
     co_return AuthResult<void>();
 }
@@ -117,21 +129,26 @@ QCoro::Task<AuthResult<VerificationResult>> AuthManager::verifyCode(QString code
 {
     setLoading(true);
     setErrorMessage(std::nullopt);
+    const QPointer<AuthManager> self(this);
     VerifyResponse reply;
     try {
         reply = co_await m_authAPI.verifyCode(email, code);
     } catch (const std::exception& failure) {
-        co_return fail(failure, AuthError::Operation::verifyCode);
+        co_return self ? fail(failure, AuthError::Operation::verifyCode) : errorOf(failure, AuthError::Operation::verifyCode);
     }
 
     const AuthenticatedUser user = userFrom(reply.user);
     // Only an empty name means no profile yet; a name of spaces is a name.
     const bool isNewUser = user.name.isEmpty();
+    if (!self)
+        co_return VerificationResult{true, reply.token, user, isNewUser, std::nullopt};
     if (isNewUser) {
         // Not stored: a relaunch before the profile is completed starts signed out.
         setAuthState(AuthState::pendingProfileSetup(reply.token, email));
     } else {
         const int stored = co_await m_credentials.saveCredentials(reply.token, user);
+        if (!self)
+            co_return VerificationResult{true, reply.token, user, isNewUser, std::nullopt};
         m_credentials.cacheUserData(user);
         setAuthState(signedIn(reply.token, user, stored));
     }
@@ -147,14 +164,20 @@ QCoro::Task<AuthResult<AuthenticatedUser>> AuthManager::completeProfile(QString 
         co_return fail(AuthError::serverError(QStringLiteral("Invalid state - no pending profile setup")));
 
     const QString token = m_authState.token();
+    const QPointer<AuthManager> self(this);
     APIUser reply;
     try {
         reply = co_await m_authAPI.updateProfile(name, token);
     } catch (const std::exception& failure) {
-        co_return fail(failure, AuthError::Operation::completeProfile);
+        co_return self ? fail(failure, AuthError::Operation::completeProfile)
+                       : errorOf(failure, AuthError::Operation::completeProfile);
     }
     const AuthenticatedUser user = userFrom(reply);
+    if (!self)
+        co_return user;
     const int stored = co_await m_credentials.saveCredentials(token, user);
+    if (!self)
+        co_return user;
     m_credentials.cacheUserData(user);
     setAuthState(signedIn(token, user, stored));
     setLoading(false);
@@ -163,11 +186,17 @@ QCoro::Task<AuthResult<AuthenticatedUser>> AuthManager::completeProfile(QString 
 
 QCoro::Task<void> AuthManager::logout()
 {
-    if (m_services.closeAnalyticsSessions)
+    const QPointer<AuthManager> self(this);
+    if (m_services.closeAnalyticsSessions) {
         co_await m_services.closeAnalyticsSessions();
+        if (!self)
+            co_return;
+    }
 
     const std::optional<QString> token = m_authState.bearerToken();
     co_await m_credentials.deleteCredentials();
+    if (!self)
+        co_return;
     Defaults::shared().remove(m_credentials.keys().userDataKey);
     setAuthState(AuthState::unauthenticated());
     if (m_services.resetReminders)
@@ -177,7 +206,6 @@ QCoro::Task<void> AuthManager::logout()
     // and how long it takes.
     if (token) {
         ++m_tellingBackend;
-        QPointer<AuthManager> self(this);
         ErrorBoundary::spawn(this, QStringLiteral("Sign-out"), [self, token = *token]() -> QCoro::Task<> {
             try {
                 auto call = self->m_authAPI.logout(token);
@@ -225,9 +253,14 @@ AuthError AuthManager::fail(AuthError error)
 
 AuthError AuthManager::fail(const std::exception& failure, AuthError::Operation operation)
 {
+    return fail(errorOf(failure, operation));
+}
+
+AuthError AuthManager::errorOf(const std::exception& failure, AuthError::Operation operation)
+{
     if (const auto* apiError = dynamic_cast<const APIError*>(&failure))
-        return fail(AuthError::from(*apiError, operation));
-    return fail(AuthError::networkError());
+        return AuthError::from(*apiError, operation);
+    return AuthError::networkError();
 }
 
 } // namespace ovrin

@@ -102,6 +102,8 @@ private:
     void setErrorMessage(std::optional<QString> message);
     AuthError fail(AuthError error);
     AuthError fail(const std::exception& failure, AuthError::Operation operation);
+    // What a failure of the backend means to the account, touching nothing here.
+    static AuthError errorOf(const std::exception& failure, AuthError::Operation operation);
 
     Services m_services;
     AuthAPIService m_authAPI;

@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/SharedInstance.h"
 
+#include <QPointer>
+
 namespace ovrin {
 
 RemindersManager::RemindersManager(APIClient& client, TokenSource token, QObject* parent)
@@ -60,13 +62,18 @@ QCoro::Task<void> RemindersManager::fetchStatus()
     const std::optional<QString> token = tokenOrLog();
     if (!token)
         co_return;
+    // A manager let go of while the answer travels hears nothing of it.
+    const QPointer<RemindersManager> self(this);
     ReminderStatusResponse status;
     try {
         status = co_await m_api.fetchStatus(*token);
     } catch (const std::exception& failure) {
-        qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure);
+        if (self)
+            qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to fetch status: ") + failureText(failure);
         co_return;
     }
+    if (!self)
+        co_return;
     setStatusResponse(status);
     const bool hasReminder = m_statusResponse && m_statusResponse->hasReminder;
     qCDebug(logBackend).noquote() << (QStringLiteral("[RemindersManager] Fetched status: hasReminder=%1").arg(hasReminder ? "true" : "false"));
@@ -77,13 +84,20 @@ QCoro::Task<bool> RemindersManager::scheduleReminder(QString date, QString topic
     const std::optional<QString> token = tokenOrLog();
     if (!token)
         co_return false;
+    const QPointer<RemindersManager> self(this);
     try {
         co_await m_api.scheduleReminder(date, topic, *token);
     } catch (const std::exception& failure) {
-        qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure);
+        if (self)
+            qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to schedule reminder: ") + failureText(failure);
         co_return false;
     }
+    // Accepted by the backend, but no status is fetched for a manager that is gone.
+    if (!self)
+        co_return true;
     co_await fetchStatus();
+    if (!self)
+        co_return true;
     qCDebug(logBackend).noquote() << QStringLiteral("[RemindersManager] Scheduled reminder for ") + date;
     co_return true;
 }
@@ -93,12 +107,16 @@ QCoro::Task<void> RemindersManager::dismissBanner()
     const std::optional<QString> token = tokenOrLog();
     if (!token)
         co_return;
+    const QPointer<RemindersManager> self(this);
     try {
         co_await m_api.dismissBanner(*token);
     } catch (const std::exception& failure) {
-        qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure);
+        if (self)
+            qCInfo(logBackend).noquote() << QStringLiteral("[RemindersManager] Failed to dismiss banner: ") + failureText(failure);
         co_return;
     }
+    if (!self)
+        co_return;
     if (m_statusResponse) {
         ReminderStatusResponse dismissed = *m_statusResponse;
         dismissed.showBanner = false;

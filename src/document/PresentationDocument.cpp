@@ -15,6 +15,7 @@
 #include "platform/SystemError.h"
 #include "platform/Text.h"
 #include "platform/WorkerThread.h"
+#include "platform/ZipArchive.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -950,6 +951,9 @@ QCoro::Task<PresentationDocument::Pointer> PresentationDocument::load(QUrl url, 
                 if (access)
                     FileAccess::stopAccessing(url);
             });
+            // What saves to this file left when they were cut short goes now, not only at its
+            // next save, which may never come.
+            ZipArchive::removeLeftovers(url.toLocalFile());
             // Opened before reading: the file read, not one put in its place later. Its digest is
             // taken beside the reading.
             auto file = KnownFile::startReading(url.toLocalFile());

@@ -171,6 +171,16 @@ void UndoRedoManager::clearHistory()
     Q_EMIT historyChanged();
 }
 
+void UndoRedoManager::dropStepTakenBack(const Presentation& current)
+{
+    endBurst();
+    if (m_undoStack.isEmpty() || !sameStoredContent(m_undoStack.states.last(), current))
+        return;
+    m_undoStack.states.removeLast();
+    m_undoStack.places.removeLast();
+    Q_EMIT historyChanged();
+}
+
 std::optional<Presentation> UndoRedoManager::pop(Stack& stack, const Presentation& current, Place* place)
 {
     const qsizetype step = newestStep(stack.states, current);

@@ -93,6 +93,10 @@ public:
     void pushRedo(const Presentation& presentation);
     // Empties both stacks and ends the burst under way.
     void clearHistory();
+    // Ends the burst under way and takes the newest state off the undo stack where it stores
+    // what `current` stores: the edit it was recorded for has been taken back whole, and the
+    // state would stay in the history as a step whose undo changes nothing.
+    void dropStepTakenBack(const Presentation& current);
 
 Q_SIGNALS:
     // Either stack changed.

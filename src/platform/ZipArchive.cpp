@@ -7,6 +7,7 @@
 #include "platform/SystemError.h"
 #include "platform/Text.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,6 +189,61 @@ QRegularExpression partialFilePattern(const QString& fileName)
 {
     return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(fileName) + u'-' + ProcessMark::pattern()
                               + QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"));
+}
+
+// Whether the folder lies on a file system that other machines may write to, where a process
+// mark names a process of whichever machine wrote the file, not necessarily this one's.
+bool isNetworkFolder(const QByteArray& folder)
+{
+    struct statfs info {};
+    if (::statfs(folder.constData(), &info) != 0)
+        return true;
+    switch (quint32(info.f_type)) {
+    case 0x6969: // NFS
+    case 0x517b: // SMB
+    case 0xff534d42: // CIFS
+    case 0xfe534d42: // SMB2
+    case 0x65735546: // FUSE (sshfs and the like)
+    case 0x5346414f: // AFS
+    case 0x00c36400: // Ceph
+    case 0x01021997: // 9P
+    case 0x73757245: // Coda
+    case 0x564c: // NCP
+    case 0x47504653: // GPFS
+    case 0x0bd00bd0: // Lustre
+        return true;
+    default:
+        return false;
+    }
+}
+
+// How long a partial file on a network folder stays unwritten before it counts as a leftover
+// whatever its mark says: a save writes its file without pause.
+constexpr qint64 kNetworkLeftoverAge = 60 * 60;
+
+// Removes the partial files of saves to `fileName` in `folder` that were cut short. A process
+// mark holds the start time beside the id, so an id handed to another process since does not
+// keep a leftover; a process that cannot be judged keeps it.
+void removeLeftoversBeside(const QString& folder, const QString& fileName)
+{
+    const QRegularExpression pattern = partialFilePattern(fileName);
+    const QByteArray encodedFolder = QFile::encodeName(folder);
+    std::optional<bool> network;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = pattern.match(name);
+        if (!match.hasMatch() || match.capturedLength(0) != name.size() || !ProcessMark::hasEnded(match.captured(1)))
+            continue;
+        const QByteArray path = encodedFolder + '/' + QFile::encodeName(name);
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (!network)
+            network = isNetworkFolder(encodedFolder);
+        if (*network && ::time(nullptr) - info.st_mtime < kNetworkLeftoverAge)
+            continue;
+        ::unlink(path.constData());
+    }
 }
 
 // One entry waiting for finish().
@@ -628,7 +685,7 @@ ZipArchive ZipArchive::create(const QString& path, std::optional<quint32> permis
     const QFileInfo destination(*target);
     const QString folder = destination.path();
     // Partial files of earlier saves to this destination whose process was killed.
-    ProcessMark::removeLeftovers(folder, partialFilePattern(destination.fileName()));
+    removeLeftoversBeside(folder, destination.fileName());
 
     const QString temporary = folder + u'/' + partialFileName(destination.fileName());
     auto state = std::make_unique<State>();
@@ -650,6 +707,15 @@ ZipArchive ZipArchive::create(const QString& path, std::optional<quint32> permis
     if (keepMode && ::fchmod(state->fd, mode) != 0)
         throw failure(errno);
     return ZipArchive(std::move(state));
+}
+
+void ZipArchive::removeLeftovers(const QString& path)
+{
+    const std::optional<QString> target = FileAccess::resolvedPath(path);
+    if (!target)
+        return;
+    const QFileInfo destination(*target);
+    removeLeftoversBeside(destination.path(), destination.fileName());
 }
 
 ZipArchive ZipArchive::openForReading(const QString& path)

@@ -60,8 +60,8 @@ public:
     // A new archive at `path`. Its file is made at once, hidden beside `path` and named with
     // this process's mark, so a place where no archive can be written fails here; it replaces
     // whatever is at `path` only when finish() succeeds, and is removed when the archive is
-    // dropped unfinished. Partial files of earlier saves to `path` whose process has ended
-    // are removed first. When `path` is a symbolic link, the file it leads to is replaced and
+    // dropped unfinished. Partial files of earlier saves to `path` that were cut short are
+    // removed first (removeLeftovers). When `path` is a symbolic link, the file it leads to is replaced and
     // the link stays; a file being replaced keeps its permissions. A new file gets
     // `permissions` when given (those of the file it stands for), else the usual ones.
     static ZipArchive create(const QString& path, std::optional<quint32> permissions = std::nullopt);
@@ -71,6 +71,12 @@ public:
     // The same for a file opened already: `descriptor`, which the archive takes and closes, read
     // from its start; `path` is what its failures call it.
     static ZipArchive openForReading(int descriptor, const QString& path);
+    // Removes the partial files that saves to `path` cut short left beside it: only regular
+    // files of this user named exactly as a save to `path` names them, whose process has
+    // ended; on a network file system, where the writer may be another machine's, only those
+    // also left unwritten for an hour. Touches the disk: never call it on the GUI thread.
+    // Failures are ignored.
+    static void removeLeftovers(const QString& path);
 
     // Adds an entry. A file's bytes (a symbolic link's target) come from `provider` while
     // finish() writes the archive, so the provider must stay usable until then. Names are

@@ -591,14 +591,16 @@ void SlideCanvasContentView::discardEmptyTrailingBlock(const std::optional<QUuid
         return;
     slide.blocks.removeIf([&](const ContentBlock& block) { return block.id() == last.id(); });
     // A block started in the last step and let go with nothing in it goes as though it had never
-    // been started: the presentation is then the state that step recorded, which undo passes
-    // over, and no step is recorded that would bring back a block holding nothing.
+    // been started: the presentation is then the state that step recorded, and the step goes
+    // from the history with it, which would otherwise hold an undo that changes nothing; no step
+    // is recorded that would bring back a block holding nothing.
     Presentation without = m_presentationViewModel.presentation();
     if (const std::optional<SlideLocation> at = without.slideLocation(slide.id))
         without.arc.sections[at->sectionIndex].blocks[at->blockIndex].slides[at->slideIndex] = slide;
-    const QList<Presentation>& recorded = m_presentationViewModel.undoManager().undoStack();
-    if (!recorded.isEmpty() && sameStoredContent(recorded.last(), without)) {
+    UndoRedoManager& history = m_presentationViewModel.undoManager();
+    if (!history.undoStack().isEmpty() && sameStoredContent(history.undoStack().last(), without)) {
         m_presentationViewModel.updateSlide(slide);
+        history.dropStepTakenBack(m_presentationViewModel.presentation());
         m_presentationViewModel.syncDocument();
         return;
     }

@@ -7,6 +7,7 @@
 #include "platform/SharedInstance.h"
 #include "support/CapturedOutput.h"
 #include "support/MemoryItemStore.h"
+#include "support/SpoiledAfterUse.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -473,4 +474,60 @@ TEST_F(AuthManagerTest, StartingReadsTheStoredSignInWithoutANestedEventLoop)
     while (!started && clock.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_TRUE(started);
+}
+
+// A manager let go of while a request of the sign-in travels is not touched by the answer:
+// its caller still hears what the backend said, and nothing is stored for the manager.
+TEST_F(AuthManagerTest, AManagerGoneBeforeTheAnswerIsNotTouchedByIt)
+{
+    const QString named = QStringLiteral("ada@example.com");
+    const QString unnamed = QStringLiteral("new@example.com");
+    backend.signIn(named, QStringLiteral("Ada"));
+    const struct {
+        const char* call;
+        // Brings the manager to where the call starts from, then starts it.
+        std::function<QCoro::Task<bool>(AuthManager&)> start;
+    } cases[] = {
+        {"requestCode",
+         [&](AuthManager& m) -> QCoro::Task<bool> {
+             auto call = m.requestCode(named);
+             const AuthResult<void> result = co_await std::move(call);
+             co_return result.ok();
+         }},
+        {"verifyCode",
+         [&](AuthManager& m) {
+             EXPECT_TRUE(await(m.requestCode(named)).ok());
+             const QString code = backend.pendingAccessCode(named).value_or(QString());
+             return [](QCoro::Task<AuthResult<VerificationResult>> call) -> QCoro::Task<bool> {
+                 const AuthResult<VerificationResult> result = co_await std::move(call);
+                 co_return result.ok() && !result.value().token.isEmpty() && !result.value().isNewUser;
+             }(m.verifyCode(code, named));
+         }},
+        {"completeProfile",
+         [&](AuthManager& m) {
+             EXPECT_TRUE(await(m.requestCode(unnamed)).ok());
+             const QString code = backend.pendingAccessCode(unnamed).value_or(QString());
+             EXPECT_TRUE(await(m.verifyCode(code, unnamed)).ok());
+             return [](QCoro::Task<AuthResult<AuthenticatedUser>> call) -> QCoro::Task<bool> {
+                 const AuthResult<AuthenticatedUser> result = co_await std::move(call);
+                 co_return result.ok() && result.value().name == u"Grace";
+             }(m.completeProfile(QStringLiteral("Grace")));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        MemoryItemStore keyring;
+        AuthManager::Services services;
+        services.client = client.get();
+        services.keychain = &keyring;
+        services.legacyKeychain = &EmptyItemStore::shared();
+        services.keys = keys;
+        SpoiledAfterUse<AuthManager> doomed(std::move(services));
+        await(doomed->start());
+        // The call is on its way once it returns; the answer comes through the event loop.
+        QCoro::Task<bool> call = c.start(*doomed);
+        doomed.destroy();
+        EXPECT_TRUE(await(std::move(call))) << "the caller hears the backend's answer";
+        EXPECT_TRUE(keyring.items.isEmpty());
+    }
 }

@@ -3,6 +3,7 @@
 #include "backend/RemindersManager.h"
 #include "platform/Json.h"
 #include "support/CapturedOutput.h"
+#include "support/SpoiledAfterUse.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -144,6 +145,37 @@ TEST_F(RemindersManagerTest, ADismissalWithNoKnownStatusStoresNothing)
     EXPECT_EQ(manager->statusResponse(), std::nullopt);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(out.lines(), QStringList{QStringLiteral("[RemindersManager] Dismissed banner")});
+}
+
+// A manager let go of while its request travels is not touched by the answer: the call ends
+// without a word, whatever the backend said.
+TEST_F(RemindersManagerTest, AManagerGoneBeforeTheAnswerHearsNothingOfIt)
+{
+    const struct {
+        const char* call;
+        std::function<QCoro::Task<void>(RemindersManager&)> start;
+    } cases[] = {
+        {"fetchStatus", [](RemindersManager& m) { return m.fetchStatus(); }},
+        {"dismissBanner", [](RemindersManager& m) { return m.dismissBanner(); }},
+        {"scheduleReminder",
+         [](RemindersManager& m) -> QCoro::Task<void> {
+             auto call = m.scheduleReminder(QStringLiteral("2031-05-01"), QStringLiteral("Keynote"));
+             EXPECT_TRUE(co_await std::move(call)) << "the backend accepted it";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        CapturedOutput out;
+        const qsizetype sent = backend.requests().size();
+        SpoiledAfterUse<RemindersManager> doomed(*client, [this] { return std::optional(token); });
+        doomed->setStatusResponse(ReminderStatusResponse{});
+        // The call is on its way once it returns; the answer comes through the event loop.
+        QCoro::Task<void> call = c.start(*doomed);
+        doomed.destroy();
+        await(std::move(call));
+        EXPECT_EQ(backend.requests().size(), sent + 1);
+        EXPECT_EQ(out.lines(), QStringList());
+    }
 }
 
 TEST(ReminderRecords, StatusReadsOptionalFieldsAndRequiresTheFlags)

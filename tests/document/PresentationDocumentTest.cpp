@@ -9,6 +9,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/FileWatcher.h"
 #include "platform/KeptWork.h"
+#include "platform/ProcessMark.h"
 #include "platform/RecentDocuments.h"
 #include "platform/SharedInstance.h"
 #include "platform/WorkerThread.h"
@@ -16,6 +17,7 @@
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/OtherProcess.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallDisk.h"
 #include "support/StalledDisk.h"
@@ -318,6 +320,45 @@ TEST_F(DocumentTest, SavingWithoutAFileLocationFails)
         EXPECT_EQ(error.message(), QStringLiteral("Cannot save: No file location specified"));
     }
     EXPECT_FALSE(document.errorMessage());
+}
+
+// A save cut short leaves its partial file beside the file; the next open removes it, and only
+// what is surely such a leftover.
+TEST_F(DocumentTest, AnOpenRemovesWhatSavesCutShortLeftBesideTheFile)
+{
+    const QUrl url = packageAt(QStringLiteral("t.ovrn"), QStringLiteral("Talk"));
+    test::OtherProcess running;
+    test::OtherProcess ended;
+    ended.end();
+    const auto partial = [](const QString& destination, const QString& mark) {
+        return u'.' + destination + u'-' + mark + u'-' + QUuid::createUuid().toString(QUuid::WithoutBraces)
+               + QStringLiteral(".partial");
+    };
+    // An id that a process of another start time holds now: its saver has ended.
+    const QString reusedId = QString::number(::getpid()) + QStringLiteral("-1");
+    const QStringList removed = {partial(QStringLiteral("t.ovrn"), ended.mark()),
+                                 partial(QStringLiteral("t.ovrn"), reusedId)};
+    const QStringList keptFiles = {partial(QStringLiteral("t.ovrn"), running.mark()),
+                                   partial(QStringLiteral("t.ovrn"), ProcessMark::own()),
+                                   partial(QStringLiteral("u.ovrn"), ended.mark()),
+                                   partial(QStringLiteral("t.ovrn"), ended.mark()) + QStringLiteral(".kept"),
+                                   QStringLiteral("x") + partial(QStringLiteral("t.ovrn"), ended.mark())};
+    for (const QString& name : removed + keptFiles)
+        test::writeAll(folder.filePath(name), QByteArray(4096, 'p'));
+    // Named as a leftover but no regular file: a folder, and a link to a file of the person's.
+    const QString keptFolder = partial(QStringLiteral("t.ovrn"), ended.mark());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(keptFolder));
+    const QString keptLink = partial(QStringLiteral("t.ovrn"), ended.mark());
+    test::writeAll(folder.filePath(QStringLiteral("notes.txt")), "mine");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("notes.txt")), folder.filePath(keptLink)));
+
+    auto document = test::await(PresentationDocument::load(url));
+    EXPECT_EQ(document->presentation().title, QStringLiteral("Talk"));
+    QStringList expected = keptFiles + QStringList{keptFolder, keptLink, QStringLiteral("notes.txt"), QStringLiteral("t.ovrn")};
+    expected.sort();
+    QStringList present = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    present.sort();
+    EXPECT_EQ(present.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 TEST_F(DocumentTest, SuccessfulAndFailedSaves)

@@ -912,32 +912,39 @@ TEST_F(SlideCanvasViewTest, ALongPasteBringsItsCaretIntoViewAndSaysWhyWhereItIsS
 // back the colour or brings the slide back, and no Ctrl+Z brings back a block that holds nothing.
 TEST_F(SlideCanvasViewTest, AnEmptyBlockStartedAndLetGoIsNoStepOfItsOwn)
 {
+    const QList<ContentBlock> filled = {textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body")};
+    const auto pickColour = [&] {
+        auto* toolbar = qobject_cast<DefaultToolbar*>(screen->toolbar()->toolbar());
+        ASSERT_TRUE(toolbar);
+        QTest::mouseClick(toolbar->colorButton(), Qt::LeftButton);
+        ASSERT_TRUE(toolbar->colorButton()->isPickerShown());
+        CircleColorButton* swatch = toolbar->colorButton()->picker()->swatches().last();
+        QTest::mouseClick(swatch, Qt::LeftButton);
+        toolbar->colorButton()->popover()->close();
+        ASSERT_TRUE(slide().overrideColor.has_value());
+    };
+    // Each case: the slide's blocks, and the edit before (none: a history of nothing).
     const struct {
         const char* edit;
+        QList<ContentBlock> blocks;
         std::function<void()> apply;
     } cases[] = {
-        {"a slide's colour picked in its popover", [&] {
-             auto* toolbar = qobject_cast<DefaultToolbar*>(screen->toolbar()->toolbar());
-             ASSERT_TRUE(toolbar);
-             QTest::mouseClick(toolbar->colorButton(), Qt::LeftButton);
-             ASSERT_TRUE(toolbar->colorButton()->isPickerShown());
-             CircleColorButton* swatch = toolbar->colorButton()->picker()->swatches().last();
-             QTest::mouseClick(swatch, Qt::LeftButton);
-             toolbar->colorButton()->popover()->close();
-             ASSERT_TRUE(slide().overrideColor.has_value());
-         }},
-        {"a slide deleted", [&] { ASSERT_TRUE(presentationViewModel->deleteSlide(slide().id)); }},
+        {"nothing, on an empty slide", {}, nullptr},
+        {"a slide's colour picked, on an empty slide", {}, pickColour},
+        {"a slide's colour picked in its popover", filled, pickColour},
+        {"a slide deleted", filled, [&] { ASSERT_TRUE(presentationViewModel->deleteSlide(slide().id)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.edit);
-        open({textBlock(BlockType::h1, "Title"), textBlock(BlockType::body, "Body")});
+        open(c.blocks);
         presentationViewModel->addSlideAfterSelected(Slide(QUuid::createUuid(), {textBlock(BlockType::h1, "Next")}));
         presentationViewModel->setSelectedSlideIndex(0);
         presentationViewModel->resetHistory();
         QApplication::processEvents();
         activate();
         const Presentation before = presentationViewModel->presentation();
-        c.apply();
+        if (c.apply)
+            c.apply();
         if (HasFatalFailure())
             return;
         QApplication::processEvents();
@@ -947,6 +954,11 @@ TEST_F(SlideCanvasViewTest, AnEmptyBlockStartedAndLetGoIsNoStepOfItsOwn)
         clickBackground();
         ASSERT_EQ(slide().blocks.size(), blocks) << "the empty block let go";
 
+        // The history holds no step whose undo would change nothing.
+        for (const Presentation& recorded : presentationViewModel->undoManager().undoStack())
+            EXPECT_FALSE(sameStoredContent(recorded, presentationViewModel->presentation())) << "a step that undoes nothing";
+        EXPECT_EQ(presentationViewModel->undoManager().canUndo(), bool(c.apply));
+        EXPECT_EQ(presentationViewModel->canUndo(), bool(c.apply));
         presentationViewModel->undo();
         EXPECT_TRUE(sameStoredContent(presentationViewModel->presentation(), before)) << "one Ctrl+Z takes the edit back";
         EXPECT_FALSE(presentationViewModel->canUndo());
