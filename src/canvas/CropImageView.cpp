@@ -11,6 +11,7 @@
 #include "platform/Icons.h"
 #include "platform/Log.h"
 #include "platform/NamedColors.h"
+#include "platform/Text.h"
 #include "platform/WorkerThread.h"
 #include "render/DecodedPictureCache.h"
 #include "render/SlideImageSource.h"
@@ -467,12 +468,17 @@ bool isThePicturesFailure(const Error& error)
             && processing->kind() != ImageProcessingError::Kind::rotationFailed);
 }
 
-QString failureOf(const Error& error)
+// Why the picture was not changed, naming it as the person knows it (`name`; none where it is
+// known by no name of theirs).
+QString failureOf(const Error& error, const QString& name)
 {
+    const QString picture = name.isEmpty()
+        ? CropImageView::tr("The picture")
+        : CropImageView::tr("The picture \u201C%1\u201D").arg(text::elided(name, 60));
     const auto* processing = dynamic_cast<const ImageProcessingError*>(&error);
     if (processing && !processing->reason().isEmpty())
-        return CropImageView::tr("The picture was not changed: %1.").arg(processing->reason());
-    return CropImageView::tr("The picture was not changed: %1").arg(error.message());
+        return CropImageView::tr("%1 was not changed: %2.").arg(picture, processing->reason());
+    return CropImageView::tr("%1 was not changed: %2").arg(picture, error.message());
 }
 
 } // namespace
@@ -493,6 +499,7 @@ QCoro::Task<> CropImageView::applyChanges()
     QStringList newPaths;
     if (block) {
         QString path = block->imagePath;
+        const QString knownAs = ImagePickerService::knownName(path);
         const QRectF crop = cropRect();
         const bool cropping = !isWholeImage(crop) && !path.isEmpty();
         // The shipped picture's file is only what the steps work from: the block never shows it.
@@ -515,7 +522,7 @@ QCoro::Task<> CropImageView::applyChanges()
             } catch (const Error& error) {
                 qCInfo(logCanvas).noquote() << QStringLiteral("[CropImageView] Error cropping image: ") + error.message();
                 if (showsPicture && isThePicturesFailure(error))
-                    failure = failureOf(error);
+                    failure = failureOf(error, knownAs);
             }
             if (!self)
                 co_return;
@@ -528,7 +535,7 @@ QCoro::Task<> CropImageView::applyChanges()
             } catch (const Error& error) {
                 qCInfo(logCanvas).noquote() << QStringLiteral("[CropImageView] Error rotating image: ") + error.message();
                 if (showsPicture && isThePicturesFailure(error))
-                    failure = failureOf(error);
+                    failure = failureOf(error, knownAs);
             }
             if (!self)
                 co_return;

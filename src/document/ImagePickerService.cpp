@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -53,6 +55,18 @@ QString freshName(const QString& extension)
 // The size a picture must decode at, at least: one that would hold too much even this small is
 // never shown. Told from its header; a larger photo is shrunk as it is read.
 constexpr QSize kSmallestShown(64, 64);
+
+// The names people know working copies by, by the copy's path.
+struct KnownNames {
+    QMutex mutex;
+    QHash<QString, QString> byPath;
+};
+
+KnownNames& knownNames()
+{
+    static KnownNames names;
+    return names;
+}
 
 // Named as the person chose it.
 ImagePickerError pictureTooLarge(const QString& path)
@@ -269,7 +283,29 @@ QUrl ImagePickerService::copyImageToTemp(const QUrl& source)
         throw ImagePickerError::notShown(QFileInfo(sourcePath).fileName(), why);
     }
     qCDebug(logDocument).noquote() << QStringLiteral("[ImagePickerService] Copied image to temp storage: ") + name;
+    rememberName(destination, QFileInfo(sourcePath).fileName());
     return QUrl::fromLocalFile(destination);
+}
+
+void ImagePickerService::rememberName(const QString& copy, const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    KnownNames& names = knownNames();
+    const QMutexLocker lock(&names.mutex);
+    names.byPath.insert(copy, name);
+}
+
+QString ImagePickerService::knownName(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    // A picture of the application's own is known by its name.
+    if (!path.startsWith(u'/'))
+        return path;
+    KnownNames& names = knownNames();
+    const QMutexLocker lock(&names.mutex);
+    return names.byPath.value(path);
 }
 
 QUrl ImagePickerService::saveImageDataToTemp(const QByteArray& data, ImageKind kind)

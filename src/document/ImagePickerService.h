@@ -82,6 +82,13 @@ public:
     // when what it read is no picture that may be shown (told from the copy's header, as the
     // decoder reads it; no copy is left then).
     static QUrl copyImageToTemp(const QUrl& source);
+    // The name a person knows the picture at `path` by: for a working copy of a file they chose,
+    // that file's name (kept by the copies made from it, a crop or a turn), for a picture of the
+    // application's own, its name; empty where none is known (a picture read from a package, one
+    // dropped as data), whose copy's own name means nothing to them. Safe on any thread.
+    static QString knownName(const QString& path);
+    // Lets the working copy at `copy` be known by `name` (none where it is empty).
+    static void rememberName(const QString& copy, const QString& name);
     // Writes dropped image bytes, unchanged, to a new file whose extension the kind chooses;
     // bytes past a picture's cap are refused as copyImageToTemp refuses a file.
     static QUrl saveImageDataToTemp(const QByteArray& data, ImageKind kind);

@@ -123,9 +123,12 @@ void writeImage(const QImage& image, const QString& destination, const QString& 
     const QImage source = png ? image : image.convertToFormat(QImage::Format_RGB32);
     if (source.isNull() || !writer.write(source) || bytes.isEmpty())
         throw ImageProcessingError(ImageProcessingError::Kind::saveFailed);
-    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(destination, bytes))
-        throw Error(QStringLiteral("Could not write %1: %2").arg(QFileInfo(destination).fileName(), failure->reason),
-                    failure->systemError);
+    // Said of the picture the person knows: the new file's own name means nothing to them.
+    if (const std::optional<WholeFile::Failure> failure = WholeFile::write(destination, bytes)) {
+        const QString cause = plainCause(failure->systemError);
+        throw ImageProcessingError(ImageProcessingError::Kind::saveFailed,
+                                   cause.isEmpty() ? QStringLiteral("its changed copy could not be written") : cause);
+    }
 }
 
 // A new UUID-named file in the image folder with the given file's extension.
@@ -134,6 +137,7 @@ QString writeResult(const QImage& image, const QString& givenPath)
     const QString destination =
         ImagePickerService::tempImagesDirectory() + u'/' + ImagePickerService::freshNameLike(givenPath);
     writeImage(image, destination, QFileInfo(givenPath).suffix());
+    ImagePickerService::rememberName(destination, ImagePickerService::knownName(givenPath));
     return destination;
 }
 

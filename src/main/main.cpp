@@ -131,15 +131,9 @@ int main(int argc, char* argv[])
         else
             QCoreApplication::exit(0);
     });
-    // Failures that no caller awaited reach the user as an alert; open(), never exec(),
-    // so no event loop is nested inside another.
-    ovrin::ErrorBoundary::setAlertHook([](const QString& text) {
-        auto* alert = new QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                                      QApplication::activeWindow());
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        ovrin::keepOnScreen(alert);
-        alert->open();
-    });
+    // Failures that no caller awaited reach the user as an alert, asked as every alert is: in
+    // front of the window the person uses, holding its keys, never in a nested event loop.
+    ovrin::ErrorBoundary::setAlertHook(ovrin::alertOnItsOwn);
     ovrin::AppLook::apply(app);
     // On a bare X server the windows get the keys from the program itself.
     ovrin::KeysWithoutWindowManager::installWhereNeeded();

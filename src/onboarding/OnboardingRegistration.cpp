@@ -13,6 +13,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -45,10 +46,15 @@ QDialog* makeTipSheet(QWidget* parent, const std::function<QWidget*(std::functio
     QPointer<QDialog> guard(dialog);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(makeContent([guard] {
+    QWidget* content = makeContent([guard] {
         if (guard)
             guard->accept();
-    }));
+    });
+    layout->addWidget(content);
+    // The sheet holds the keys while it is up: a screen reader names it by its heading, as the
+    // sheet has no title of its own.
+    if (const auto* heading = content->findChild<QLabel*>(QStringLiteral("bulletPointsTitle")))
+        dialog->setAccessibleName(heading->text().simplified());
     WindowPlacement::fitOver(dialog, tipSheetSize);
     return dialog;
 }

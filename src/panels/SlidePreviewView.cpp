@@ -69,6 +69,11 @@ SlidePreviewView::SlidePreviewView(PresentationViewModel& viewModel, QWidget* pa
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAccessibleName(QStringLiteral("Slide"));
+    // Its picture drawn again, now that the pictures it could not show can be shown.
+    connect(&SlidePictureCache::shared(), &SlidePictureCache::pictureRedrawn, this, [this](const QByteArray& key) {
+        if (key == m_pictureKey)
+            update();
+    });
 }
 
 void SlidePreviewView::waitForPicture()

@@ -1,5 +1,6 @@
 #include "pictures/PictureDecoders.h"
 
+#include "pictures/DecoderAvailability.h"
 #include "pictures/PictureReading.h"
 #include "platform/Resources.h"
 #include "platform/SharedInstance.h"
@@ -91,6 +92,10 @@ PictureDecoders::Outcome PictureDecoders::ask(const DecoderProtocol::Request& re
     if (m_stopped || slot.generation != m_generation)
         slot.process.reset();
     m_freed.notify_all();
+    lock.unlock();
+    // What was drawn while no decoder could be started is drawn again once one answers.
+    if (outcome.ending != DecoderProcess::Ending::unwanted)
+        DecoderAvailability::shared().tell(outcome.ending != DecoderProcess::Ending::unavailable);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Prompter.h"
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Text.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTextBoundaryFinder>
+#include <QWindow>
 
 #include <qcorosignal.h>
 
@@ -135,6 +137,13 @@ QString breakable(const QString& text, const QFontMetrics& metrics, int width)
     return result;
 }
 
+// Names the box after its message as shown, so a screen reader tells the alert by its heading and
+// not by the application's name in its title; without the places to break put into long runs.
+void nameAfterMessage(QMessageBox* box)
+{
+    box->setAccessibleName(box->text().remove(QChar(0x200B)).simplified());
+}
+
 // Fits a message box into the screen it is shown on, as it is shown: QMessageBox sizes itself for
 // its texts then, only as wide as the screen allows but as tall as they need.
 class ScreenFit : public QObject {
@@ -176,8 +185,10 @@ private:
             return;
         if (!m_informativeText.isEmpty())
             shorten(m_informativeText, [this](const QString& text) { m_box->setInformativeText(text); }, fits);
-        if (!fits())
+        if (!fits()) {
             shorten(m_message, [this](const QString& text) { m_box->setText(text); }, fits);
+            nameAfterMessage(m_box);
+        }
     }
 
     // Narrows the box to the screen's width, frame and all, and moves it wholly onto the screen.
@@ -230,20 +241,114 @@ QWidget* shownWindow(QWidget* widget)
     return window && window->isVisible() && !window->isMinimized() ? window : nullptr;
 }
 
-// Where a box about no particular window sits: above the active window, else above a shown
-// window of the application. A box without a parent hangs from the window system's hidden
-// leader window, so a click on any window puts it behind while typing goes on.
-QWidget* parentWithout()
+// The window of the application the person used last: the active one, or the one that was
+// active before the application lost the keys (to another program, or to a window just closed).
+QPointer<QWidget>& lastUsedWindow()
 {
-    if (QWidget* active = shownWindow(QApplication::activeWindow()))
-        return active;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = widget->windowType();
-        if ((type == Qt::Window || type == Qt::Dialog) && shownWindow(widget) == widget)
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Follows the active window from the application's start: an alert raised on its own, at a
+// moment no window of the application is active, still knows where the person works.
+void followActiveWindow()
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // An alert is never where the next alert goes: the window under it is.
+    const auto used = [](QWidget* window) {
+        if (window && !qobject_cast<QMessageBox*>(window) && window->windowType() != Qt::ToolTip)
+            lastUsedWindow() = window;
+    };
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [used](QWindow* focused) {
+        if (!focused)
+            return;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == focused)
+                return used(widget);
+    });
+    QObject::connect(app, &QApplication::focusChanged, app, [used](QWidget*, QWidget* now) {
+        if (now)
+            used(now->window());
+    });
+}
+Q_COREAPP_STARTUP_FUNCTION(followActiveWindow)
+
+// A window a box may sit above: a shown window or dialog of the application, not a box itself.
+bool mayHoldBox(QWidget* widget)
+{
+    if (!widget || shownWindow(widget) != widget || qobject_cast<QMessageBox*>(widget))
+        return false;
+    const Qt::WindowType type = widget->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// Where a box about no particular window sits: above the active window, else above the window
+// the person used last, else above a shown window of the application; never `besides`. A box
+// without a parent hangs from the window system's hidden leader window, so a click on any window
+// puts it behind while typing goes on.
+QWidget* parentWithout(const QWidget* besides = nullptr)
+{
+    QWidget* active = shownWindow(QApplication::activeWindow());
+    // The active window is a box's own while another box is up: the window under that box.
+    if (qobject_cast<QMessageBox*>(active))
+        active = shownWindow(active->parentWidget());
+    for (QWidget* window : {active, shownWindow(lastUsedWindow().data())})
+        if (window != besides && mayHoldBox(window))
+            return window;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != besides && mayHoldBox(widget))
             return widget;
-    }
     return nullptr;
 }
+
+// Keeps a box above a shown window: where the window it sits above is hidden under it (the
+// launcher closed as the document it opened comes up), it moves above the window the person uses
+// now, and takes the keys there, rather than staying with a window nobody sees.
+class StayAboveShown : public QObject {
+public:
+    StayAboveShown(QMessageBox* box) : QObject(box), m_box(box) { watch(box->parentWidget()); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_watched && event->type() == QEvent::Hide && m_box->isVisible()) {
+            // Once the hide is done: the window that takes over is known then.
+            QMetaObject::invokeMethod(this, &StayAboveShown::move, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void watch(QWidget* window)
+    {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = window;
+        if (window)
+            window->installEventFilter(this);
+    }
+
+    void move()
+    {
+        QWidget* old = m_box->parentWidget();
+        if (!m_box->isVisible() || shownWindow(old))
+            return;
+        QWidget* now = parentWithout(old);
+        if (!now)
+            return;
+        const Qt::WindowModality modality = m_box->windowModality();
+        m_box->setParent(now, m_box->windowFlags());
+        m_box->setWindowModality(modality);
+        watch(now);
+        m_box->show();
+        m_box->raise();
+        m_box->activateWindow();
+    }
+
+    QMessageBox* m_box;
+    QPointer<QWidget> m_watched;
+};
 
 } // namespace
 
@@ -257,7 +362,20 @@ void keepOnScreen(QMessageBox* box)
     const QString informativeText = breakable(text::elided(box->informativeText(), kLongestAlertText), metrics, width);
     box->setText(message);
     box->setInformativeText(informativeText);
+    nameAfterMessage(box);
     new ScreenFit(box, message, informativeText);
+}
+
+void alertOnItsOwn(const QString& text)
+{
+    Alert alert;
+    alert.style = Alert::Style::warning;
+    alert.message = text;
+    // Nobody awaits the answer: the box is the whole of it.
+    ErrorBoundary::spawn(QCoreApplication::instance(), QStringLiteral("Showing an alert"), [alert]() -> QCoro::Task<> {
+        QCoro::Task<int> asking = Prompter::shared().ask(alert);
+        co_await std::move(asking);
+    });
 }
 
 Prompter& Prompter::shared()
@@ -312,7 +430,11 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     }
     openBoxes().removeAll(nullptr);
     openBoxes().append(box);
-    // The question takes the keys, also when its window was not the active one.
+    if (!about)
+        new StayAboveShown(box);
+    // The question stands in front and takes the keys, also when its window was not the active
+    // one (an alert the program raises on its own, not in answer to a click).
+    box->raise();
     box->activateWindow();
     const int index = co_await qCoro(&answer, &Answer::given);
     co_return index;

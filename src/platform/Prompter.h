@@ -55,7 +55,12 @@ struct Alert {
 // area (a small screen, a large scale), the informative text and then the message are cut further
 // when it is shown, so that its buttons can always be reached. Called once its texts are set; every
 // alert box goes through it, the prompter's and the few the program shows before its windows are up.
+// It also names the box after its message as shown, which a screen reader reads as its heading.
 void keepOnScreen(QMessageBox* box);
+
+// Says a failure that nobody awaited (its text), as an alert the program raises on its own: a
+// warning with an OK, through the shared prompter, in front of the window the person uses.
+void alertOnItsOwn(const QString& text);
 
 // Asks the user an alert and answers with the index of the chosen button (or
 // Alert::dismissed, see Alert::cancelButton). The production

@@ -1,5 +1,6 @@
 #include "render/ShownPictures.h"
 
+#include "pictures/DecoderAvailability.h"
 #include "platform/ErrorBoundary.h"
 #include "render/DecodedPictureCache.h"
 
@@ -21,6 +22,8 @@ ShownPictures::ShownPictures(QObject* parent) : QObject(parent)
     m_passing.setSingleShot(true);
     m_passing.setInterval(kPassingAskedAgain);
     connect(&m_passing, &QTimer::timeout, this, &ShownPictures::askPassingAgain);
+    // At once when a decoder answers again, rather than a while later.
+    connect(&DecoderAvailability::shared(), &DecoderAvailability::availableAgain, this, &ShownPictures::askPassingAgain);
 }
 
 SlideImageSource::Picture ShownPictures::picture(const QString& imagePath, const QSize& pixels) const

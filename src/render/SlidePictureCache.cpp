@@ -1,6 +1,7 @@
 #include "render/SlidePictureCache.h"
 
 #include "model/StoredContent.h"
+#include "pictures/DecoderAvailability.h"
 #include "render/DecodedPictureCache.h"
 #include "render/SlideRenderView.h"
 
@@ -17,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -36,15 +38,28 @@ public:
         if (imagePath.isEmpty())
             return {};
         DecodedPictureCache& cache = DecodedPictureCache::shared();
-        if (m_wait && !m_stop.stop_requested())
-            return cache.decodedNow(imagePath, pixels, m_stop);
-        return cache.kept(DecodedPictureCache::keyFor(imagePath, pixels)).value_or(Picture::stillDecoding());
+        Picture picture = m_wait && !m_stop.stop_requested()
+            ? cache.decodedNow(imagePath, pixels, m_stop)
+            : cache.kept(DecodedPictureCache::keyFor(imagePath, pixels)).value_or(Picture::stillDecoding());
+        m_drewPassing = m_drewPassing || picture.passing;
+        return picture;
     }
+
+    // Whether a picture was drawn whose reason for not showing may pass.
+    bool drewPassing() const { return m_drewPassing; }
 
 private:
     bool m_wait;
     std::stop_token m_stop;
+    mutable bool m_drewPassing = false;
 };
+
+// The most drawings kept to be drawn again once pictures can be shown: past it, those no longer
+// kept are let go of.
+constexpr qsizetype kMostPassing = 1024;
+// How long after a drawing that could not show its pictures one is drawn again, while nothing
+// else tells that pictures can be shown.
+constexpr std::chrono::seconds kPassingTriedAgain(5);
 
 } // namespace
 
@@ -55,6 +70,13 @@ SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
     // Leave cores to the GUI thread, and at most two drawings at once: a thumbnail list
     // scrolled fast asks for many pictures, and each may decode a large photo.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+    connect(&DecoderAvailability::shared(), &DecoderAvailability::availableAgain, this,
+            &SlidePictureCache::drawPassingAgain);
+    // Nothing else may ask for a picture meanwhile: one of them is drawn again after a while,
+    // which asks a decoder again.
+    m_tryAgain.setSingleShot(true);
+    m_tryAgain.setInterval(kPassingTriedAgain);
+    connect(&m_tryAgain, &QTimer::timeout, this, &SlidePictureCache::drawOnePassingAgain);
 }
 
 SlidePictureCache::~SlidePictureCache()
@@ -166,36 +188,8 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
     if (request.pixelSize.isEmpty())
         return std::nullopt;
     auto drawing = m_drawing.find(key);
-    if (drawing == m_drawing.end()) {
-        drawing = m_drawing.insert(key, Drawing{});
-        QPointer<SlidePictureCache> self(this);
-        // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
-        m_pool.start([this, self, key, request, stop = drawing->stop] {
-            // Dropped at the quit; the pool's tasks end before the cache goes, so `this` holds.
-            if (m_stopped || stop.stop_requested())
-                return;
-            QImage image = render(request, true, stop.get_token());
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, key, stop, image = std::move(image)]() mutable {
-                    if (!self)
-                        return;
-                    // Let go of by all who asked, it is drawn again when asked again.
-                    const auto drawn = self->m_drawing.find(key);
-                    if (stop.stop_requested() || drawn == self->m_drawing.end() || drawn->stop != stop)
-                        return;
-                    for (const QObject* asker : std::as_const(drawn->askers))
-                        disconnect(self->m_askers.take(asker).ended);
-                    self->m_drawing.erase(drawn);
-                    const qsizetype cost = image.sizeInBytes();
-                    // A picture larger than the whole budget is not kept; it is drawn again when asked.
-                    if (cost <= self->m_pictures.maxCost())
-                        self->m_pictures.insert(key, new QImage(std::move(image)), cost);
-                    Q_EMIT self->pictureReady(key);
-                },
-                Qt::QueuedConnection);
-        });
-    }
+    if (drawing == m_drawing.end())
+        drawing = startDrawing(key, request);
     if (!asker) {
         drawing->wantedToTheEnd = true;
     } else if (!m_askers.contains(asker)) {
@@ -203,6 +197,102 @@ std::optional<QImage> SlidePictureCache::picture(const Key& key, const Request& 
         m_askers.insert(asker, {key, connect(asker, &QObject::destroyed, this, [this, asker] { letGo(asker); })});
     }
     return std::nullopt;
+}
+
+QHash<SlidePictureCache::Key, SlidePictureCache::Drawing>::iterator SlidePictureCache::startDrawing(const Key& key,
+                                                                                                  const Request& request)
+{
+    const auto drawing = m_drawing.insert(key, Drawing{});
+    QPointer<SlidePictureCache> self(this);
+    // The pool's tasks end before the cache goes (its destructor waits), so they may use it.
+    m_pool.start([this, self, key, request, stop = drawing->stop] {
+        // Dropped at the quit; the pool's tasks end before the cache goes, so `this` holds.
+        if (m_stopped || stop.stop_requested())
+            return;
+        bool passing = false;
+        QImage image = render(request, true, stop.get_token(), &passing);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, key, request, stop, passing, image = std::move(image)]() mutable {
+                if (!self)
+                    return;
+                // Let go of by all who asked, it is drawn again when asked again.
+                const auto drawn = self->m_drawing.find(key);
+                if (stop.stop_requested() || drawn == self->m_drawing.end() || drawn->stop != stop)
+                    return;
+                for (const QObject* asker : std::as_const(drawn->askers))
+                    disconnect(self->m_askers.take(asker).ended);
+                const bool again = drawn->again;
+                self->m_drawing.erase(drawn);
+                const qsizetype cost = image.sizeInBytes();
+                // A picture larger than the whole budget is not kept; it is drawn again when asked.
+                const bool kept = cost <= self->m_pictures.maxCost();
+                if (kept)
+                    self->m_pictures.insert(key, new QImage(std::move(image)), cost);
+                self->m_passing.remove(key);
+                if (kept && passing)
+                    self->keepToDrawAgain(key, request);
+                Q_EMIT self->pictureReady(key);
+                if (again)
+                    Q_EMIT self->pictureRedrawn(key);
+            },
+            Qt::QueuedConnection);
+    });
+    return drawing;
+}
+
+void SlidePictureCache::keepToDrawAgain(const Key& key, const Request& request)
+{
+    if (m_passing.size() >= kMostPassing) {
+        for (auto it = m_passing.begin(); it != m_passing.end();)
+            it = m_pictures.contains(it.key()) ? std::next(it) : m_passing.erase(it);
+    }
+    if (m_passing.size() < kMostPassing)
+        m_passing.insert(key, request);
+    if (!m_tryAgain.isActive())
+        m_tryAgain.start();
+}
+
+void SlidePictureCache::drawOnePassingAgain()
+{
+    if (m_stopped)
+        return;
+    for (auto it = m_passing.begin(); it != m_passing.end();) {
+        if (!m_pictures.contains(it.key())) {
+            it = m_passing.erase(it);
+            continue;
+        }
+        if (m_drawing.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        // Kept to draw again by its drawing, should it still not show its pictures.
+        const auto drawing = startDrawing(it.key(), it.value());
+        drawing->wantedToTheEnd = true;
+        drawing->again = true;
+        m_passing.erase(it);
+        return;
+    }
+}
+
+void SlidePictureCache::drawPassingAgain()
+{
+    if (m_stopped)
+        return;
+    // Those kept are drawn again, and shown as they were until then: the views are told when
+    // each lands. Those let go of meanwhile are drawn when asked.
+    m_tryAgain.stop();
+    const QHash<Key, Request> passing = std::exchange(m_passing, {});
+    for (auto it = passing.begin(); it != passing.end(); ++it) {
+        if (!m_pictures.contains(it.key()))
+            continue;
+        auto drawing = m_drawing.find(it.key());
+        if (drawing == m_drawing.end()) {
+            drawing = startDrawing(it.key(), it.value());
+            drawing->wantedToTheEnd = true;
+        }
+        drawing->again = true;
+    }
 }
 
 void SlidePictureCache::letGo(const QObject* asker)
@@ -219,7 +309,7 @@ void SlidePictureCache::letGo(const QObject* asker)
     m_drawing.erase(drawing);
 }
 
-QImage SlidePictureCache::render(const Request& request, bool decodePictures, std::stop_token stop)
+QImage SlidePictureCache::render(const Request& request, bool decodePictures, std::stop_token stop, bool* drewPassing)
 {
     const QRectF frame(QPointF(), QSizeF(request.pixelSize) / request.devicePixelRatio);
     QImage slide(request.pixelSize, QImage::Format_ARGB32_Premultiplied);
@@ -229,7 +319,10 @@ QImage SlidePictureCache::render(const Request& request, bool decodePictures, st
         QPainter painter(&slide);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        SlideRenderView::paint(painter, frame, request.slide, request.theme, ThumbnailImages(decodePictures, stop));
+        const ThumbnailImages images(decodePictures, stop);
+        SlideRenderView::paint(painter, frame, request.slide, request.theme, images);
+        if (drewPassing)
+            *drewPassing = images.drewPassing();
     }
     if (request.cornerRadius <= 0)
         return slide;

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QSize>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -69,8 +70,10 @@ public:
 
     // The drawing itself, safe on any thread. Without `decodePictures` (the GUI thread) it decodes
     // no picture: one not decoded yet for its size takes the quiet fill, as every picture does
-    // once `stop` is requested.
-    static QImage render(const Request& request, bool decodePictures = true, std::stop_token stop = {});
+    // once `stop` is requested. `drewPassing`, where given, tells whether it drew a picture whose
+    // reason for not showing may pass (no decoder could be started).
+    static QImage render(const Request& request, bool decodePictures = true, std::stop_token stop = {},
+                         bool* drewPassing = nullptr);
 
     qsizetype budgetBytes() const { return m_pictures.maxCost(); }
     qsizetype usedBytes() const { return m_pictures.totalCost(); }
@@ -82,17 +85,29 @@ public:
 
 Q_SIGNALS:
     void pictureReady(const QByteArray& key);
+    // A kept picture was drawn again, now that the pictures it could not show can be shown:
+    // whoever shows it draws it again.
+    void pictureRedrawn(const QByteArray& key);
 
 private:
-    // Those who asked for `asker`'s drawing no longer include it.
-    void letGo(const QObject* asker);
-
     struct Drawing {
         std::stop_source stop;
         QSet<const QObject*> askers;
         // Asked without an asker: wanted until drawn.
         bool wantedToTheEnd = false;
+        // Drawn again in place of a kept one: its views are told.
+        bool again = false;
     };
+
+    // Those who asked for `asker`'s drawing no longer include it.
+    void letGo(const QObject* asker);
+    // Draws the picture on a worker and keeps it once drawn.
+    QHash<Key, Drawing>::iterator startDrawing(const Key& key, const Request& request);
+    // The kept picture of `key` drew a picture that could not be shown for a reason that may
+    // pass: it is drawn again when pictures can be shown again.
+    void keepToDrawAgain(const Key& key, const Request& request);
+    void drawPassingAgain();
+    void drawOnePassingAgain();
     struct Asking {
         Key key;
         QMetaObject::Connection ended;
@@ -101,6 +116,9 @@ private:
     QHash<Key, Drawing> m_drawing;
     // The drawing each asker waits for.
     QHash<const QObject*, Asking> m_askers;
+    // The kept pictures to draw again once pictures can be shown, with what draws them.
+    QHash<Key, Request> m_passing;
+    QTimer m_tryAgain;
     std::atomic<bool> m_stopped = false;
     QThreadPool m_pool;
 };

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -86,6 +87,26 @@ private:
             ? QStringLiteral("This text is full: it holds at most %1 characters.").arg(most)
             : QStringLiteral("Only the start was taken: a text holds at most %1 characters.").arg(most);
         FieldNotice::say(this, this->cursorRect().translated(this->viewport()->pos()), text);
+        if (nothingTaken)
+            takeBackWhenRoom(text);
+    }
+
+    // The note that the text is full goes once an edit (a Backspace, a cut, an undo) made room:
+    // the keys type again, and the note would say otherwise.
+    void takeBackWhenRoom(const QString& said)
+    {
+        m_fullSaid = said;
+        if (m_watched == this->document())
+            return;
+        if (m_watched)
+            QObject::disconnect(m_watched, &QTextDocument::contentsChanged, this, nullptr);
+        m_watched = this->document();
+        QObject::connect(m_watched, &QTextDocument::contentsChanged, this, [this] {
+            if (room() <= 0)
+                return;
+            if (FieldNotice* notice = FieldNotice::shownOn(this); notice && notice->text() == m_fullSaid)
+                notice->hide();
+        });
     }
 
     // How many more characters the text may take, the selection being replaced.
@@ -108,6 +129,9 @@ private:
             return this->tabChangesFocus() ? QString() : text;
         return text.front().isPrint() ? text : QString();
     }
+
+    QPointer<QTextDocument> m_watched;
+    QString m_fullSaid;
 };
 
 } // namespace ovrin

@@ -3,6 +3,7 @@
 #include "canvas/DoubleSlider.h"
 #include "canvas/ImageModeSwitcher.h"
 #include "document/ImagePickerService.h"
+#include "platform/AppPaths.h"
 #include "platform/NamedImages.h"
 #include "platform/Resources.h"
 #include "render/SlideImageSource.h"
@@ -10,6 +11,7 @@
 #include "support/ClippedTexts.h"
 #include "support/Files.h"
 #include "support/HeldPictureWorkers.h"
+#include "support/SmallDisk.h"
 
 #include "CanvasFixtures.h"
 #include "support/PostedWork.h"
@@ -22,7 +24,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -348,6 +352,53 @@ TEST_F(Sheet, APictureThatCannotBeWorkedOnKeepsTheSheetOpenAndSaysWhy)
         EXPECT_EQ(block().imagePath, path);
         EXPECT_DOUBLE_EQ(block().cornerRadius, 10);
         EXPECT_EQ(folderFiles(), files) << "nothing made is left behind";
+        sheet.reset();
+    }
+}
+
+// The changed picture cannot be written (the disk is full): the sheet says so of the picture as
+// the person knows it, the name of the file they chose, never the name of its copy; a picture
+// they know by no name (one read from a package) is "the picture".
+TEST_F(Sheet, AFailureToWriteTheChangedPictureNamesItAsThePersonKnowsIt)
+{
+    const std::optional<QString> disk = test::smallDisk(8 << 20);
+    if (!disk)
+        return;
+    // The pictures' folder on the small disk.
+    AppPaths::setBaseForTesting(*disk + QStringLiteral("/ovrin"));
+    const auto backToTheFixturesFolder = qScopeGuard([this] { AppPaths::setBaseForTesting(paths.base()); });
+    QTemporaryDir chosenFrom;
+    const QString chosen = quarters(chosenFrom.filePath(QStringLiteral("Beach Day.png")), {400, 200});
+    const struct {
+        const char* what;
+        std::function<QString()> picture;
+        QString said;
+    } cases[] = {
+        {"a picture chosen from a file",
+         [&] { return ImagePickerService::copyImageToTemp(QUrl::fromLocalFile(chosen)).toLocalFile(); },
+         QStringLiteral("The picture \u201CBeach Day.png\u201D was not changed: there is no space left on the disk.")},
+        {"a picture read from a package",
+         [] { return quarters(ImagePickerService::tempImagesDirectory() + QStringLiteral("/6C1E2B9A-3F4D-4A8E-9B7C-2D5E8F1A0B3C.png")); },
+         QStringLiteral("The picture was not changed: there is no space left on the disk.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = c.picture();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        open(path, 10);
+        sheet->setCropRect({0, 0, 0.5, 1});
+        const QString filler = test::fillDisk(*disk);
+        bool failed = false;
+        QObject::connect(sheet.get(), &CropImageView::changesFailed, [&] { failed = true; });
+        {
+            CapturedOutput output;
+            QTest::mouseClick(sheet->doneButton(), Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return failed; }, 20000));
+        }
+        QFile::remove(filler);
+        EXPECT_EQ(sheet->failureText(), c.said);
+        EXPECT_FALSE(sheet->failureText().contains(QFileInfo(path).fileName()));
+        EXPECT_EQ(block().imagePath, path);
         sheet.reset();
     }
 }

@@ -15,6 +15,7 @@
 #include "support/UiTest.h"
 #include "support/PostedWork.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -111,18 +112,29 @@ TEST_F(TipSheetsAndTopicsTest, TheSheetsShowTheirTextsAsWritten)
     EXPECT_EQ(topics.list()->secondaryButton()->text(), QStringLiteral("Skip"));
 }
 
-TEST_F(TipSheetsAndTopicsTest, ARegisteredSheetMarksItsKeyWhenShownEvenWhenClosedWithoutAButton)
+TEST_F(TipSheetsAndTopicsTest, ARegisteredSheetIsNamedByItsHeadingAndMarksItsKeyWhenShownEvenWhenClosedWithoutAButton)
 {
     registerOnboardingScreens();
     QWidget host;
     host.resize(900, 700);
     host.show();
-    for (const QString& key : {ArcOnboardingTipView::defaultKey, SlidesOnboardingTipView::defaultKey}) {
+    const struct {
+        QString key;
+        QString heading;
+    } tips[] = {
+        {ArcOnboardingTipView::defaultKey, QStringLiteral("Start with the Arc")},
+        {SlidesOnboardingTipView::defaultKey, QStringLiteral("Forget everything you know about slide editors.")},
+    };
+    for (const auto& [key, heading] : tips) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_TRUE(TipSheets::isDue(key));
         QPointer<QDialog> sheet = TipSheets::make(key, &host, {}, 15);
         ASSERT_TRUE(sheet);
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        // While it holds the keys, a screen reader names the sheet by its heading.
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(sheet);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->text(QAccessible::Name), heading);
         EXPECT_FALSE(defaults.store().boolValue(key));
         sheet->show();
         EXPECT_TRUE(defaults.store().boolValue(key));

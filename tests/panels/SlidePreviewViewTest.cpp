@@ -2,12 +2,20 @@
 
 #include "model/SlideTransferable.h"
 #include "model/TransferType.h"
+#include "pictures/ImageDecoder.h"
+#include "pictures/PictureDecoders.h"
+#include "platform/AppPaths.h"
+#include "support/CapturedOutput.h"
+#include "support/TestEnvironment.h"
 #include "panels/SlidePreviewView.h"
 #include "support/Motions.h"
 #include "render/SlideLayout.h"
 #include "render/SlidePictureCache.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -176,6 +184,73 @@ TEST_F(SlidePreviewViewTest, RepaintsWhenItsOwnPictureArrivesOnly)
     QApplication::processEvents();
     EXPECT_LT(log.lastIndexOf(QStringLiteral("first")), log.indexOf(QStringLiteral("ready")));
     EXPECT_EQ(cache.count(), 2);
+}
+
+// A thumbnail drawn while no picture decoder could be started says so in place of its picture;
+// once a decoder can be started again it is drawn again with the picture, whether another view's
+// picture is decoded meanwhile or nothing else asks for one.
+TEST_F(SlidePreviewViewTest, AThumbnailDrawnWhilePicturesCouldNotBeShownIsDrawnAgainOnceTheyCan)
+{
+    ScopedAppPaths paths;
+    QDir().mkpath(AppPaths::imagesFolder());
+    const QColor green(30, 160, 90);
+    const auto photo = [&](const QString& name) {
+        const QString path = AppPaths::imagesFolder() + u'/' + name;
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(green);
+        picture.save(path);
+        return path;
+    };
+    const auto greenIn = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAbs(image.pixelColor(x, y).green() - green.green()) <= 6
+                         && qAbs(image.pixelColor(x, y).red() - green.red()) <= 6;
+        return count;
+    };
+    PictureDecoders& decoders = PictureDecoders::shared();
+    const auto backToTheDecoder = qScopeGuard([&] { decoders.reset(); });
+    QTemporaryDir folder;
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"another view's picture decoded meanwhile",
+         [&] { EXPECT_TRUE(ImageDecoder::decodeFile(photo(QStringLiteral("other.png")), QSize(60, 40))); }},
+        {"nothing else asking", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SlidePictureCache cache;
+        ScopedShared<SlidePictureCache> installedCache(cache);
+        ImageBlock image = imageOf(600);
+        image.imagePath = photo(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".png"));
+        const Slide slide = slideOf({image});
+        start({section({storyBlock("Idea", {slide})})});
+        window = std::make_unique<QWidget>();
+        window->resize(340, 200);
+        auto* thumbnail = new SlidePreviewView(*viewModel, window.get());
+        thumbnail->setSlide(slide, viewModel->presentation().theme, false, 0, block(0, 0));
+        thumbnail->setGeometry(0, 0, 320, 180);
+        QSignalSpy ready(&cache, &SlidePictureCache::pictureReady);
+
+        {
+            CapturedOutput output;
+            decoders.setProgram(folder.filePath(QStringLiteral("missing/decoder")));
+            window->show();
+            ASSERT_TRUE(ready.wait(20000));
+            QApplication::processEvents();
+        }
+        const QImage unshown = thumbnail->grab().toImage();
+        ASSERT_LT(greenIn(unshown), 100) << "no picture while no decoder can be started";
+
+        decoders.setProgram(PictureDecoders::defaultProgram());
+        c.meanwhile();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return greenIn(thumbnail->grab().toImage()) > 5000; }, 60000))
+            << "the thumbnail drawn again with its picture";
+        window.reset();
+    }
 }
 
 TEST_F(SlidePreviewViewTest, DropsPutTheDraggedSlideRightBeforeTheTarget)

@@ -6,9 +6,11 @@
 #include "support/PostedWork.h"
 #include "support/StandInOpener.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -326,5 +328,93 @@ TEST(Prompter, APathOrAnAddressToCopyIsShownAsItStands)
         EXPECT_EQ(shown[2].toStdString(), c.copied.toStdString()) << c.what;
         for (const QString& text : shown)
             EXPECT_FALSE(text.contains(QChar(0x200B))) << c.what << ": " << text.toStdString();
+    }
+}
+
+// An alert the program raises on its own (a failure nobody awaited, such as the settings not
+// saved) stands in front of the window the person uses and holds its keys until answered:
+// above the active window, above the window used last while none is active, and above the
+// window used now where the one it came up over is hidden under it.
+TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys)
+{
+    const QString said = QStringLiteral("Ovrin could not save its settings to defaults.ini: there is no space left on the disk.");
+    const struct {
+        const char* what;
+        // Shows the windows and makes one the active window before the alert comes.
+        std::function<void(QWidget& launcher, QWidget& document)> before;
+        // What the person does while the alert is up.
+        std::function<void(QWidget& launcher, QWidget& document)> meanwhile;
+    } cases[] = {
+        {"the document active",
+         [](QWidget&, QWidget& document) { QApplication::setActiveWindow(&document); },
+         [](QWidget&, QWidget&) {}},
+        {"no window active, the document used last",
+         [](QWidget& launcher, QWidget& document) {
+             QApplication::setActiveWindow(&launcher);
+             QApplication::setActiveWindow(&document);
+             QApplication::setActiveWindow(nullptr);
+         },
+         [](QWidget&, QWidget&) {}},
+        {"the launcher active, then closed as the document comes up",
+         [](QWidget& launcher, QWidget& document) {
+             document.hide();
+             QApplication::setActiveWindow(&launcher);
+         },
+         [](QWidget& launcher, QWidget& document) {
+             document.show();
+             QApplication::setActiveWindow(&document);
+             launcher.hide();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget launcher;
+        launcher.setWindowTitle(QStringLiteral("Launcher"));
+        launcher.show();
+        QWidget document;
+        document.setWindowTitle(QStringLiteral("Talk"));
+        auto* field = new QLineEdit(&document);
+        document.show();
+        c.before(launcher, document);
+        field->setFocus();
+
+        alertOnItsOwn(said);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openBox() != nullptr; }, 10000));
+        c.meanwhile(launcher, document);
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = openBox();
+            return box && box->parentWidget() == &document && box->isVisible() && QApplication::activeWindow() == box;
+        }, 10000)) << "the alert over the document, active, not " << (box && box->parentWidget() ? qPrintable(box->parentWidget()->windowTitle()) : "none");
+        EXPECT_EQ(box->text(), said);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+        // The keys are the alert's.
+        EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openBox() == nullptr; }, 10000));
+    }
+}
+
+// A screen reader tells an alert by its message as shown, not by the application's name in its
+// title: a message of words, and one of a word longer than a line, which the box breaks with
+// invisible characters that the name does not hold.
+TEST(Prompter, AnAlertIsToldByItsMessage)
+{
+    Prompter prompter;
+    QWidget window;
+    window.show();
+    const QString word = QStringLiteral("Quarterly_review_material_for_the_board_").repeated(4);
+    for (const QString& message : {QStringLiteral("Are you sure you want to delete this slide?"), word}) {
+        QString name;
+        answerWith([&](QMessageBox& box) {
+            QAccessibleInterface* told = QAccessible::queryAccessibleInterface(&box);
+            name = told ? told->text(QAccessible::Name) : QString();
+            box.buttons().first()->click();
+        });
+        Alert alert;
+        alert.message = message;
+        alert.window = &window;
+        test::await(prompter.ask(alert));
+        EXPECT_EQ(name, message);
     }
 }

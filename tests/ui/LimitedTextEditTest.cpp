@@ -220,6 +220,46 @@ TYPED_TEST(LimitedTextEditTest, SaysWhyItTookLessOrNothing)
     EXPECT_EQ(FieldNotice::shownOn(&edit)->text(), full);
 }
 
+// The note that the text is full stays while there is no room, and goes once an edit made some:
+// the keys type again there.
+TYPED_TEST(LimitedTextEditTest, TheFullNoteGoesOnceThereIsRoom)
+{
+    const QString full = QStringLiteral("This text is full: it holds at most 65,536 characters.");
+    struct Case {
+        const char* name;
+        std::function<void(TypeParam&)> makeRoom;
+    };
+    const QList<Case> cases{
+        {"Backspace", [](TypeParam& e) { QTest::keyClick(&e, Qt::Key_Backspace); }},
+        {"a selection deleted",
+         [](TypeParam& e) {
+             select(e, 0, 4);
+             QTest::keyClick(&e, Qt::Key_Delete);
+         }},
+        {"undo", [](TypeParam& e) { e.undo(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LimitedTextEdit<TypeParam> edit;
+        edit.setPlainText(nearlyFull);
+        edit.moveCursor(QTextCursor::End);
+        edit.resize(400, 200);
+        edit.show();
+        edit.setFocus();
+        QTest::keyClicks(&edit, QStringLiteral("xyzq"));
+        ASSERT_NE(FieldNotice::shownOn(&edit), nullptr);
+        ASSERT_EQ(FieldNotice::shownOn(&edit)->text(), full);
+        // A key that still finds no room leaves it.
+        QTest::keyClick(&edit, Qt::Key_A);
+        EXPECT_NE(FieldNotice::shownOn(&edit), nullptr);
+        c.makeRoom(edit);
+        EXPECT_EQ(FieldNotice::shownOn(&edit), nullptr);
+        QTest::keyClicks(&edit, QStringLiteral("b"));
+        EXPECT_TRUE(edit.toPlainText().contains(u'b'));
+        EXPECT_EQ(FieldNotice::shownOn(&edit), nullptr);
+    }
+}
+
 class LimitedFieldsTest : public test::UiTest {};
 
 // The slide's text field takes no more than a presentation's text, by key, paste or Alt+Return,
