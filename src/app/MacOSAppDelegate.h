@@ -211,6 +211,12 @@ private:
     static void forget(QPointer<QWidget>& field);
     // "Save All": the saves, then, when documents are still unsaved, a last question.
     QCoro::Task<> saveAllThenTerminate();
+    // The documents let the quit go on: the settings changed in this run are written first, and
+    // where they cannot be, the person chooses between staying (to make room) and quitting
+    // without them. Then the reply.
+    QCoro::Task<> replyOnceTheSettingsAreSaved();
+    // True: the quit goes on.
+    QCoro::Task<bool> settingsLetTheQuitGoOn();
     // A quit that will not happen: no relaunch either.
     void cancelTermination();
     // The window the quit's questions sit above: the one the quit was asked in while it is

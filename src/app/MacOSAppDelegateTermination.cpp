@@ -19,6 +19,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QWidget>
 
 #include <qcorosignal.h>
@@ -118,8 +119,12 @@ void MacOSAppDelegate::terminate()
                 self->m_isTerminating = false;
             throw;
         }
-        if (self && reply != TerminateReply::terminateLater)
-            self->replyToApplicationShouldTerminate(reply == TerminateReply::terminateNow);
+        if (self && reply == TerminateReply::terminateNow) {
+            auto replying = self->replyOnceTheSettingsAreSaved();
+            co_await std::move(replying);
+        } else if (self && reply == TerminateReply::terminateCancel) {
+            self->replyToApplicationShouldTerminate(false);
+        }
     });
 }
 
@@ -261,7 +266,8 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
     for (;;) {
         const QList<PresentationDocument::Pointer> unsaved = dirtyDocuments();
         if (unsaved.isEmpty()) {
-            replyToApplicationShouldTerminate(true);
+            auto replying = replyOnceTheSettingsAreSaved();
+            co_await std::move(replying);
             co_return;
         }
         // Quitting now would lose these changes without the user knowing.
@@ -292,13 +298,65 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
         }
         if (answer == 0) {
             qCDebug(logApp).noquote() << tag + QStringLiteral("User chose to quit anyway");
-            replyToApplicationShouldTerminate(true);
+            auto replying = replyOnceTheSettingsAreSaved();
+            co_await std::move(replying);
             co_return;
         }
         cancelTermination();
         replyToApplicationShouldTerminate(false);
         co_return;
     }
+}
+
+QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
+{
+    QPointer<MacOSAppDelegate> self(this);
+    auto asking = settingsLetTheQuitGoOn();
+    const bool goOn = co_await std::move(asking);
+    if (!self)
+        co_return;
+    if (!goOn)
+        cancelTermination();
+    replyToApplicationShouldTerminate(goOn);
+}
+
+QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
+{
+    QPointer<MacOSAppDelegate> self(this);
+    QPointer<Defaults> settings(&Defaults::shared());
+    // Bounded: a disk that does not answer gives a cause as well.
+    auto saving = settings->saved();
+    const std::optional<QString> cause = co_await std::move(saving);
+    if (!self || !settings)
+        co_return false;
+    if (!cause)
+        co_return true;
+    const QString where = QDir::toNativeSeparators(settings->fileName());
+    qCWarning(logApp).noquote() << QStringLiteral("Ovrin could not save its settings to %1: %2.").arg(where, *cause);
+    Alert alert;
+    alert.window = quitQuestionWindow();
+    alert.holdsApplication = true;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("Ovrin could not save its settings.");
+    alert.informativeText = QStringLiteral("%1: %2.\n\nIf you quit anyway, the settings changed since they were last saved "
+                                           "are lost. To keep them, cancel, make room on the disk and quit again.")
+                                .arg(text::elided(where), *cause);
+    alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
+    alert.cancelButton = 1;
+    // Return keeps them.
+    alert.defaultButton = 1;
+    auto asking = Prompter::shared().ask(alert);
+    const int answer = co_await std::move(asking);
+    if (!self || !settings)
+        co_return false;
+    if (answer != 0) {
+        qCDebug(logApp).noquote() << tag + QStringLiteral("User stayed to save the settings");
+        co_return false;
+    }
+    qCDebug(logApp).noquote() << tag + QStringLiteral("User chose to quit without the settings");
+    // The answer is final: the end of the application does not try them again.
+    settings->forgetUnsaved();
+    co_return true;
 }
 
 QWidget* MacOSAppDelegate::quitQuestionWindow() const

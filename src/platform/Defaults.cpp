@@ -5,14 +5,21 @@
 #include "platform/SettingsFormat.h"
 #include "platform/SharedInstance.h"
 #include "platform/SystemError.h"
+#include "platform/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcorosignal.h>
 
 #include <cerrno>
 #include <sys/statvfs.h>
@@ -28,11 +35,31 @@ Defaults* g_madeStore = nullptr;
 void syncMadeStore()
 {
     if (g_madeStore)
-        g_madeStore->sync();
+        g_madeStore->syncAtTheEnd();
 }
 
-// Why a write of the settings file could not even be begun (its lock file, its partial file), as
-// far as its folder tells: a full or read-only disk, a folder that may not be written; 0 where it
+// The settings' writes, one at a time in the order asked. Never waited for nor destroyed: a write
+// held by a disk that no longer answers must not hold the process at its end.
+QThreadPool* writerPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return pool;
+}
+
+// A cause a person can act on.
+QString unsavedCause(int code)
+{
+    if (code == ETIMEDOUT)
+        return QStringLiteral("the disk did not answer in time");
+    return code ? plainCause(code) : QStringLiteral("the file could not be written");
+}
+
+// Why a write of the settings file failed where the system gave no error number (its partial
+// file could not be made), as far as its folder tells: a full or read-only disk, a folder that may not be written; 0 where it
 // tells nothing.
 int whyNotBegun(const QString& file)
 {
@@ -66,14 +93,29 @@ QString userKey(const QString& stored)
 
 } // namespace
 
+// A write of the settings: the changes it holds, and once `done` is released, its outcome.
+struct Defaults::Write {
+    quint64 version = 0;
+    // The error number, -1 for a failure that gave none; set before `done` is released.
+    int error = 0;
+    // Its failure is said by the one who asked for it (the quit's question).
+    bool saidByCaller = false;
+    QSemaphore done;
+};
+
 Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent)
-    , m_settings(std::make_unique<QSettings>(filePath, SettingsFormat::format()))
+    , m_path(filePath)
 {
-    // Written on the next turn of the event loop, where a failure is seen and said.
-    m_writeSoon.setSingleShot(true);
-    m_writeSoon.setInterval(0);
-    connect(&m_writeSoon, &QTimer::timeout, this, &Defaults::sync);
+    if (QFile file(filePath); file.open(QIODevice::ReadOnly))
+        m_values = SettingsFormat::values(file.readAll());
+    // Changes that come together (every key typed in a text kept here) go in one write.
+    m_batch.setSingleShot(true);
+    m_batch.setInterval(batchInterval);
+    connect(&m_batch, &QTimer::timeout, this, [this] {
+        if (!m_writing && unsaved())
+            startWrite();
+    });
 }
 
 Defaults::~Defaults()
@@ -86,9 +128,9 @@ Defaults::~Defaults()
 
 void Defaults::syncWhenTheApplicationEnds()
 {
-    // QSettings writes on its own only from the event loop, which is over by then.
+    // The batch's timer no longer runs by then.
     if (auto* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::sync);
+        connect(app, &QCoreApplication::aboutToQuit, this, &Defaults::syncAtTheEnd);
 }
 
 Defaults& Defaults::shared()
@@ -112,18 +154,23 @@ QString Defaults::sharedFilePath()
 
 bool Defaults::contains(const QString& key) const
 {
-    return m_settings->contains(storageKey(key));
+    const QMutexLocker locked(&m_lock);
+    return m_values.contains(storageKey(key));
 }
 
 QVariant Defaults::raw(const QString& key) const
 {
-    return m_settings->value(storageKey(key));
+    const QMutexLocker locked(&m_lock);
+    return m_values.value(storageKey(key));
 }
 
 void Defaults::write(const QString& key, const QVariant& value)
 {
-    m_settings->setValue(storageKey(key), value);
-    m_pending = true;
+    {
+        const QMutexLocker locked(&m_lock);
+        m_values.insert(storageKey(key), value);
+        ++m_version;
+    }
     writeSoon();
     Q_EMIT changed(key);
 }
@@ -200,63 +247,179 @@ void Defaults::setStringList(const QString& key, const QStringList& value) { wri
 
 void Defaults::remove(const QString& key)
 {
-    if (!contains(key))
-        return;
-    m_settings->remove(storageKey(key));
-    m_pending = true;
+    {
+        const QMutexLocker locked(&m_lock);
+        if (m_values.remove(storageKey(key)) == 0)
+            return;
+        ++m_version;
+    }
     writeSoon();
     Q_EMIT changed(key);
 }
 
 QStringList Defaults::keys() const
 {
+    const QMutexLocker locked(&m_lock);
     QStringList result;
-    for (const QString& k : m_settings->allKeys())
-        result.append(userKey(k));
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
+        result.append(userKey(it.key()));
     return result;
+}
+
+bool Defaults::unsaved() const
+{
+    const QMutexLocker locked(&m_lock);
+    return m_version != m_savedVersion;
+}
+
+void Defaults::forgetUnsaved()
+{
+    const QMutexLocker locked(&m_lock);
+    m_savedVersion = m_version;
 }
 
 void Defaults::writeSoon()
 {
     if (!QCoreApplication::instance())
         return;
-    if (QThread::currentThread() == thread())
-        m_writeSoon.start();
-    else
-        QMetaObject::invokeMethod(&m_writeSoon, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, &Defaults::writeSoon, Qt::QueuedConnection);
+        return;
+    }
+    // A write under way takes the next batch in hand as it ends.
+    if (!m_writing && !m_batch.isActive())
+        m_batch.start();
+}
+
+void Defaults::startWrite(bool saidByCaller)
+{
+    m_batch.stop();
+    auto write = std::make_shared<Write>();
+    write->saidByCaller = saidByCaller;
+    QSettings::SettingsMap values;
+    {
+        const QMutexLocker locked(&m_lock);
+        values = m_values;
+        write->version = m_version;
+    }
+    m_writing = write;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, write] {
+        watcher->deleteLater();
+        // sync() may have taken it in already.
+        if (m_writing == write)
+            takeOutcome(std::exchange(m_writing, {}));
+    });
+    watcher->setFuture(QtConcurrent::run(writerPool(), [write, path = m_path, values = std::move(values)] {
+        const std::optional<WholeFile::Failure> failure = WholeFile::write(path, SettingsFormat::text(values));
+        write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
+        write->done.release();
+    }));
+}
+
+bool Defaults::awaitWrite(QDeadlineTimer deadline)
+{
+    if (!m_writing)
+        return true;
+    if (!m_writing->done.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        m_lastError = ETIMEDOUT;
+        sayUnsaved(ETIMEDOUT);
+        return false;
+    }
+    takeOutcome(std::exchange(m_writing, {}));
+    return true;
+}
+
+void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
+{
+    bool changedSince = false;
+    {
+        const QMutexLocker locked(&m_lock);
+        if (ended->error == 0)
+            m_savedVersion = std::max(m_savedVersion, ended->version);
+        changedSince = m_version != ended->version;
+    }
+    if (ended->error == 0) {
+        m_lastError = 0;
+        m_unsavedSaid = false;
+    } else {
+        m_lastError = ended->error > 0 ? ended->error : whyNotBegun(m_path);
+        if (!ended->saidByCaller)
+            sayUnsaved(m_lastError);
+    }
+    // What changed while it was written goes in the next batch: after a failure, that is the next try.
+    if (changedSince)
+        writeSoon();
+    Q_EMIT writeEnded();
 }
 
 bool Defaults::sync()
 {
-    m_writeSoon.stop();
-    m_settings->sync();
-    // The last write tried since the last look tells (QSettings may have written on its own
-    // meanwhile); where none was tried, changes not written mean the file could not even be
-    // begun (its lock, its partial file).
-    const SettingsFormat::Writes writes = SettingsFormat::writesOf(m_settings->fileName());
-    const bool tried = writes.tried != m_writesSeen;
-    m_writesSeen = writes.tried;
-    const bool failed = tried ? writes.lastError != 0 : m_pending && m_settings->status() == QSettings::AccessError;
-    if (!failed) {
-        m_pending = false;
-        m_unsavedSaid = false;
+    if (QThread::currentThread() == thread())
+        m_batch.stop();
+    const QDeadlineTimer deadline(longestWait);
+    if (!awaitWrite(deadline))
+        return false;
+    if (!unsaved())
         return true;
+    startWrite();
+    return awaitWrite(deadline) && m_lastError == 0;
+}
+
+QCoro::Task<std::optional<QString>> Defaults::saved()
+{
+    QPointer<Defaults> self(this);
+    m_batch.stop();
+    const QDeadlineTimer deadline(longestWait);
+    bool tried = false;
+    for (;;) {
+        while (m_writing) {
+            if (deadline.hasExpired())
+                co_return unsavedCause(ETIMEDOUT);
+            auto ended = qCoro(this, &Defaults::writeEnded, std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+            co_await std::move(ended);
+            if (!self)
+                co_return std::nullopt;
+        }
+        if (!unsaved())
+            co_return std::nullopt;
+        if (tried && m_lastError != 0)
+            co_return unsavedCause(m_lastError);
+        startWrite(true);
+        tried = true;
     }
-    // Said once until a write succeeds again: every change would otherwise say it anew.
-    if (!m_unsavedSaid) {
-        m_unsavedSaid = true;
-        const int code = tried ? writes.lastError : whyNotBegun(m_settings->fileName());
-        const QString cause = code ? plainCause(code) : QStringLiteral("the file could not be written");
-        const QString text = QStringLiteral("Ovrin could not save its settings to %1: %2. The file is kept as it was; "
-                                            "the changes are saved with the next one, or when Ovrin quits.")
-                                 .arg(QDir::toNativeSeparators(m_settings->fileName()), cause);
-        // An alert only while the application runs: at its end there is no window to say it in.
-        if (QCoreApplication::instance() && QThread::currentThread() == thread() && thread()->loopLevel() > 0)
-            ErrorBoundary::report(QStringLiteral("Saving the settings"), std::make_exception_ptr(Error(text, code)));
-        else
-            qCWarning(logPlatform).noquote() << text;
-    }
-    return false;
+}
+
+void Defaults::syncAtTheEnd()
+{
+    m_ending = true;
+    sync();
+}
+
+QString Defaults::unsavedText(int code) const
+{
+    const QString start = QStringLiteral("Ovrin could not save its settings to %1: %2.")
+                              .arg(QDir::toNativeSeparators(m_path), unsavedCause(code));
+    // At the end there is no later write to promise.
+    if (m_ending)
+        return start + QStringLiteral(" The file is kept as it was; the changes made since it was last saved are lost.");
+    return start + QStringLiteral(" The file is kept as it was; the changes are saved with the next one, or when Ovrin quits.");
+}
+
+void Defaults::sayUnsaved(int code)
+{
+    // Said once until a write succeeds again, every change would otherwise say it anew; and once
+    // more at the end, where the promise of a later write no longer holds.
+    if (m_unsavedSaid && !(m_ending && !m_endSaid))
+        return;
+    m_unsavedSaid = true;
+    m_endSaid = m_ending;
+    const QString text = unsavedText(code);
+    // An alert only while the application runs: at its end there is no window to say it in.
+    if (QCoreApplication::instance() && QThread::currentThread() == thread() && thread()->loopLevel() > 0 && !m_ending)
+        ErrorBoundary::report(QStringLiteral("Saving the settings"), std::make_exception_ptr(Error(text, code)));
+    else
+        qCWarning(logPlatform).noquote() << text;
 }
 
 } // namespace ovrin

@@ -7,11 +7,15 @@
 #include <QTimer>
 #include <QVariant>
 
-#include <atomic>
+#include <QDeadlineTimer>
+#include <QMutex>
+#include <QSettings>
+
+#include <qcorotask.h>
+
+#include <chrono>
 #include <memory>
 #include <optional>
-
-class QSettings;
 
 namespace ovrin {
 
@@ -21,7 +25,7 @@ namespace ovrin {
 class Defaults : public QObject {
     Q_OBJECT
 public:
-    // A store backed by an INI file at the given path.
+    // A store backed by an INI file at the given path, read here.
     explicit Defaults(const QString& filePath, QObject* parent = nullptr);
     ~Defaults() override;
 
@@ -50,29 +54,66 @@ public:
 
     // Keys present in the store, in no particular order.
     QStringList keys() const;
-    // Writes pending changes to disk: each change is written on the next turn of the event loop, and
-    // here. False when they could not be written (a full disk): the file stays as it was, the
-    // changes stay held for the next write, and the person is told once, until a write succeeds.
+    // The file the store is kept in.
+    QString fileName() const { return m_path; }
+
+    // Writes pending changes now, waiting a few seconds at most for the disk. Changes are otherwise
+    // written in batches on a worker, about once a second while they come. False when they could
+    // not be written (a full disk) or the disk did not answer in time: the file stays as it was,
+    // the changes stay held for the next write, and the person is told once, until a write succeeds.
     bool sync();
+    // The same without waiting on this thread, for the quit: done once the changes are written,
+    // or with why they are not, after a few seconds at most.
+    QCoro::Task<std::optional<QString>> saved();
+    // The changes not written so far are let go: nothing more waits for them.
+    void forgetUnsaved();
     // Writes pending changes when the event loop ends, so values written while windows
     // close are not lost. The shared store does this, and writes again before the process exits.
     void syncWhenTheApplicationEnds();
+    // The write at the application's end: what cannot be written is said on the terminal, even
+    // where it was said before.
+    void syncAtTheEnd();
+
+    // How long a write may keep sync() or saved() waiting.
+    static constexpr std::chrono::milliseconds longestWait{4000};
+    // The least time between two writes while changes keep coming.
+    static constexpr std::chrono::milliseconds batchInterval{1000};
 
 Q_SIGNALS:
     void changed(const QString& key);
+    // A write on the worker has ended and its outcome been taken in (for saved()).
+    void writeEnded();
 
 private:
+    struct Write;
+
     QVariant raw(const QString& key) const;
     void write(const QString& key, const QVariant& value);
+    // Marks a change for the next batch.
     void writeSoon();
+    void startWrite(bool saidByCaller = false);
+    // Waits, on this thread, until the write under way has ended; false once `deadline` passed.
+    bool awaitWrite(QDeadlineTimer deadline);
+    void takeOutcome(const std::shared_ptr<Write>& ended);
+    bool unsaved() const;
+    QString unsavedText(int code) const;
+    void sayUnsaved(int code);
 
-    std::unique_ptr<QSettings> m_settings;
-    QTimer m_writeSoon;
-    // Changes since the last write known to have succeeded.
-    std::atomic_bool m_pending = false;
-    // The writes of the file tried when sync() last looked.
-    quint64 m_writesSeen = 0;
+    const QString m_path;
+    mutable QMutex m_lock;
+    // The values, under m_lock: any thread reads and sets them; only the worker's copy is written.
+    QSettings::SettingsMap m_values;
+    quint64 m_version = 0;
+    // The changes the last successful write held.
+    quint64 m_savedVersion = 0;
+    QTimer m_batch;
+    std::shared_ptr<Write> m_writing;
+    // The error number of the last write that ended, 0 where it was written.
+    int m_lastError = 0;
     bool m_unsavedSaid = false;
+    // The application is ending: what is not written now is lost, and said so once more.
+    bool m_ending = false;
+    bool m_endSaid = false;
 };
 
 } // namespace ovrin

@@ -4,13 +4,12 @@
 
 #include <QDataStream>
 #include <QFileDevice>
-#include <QHash>
-#include <QMutex>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QIODevice>
 #include <QStringList>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <optional>
@@ -73,6 +72,18 @@ QString valueText(const QVariant& value)
             text.prepend(u'@');
         return text;
     }
+    case QMetaType::QRect: {
+        const QRect r = value.toRect();
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
+    case QMetaType::QSize: {
+        const QSize s = value.toSize();
+        return QStringLiteral("@Size(%1 %2)").arg(s.width()).arg(s.height());
+    }
+    case QMetaType::QPoint: {
+        const QPoint p = value.toPoint();
+        return QStringLiteral("@Point(%1 %2)").arg(p.x()).arg(p.y());
+    }
     default: {
         // A date and time keeps its zone in the newer stream form, under a mark of its own.
         const bool dateTime = value.metaType().id() == QMetaType::QDateTime;
@@ -96,6 +107,10 @@ void escapeText(const QString& text, QByteArray& out)
     bool quoted = false;
     // An escape by number reads on while digits follow: the next hex digit is escaped too.
     bool afterNumber = false;
+    // One unit at a time through one encoder, as Qt's writer goes: a high surrogate waits for the
+    // next unit that is encoded, and one without its pair becomes U+FFFD there. Each unit is still
+    // looked at on its own, so a quote or a comma after an unpaired one is escaped and quoted.
+    QStringEncoder toUtf8(QStringEncoder::Utf8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (c == ';' || c == ',' || c == '=')
@@ -123,11 +138,8 @@ void escapeText(const QString& text, QByteArray& out)
             if (c <= 0x1F || (c >= 0x7F && bytes)) {
                 out += "\\x" + QByteArray::number(uint(c), 16);
                 afterNumber = true;
-            } else if (c >= 0x80) {
-                // A character beyond one UTF-16 unit goes whole.
-                const qsizetype units = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                out += QStringView(text).sliced(i, units).toUtf8();
-                i += units - 1;
+            } else if (!bytes) {
+                out += toUtf8.encode(QStringView(text).sliced(i, 1));
             } else {
                 out += char(c);
             }
@@ -191,29 +203,13 @@ QByteArray iniText(const QSettings::SettingsMap& map)
     return text;
 }
 
-QMutex writesLock;
-QHash<QString, Writes>& writes()
-{
-    static QHash<QString, Writes> byPath;
-    return byPath;
-}
-
 bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
 {
     const QByteArray text = iniText(map);
     errno = 0;
-    int error = 0;
     if (device.write(text) != text.size())
-        error = errno ? errno : EIO;
-    else
-        error = WholeFile::flushToDisk(device);
-    if (const auto* file = qobject_cast<QFileDevice*>(&device)) {
-        const QMutexLocker locked(&writesLock);
-        Writes& counted = writes()[file->fileName()];
-        ++counted.tried;
-        counted.lastError = error;
-    }
-    return error == 0;
+        return false;
+    return WholeFile::flushToDisk(device) == 0;
 }
 
 // --- Reading, as QSettings' INI reader reads.
@@ -479,9 +475,8 @@ QVariant listOf(QStringList texts)
     return texts;
 }
 
-bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+void readIni(QByteArrayView data, QSettings::SettingsMap& map)
 {
-    const QByteArray data = device.readAll();
     qsizetype position = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     QString section;
     qsizetype start = 0;
@@ -511,6 +506,11 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map)
         map.insert(section + unescapeKey(QByteArrayView(data).sliced(start, keyEnd - start)),
                    unescapeValue(value, single, list) ? listOf(list) : valueOf(single));
     }
+}
+
+bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    readIni(device.readAll(), map);
     // What could be read is kept, whatever could not: QSettings would otherwise hold no value at
     // all, and its next write would leave none.
     return true;
@@ -518,10 +518,16 @@ bool readIni(QIODevice& device, QSettings::SettingsMap& map)
 
 } // namespace
 
-Writes writesOf(const QString& path)
+QByteArray text(const QSettings::SettingsMap& values)
 {
-    const QMutexLocker locked(&writesLock);
-    return writes().value(path);
+    return iniText(values);
+}
+
+QSettings::SettingsMap values(QByteArrayView text)
+{
+    QSettings::SettingsMap map;
+    readIni(text, map);
+    return map;
 }
 
 QSettings::Format format()

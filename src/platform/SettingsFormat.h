@@ -18,14 +18,10 @@ namespace SettingsFormat {
 
 // The format, registered with QSettings on first use.
 QSettings::Format format();
-// The writes of the settings file at `path` (as QSettings names it) this process tried: how many,
-// and the error number of the last one (0: it was written). QSettings' status() keeps the first
-// error for good, so it cannot say whether a later write succeeded; this can.
-struct Writes {
-    quint64 tried = 0;
-    int lastError = 0;
-};
-Writes writesOf(const QString& path);
+// The INI text of `values` (keys as QSettings names them), as QSettings writes it.
+QByteArray text(const QSettings::SettingsMap& values);
+// The values of an INI text, as QSettings reads them; what cannot be read is left out.
+QSettings::SettingsMap values(QByteArrayView text);
 
 } // namespace SettingsFormat
 

@@ -2,6 +2,8 @@
 
 #include "platform/SystemError.h"
 
+#include <QMutex>
+
 #include <cerrno>
 
 #include <unistd.h>
@@ -10,10 +12,20 @@ namespace ovrin {
 
 namespace {
 
+QMutex beforeSyncLock;
+std::function<void()> beforeSync;
+
 // The buffer flushed and the file's bytes on the disk, the error number of the call that failed
 // read right after it. A file system that cannot sync (EINVAL) has nothing more to wait for.
 int flushAndSync(QFileDevice& file)
 {
+    std::function<void()> hook;
+    {
+        const QMutexLocker locked(&beforeSyncLock);
+        hook = beforeSync;
+    }
+    if (hook)
+        hook();
     errno = 0;
     if (!file.flush())
         return errno ? errno : (writeErrorOf(file) ? writeErrorOf(file) : EIO);
@@ -86,6 +98,12 @@ std::optional<WholeFile::Failure> WholeFile::write(const QString& path, QByteArr
     if (file.open(permissions) && file.write(bytes) && file.commit())
         return std::nullopt;
     return file.failure();
+}
+
+void WholeFile::setBeforeSyncForTesting(std::function<void()> hook)
+{
+    const QMutexLocker locked(&beforeSyncLock);
+    beforeSync = std::move(hook);
 }
 
 int WholeFile::flushToDisk(QIODevice& device)

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace ovrin {
@@ -49,6 +50,10 @@ public:
     // The same checks for a device QSettings hands its format's writer (a QSaveFile it commits
     // itself): flushed and synced; the error number when a byte did not reach the disk, else 0.
     static int flushToDisk(QIODevice& device);
+
+    // For tests and benchmarks: called on the writing thread before each file's bytes are synced,
+    // to count the writes and where they run, or to stand for a slow disk. None by default.
+    static void setBeforeSyncForTesting(std::function<void()> hook);
 
 private:
     bool failed(int systemError);

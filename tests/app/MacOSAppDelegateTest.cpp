@@ -329,8 +329,14 @@ TEST_F(MacOSAppDelegateTest, AnEditorFrameIsKeptWithItsFileForTheRecentDocuments
         first->resize(1000, 700);
         first->move(40, 50);
         c.close(first);
-        settle();
-        ASSERT_TRUE(documents.openDocuments().isEmpty()) << "its document went with its window";
+        // The quit goes on once the settings are written.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                settle();
+                return documents.openDocuments().isEmpty();
+            },
+            10000))
+            << "its document went with its window";
         EXPECT_FALSE(Defaults::shared().contains(earlier));
         QStringList recent;
         for (const RecentFilesManager::RecentFile& entry : RecentFilesManager::shared().recentFiles())

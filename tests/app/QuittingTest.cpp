@@ -20,6 +20,7 @@
 #include "support/MemoryItemStore.h"
 #include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
+#include "support/SmallDisk.h"
 #include "support/Snapshot.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -154,7 +155,8 @@ TEST_F(QuittingTest, WithNothingUnsavedItQuitsWithoutAlert)
     openDocument(QStringLiteral("Clean"), false);
     CapturedOutput out;
     app->terminate();
-    EXPECT_EQ(quits, 1);
+    // Once the settings are written.
+    ASSERT_TRUE(waitForQuit());
     EXPECT_TRUE(prompter.asked.isEmpty());
     EXPECT_EQ(ours(out), QStringList{tag + "No dirty documents, allowing quit"});
     EXPECT_FALSE(MacOSAppDelegate::applicationShouldTerminateAfterLastWindowClosed());
@@ -195,8 +197,8 @@ TEST_F(QuittingTest, TheAlertCountsTheDirtyDocumentsAndDontSaveQuitsWithoutSavin
         EXPECT_EQ(alert.message, "Do you want to save changes before quitting?");
         EXPECT_EQ(alert.informativeText, c.informativeText);
         EXPECT_EQ(alert.buttons, QStringList({"Save All", "Don't Save", "Cancel"}));
+        EXPECT_TRUE(waitForQuit());
         EXPECT_EQ(ours(out), QStringList({c.line, tag + "User chose not to save, quitting"}));
-        EXPECT_EQ(quits, 1);
         // Nothing was written, and nothing is waiting to be.
         ASSERT_TRUE(handlePostedWork());
         for (int i = 0; i < c.dirty; ++i) {
@@ -527,6 +529,65 @@ TEST_F(QuittingTest, QuitAnywayIsFinal)
     EXPECT_TRUE(open[1]->isDirty() && open[1]->isClosed());
 }
 
+// A setting changed while the disk is full is not lost at the quit without a word: the quit says
+// so and offers to stay, or to quit without it; once room is made, the quit writes it and asks
+// nothing.
+TEST_F(QuittingTest, SettingsThatCannotBeWrittenAreAskedAboutBeforeTheQuitEnds)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    if (!disk)
+        return;
+    const QString path = *disk + QStringLiteral("/config/defaults.ini");
+    const QString key = QStringLiteral("app.ovrin.soundEffectsEnabled");
+    QDir().mkpath(QFileInfo(path).path());
+    Defaults store(path);
+    ScopedShared<Defaults> installed(store);
+    store.setBool(key, true);
+    ASSERT_TRUE(store.sync());
+    const QByteArray before = readAll(path);
+
+    struct Case {
+        int answer;
+        bool quits;
+    };
+    for (const Case& c : {Case{1, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.answer);
+        const QString filler = fillDisk(*disk);
+        store.setBool(key, false);
+        quits = 0;
+        prompter = ScriptedPrompter({c.answer});
+        app->terminate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 20000));
+        const Alert& alert = prompter.asked.constFirst();
+        EXPECT_EQ(alert.message, "Ovrin could not save its settings.");
+        EXPECT_TRUE(alert.informativeText.startsWith(path + ": there is no space left on the disk.")) << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.buttons, QStringList({"Quit Anyway", "Cancel"}));
+        EXPECT_EQ(alert.defaultButton, 1);
+        EXPECT_TRUE(alert.holdsApplication);
+        if (c.quits)
+            ASSERT_TRUE(waitForQuit());
+        EXPECT_EQ(quits, c.quits ? 1 : 0);
+        EXPECT_EQ(readAll(path), before);
+        QFile::remove(filler);
+        if (c.quits)
+            break;
+
+        // Room made, the next quit writes the setting.
+        prompter = ScriptedPrompter();
+        app->terminate();
+        ASSERT_TRUE(waitForQuit());
+        EXPECT_TRUE(prompter.asked.isEmpty());
+        EXPECT_FALSE(Defaults(path).boolValue(key, true));
+        app.emplace();
+        app->setQuitHook([this] { ++quits; });
+        store.setBool(key, true);
+        ASSERT_TRUE(store.sync());
+    }
+    // Quit without it: the end of the application does not wait for it again.
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(readAll(path), before);
+}
+
 // The two alerts as the user sees them, answered by clicking their buttons.
 TEST_F(QuittingTest, PicturesOfTheQuitAlertAndOfTheAlertAfterAFailedSave)
 {
@@ -593,7 +654,8 @@ TEST_F(QuittingTest, CancelKeepsRunningAndEndsThePendingRelaunch)
     prompter = ScriptedPrompter({1});
     app->relaunch();
     EXPECT_EQ(started.size(), 2);
-    EXPECT_EQ(quits, 1);
+    // Once the settings are written.
+    EXPECT_TRUE(waitForQuit());
     // That one waits for this program to end; it is not left behind.
     if (!ProcessMark::hasEnded(scriptMark))
         ::kill(pid_t(scriptPid), SIGTERM);
@@ -627,7 +689,8 @@ TEST_F(QuittingTest, ARelaunchThatCannotStartKeepsRunning)
     startFailure.reset();
     app->relaunch();
     EXPECT_EQ(started.size(), 2);
-    EXPECT_EQ(quits, 1);
+    // Once the settings are written.
+    EXPECT_TRUE(waitForQuit());
 }
 
 TEST_F(QuittingTest, OnboardingCompleteStoresTheFlagAndRelaunches)

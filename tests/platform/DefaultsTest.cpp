@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -116,8 +119,7 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
         before = test::readAll(path);
         ASSERT_FALSE(before.isEmpty());
 
-        // Room for the settings' lock file, not for the settings; then not even for the lock,
-        // where the write cannot begin and the folder tells why.
+        // Room for a small file, not for the settings; then for nothing at all.
         for (const qint64 leftFree : {qint64(4096), qint64(0)}) {
             SCOPED_TRACE(leftFree);
             const QString migrated = QString::number(leftFree ? 3 : 4);
@@ -126,7 +128,7 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
             {
                 test::CapturedOutput output;
                 d.setString(QStringLiteral("app.ovrin.migrated"), migrated);
-                d.setString(QStringLiteral("app.ovrin.added"), QString(2000, u'x'));
+                d.setString(QStringLiteral("app.ovrin.added"), QString(8000, u'x'));
                 EXPECT_FALSE(d.sync());
                 EXPECT_FALSE(d.sync());
                 printed = output.text();
@@ -149,7 +151,7 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
     Defaults again(path);
     EXPECT_TRUE(again.boolValue(QStringLiteral("app.ovrin.hasSeenWelcome")));
     EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.migrated")), QStringLiteral("4"));
-    EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.added")), QString(2000, u'x'));
+    EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.added")), QString(8000, u'x'));
     EXPECT_EQ(again.stringListValue(QStringLiteral("app.ovrin.recent")),
               (QStringList{QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
 }
@@ -160,7 +162,7 @@ TEST(Defaults, TheSettingsFileIsQtsIniBothWays)
 {
     static const char controls[] = "tab\tline\nnul\0" "1 back\\slash\x7f";
     static const char bytes[] = "\0" "1\x80\xff" "A\xfe" "f[{\"a\":1}]";
-    const QVariantMap values{
+    QVariantMap values{
         {QStringLiteral("bool"), true},
         {QStringLiteral("int"), qint64(-1)},
         {QStringLiteral("large"), qint64(9007199254740993LL)},
@@ -180,7 +182,25 @@ TEST(Defaults, TheSettingsFileIsQtsIniBothWays)
         {QStringLiteral("when"), QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC)},
         {QStringLiteral("odd key %/\u00e9 x"), QStringLiteral("v")},
         {QStringLiteral("app.ovrin.customThemes"), QStringLiteral("[{\"id\":\"x\"}]")},
+        {QStringLiteral("rect"), QRect(-1, 2, 300, 40)},
+        {QStringLiteral("size"), QSize(640, 480)},
+        {QStringLiteral("point"), QPoint(-5, 7)},
     };
+    // Pasted text can hold half of a pair: alone at either end, and before each character that
+    // is escaped or makes the value quoted, in a text and in a list.
+    const QString specials = QStringLiteral(";,=\"\\\t\n ");
+    for (const char16_t half : {u'\xD800', u'\xDC00'}) {
+        const QString h(QChar{half});
+        const QString tag = QString::number(half, 16);
+        values.insert(QStringLiteral("halfAtStart") + tag, h + QStringLiteral("x"));
+        values.insert(QStringLiteral("halfAtEnd") + tag, QStringLiteral("x") + h);
+        values.insert(QStringLiteral("halfAlone") + tag, h);
+        for (qsizetype i = 0; i < specials.size(); ++i) {
+            const QString name = QStringLiteral("half%1before%2").arg(tag).arg(i);
+            values.insert(name, QStringLiteral("x") + h + specials.at(i) + QStringLiteral("y,z"));
+            values.insert(name + QStringLiteral("list"), QStringList{h + specials.at(i), QStringLiteral("b") + h});
+        }
+    }
     QTemporaryDir folder;
     const auto written = [&](const QString& name, QSettings::Format format) {
         const QString path = folder.filePath(name);
