@@ -564,8 +564,9 @@ TEST_F(QuittingTest, SettingsThatCannotBeWrittenAreAskedAboutBeforeTheQuitEnds)
         EXPECT_EQ(alert.buttons, QStringList({"Quit Anyway", "Cancel"}));
         EXPECT_EQ(alert.defaultButton, 1);
         EXPECT_TRUE(alert.holdsApplication);
-        if (c.quits)
+        if (c.quits) {
             ASSERT_TRUE(waitForQuit());
+        }
         EXPECT_EQ(quits, c.quits ? 1 : 0);
         EXPECT_EQ(readAll(path), before);
         QFile::remove(filler);
