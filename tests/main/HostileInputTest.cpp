@@ -310,6 +310,8 @@ protected:
             Defaults old(settingsPath);
             old.setString(QStringLiteral("app.ovrin.backendURL"), QStringLiteral("https://example.org"));
             old.setData(OldThemeLibrary::key, readAll(path));
+            // Tens of megabytes may take a busy machine longer than one write's wait.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return old.sync(); }, kRowSeconds * 1000));
         }
         registerEditorScreens();
         ScriptedPrompter prompter;
