@@ -17,21 +17,27 @@ protected:
     // What the program keeps clear at the screen's edges: 8 points, less a pixel of rounding.
     int margin() const { return screenShown().pixels(8) - 1; }
 
-    // Maximises the window as a person does: a double click on its title bar.
+    // Maximises the window as a person does: a double click on its title bar, once the window
+    // has come to rest in its place, and again when a busy machine let the first one go by.
     void maximise(const QString& window)
     {
-        const QRect frame = desktop().windowFrame(window);
-        const QRect client = desktop().windowGeometry(window);
-        if (frame.isEmpty() || client.isEmpty())
-            fail(QStringLiteral("the window \"%1\" framed on the screen").arg(window));
-        desktop().doubleClick(QPoint(frame.center().x(), (frame.top() + client.top()) / 2));
         const QSize screenSize = screenShown().size;
-        waitUntil(
-            [&] {
-                const QRect now = desktop().windowFrame(window);
-                return now.width() >= screenSize.width() - 2 && now.bottom() >= screenSize.height() - 2;
-            },
-            QStringLiteral("the window \"%1\" maximised to the %2 x %3 screen").arg(window).arg(screenSize.width()).arg(screenSize.height()));
+        const auto maximised = [&] {
+            const QRect now = desktop().windowFrame(window);
+            return now.width() >= screenSize.width() - 2 && now.bottom() >= screenSize.height() - 2;
+        };
+        for (int attempt = 0; attempt < 3 && !maximised(); ++attempt) {
+            const QRect frame = frameAtRest(window);
+            const QRect client = desktop().windowGeometry(window);
+            if (client.isEmpty())
+                fail(QStringLiteral("the window \"%1\" framed on the screen").arg(window));
+            desktop().doubleClick(QPoint(frame.center().x(), (frame.top() + client.top()) / 2));
+            Deadline deadline{std::chrono::seconds(20)};
+            while (!maximised() && !deadline.hasExpired())
+                idle(100);
+        }
+        waitUntil(maximised, QStringLiteral("the window \"%1\" maximised to the %2 x %3 screen")
+                                 .arg(window).arg(screenSize.width()).arg(screenSize.height()));
         frameAtRest(window);
     }
 
