@@ -527,11 +527,14 @@ TEST_P(UndoJourney, TheAutosaveWritesNoEmptyPictureWhileSelectImageIsOpen)
     pause(3000);
     EXPECT_FALSE(placeholderSaved()) << "the empty placeholder saved while Select Image was open again";
     enterFileName(picture, QStringLiteral("Select Image"));
-    waitUntil([&] { return logCount(QStringLiteral("[OvrnFileManager] Packaged image: ")) > 0; },
-              QStringLiteral("the autosave writing the picture"));
+    // The picture in the file first: a look at the file while that save is still under way would
+    // find it without the picture before the autosave that takes it out again.
+    waitUntil(picturesSaved, QStringLiteral("the autosave writing the picture"));
     desktop().key(QStringLiteral("ctrl+z"));
     waitUntil([&] { return !picturesSaved(); }, QStringLiteral("the file without the picture again, by the next autosave"));
-    waitForWindow(window, 20);
+    // Saved as shown: the window's title without its mark of unsaved changes.
+    waitUntil([&] { return desktop().activeWindowTitle() == window; },
+              QStringLiteral("the window \"%1\" in front, with nothing unsaved").arg(window));
     desktop().key(QStringLiteral("ctrl+q"));
     waitUntilProgramEnds(30);
     EXPECT_EQ(logCount(QStringLiteral("No dirty documents, allowing quit")), 1);
