@@ -27,7 +27,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <qcorotimer.h>
+
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace ovrin {
@@ -254,6 +257,11 @@ QCoro::Task<> PresentationsView::openPresentation(QUrl url)
         co_return;
     }
     RemindersManager::shared().markFirstDocumentOpened();
+    // The editor comes forward once the click that opened it is over: the rest of a double-click
+    // reaching the launcher after the editor showed would have the window manager bring the
+    // launcher back in front of it, with the keys.
+    while (self && self->cardInUse())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
     if (WindowService* windows = WindowService::shared())
         windows->openEditorWindow(document);
     if (self)

@@ -102,7 +102,9 @@ TEST_P(LauncherJourney, ThePresentationsMadeMeanwhileShowWhenTheLauncherComesBac
     desktop().doubleClick(card.centre());
     waitForWindow(QStringLiteral("Closed Talk"));
     expectCard(QStringLiteral("Latest Talk"));
-    // A check that no other card opens, so nothing to wait for: one that would is given the time.
+    // The editor stays in front with the keys as the rest of the double-click reaches the
+    // launcher, and no other card opens: checks that nothing changes, so nothing to wait for;
+    // what would change is given the time.
     pause(1000);
     EXPECT_EQ(desktop().activeWindowTitle(), QStringLiteral("Closed Talk"));
 }
