@@ -3,16 +3,16 @@
 #include "platform/WholeFile.h"
 
 #include <QDataStream>
-#include <QFileDevice>
+#include <QIODevice>
+#include <QMap>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QIODevice>
-#include <QStringList>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 #include <cerrno>
-#include <optional>
 
 namespace ovrin::SettingsFormat {
 
@@ -214,7 +214,8 @@ bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
 
 // --- Reading, as QSettings' INI reader reads.
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// Qt parts lines at these alone; a key's and a section's name lose every ASCII space at their ends.
+bool isLineSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // The next line with something on it: a key's line, a section's or a comment. A backslash carries
 // the next character, a line end among them; quotes carry line ends and semicolons; a semicolon
@@ -225,7 +226,7 @@ bool nextLine(QByteArrayView data, qsizetype& position, qsizetype& start, qsizet
     bool inQuotes = false;
     equals = -1;
     start = position;
-    while (start < size && isSpace(data[start]))
+    while (start < size && isLineSpace(data[start]))
         ++start;
     qsizetype i = start;
     while (i < size) {
@@ -255,7 +256,7 @@ bool nextLine(QByteArrayView data, qsizetype& position, qsizetype& start, qsizet
             if (i == start + 1) {
                 while (i < size && data[i] != '\n' && data[i] != '\r')
                     ++i;
-                while (i < size && isSpace(data[i]))
+                while (i < size && isLineSpace(data[i]))
                     ++i;
                 start = i;
             } else if (!inQuotes) {
@@ -314,6 +315,10 @@ void chopSpaces(QString& text, qsizetype limit)
 // A value's text: its escapes and quotes undone, and whether commas outside quotes made it a list.
 bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
 {
+    // One decoder for the whole value, as Qt's reader has: it drops a byte-order mark only from the
+    // first stretch it decodes, and a character cut by an escape, a quote or a comma goes on in the
+    // next stretch (and is lost when none follows).
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
     const qsizetype size = text.size();
     bool isList = false;
     bool inQuotes = false;
@@ -348,8 +353,11 @@ bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
         const char c = text[i];
         if (c == '\\') {
             ++i;
-            if (i >= size)
+            if (i >= size) {
+                // A backslash that ends the value escapes nothing, and leaves the spaces before it.
+                chopLimit = single.size();
                 break;
+            }
             const char escaped = text[i++];
             static constexpr char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
                                                 {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
@@ -396,7 +404,7 @@ bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
             qsizetype j = i + 1;
             while (j < size && text[j] != '\\' && text[j] != '"' && text[j] != ',')
                 ++j;
-            single += QString::fromUtf8(text.sliced(i, j - i));
+            single += QString(fromUtf8.decode(text.sliced(i, j - i)));
             i = j;
         }
     }
@@ -407,19 +415,24 @@ bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
     return isList;
 }
 
-// The numbers of "@Rect(1 2 3 4)" and the like; none when they are not `count` whole numbers.
-std::optional<QList<int>> numbersOf(QStringView text, qsizetype count)
+// The arguments of "@Rect(1 2 3 4)" and the like, split as Qt splits them: at each space, so that
+// two make an empty one between them, and at each ')', which takes the argument so far and goes on
+// with it.
+QStringList argumentsOf(QStringView text, qsizetype opening)
 {
-    QList<int> numbers;
-    for (const QStringView part : text.split(u' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        numbers.append(part.toInt(&ok));
-        if (!ok)
-            return std::nullopt;
+    QStringList arguments;
+    QString argument;
+    for (const QChar c : text.sliced(opening + 1)) {
+        if (c == u')') {
+            arguments.append(argument);
+        } else if (c == u' ') {
+            arguments.append(argument);
+            argument.clear();
+        } else {
+            argument += c;
+        }
     }
-    if (numbers.size() != count)
-        return std::nullopt;
-    return numbers;
+    return arguments;
 }
 
 QVariant valueOf(const QString& text)
@@ -427,93 +440,58 @@ QVariant valueOf(const QString& text)
     if (!text.startsWith(u'@'))
         return text;
     if (text.endsWith(u')')) {
-        const auto inside = [&](QLatin1StringView opening) { return QStringView(text).sliced(opening.size()).chopped(1); };
-        if (text.startsWith(QLatin1StringView("@ByteArray(")))
-            return inside(QLatin1StringView("@ByteArray(")).toLatin1();
-        if (text.startsWith(QLatin1StringView("@String(")))
-            return inside(QLatin1StringView("@String(")).toString();
-        const bool dateTime = text.startsWith(QLatin1StringView("@DateTime("));
-        if (dateTime || text.startsWith(QLatin1StringView("@Variant("))) {
-            QByteArray bytes = inside(QLatin1StringView(dateTime ? "@DateTime(" : "@Variant(")).toLatin1();
+        const auto startsWith = [&](const char* opening) { return text.startsWith(QLatin1StringView(opening)); };
+        if (startsWith("@ByteArray("))
+            return QStringView(text).sliced(11).chopped(1).toLatin1();
+        if (startsWith("@String("))
+            return QStringView(text).sliced(8).chopped(1).toString();
+        const bool dateTime = startsWith("@DateTime(");
+        if (dateTime || startsWith("@Variant(")) {
+            // The closing parenthesis goes into the stream too, as Qt's reader puts it there.
+            QByteArray bytes = QStringView(text).sliced(dateTime ? 10 : 9).toLatin1();
             QDataStream stream(&bytes, QIODevice::ReadOnly);
             stream.setVersion(dateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
             QVariant value;
             stream >> value;
             return value;
         }
-        if (text.startsWith(QLatin1StringView("@Rect(")))
-            if (const auto n = numbersOf(inside(QLatin1StringView("@Rect(")), 4))
-                return QRect(n->at(0), n->at(1), n->at(2), n->at(3));
-        if (text.startsWith(QLatin1StringView("@Size(")))
-            if (const auto n = numbersOf(inside(QLatin1StringView("@Size(")), 2))
-                return QSize(n->at(0), n->at(1));
-        if (text.startsWith(QLatin1StringView("@Point(")))
-            if (const auto n = numbersOf(inside(QLatin1StringView("@Point(")), 2))
-                return QPoint(n->at(0), n->at(1));
-        if (text == QLatin1StringView("@Invalid()"))
+        // A number that is none reads as 0.
+        if (startsWith("@Rect(")) {
+            if (const QStringList n = argumentsOf(text, 5); n.size() == 4)
+                return QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt());
+        } else if (startsWith("@Size(")) {
+            if (const QStringList n = argumentsOf(text, 5); n.size() == 2)
+                return QSize(n.at(0).toInt(), n.at(1).toInt());
+        } else if (startsWith("@Point(")) {
+            if (const QStringList n = argumentsOf(text, 6); n.size() == 2)
+                return QPoint(n.at(0).toInt(), n.at(1).toInt());
+        } else if (text == QLatin1StringView("@Invalid()")) {
             return QVariant();
+        }
     }
     if (text.startsWith(QLatin1StringView("@@")))
         return text.sliced(1);
     return text;
 }
 
-QVariant listOf(QStringList texts)
+QVariant listOf(const QStringList& texts)
 {
-    // Texts alone, unless one is a typed value: then each is read as a value.
-    for (QString& text : texts) {
+    // Texts alone, an "@@" at the start of one read as "@"; unless one is a typed value: then each
+    // is read as a value, from its text as it stands.
+    QStringList plain = texts;
+    for (QString& text : plain) {
         if (!text.startsWith(u'@'))
             continue;
         if (text.size() < 2 || text.at(1) != u'@') {
             QVariantList values;
-            for (const QString& each : std::as_const(texts))
+            values.reserve(texts.size());
+            for (const QString& each : texts)
                 values.append(valueOf(each));
             return values;
         }
         text.remove(0, 1);
     }
-    return texts;
-}
-
-void readIni(QByteArrayView data, QSettings::SettingsMap& map)
-{
-    qsizetype position = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    QString section;
-    qsizetype start = 0;
-    qsizetype length = 0;
-    qsizetype equals = -1;
-    while (nextLine(data, position, start, length, equals)) {
-        const QByteArrayView line = QByteArrayView(data).sliced(start, length);
-        if (line.startsWith('[')) {
-            const qsizetype close = line.indexOf(']');
-            const QByteArray name = (close < 0 ? line.sliced(1) : line.sliced(1, close - 1)).trimmed().toByteArray();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
-                section.clear();
-            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                section = QString::fromLatin1(name.sliced(1)) + u'/';
-            else
-                section = unescapeKey(name) + u'/';
-            continue;
-        }
-        if (equals < 0)
-            continue; // a comment, or a line that is no key's: left out, as QSettings leaves it
-        qsizetype keyEnd = equals;
-        while (keyEnd > start && (data[keyEnd - 1] == ' ' || data[keyEnd - 1] == '\t'))
-            --keyEnd;
-        QString single;
-        QStringList list;
-        const QByteArrayView value = QByteArrayView(data).sliced(equals + 1, start + length - equals - 1);
-        map.insert(section + unescapeKey(QByteArrayView(data).sliced(start, keyEnd - start)),
-                   unescapeValue(value, single, list) ? listOf(list) : valueOf(single));
-    }
-}
-
-bool readIni(QIODevice& device, QSettings::SettingsMap& map)
-{
-    readIni(device.readAll(), map);
-    // What could be read is kept, whatever could not: QSettings would otherwise hold no value at
-    // all, and its next write would leave none.
-    return true;
+    return plain;
 }
 
 } // namespace
@@ -525,10 +503,70 @@ QByteArray text(const QSettings::SettingsMap& values)
 
 QSettings::SettingsMap values(QByteArrayView text)
 {
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    // Each section's lines first, those of sections of one name together; then the sections in
+    // their names' order, as Qt reads them: where two spell one key ("b\c=" under "[a]" and "c="
+    // under "[a\b]"), the later name's value is kept, wherever it stands in the file.
+    QMap<QString, QByteArray> sections;
+    QString section;
+    qsizetype sectionStart = 0;
+    const auto takeSection = [&](qsizetype end) {
+        QByteArray& lines = sections[section];
+        if (!lines.isEmpty())
+            lines += '\n';
+        lines += text.sliced(sectionStart, end - sectionStart);
+    };
+    qsizetype position = 0;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    qsizetype equals = -1;
+    while (nextLine(text, position, start, length, equals)) {
+        const QByteArrayView line = text.sliced(start, length);
+        if (!line.startsWith('['))
+            continue;
+        takeSection(start);
+        const qsizetype close = line.indexOf(']');
+        const QByteArrayView name = (close < 0 ? line.sliced(1) : line.sliced(1, close - 1)).trimmed();
+        if (name.compare("general", Qt::CaseInsensitive) == 0)
+            section.clear();
+        else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+            section = QString::fromLatin1(name.sliced(1)) + u'/';
+        else
+            section = unescapeKey(name) + u'/';
+        sectionStart = position;
+    }
+    takeSection(text.size());
+
     QSettings::SettingsMap map;
-    readIni(text, map);
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        const QByteArrayView lines = it.value();
+        position = 0;
+        while (nextLine(lines, position, start, length, equals)) {
+            if (equals < 0)
+                continue; // a comment, or a line that is no key's: left out, as QSettings leaves it
+            const QByteArrayView line = lines.sliced(start, length);
+            QString single;
+            QStringList list;
+            const bool isList = unescapeValue(line.sliced(equals - start + 1), single, list);
+            map.insert(it.key() + unescapeKey(line.first(equals - start).trimmed()),
+                       isList ? listOf(list) : valueOf(single));
+        }
+    }
     return map;
 }
+
+namespace {
+
+bool readIni(QIODevice& device, QSettings::SettingsMap& map)
+{
+    map = values(device.readAll());
+    // What could be read is kept, whatever could not: QSettings would otherwise hold no value at
+    // all, and its next write would leave none.
+    return true;
+}
+
+} // namespace
 
 QSettings::Format format()
 {
