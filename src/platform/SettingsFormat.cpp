@@ -1,7 +1,5 @@
 #include "platform/SettingsFormat.h"
 
-#include "platform/WholeFile.h"
-
 #include <QDataStream>
 #include <QIODevice>
 #include <QMap>
@@ -11,8 +9,6 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
-
-#include <cerrno>
 
 namespace ovrin::SettingsFormat {
 
@@ -201,15 +197,6 @@ QByteArray iniText(const QSettings::SettingsMap& map)
         }
     }
     return text;
-}
-
-bool writeIni(QIODevice& device, const QSettings::SettingsMap& map)
-{
-    const QByteArray text = iniText(map);
-    errno = 0;
-    if (device.write(text) != text.size())
-        return false;
-    return WholeFile::flushToDisk(device) == 0;
 }
 
 // --- Reading, as QSettings' INI reader reads.
@@ -554,24 +541,6 @@ QSettings::SettingsMap values(QByteArrayView text)
         }
     }
     return map;
-}
-
-namespace {
-
-bool readIni(QIODevice& device, QSettings::SettingsMap& map)
-{
-    map = values(device.readAll());
-    // What could be read is kept, whatever could not: QSettings would otherwise hold no value at
-    // all, and its next write would leave none.
-    return true;
-}
-
-} // namespace
-
-QSettings::Format format()
-{
-    static const QSettings::Format registered = QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni);
-    return registered;
 }
 
 } // namespace ovrin::SettingsFormat

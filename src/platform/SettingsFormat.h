@@ -4,23 +4,20 @@
 
 namespace ovrin {
 
-// The settings' file format: the INI text of QSettings::IniFormat, read and written by Ovrin itself
-// so that a write that did not reach the disk fails. Qt 6.4 writes its INI through a QSaveFile
-// whose commit() counts no failure of its last flush: on a full disk it put an empty file in the
-// settings' place and said it succeeded, and every setting was gone. This format's writer flushes
-// and syncs and fails when a byte did not land; QSettings then drops its partial file, the old file
-// stays as it was, status() says AccessError, and the values stay held to be written again.
+// The settings store's file format: Ovrin's own reader and writer of the INI text of Qt's
+// QSettings::IniFormat. The store reads and writes its file itself, so that a write that did not
+// reach the disk fails: Qt 6.4's own writer could leave an empty file on a full disk and say it
+// succeeded.
 //
-// The text is Qt's own INI, both ways: files Qt wrote read as Qt reads them, and what this writes
-// reads the same through QSettings::IniFormat ("[General]", keys escaped with %XX, "@ByteArray()",
-// "@Variant()", lists separated by commas, quotes and backslash escapes).
+// The text is Qt's both ways: what this writes is what QSettings writes for the same values, byte
+// for byte, and a text reads as QSettings reads it, hand-edited or damaged ones too ("[General]",
+// keys escaped with %XX, "@ByteArray()", "@Variant()", lists separated by commas, quotes and
+// backslash escapes).
 namespace SettingsFormat {
 
-// The format, registered with QSettings on first use.
-QSettings::Format format();
-// The INI text of `values` (keys as QSettings names them), as QSettings writes it.
+// The INI text of `values` (keys as QSettings names them).
 QByteArray text(const QSettings::SettingsMap& values);
-// The values of an INI text, as QSettings reads them; what cannot be read is left out.
+// The values of an INI text; a line that holds no key is left out.
 QSettings::SettingsMap values(QByteArrayView text);
 
 } // namespace SettingsFormat
