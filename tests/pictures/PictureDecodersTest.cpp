@@ -674,7 +674,8 @@ TEST_F(PictureDecodersTest, PicturesShowWhereTheDecoderCanMakeNoThread)
 
 // A HEIF whose configuration tells the truth, and whose data holds parameter sets of 16384 x 16384
 // before its slices, is refused by what its data codes, before anything is decoded: in the data of
-// its picture or of the alpha decoded with it. The same without them shows.
+// its picture or of the alpha decoded with it, whichever name of alpha that goes by. The same
+// without them shows.
 TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBeforeItsDecode)
 {
     QTemporaryDir folder;
@@ -686,6 +687,10 @@ TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBefore
     } cases[] = {
         {"in its picture's data", heifWithLargerParameterSetsInItsData(folder), heifOf64(folder, unchanged), false},
         {"in its alpha's data", heifOf64WithAlpha(folder, prependLargerParameterSet), heifOf64WithAlpha(folder, unchanged), true},
+        {"in the data of an alpha named as HEVC names it", heifOf64WithAlpha(folder, prependLargerParameterSet, alphaOfHevc),
+         heifOf64WithAlpha(folder, unchanged, alphaOfHevc), true},
+        {"in the data of an alpha named as AVC names it", heifOf64WithAlpha(folder, prependLargerParameterSet, alphaOfAvc),
+         heifOf64WithAlpha(folder, unchanged, alphaOfAvc), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);
