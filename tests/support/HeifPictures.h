@@ -16,16 +16,17 @@
 
 namespace ovrin::test {
 
-// Encodes a picture as HEIC with libheif; gives an empty path where no encoder is installed.
-inline QString writeHeic(const QImage& picture, const QString& path)
+// Encodes a picture as HEIC (or, coded as AV1, AVIF) with libheif; gives an empty path where no
+// encoder is installed.
+inline QString writeHeic(const QImage& picture, const QString& path, heif_compression_format format = heif_compression_HEVC)
 {
-    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+    if (!heif_have_encoder_for_format(format))
         return {};
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_image* image = nullptr;
-    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok
+    bool ok = heif_context_get_encoder_for_format(context, format, &encoder).code == heif_error_Ok
         && heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code
             == heif_error_Ok
         && heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok;
