@@ -901,7 +901,7 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
     s.metaBox = topLevelBox(device, "meta");
     const QByteArray& metaBox = s.metaBox;
     s.context = s.heif->heif_context_alloc();
-    // Tiles on the calling thread: a decoder may be unable to make threads.
+    // Tiles on the calling thread: a decoder can start no thread.
     if (s.context)
         s.heif->heif_context_set_max_decoding_threads(s.context, 0);
     heif_item_id primary = 0;

@@ -125,7 +125,7 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     // The pixels Ovrin takes are the pixels made here, whatever the environment says.
     PictureReading::holdAllocationLimit();
     // Each arena of the allocator reserves 64 MiB of address space, which the process's limit
-    // counts: no more than two, whatever threads a library had.
+    // counts: two at most.
     ::mallopt(M_ARENA_MAX, 2);
     // This process decodes on its own thread alone: once its filter is set, it can start no other
     // (DecoderSandbox). So nothing asks for one. Qt's image functions share a large picture out

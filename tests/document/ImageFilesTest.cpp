@@ -221,8 +221,8 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
             continue;
         const QString name = QString::fromLatin1(heif.name);
         writeAll(outside.filePath(name), heif.bytes);
-        cases.append({outside.filePath(name),
-                      heif.lying ? QStringLiteral("\u201c%1\u201d was not added: its picture is too large to show.").arg(name) : QString()});
+        const QString refusal = QStringLiteral("\u201c%1\u201d was not added: its picture is too large to show.").arg(name);
+        cases.append({outside.filePath(name), heif.lying ? refusal : QString()});
     }
     QList<QUrl> answers;
     for (const auto& c : cases)

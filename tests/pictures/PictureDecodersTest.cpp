@@ -682,6 +682,7 @@ TEST_F(PictureDecodersTest, EveryKindDecodesOnTheDecodersOwnThread)
     QImage tile(512, 512, QImage::Format_RGB32);
     tile.fill(blue);
     const QString tilePath = writeHeic(tile, folder.filePath(QStringLiteral("tile.heic")));
+    const QByteArray grid = tilePath.isEmpty() ? QByteArray() : heifGrid(readAll(tilePath), 512, 2, 2);
     const auto unchanged = [](QByteArray&, QByteArray&) {};
     const struct {
         const char* kind;
@@ -694,8 +695,9 @@ TEST_F(PictureDecodersTest, EveryKindDecodesOnTheDecodersOwnThread)
         {"PNG", saved("p.png"), blue},
         {"JPEG", saved("p.jpg"), blue},
         {"HEIC", writeHeic(picture, folder.filePath(QStringLiteral("p.heic"))), blue},
-        {"HEIC grid", tilePath.isEmpty() ? QString() : written(folder, QStringLiteral("grid.heic"), heifGrid(readAll(tilePath), 512, 2, 2)), blue},
-        {"HEIC with alpha", written(folder, QStringLiteral("alpha.heic"), heifOf64WithAlpha(folder, unchanged)), QColor(40, 90, 160)},
+        {"HEIC grid", written(folder, QStringLiteral("grid.heic"), grid), blue},
+        {"HEIC with alpha", written(folder, QStringLiteral("alpha.heic"), heifOf64WithAlpha(folder, unchanged)),
+         QColor(40, 90, 160)},
         {"AVIF", writeHeic(picture, folder.filePath(QStringLiteral("p.avif")), heif_compression_AV1), blue},
     };
     CapturedOutput output(CapturedOutput::DebugLines::asConfigured);
