@@ -1,5 +1,5 @@
-// What decoding in a process of its own costs ordinary photos: a 48 MP camera JPEG shown 1000
-// pixels wide, and forty 3000 x 3000 photos shown as thumbnails 300 pixels wide, each read in the
+// What decoding in a process of its own costs ordinary photos: a 48 MP camera JPEG and a 48 MP
+// phone HEIF shown 1000 pixels wide, and forty 3000 x 3000 photos shown as thumbnails 300 pixels wide, each read in the
 // calling process (the readers themselves, as before) and through a decoder process (as Ovrin
 // decodes now; the decoders started before the first measure, as they are after the first picture).
 // And the processor time, all threads together, that the largest honest pictures take to decode
@@ -31,32 +31,6 @@ test::RowPainter twoColours(const QSize& size)
     };
 }
 
-struct Photos {
-    QTemporaryDir folder;
-    QString large;
-    QStringList photos;
-
-    static const Photos& shared()
-    {
-        static const Photos made;
-        return made;
-    }
-
-private:
-    Photos()
-    {
-        large = folder.filePath(QStringLiteral("camera-48mp.jpg"));
-        test::writeJpeg(large, QSize(8000, 6000), twoColours(QSize(8000, 6000)), 90);
-        const QString first = folder.filePath(QStringLiteral("photo-0.jpg"));
-        test::writeJpeg(first, QSize(3000, 3000), twoColours(QSize(3000, 3000)), 90);
-        photos.append(first);
-        for (int i = 1; i < 40; ++i) {
-            photos.append(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)));
-            QFile::copy(first, photos.last());
-        }
-    }
-};
-
 // A HEIF photo as phones store one: a grid of tiles of 512 pixels (one tile named again and again).
 QString heifPhoto(const QTemporaryDir& folder, const QSize& size)
 {
@@ -73,6 +47,34 @@ QString heifPhoto(const QTemporaryDir& folder, const QSize& size)
         return {};
     return out.fileName();
 }
+
+struct Photos {
+    QTemporaryDir folder;
+    QString large;
+    QString phone;
+    QStringList photos;
+
+    static const Photos& shared()
+    {
+        static const Photos made;
+        return made;
+    }
+
+private:
+    Photos()
+    {
+        large = folder.filePath(QStringLiteral("camera-48mp.jpg"));
+        test::writeJpeg(large, QSize(8000, 6000), twoColours(QSize(8000, 6000)), 90);
+        phone = heifPhoto(folder, QSize(8000, 6000));
+        const QString first = folder.filePath(QStringLiteral("photo-0.jpg"));
+        test::writeJpeg(first, QSize(3000, 3000), twoColours(QSize(3000, 3000)), 90);
+        photos.append(first);
+        for (int i = 1; i < 40; ++i) {
+            photos.append(folder.filePath(QStringLiteral("photo-%1.jpg").arg(i)));
+            QFile::copy(first, photos.last());
+        }
+    }
+};
 
 double processorSeconds()
 {
@@ -106,12 +108,18 @@ using Decode = std::function<std::optional<QImage>(const QString& path, const QS
 const Decode inProcess = [](const QString& path, const QSize& size) { return PictureReading::decodeFile(path, size); };
 const Decode throughDecoder = [](const QString& path, const QSize& size) { return ImageDecoder::decodeFile(path, size); };
 
-void camera(benchmark::State& state, const Decode& decode)
+// One large photo of `Photos` shown 1000 pixels wide.
+void large(benchmark::State& state, QString Photos::*photo, const Decode& decode)
 {
     const Photos& photos = Photos::shared();
-    (void)ImageDecoder::sizeOfFile(photos.large);
+    const QString path = photos.*photo;
+    if (path.isEmpty()) {
+        state.SkipWithError("the photo could not be written here");
+        return;
+    }
+    (void)ImageDecoder::sizeOfFile(path);
     for (auto _ : state) {
-        const std::optional<QImage> image = decode(photos.large, QSize(1000, 750));
+        const std::optional<QImage> image = decode(path, QSize(1000, 750));
         if (!image)
             state.SkipWithError("the photo did not decode");
         benchmark::DoNotOptimize(image);
@@ -134,8 +142,10 @@ void fortyPhotos(benchmark::State& state, const Decode& decode)
 
 } // namespace
 
-BENCHMARK_CAPTURE(camera, inProcess, inProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(camera, throughDecoder, throughDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(large, cameraInProcess, &Photos::large, inProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(large, cameraThroughDecoder, &Photos::large, throughDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(large, phoneHeifInProcess, &Photos::phone, inProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(large, phoneHeifThroughDecoder, &Photos::phone, throughDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(fortyPhotos, inProcess, inProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(fortyPhotos, throughDecoder, throughDecoder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(processorTime, jpeg200mp, [](const QTemporaryDir& folder) {

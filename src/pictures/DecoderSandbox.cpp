@@ -110,9 +110,11 @@ bool enter(qint64 mostWritten)
         ok = ok && add(filter, SCMP_ACT_ALLOW, "fcntl", {SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(command))});
     // Its flags may change, but never to signal an owner when a descriptor is ready.
     ok = ok && add(filter, SCMP_ACT_ALLOW, "fcntl", {SCMP_A1(SCMP_CMP_EQ, F_SETFL), SCMP_A2(SCMP_CMP_MASKED_EQ, O_ASYNC, 0)})
-        // A thread of its own, never another process.
-        && add(filter, SCMP_ACT_ALLOW, "clone", {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)})
-        // clone3's flags are out of a filter's reach: the C library then makes threads with clone.
+        // No thread: it decodes on those it has, its own alone (PictureDecoderProgram), so a start
+        // fails as one past the kernel's limits would, and none is held against the machine's
+        // process ids. (No other process either: the default.)
+        && add(filter, SCMP_ACT_ERRNO(EAGAIN), "clone", {SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD)})
+        // clone3's flags are out of a filter's reach: the C library then falls back to clone.
         && add(filter, SCMP_ACT_ERRNO(ENOSYS), "clone3")
         // A descriptor's own file alone (answerStatus); statx is said to be missing, and Qt and the
         // C library then ask fstat.

@@ -39,6 +39,8 @@ struct LibHeif {
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_ispe_height);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_luma_bits_per_pixel);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_has_alpha_channel);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_number_of_auxiliary_images);
+    OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_list_of_auxiliary_image_IDs);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_image_handle_get_nclx_color_profile);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_decoding_options_alloc);
     OVRIN_ON_DEMAND_FUNCTION(library, heif_decoding_options_free);
@@ -728,41 +730,57 @@ std::optional<Grid> gridOf(QByteArrayView meta, heif_item_id primary)
     return grid;
 }
 
-// The items libheif decodes as the alpha of `primary` with it: its auxiliary images (by "auxl"
-// references from them to it) whose type, their auxC property, names alpha.
-QList<heif_item_id> alphaItemsOf(QByteArrayView meta, const MetaItems& items, heif_item_id primary)
+// The items a decode of `primary` may decode, each once: it, the items it is derived from (by
+// "dimg" references: a grid's tiles, what it overlays or is an identity of), and the auxiliary
+// images (by "auxl" references) of any of these, whatever type they name: libheif decodes with an
+// item those it takes as its alpha, by a rule of its own, so none is told apart here by its name.
+// `auxiliary` are those libheif lists for the primary itself, taken besides.
+QList<heif_item_id> itemsDecodedWith(QByteArrayView meta, heif_item_id primary, const QList<heif_item_id>& auxiliary)
 {
-    const auto isAlpha = [&](quint32 item) {
-        for (const int index : items.associations.value(item)) {
-            if (index < 1 || index > items.properties.size() || items.properties[index - 1].type != QByteArrayView("auxC"))
-                continue;
-            // Its version and flags, then the type's name, ended by a zero byte.
-            const QByteArrayView payload = items.properties[index - 1].payload;
-            QByteArrayView type = payload.size() > 4 ? payload.sliced(4) : QByteArrayView();
-            if (const qsizetype end = type.indexOf('\0'); end >= 0)
-                type = type.first(end);
-            return type == QByteArrayView("urn:mpeg:hevc:2015:auxid:1")
-                || type == QByteArrayView("urn:mpeg:mpegB:cicp:systems:auxiliary:alpha");
-        }
-        return false;
+    // Each reference as the item that brings another into a decode, and that other, sorted by the
+    // first: looked up, never searched through, however many the file holds.
+    struct Brings {
+        quint32 item, brought;
+        bool operator<(const Brings& other) const { return item < other.item; }
     };
-    QList<heif_item_id> alpha;
+    QList<Brings> references;
     for (const Box& box : metaChildren(meta)) {
         if (box.type != QByteArrayView("iref") || box.payload.size() < 4)
             continue;
         const int idBytes = box.payload[0] == 0 ? 2 : 4;
         for (const Box& reference : boxesIn(box.payload.sliced(4))) {
+            const bool derived = reference.type == QByteArrayView("dimg");
+            if (!derived && reference.type != QByteArrayView("auxl"))
+                continue;
             Fields fields(reference.payload);
             const auto from = quint32(fields.take(idBytes));
             const quint64 count = fields.take(2);
-            bool toPrimary = false;
-            for (quint64 i = 0; i < count && fields.isGood(); ++i)
-                toPrimary = fields.take(idBytes) == primary || toPrimary;
-            if (reference.type == QByteArrayView("auxl") && fields.isGood() && toPrimary && isAlpha(from))
-                alpha.append(heif_item_id(from));
+            for (quint64 i = 0; i < count; ++i) {
+                const auto to = quint32(fields.take(idBytes));
+                if (!fields.isGood())
+                    break;
+                // A derived item brings in what it is derived from; an item, its auxiliary images.
+                references.append(derived ? Brings{from, to} : Brings{to, from});
+            }
         }
     }
-    return alpha;
+    std::sort(references.begin(), references.end());
+    QList<heif_item_id> reached{primary};
+    QSet<quint32> seen{primary};
+    const auto reach = [&](quint32 item) {
+        if (!seen.contains(item)) {
+            seen.insert(item);
+            reached.append(heif_item_id(item));
+        }
+    };
+    for (const heif_item_id item : auxiliary)
+        reach(item);
+    for (qsizetype i = 0; i < reached.size(); ++i) {
+        const auto [first, last] = std::equal_range(references.cbegin(), references.cend(), Brings{reached[i], 0});
+        for (auto each = first; each != last; ++each)
+            reach(each->brought);
+    }
+    return reached;
 }
 
 // The most pixels of tiles a grid may have decoded: each tile it names is decoded, so what that
@@ -883,7 +901,7 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
     s.metaBox = topLevelBox(device, "meta");
     const QByteArray& metaBox = s.metaBox;
     s.context = s.heif->heif_context_alloc();
-    // Tiles on the calling thread: a decoder may be unable to make threads.
+    // Tiles on the calling thread: a decoder can start no thread.
     if (s.context)
         s.heif->heif_context_set_max_decoding_threads(s.context, 0);
     heif_item_id primary = 0;
@@ -934,22 +952,11 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
     s.declared = s.grid ? s.tile : coded;
     s.items = itemsOf(meta);
     s.lying = !s.items || s.isPast(largestCodedSize(*s.items));
-    // The items libheif decodes for the picture: its tiles where it is a grid, else itself.
-    if (s.grid)
-        s.decodedItems = s.grid->tiles;
-    else if (const std::optional<Grid> grid = gridOf(meta, primary))
-        s.decodedItems = grid->tiles;
-    else
-        s.decodedItems = {primary};
-    // Its alpha is decoded with it, whole or tile by tile where it is a grid of its own.
-    if (s.items) {
-        for (const heif_item_id alphaItem : alphaItemsOf(meta, *s.items, primary)) {
-            if (const std::optional<Grid> grid = gridOf(meta, alphaItem))
-                s.decodedItems += grid->tiles;
-            else
-                s.decodedItems.append(alphaItem);
-        }
-    }
+    // The items libheif decodes for the picture, its own auxiliary images among them as it lists them.
+    QList<heif_item_id> auxiliary(std::max(0, s.heif->heif_image_handle_get_number_of_auxiliary_images(s.handle, 0)));
+    auxiliary.resize(std::max(0, s.heif->heif_image_handle_get_list_of_auxiliary_image_IDs(s.handle, 0, auxiliary.data(),
+                                                                                            int(auxiliary.size()))));
+    s.decodedItems = itemsDecodedWith(meta, primary, auxiliary);
     if (s.grid) {
         s.planeBytes = qint64(double(s.tile.width()) * s.tile.height() * sampleBytes * samplesPerPixel(s.chroma));
         s.bandBytes = qint64(s.size.width()) * s.tile.height() * 4;

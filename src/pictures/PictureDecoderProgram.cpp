@@ -125,12 +125,14 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     // The pixels Ovrin takes are the pixels made here, whatever the environment says.
     PictureReading::holdAllocationLimit();
     // Each arena of the allocator reserves 64 MiB of address space, which the process's limit
-    // counts: the readers' few threads share two.
+    // counts: two at most.
     ::mallopt(M_ARENA_MAX, 2);
-    // Qt's image functions share a large picture out among the threads of Qt's global pool and
-    // wait for them; where no thread can be made (a user's limit of processes), they wait for
-    // ever. With an application ended, Qt has no global pool (its instance is none while closing
-    // down), and each works on the calling thread: this process decodes on its own thread alone.
+    // This process decodes on its own thread alone: once its filter is set, it can start no other
+    // (DecoderSandbox). So nothing asks for one. Qt's image functions share a large picture out
+    // among the threads of Qt's global pool and wait for them, for ever where none could start;
+    // with an application ended, Qt has no global pool (its instance is none while closing down),
+    // and each works on the calling thread. libheif decodes tiles on the calling thread (HeifReader),
+    // and its codecs are told to (SingleThreadedCodecs.cpp).
     {
         int count = 1;
         char name[] = "ovrin-picture-decoder";

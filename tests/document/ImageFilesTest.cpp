@@ -201,20 +201,28 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
         {sound, {}},
     };
     // HEIFs of 64 x 64 whose alpha is coded at 16384 x 16384, told by its configuration or by its
-    // data alone: refused alike.
+    // data alone, whichever name of alpha it goes by: refused alike. The same alpha coded as it
+    // declares is taken.
+    const auto asDeclared = [](QByteArray&, QByteArray&) {};
     const struct {
         const char* name;
         QByteArray bytes;
-    } lyingHeifs[] = {
+        bool lying = true;
+    } heifs[] = {
         {"alpha-in-configuration.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheConfiguration)},
         {"alpha-in-data.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheDataAlone)},
+        {"hevc-alpha-in-data.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheDataAlone, test::alphaOfHevc)},
+        {"avc-alpha-in-configuration.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheConfiguration, test::alphaOfAvc)},
+        {"avc-alpha-in-data.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheDataAlone, test::alphaOfAvc)},
+        {"avc-alpha.heic", test::heifOf64WithAlpha(outside, asDeclared, test::alphaOfAvc), false},
     };
-    for (const auto& heif : lyingHeifs) {
+    for (const auto& heif : heifs) {
         if (heif.bytes.isEmpty())
             continue;
         const QString name = QString::fromLatin1(heif.name);
         writeAll(outside.filePath(name), heif.bytes);
-        cases.append({outside.filePath(name), QStringLiteral("\u201c%1\u201d was not added: its picture is too large to show.").arg(name)});
+        const QString refusal = QStringLiteral("\u201c%1\u201d was not added: its picture is too large to show.").arg(name);
+        cases.append({outside.filePath(name), heif.lying ? refusal : QString()});
     }
     QList<QUrl> answers;
     for (const auto& c : cases)

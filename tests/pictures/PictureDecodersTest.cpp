@@ -3,6 +3,7 @@
 #include "pictures/PictureReading.h"
 #include "support/CapturedOutput.h"
 #include "support/DecoderAtWork.h"
+#include "support/Files.h"
 #include "support/HeifPictures.h"
 #include "support/ProcessMemory.h"
 
@@ -626,55 +627,105 @@ TEST_F(PictureDecodersTest, APictureThatTookTooLongSaysSoAndIsTriedAgain)
     expectShownByTheRealDecoder(path);
 }
 
-// A decoder that can make no thread (a person's limit of processes reached) decodes the kinds Qt
-// and its own readers read, shrunk and enlarged, on its own thread. (libheif's HEVC decoder always
-// starts a thread of its own.)
-TEST_F(PictureDecodersTest, PicturesShowWhereTheDecoderCanMakeNoThread)
+// The threads of a decoder's process, as the kernel counts them; 0 where it is gone.
+int threadsOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return 0;
+}
+
+// A decoder decodes on its own thread alone, the one it had when its filter was set: one that starts
+// thread after thread (a library gone wrong, or code a picture took over) has the first refused,
+// and it and the pictures after it go on as before.
+TEST_F(PictureDecodersTest, ADecoderStartsNoThreadOnceItsFilterIsSet)
+{
+    QTemporaryDir folder;
+    const QString path = ordinaryPicture(folder, QStringLiteral("sound.png"), QSize(300, 200), QColor(200, 60, 30));
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    ASSERT_TRUE(ImageDecoder::sizeOfFile(path));
+    ASSERT_EQ(decoders.processIds().size(), 1);
+    const qint64 pid = decoders.processIds().first();
+    if (!isFiltered(pid))
+        GTEST_SKIP() << "the kernel does not filter this process's calls";
+    EXPECT_EQ(threadsOf(pid), 1);
+    EXPECT_FALSE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("threads"), "threads"))) << "a thread started";
+    EXPECT_EQ(decoders.processIds(), QList<qint64>{pid});
+    EXPECT_EQ(threadsOf(pid), 1);
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(path, QSize(60, 40));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelColor(10, 10), QColor(200, 60, 30));
+}
+
+// Every kind a decoder reads decodes, shrunk and enlarged, on the decoder's own thread: Qt's
+// scaling and conversions, the readers and the codecs libheif decodes with ask for no thread, so
+// none is refused and nothing is said of one.
+TEST_F(PictureDecodersTest, EveryKindDecodesOnTheDecodersOwnThread)
 {
     QTemporaryDir folder;
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setLimits(tableLimits());
-    decoders.setProgram(QStringLiteral(OVRIN_THREADLESS_DECODER));
     // Large enough that Qt would share its scaling and conversions among threads.
     QImage picture(800, 600, QImage::Format_RGB32);
-    picture.fill(QColor(30, 120, 200));
+    const QColor blue(30, 120, 200);
+    picture.fill(blue);
+    const auto saved = [&](const char* name) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        return picture.save(path, nullptr, 95) ? path : QString();
+    };
+    QImage tile(512, 512, QImage::Format_RGB32);
+    tile.fill(blue);
+    const QString tilePath = writeHeic(tile, folder.filePath(QStringLiteral("tile.heic")));
+    const QByteArray grid = tilePath.isEmpty() ? QByteArray() : heifGrid(readAll(tilePath), 512, 2, 2);
+    const auto unchanged = [](QByteArray&, QByteArray&) {};
     const struct {
         const char* kind;
         QString path;
+        QColor colour;
     } pictures[] = {
-        {"WebP", folder.filePath(QStringLiteral("p.webp"))}, {"TIFF", folder.filePath(QStringLiteral("p.tiff"))},
-        {"BMP", folder.filePath(QStringLiteral("p.bmp"))},   {"PNG", folder.filePath(QStringLiteral("p.png"))},
-        {"JPEG", folder.filePath(QStringLiteral("p.jpg"))},
+        {"WebP", saved("p.webp"), blue},
+        {"TIFF", saved("p.tiff"), blue},
+        {"BMP", saved("p.bmp"), blue},
+        {"PNG", saved("p.png"), blue},
+        {"JPEG", saved("p.jpg"), blue},
+        {"HEIC", writeHeic(picture, folder.filePath(QStringLiteral("p.heic"))), blue},
+        {"HEIC grid", written(folder, QStringLiteral("grid.heic"), grid), blue},
+        {"HEIC with alpha", written(folder, QStringLiteral("alpha.heic"), heifOf64WithAlpha(folder, unchanged)),
+         QColor(40, 90, 160)},
+        {"AVIF", writeHeic(picture, folder.filePath(QStringLiteral("p.avif")), heif_compression_AV1), blue},
     };
-    bool checked = false;
+    CapturedOutput output(CapturedOutput::DebugLines::asConfigured);
     for (const auto& each : pictures) {
         SCOPED_TRACE(each.kind);
-        if (!picture.save(each.path, nullptr, 95)) {
+        if (each.path.isEmpty() || QFileInfo(each.path).size() == 0) {
             std::cout << each.kind << ": no encoder here, not tried" << std::endl;
             continue;
-        }
-        if (!checked) {
-            ASSERT_TRUE(ImageDecoder::sizeOfFile(each.path));
-            ASSERT_FALSE(decoders.processIds().isEmpty());
-            if (!isFiltered(decoders.processIds().first()))
-                GTEST_SKIP() << "the kernel does not filter this process's calls";
-            checked = true;
         }
         for (const QSize size : {QSize(80, 60), QSize(1200, 900)}) {
             const std::optional<QImage> decoded = ImageDecoder::decodeFile(each.path, size);
             ASSERT_TRUE(decoded) << size.width() << " x " << size.height();
             EXPECT_EQ(decoded->size(), size);
             const QColor colour = decoded->pixelColor(size.width() / 2, size.height() / 2);
-            EXPECT_NEAR(colour.red(), 30, 8);
-            EXPECT_NEAR(colour.green(), 120, 8);
-            EXPECT_NEAR(colour.blue(), 200, 8);
+            EXPECT_NEAR(colour.red(), each.colour.red(), 8);
+            EXPECT_NEAR(colour.green(), each.colour.green(), 8);
+            EXPECT_NEAR(colour.blue(), each.colour.blue(), 8);
         }
+        for (const qint64 pid : decoders.processIds())
+            EXPECT_EQ(threadsOf(pid), 1);
     }
+    EXPECT_FALSE(output.text().contains(QLatin1String("thread"), Qt::CaseInsensitive)) << output.text().toStdString();
 }
 
 // A HEIF whose configuration tells the truth, and whose data holds parameter sets of 16384 x 16384
 // before its slices, is refused by what its data codes, before anything is decoded: in the data of
-// its picture or of the alpha decoded with it. The same without them shows.
+// its picture or of the alpha decoded with it, whichever name of alpha that goes by. The same
+// without them shows.
 TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBeforeItsDecode)
 {
     QTemporaryDir folder;
@@ -686,6 +737,10 @@ TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBefore
     } cases[] = {
         {"in its picture's data", heifWithLargerParameterSetsInItsData(folder), heifOf64(folder, unchanged), false},
         {"in its alpha's data", heifOf64WithAlpha(folder, prependLargerParameterSet), heifOf64WithAlpha(folder, unchanged), true},
+        {"in the data of an alpha named as HEVC names it", heifOf64WithAlpha(folder, prependLargerParameterSet, alphaOfHevc),
+         heifOf64WithAlpha(folder, unchanged, alphaOfHevc), true},
+        {"in the data of an alpha named as AVC names it", heifOf64WithAlpha(folder, prependLargerParameterSet, alphaOfAvc),
+         heifOf64WithAlpha(folder, unchanged, alphaOfAvc), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

@@ -26,9 +26,9 @@
 //   own       answers whether the status of the picture's descriptor tells its size
 //   say:T     writes T on its standard error, and answers yes
 //   last:T    writes T on its standard error, and ends
+//   threads   answers whether it could start a thread: it tries 64, keeping each it started
 // And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
 // until that mark is taken off; then it decodes as the real one does.
-// Built as ovrin_threadless_decoder, it can make no thread, as under a user's limit of processes.
 #include "pictures/PictureDecoderProgram.h"
 
 #include <QByteArray>
@@ -39,9 +39,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <seccomp.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -117,30 +117,8 @@ bool lie(const Request& request, int descriptor, int memfd)
 
 } // namespace
 
-#ifdef OVRIN_THREADLESS
-namespace {
-
-// Every thread it would make is refused as the kernel refuses one past RLIMIT_NPROC. Where the
-// kernel has no filter, it makes threads as any decoder does (its tests then do not count).
-void refuseThreads()
-{
-    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
-    if (!filter)
-        return;
-    seccomp_rule_add(filter, SCMP_ACT_ERRNO(EAGAIN), SCMP_SYS(clone), 1, SCMP_A0(SCMP_CMP_MASKED_EQ, CLONE_THREAD, CLONE_THREAD));
-    seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), 0);
-    seccomp_load(filter);
-    seccomp_release(filter);
-}
-
-} // namespace
-#endif
-
 int main()
 {
-#ifdef OVRIN_THREADLESS
-    refuseThreads();
-#endif
     ovrin::PictureDecoderProgram::run([](int descriptor, bool* yes) {
         if (isHeld(descriptor)) {
             ::prctl(PR_SET_NAME, "held");
@@ -227,6 +205,23 @@ int main()
             *yes = ::write(STDERR_FILENO, text.constData(), size_t(text.size())) == text.size();
             if (said.startsWith("last:"))
                 ::_exit(1);
+            return true;
+        }
+        if (said.startsWith("threads")) {
+            pthread_attr_t small;
+            pthread_attr_init(&small);
+            pthread_attr_setstacksize(&small, PTHREAD_STACK_MIN);
+            int started = 0;
+            for (int i = 0; i < 64; ++i) {
+                pthread_t thread;
+                const auto waitForEver = [](void*) -> void* {
+                    for (;;)
+                        ::sleep(1000);
+                };
+                started += ::pthread_create(&thread, &small, waitForEver, nullptr) == 0 ? 1 : 0;
+            }
+            pthread_attr_destroy(&small);
+            *yes = started > 0;
             return true;
         }
         if (said.startsWith("socket")) {

@@ -16,16 +16,17 @@
 
 namespace ovrin::test {
 
-// Encodes a picture as HEIC with libheif; gives an empty path where no encoder is installed.
-inline QString writeHeic(const QImage& picture, const QString& path)
+// Encodes a picture as HEIC (or, coded as AV1, AVIF) with libheif; gives an empty path where no
+// encoder is installed.
+inline QString writeHeic(const QImage& picture, const QString& path, heif_compression_format format = heif_compression_HEVC)
 {
-    if (!heif_have_encoder_for_format(heif_compression_HEVC))
+    if (!heif_have_encoder_for_format(format))
         return {};
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
     heif_context* context = heif_context_alloc();
     heif_encoder* encoder = nullptr;
     heif_image* image = nullptr;
-    bool ok = heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok
+    bool ok = heif_context_get_encoder_for_format(context, format, &encoder).code == heif_error_Ok
         && heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code
             == heif_error_Ok
         && heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8).code == heif_error_Ok;
@@ -333,11 +334,18 @@ inline void codeMoreInTheDataAlone(QByteArray& configuration, QByteArray& data)
     configuration = box("hvcC", configuration.mid(8, 22) + be(0, 1));
 }
 
-// A HEIF picture of 64 x 64 with an alpha of its own (an auxiliary image that names itself alpha),
+// The names of the types an auxiliary image that is an alpha goes by: MPEG-B's (as MIAF names it),
+// HEVC's and AVC's.
+inline constexpr char alphaOfMpegB[] = "urn:mpeg:mpegB:cicp:systems:auxiliary:alpha";
+inline constexpr char alphaOfHevc[] = "urn:mpeg:hevc:2015:auxid:1";
+inline constexpr char alphaOfAvc[] = "urn:mpeg:avc:2015:auxid:1";
+
+// A HEIF picture of 64 x 64 with an alpha of its own (an auxiliary image whose type is `alphaType`),
 // both coded as the same picture of 64 x 64, whose configuration and data `changeAlpha` may change
 // for the alpha alone; empty without an encoder.
 inline QByteArray heifOf64WithAlpha(const QTemporaryDir& folder,
-                                    const std::function<void(QByteArray& configuration, QByteArray& data)>& changeAlpha)
+                                    const std::function<void(QByteArray& configuration, QByteArray& data)>& changeAlpha,
+                                    const char* alphaType = alphaOfMpegB)
 {
     QImage picture(64, 64, QImage::Format_RGB32);
     picture.fill(QColor(40, 90, 160));
@@ -352,7 +360,7 @@ inline QByteArray heifOf64WithAlpha(const QTemporaryDir& folder,
     // Properties 1 to 4: the picture's configuration, the size, the alpha's configuration and its
     // type. Item 1, the picture, has 1 and 2; item 2, its alpha, 3, 2 and 4.
     const QByteArray properties = configuration + fullBox("ispe", 0, be(64, 4) + be(64, 4)) + alphaConfiguration
-        + fullBox("auxC", 0, QByteArray("urn:mpeg:mpegB:cicp:systems:auxiliary:alpha") + QByteArray(1, '\0'));
+        + fullBox("auxC", 0, QByteArray(alphaType) + QByteArray(1, '\0'));
     const QByteArray associations = be(2, 4) + be(1, 2) + be(2, 1) + be(0x81, 1) + be(2, 1) + be(2, 2) + be(3, 1)
         + be(0x83, 1) + be(2, 1) + be(0x84, 1);
     const auto meta = [&](quint32 dataStart) {
