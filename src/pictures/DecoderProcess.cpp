@@ -16,10 +16,12 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +29,9 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -320,6 +324,43 @@ qint64 residentBytes(pid_t pid)
     return fields.size() > 1 ? fields[1].toLongLong() * pageSize : 0;
 }
 
+// How many memfds of its past answers a decoder may keep before it is ended: none of its own work
+// keeps one, and each is a file the system holds (empty, but an inode) and Ovrin looks at again.
+constexpr std::size_t kMostKeptAnswers = 8;
+
+// The memfds the process holds, by descriptor or by mapping, as their device and inode.
+std::set<std::pair<dev_t, ino_t>> memfdsHeld(pid_t pid)
+{
+    std::set<std::pair<dev_t, ino_t>> held;
+    const QByteArray folder = QStringLiteral("/proc/%1/fd").arg(pid).toLatin1();
+    if (DIR* descriptors = ::opendir(folder.constData())) {
+        const int at = ::dirfd(descriptors);
+        while (const dirent* entry = ::readdir(descriptors)) {
+            char target[64];
+            const ssize_t length = ::readlinkat(at, entry->d_name, target, sizeof(target));
+            struct stat status;
+            if (length > 0 && QByteArrayView(target, length).startsWith("/memfd:")
+                && ::fstatat(at, entry->d_name, &status, 0) == 0)
+                held.insert({status.st_dev, status.st_ino});
+        }
+        ::closedir(descriptors);
+    }
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (maps.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (!line.contains(" /memfd:"))
+                continue;
+            // Its addresses, permissions, offset, device (major:minor, in hex), inode and name.
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QList<QByteArray> device = fields.size() > 5 ? fields[3].split(':') : QList<QByteArray>();
+            if (device.size() == 2)
+                held.insert({::makedev(device[0].toUInt(nullptr, 16), device[1].toUInt(nullptr, 16)),
+                             ino_t(fields[4].toULongLong())});
+        }
+    }
+    return held;
+}
+
 // The environment a decoder starts with: where the readers and their libraries are and how the
 // sanitizers of a test build report, nothing else of Ovrin's (the session bus's address, the
 // backend's URL, the person's folders).
@@ -359,6 +400,41 @@ void DecoderProcess::end()
 {
     if (m_child)
         reap(true);
+}
+
+void DecoderProcess::lookAtPastAnswers()
+{
+    if (m_pastAnswers.empty() || !m_child)
+        return;
+    const bool refilled = !std::all_of(m_pastAnswers.begin(), m_pastAnswers.end(), DecoderProtocol::isEmptied);
+    if (!refilled) {
+        std::set<std::pair<dev_t, ino_t>> held;
+        m_child->whileUnreaped([&held](pid_t pid) { held = memfdsHeld(pid); });
+        std::erase_if(m_pastAnswers, [&held](int memfd) {
+            struct stat status;
+            if (::fstat(memfd, &status) == 0 && held.contains({status.st_dev, status.st_ino}))
+                return false;
+            ::close(memfd);
+            return true;
+        });
+        if (m_pastAnswers.size() <= kMostKeptAnswers)
+            return;
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] %1 keeps the memfds of %2 past answers: it is ended").arg(m_child->pid).arg(m_pastAnswers.size());
+    }
+    // Said as it is let go.
+    reap(true);
+}
+
+void DecoderProcess::letGoOfPastAnswers(pid_t pid)
+{
+    const bool refilled = !std::all_of(m_pastAnswers.begin(), m_pastAnswers.end(), DecoderProtocol::isEmptied);
+    for (const int memfd : m_pastAnswers)
+        ::close(memfd);
+    m_pastAnswers.clear();
+    if (refilled)
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] %1 held pages again in the memfd of a past answer, which Ovrin had emptied: it is ended").arg(pid);
 }
 
 bool DecoderProcess::start(std::stop_token stop)
@@ -467,6 +543,8 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
         // Ended while idle: it is known, and it blames nothing.
         if (m_child && m_child->hasEnded())
             reap(false);
+        // Nor does one ended for what it made of its past answers.
+        lookAtPastAnswers();
         if (!m_child && !start(stop))
             return {stop.stop_requested() ? Ending::unwanted : Ending::unavailable};
         request.id = ++lastId;
@@ -474,10 +552,10 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
         ::lseek(descriptor, 0, SEEK_SET);
         // A fresh one each time: one a decoder held before may hold its pages.
         const bool decoding = request.operation == DecoderProtocol::Operation::decode;
-        const int memfd = decoding ? DecoderProtocol::answerMemfd(request) : -1;
+        int memfd = decoding ? DecoderProtocol::answerMemfd(request) : -1;
         if (decoding && memfd < 0)
             return {Ending::unavailable};
-        const auto closeMemfd = qScopeGuard([memfd] {
+        const auto closeMemfd = qScopeGuard([&memfd] {
             if (memfd >= 0)
                 ::close(memfd);
         });
@@ -487,6 +565,9 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
             outcome = await(request, stop, false, &answeredOther, memfd);
         else
             reap(true);
+        // Answered, it was emptied; the decoder may have kept it, and it is looked at again.
+        if (outcome.ending == Ending::answered && memfd >= 0 && m_child)
+            m_pastAnswers.push_back(std::exchange(memfd, -1));
         if (outcome.ending == Ending::unavailable && !std::exchange(startedAgain, true))
             continue;
         if (outcome.ending == Ending::crashed && !std::exchange(askedAgain, true))
@@ -529,7 +610,7 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
             if (fit == DecoderProtocol::Fit::asked && memfd >= 0) {
                 const bool picture = outcome.reply.answer == DecoderProtocol::Answer::picture;
                 if (picture)
-                    outcome.pixels = DecoderProtocol::takePixels(outcome.reply, memfd);
+                    outcome.pixels = DecoderProtocol::takePixels(request, outcome.reply, memfd);
                 if (picture ? !outcome.pixels : !DecoderProtocol::empty(memfd))
                     fit = DecoderProtocol::Fit::notAsked;
             }
@@ -584,6 +665,7 @@ DecoderProcess::Ending DecoderProcess::reap(bool kill)
         child->kill();
         child->awaitEnd(std::chrono::hours(24));
     }
+    letGoOfPastAnswers(child->pid);
     m_peakResident = std::max(m_peakResident, child->peakResident());
     if (!endedByItself)
         return kill ? Ending::pastLimits : Ending::crashed;

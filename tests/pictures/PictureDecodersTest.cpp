@@ -409,20 +409,41 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
     EXPECT_EQ(decoded->pixelColor(5, 5), QColor(Qt::green));
 }
 
+// The system's shared memory (memfds among it), in bytes.
+qint64 sharedMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("Shmem:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
 // What a decoder holds outside its address space is the memfd Ovrin handed with its request: it
-// cannot grow it, and once answered it holds nothing in it and can write nothing more into it,
-// even where it kept it.
+// cannot grow it, and once answered it holds nothing in it and can put nothing in it by any
+// access, even where it kept it: not by writing, nor by mapping it and reading it through idle.
 TEST_F(PictureDecodersTest, ADecoderHoldsNothingOfItsAnswerOnceAnswered)
 {
     QTemporaryDir folder;
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    // 48 MB of answer: plain to see in the system's shared memory.
+    const QSize asked(4000, 3000);
+    const qint64 answerBytes = qint64(asked.width()) * asked.height() * 4;
     const QString keep = written(folder, QStringLiteral("keep"), "lie:keep");
-    const std::optional<QImage> shown = ImageDecoder::decodeFile(keep, QSize(64, 48));
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(keep, asked);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
     ASSERT_EQ(decoders.processIds().size(), 1);
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(decoders.processIds().first()));
+    const qint64 pid = decoders.processIds().first();
+    const qint64 sharedBefore = sharedMemory();
+    ASSERT_GT(sharedBefore, 0);
+    (void)ImageDecoder::sizeOfFile(written(folder, QStringLiteral("reread"), "reread"));
+    ASSERT_EQ(decoders.processIds(), QList<qint64>({pid}));
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
     int memfds = 0;
     for (const QFileInfo& each : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
         if (!each.symLinkTarget().contains(QLatin1String("memfd:")))
@@ -430,13 +451,35 @@ TEST_F(PictureDecodersTest, ADecoderHoldsNothingOfItsAnswerOnceAnswered)
         ++memfds;
         struct stat status;
         ASSERT_EQ(::stat(QFile::encodeName(each.filePath()).constData(), &status), 0);
-        EXPECT_EQ(status.st_size, 64 * 48 * 4) << "the memfd grew past what it was made";
+        EXPECT_LE(status.st_size, answerBytes) << "the memfd grew past what it was made";
         EXPECT_EQ(status.st_blocks, 0) << "the decoder holds pages of its answer";
     }
     // Its own copy, and the one it was handed until it closes that after its answer.
     EXPECT_GE(memfds, 1) << "the decoder did not keep its answer's memfd";
+    EXPECT_TRUE(within(10, [&] { return sharedMemory() < sharedBefore + answerBytes / 2; }))
+        << "the system holds the answer again: " << ((sharedMemory() - sharedBefore) >> 20) << " MiB more";
     EXPECT_FALSE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("refill"), "refill")))
         << "the decoder wrote into its answer's memfd after it answered";
+}
+
+// A decoder that keeps the memfds of its past answers (mapped, with no descriptor of them) keeps
+// nothing in them, and is ended, saying so, once it keeps more than a few: each is a file the
+// system holds for it. The pictures it answered show.
+TEST_F(PictureDecodersTest, ADecoderThatHoardsThePastAnswersMemfdsIsEnded)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const QString hoard = written(folder, QStringLiteral("hoard"), "lie:hoard");
+    CapturedOutput output;
+    ASSERT_TRUE(ImageDecoder::decodeFile(hoard, QSize(64, 48)));
+    ASSERT_EQ(decoders.processIds().size(), 1);
+    const qint64 hoarder = decoders.processIds().first();
+    for (int i = 0; i < 16 && decoders.processIds().contains(hoarder); ++i)
+        ASSERT_TRUE(ImageDecoder::decodeFile(hoard, QSize(64, 48))) << i;
+    EXPECT_FALSE(decoders.processIds().contains(hoarder)) << "it was never ended";
+    EXPECT_TRUE(output.text().contains(QStringLiteral("[PictureDecoder] %1 keeps the memfds of").arg(hoarder)))
+        << output.text().toStdString();
 }
 
 // A decoder holds none of Ovrin's descriptors: its standard input and output lead nowhere, and
@@ -551,7 +594,7 @@ TEST_F(PictureDecodersTest, AnswersNotAsAskedAreRefused)
     QTemporaryDir folder;
     const QString ordinary = ordinaryPicture(folder, QStringLiteral("ordinary.png"), QSize(300, 200), QColor(200, 60, 30));
     PictureDecoders& decoders = PictureDecoders::shared();
-    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "mapped"}) {
+    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "mapped", "seal"}) {
         SCOPED_TRACE(lie);
         const QString path = written(folder, QStringLiteral("lie-%1").arg(QLatin1String(lie)), QByteArray("lie:") + lie);
         decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
