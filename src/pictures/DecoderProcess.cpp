@@ -1,5 +1,6 @@
 #include "pictures/DecoderProcess.h"
 
+#include "pictures/DecoderErrors.h"
 #include "pictures/PictureDecoderProgram.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
@@ -72,18 +73,19 @@ public:
         wake();
     }
 
-private:
-    DecoderParent() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    {
-        std::thread([this] { serve(); }).detach();
-    }
-
+    // Looks at every process it watches again.
     void wake()
     {
         const quint64 one = 1;
         if (::write(m_wake, &one, sizeof(one)) < 0) {
             // Already woken many times over.
         }
+    }
+
+private:
+    DecoderParent() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        std::thread([this] { serve(); }).detach();
     }
 
     void serve();
@@ -106,51 +108,26 @@ private:
 class DecoderProcess::Child {
 public:
     // `errors` is the read end of its standard error, owned from now on.
-    Child(pid_t pid, int errors) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))), m_errors(errors) {}
+    Child(pid_t pid, int errors) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))), m_errors(pid, errors) {}
     ~Child()
     {
         if (m_pidfd >= 0)
             ::close(m_pidfd);
-        if (m_errors >= 0)
-            ::close(m_errors);
     }
 
     const pid_t pid;
 
-    // Its standard error, while it may still say something; -1 after. On the thread that started it.
-    int errors() const { return m_errors; }
+    // Its standard error, while there is more to read of it; -1 while not. On the thread that
+    // started it.
+    int errors() const { return m_errors.waitable(); }
 
-    // Passes on what it has said on its standard error, line by line, under Ovrin's own category:
-    // a sanitizer's report of a test build among it. On the thread that started it.
-    void forwardErrors()
-    {
-        char chunk[4096];
-        for (;;) {
-            const ssize_t read = m_errors >= 0 ? ::read(m_errors, chunk, sizeof(chunk)) : 0;
-            if (read < 0 && errno == EINTR)
-                continue;
-            if (read > 0) {
-                m_said.append(chunk, read);
-            } else if (read == 0 || errno != EAGAIN) {
-                // It said all it will: the last line, unended, goes too.
-                if (m_errors >= 0)
-                    ::close(std::exchange(m_errors, -1));
-                if (!m_said.isEmpty())
-                    m_said.append('\n');
-            }
-            qsizetype end = 0;
-            while ((end = m_said.indexOf('\n')) >= 0) {
-                qCWarning(logPictures).noquote() << QStringLiteral("[PictureDecoder] %1: %2")
-                    .arg(pid).arg(QString::fromLocal8Bit(m_said.left(end)));
-                m_said.remove(0, end + 1);
-            }
-            // Any one line is told by a few kilobytes at most.
-            if (m_said.size() > (1 << 16))
-                m_said.clear();
-            if (read <= 0)
-                return;
-        }
-    }
+    // Passes on what it has said on its standard error, within bounds, under Ovrin's own category:
+    // a sanitizer's report of a test build among it. A turn's worth at most, so that the thread
+    // that started it goes on to start and reap others. On the thread that started it.
+    void forwardErrors() { m_errors.read(); }
+
+    // A request is sent to it: what it says from now on is that request's. Any thread.
+    void nextRequest() { m_errors.nextRequest(); }
 
     // Runs `work` with its id while that id is still its own: it is not reaped meanwhile. False
     // where it was reaped before.
@@ -181,7 +158,7 @@ public:
             return false;
         // All it said is in its pipe now, and is told before anyone learns it ended: a sanitizer's
         // report of its end comes before whatever the end brings.
-        forwardErrors();
+        m_errors.finish();
         m_ended = true;
         m_status = reaped == pid ? status : -1;
         m_peakResident = reaped == pid ? qint64(usage.ru_maxrss) * 1024 : 0;
@@ -225,8 +202,7 @@ public:
 
 private:
     const int m_pidfd;
-    int m_errors;
-    QByteArray m_said;
+    DecoderErrors m_errors;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_ended = false;
@@ -561,6 +537,8 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
         });
         Outcome outcome{Ending::unavailable};
         bool answeredOther = false;
+        m_child->nextRequest();
+        DecoderParent::shared().wake();
         if (DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor, memfd))
             outcome = await(request, stop, false, &answeredOther, memfd);
         else

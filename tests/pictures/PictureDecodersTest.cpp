@@ -482,6 +482,78 @@ TEST_F(PictureDecodersTest, ADecoderThatHoardsThePastAnswersMemfdsIsEnded)
         << output.text().toStdString();
 }
 
+// A decoder that floods its standard error costs Ovrin's log a few lines (one cut where it had no
+// end, its terminal escape written out) and one that says how much was left unsaid, and holds up
+// nothing: meanwhile another decoder starts and answers, and is reaped the moment it ends, and so
+// is the flooding one.
+TEST_F(PictureDecodersTest, ADecoderThatFloodsItsStandardErrorCostsAFewLinesAndHoldsUpNothing)
+{
+    QTemporaryDir folder;
+    const QString flood = written(folder, QStringLiteral("flood"), "flood");
+    const QString ordinary = ordinaryPicture(folder, QStringLiteral("ordinary.png"), QSize(300, 200), QColor(200, 60, 30));
+    ASSERT_FALSE(flood.isEmpty() || ordinary.isEmpty());
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    // Nothing but the end of wanting it ends the flood within this test.
+    PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
+    limits.wallTime = std::chrono::minutes(5);
+    limits.processorTime = std::chrono::minutes(5);
+    decoders.setLimits(limits);
+    CapturedOutput output;
+    std::stop_source stop;
+    std::atomic<bool> flooded = false;
+    std::thread flooding([&] {
+        const ImageDecoder::Cancellation cancellation(stop.get_token());
+        (void)ImageDecoder::decodeFile(flood, QSize(64, 48));
+        flooded = true;
+    });
+    qint64 flooder = 0;
+    const bool atWork = within(20, [&] {
+        const QList<qint64> running = decoders.processIds();
+        flooder = running.isEmpty() ? 0 : running.first();
+        return flooder > 0 && output.text().contains(QStringLiteral("[PictureDecoder] %1: ").arg(flooder));
+    });
+    EXPECT_TRUE(atWork) << "the decoder said nothing";
+
+    std::atomic<bool> answered = false;
+    std::optional<QImage> shown;
+    std::thread other([&] {
+        shown = ImageDecoder::decodeFile(ordinary, QSize(30, 20));
+        answered = true;
+    });
+    EXPECT_TRUE(within(20, [&] { return bool(answered); })) << "no other decoder started while one flooded";
+    qint64 second = 0;
+    if (answered) {
+        for (const qint64 pid : decoders.processIds())
+            second = pid != flooder ? pid : second;
+    }
+    EXPECT_GT(second, 0);
+    EXPECT_FALSE(flooded) << "the flood ended before the other decoder answered";
+    if (second > 0) {
+        ASSERT_EQ(::kill(pid_t(second), SIGKILL), 0);
+        EXPECT_TRUE(within(10, [&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(second)); }))
+            << "a decoder that ended while another flooded is left a zombie";
+    }
+    stop.request_stop();
+    EXPECT_TRUE(within(10, [&] { return flooded && !QFile::exists(QStringLiteral("/proc/%1").arg(flooder)); }))
+        << "the flooding decoder is left a zombie";
+    flooding.join();
+    other.join();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelColor(10, 10), QColor(200, 60, 30));
+
+    const QString said = QStringLiteral("[PictureDecoder] %1: ").arg(flooder);
+    QStringList lines = output.lines();
+    lines.removeIf([&](const QString& line) { return !line.contains(said); });
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LE(lines.size(), 40);
+    EXPECT_LT(lines.join(u'\n').size(), 32 << 10);
+    EXPECT_TRUE(lines.first().contains(QLatin1String("\\x1B[2J"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QLatin1String("(cut)"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().contains(QLatin1String("left unsaid"))) << lines.last().toStdString();
+    EXPECT_FALSE(output.text().contains(QChar(0x1b))) << "a terminal's escape reached the log";
+}
+
 // A decoder holds none of Ovrin's descriptors: its standard input and output lead nowhere, and
 // what it says on its standard error (a sanitizer's report among it) reaches Ovrin's log: its
 // last words before its end is known.

@@ -31,6 +31,8 @@
 //   own       answers whether the status of the picture's descriptor tells its size
 //   say:T     writes T on its standard error, and answers yes
 //   last:T    writes T on its standard error, and ends
+//   flood     writes on its standard error without end: a megabyte without a line's end, with
+//             a terminal's escape in it, then line after line; it never answers
 // And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
 // until that mark is taken off; then it decodes as the real one does.
 // Built as ovrin_threadless_decoder, it can make no thread, as under a user's limit of processes.
@@ -231,6 +233,16 @@ int main()
             if (mapped != MAP_FAILED)
                 ::munmap(mapped, size_t(keptSize));
             return true;
+        }
+        if (said.startsWith("flood")) {
+            QByteArray line(1 << 20, 'x');
+            line.replace(0, 4, "\x1b[2J");
+            (void)!::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+            QByteArray lines;
+            while (lines.size() < (1 << 16))
+                lines += "flood\n";
+            for (;;)
+                (void)!::write(STDERR_FILENO, lines.constData(), size_t(lines.size()));
         }
         if (said.startsWith("stat:")) {
             const QByteArray path = said.mid(5).trimmed();
