@@ -302,6 +302,7 @@ qint64 residentBytes(pid_t pid)
 
 // How many memfds of its past answers a decoder may keep before it is ended: none of its own work
 // keeps one, and each is a file the system holds (empty, but an inode) and Ovrin looks at again.
+// As many are held here at most, beside the one of the answer before.
 constexpr std::size_t kMostKeptAnswers = 8;
 
 // The memfds the process holds, by descriptor or by mapping, as their device and inode.
@@ -322,17 +323,18 @@ std::set<std::pair<dev_t, ino_t>> memfdsHeld(pid_t pid)
         ::closedir(descriptors);
     }
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
-    if (maps.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : maps.readAll().split('\n')) {
-            if (!line.contains(" /memfd:"))
-                continue;
-            // Its addresses, permissions, offset, device (major:minor, in hex), inode and name.
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            const QList<QByteArray> device = fields.size() > 5 ? fields[3].split(':') : QList<QByteArray>();
-            if (device.size() == 2)
-                held.insert({::makedev(device[0].toUInt(nullptr, 16), device[1].toUInt(nullptr, 16)),
-                             ino_t(fields[4].toULongLong())});
-        }
+    if (!maps.open(QIODevice::ReadOnly))
+        return held;
+    // Hundreds of lines, a few of them a memfd's at most: only those are taken apart.
+    const QByteArray lines = maps.readAll();
+    for (qsizetype at = 0; (at = lines.indexOf(" /memfd:", at)) >= 0; at += 8) {
+        const qsizetype start = lines.lastIndexOf('\n', at) + 1;
+        // Its addresses, permissions, offset, device (major:minor, in hex), inode and name.
+        const QList<QByteArray> fields = lines.mid(start, at - start).simplified().split(' ');
+        const QList<QByteArray> device = fields.size() == 5 ? fields[3].split(':') : QList<QByteArray>();
+        if (device.size() == 2)
+            held.insert({::makedev(device[0].toUInt(nullptr, 16), device[1].toUInt(nullptr, 16)),
+                         ino_t(fields[4].toULongLong())});
     }
     return held;
 }
@@ -384,6 +386,10 @@ void DecoderProcess::lookAtPastAnswers()
         return;
     const bool refilled = !std::all_of(m_pastAnswers.begin(), m_pastAnswers.end(), DecoderProtocol::isEmptied);
     if (!refilled) {
+        // Which of them it still holds is asked of /proc only once more than a few have gathered:
+        // a look at its mappings takes a fraction of a millisecond, and each decode leaves one.
+        if (m_pastAnswers.size() <= kMostKeptAnswers)
+            return;
         std::set<std::pair<dev_t, ino_t>> held;
         m_child->whileUnreaped([&held](pid_t pid) { held = memfdsHeld(pid); });
         std::erase_if(m_pastAnswers, [&held](int memfd) {

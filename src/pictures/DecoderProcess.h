@@ -100,9 +100,9 @@ private:
     // Ends the process (now where `kill`, else after a while for it to end by itself) and tells
     // how it ended: past its limits where its memory ran out, else crashed.
     Ending reap(bool kill);
-    // Looks again at the memfds of its past answers that it still holds: emptied and sealed, no
-    // access can put a page in them, and this makes sure. Lets go of those it holds no more, and
-    // ends it where one holds anything or it keeps more than a few.
+    // Looks again at the memfds of its past answers that it may still hold: emptied and sealed,
+    // no access can put a page in them, and this makes sure. Lets go of those it holds no more
+    // once a few have gathered, and ends it where one holds anything or it keeps more than a few.
     void lookAtPastAnswers();
     // Lets go of them all once `pid` has ended, saying so where one held anything.
     void letGoOfPastAnswers(pid_t pid);
