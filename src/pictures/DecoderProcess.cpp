@@ -1,5 +1,6 @@
 #include "pictures/DecoderProcess.h"
 
+#include "pictures/DecoderErrors.h"
 #include "pictures/PictureDecoderProgram.h"
 #include "platform/Log.h"
 #include "platform/SystemError.h"
@@ -16,10 +17,12 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -27,7 +30,9 @@
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,18 +73,19 @@ public:
         wake();
     }
 
-private:
-    DecoderParent() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
-    {
-        std::thread([this] { serve(); }).detach();
-    }
-
+    // Looks at every process it watches again.
     void wake()
     {
         const quint64 one = 1;
         if (::write(m_wake, &one, sizeof(one)) < 0) {
             // Already woken many times over.
         }
+    }
+
+private:
+    DecoderParent() : m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        std::thread([this] { serve(); }).detach();
     }
 
     void serve();
@@ -102,51 +108,26 @@ private:
 class DecoderProcess::Child {
 public:
     // `errors` is the read end of its standard error, owned from now on.
-    Child(pid_t pid, int errors) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))), m_errors(errors) {}
+    Child(pid_t pid, int errors) : pid(pid), m_pidfd(int(::syscall(SYS_pidfd_open, pid, 0))), m_errors(pid, errors) {}
     ~Child()
     {
         if (m_pidfd >= 0)
             ::close(m_pidfd);
-        if (m_errors >= 0)
-            ::close(m_errors);
     }
 
     const pid_t pid;
 
-    // Its standard error, while it may still say something; -1 after. On the thread that started it.
-    int errors() const { return m_errors; }
+    // Its standard error, while there is more to read of it; -1 while not. On the thread that
+    // started it.
+    int errors() const { return m_errors.waitable(); }
 
-    // Passes on what it has said on its standard error, line by line, under Ovrin's own category:
-    // a sanitizer's report of a test build among it. On the thread that started it.
-    void forwardErrors()
-    {
-        char chunk[4096];
-        for (;;) {
-            const ssize_t read = m_errors >= 0 ? ::read(m_errors, chunk, sizeof(chunk)) : 0;
-            if (read < 0 && errno == EINTR)
-                continue;
-            if (read > 0) {
-                m_said.append(chunk, read);
-            } else if (read == 0 || errno != EAGAIN) {
-                // It said all it will: the last line, unended, goes too.
-                if (m_errors >= 0)
-                    ::close(std::exchange(m_errors, -1));
-                if (!m_said.isEmpty())
-                    m_said.append('\n');
-            }
-            qsizetype end = 0;
-            while ((end = m_said.indexOf('\n')) >= 0) {
-                qCWarning(logPictures).noquote() << QStringLiteral("[PictureDecoder] %1: %2")
-                    .arg(pid).arg(QString::fromLocal8Bit(m_said.left(end)));
-                m_said.remove(0, end + 1);
-            }
-            // Any one line is told by a few kilobytes at most.
-            if (m_said.size() > (1 << 16))
-                m_said.clear();
-            if (read <= 0)
-                return;
-        }
-    }
+    // Passes on what it has said on its standard error, within bounds, under Ovrin's own category:
+    // a sanitizer's report of a test build among it. A turn's worth at most, so that the thread
+    // that started it goes on to start and reap others. On the thread that started it.
+    void forwardErrors() { m_errors.read(); }
+
+    // A request is sent to it: what it says from now on is that request's. Any thread.
+    void nextRequest() { m_errors.nextRequest(); }
 
     // Runs `work` with its id while that id is still its own: it is not reaped meanwhile. False
     // where it was reaped before.
@@ -177,7 +158,7 @@ public:
             return false;
         // All it said is in its pipe now, and is told before anyone learns it ended: a sanitizer's
         // report of its end comes before whatever the end brings.
-        forwardErrors();
+        m_errors.finish();
         m_ended = true;
         m_status = reaped == pid ? status : -1;
         m_peakResident = reaped == pid ? qint64(usage.ru_maxrss) * 1024 : 0;
@@ -221,8 +202,7 @@ public:
 
 private:
     const int m_pidfd;
-    int m_errors;
-    QByteArray m_said;
+    DecoderErrors m_errors;
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_ended = false;
@@ -320,6 +300,45 @@ qint64 residentBytes(pid_t pid)
     return fields.size() > 1 ? fields[1].toLongLong() * pageSize : 0;
 }
 
+// How many memfds of its past answers a decoder may keep before it is ended: none of its own work
+// keeps one, and each is a file the system holds (empty, but an inode) and Ovrin looks at again.
+// As many are held here at most, beside the one of the answer before.
+constexpr std::size_t kMostKeptAnswers = 8;
+
+// The memfds the process holds, by descriptor or by mapping, as their device and inode.
+std::set<std::pair<dev_t, ino_t>> memfdsHeld(pid_t pid)
+{
+    std::set<std::pair<dev_t, ino_t>> held;
+    const QByteArray folder = QStringLiteral("/proc/%1/fd").arg(pid).toLatin1();
+    if (DIR* descriptors = ::opendir(folder.constData())) {
+        const int at = ::dirfd(descriptors);
+        while (const dirent* entry = ::readdir(descriptors)) {
+            char target[64];
+            const ssize_t length = ::readlinkat(at, entry->d_name, target, sizeof(target));
+            struct stat status;
+            if (length > 0 && QByteArrayView(target, length).startsWith("/memfd:")
+                && ::fstatat(at, entry->d_name, &status, 0) == 0)
+                held.insert({status.st_dev, status.st_ino});
+        }
+        ::closedir(descriptors);
+    }
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return held;
+    // Hundreds of lines, a few of them a memfd's at most: only those are taken apart.
+    const QByteArray lines = maps.readAll();
+    for (qsizetype at = 0; (at = lines.indexOf(" /memfd:", at)) >= 0; at += 8) {
+        const qsizetype start = lines.lastIndexOf('\n', at) + 1;
+        // Its addresses, permissions, offset, device (major:minor, in hex), inode and name.
+        const QList<QByteArray> fields = lines.mid(start, at - start).simplified().split(' ');
+        const QList<QByteArray> device = fields.size() == 5 ? fields[3].split(':') : QList<QByteArray>();
+        if (device.size() == 2)
+            held.insert({::makedev(device[0].toUInt(nullptr, 16), device[1].toUInt(nullptr, 16)),
+                         ino_t(fields[4].toULongLong())});
+    }
+    return held;
+}
+
 // The environment a decoder starts with: where the readers and their libraries are and how the
 // sanitizers of a test build report, nothing else of Ovrin's (the session bus's address, the
 // backend's URL, the person's folders).
@@ -359,6 +378,45 @@ void DecoderProcess::end()
 {
     if (m_child)
         reap(true);
+}
+
+void DecoderProcess::lookAtPastAnswers()
+{
+    if (m_pastAnswers.empty() || !m_child)
+        return;
+    const bool refilled = !std::all_of(m_pastAnswers.begin(), m_pastAnswers.end(), DecoderProtocol::isEmptied);
+    if (!refilled) {
+        // Which of them it still holds is asked of /proc only once more than a few have gathered:
+        // a look at its mappings takes a fraction of a millisecond, and each decode leaves one.
+        if (m_pastAnswers.size() <= kMostKeptAnswers)
+            return;
+        std::set<std::pair<dev_t, ino_t>> held;
+        m_child->whileUnreaped([&held](pid_t pid) { held = memfdsHeld(pid); });
+        std::erase_if(m_pastAnswers, [&held](int memfd) {
+            struct stat status;
+            if (::fstat(memfd, &status) == 0 && held.contains({status.st_dev, status.st_ino}))
+                return false;
+            ::close(memfd);
+            return true;
+        });
+        if (m_pastAnswers.size() <= kMostKeptAnswers)
+            return;
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] %1 keeps the memfds of %2 past answers: it is ended").arg(m_child->pid).arg(m_pastAnswers.size());
+    }
+    // Said as it is let go.
+    reap(true);
+}
+
+void DecoderProcess::letGoOfPastAnswers(pid_t pid)
+{
+    const bool refilled = !std::all_of(m_pastAnswers.begin(), m_pastAnswers.end(), DecoderProtocol::isEmptied);
+    for (const int memfd : m_pastAnswers)
+        ::close(memfd);
+    m_pastAnswers.clear();
+    if (refilled)
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] %1 held pages again in the memfd of a past answer, which Ovrin had emptied: it is ended").arg(pid);
 }
 
 bool DecoderProcess::start(std::stop_token stop)
@@ -467,6 +525,8 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
         // Ended while idle: it is known, and it blames nothing.
         if (m_child && m_child->hasEnded())
             reap(false);
+        // Nor does one ended for what it made of its past answers.
+        lookAtPastAnswers();
         if (!m_child && !start(stop))
             return {stop.stop_requested() ? Ending::unwanted : Ending::unavailable};
         request.id = ++lastId;
@@ -474,19 +534,24 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
         ::lseek(descriptor, 0, SEEK_SET);
         // A fresh one each time: one a decoder held before may hold its pages.
         const bool decoding = request.operation == DecoderProtocol::Operation::decode;
-        const int memfd = decoding ? DecoderProtocol::answerMemfd(request) : -1;
+        int memfd = decoding ? DecoderProtocol::answerMemfd(request) : -1;
         if (decoding && memfd < 0)
             return {Ending::unavailable};
-        const auto closeMemfd = qScopeGuard([memfd] {
+        const auto closeMemfd = qScopeGuard([&memfd] {
             if (memfd >= 0)
                 ::close(memfd);
         });
         Outcome outcome{Ending::unavailable};
         bool answeredOther = false;
+        m_child->nextRequest();
+        DecoderParent::shared().wake();
         if (DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor, memfd))
             outcome = await(request, stop, false, &answeredOther, memfd);
         else
             reap(true);
+        // Answered, it was emptied; the decoder may have kept it, and it is looked at again.
+        if (outcome.ending == Ending::answered && memfd >= 0 && m_child)
+            m_pastAnswers.push_back(std::exchange(memfd, -1));
         if (outcome.ending == Ending::unavailable && !std::exchange(startedAgain, true))
             continue;
         if (outcome.ending == Ending::crashed && !std::exchange(askedAgain, true))
@@ -529,7 +594,7 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
             if (fit == DecoderProtocol::Fit::asked && memfd >= 0) {
                 const bool picture = outcome.reply.answer == DecoderProtocol::Answer::picture;
                 if (picture)
-                    outcome.pixels = DecoderProtocol::takePixels(outcome.reply, memfd);
+                    outcome.pixels = DecoderProtocol::takePixels(request, outcome.reply, memfd);
                 if (picture ? !outcome.pixels : !DecoderProtocol::empty(memfd))
                     fit = DecoderProtocol::Fit::notAsked;
             }
@@ -584,6 +649,7 @@ DecoderProcess::Ending DecoderProcess::reap(bool kill)
         child->kill();
         child->awaitEnd(std::chrono::hours(24));
     }
+    letGoOfPastAnswers(child->pid);
     m_peakResident = std::max(m_peakResident, child->peakResident());
     if (!endedByItself)
         return kill ? Ending::pastLimits : Ending::crashed;

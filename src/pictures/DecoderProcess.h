@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -99,11 +100,19 @@ private:
     // Ends the process (now where `kill`, else after a while for it to end by itself) and tells
     // how it ended: past its limits where its memory ran out, else crashed.
     Ending reap(bool kill);
+    // Looks again at the memfds of its past answers that it may still hold: emptied and sealed,
+    // no access can put a page in them, and this makes sure. Lets go of those it holds no more
+    // once a few have gathered, and ends it where one holds anything or it keeps more than a few.
+    void lookAtPastAnswers();
+    // Lets go of them all once `pid` has ended, saying so where one held anything.
+    void letGoOfPastAnswers(pid_t pid);
 
     const QString m_program;
     const Limits m_limits;
     std::shared_ptr<Child> m_child;
     int m_socket = -1;
+    // Ovrin's own descriptors of the memfds of its past answers, as long as it may hold them.
+    std::vector<int> m_pastAnswers;
     bool m_sandboxed = false;
     qint64 m_peakResident = 0;
 };

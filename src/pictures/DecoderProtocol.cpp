@@ -51,7 +51,9 @@ qint64 answerBytesOf(const Request& request)
     return pixels * 4;
 }
 
-constexpr int kSizeSeals = F_SEAL_SHRINK | F_SEAL_GROW;
+// What an emptied memfd is sealed against: at length 0 and unable to grow, no access puts a page
+// in it (a read of a mapping faults past its end instead).
+constexpr int kEmptiedSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
 
 } // namespace
 
@@ -81,24 +83,23 @@ int answerMemfd(const Request& request)
     const int memfd = ::memfd_create("ovrin-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING);
     if (memfd < 0)
         return -1;
-    // Sealed for its size alone: the decoder writes into it, then Ovrin seals it against writing.
-    if (::ftruncate(memfd, off_t(answerBytesOf(request))) != 0 || ::fcntl(memfd, F_ADD_SEALS, kSizeSeals) != 0) {
+    if (::ftruncate(memfd, off_t(answerBytesOf(request))) != 0 || ::fcntl(memfd, F_ADD_SEALS, F_SEAL_GROW) != 0) {
         ::close(memfd);
         return -1;
     }
     return memfd;
 }
 
-std::optional<QImage> takePixels(const Reply& reply, int memfd)
+std::optional<QImage> takePixels(const Request& request, const Reply& reply, int memfd)
 {
     const qint64 rows = qint64(reply.bytesPerLine) * reply.height;
     struct stat status;
     const int seals = ::fcntl(memfd, F_GET_SEALS);
     // Every page of its rows written: what Ovrin copies out was made by the decoder, not on the
-    // way here.
+    // way here. At the size it was made: the decoder can shrink it no more than grow it.
     if (reply.answer != Answer::picture || ::fstat(memfd, &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_size < rows || qint64(status.st_blocks) * 512 < rows || seals < 0
-        || (seals & kSizeSeals) != kSizeSeals)
+        || qint64(status.st_size) != answerBytesOf(request) || status.st_size < rows
+        || qint64(status.st_blocks) * 512 < rows || seals < 0 || !(seals & F_SEAL_GROW))
         return std::nullopt;
     QImage image(reply.width, reply.height, QImage::Format(reply.format));
     if (image.isNull() || image.bytesPerLine() != reply.bytesPerLine)
@@ -120,20 +121,21 @@ std::optional<QImage> takePixels(const Reply& reply, int memfd)
 
 bool empty(int memfd)
 {
-    struct stat status;
-    if (::fstat(memfd, &status) != 0)
-        return false;
-    // Emptied, then sealed: a page the decoder writes between the two is found below. Whole pages
-    // alone are freed, and a partly written last one is a whole page: past the end to the next
-    // huge page.
-    constexpr qint64 kHugePage = qint64(2) << 20;
-    const qint64 pages = (qint64(status.st_size) + kHugePage - 1) / kHugePage * kHugePage;
-    if (pages > 0 && ::fallocate(memfd, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, off_t(pages)) != 0)
-        return false;
+    // Cut first: a mapping the decoder holds loses its pages with it. A writable one left then
+    // refuses the seal against writing.
     const int seals = ::fcntl(memfd, F_GET_SEALS);
-    if (seals < 0 || (!(seals & F_SEAL_WRITE) && ::fcntl(memfd, F_ADD_SEALS, F_SEAL_WRITE) != 0))
+    if (seals < 0 || ::ftruncate(memfd, 0) != 0
+        || ((seals & kEmptiedSeals) != kEmptiedSeals && ::fcntl(memfd, F_ADD_SEALS, kEmptiedSeals) != 0))
         return false;
-    return ::fstat(memfd, &status) == 0 && status.st_blocks == 0;
+    return isEmptied(memfd);
+}
+
+bool isEmptied(int memfd)
+{
+    struct stat status;
+    const int seals = ::fcntl(memfd, F_GET_SEALS);
+    return seals >= 0 && (seals & kEmptiedSeals) == kEmptiedSeals && ::fstat(memfd, &status) == 0
+        && status.st_size == 0 && status.st_blocks == 0;
 }
 
 bool send(int socket, const void* data, std::size_t size, int descriptor, int second)

@@ -13,8 +13,9 @@ namespace ovrin {
 // and for a decode the memfd Ovrin made for its answer beside that; the decoder writes the pixels
 // into that memfd, never through the socket, and answers with no descriptor. A decoder makes no
 // memory of its own that outlives it unseen: what it holds outside its address space is the one
-// memfd of the request it works on, which can neither grow nor shrink, and which Ovrin empties and
-// seals against writing once the answer came.
+// memfd of the request it works on, which cannot grow, and which Ovrin cuts to nothing and seals
+// against growing, shrinking and writing once the answer came: kept after, it holds no page
+// whatever is done with it.
 namespace DecoderProtocol {
 
 // The descriptor the decoder process is given its end of the socket pair on.
@@ -88,15 +89,20 @@ Fit fitOf(const Request& request, const Reply& reply, int descriptor);
 
 // The memfd Ovrin hands beside a decode request: as large as the picture asked at four bytes a
 // pixel (else the bound asked, else the most pixels a picture may have), never written, and sealed
-// so that it can neither grow nor shrink. -1 where it could not be made.
+// so that it cannot grow. Not against shrinking: Ovrin cuts it to nothing after the answer. -1
+// where it could not be made.
 int answerMemfd(const Request& request);
-// The pixels of a picture answer (as fitOf found it) out of its request's `memfd`, and the memfd
-// emptied: nothing where the memfd is not as Ovrin made it or its rows are not all written.
-std::optional<QImage> takePixels(const Reply& reply, int memfd);
-// Frees every page of the request's `memfd` and seals it against writing, so that whoever still
-// holds it holds nothing and can put nothing in it. False where it cannot be (something holds it
-// mapped for writing, or sealed it before Ovrin could).
+// The pixels of a picture answer to `request` (as fitOf found it) out of its `memfd`, and the
+// memfd emptied: nothing where the memfd is not as Ovrin made it (its size among that), its rows
+// are not all written, or it cannot be emptied.
+std::optional<QImage> takePixels(const Request& request, const Reply& reply, int memfd);
+// Cuts the request's `memfd` to nothing and seals it against growing, shrinking and writing, so
+// that whoever still holds it holds nothing, and no access (a write, a read of a mapping) can put
+// a page in it. False where it cannot be (something holds it mapped for writing, or sealed it
+// before Ovrin could).
 bool empty(int memfd);
+// Whether `memfd` is as empty() left it: nothing in it, and sealed so.
+bool isEmptied(int memfd);
 
 // Sends `size` bytes as one message, with `descriptor` and then `second` beside it where they are
 // not -1. False when the other end is gone.

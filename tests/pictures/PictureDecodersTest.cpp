@@ -410,20 +410,41 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
     EXPECT_EQ(decoded->pixelColor(5, 5), QColor(Qt::green));
 }
 
+// The system's shared memory (memfds among it), in bytes.
+qint64 sharedMemory()
+{
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : info.readAll().split('\n')) {
+        if (line.startsWith("Shmem:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
 // What a decoder holds outside its address space is the memfd Ovrin handed with its request: it
-// cannot grow it, and once answered it holds nothing in it and can write nothing more into it,
-// even where it kept it.
+// cannot grow it, and once answered it holds nothing in it and can put nothing in it by any
+// access, even where it kept it: not by writing, nor by mapping it and reading it through idle.
 TEST_F(PictureDecodersTest, ADecoderHoldsNothingOfItsAnswerOnceAnswered)
 {
     QTemporaryDir folder;
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    // 48 MB of answer: plain to see in the system's shared memory.
+    const QSize asked(4000, 3000);
+    const qint64 answerBytes = qint64(asked.width()) * asked.height() * 4;
     const QString keep = written(folder, QStringLiteral("keep"), "lie:keep");
-    const std::optional<QImage> shown = ImageDecoder::decodeFile(keep, QSize(64, 48));
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(keep, asked);
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->pixelColor(10, 10), QColor(0x80, 0x80, 0x80));
     ASSERT_EQ(decoders.processIds().size(), 1);
-    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(decoders.processIds().first()));
+    const qint64 pid = decoders.processIds().first();
+    const qint64 sharedBefore = sharedMemory();
+    ASSERT_GT(sharedBefore, 0);
+    (void)ImageDecoder::sizeOfFile(written(folder, QStringLiteral("reread"), "reread"));
+    ASSERT_EQ(decoders.processIds(), QList<qint64>({pid}));
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(pid));
     int memfds = 0;
     for (const QFileInfo& each : descriptors.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
         if (!each.symLinkTarget().contains(QLatin1String("memfd:")))
@@ -431,13 +452,107 @@ TEST_F(PictureDecodersTest, ADecoderHoldsNothingOfItsAnswerOnceAnswered)
         ++memfds;
         struct stat status;
         ASSERT_EQ(::stat(QFile::encodeName(each.filePath()).constData(), &status), 0);
-        EXPECT_EQ(status.st_size, 64 * 48 * 4) << "the memfd grew past what it was made";
+        EXPECT_LE(status.st_size, answerBytes) << "the memfd grew past what it was made";
         EXPECT_EQ(status.st_blocks, 0) << "the decoder holds pages of its answer";
     }
     // Its own copy, and the one it was handed until it closes that after its answer.
     EXPECT_GE(memfds, 1) << "the decoder did not keep its answer's memfd";
+    EXPECT_TRUE(within(10, [&] { return sharedMemory() < sharedBefore + answerBytes / 2; }))
+        << "the system holds the answer again: " << ((sharedMemory() - sharedBefore) >> 20) << " MiB more";
     EXPECT_FALSE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("refill"), "refill")))
         << "the decoder wrote into its answer's memfd after it answered";
+}
+
+// A decoder that keeps the memfds of its past answers (mapped, with no descriptor of them) keeps
+// nothing in them, and is ended, saying so, once it keeps more than a few: each is a file the
+// system holds for it. The pictures it answered show.
+TEST_F(PictureDecodersTest, ADecoderThatHoardsThePastAnswersMemfdsIsEnded)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const QString hoard = written(folder, QStringLiteral("hoard"), "lie:hoard");
+    CapturedOutput output;
+    ASSERT_TRUE(ImageDecoder::decodeFile(hoard, QSize(64, 48)));
+    ASSERT_EQ(decoders.processIds().size(), 1);
+    const qint64 hoarder = decoders.processIds().first();
+    for (int i = 0; i < 16 && decoders.processIds().contains(hoarder); ++i)
+        ASSERT_TRUE(ImageDecoder::decodeFile(hoard, QSize(64, 48))) << i;
+    EXPECT_FALSE(decoders.processIds().contains(hoarder)) << "it was never ended";
+    EXPECT_TRUE(output.text().contains(QStringLiteral("[PictureDecoder] %1 keeps the memfds of").arg(hoarder)))
+        << output.text().toStdString();
+}
+
+// A decoder that floods its standard error costs Ovrin's log a few lines (one cut where it had no
+// end, its terminal escape written out) and one that says how much was left unsaid, and holds up
+// nothing: meanwhile another decoder starts and answers, and is reaped the moment it ends, and so
+// is the flooding one.
+TEST_F(PictureDecodersTest, ADecoderThatFloodsItsStandardErrorCostsAFewLinesAndHoldsUpNothing)
+{
+    QTemporaryDir folder;
+    const QString flood = written(folder, QStringLiteral("flood"), "flood");
+    const QString ordinary = ordinaryPicture(folder, QStringLiteral("ordinary.png"), QSize(300, 200), QColor(200, 60, 30));
+    ASSERT_FALSE(flood.isEmpty() || ordinary.isEmpty());
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    // Nothing but the end of wanting it ends the flood within this test.
+    PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
+    limits.wallTime = std::chrono::minutes(5);
+    limits.processorTime = std::chrono::minutes(5);
+    decoders.setLimits(limits);
+    CapturedOutput output;
+    std::stop_source stop;
+    std::atomic<bool> flooded = false;
+    std::thread flooding([&] {
+        const ImageDecoder::Cancellation cancellation(stop.get_token());
+        (void)ImageDecoder::decodeFile(flood, QSize(64, 48));
+        flooded = true;
+    });
+    qint64 flooder = 0;
+    const bool atWork = within(20, [&] {
+        const QList<qint64> running = decoders.processIds();
+        flooder = running.isEmpty() ? 0 : running.first();
+        return flooder > 0 && output.text().contains(QStringLiteral("[PictureDecoder] %1: ").arg(flooder));
+    });
+    EXPECT_TRUE(atWork) << "the decoder said nothing";
+
+    std::atomic<bool> answered = false;
+    std::optional<QImage> shown;
+    std::thread other([&] {
+        shown = ImageDecoder::decodeFile(ordinary, QSize(30, 20));
+        answered = true;
+    });
+    EXPECT_TRUE(within(20, [&] { return bool(answered); })) << "no other decoder started while one flooded";
+    qint64 second = 0;
+    if (answered) {
+        for (const qint64 pid : decoders.processIds())
+            second = pid != flooder ? pid : second;
+    }
+    EXPECT_GT(second, 0);
+    EXPECT_FALSE(flooded) << "the flood ended before the other decoder answered";
+    if (second > 0) {
+        ASSERT_EQ(::kill(pid_t(second), SIGKILL), 0);
+        EXPECT_TRUE(within(10, [&] { return !QFile::exists(QStringLiteral("/proc/%1").arg(second)); }))
+            << "a decoder that ended while another flooded is left a zombie";
+    }
+    stop.request_stop();
+    EXPECT_TRUE(within(10, [&] { return flooded && !QFile::exists(QStringLiteral("/proc/%1").arg(flooder)); }))
+        << "the flooding decoder is left a zombie";
+    flooding.join();
+    other.join();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelColor(10, 10), QColor(200, 60, 30));
+
+    const QString said = QStringLiteral("[PictureDecoder] %1: ").arg(flooder);
+    QStringList lines = output.lines();
+    lines.removeIf([&](const QString& line) { return !line.contains(said); });
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LE(lines.size(), 40);
+    EXPECT_LT(lines.join(u'\n').size(), 32 << 10);
+    EXPECT_TRUE(lines.first().contains(QLatin1String("\\x1B[2J"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.first().contains(QLatin1String("(cut)"))) << lines.first().toStdString();
+    EXPECT_TRUE(lines.last().contains(QLatin1String("left unsaid"))) << lines.last().toStdString();
+    EXPECT_FALSE(output.text().contains(QChar(0x1b))) << "a terminal's escape reached the log";
 }
 
 // A decoder holds none of Ovrin's descriptors: its standard input and output lead nowhere, and
@@ -552,7 +667,7 @@ TEST_F(PictureDecodersTest, AnswersNotAsAskedAreRefused)
     QTemporaryDir folder;
     const QString ordinary = ordinaryPicture(folder, QStringLiteral("ordinary.png"), QSize(300, 200), QColor(200, 60, 30));
     PictureDecoders& decoders = PictureDecoders::shared();
-    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "mapped"}) {
+    for (const char* lie : {"id", "larger", "format", "stride", "sparse", "mapped", "seal"}) {
         SCOPED_TRACE(lie);
         const QString path = written(folder, QStringLiteral("lie-%1").arg(QLatin1String(lie)), QByteArray("lie:") + lie);
         decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));

@@ -17,16 +17,23 @@
 //             twice      right, and then again, as if it answered the next request
 //             keep       right, keeping the memfd after its answer, having tried to write past
 //                        its end
+//             seal       right, having sealed the memfd against shrinking
+//             hoard      right, keeping the memfd after its answer: mapped for reading with no
+//                        descriptor of it, from its next request on
 //   fcntl     answers whether it could make a pipe signal its parent when ready (F_SETOWN,
 //             F_SETSIG, O_ASYNC), any of the three
 //   memfd     answers whether it could make a memfd of its own
 //   refill    answers whether it could write into the memfd it kept (lie:keep)
+//   reread    maps the memfd it kept (lie:keep) for reading at the size it had, reads it
+//             through, and answers whether it could
 //   stat:P    answers whether it could learn anything of the file P: its status by path,
 //             by path beside AT_EMPTY_PATH, or by statx
 //   own       answers whether the status of the picture's descriptor tells its size
 //   say:T     writes T on its standard error, and answers yes
 //   last:T    writes T on its standard error, and ends
 //   threads   answers whether it could start a thread: it tries 64, keeping each it started
+//   flood     writes on its standard error without end: a megabyte without a line's end, with
+//             a terminal's escape in it, then line after line; it never answers
 // And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
 // until that mark is taken off; then it decodes as the real one does.
 #include "pictures/PictureDecoderProgram.h"
@@ -67,8 +74,9 @@ bool isHeld(int descriptor)
     return ::fstat(descriptor, &status) == 0 && (status.st_mode & S_IXOTH);
 }
 
-// The answer memfd a decoder kept (lie:keep).
+// The answer memfd a decoder kept (lie:keep), and its size then.
 int kept = -1;
+off_t keptSize = 0;
 
 bool lie(const Request& request, int descriptor, int memfd)
 {
@@ -103,8 +111,18 @@ bool lie(const Request& request, int descriptor, int memfd)
     if (how == "mapped"
         && ::mmap(nullptr, size_t(status.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, memfd, 0) == MAP_FAILED)
         std::abort();
+    if (how == "seal" && ::fcntl(memfd, F_ADD_SEALS, F_SEAL_SHRINK) != 0)
+        std::abort();
+    if (how == "hoard") {
+        if (kept >= 0 && ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, kept, 0) == MAP_FAILED)
+            std::abort();
+        if (kept >= 0)
+            ::close(kept);
+        kept = ::dup(memfd);
+    }
     if (how == "keep") {
         kept = ::dup(memfd);
+        keptSize = status.st_size;
         // A megabyte past its end: it is not taken.
         const QByteArray more(1 << 20, 'x');
         (void)!::pwrite(memfd, more.constData(), size_t(more.size()), status.st_size);
@@ -185,6 +203,24 @@ int main()
         if (said.startsWith("refill")) {
             *yes = kept >= 0 && ::pwrite(kept, "x", 1, 0) == 1;
             return true;
+        }
+        if (said.startsWith("reread")) {
+            void* const mapped = kept >= 0 && keptSize > 0
+                ? ::mmap(nullptr, size_t(keptSize), PROT_READ, MAP_SHARED, kept, 0) : MAP_FAILED;
+            *yes = mapped != MAP_FAILED && ::madvise(mapped, size_t(keptSize), MADV_POPULATE_READ) == 0;
+            if (mapped != MAP_FAILED)
+                ::munmap(mapped, size_t(keptSize));
+            return true;
+        }
+        if (said.startsWith("flood")) {
+            QByteArray line(1 << 20, 'x');
+            line.replace(0, 4, "\x1b[2J");
+            (void)!::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+            QByteArray lines;
+            while (lines.size() < (1 << 16))
+                lines += "flood\n";
+            for (;;)
+                (void)!::write(STDERR_FILENO, lines.constData(), size_t(lines.size()));
         }
         if (said.startsWith("stat:")) {
             const QByteArray path = said.mid(5).trimmed();
