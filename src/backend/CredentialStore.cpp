@@ -29,29 +29,35 @@ CredentialStore::CredentialStore(KeychainItemStore& current, KeychainItemStore& 
 
 QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUser user)
 {
-    const QString& service = m_keys.keychainServiceName;
+    return save(*this, std::move(token), std::move(user));
+}
+
+QCoro::Task<int> CredentialStore::save(CredentialStore store, QString token, AuthenticatedUser user)
+{
+    const QString service = store.m_keys.keychainServiceName;
     // The first call tells whether the keyring works at all.
-    const int cleared = co_await m_current.remove(service, m_keys.tokenKey);
+    const int cleared = co_await store.m_current.remove(service, store.m_keys.tokenKey);
     if (cleared != KeychainItemStore::success && cleared != KeychainItemStore::itemNotFound) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared);
         co_return cleared;
     }
-    co_await deleteCredentials();
+    auto clearing = removeAll(store);
+    co_await std::move(clearing);
 
-    const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
+    const int tokenStatus = co_await store.m_current.add(service, store.m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus);
         co_return tokenStatus;
     }
     const QByteArray userBytes = user.toStoredJson();
-    const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
+    const int userStatus = co_await store.m_current.add(service, store.m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus);
         // Half a sign-in would be found by no later start: none is left behind.
-        co_await m_current.remove(service, m_keys.tokenKey);
+        co_await store.m_current.remove(service, store.m_keys.tokenKey);
         co_return userStatus;
     }
-    Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
+    Defaults::shared().setBool(store.m_keys.keychainMigrationKey, true);
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain");
     co_return KeychainItemStore::success;
 }
@@ -78,15 +84,15 @@ QString CredentialStore::notRememberedText(AuthState::KeyringProblem problem)
                             "or KWallet, is running and answering, or start it again, before you sign in.");
 }
 
-QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItemStore& store)
+QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItemStore& keychain, Keys keys)
 {
-    const auto token = co_await store.copyMatching(m_keys.keychainServiceName, m_keys.tokenKey);
+    const auto token = co_await keychain.copyMatching(keys.keychainServiceName, keys.tokenKey);
     if (token.status != KeychainItemStore::success || !token.value)
         co_return std::nullopt;
     const std::optional<QString> tokenText = utf8Text(*token.value);
     if (!tokenText)
         co_return std::nullopt;
-    const auto user = co_await store.copyMatching(m_keys.keychainServiceName, m_keys.userKey);
+    const auto user = co_await keychain.copyMatching(keys.keychainServiceName, keys.userKey);
     if (user.status != KeychainItemStore::success || !user.value)
         co_return std::nullopt;
     const std::optional<AuthenticatedUser> record = AuthenticatedUser::fromStoredJson(*user.value);
@@ -97,75 +103,93 @@ QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItem
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::loadFromKeychain()
 {
-    co_return co_await load(m_current);
+    return load(m_current, m_keys);
 }
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::loadFromLegacyKeychain()
 {
-    co_return co_await load(m_legacy);
+    return load(m_legacy, m_keys);
 }
 
 QCoro::Task<void> CredentialStore::migrateToDataProtectionKeychain(QString token, AuthenticatedUser user)
 {
-    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migrating credentials to Data Protection keychain");
-    const QString& service = m_keys.keychainServiceName;
+    return migrate(*this, std::move(token), std::move(user));
+}
 
-    const int tokenStatus = co_await m_current.add(service, m_keys.tokenKey, token.toUtf8());
+QCoro::Task<void> CredentialStore::migrate(CredentialStore store, QString token, AuthenticatedUser user)
+{
+    qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migrating credentials to Data Protection keychain");
+    const QString service = store.m_keys.keychainServiceName;
+
+    const int tokenStatus = co_await store.m_current.add(service, store.m_keys.tokenKey, token.toUtf8());
     if (tokenStatus != KeychainItemStore::success && tokenStatus != KeychainItemStore::duplicateItem) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain during migration: %1")
                     .arg(tokenStatus);
         co_return;
     }
     const QByteArray userBytes = user.toStoredJson();
-    const int userStatus = co_await m_current.add(service, m_keys.userKey, userBytes);
+    const int userStatus = co_await store.m_current.add(service, store.m_keys.userKey, userBytes);
     if (userStatus != KeychainItemStore::success && userStatus != KeychainItemStore::duplicateItem) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain during migration: %1")
                     .arg(userStatus);
-        co_await m_current.remove(service, m_keys.tokenKey);
+        co_await store.m_current.remove(service, store.m_keys.tokenKey);
         co_return;
     }
-    co_await m_legacy.remove(service, m_keys.tokenKey);
-    co_await m_legacy.remove(service, m_keys.userKey);
-    Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
+    co_await store.m_legacy.remove(service, store.m_keys.tokenKey);
+    co_await store.m_legacy.remove(service, store.m_keys.userKey);
+    Defaults::shared().setBool(store.m_keys.keychainMigrationKey, true);
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migration to Data Protection keychain complete");
 }
 
 QCoro::Task<void> CredentialStore::loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn)
 {
-    if (const auto stored = co_await loadFromKeychain()) {
+    return loadStored(*this, std::move(signIn));
+}
+
+QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn)
+{
+    auto loading = load(store.m_current, store.m_keys);
+    if (const auto stored = co_await std::move(loading)) {
         if (signIn)
             signIn(*stored);
-        cacheUserData(stored->user);
+        store.cacheUserData(stored->user);
         qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: ")
                 + stored->user.email;
         co_return;
     }
-    if (Defaults::shared().boolValue(m_keys.keychainMigrationKey)) {
+    if (Defaults::shared().boolValue(store.m_keys.keychainMigrationKey)) {
         qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migration already completed, no legacy credentials found");
-        loadCachedUserData();
+        store.loadCachedUserData();
         co_return;
     }
-    if (const auto legacy = co_await loadFromLegacyKeychain()) {
+    auto loadingLegacy = load(store.m_legacy, store.m_keys);
+    if (const auto legacy = co_await std::move(loadingLegacy)) {
         qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Found credentials in legacy keychain, migrating...");
-        co_await migrateToDataProtectionKeychain(legacy->token, legacy->user);
+        auto migrating = migrate(store, legacy->token, legacy->user);
+        co_await std::move(migrating);
         if (signIn)
             signIn(*legacy);
-        cacheUserData(legacy->user);
+        store.cacheUserData(legacy->user);
         qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Loaded and migrated credentials for user: ") + legacy->user.email;
         co_return;
     }
-    Defaults::shared().setBool(m_keys.keychainMigrationKey, true);
+    Defaults::shared().setBool(store.m_keys.keychainMigrationKey, true);
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] No stored credentials found");
-    loadCachedUserData();
+    store.loadCachedUserData();
 }
 
 QCoro::Task<void> CredentialStore::deleteCredentials()
 {
-    const QString& service = m_keys.keychainServiceName;
-    co_await m_current.remove(service, m_keys.tokenKey);
-    co_await m_current.remove(service, m_keys.userKey);
-    co_await m_legacy.remove(service, m_keys.tokenKey);
-    co_await m_legacy.remove(service, m_keys.userKey);
+    return removeAll(*this);
+}
+
+QCoro::Task<void> CredentialStore::removeAll(CredentialStore store)
+{
+    const QString service = store.m_keys.keychainServiceName;
+    co_await store.m_current.remove(service, store.m_keys.tokenKey);
+    co_await store.m_current.remove(service, store.m_keys.userKey);
+    co_await store.m_legacy.remove(service, store.m_keys.tokenKey);
+    co_await store.m_legacy.remove(service, store.m_keys.userKey);
 }
 
 void CredentialStore::cacheUserData(const AuthenticatedUser& user)

@@ -32,6 +32,9 @@ struct CredentialKeys {
 // one service in the keyring, and a copy of the user record in the defaults for display.
 // Credentials go to the keyring only; when it fails, the failure is logged and nothing is
 // written anywhere else. Nothing here fails outward. Runs on the GUI thread.
+// A call that waits for the keyring holds a copy of the store (the keyrings it reaches and its
+// keys) and never reaches back into the object it was called on: that object (an account manager
+// that holds it) may be gone before the keyring answers. The keyrings it is given outlive its calls.
 class CredentialStore {
 public:
     using Keys = CredentialKeys;
@@ -66,7 +69,12 @@ public:
     std::optional<AuthenticatedUser> cachedUser() const;
 
 private:
-    QCoro::Task<std::optional<StoredCredentials>> load(KeychainItemStore& store);
+    // The bodies of the calls above, each on its own copy of the store.
+    static QCoro::Task<int> save(CredentialStore store, QString token, AuthenticatedUser user);
+    static QCoro::Task<std::optional<StoredCredentials>> load(KeychainItemStore& keychain, Keys keys);
+    static QCoro::Task<void> migrate(CredentialStore store, QString token, AuthenticatedUser user);
+    static QCoro::Task<void> loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn);
+    static QCoro::Task<void> removeAll(CredentialStore store);
 
     KeychainItemStore& m_current;
     KeychainItemStore& m_legacy;

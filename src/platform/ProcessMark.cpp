@@ -1,13 +1,18 @@
 #include "platform/ProcessMark.h"
 
-#include <QDir>
 #include <QFile>
+#include <QList>
+#include <QMutex>
+#include <QScopeGuard>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace ovrin {
@@ -36,6 +41,82 @@ std::optional<ProcessState> readProcess(const QByteArray& id)
     if (fields.size() < 20 || fields[0].isEmpty())
         return std::nullopt;
     return ProcessState{fields[19], fields[0][0]};
+}
+
+QMutex beforeRemovalLock;
+std::function<void(const QString&)> beforeRemoval;
+
+bool isDotOrDotDot(const char* name)
+{
+    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// The bytes every file name that `pattern` matches whole begins with: its leading literal
+// characters (with QRegularExpression::escape's escapes). Names without them are passed over
+// before they are decoded and matched, which is most of the cost of a folder of many files.
+QByteArray literalPrefix(const QRegularExpression& pattern)
+{
+    if (pattern.patternOptions() != QRegularExpression::NoPatternOption)
+        return {};
+    const QString text = pattern.pattern();
+    const auto isOneOf = [](QChar c, QStringView set) { return set.contains(c); };
+    QString prefix;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        QChar c = text[i++];
+        if (c == u'\\') {
+            // A class such as \d, a back reference or a quoted stretch: the prefix ends here.
+            if (i == text.size() || text[i].isLetterOrNumber())
+                break;
+            c = text[i++];
+        } else if (isOneOf(c, u"[](){}.*+?^$|")) {
+            break;
+        }
+        // A character a quantifier follows may be left out or repeated.
+        if (i < text.size() && isOneOf(text[i], u"*+?{"))
+            break;
+        prefix += c;
+    }
+    // A name that does not decode compares as the replacement character: only text decides there.
+    if (prefix.contains(QChar::ReplacementCharacter))
+        return {};
+    return QFile::encodeName(prefix);
+}
+
+// Removes the folder `name` of the folder `parent` with everything in it, as long as it is the
+// folder `expected` describes; nothing in it is followed.
+void removeFolder(int parent, const char* name, const struct stat& expected)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != expected.st_dev || opened.st_ino != expected.st_ino) {
+        ::close(fd);
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    // Read whole before anything goes: a folder changed while it is read may skip entries.
+    QList<QByteArray> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isDotOrDotDot(entry->d_name))
+            names.append(QByteArray(entry->d_name));
+    }
+    for (const QByteArray& entry : std::as_const(names)) {
+        struct stat info {};
+        if (::fstatat(fd, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            removeFolder(fd, entry.constData(), info);
+        else
+            ::unlinkat(fd, entry.constData(), 0);
+    }
+    ::closedir(dir);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
 } // namespace
@@ -79,26 +160,65 @@ bool ProcessMark::hasEnded(const QString& mark)
     return process->startTime != mark.mid(dash + 1).toLatin1() || process->state == 'Z' || process->state == 'X';
 }
 
-void ProcessMark::removeLeftovers(const QString& folder, const QRegularExpression& name, Whose whose)
+void ProcessMark::removeLeftovers(const QString& folder, const QRegularExpression& name, Whose whose, Kinds kinds,
+                                  const Keep& keep)
 {
-    const QDir dir(folder);
-    const QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : names) {
-        const QRegularExpressionMatch match = name.match(entry);
-        if (!match.hasMatch() || match.capturedLength(0) != entry.size())
-            continue;
-        const QString mark = match.captured(1);
-        if (whose == Whose::ended ? !hasEnded(mark) : mark != own())
-            continue;
-        const QString path = dir.filePath(entry);
-        struct stat info {};
-        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || info.st_uid != ::geteuid())
-            continue;
-        if (S_ISDIR(info.st_mode))
-            QDir(path).removeRecursively();
-        else
-            QFile::remove(path);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
     }
+    const auto closing = qScopeGuard([dir] { ::closedir(dir); });
+
+    // The names, as the folder gives them and unsorted; only those that match are kept, so the
+    // cost of a folder of many files is one read of it.
+    struct Candidate {
+        QByteArray name;
+        QString mark;
+    };
+    QList<Candidate> candidates;
+    const QByteArray prefix = literalPrefix(name);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0 || isDotOrDotDot(entry->d_name))
+            continue;
+        const QString text = QFile::decodeName(entry->d_name);
+        const QRegularExpressionMatch match =
+            name.match(text, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch() && match.capturedLength(0) == text.size())
+            candidates.append({QByteArray(entry->d_name), match.captured(1)});
+    }
+
+    for (const Candidate& candidate : std::as_const(candidates)) {
+        if (whose == Whose::ended ? !hasEnded(candidate.mark) : candidate.mark != own())
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, candidate.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid())
+            continue;
+        if (kinds == Kinds::regularFiles && !S_ISREG(info.st_mode))
+            continue;
+        if (keep && keep(fd, info))
+            continue;
+        std::function<void(const QString&)> hook;
+        {
+            const QMutexLocker locked(&beforeRemovalLock);
+            hook = beforeRemoval;
+        }
+        if (hook)
+            hook(QFile::decodeName(candidate.name));
+        if (S_ISDIR(info.st_mode))
+            removeFolder(fd, candidate.name.constData(), info);
+        else
+            ::unlinkat(fd, candidate.name.constData(), 0);
+    }
+}
+
+void ProcessMark::setBeforeRemovalForTesting(std::function<void(const QString& name)> hook)
+{
+    const QMutexLocker locked(&beforeRemovalLock);
+    beforeRemoval = std::move(hook);
 }
 
 } // namespace ovrin

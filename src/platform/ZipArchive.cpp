@@ -7,7 +7,6 @@
 #include "platform/SystemError.h"
 #include "platform/Text.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -191,12 +190,12 @@ QRegularExpression partialFilePattern(const QString& fileName)
                               + QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"));
 }
 
-// Whether the folder lies on a file system that other machines may write to, where a process
-// mark names a process of whichever machine wrote the file, not necessarily this one's.
-bool isNetworkFolder(const QByteArray& folder)
+// Whether the folder (opened) lies on a file system that other machines may write to, where a
+// process mark names a process of whichever machine wrote the file, not necessarily this one's.
+bool isNetworkFolder(int folder)
 {
     struct statfs info {};
-    if (::statfs(folder.constData(), &info) != 0)
+    if (::fstatfs(folder, &info) != 0)
         return true;
     switch (quint32(info.f_type)) {
     case 0x6969: // NFS
@@ -226,24 +225,14 @@ constexpr qint64 kNetworkLeftoverAge = 60 * 60;
 // keep a leftover; a process that cannot be judged keeps it.
 void removeLeftoversBeside(const QString& folder, const QString& fileName)
 {
-    const QRegularExpression pattern = partialFilePattern(fileName);
-    const QByteArray encodedFolder = QFile::encodeName(folder);
     std::optional<bool> network;
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QRegularExpressionMatch match = pattern.match(name);
-        if (!match.hasMatch() || match.capturedLength(0) != name.size() || !ProcessMark::hasEnded(match.captured(1)))
-            continue;
-        const QByteArray path = encodedFolder + '/' + QFile::encodeName(name);
-        struct stat info {};
-        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
-            continue;
+    const auto recentOnNetwork = [&network](int opened, const struct stat& entry) {
         if (!network)
-            network = isNetworkFolder(encodedFolder);
-        if (*network && ::time(nullptr) - info.st_mtime < kNetworkLeftoverAge)
-            continue;
-        ::unlink(path.constData());
-    }
+            network = isNetworkFolder(opened);
+        return *network && ::time(nullptr) - entry.st_mtime < kNetworkLeftoverAge;
+    };
+    ProcessMark::removeLeftovers(folder, partialFilePattern(fileName), ProcessMark::Whose::ended,
+                                 ProcessMark::Kinds::regularFiles, recentOnNetwork);
 }
 
 // One entry waiting for finish().

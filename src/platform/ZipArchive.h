@@ -74,8 +74,9 @@ public:
     // Removes the partial files that saves to `path` cut short left beside it: only regular
     // files of this user named exactly as a save to `path` names them, whose process has
     // ended; on a network file system, where the writer may be another machine's, only those
-    // also left unwritten for an hour. Touches the disk: never call it on the GUI thread.
-    // Failures are ignored.
+    // also left unwritten for an hour. Links in `path` up to the file's folder are followed (the
+    // way the person reaches the file); from that folder on nothing is (ProcessMark::removeLeftovers).
+    // Touches the disk: never call it on the GUI thread. Failures are ignored.
     static void removeLeftovers(const QString& path);
 
     // Adds an entry. A file's bytes (a symbolic link's target) come from `provider` while

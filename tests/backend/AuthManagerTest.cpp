@@ -505,6 +505,7 @@ TEST_F(AuthManagerTest, AManagerGoneBeforeTheAnswerIsNotTouchedByIt)
          }},
         {"completeProfile",
          [&](AuthManager& m) {
+             await(m.start());
              EXPECT_TRUE(await(m.requestCode(unnamed)).ok());
              const QString code = backend.pendingAccessCode(unnamed).value_or(QString());
              EXPECT_TRUE(await(m.verifyCode(code, unnamed)).ok());
@@ -529,5 +530,126 @@ TEST_F(AuthManagerTest, AManagerGoneBeforeTheAnswerIsNotTouchedByIt)
         doomed.destroy();
         EXPECT_TRUE(await(std::move(call))) << "the caller hears the backend's answer";
         EXPECT_TRUE(keyring.items.isEmpty());
+    }
+}
+
+namespace {
+
+// A keyring in memory whose calls, while it is held, wait until it is let go.
+class HeldKeyring : public MemoryItemStore {
+public:
+    bool held = false;
+    // The calls waiting now.
+    int waiting = 0;
+
+    QCoro::Task<int> add(QString service, QString account, QByteArray value) override
+    {
+        co_await pass();
+        co_return co_await MemoryItemStore::add(service, account, value);
+    }
+    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override
+    {
+        co_await pass();
+        co_return co_await MemoryItemStore::copyMatching(service, account);
+    }
+    QCoro::Task<int> remove(QString service, QString account) override
+    {
+        co_await pass();
+        co_return co_await MemoryItemStore::remove(service, account);
+    }
+
+private:
+    QCoro::Task<void> pass()
+    {
+        ++waiting;
+        while (held)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        --waiting;
+    }
+};
+
+} // namespace
+
+// A manager let go of while the keyring answers one of its calls (reading the stored sign-in,
+// storing a new one, deleting it) is not touched by the answer: the caller still hears how its
+// call ended, and the keyring's step, once begun, ends whole.
+TEST_F(AuthManagerTest, AManagerGoneWhileTheKeyringAnswersIsNotTouchedByIt)
+{
+    const QString named = QStringLiteral("ada@example.com");
+    const QString unnamed = QStringLiteral("new@example.com");
+    backend.signIn(named, QStringLiteral("Ada"));
+    const struct {
+        const char* call;
+        // Brings the new manager to where the call starts from.
+        std::function<void(AuthManager&)> prepare;
+        // Starts the call; it ends true when its caller hears what was asked for.
+        std::function<QCoro::Task<bool>(AuthManager&)> start;
+        // The items the keyring holds at the end.
+        qsizetype items;
+    } cases[] = {
+        {"start", [](AuthManager&) {},
+         [](AuthManager& m) -> QCoro::Task<bool> {
+             auto call = m.start();
+             co_await std::move(call);
+             co_return true;
+         },
+         0},
+        {"verifyCode",
+         [&](AuthManager& m) {
+             await(m.start());
+             EXPECT_TRUE(await(m.requestCode(named)).ok());
+         },
+         [&](AuthManager& m) {
+             const QString code = backend.pendingAccessCode(named).value_or(QString());
+             return [](QCoro::Task<AuthResult<VerificationResult>> call) -> QCoro::Task<bool> {
+                 const AuthResult<VerificationResult> result = co_await std::move(call);
+                 co_return result.ok() && !result.value().token.isEmpty() && !result.value().isNewUser;
+             }(m.verifyCode(code, named));
+         },
+         2},
+        {"completeProfile",
+         [&](AuthManager& m) {
+             await(m.start());
+             EXPECT_TRUE(await(m.requestCode(unnamed)).ok());
+             const QString code = backend.pendingAccessCode(unnamed).value_or(QString());
+             EXPECT_TRUE(await(m.verifyCode(code, unnamed)).ok());
+         },
+         [](AuthManager& m) {
+             return [](QCoro::Task<AuthResult<AuthenticatedUser>> call) -> QCoro::Task<bool> {
+                 const AuthResult<AuthenticatedUser> result = co_await std::move(call);
+                 co_return result.ok() && result.value().name == u"Grace";
+             }(m.completeProfile(QStringLiteral("Grace")));
+         },
+         2},
+        {"logout",
+         [&](AuthManager& m) {
+             await(m.start());
+             EXPECT_TRUE(signInWithCode(m, named).ok());
+         },
+         [](AuthManager& m) -> QCoro::Task<bool> {
+             auto call = m.logout();
+             co_await std::move(call);
+             co_return true;
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        HeldKeyring keyring;
+        AuthManager::Services services;
+        services.client = client.get();
+        services.keychain = &keyring;
+        services.legacyKeychain = &EmptyItemStore::shared();
+        services.keys = keys;
+        SpoiledAfterUse<AuthManager> doomed(std::move(services));
+        c.prepare(*doomed);
+
+        keyring.held = true;
+        QCoro::Task<bool> call = c.start(*doomed);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.waiting > 0; }, 10000));
+        doomed.destroy();
+        keyring.held = false;
+        EXPECT_TRUE(await(std::move(call))) << "the caller hears how its call ended";
+        EXPECT_EQ(keyring.items.size(), c.items);
     }
 }

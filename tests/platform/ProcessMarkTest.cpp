@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,43 @@ TEST(ProcessMark, OnlyLeftoversOfEndedProcessesAreRemoved)
     EXPECT_FALSE(QFileInfo::exists(work->path()));
     for (const QString& path : {kept[0], kept[2], kept[4], kept[5], kept[6], kept[7]})
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// What is put in place of a leftover folder, or of the folder being cleared, between the check
+// and the removal is not followed: what a link there leads to stays.
+TEST(ProcessMark, ALinkPutInPlaceOfALeftoverOrOfItsFolderIsNotFollowed)
+{
+    test::OtherProcess ended;
+    ended.end();
+    const QString leftover = QStringLiteral("work-") + ended.mark() + QStringLiteral("-Ab12Cd");
+    const QRegularExpression pattern(QStringLiteral("work-") + ProcessMark::pattern() + QStringLiteral("-[A-Za-z0-9]{6}"));
+    for (const bool folderReplaced : {false, true}) {
+        SCOPED_TRACE(folderReplaced ? "the folder replaced" : "the leftover replaced");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("tmp"));
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        test::writeAll(folder + u'/' + leftover + QStringLiteral("/inside.png"), "picture");
+        // A folder of the person's that holds one of the same name.
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        test::writeAll(elsewhere + u'/' + leftover + QStringLiteral("/precious"), "keep");
+
+        int replacements = 0;
+        ProcessMark::setBeforeRemovalForTesting([&](const QString& name) {
+            ++replacements;
+            const QString replaced = folderReplaced ? folder : folder + u'/' + name;
+            ASSERT_TRUE(QFile::rename(replaced, moved));
+            ASSERT_TRUE(QFile::link(folderReplaced ? elsewhere : elsewhere + u'/' + name, replaced));
+        });
+        const auto unhook = qScopeGuard([] { ProcessMark::setBeforeRemovalForTesting({}); });
+        ProcessMark::removeLeftovers(folder, pattern);
+
+        EXPECT_EQ(test::readAll(elsewhere + u'/' + leftover + QStringLiteral("/precious")), QByteArray("keep"));
+        EXPECT_EQ(replacements, 1);
+        // The leftover of the folder that was read goes all the same.
+        if (folderReplaced) {
+            EXPECT_FALSE(QFileInfo::exists(moved + u'/' + leftover));
+        }
+    }
 }
 
 TEST(ProcessMark, AProcessThatMadeNothingPrivateMakesNothingAsItEnds)

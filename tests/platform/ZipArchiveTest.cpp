@@ -1,9 +1,11 @@
+#include "platform/ProcessMark.h"
 #include "platform/ZipArchive.h"
 #include "support/Files.h"
 #include "support/OtherProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -294,6 +296,45 @@ TEST(ZipArchive, ANewArchiveRemovesPartialFilesThatEndedProcessesLeftForItsDesti
     QStringList expected = kept + QStringList{QStringLiteral("a.zip")};
     expected.sort();
     EXPECT_EQ(present, expected);
+}
+
+// Partial files go from the folder that was read, through the links that lead to it; what is put
+// in place of a partial file, or of its folder, before it goes is not followed.
+TEST(ZipArchive, LeftoversGoFromTheFolderReadNotFromWhatALinkPutInPlaceLeadsTo)
+{
+    test::OtherProcess ended;
+    ended.end();
+    const QString leftover = u'.' + QStringLiteral("a.zip-") + ended.mark() + QStringLiteral("-0b5f8a4e-2f7d-4c1e-9f3a-6d2b8c4e1a70.partial");
+    for (const bool folderReplaced : {false, true}) {
+        SCOPED_TRACE(folderReplaced ? "the folder replaced" : "the partial file replaced");
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("talks"));
+        const QString moved = dir.filePath(QStringLiteral("moved"));
+        writeAll(folder + u'/' + leftover, "partial");
+        // A folder of the person's that holds a file of the same name.
+        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+        writeAll(elsewhere + u'/' + leftover, "keep");
+        // The file is opened through a link to its folder: the person's way to it.
+        const QString linked = dir.filePath(QStringLiteral("linked"));
+        ASSERT_TRUE(QFile::link(folder, linked));
+
+        int replacements = 0;
+        ProcessMark::setBeforeRemovalForTesting([&](const QString& name) {
+            ++replacements;
+            const QString replaced = folderReplaced ? folder : folder + u'/' + name;
+            ASSERT_TRUE(QFile::rename(replaced, moved));
+            ASSERT_TRUE(QFile::link(folderReplaced ? elsewhere : elsewhere + u'/' + name, replaced));
+        });
+        const auto unhook = qScopeGuard([] { ProcessMark::setBeforeRemovalForTesting({}); });
+        ZipArchive::removeLeftovers(linked + QStringLiteral("/a.zip"));
+
+        EXPECT_EQ(readAll(elsewhere + u'/' + leftover), QByteArray("keep"));
+        EXPECT_EQ(replacements, 1);
+        // The partial file of the folder that was read goes all the same.
+        if (folderReplaced) {
+            EXPECT_FALSE(QFileInfo::exists(moved + u'/' + leftover));
+        }
+    }
 }
 
 TEST(ZipArchive, AnArchiveWithoutEntriesIsStillAnArchive)
