@@ -339,8 +339,8 @@ QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
     alert.style = Alert::Style::warning;
     alert.message = QStringLiteral("Ovrin could not save its settings.");
     alert.informativeText = QStringLiteral("%1: %2.\n\nIf you quit anyway, the settings changed since they were last saved "
-                                           "are lost. To keep them, cancel, make room on the disk and quit again.")
-                                .arg(text::elided(where), *cause);
+                                           "are lost. To keep them, cancel, %3 and quit again.")
+                                .arg(text::elided(where), *cause, settings->unsavedRemedy());
     alert.buttons = {QStringLiteral("Quit Anyway"), QStringLiteral("Cancel")};
     alert.cancelButton = 1;
     // Return keeps them.

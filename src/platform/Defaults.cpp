@@ -22,6 +22,9 @@
 #include <qcorosignal.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -50,12 +53,98 @@ QThreadPool* writerPool()
     return pool;
 }
 
-// A cause a person can act on.
-QString unsavedCause(int code)
+// Why a settings file that is there could not be read, in words that follow a colon.
+QString readCause(int code)
+{
+    if (code == EISDIR)
+        return QStringLiteral("a folder stands in its place");
+    if (code == EINVAL)
+        return QStringLiteral("it is not a regular file");
+    return plainCause(code);
+}
+
+// A cause a person can act on: the room, a right, a read.
+QString unsavedCause(int code, bool atRead = false)
 {
     if (code == ETIMEDOUT)
         return QStringLiteral("the disk did not answer in time");
+    if (atRead)
+        return QStringLiteral("the file could not be read: ") + readCause(code);
+    if (code == EACCES || code == EPERM)
+        return QStringLiteral("the file or its folder may not be written (%1)").arg(plainCause(code));
     return code ? plainCause(code) : QStringLiteral("the file could not be written");
+}
+
+// There is no settings file to read: none has been written yet.
+bool noFile(int code)
+{
+    return code == ENOENT || code == ENOTDIR;
+}
+
+// The settings file's bytes, or the error number of why they could not be read (see noFile). Only
+// a regular file is read: a pipe in its place does not hold the reader.
+struct SettingsRead {
+    QByteArray bytes;
+    int error = 0;
+};
+
+SettingsRead readSettings(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (descriptor < 0)
+        return {{}, errno};
+    SettingsRead read;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        read.error = errno;
+    else if (!S_ISREG(status.st_mode))
+        read.error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    char buffer[16384];
+    while (read.error == 0) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got > 0)
+            read.bytes.append(buffer, got);
+        else if (got == 0)
+            break;
+        else if (errno != EINTR)
+            read.error = errno;
+    }
+    ::close(descriptor);
+    if (read.error)
+        read.bytes.clear();
+    return read;
+}
+
+// Held while a write reads the settings file and puts it back: another Ovrin process writing the
+// same file waits, so that neither writes over what the other put in between. The lock is on
+// the folder, which leaves no file of its own behind (a full disk has no room for one). Where
+// the folder cannot be locked, the write goes on without it.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& file)
+        : m_descriptor(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_descriptor >= 0)
+            while (::flock(m_descriptor, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    const int m_descriptor;
+};
+
+// Whether two values are written alike: one this process set (a bool) and the same read back
+// from the file (the text "true") are the same setting.
+bool writtenAlike(const QVariant& a, const QVariant& b)
+{
+    return a == b || SettingsFormat::text({{QStringLiteral("k"), a}}) == SettingsFormat::text({{QStringLiteral("k"), b}});
 }
 
 // Why a write of the settings file failed where the system gave no error number (its partial
@@ -96,8 +185,15 @@ QString userKey(const QString& stored)
 // A write of the settings: the changes it holds, and once `done` is released, its outcome.
 struct Defaults::Write {
     quint64 version = 0;
+    // The keys changed since the file was last read or written: set to these values, or removed.
+    QSettings::SettingsMap set;
+    QStringList removed;
     // The error number, -1 for a failure that gave none; set before `done` is released.
     int error = 0;
+    // The failure was the file's read, before anything was written.
+    bool atRead = false;
+    // What the file holds now, once written.
+    QSettings::SettingsMap written;
     // Its failure is said by the one who asked for it (the quit's question).
     bool saidByCaller = false;
     QSemaphore done;
@@ -107,8 +203,14 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_path(filePath)
 {
-    if (QFile file(filePath); file.open(QIODevice::ReadOnly))
-        m_values = SettingsFormat::values(file.readAll());
+    const SettingsRead read = readSettings(filePath);
+    if (read.error == 0) {
+        m_values = SettingsFormat::values(read.bytes);
+    } else if (!noFile(read.error)) {
+        // Said here once: the writes that fail on it until it can be read say nothing more.
+        m_unsavedSaid = true;
+        sayUnreadable(read.error);
+    }
     // Changes that come together (every key typed in a text kept here) go in one write.
     m_batch.setSingleShot(true);
     m_batch.setInterval(batchInterval);
@@ -169,7 +271,7 @@ void Defaults::write(const QString& key, const QVariant& value)
     {
         const QMutexLocker locked(&m_lock);
         m_values.insert(storageKey(key), value);
-        ++m_version;
+        m_changed.insert(storageKey(key), ++m_version);
     }
     writeSoon();
     Q_EMIT changed(key);
@@ -251,7 +353,7 @@ void Defaults::remove(const QString& key)
         const QMutexLocker locked(&m_lock);
         if (m_values.remove(storageKey(key)) == 0)
             return;
-        ++m_version;
+        m_changed.insert(storageKey(key), ++m_version);
     }
     writeSoon();
     Q_EMIT changed(key);
@@ -296,10 +398,14 @@ void Defaults::startWrite(bool saidByCaller)
     m_batch.stop();
     auto write = std::make_shared<Write>();
     write->saidByCaller = saidByCaller;
-    QSettings::SettingsMap values;
     {
         const QMutexLocker locked(&m_lock);
-        values = m_values;
+        for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
+            if (const auto value = m_values.constFind(it.key()); value != m_values.cend())
+                write->set.insert(it.key(), *value);
+            else
+                write->removed.append(it.key());
+        }
         write->version = m_version;
     }
     m_writing = write;
@@ -310,9 +416,25 @@ void Defaults::startWrite(bool saidByCaller)
         if (m_writing == write)
             takeOutcome(std::exchange(m_writing, {}));
     });
-    watcher->setFuture(QtConcurrent::run(writerPool(), [write, path = m_path, values = std::move(values)] {
-        const std::optional<WholeFile::Failure> failure = WholeFile::write(path, SettingsFormat::text(values));
-        write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
+    watcher->setFuture(QtConcurrent::run(writerPool(), [write, path = m_path] {
+        // The file as it stands, with this store's changes put in: what other writers put there stays.
+        const FolderLock locked(path);
+        const SettingsRead read = readSettings(path);
+        if (read.error != 0 && !noFile(read.error)) {
+            // What could not be read is never written over.
+            write->error = read.error;
+            write->atRead = true;
+        } else {
+            QSettings::SettingsMap values = SettingsFormat::values(read.bytes);
+            for (auto it = write->set.cbegin(); it != write->set.cend(); ++it)
+                values.insert(it.key(), it.value());
+            for (const QString& key : std::as_const(write->removed))
+                values.remove(key);
+            const std::optional<WholeFile::Failure> failure = WholeFile::write(path, SettingsFormat::text(values));
+            write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
+            if (!failure)
+                write->written = std::move(values);
+        }
         write->done.release();
     }));
 }
@@ -333,12 +455,41 @@ bool Defaults::awaitWrite(QDeadlineTimer deadline)
 void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
 {
     bool changedSince = false;
+    // Keys another writer changed in the file, taken in here.
+    QStringList takenIn;
     {
         const QMutexLocker locked(&m_lock);
-        if (ended->error == 0)
+        if (ended->error == 0) {
             m_savedVersion = std::max(m_savedVersion, ended->version);
+            for (auto it = m_changed.begin(); it != m_changed.end();)
+                it = it.value() <= ended->version ? m_changed.erase(it) : std::next(it);
+            // This store's own changes stand as it holds them; every other key is as the file has it.
+            const auto ours = [&](const QString& key) {
+                return m_changed.contains(key) || ended->set.contains(key) || ended->removed.contains(key);
+            };
+            for (auto it = ended->written.cbegin(); it != ended->written.cend(); ++it) {
+                if (ours(it.key()))
+                    continue;
+                const auto held = m_values.constFind(it.key());
+                if (held == m_values.cend() || !writtenAlike(*held, it.value())) {
+                    m_values.insert(it.key(), it.value());
+                    takenIn.append(userKey(it.key()));
+                }
+            }
+            for (auto it = m_values.begin(); it != m_values.end();) {
+                if (ended->written.contains(it.key()) || ours(it.key())) {
+                    ++it;
+                } else {
+                    takenIn.append(userKey(it.key()));
+                    it = m_values.erase(it);
+                }
+            }
+        }
         changedSince = m_version != ended->version;
     }
+    for (const QString& key : std::as_const(takenIn))
+        Q_EMIT changed(key);
+    m_lastErrorAtRead = ended->atRead;
     if (ended->error == 0) {
         m_lastError = 0;
         m_unsavedSaid = false;
@@ -384,7 +535,7 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
         if (!unsaved())
             co_return std::nullopt;
         if (tried && m_lastError != 0)
-            co_return unsavedCause(m_lastError);
+            co_return unsavedCause(m_lastError, m_lastErrorAtRead);
         startWrite(true);
         tried = true;
     }
@@ -399,11 +550,48 @@ void Defaults::syncAtTheEnd()
 QString Defaults::unsavedText(int code) const
 {
     const QString start = QStringLiteral("Ovrin could not save its settings to %1: %2.")
-                              .arg(QDir::toNativeSeparators(m_path), unsavedCause(code));
+                              .arg(QDir::toNativeSeparators(m_path), unsavedCause(code, code == m_lastError && m_lastErrorAtRead));
     // At the end there is no later write to promise.
     if (m_ending)
         return start + QStringLiteral(" The file is kept as it was; the changes made since it was last saved are lost.");
     return start + QStringLiteral(" The file is kept as it was; the changes are saved with the next one, or when Ovrin quits.");
+}
+
+QString Defaults::unsavedRemedy() const
+{
+    // A write the disk has not answered.
+    if (m_writing || m_lastError == ETIMEDOUT)
+        return QStringLiteral("wait until the disk answers");
+    if (m_lastErrorAtRead)
+        return m_lastError == EACCES || m_lastError == EPERM ? QStringLiteral("make sure you may read the file")
+                                                             : QStringLiteral("make sure the file can be read");
+    if (m_lastError == EACCES || m_lastError == EPERM)
+        return QStringLiteral("make sure you may write the file and its folder");
+    switch (causeOf(m_lastError)) {
+    case SystemCause::noSpace:
+        return QStringLiteral("make room on the disk");
+    case SystemCause::readOnlyDisk:
+        return QStringLiteral("make the disk writable");
+    case SystemCause::tooManyFiles:
+        return QStringLiteral("close some windows or other programs");
+    default:
+        return QStringLiteral("put that right");
+    }
+}
+
+void Defaults::sayUnreadable(int code)
+{
+    const QString text = QStringLiteral("Ovrin could not read its settings from %1: %2. It runs with its default settings and "
+                                        "leaves that file as it is; the settings you change are saved to it once it can be read.")
+                             .arg(QDir::toNativeSeparators(m_path), readCause(code));
+    // As the application's failures are said, once its event loop runs: the store is made before
+    // the application's alerts are set up.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            this, [text, code] { ErrorBoundary::report(QStringLiteral("Reading the settings"), std::make_exception_ptr(Error(text, code))); },
+            Qt::QueuedConnection);
+    else
+        qCWarning(logPlatform).noquote() << text;
 }
 
 void Defaults::sayUnsaved(int code)

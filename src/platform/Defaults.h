@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QMutex>
 #include <QSettings>
 
@@ -22,10 +23,17 @@ namespace ovrin {
 // The user-defaults store: typed values under keys such as "app.ovrin.recentFiles".
 // The application uses one shared store; tests install an isolated one
 // (ScopedShared<Defaults>).
+//
+// Other processes may write the same file (a second store, a command-line tool): a write reads the
+// file as it stands and puts in it only the keys this store changed (set or removed) since it last
+// read or wrote it, and takes in what the others wrote. A file that is there but cannot be read is
+// never written over: the store says so once, runs with the defaults, and writes only once a read
+// before a write succeeds.
 class Defaults : public QObject {
     Q_OBJECT
 public:
-    // A store backed by an INI file at the given path, read here.
+    // A store backed by an INI file at the given path, read here. Where it cannot be read, that is
+    // said once the event loop runs.
     explicit Defaults(const QString& filePath, QObject* parent = nullptr);
     ~Defaults() override;
 
@@ -65,6 +73,9 @@ public:
     // The same without waiting on this thread, for the quit: done once the changes are written,
     // or with why they are not, after a few seconds at most.
     QCoro::Task<std::optional<QString>> saved();
+    // What the person can do so that the changes can be written, for why they last were not
+    // ("make room on the disk"), to follow "cancel," in the quit's question.
+    QString unsavedRemedy() const;
     // The changes not written so far are let go: nothing more waits for them.
     void forgetUnsaved();
     // Writes pending changes when the event loop ends, so values written while windows
@@ -98,11 +109,15 @@ private:
     bool unsaved() const;
     QString unsavedText(int code) const;
     void sayUnsaved(int code);
+    void sayUnreadable(int code);
 
     const QString m_path;
     mutable QMutex m_lock;
     // The values, under m_lock: any thread reads and sets them; only the worker's copy is written.
     QSettings::SettingsMap m_values;
+    // The keys (as stored) set or removed since the file was last read or written, under m_lock,
+    // with the version of their latest change.
+    QHash<QString, quint64> m_changed;
     quint64 m_version = 0;
     // The changes the last successful write held.
     quint64 m_savedVersion = 0;
@@ -110,6 +125,8 @@ private:
     std::shared_ptr<Write> m_writing;
     // The error number of the last write that ended, 0 where it was written.
     int m_lastError = 0;
+    // The last write ended before it began: the file could not be read.
+    bool m_lastErrorAtRead = false;
     bool m_unsavedSaid = false;
     // The application is ending: what is not written now is lost, and said so once more.
     bool m_ending = false;

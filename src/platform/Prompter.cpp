@@ -305,7 +305,8 @@ QWidget* parentWithout(const QWidget* besides = nullptr)
 
 // Keeps a box above a shown window: where the window it sits above is hidden under it (the
 // launcher closed as the document it opened comes up), it moves above the window the person uses
-// now, and takes the keys there, rather than staying with a window nobody sees.
+// now, and takes the keys there, rather than staying with a window nobody sees. A box raised
+// before the application shows any window (a failure at the start) moves above the first one.
 class StayAboveShown : public QObject {
 public:
     StayAboveShown(QMessageBox* box) : QObject(box), m_box(box) { watch(box->parentWidget()); }
@@ -316,6 +317,9 @@ public:
             // Once the hide is done: the window that takes over is known then.
             QMetaObject::invokeMethod(this, &StayAboveShown::move, Qt::QueuedConnection);
         }
+        if (!m_watched && event->type() == QEvent::Show && watched->isWidgetType() && m_box->isVisible()
+            && static_cast<QWidget*>(watched)->isWindow() && !qobject_cast<QMessageBox*>(watched))
+            QMetaObject::invokeMethod(this, &StayAboveShown::move, Qt::QueuedConnection);
         return false;
     }
 
@@ -325,8 +329,13 @@ private:
         if (m_watched)
             m_watched->removeEventFilter(this);
         m_watched = window;
-        if (window)
+        // With no window to sit above, every window that shows is looked at, until one holds it.
+        if (window) {
             window->installEventFilter(this);
+            QCoreApplication::instance()->removeEventFilter(this);
+        } else {
+            QCoreApplication::instance()->installEventFilter(this);
+        }
     }
 
     void move()

@@ -18,6 +18,7 @@
 #include "support/Files.h"
 #include "support/PackageEdits.h"
 #include "support/MemoryItemStore.h"
+#include "support/OwnProcess.h"
 #include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
 #include "support/SmallDisk.h"
@@ -46,6 +47,8 @@
 #include <qcorosignal.h>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 using namespace ovrin;
 using namespace ovrin::test;
@@ -561,6 +564,7 @@ TEST_F(QuittingTest, SettingsThatCannotBeWrittenAreAskedAboutBeforeTheQuitEnds)
         const Alert& alert = prompter.asked.constFirst();
         EXPECT_EQ(alert.message, "Ovrin could not save its settings.");
         EXPECT_TRUE(alert.informativeText.startsWith(path + ": there is no space left on the disk.")) << alert.informativeText.toStdString();
+        EXPECT_TRUE(alert.informativeText.endsWith("To keep them, cancel, make room on the disk and quit again.")) << alert.informativeText.toStdString();
         EXPECT_EQ(alert.buttons, QStringList({"Quit Anyway", "Cancel"}));
         EXPECT_EQ(alert.defaultButton, 1);
         EXPECT_TRUE(alert.holdsApplication);
@@ -587,6 +591,63 @@ TEST_F(QuittingTest, SettingsThatCannotBeWrittenAreAskedAboutBeforeTheQuitEnds)
     // Quit without it: the end of the application does not wait for it again.
     EXPECT_TRUE(store.sync());
     EXPECT_EQ(readAll(path), before);
+}
+
+// The quit's question says what keeps the settings from being saved, and what would let them be:
+// a settings file that cannot be read (never written over), a file or folder that may not be
+// written. Room on the disk is not the cause there.
+TEST_F(QuittingTest, TheQuitSaysWhyTheSettingsCannotBeSaved)
+{
+    // Root reads and writes whatever the modes say.
+    if (!asOrdinaryUser())
+        return;
+    const QString key = QStringLiteral("app.ovrin.soundEffectsEnabled");
+    const QString unwritable = QStringLiteral("the file or its folder may not be written (permission denied)");
+    const struct {
+        const char* what;
+        // What is made unreadable or unwritable: the file or its folder; its mode then, and after.
+        bool folder;
+        mode_t mode;
+        mode_t restored;
+        QString cause;
+        QString remedy;
+    } cases[] = {
+        {"the file may not be read", false, 0200, 0600, QStringLiteral("the file could not be read: permission denied"),
+         QStringLiteral("make sure you may read the file")},
+        {"the file may not be written", false, 0444, 0600, unwritable, QStringLiteral("make sure you may write the file and its folder")},
+        {"the folder may not be written", true, 0555, 0700, unwritable, QStringLiteral("make sure you may write the file and its folder")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir settingsFolder;
+        const QString path = settingsFolder.filePath(QStringLiteral("defaults.ini"));
+        const QByteArray before = "[General]\napp.ovrin.soundEffectsEnabled=true\napp.ovrin.kept=1\n";
+        writeAll(path, before);
+        const QByteArray spoiled = QFile::encodeName(c.folder ? settingsFolder.path() : path);
+        ASSERT_EQ(::chmod(spoiled.constData(), c.mode), 0);
+        {
+            Defaults store(path);
+            ScopedShared<Defaults> installed(store);
+            store.setBool(key, false);
+            quits = 0;
+            prompter = ScriptedPrompter({1});
+            app->terminate();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.asked.isEmpty(); }, 20000));
+            const Alert& alert = prompter.asked.constFirst();
+            EXPECT_EQ(alert.message, "Ovrin could not save its settings.");
+            EXPECT_EQ(alert.informativeText.toStdString(),
+                      QStringLiteral("%1: %2.\n\nIf you quit anyway, the settings changed since they were last saved are "
+                                     "lost. To keep them, cancel, %3 and quit again.")
+                          .arg(path, c.cause, c.remedy)
+                          .toStdString());
+            EXPECT_EQ(alert.buttons, QStringList({"Quit Anyway", "Cancel"}));
+            EXPECT_EQ(quits, 0);
+            // Its question answered, the store is let go without a word more.
+            store.forgetUnsaved();
+        }
+        ASSERT_EQ(::chmod(spoiled.constData(), c.restored), 0);
+        EXPECT_EQ(readAll(path), before);
+    }
 }
 
 // The two alerts as the user sees them, answered by clicking their buttons.

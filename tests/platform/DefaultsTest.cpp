@@ -1,23 +1,28 @@
 #include "platform/Defaults.h"
 
+#include "platform/ErrorBoundary.h"
 #include "platform/SettingsFormat.h"
+#include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
+#include "support/OwnProcess.h"
 #include "support/SmallDisk.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 using namespace ovrin;
 
@@ -154,4 +159,138 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
     EXPECT_EQ(again.stringValue(QStringLiteral("app.ovrin.added")), QString(8000, u'x'));
     EXPECT_EQ(again.stringListValue(QStringLiteral("app.ovrin.recent")),
               (QStringList{QStringLiteral("a.ovrn"), QStringLiteral("b.ovrn")}));
+}
+
+// A settings file that is there but cannot be read is said once as the start's failures are, naming
+// it and why, and never written over: the store runs with the defaults, holds its changes through
+// writes and the quit, and puts them in the file once it can be read again, keeping every key.
+TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
+{
+    // Root reads a file of mode 0200.
+    if (!test::asOrdinaryUser())
+        return;
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> spoil;
+        std::function<void(const QString& path)> mend;
+        QString cause;
+        QString remedy;
+    } cases[] = {
+        {"its owner may not read it",
+         [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0); },
+         [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0); },
+         QStringLiteral("permission denied"), QStringLiteral("make sure you may read the file")},
+        {"a folder in its place",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
+             ASSERT_TRUE(QDir().mkdir(path));
+         },
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().rmdir(path));
+             ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
+         },
+         QStringLiteral("a folder stands in its place"), QStringLiteral("make sure the file can be read")},
+    };
+    QSettings::SettingsMap kept;
+    for (int i = 0; i < 20; ++i)
+        kept.insert(QStringLiteral("app.ovrin.kept%1").arg(i), QString::number(i));
+    const QByteArray before = SettingsFormat::text(kept);
+    QStringList alerts;
+    ErrorBoundary::setAlertHook([&](const QString& text) { alerts.append(text); });
+    const auto noHook = qScopeGuard([] { ErrorBoundary::setAlertHook({}); });
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("defaults.ini"));
+        test::writeAll(path, before);
+        c.spoil(path);
+        test::CapturedOutput output;
+        Defaults d(path);
+        EXPECT_TRUE(d.keys().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+        EXPECT_EQ(alerts.join(u'\n').toStdString(),
+                  QStringLiteral("Ovrin could not read its settings from %1: %2. It runs with its default settings and "
+                                 "leaves that file as it is; the settings you change are saved to it once it can be read.")
+                      .arg(path, c.cause)
+                      .toStdString());
+
+        // Changes, their writes, the quit's question and the end's write: none writes over it.
+        d.setBool(QStringLiteral("app.ovrin.hasSeenWelcome"), true);
+        d.setString(QStringLiteral("app.ovrin.kept3"), QStringLiteral("changed"));
+        EXPECT_FALSE(d.sync());
+        d.setString(QStringLiteral("app.ovrin.kept4"), QStringLiteral("changed"));
+        EXPECT_EQ(test::await(d.saved()), QStringLiteral("the file could not be read: ") + c.cause);
+        EXPECT_EQ(d.unsavedRemedy(), c.remedy);
+        d.syncAtTheEnd();
+        EXPECT_EQ(alerts.size(), 1);
+        c.mend(path);
+        EXPECT_EQ(test::readAll(path), before);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("defaults.ini")});
+
+        // Read again before a write: once it can be, the changes go into it with every key it held.
+        d.setString(QStringLiteral("app.ovrin.kept5"), QStringLiteral("changed"));
+        EXPECT_TRUE(d.sync());
+        EXPECT_EQ(d.stringValue(QStringLiteral("app.ovrin.kept7")), QStringLiteral("7"));
+        QSettings::SettingsMap expected = kept;
+        for (const char* changed : {"app.ovrin.kept3", "app.ovrin.kept4", "app.ovrin.kept5"})
+            expected.insert(QString::fromLatin1(changed), QStringLiteral("changed"));
+        expected.insert(QStringLiteral("app.ovrin.hasSeenWelcome"), QStringLiteral("true"));
+        EXPECT_EQ(test::readAll(path).toStdString(), SettingsFormat::text(expected).toStdString());
+    }
+}
+
+// Two stores of one settings file (two processes, a tool beside them) lose nothing of each other's:
+// a write puts in the file only the keys its store changed, set or removed; of a key both changed,
+// the later write's value stands; and a store reads what the other wrote once it writes.
+TEST(Defaults, TwoWritersOfOneSettingsFileLoseNothingOfEachOther)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    {
+        Defaults first(path);
+        for (const char* key : {"shared", "a", "b", "gone", "both", "toolGone"})
+            first.setString(QString::fromLatin1(key), QStringLiteral("0"));
+        ASSERT_TRUE(first.sync());
+    }
+    Defaults a(path);
+    Defaults b(path);
+    a.setString(QStringLiteral("a"), QStringLiteral("A"));
+    a.setBool(QStringLiteral("flag"), true);
+    a.remove(QStringLiteral("gone"));
+    a.setString(QStringLiteral("both"), QStringLiteral("A"));
+    ASSERT_TRUE(a.sync());
+    {
+        // A tool of its own, as QSettings writes.
+        QSettings tool(path, QSettings::IniFormat);
+        tool.setValue(QStringLiteral("tool"), QStringLiteral("T"));
+        tool.remove(QStringLiteral("toolGone"));
+    }
+    b.setString(QStringLiteral("b"), QStringLiteral("B"));
+    b.setString(QStringLiteral("both"), QStringLiteral("B"));
+    b.setString(QStringLiteral("fresh"), QStringLiteral("B"));
+    ASSERT_TRUE(b.sync());
+    QSignalSpy told(&a, &Defaults::changed);
+    a.setString(QStringLiteral("later"), QStringLiteral("A"));
+    ASSERT_TRUE(a.sync());
+
+    const QSettings::SettingsMap expected{
+        {QStringLiteral("shared"), QStringLiteral("0")}, {QStringLiteral("a"), QStringLiteral("A")},
+        {QStringLiteral("b"), QStringLiteral("B")},      {QStringLiteral("both"), QStringLiteral("B")},
+        {QStringLiteral("fresh"), QStringLiteral("B")},  {QStringLiteral("tool"), QStringLiteral("T")},
+        {QStringLiteral("later"), QStringLiteral("A")},  {QStringLiteral("flag"), QStringLiteral("true")},
+    };
+    EXPECT_EQ(test::readAll(path).toStdString(), SettingsFormat::text(expected).toStdString());
+    QSettings::SettingsMap read;
+    for (const QString& key : a.keys())
+        read.insert(key, a.stringValue(key).value_or(QString()));
+    EXPECT_EQ(SettingsFormat::text(read).toStdString(), SettingsFormat::text(expected).toStdString());
+    // Told of what the others changed, and of its own change alone.
+    QStringList toldOf;
+    for (const QList<QVariant>& signal : told)
+        toldOf.append(signal.at(0).toString());
+    toldOf.sort();
+    EXPECT_EQ(toldOf.join(u' ').toStdString(), "b both fresh later tool toolGone");
 }

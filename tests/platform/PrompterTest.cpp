@@ -333,8 +333,9 @@ TEST(Prompter, APathOrAnAddressToCopyIsShownAsItStands)
 
 // An alert the program raises on its own (a failure nobody awaited, such as the settings not
 // saved) stands in front of the window the person uses and holds its keys until answered:
-// above the active window, above the window used last while none is active, and above the
-// window used now where the one it came up over is hidden under it.
+// above the active window, above the window used last while none is active, above the window
+// used now where the one it came up over is hidden under it, and above the first window shown
+// where it came up before any.
 TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys)
 {
     const QString said = QStringLiteral("Ovrin could not save its settings to defaults.ini: there is no space left on the disk.");
@@ -364,6 +365,15 @@ TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys
              document.show();
              QApplication::setActiveWindow(&document);
              launcher.hide();
+         }},
+        {"no window shown yet, as at the start, then the document comes up",
+         [](QWidget& launcher, QWidget& document) {
+             launcher.hide();
+             document.hide();
+         },
+         [](QWidget&, QWidget& document) {
+             document.show();
+             QApplication::setActiveWindow(&document);
          }},
     };
     for (const auto& c : cases) {

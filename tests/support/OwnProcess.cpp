@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
@@ -52,6 +53,25 @@ bool inOwnProcess()
         return true;
     EXPECT_EQ(runTestAgain(ownProcessVariable, QStringLiteral("1"), QStringLiteral("in a process of its own")), 0)
         << "the test failed in its own process (its output above)";
+    return false;
+}
+
+bool asOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return true;
+    const QStringList launcher{QStringLiteral("unshare"), QStringLiteral("--map-user=1000"), QStringLiteral("--map-group=1000")};
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    probe.start(launcher.first(), launcher.mid(1) + QStringList{QStringLiteral("true")});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        // GTEST_SKIP returns from the function it is written in.
+        [] { GTEST_SKIP() << "no private user namespace to run as an ordinary user: see the output"; }();
+        std::cout << probe.readAll().toStdString() << std::endl;
+        return false;
+    }
+    EXPECT_EQ(runTestAgain(ownProcessVariable, QStringLiteral("1"), QStringLiteral("as an ordinary user"), launcher), 0)
+        << "the test failed as an ordinary user (its output above)";
     return false;
 }
 

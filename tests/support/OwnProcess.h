@@ -25,6 +25,14 @@ std::optional<int> runTestAgain(const char* variable, const QString& value, cons
 // test's, and gives false: the test returns.
 bool inOwnProcess();
 
+// Runs the calling test as an ordinary user, for whom a file's mode holds (root reads a file of mode
+// 0200 and writes one of mode 0444). Where the test runs as root, it runs again in a process of its
+// own in a private user namespace, as uid 1000 with no capability; root's files are its own there.
+// Gives true where the test goes on: at once for an ordinary user, else in that process. In the
+// test's own process it runs that one and gives false, as inOwnProcess() does. Where the system
+// makes no such namespace, the test is skipped, saying why.
+bool asOrdinaryUser();
+
 // While it lives, this process can open only `spare` more files: its limit of open files is lowered
 // to the descriptors it has open now and `spare` free ones. Only in a process of the test's own
 // (inOwnProcess). The limit is put back when it goes.
