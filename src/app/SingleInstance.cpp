@@ -23,7 +23,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,14 +58,13 @@ public:
             ::close(m_descriptor);
     }
 
-    // 0 once held; EWOULDBLOCK while another start held it all of `timeout` ms; else the error
+    // 0 once held; EWOULDBLOCK while another start held it until `deadline`; else the error
     // number of the lock's file that could not be made or locked.
-    int take(const QString& path, int timeout)
+    int take(const QString& path, const QDeadlineTimer& deadline)
     {
         m_descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (m_descriptor < 0)
             return errno;
-        const QDeadlineTimer deadline(timeout);
         while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
             if (errno == EINTR)
                 continue;
@@ -114,28 +115,28 @@ public:
 
     bool listen(const QString& path, QString* error)
     {
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        if (!m_server->listen(path)) {
-            *error = m_server->errorString();
+        auto* server = new QLocalServer(this);
+        server->setSocketOptions(QLocalServer::UserAccessOption);
+        if (!server->listen(path)) {
+            *error = server->errorString();
+            delete server;
             return false;
         }
-        connect(m_server, &QLocalServer::newConnection, this, &Listener::acceptConnections);
+        connect(server, &QLocalServer::newConnection, this, [this, server] { acceptConnections(server); });
         return true;
     }
 
 private:
-    void acceptConnections();
+    void acceptConnections(QLocalServer* server);
     void read(QLocalSocket* socket);
 
     SingleInstance& m_instance;
     int m_answerTimeout;
-    QLocalServer* m_server = nullptr;
 };
 
-SingleInstance::SingleInstance(QString folder, int answerTimeout, QObject* parent)
+SingleInstance::SingleInstance(QStringList folders, int answerTimeout, QObject* parent)
     : QObject(parent)
-    , m_folder(std::move(folder))
+    , m_folders(std::move(folders))
     , m_answerTimeout(answerTimeout)
 {
 }
@@ -158,59 +159,94 @@ void SingleInstance::stopListening()
 
 std::optional<int> SingleInstance::handOverOrListen(const QList<QUrl>& files)
 {
-    if (m_folder.isEmpty()) {
+    if (m_folders.isEmpty()) {
         try {
-            m_folder = AppPaths::instanceFolder();
+            m_folders = AppPaths::instanceFolders();
         } catch (const Error& error) {
             return fail(error.message());
         }
     }
-    m_socketPath = m_folder + QStringLiteral("/instance");
-    if (QFile::encodeName(m_socketPath).size() > maximumSocketPathLength)
-        return fail(QStringLiteral("The path of its socket is longer than %1 bytes: %2")
-                        .arg(maximumSocketPathLength)
-                        .arg(m_socketPath));
 
-    // Two starts at the same moment must not both find no instance and both listen.
-    StartLock lock;
-    if (const int error = lock.take(m_folder + QStringLiteral("/instance.lock"), m_answerTimeout)) {
-        if (error == EWOULDBLOCK)
-            return fail(QStringLiteral("Another start of Ovrin did not finish in time."));
-        return fail(QStringLiteral("Its lock cannot be made in %1: %2").arg(QDir::toNativeSeparators(m_folder), systemMessage(error)));
+    // Two starts at the same moment must not both find no instance and both listen: a start holds
+    // the locks of all its folders while it looks for an instance and, finding none, starts
+    // listening in them all. Every start takes them in the same order (the runtime folder's
+    // first), so two starts never each hold a lock the other waits for.
+    const QDeadlineTimer deadline(m_answerTimeout);
+    std::vector<std::unique_ptr<StartLock>> locks;
+    QStringList usable;
+    for (qsizetype i = 0; i < m_folders.size(); ++i) {
+        const QString& folder = m_folders[i];
+        QString why;
+        if (QFile::encodeName(folder + QStringLiteral("/instance")).size() > maximumSocketPathLength) {
+            why = QStringLiteral("The path of its socket is longer than %1 bytes: %2")
+                      .arg(maximumSocketPathLength)
+                      .arg(folder + QStringLiteral("/instance"));
+        } else {
+            auto lock = std::make_unique<StartLock>();
+            const int error = lock->take(folder + QStringLiteral("/instance.lock"), deadline);
+            if (error == EWOULDBLOCK)
+                return fail(QStringLiteral("Another start of Ovrin did not finish in time."));
+            if (error == 0) {
+                locks.push_back(std::move(lock));
+                usable.append(folder);
+                continue;
+            }
+            why = QStringLiteral("Its lock cannot be made in %1: %2").arg(QDir::toNativeSeparators(folder), systemMessage(error));
+        }
+        // Left out while another remains: no other start can use it either.
+        if (usable.isEmpty() && i == m_folders.size() - 1)
+            return fail(why);
+        qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] The lock and socket are not kept in %1: %2").arg(folder, why);
     }
+    m_folders = usable;
 
-    // Whoever holds the lock takes what an earlier quit kept, so it opens in one process only.
+    // Whoever holds the locks takes what an earlier quit kept, so it opens in one process only.
     const QList<QUrl> kept = takeKept();
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (socket.waitForConnected(m_answerTimeout)) {
-        if (!kept.isEmpty() && !handOnKept(kept))
-            keepForNextStart({kept});
-        return handOver(socket, files);
-    }
-    const QLocalSocket::LocalSocketError error = socket.error();
-    if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
-        if (!kept.isEmpty())
-            keepForNextStart({kept});
-        return fail(QStringLiteral("Cannot reach the running Ovrin: ") + socket.errorString());
+    for (const QString& folder : std::as_const(m_folders)) {
+        m_socketPath = folder + QStringLiteral("/instance");
+        QLocalSocket socket;
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(m_answerTimeout)) {
+            if (!kept.isEmpty() && !handOnKept(kept))
+                keepForNextStart({kept});
+            return handOver(socket, files);
+        }
+        const QLocalSocket::LocalSocketError error = socket.error();
+        if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
+            if (!kept.isEmpty())
+                keepForNextStart({kept});
+            return fail(QStringLiteral("Cannot reach the running Ovrin: ") + socket.errorString());
+        }
     }
 
-    // A socket nobody answers on was left by a process that ended without removing it.
-    QLocalServer::removeServer(m_socketPath);
     m_thread = std::make_unique<QThread>();
     m_thread->setObjectName(QStringLiteral("SingleInstance"));
     m_listener = new Listener(*this, m_answerTimeout);
     m_listener->moveToThread(m_thread.get());
     m_thread->start();
-    bool listening = false;
+    m_socketPath.clear();
     QString listenError;
-    QMetaObject::invokeMethod(
-        m_listener, [&] { listening = m_listener->listen(m_socketPath, &listenError); }, Qt::BlockingQueuedConnection);
-    if (!listening) {
+    for (const QString& folder : std::as_const(m_folders)) {
+        const QString path = folder + QStringLiteral("/instance");
+        // A socket nobody answers on was left by a process that ended without removing it.
+        QLocalServer::removeServer(path);
+        bool listening = false;
+        QString error;
+        QMetaObject::invokeMethod(
+            m_listener, [&] { listening = m_listener->listen(path, &error); }, Qt::BlockingQueuedConnection);
+        if (listening) {
+            if (m_socketPath.isEmpty())
+                m_socketPath = path;
+            continue;
+        }
+        listenError = QStringLiteral("Cannot listen on %1: %2").arg(path, error);
+        qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] ") + listenError;
+    }
+    if (m_socketPath.isEmpty()) {
         stopListening();
         if (!kept.isEmpty())
             keepForNextStart({kept});
-        return fail(QStringLiteral("Cannot listen on %1: %2").arg(m_socketPath, listenError));
+        return fail(listenError);
     }
     // The first hand-over this instance opens.
     if (!kept.isEmpty())
@@ -263,7 +299,7 @@ bool SingleInstance::keepForNextStart(const QList<QList<QUrl>>& lists)
     static std::atomic<int> written = 0;
     QString path;
     do
-        path = m_folder + u'/' + keptPrefix + QString::number(QCoreApplication::applicationPid()) + u'-'
+        path = m_folders.first() + u'/' + keptPrefix + QString::number(QCoreApplication::applicationPid()) + u'-'
             + QString::number(++written) + keptSuffix;
     while (QFileInfo::exists(path));
     if (const std::optional<WholeFile::Failure> failure = WholeFile::write(path, message(files).mid(lengthSize))) {
@@ -277,25 +313,27 @@ QList<QUrl> SingleInstance::takeKept()
 {
     QList<QUrl> taken;
     QSet<QUrl> seen;
-    // Oldest first: in the order the quits kept them.
-    const QFileInfoList kept = QDir(m_folder).entryInfoList({keptPrefix + u'*' + keptSuffix}, QDir::Files | QDir::Hidden,
-                                                            QDir::Time | QDir::Reversed);
-    for (const QFileInfo& info : kept) {
-        QFile file(info.filePath());
-        std::optional<QList<QUrl>> read;
-        if (info.size() <= maximumKeptSize && file.open(QIODevice::ReadOnly))
-            read = files(file.readAll());
-        file.close();
-        QFile::remove(info.filePath());
-        if (!read) {
-            qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] Dropped a malformed list of files kept for this start");
-            continue;
-        }
-        for (const QUrl& url : std::as_const(*read))
-            if (!seen.contains(url)) {
-                seen.insert(url);
-                taken.append(url);
+    for (const QString& folder : std::as_const(m_folders)) {
+        // Oldest first: in the order the quits kept them.
+        const QFileInfoList kept = QDir(folder).entryInfoList({keptPrefix + u'*' + keptSuffix}, QDir::Files | QDir::Hidden,
+                                                              QDir::Time | QDir::Reversed);
+        for (const QFileInfo& info : kept) {
+            QFile file(info.filePath());
+            std::optional<QList<QUrl>> read;
+            if (info.size() <= maximumKeptSize && file.open(QIODevice::ReadOnly))
+                read = files(file.readAll());
+            file.close();
+            QFile::remove(info.filePath());
+            if (!read) {
+                qCWarning(logApp).noquote() << QStringLiteral("[SingleInstance] Dropped a malformed list of files kept for this start");
+                continue;
             }
+            for (const QUrl& url : std::as_const(*read))
+                if (!seen.contains(url)) {
+                    seen.insert(url);
+                    taken.append(url);
+                }
+        }
     }
     return taken;
 }
@@ -347,9 +385,9 @@ std::optional<QList<QUrl>> SingleInstance::files(const QByteArray& json)
     return files;
 }
 
-void SingleInstance::Listener::acceptConnections()
+void SingleInstance::Listener::acceptConnections(QLocalServer* server)
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         // A sender that stalls is not waited for.

@@ -88,32 +88,49 @@ QString AppPaths::privateFolder()
     return privateFolderIn(baseFolder(), QStringLiteral("tmp"));
 }
 
-QString AppPaths::instanceFolder()
+QStringList AppPaths::instanceFolders()
 {
-    // An unset or relative value is to be ignored; one that is not the user's alone is not used.
+    QStringList folders;
+    // An unset or relative value is to be ignored; one that is not the user's alone, or that
+    // cannot be written (a read-only mount), is not used.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!QDir::isAbsolutePath(runtime))
-        return privateFolder();
-    QString why;
-    struct stat info {};
-    if (::stat(QFile::encodeName(runtime).constData(), &info) != 0)
-        why = systemMessage(errno);
-    else if (!S_ISDIR(info.st_mode))
-        why = QStringLiteral("it is not a folder");
-    else if (info.st_uid != ::geteuid())
-        why = QStringLiteral("it belongs to another user");
-    else if ((info.st_mode & 0777) != 0700)
-        why = QStringLiteral("its mode is %1, not 0700").arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
-    if (!why.isEmpty()) {
-        const QString folder = privateFolder();
-        qCWarning(logPlatform).noquote()
-            << QStringLiteral("The runtime folder %1 does not hold the single instance's lock and socket (%2): %3 does")
-                   .arg(runtime, why, folder);
-        return folder;
+    if (QDir::isAbsolutePath(runtime)) {
+        const QString folder = runtime + QStringLiteral("/ovrin");
+        QString why;
+        struct stat info {};
+        if (::stat(QFile::encodeName(runtime).constData(), &info) != 0)
+            why = systemMessage(errno);
+        else if (!S_ISDIR(info.st_mode))
+            why = QStringLiteral("it is not a folder");
+        else if (info.st_uid != ::geteuid())
+            why = QStringLiteral("it belongs to another user");
+        else if ((info.st_mode & 0777) != 0700)
+            why = QStringLiteral("its mode is %1, not 0700").arg(info.st_mode & 0777, 4, 8, QLatin1Char('0'));
+        else if (::access(QFile::encodeName(runtime).constData(), W_OK) != 0)
+            why = systemMessage(errno);
+        else {
+            try {
+                ensurePrivateFolder(folder);
+                folders.append(folder);
+            } catch (const Error& error) {
+                why = error.message();
+            }
+        }
+        if (!why.isEmpty())
+            qCWarning(logPlatform).noquote()
+                << QStringLiteral("The runtime folder %1 does not hold the single instance's lock and socket (%2): only the cache folder does")
+                       .arg(runtime, why);
     }
-    const QString folder = runtime + QStringLiteral("/ovrin");
-    ensurePrivateFolder(folder);
-    return folder;
+    try {
+        folders.append(privateFolder());
+    } catch (const Error& error) {
+        if (folders.isEmpty())
+            throw;
+        qCWarning(logPlatform).noquote()
+            << QStringLiteral("The cache folder does not hold the single instance's lock and socket (%1): only %2 does")
+                   .arg(error.message(), folders.first());
+    }
+    return folders;
 }
 
 QString AppPaths::imagesFolder()

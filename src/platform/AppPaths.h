@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -17,12 +18,15 @@ public:
     // The private folder, created if needed; throws Error when it cannot be made private
     // (another owner, a symbolic link, or the mode cannot be set).
     static QString privateFolder();
-    // Where the single instance keeps its lock and socket: "ovrin" in the user's runtime folder
-    // ($XDG_RUNTIME_DIR, a folder of the user's own with mode 0700, where no cleaner of caches
-    // and no full cache reaches), made private as privateFolder is. Where the system gives the
-    // user no such folder, the private folder. Throws Error, naming the folder, when it cannot be
-    // made.
-    static QString instanceFolder();
+    // Where the single instance keeps its locks and sockets, in the order every start takes the
+    // locks: "ovrin" in the user's runtime folder ($XDG_RUNTIME_DIR, where no cleaner of caches
+    // and no full cache reaches) where that is a folder of the user's own with mode 0700 that can
+    // be written, then the private folder among the caches, each made private as privateFolder
+    // is. Both, so that a start whose environment has no runtime folder (su -, cron, a launcher
+    // that cleans the environment) meets one that has it through the cache. A runtime folder set
+    // but not usable, and a private folder that cannot be made, are left out with a warning
+    // saying why. Throws Error, naming the folder, when neither can be used.
+    static QStringList instanceFolders();
     // "OvrinImages" in the application's private folder of the user's state folder, where the
     // pictures of presentations live; created if needed, and checked as privateFolder is.
     static QString imagesFolder();

@@ -1,9 +1,11 @@
 #include "app/SingleInstance.h"
 
 #include "document/PresentationDocument.h"
+#include "platform/AppPaths.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/SmallDisk.h"
+#include "support/TestEnvironment.h"
 
 #include "../editor/Fixtures.h"
 
@@ -19,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <latch>
+#include <optional>
 #include <thread>
 
 #include <sys/mount.h>
@@ -92,7 +96,7 @@ TEST_F(SingleInstanceTest, AMessageCarriesAbsolutePathsOnly)
 
 TEST_F(SingleInstanceTest, TheRunningInstanceAcknowledgesAndKeepsListsUntilItHasAReceiver)
 {
-    SingleInstance instance(folder.path());
+    SingleInstance instance({folder.path()});
     ASSERT_EQ(instance.handOverOrListen({}), std::nullopt);
     EXPECT_EQ(QFileInfo(socketPath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), 0);
     const QList<QUrl> first{QUrl::fromLocalFile("/a/one.ovrn"), QUrl::fromLocalFile("/a/two.ovrn")};
@@ -111,7 +115,7 @@ TEST_F(SingleInstanceTest, TheRunningInstanceAcknowledgesAndKeepsListsUntilItHas
 
 TEST_F(SingleInstanceTest, MalformedOversizedAndStalledMessagesAreDropped)
 {
-    SingleInstance instance(folder.path(), 300);
+    SingleInstance instance({folder.path()}, 300);
     ASSERT_EQ(instance.handOverOrListen({}), std::nullopt);
     int received = 0;
     instance.setReceiver([&received](const QList<QUrl>&) { ++received; });
@@ -134,7 +138,7 @@ TEST_F(SingleInstanceTest, MalformedOversizedAndStalledMessagesAreDropped)
 // opens once the GUI thread is free again.
 TEST_F(SingleInstanceTest, AHandOverIsAnsweredWhileTheGuiThreadIsBusy)
 {
-    SingleInstance instance(folder.path(), 1000);
+    SingleInstance instance({folder.path()}, 1000);
     ASSERT_EQ(instance.handOverOrListen({}), std::nullopt);
     QList<QList<QUrl>> received;
     instance.setReceiver([&received](const QList<QUrl>& files) { received.append(files); });
@@ -143,7 +147,7 @@ TEST_F(SingleInstanceTest, AHandOverIsAnsweredWhileTheGuiThreadIsBusy)
     std::optional<int> status;
     QString error;
     std::thread later([&] {
-        SingleInstance another(folder.path(), 1000);
+        SingleInstance another({folder.path()}, 1000);
         status = another.handOverOrListen(files);
         error = another.errorString();
     });
@@ -159,7 +163,7 @@ TEST_F(SingleInstanceTest, AHandOverIsAnsweredWhileTheGuiThreadIsBusy)
 TEST_F(SingleInstanceTest, AStaleSocketDoesNotBlockAStart)
 {
     leaveStaleSocket(socketPath());
-    SingleInstance instance(folder.path());
+    SingleInstance instance({folder.path()});
     EXPECT_EQ(instance.handOverOrListen({}), std::nullopt);
     EXPECT_EQ(exchange(socketPath(), SingleInstance::message({})), "ok");
 }
@@ -169,7 +173,7 @@ TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerFailsTheStart)
     // Takes connections (the system queues them) but never reads: its event loop does not run.
     QLocalServer silent;
     ASSERT_TRUE(silent.listen(socketPath()));
-    SingleInstance instance(folder.path(), 300);
+    SingleInstance instance({folder.path()}, 300);
     EXPECT_EQ(instance.handOverOrListen({QUrl::fromLocalFile("/a/talk.ovrn")}), 1);
     EXPECT_EQ(instance.errorString(), "Ovrin is already running but did not answer.");
 }
@@ -181,7 +185,7 @@ TEST_F(SingleInstanceTest, AListPastTheSizeLimitIsNotSent)
     QList<QUrl> files;
     for (int i = 0; i < 5000; ++i)
         files.append(QUrl::fromLocalFile(QStringLiteral("/talks/") + QString(250, u'a') + QString::number(i)));
-    SingleInstance instance(folder.path(), 300);
+    SingleInstance instance({folder.path()}, 300);
     EXPECT_EQ(instance.handOverOrListen(files), 1);
     EXPECT_EQ(instance.errorString(), "Too many files to hand over to the running Ovrin.");
 }
@@ -207,7 +211,7 @@ TEST_F(SingleInstanceTest, ALockThatCannotBeMadeSaysWhyAndWhere)
     };
     for (const auto& [folder, why] : cases) {
         SCOPED_TRACE(why.toStdString());
-        SingleInstance instance(folder, 300);
+        SingleInstance instance({folder}, 300);
         EXPECT_EQ(instance.handOverOrListen({QUrl::fromLocalFile("/a/talk.ovrn")}), 1);
         EXPECT_EQ(instance.errorString(), QStringLiteral("Its lock cannot be made in %1: %2").arg(folder, why));
     }
@@ -216,9 +220,112 @@ TEST_F(SingleInstanceTest, ALockThatCannotBeMadeSaysWhyAndWhere)
 TEST_F(SingleInstanceTest, ASocketPathPastTheSystemsLimitFailsTheStart)
 {
     const QString longFolder = folder.filePath(QString(100, u'x'));
-    SingleInstance instance(longFolder);
+    SingleInstance instance({longFolder});
     EXPECT_EQ(instance.handOverOrListen({}), 1);
     EXPECT_TRUE(instance.errorString().startsWith("The path of its socket is longer than 107 bytes"));
+}
+
+// The first start in the desktop session, with the runtime folder, the other from where it is not
+// set (su -, cron, a launcher that cleans the environment), in either order: they meet in the
+// cache folder, and the later one's files go to the first.
+TEST_F(SingleInstanceTest, StartsWithAndWithoutTheRuntimeFolderFindEachOther)
+{
+    const test::ScopedAppPaths paths;
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+    const auto runtimeVariable = [&](bool set) { return set ? QFile::encodeName(runtime) : QByteArray(); };
+    const QList<QUrl> files{QUrl::fromLocalFile(QStringLiteral("/a/talk.ovrn"))};
+    for (const bool firstHasIt : {true, false}) {
+        SCOPED_TRACE(firstHasIt ? "the first with the runtime folder" : "the later one with it");
+        std::optional<test::ScopedVariable> variable;
+        variable.emplace("XDG_RUNTIME_DIR", runtimeVariable(firstHasIt));
+        SingleInstance running;
+        ASSERT_EQ(running.handOverOrListen({}), std::nullopt) << running.errorString().toStdString();
+        QList<QList<QUrl>> received;
+        running.setReceiver([&received](const QList<QUrl>& handedOver) { received.append(handedOver); });
+        variable.reset();
+        variable.emplace("XDG_RUNTIME_DIR", runtimeVariable(!firstHasIt));
+        SingleInstance later;
+        EXPECT_EQ(later.handOverOrListen(files), 0) << later.errorString().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 10000));
+        EXPECT_EQ(received, QList<QList<QUrl>>({files}));
+    }
+}
+
+// Two starts at the same moment, one with both folders and one with the cache folder alone: one
+// runs and the other hands over to it, however their steps interleave.
+TEST_F(SingleInstanceTest, TwoStartsAtOnceThatShareAFolderNeverBothRun)
+{
+    const QString runtime = folder.filePath(QStringLiteral("runtime"));
+    const QString cache = folder.filePath(QStringLiteral("cache"));
+    ASSERT_TRUE(QDir().mkpath(runtime) && QDir().mkpath(cache));
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        SingleInstance both(QStringList{runtime, cache});
+        SingleInstance cacheOnly(QStringList{cache});
+        std::optional<int> bothStatus = -1;
+        std::optional<int> cacheOnlyStatus = -1;
+        std::latch ready(2);
+        std::thread first([&] {
+            ready.arrive_and_wait();
+            bothStatus = both.handOverOrListen({});
+        });
+        std::thread second([&] {
+            ready.arrive_and_wait();
+            cacheOnlyStatus = cacheOnly.handOverOrListen({});
+        });
+        first.join();
+        second.join();
+        ASSERT_TRUE(bothStatus == std::nullopt ? cacheOnlyStatus == 0 : bothStatus == 0 && cacheOnlyStatus == std::nullopt)
+            << both.errorString().toStdString() << cacheOnly.errorString().toStdString();
+    }
+}
+
+// A runtime folder so deep that a socket's path in it is past the system's limit leaves the
+// instance to the cache folder, as any runtime folder it cannot use does.
+TEST_F(SingleInstanceTest, ARuntimeFolderTooDeepForASocketLeavesTheInstanceToTheCache)
+{
+    const test::ScopedAppPaths paths;
+    const QString deep = folder.filePath(QString(100, u'x'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_EQ(::chmod(QFile::encodeName(deep).constData(), 0700), 0);
+    const test::ScopedVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(deep));
+    SingleInstance instance;
+    ASSERT_EQ(instance.handOverOrListen({}), std::nullopt) << instance.errorString().toStdString();
+    EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance"));
+    SingleInstance later;
+    EXPECT_EQ(later.handOverOrListen({}), 0) << later.errorString().toStdString();
+}
+
+// A runtime folder on a read-only mount leaves the instance to the cache folder, whether Ovrin's
+// folder was made in it before the mount went read-only or not.
+TEST_F(SingleInstanceTest, AReadOnlyRuntimeFolderLeavesTheInstanceToTheCache)
+{
+    const std::optional<QString> disk = smallDisk(1 << 20);
+    if (!disk)
+        return;
+    const test::ScopedAppPaths paths;
+    for (const bool madeBefore : {false, true}) {
+        SCOPED_TRACE(madeBefore ? "its folder made before" : "no folder of its own");
+        const QString runtime = *disk + (madeBefore ? QStringLiteral("/with") : QStringLiteral("/without"));
+        const QString own = runtime + QStringLiteral("/ovrin");
+        ASSERT_TRUE(QDir().mkpath(madeBefore ? own : runtime));
+        ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        if (madeBefore) {
+            ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+            QFile lock(own + QStringLiteral("/instance.lock"));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        const QByteArray name = QFile::encodeName(runtime);
+        // Remounted read-only, it refuses root too (the test runs as root in its namespace).
+        ASSERT_EQ(::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0);
+        ASSERT_EQ(::mount(nullptr, name.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0);
+        const test::ScopedVariable variable("XDG_RUNTIME_DIR", name);
+        SingleInstance instance;
+        ASSERT_EQ(instance.handOverOrListen({}), std::nullopt) << instance.errorString().toStdString();
+        EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance"));
+    }
 }
 
 // Files handed over while a quit was under way, past what one command line holds (hand-overs
@@ -252,20 +359,20 @@ TEST_F(SingleInstanceTest, FilesKeptAtTheQuitReachTheNextStartOnceHoweverMany)
             received += files;
             ++lists;
         };
-        auto quitting = std::make_unique<SingleInstance>(own.path());
+        auto quitting = std::make_unique<SingleInstance>(QStringList{own.path()});
         ASSERT_EQ(quitting->handOverOrListen({}), std::nullopt);
         quitting->endHandOvers();
         // One that started after the quitting one stopped listening, before it kept its files.
         std::unique_ptr<SingleInstance> meanwhile;
         if (startedMeanwhile) {
-            meanwhile = std::make_unique<SingleInstance>(own.path());
+            meanwhile = std::make_unique<SingleInstance>(QStringList{own.path()});
             ASSERT_EQ(meanwhile->handOverOrListen({}), std::nullopt);
             meanwhile->setReceiver(receive);
         }
         ASSERT_TRUE(quitting->keepForNextStart(handedOver)) << quitting->errorString().toStdString();
         quitting.reset();
 
-        SingleInstance next(own.path());
+        SingleInstance next({own.path()});
         const std::optional<int> status = next.handOverOrListen({});
         if (startedMeanwhile) {
             EXPECT_EQ(status, 0) << next.errorString().toStdString();
@@ -282,7 +389,7 @@ TEST_F(SingleInstanceTest, FilesKeptAtTheQuitReachTheNextStartOnceHoweverMany)
 
         // A later start takes nothing more.
         const int before = lists;
-        SingleInstance later(own.path());
+        SingleInstance later({own.path()});
         EXPECT_EQ(later.handOverOrListen({}), 0) << later.errorString().toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return lists == before + 1; }, 10000));
         EXPECT_EQ(received, eachOnce);
@@ -334,11 +441,12 @@ protected:
         first.start(QStringLiteral(OVRIN_PROGRAM), arguments);
         ASSERT_TRUE(first.waitForStarted());
     }
-    // Starts another ovrin with `arguments` and gives its exit code once it has ended.
-    int startAnother(const QStringList& arguments)
+    // Starts another ovrin with `arguments` (in `its` environment, else the first one's) and gives
+    // its exit code once it has ended.
+    int startAnother(const QStringList& arguments, const std::optional<QProcessEnvironment>& its = std::nullopt)
     {
         QProcess another;
-        another.setProcessEnvironment(environment);
+        another.setProcessEnvironment(its.value_or(environment));
         another.setWorkingDirectory(home.path());
         another.start(QStringLiteral(OVRIN_PROGRAM), arguments);
         if (!another.waitForFinished(15000)) {
@@ -423,6 +531,27 @@ TEST_F(TwoProcessesTest, WithTheCacheFullALaterStartHandsItsFileOver)
         << firstOutput().toStdString();
 
     EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}), 0);
+    EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
+        << firstOutput().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return firstOutput().count(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed")) == 2;
+    }, 15000)) << firstOutput().toStdString();
+}
+
+// The first Ovrin started in the desktop session, with XDG_RUNTIME_DIR, and a later one from
+// where it is not set (su -, cron, a launcher that cleans the environment): the later one's file
+// opens in the first, and it ends.
+TEST_F(TwoProcessesTest, AStartWithoutTheRuntimeFolderHandsItsFileToTheOneStartedWithIt)
+{
+    for (const QString& name : {QStringLiteral("first.ovrn"), QStringLiteral("talk.ovrn")})
+        await(PresentationDocument::make(deck(), QUrl::fromLocalFile(home.filePath(name)))->save());
+    startFirst({QStringLiteral("first.ovrn")});
+    ASSERT_TRUE(firstListens()) << firstOutput().toStdString();
+    ASSERT_TRUE(firstPrints(QStringLiteral("[MacOSAppDelegate] Editor window created and displayed"))) << firstOutput().toStdString();
+
+    QProcessEnvironment withoutRuntime = environment;
+    withoutRuntime.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    EXPECT_EQ(startAnother({QStringLiteral("talk.ovrn")}, withoutRuntime), 0);
     EXPECT_TRUE(firstPrints(QStringLiteral(R"([MacOSAppDelegate] Received file open request: ["talk.ovrn"])")))
         << firstOutput().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] {

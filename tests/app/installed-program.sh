@@ -7,7 +7,7 @@
 #   install  cmake --install into a prefix holds what the program reads and nothing more
 #   package  scripts/package gives ovrin_<version>_amd64.deb, whose Depends name what the
 #            program links and opens on first use, and which runs extracted into a root
-#   failure  start-up failures (a runtime folder path too long for the instance socket, a
+#   failure  start-up failures (runtime and cache folder paths too long for the instance socket, a
 #            running instance that does not answer) show a window as well as the message
 # Usage: installed-program.sh CASE SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
@@ -152,7 +152,8 @@ failure)
   long="$work/$(printf 'x%.0s' $(seq 120))"
   mkdir -p "$long"
   chmod 700 "$long"
-  XDG_RUNTIME_DIR="$long" fails_with "The path of its socket is longer than"
+  # Too long in the runtime folder and in the cache folder alike: no folder is left to meet in.
+  XDG_RUNTIME_DIR="$long" XDG_CACHE_HOME="$long" fails_with "The path of its socket is longer than"
   # A socket that accepts connections and never answers.
   mkdir -p "$XDG_RUNTIME_DIR/ovrin"
   chmod 700 "$XDG_RUNTIME_DIR/ovrin"

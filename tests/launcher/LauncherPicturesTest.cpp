@@ -47,7 +47,7 @@ protected:
         content->resize(900, 600);
         QSignalSpy loaded(content->tabBar()->presentationsView(), &PresentationsView::presentationsLoaded);
         content->show();
-        EXPECT_TRUE(loaded.wait(10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
         // The cards' thumbnails follow them.
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return !content->tabBar()->presentationsView()->viewModel()->isDecodingThumbnails(); }, 10000));

@@ -110,7 +110,7 @@ TEST_F(PresentationsViewTest, ListsTheRecentsNewestFirstEachTimeItIsShown)
     page->hide();
     QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
     page->show();
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Newest"), QStringLiteral("Newer"), QStringLiteral("Older")}));
 }
 
@@ -135,7 +135,7 @@ TEST_F(PresentationsViewTest, APresentationMadeBehindItShowsWhenItsWindowComesBa
     loaded.clear();
     launcher.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Just made")}));
 }
 
@@ -156,7 +156,7 @@ TEST_F(PresentationsViewTest, ComingBackToTheFrontReadsOnlyAFileChangedSince)
     launcher.resize(700, 500);
     launcher.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     QWidget editor;
     editor.show();
     const auto switchBack = [&] {
@@ -165,7 +165,7 @@ TEST_F(PresentationsViewTest, ComingBackToTheFrontReadsOnlyAFileChangedSince)
         loaded.clear();
         launcher.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&launcher));
-        ASSERT_TRUE(loaded.wait(10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     };
     for (int time = 0; time < 4; ++time)
         switchBack();
@@ -202,7 +202,7 @@ TEST_F(PresentationsViewTest, AReloadKeepsTheCardOfEachFileStillListed)
     recents.removeRecentFile(removed);
     QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
     page->loadPresentations();
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
 
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Made since"), QStringLiteral("New title"), QStringLiteral("Kept")}));
     EXPECT_EQ(page->cards()[1], before[0]);
@@ -237,7 +237,7 @@ TEST_F(PresentationsViewTest, AClickOnACardWhileTheListIsReadOpensThatCard)
     waitUntil([&] { return !windows.opened.isEmpty(); });
     ASSERT_EQ(windows.opened.size(), 1);
     EXPECT_EQ(windows.opened[0]->presentation().title, QStringLiteral("Deck"));
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Made since"), QStringLiteral("Deck")}));
 }
 
@@ -274,7 +274,7 @@ TEST_F(PresentationsViewTest, TheLatestLoadWinsAndAPageGoneDropsItsResult)
     addRecent(writePackage(QStringLiteral("Two")), QStringLiteral("Two"), 0);
     page->loadPresentations();
     page->loadPresentations();
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     lookingPool()->waitForDone(10000);
     QThreadPool::globalInstance()->waitForDone(10000);
     ASSERT_TRUE(test::handlePostedWork());
@@ -466,7 +466,7 @@ TEST_F(PresentationsViewTest, TheCardMenuRemovesFromRecentsAndLeavesTheFile)
                                   QStringLiteral("Remove from Recents")}));
     QSignalSpy loaded(page.get(), &PresentationsView::presentationsLoaded);
     menuAction(menu.get(), QStringLiteral("Remove from Recents"))->trigger();
-    ASSERT_TRUE(loaded.wait(10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 10000));
     EXPECT_EQ(cardTitles(*page), QStringList({QStringLiteral("Keep")}));
     test::await(recents.settled());
     ASSERT_EQ(recents.recentFiles().size(), 1);

@@ -102,7 +102,7 @@ TEST(WholeFiles, AFullDiskLeavesEveryFileAsItWasAndTheWriteSaysItFailed)
     std::optional<QUuid> theme;
     const QString settings = home + QStringLiteral("/defaults.ini");
     SessionStore sessions(home + QStringLiteral("/backend"));
-    SingleInstance instance(home);
+    SingleInstance instance({home});
     const QString pdfPath = home + QStringLiteral("/talk.pdf");
     const QUrl package = QUrl::fromLocalFile(home + QStringLiteral("/talk.ovrn"));
     PresentationDocument::Pointer document;

@@ -239,7 +239,7 @@ TEST_F(SlidePreviewViewTest, AThumbnailDrawnWhilePicturesCouldNotBeShownIsDrawnA
             CapturedOutput output;
             decoders.setProgram(folder.filePath(QStringLiteral("missing/decoder")));
             window->show();
-            ASSERT_TRUE(ready.wait(20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ready.isEmpty(); }, 20000));
             QApplication::processEvents();
         }
         const QImage unshown = thumbnail->grab().toImage();

@@ -107,10 +107,11 @@ TEST(AppPaths, WorkFoldersAreFreshAndRemoved)
     EXPECT_FALSE(QFileInfo::exists(first));
 }
 
-// The single instance's lock and socket live in the user's runtime folder, where no full or
-// emptied cache reaches them, private; only a runtime folder that is missing or not the user's
-// alone sends them to the private folder among the caches.
-TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolder)
+// The single instance's locks and sockets live in the user's runtime folder, where no full or
+// emptied cache reaches them, and in the private folder among the caches, which a start without
+// the runtime folder shares; only a runtime folder that is missing or not the user's alone is
+// left out.
+TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolderAndTheCache)
 {
     QTemporaryDir home;
     const test::ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
@@ -121,21 +122,21 @@ TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolder)
         const char* name;
         QByteArray variable;
         std::function<bool()> make; // false: this system cannot make the case
-        QString folder;
+        QStringList folders;
     } cases[] = {
         {"the user's own", QFile::encodeName(runtime), [&] { return QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0; },
-         runtime + QStringLiteral("/ovrin")},
-        {"unset", {}, [] { return true; }, inCache},
-        {"relative", "runtime", [] { return true; }, inCache},
+         {runtime + QStringLiteral("/ovrin"), inCache}},
+        {"unset", {}, [] { return true; }, {inCache}},
+        {"relative", "runtime", [] { return true; }, {inCache}},
         {"open to others", QFile::encodeName(runtime), [&] { return QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0755) == 0; },
-         inCache},
-        {"a file", QFile::encodeName(runtime), [&] { QFile file(runtime); return file.open(QIODevice::WriteOnly); }, inCache},
+         {inCache}},
+        {"a file", QFile::encodeName(runtime), [&] { QFile file(runtime); return file.open(QIODevice::WriteOnly); }, {inCache}},
         {"another user's", QFile::encodeName(runtime),
          [&] {
              return QDir().mkpath(runtime) && ::chmod(QFile::encodeName(runtime).constData(), 0700) == 0
                  && ::chown(QFile::encodeName(runtime).constData(), ::geteuid() + 1, ::getegid()) == 0;
          },
-         inCache},
+         {inCache}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,7 +147,8 @@ TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolder)
             continue;
         }
         const test::ScopedVariable variable("XDG_RUNTIME_DIR", c.variable);
-        EXPECT_EQ(AppPaths::instanceFolder(), c.folder);
-        EXPECT_EQ(modeOf(c.folder), 0700);
+        EXPECT_EQ(AppPaths::instanceFolders(), c.folders);
+        for (const QString& folder : c.folders)
+            EXPECT_EQ(modeOf(folder), 0700);
     }
 }

@@ -68,7 +68,7 @@ protected:
     {
         QSignalSpy finished(page.editor(), &QDialog::finished);
         page.editor()->saveButton()->click();
-        EXPECT_TRUE(finished.wait(20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
     }
 
     QTemporaryDir folder;
