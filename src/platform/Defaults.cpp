@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -22,6 +23,7 @@
 #include <qcorosignal.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -101,6 +103,7 @@ struct Defaults::Write {
     // Its failure is said by the one who asked for it (the quit's question).
     bool saidByCaller = false;
     QSemaphore done;
+    QFuture<void> finished;
 };
 
 Defaults::Defaults(const QString& filePath, QObject* parent)
@@ -143,6 +146,9 @@ Defaults& Defaults::shared()
         // Never released, so it is still there when the application object is destroyed.
         g_madeStore = store;
         qAddPostRoutine(syncMadeStore);
+        // Also where the process ends without the application object going: the display's
+        // connection lost (Qt's X11 plugin then calls exit()), or anything else that calls exit().
+        std::atexit(syncMadeStore);
         return store;
     });
 }
@@ -291,17 +297,25 @@ void Defaults::writeSoon()
         m_batch.start();
 }
 
+std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
+{
+    auto write = std::make_shared<Write>();
+    write->saidByCaller = saidByCaller;
+    // Taken and queued at once: two threads queueing writes put them in the order of what they hold.
+    const QMutexLocker locked(&m_lock);
+    write->version = m_version;
+    write->finished = QtConcurrent::run(writerPool(), [write, path = m_path, values = m_values] {
+        const std::optional<WholeFile::Failure> failure = WholeFile::write(path, SettingsFormat::text(values));
+        write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
+        write->done.release();
+    });
+    return write;
+}
+
 void Defaults::startWrite(bool saidByCaller)
 {
     m_batch.stop();
-    auto write = std::make_shared<Write>();
-    write->saidByCaller = saidByCaller;
-    QSettings::SettingsMap values;
-    {
-        const QMutexLocker locked(&m_lock);
-        values = m_values;
-        write->version = m_version;
-    }
+    auto write = queueWrite(saidByCaller);
     m_writing = write;
     auto* watcher = new QFutureWatcher<void>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, write] {
@@ -310,11 +324,25 @@ void Defaults::startWrite(bool saidByCaller)
         if (m_writing == write)
             takeOutcome(std::exchange(m_writing, {}));
     });
-    watcher->setFuture(QtConcurrent::run(writerPool(), [write, path = m_path, values = std::move(values)] {
-        const std::optional<WholeFile::Failure> failure = WholeFile::write(path, SettingsFormat::text(values));
-        write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
-        write->done.release();
-    }));
+    watcher->setFuture(write->finished);
+}
+
+bool Defaults::writeNow(QDeadlineTimer deadline)
+{
+    if (!unsaved())
+        return true;
+    const std::shared_ptr<Write> write = queueWrite();
+    if (!write->done.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        sayUnsaved(ETIMEDOUT);
+        return false;
+    }
+    if (write->error != 0) {
+        sayUnsaved(write->error > 0 ? write->error : whyNotBegun(m_path));
+        return false;
+    }
+    const QMutexLocker locked(&m_lock);
+    m_savedVersion = std::max(m_savedVersion, write->version);
+    return true;
 }
 
 bool Defaults::awaitWrite(QDeadlineTimer deadline)
@@ -355,8 +383,11 @@ void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
 
 bool Defaults::sync()
 {
-    if (QThread::currentThread() == thread())
-        m_batch.stop();
+    // Its batch's timer and the watchers of its writes belong to its thread: elsewhere the
+    // changes are written as at the end, touching neither.
+    if (QThread::currentThread() != thread())
+        return writeNow(QDeadlineTimer(longestWait));
+    m_batch.stop();
     const QDeadlineTimer deadline(longestWait);
     if (!awaitWrite(deadline))
         return false;
@@ -370,10 +401,20 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
 {
     QPointer<Defaults> self(this);
     m_batch.stop();
+    // The changes made until now: those made while they are written go in a later write, or
+    // the quit would chase a person (or a window closing) who keeps changing settings.
+    const quint64 asked = [this] {
+        const QMutexLocker locked(&m_lock);
+        return m_version;
+    }();
+    const auto written = [this, asked] {
+        const QMutexLocker locked(&m_lock);
+        return m_savedVersion >= asked;
+    };
     const QDeadlineTimer deadline(longestWait);
     bool tried = false;
     for (;;) {
-        while (m_writing) {
+        while (m_writing && !written()) {
             if (deadline.hasExpired())
                 co_return unsavedCause(ETIMEDOUT);
             auto ended = qCoro(this, &Defaults::writeEnded, std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
@@ -381,7 +422,7 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
             if (!self)
                 co_return std::nullopt;
         }
-        if (!unsaved())
+        if (written())
             co_return std::nullopt;
         if (tried && m_lastError != 0)
             co_return unsavedCause(m_lastError);
@@ -392,8 +433,19 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
 
 void Defaults::syncAtTheEnd()
 {
-    m_ending = true;
-    sync();
+    // One budget for every end the process runs through (the event loop's, the application
+    // object's, exit()): a disk that does not answer holds the end once.
+    std::chrono::milliseconds left;
+    {
+        const QMutexLocker locked(&m_lock);
+        m_ending = true;
+        left = m_endWaitLeft;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    writeNow(QDeadlineTimer(left));
+    const QMutexLocker locked(&m_lock);
+    m_endWaitLeft = std::max(m_endWaitLeft - std::chrono::milliseconds(waited.elapsed()), std::chrono::milliseconds(0));
 }
 
 QString Defaults::unsavedText(int code) const
