@@ -92,7 +92,7 @@ TEST_F(ProcessEndTest, ASettingChangedJustBeforeTheTerminalClosesIsWritten)
     ::kill(pid_t(program.processId()), SIGHUP);
     EXPECT_TRUE(settingOnDisk()) << output.toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), 0) << output.toStdString();
 }
 
 // Its X server gone, Qt ends the program at once: its settings are written on the way out.
