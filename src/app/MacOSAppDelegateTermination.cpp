@@ -311,13 +311,43 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
 QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
 {
     QPointer<MacOSAppDelegate> self(this);
-    auto asking = settingsLetTheQuitGoOn();
-    const bool goOn = co_await std::move(asking);
-    if (!self)
-        co_return;
-    if (!goOn)
-        cancelTermination();
-    replyToApplicationShouldTerminate(goOn);
+    for (;;) {
+        // The settings' wait and their question leave the windows as they are: a document edited
+        // meanwhile is asked about again, as while the quit's other questions are up.
+        EditsWhileAsked edits;
+        auto saving = settingsLetTheQuitGoOn();
+        const bool goOn = co_await std::move(saving);
+        if (!self)
+            co_return;
+        if (!goOn) {
+            cancelTermination();
+            replyToApplicationShouldTerminate(false);
+            co_return;
+        }
+        if (!edits.happened()) {
+            replyToApplicationShouldTerminate(true);
+            co_return;
+        }
+        qCDebug(logApp).noquote() << tag + QStringLiteral("Documents edited while the settings were saved, asking again");
+        TerminateReply reply = TerminateReply::terminateCancel;
+        try {
+            auto asking = applicationShouldTerminate();
+            reply = co_await std::move(asking);
+        } catch (...) {
+            if (self)
+                m_isTerminating = false;
+            throw;
+        }
+        if (!self)
+            co_return;
+        // "Save All" goes on by itself, and replies.
+        if (reply == TerminateReply::terminateLater)
+            co_return;
+        if (reply == TerminateReply::terminateCancel) {
+            replyToApplicationShouldTerminate(false);
+            co_return;
+        }
+    }
 }
 
 QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()

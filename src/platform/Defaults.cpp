@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -22,6 +23,7 @@
 #include <qcorosignal.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -197,6 +199,7 @@ struct Defaults::Write {
     // Its failure is said by the one who asked for it (the quit's question).
     bool saidByCaller = false;
     QSemaphore done;
+    QFuture<void> finished;
 };
 
 Defaults::Defaults(const QString& filePath, QObject* parent)
@@ -245,6 +248,9 @@ Defaults& Defaults::shared()
         // Never released, so it is still there when the application object is destroyed.
         g_madeStore = store;
         qAddPostRoutine(syncMadeStore);
+        // Also where the process ends without the application object going: the display's
+        // connection lost (Qt's X11 plugin then calls exit()), or anything else that calls exit().
+        std::atexit(syncMadeStore);
         return store;
     });
 }
@@ -393,30 +399,20 @@ void Defaults::writeSoon()
         m_batch.start();
 }
 
-void Defaults::startWrite(bool saidByCaller)
+std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
 {
-    m_batch.stop();
     auto write = std::make_shared<Write>();
     write->saidByCaller = saidByCaller;
-    {
-        const QMutexLocker locked(&m_lock);
-        for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
-            if (const auto value = m_values.constFind(it.key()); value != m_values.cend())
-                write->set.insert(it.key(), *value);
-            else
-                write->removed.append(it.key());
-        }
-        write->version = m_version;
+    // Taken and queued at once: two threads queueing writes put them in the order of what they hold.
+    const QMutexLocker locked(&m_lock);
+    for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
+        if (const auto value = m_values.constFind(it.key()); value != m_values.cend())
+            write->set.insert(it.key(), *value);
+        else
+            write->removed.append(it.key());
     }
-    m_writing = write;
-    auto* watcher = new QFutureWatcher<void>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, write] {
-        watcher->deleteLater();
-        // sync() may have taken it in already.
-        if (m_writing == write)
-            takeOutcome(std::exchange(m_writing, {}));
-    });
-    watcher->setFuture(QtConcurrent::run(writerPool(), [write, path = m_path] {
+    write->version = m_version;
+    write->finished = QtConcurrent::run(writerPool(), [write, path = m_path] {
         // The file as it stands, with this store's changes put in: what other writers put there stays.
         const FolderLock locked(path);
         const SettingsRead read = readSettings(path);
@@ -436,7 +432,48 @@ void Defaults::startWrite(bool saidByCaller)
                 write->written = std::move(values);
         }
         write->done.release();
-    }));
+    });
+    return write;
+}
+
+void Defaults::startWrite(bool saidByCaller)
+{
+    m_batch.stop();
+    auto write = queueWrite(saidByCaller);
+    m_writing = write;
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, write] {
+        watcher->deleteLater();
+        // sync() may have taken it in already.
+        if (m_writing == write)
+            takeOutcome(std::exchange(m_writing, {}));
+    });
+    watcher->setFuture(write->finished);
+}
+
+bool Defaults::writeNow(QDeadlineTimer deadline)
+{
+    if (!unsaved())
+        return true;
+    const std::shared_ptr<Write> write = queueWrite();
+    if (!write->done.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
+        sayUnsaved(ETIMEDOUT);
+        return false;
+    }
+    m_lastErrorAtRead = write->atRead;
+    if (write->error != 0) {
+        m_lastError = write->error > 0 ? write->error : whyNotBegun(m_path);
+        sayUnsaved(m_lastError);
+        return false;
+    }
+    m_lastError = 0;
+    const QStringList takenIn = takeInWritten(*write);
+    // Told on its own thread alone: elsewhere this is the process's end.
+    if (QThread::currentThread() == thread()) {
+        for (const QString& key : takenIn)
+            Q_EMIT changed(key);
+    }
+    return true;
 }
 
 bool Defaults::awaitWrite(QDeadlineTimer deadline)
@@ -452,42 +489,47 @@ bool Defaults::awaitWrite(QDeadlineTimer deadline)
     return true;
 }
 
-void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
+QStringList Defaults::takeInWritten(const Write& ended)
 {
-    bool changedSince = false;
     // Keys another writer changed in the file, taken in here.
     QStringList takenIn;
+    const QMutexLocker locked(&m_lock);
+    m_savedVersion = std::max(m_savedVersion, ended.version);
+    for (auto it = m_changed.begin(); it != m_changed.end();)
+        it = it.value() <= ended.version ? m_changed.erase(it) : std::next(it);
+    // This store's own changes stand as it holds them; every other key is as the file has it.
+    const auto ours = [&](const QString& key) {
+        return m_changed.contains(key) || ended.set.contains(key) || ended.removed.contains(key);
+    };
+    for (auto it = ended.written.cbegin(); it != ended.written.cend(); ++it) {
+        if (ours(it.key()))
+            continue;
+        const auto held = m_values.constFind(it.key());
+        if (held == m_values.cend() || !writtenAlike(*held, it.value())) {
+            m_values.insert(it.key(), it.value());
+            takenIn.append(userKey(it.key()));
+        }
+    }
+    for (auto it = m_values.begin(); it != m_values.end();) {
+        if (ended.written.contains(it.key()) || ours(it.key())) {
+            ++it;
+        } else {
+            takenIn.append(userKey(it.key()));
+            it = m_values.erase(it);
+        }
+    }
+    return takenIn;
+}
+
+void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
+{
+    const QStringList takenIn = ended->error == 0 ? takeInWritten(*ended) : QStringList();
+    bool changedSince = false;
     {
         const QMutexLocker locked(&m_lock);
-        if (ended->error == 0) {
-            m_savedVersion = std::max(m_savedVersion, ended->version);
-            for (auto it = m_changed.begin(); it != m_changed.end();)
-                it = it.value() <= ended->version ? m_changed.erase(it) : std::next(it);
-            // This store's own changes stand as it holds them; every other key is as the file has it.
-            const auto ours = [&](const QString& key) {
-                return m_changed.contains(key) || ended->set.contains(key) || ended->removed.contains(key);
-            };
-            for (auto it = ended->written.cbegin(); it != ended->written.cend(); ++it) {
-                if (ours(it.key()))
-                    continue;
-                const auto held = m_values.constFind(it.key());
-                if (held == m_values.cend() || !writtenAlike(*held, it.value())) {
-                    m_values.insert(it.key(), it.value());
-                    takenIn.append(userKey(it.key()));
-                }
-            }
-            for (auto it = m_values.begin(); it != m_values.end();) {
-                if (ended->written.contains(it.key()) || ours(it.key())) {
-                    ++it;
-                } else {
-                    takenIn.append(userKey(it.key()));
-                    it = m_values.erase(it);
-                }
-            }
-        }
         changedSince = m_version != ended->version;
     }
-    for (const QString& key : std::as_const(takenIn))
+    for (const QString& key : takenIn)
         Q_EMIT changed(key);
     m_lastErrorAtRead = ended->atRead;
     if (ended->error == 0) {
@@ -506,8 +548,11 @@ void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
 
 bool Defaults::sync()
 {
-    if (QThread::currentThread() == thread())
-        m_batch.stop();
+    // Its batch's timer and the watchers of its writes belong to its thread: elsewhere the
+    // changes are written as at the end, touching neither.
+    if (QThread::currentThread() != thread())
+        return writeNow(QDeadlineTimer(longestWait));
+    m_batch.stop();
     const QDeadlineTimer deadline(longestWait);
     if (!awaitWrite(deadline))
         return false;
@@ -521,10 +566,20 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
 {
     QPointer<Defaults> self(this);
     m_batch.stop();
+    // The changes made until now: those made while they are written go in a later write, or
+    // the quit would chase a person (or a window closing) who keeps changing settings.
+    const quint64 asked = [this] {
+        const QMutexLocker locked(&m_lock);
+        return m_version;
+    }();
+    const auto written = [this, asked] {
+        const QMutexLocker locked(&m_lock);
+        return m_savedVersion >= asked;
+    };
     const QDeadlineTimer deadline(longestWait);
     bool tried = false;
     for (;;) {
-        while (m_writing) {
+        while (m_writing && !written()) {
             if (deadline.hasExpired())
                 co_return unsavedCause(ETIMEDOUT);
             auto ended = qCoro(this, &Defaults::writeEnded, std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
@@ -532,7 +587,7 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
             if (!self)
                 co_return std::nullopt;
         }
-        if (!unsaved())
+        if (written())
             co_return std::nullopt;
         if (tried && m_lastError != 0)
             co_return unsavedCause(m_lastError, m_lastErrorAtRead);
@@ -543,8 +598,19 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
 
 void Defaults::syncAtTheEnd()
 {
-    m_ending = true;
-    sync();
+    // One budget for every end the process runs through (the event loop's, the application
+    // object's, exit()): a disk that does not answer holds the end once.
+    std::chrono::milliseconds left;
+    {
+        const QMutexLocker locked(&m_lock);
+        m_ending = true;
+        left = m_endWaitLeft;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    writeNow(QDeadlineTimer(left));
+    const QMutexLocker locked(&m_lock);
+    m_endWaitLeft = std::max(m_endWaitLeft - std::chrono::milliseconds(waited.elapsed()), std::chrono::milliseconds(0));
 }
 
 QString Defaults::unsavedText(int code) const

@@ -69,9 +69,10 @@ public:
     // written in batches on a worker, about once a second while they come. False when they could
     // not be written (a full disk) or the disk did not answer in time: the file stays as it was,
     // the changes stay held for the next write, and the person is told once, until a write succeeds.
+    // Any thread may call it.
     bool sync();
-    // The same without waiting on this thread, for the quit: done once the changes are written,
-    // or with why they are not, after a few seconds at most.
+    // The same without waiting on this thread, for the quit: done once the changes made until the
+    // call are written, or with why they are not, after a few seconds at most.
     QCoro::Task<std::optional<QString>> saved();
     // What the person can do so that the changes can be written, for why they last were not
     // ("make room on the disk"), to follow "cancel," in the quit's question.
@@ -79,10 +80,12 @@ public:
     // The changes not written so far are let go: nothing more waits for them.
     void forgetUnsaved();
     // Writes pending changes when the event loop ends, so values written while windows
-    // close are not lost. The shared store does this, and writes again before the process exits.
+    // close are not lost. The shared store does this, and writes again as the application object
+    // goes and as the process exits (also through exit(), as when the display is lost).
     void syncWhenTheApplicationEnds();
-    // The write at the application's end: what cannot be written is said on the terminal, even
-    // where it was said before.
+    // The write at the application's end, from any thread: what cannot be written is said on the
+    // terminal, even where it was said before. All of the end's writes together wait longestWait
+    // at most.
     void syncAtTheEnd();
 
     // How long a write may keep sync() or saved() waiting.
@@ -102,9 +105,17 @@ private:
     void write(const QString& key, const QVariant& value);
     // Marks a change for the next batch.
     void writeSoon();
+    // Puts a write of the changes so far on the worker; any thread.
+    std::shared_ptr<Write> queueWrite(bool saidByCaller = false);
     void startWrite(bool saidByCaller = false);
+    // Writes the changes so far and waits for them until `deadline`, touching nothing of this
+    // object's thread (its timer, the watchers of its writes); any thread.
+    bool writeNow(QDeadlineTimer deadline);
     // Waits, on this thread, until the write under way has ended; false once `deadline` passed.
     bool awaitWrite(QDeadlineTimer deadline);
+    // Takes in a successful write: its changes saved, and what other writers put in the file held
+    // here. The keys taken in, to be told of.
+    QStringList takeInWritten(const Write& ended);
     void takeOutcome(const std::shared_ptr<Write>& ended);
     bool unsaved() const;
     QString unsavedText(int code) const;
@@ -131,6 +142,8 @@ private:
     // The application is ending: what is not written now is lost, and said so once more.
     bool m_ending = false;
     bool m_endSaid = false;
+    // How long the end's writes may still wait for the disk, together; under m_lock.
+    std::chrono::milliseconds m_endWaitLeft = longestWait;
 };
 
 } // namespace ovrin

@@ -40,6 +40,11 @@ void quitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit)
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // Its terminal closed, the process would end at once and lose what was not yet written; one
+    // started to outlive its terminal (nohup) keeps ignoring it.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
 }
 
 } // namespace ovrin

@@ -13,6 +13,7 @@
 #include "platform/Defaults.h"
 #include "platform/ProcessMark.h"
 #include "platform/Prompter.h"
+#include "platform/WholeFile.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/Files.h"
@@ -38,6 +39,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QPromise>
 #include <QTimer>
 
@@ -66,6 +68,21 @@ QStringList ours(CapturedOutput& out)
             lines << line;
     return lines;
 }
+
+// Answers from the script; the document given is edited while the question of that number
+// (from 0) is up.
+class EditingPrompter : public ScriptedPrompter {
+public:
+    using ScriptedPrompter::ScriptedPrompter;
+    QCoro::Task<int> ask(Alert alert) override
+    {
+        if (asked.size() == editAt && edited)
+            edited->setDirty(true);
+        return ScriptedPrompter::ask(std::move(alert));
+    }
+    qsizetype editAt = -1;
+    PresentationDocument::Pointer edited;
+};
 
 // A registry of the test's own documents, a scripted prompter, and a delegate whose quit and
 // process starts are recorded: nothing here ends the test's event loop or starts a program
@@ -416,20 +433,6 @@ TEST_F(QuittingTest, TheQuitAsksOnceTheSavesUnderWayHaveEnded)
 // what was there before: the question is asked again.
 TEST_F(QuittingTest, ADocumentEditedWhileTheQuitAsksIsAskedAboutAgain)
 {
-    // Answers from the script; the document given is edited while the question of that
-    // number (from 0) is up.
-    class EditingPrompter : public ScriptedPrompter {
-    public:
-        using ScriptedPrompter::ScriptedPrompter;
-        QCoro::Task<int> ask(Alert alert) override
-        {
-            if (asked.size() == editAt && edited)
-                edited->setDirty(true);
-            return ScriptedPrompter::ask(std::move(alert));
-        }
-        qsizetype editAt = -1;
-        PresentationDocument::Pointer edited;
-    };
     const struct {
         const char* answered;
         QList<int> answers;
@@ -471,6 +474,89 @@ TEST_F(QuittingTest, ADocumentEditedWhileTheQuitAsksIsAskedAboutAgain)
         for (const PresentationDocument::Pointer& document : open)
             documents.closeDocument(document);
     }
+}
+
+// The settings' step of the quit holds the application as its questions do: a document edited
+// while the settings are written, or while their question is up, is asked about before anything
+// closes.
+TEST_F(QuittingTest, ADocumentEditedWhileTheSettingsAreSavedIsAskedAbout)
+{
+    const QString key = QStringLiteral("app.ovrin.soundEffectsEnabled");
+    const struct {
+        const char* edited;
+        // The settings' folder is a plain file: they cannot be written, and their question is asked.
+        bool unwritable;
+        QList<int> answers;
+        QStringList messages;
+    } cases[] = {
+        {"while they are written", false, {1}, {"Do you want to save changes before quitting?"}},
+        {"while their question is up", true, {0, 1},
+         {"Ovrin could not save its settings.", "Do you want to save changes before quitting?"}},
+    };
+    for (const auto& which : cases) {
+        SCOPED_TRACE(which.edited);
+        const QString config = folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (which.unwritable)
+            writeAll(config, "not a folder");
+        else
+            QDir().mkpath(config);
+        Defaults store(config + QStringLiteral("/defaults.ini"));
+        ScopedShared<Defaults> installed(store);
+        const PresentationDocument::Pointer edited = openDocument(QStringLiteral("Edited later"), false);
+        EditingPrompter editing(which.answers, std::chrono::milliseconds(50));
+        ScopedShared<Prompter> installedPrompter(editing);
+        if (which.unwritable) {
+            editing.editAt = 0;
+            editing.edited = edited;
+        } else {
+            // A reply of the Director lands while the disk writes the settings.
+            WholeFile::setBeforeSyncForTesting([document = QPointer<PresentationDocument>(edited.get())] {
+                QMetaObject::invokeMethod(document, [document] { document->setDirty(true); }, Qt::QueuedConnection);
+            });
+        }
+        const auto noHook = qScopeGuard([] { WholeFile::setBeforeSyncForTesting({}); });
+        store.setBool(key, false);
+        quits = 0;
+        CapturedOutput out;
+        app->terminate();
+        ASSERT_TRUE(waitForQuit());
+        QStringList messages;
+        for (const Alert& alert : editing.asked)
+            messages << alert.message;
+        ASSERT_EQ(messages, which.messages);
+        EXPECT_EQ(editing.asked.last().informativeText, "You have unsaved changes in 1 document.");
+        EXPECT_EQ(quits, 1);
+        documents.closeDocument(edited);
+        app.emplace();
+        app->setQuitHook([this] { ++quits; });
+    }
+}
+
+// The quit writes the settings changed until it was asked for: those changed while they are
+// written, however often (a window's frame as it moves), wait for a later write, and a slow disk
+// that writes every time does not make the quit say it did not answer.
+TEST_F(QuittingTest, TheQuitWritesTheSettingsOfItsTimeThoughMoreKeepComing)
+{
+    const QString path = folder.filePath(QStringLiteral("config/defaults.ini"));
+    QDir().mkpath(QFileInfo(path).path());
+    Defaults store(path);
+    ScopedShared<Defaults> installed(store);
+    const QString key = QStringLiteral("app.ovrin.launcherWindowFrame");
+    // Each write takes longer than the time between two changes.
+    WholeFile::setBeforeSyncForTesting([] { QThread::msleep(400); });
+    const auto noHook = qScopeGuard([] { WholeFile::setBeforeSyncForTesting({}); });
+    int moves = 0;
+    QTimer moving;
+    moving.setInterval(300);
+    QObject::connect(&moving, &QTimer::timeout, [&] { store.setInt(key, ++moves); });
+    moving.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moves >= 2; }, 10000));
+    const int movesAtTheQuit = moves;
+    app->terminate();
+    ASSERT_TRUE(waitForQuit());
+    moving.stop();
+    EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.value(0).informativeText.toStdString();
+    EXPECT_GE(Defaults(path).intValue(key), movesAtTheQuit);
 }
 
 // A window that closes can take others with it (a window's own dialogs go with it): the quit
@@ -538,6 +624,7 @@ TEST_F(QuittingTest, QuitAnywayIsFinal)
 TEST_F(QuittingTest, SettingsThatCannotBeWrittenAreAskedAboutBeforeTheQuitEnds)
 {
     const std::optional<QString> disk = smallDisk(1 << 20);
+    // None: the test ran on its disk in a process of its own, or it is skipped with the reason.
     if (!disk)
         return;
     const QString path = *disk + QStringLiteral("/config/defaults.ini");

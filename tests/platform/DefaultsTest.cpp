@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -103,6 +104,23 @@ TEST(Defaults, WrittenWhenTheEventLoopEnds)
     });
     QCoreApplication::exec();
     EXPECT_TRUE(test::readAll(path).contains("app.ovrin.windowGeometry"));
+}
+
+// A worker may write the settings too: what its thread does not own (the batch's timer, the
+// watchers of the writes) is left alone, and nothing is said.
+TEST(Defaults, SyncedOffItsThreadTheChangesAreWrittenQuietly)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    Defaults d(path);
+    // The batch's timer runs on this thread.
+    d.setString(QStringLiteral("app.ovrin.windowGeometry"), QStringLiteral("0,0,900,600"));
+    test::CapturedOutput output;
+    bool synced = false;
+    std::thread([&] { synced = d.sync(); }).join();
+    EXPECT_TRUE(synced);
+    EXPECT_TRUE(test::readAll(path).contains("app.ovrin.windowGeometry"));
+    EXPECT_EQ(output.text().toStdString(), "");
 }
 
 // On a full disk a write of the settings fails, and says so: the file stays byte for byte with
