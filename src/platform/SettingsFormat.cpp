@@ -69,8 +69,10 @@ QString valueText(const QVariant& value)
         return text;
     }
     case QMetaType::QRect: {
+        // Its width and height as Qt's own arithmetic gives them, wrapping where a far edge does.
         const QRect r = value.toRect();
-        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const auto length = [](int from, int to) { return int(quint32(to) - quint32(from) + 1u); };
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.left()).arg(r.top()).arg(length(r.left(), r.right())).arg(length(r.top(), r.bottom()));
     }
     case QMetaType::QSize: {
         const QSize s = value.toSize();
@@ -444,8 +446,14 @@ QVariant valueOf(const QString& text)
         }
         // A number that is none reads as 0.
         if (startsWith("@Rect(")) {
-            if (const QStringList n = argumentsOf(text, 5); n.size() == 4)
-                return QRect(n.at(0).toInt(), n.at(1).toInt(), n.at(2).toInt(), n.at(3).toInt());
+            if (const QStringList n = argumentsOf(text, 5); n.size() == 4) {
+                // Its far edges as Qt's own arithmetic gives them, wrapping where a text's numbers
+                // pass an int.
+                const auto edge = [](int from, int length) { return int(quint32(from) + quint32(length) - 1u); };
+                const int x = n.at(0).toInt();
+                const int y = n.at(1).toInt();
+                return QRect(QPoint(x, y), QPoint(edge(x, n.at(2).toInt()), edge(y, n.at(3).toInt())));
+            }
         } else if (startsWith("@Size(")) {
             if (const QStringList n = argumentsOf(text, 5); n.size() == 2)
                 return QSize(n.at(0).toInt(), n.at(1).toInt());

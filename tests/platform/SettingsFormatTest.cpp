@@ -202,7 +202,7 @@ private:
         switch (below(alone ? 12 : 9)) {
         case 0: return bytes();
         case 1: return oneOf<QVariant>({qint64(number()) * 3, uint(below(100)), below(2) == 0, number() / 7.0});
-        case 2: return QRect{number(), number(), number(), number()};
+        case 2: return QRect(QPoint(number(), number()), QPoint(number(), number()));
         case 3: return QSize{number(), number()};
         case 4: return QPoint{number(), number()};
         case 9: {
@@ -254,6 +254,8 @@ TEST(SettingsFormat, ReadsWhatQtReads)
         "k=@Rect(1 2 3 x)\n",
         "k=@Size(1)2)\n",
         "k=@Point( 1 2)\n",
+        // A far edge past an int wraps as Qt's arithmetic wraps it.
+        "k=@Rect(99 -5 2147483647 -2147483648)\n",
         // Sections read in their names' order: the later name's key wins, wherever it stands.
         "[a\\b]\nc=2\n[a]\nb\\c=1\n",
         // Only spaces, tabs and line ends part lines; a key is trimmed of every space.
