@@ -211,6 +211,8 @@ private:
     static void forget(QPointer<QWidget>& field);
     // "Save All": the saves, then, when documents are still unsaved, a last question.
     QCoro::Task<> saveAllThenTerminate();
+    // applicationShouldTerminate, after which a quit that failed leaves the next one free to start.
+    QCoro::Task<TerminateReply> askWhetherToTerminate();
     // The documents let the quit go on: the settings changed in this run are written first, and
     // where they cannot be, the person chooses between staying (to make room) and quitting
     // without them. Then the reply.

@@ -110,15 +110,8 @@ void MacOSAppDelegate::terminate()
     m_quitWindow = asking;
     QPointer<MacOSAppDelegate> self(this);
     ErrorBoundary::spawn(this, QStringLiteral("Quit"), [self]() -> QCoro::Task<> {
-        TerminateReply reply = TerminateReply::terminateCancel;
-        try {
-            auto asking = self->applicationShouldTerminate();
-            reply = co_await std::move(asking);
-        } catch (...) {
-            if (self)
-                self->m_isTerminating = false;
-            throw;
-        }
+        auto asking = self->askWhetherToTerminate();
+        const TerminateReply reply = co_await std::move(asking);
         if (self && reply == TerminateReply::terminateNow) {
             auto replying = self->replyOnceTheSettingsAreSaved();
             co_await std::move(replying);
@@ -244,6 +237,19 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
     }
 }
 
+QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::askWhetherToTerminate()
+{
+    QPointer<MacOSAppDelegate> self(this);
+    try {
+        auto asking = applicationShouldTerminate();
+        co_return co_await std::move(asking);
+    } catch (...) {
+        if (self)
+            m_isTerminating = false;
+        throw;
+    }
+}
+
 QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
 {
     QPointer<MacOSAppDelegate> self(this);
@@ -329,15 +335,8 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
             co_return;
         }
         qCDebug(logApp).noquote() << tag + QStringLiteral("Documents edited while the settings were saved, asking again");
-        TerminateReply reply = TerminateReply::terminateCancel;
-        try {
-            auto asking = applicationShouldTerminate();
-            reply = co_await std::move(asking);
-        } catch (...) {
-            if (self)
-                m_isTerminating = false;
-            throw;
-        }
+        auto asking = askWhetherToTerminate();
+        const TerminateReply reply = co_await std::move(asking);
         if (!self)
             co_return;
         // "Save All" goes on by itself, and replies.

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -41,15 +40,15 @@ void ensurePrivateFolder(const QString& path)
 }
 
 // A work folder: "work-", the mark of the process that made it, and QTemporaryDir's six characters.
-QRegularExpression workFolderPattern()
+void removeWorkFolders(const QString& folder, ProcessMark::Whose whose = ProcessMark::Whose::ended)
 {
-    return QRegularExpression(QStringLiteral("work-") + ProcessMark::pattern() + QStringLiteral("-[A-Za-z0-9]{6}"));
+    ProcessMark::removeLeftovers(folder, QStringLiteral("work-"), QStringLiteral("-[A-Za-z0-9]{6}"), whose);
 }
 
 // A process's folder of pictures: "run-" and its mark.
-QRegularExpression picturesFolderPattern()
+void removePicturesFolders(const QString& folder, ProcessMark::Whose whose = ProcessMark::Whose::ended)
 {
-    return QRegularExpression(QStringLiteral("run-") + ProcessMark::pattern());
+    ProcessMark::removeLeftovers(folder, QStringLiteral("run-"), {}, whose);
 }
 
 QString baseFolder()
@@ -153,7 +152,7 @@ QString AppPaths::ownImagesFolderPath()
 std::unique_ptr<QTemporaryDir> AppPaths::makeWorkFolder()
 {
     const QString folder = privateFolder();
-    ProcessMark::removeLeftovers(folder, workFolderPattern());
+    removeWorkFolders(folder);
     auto dir = std::make_unique<QTemporaryDir>(folder + QStringLiteral("/work-") + ProcessMark::own() + QStringLiteral("-XXXXXX"));
     if (!dir->isValid()) {
         // What its failed mkdir left (a full disk), read before anything else can change it.
@@ -167,18 +166,18 @@ void AppPaths::removeLeftoversOfEndedProcesses()
 {
     // A private folder that fails its checks fails the first save or open, with its reason.
     try {
-        ProcessMark::removeLeftovers(privateFolder(), workFolderPattern());
+        removeWorkFolders(privateFolder());
     } catch (const Error&) {
     }
     try {
-        ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern());
+        removePicturesFolders(imagesFolder());
     } catch (const Error&) {
     }
     // Where earlier versions kept the pictures, among the caches.
     try {
         const QFileInfo earlier(privateFolder() + QStringLiteral("/OvrinImages"));
         if (earlier.isDir() && !earlier.isSymLink()) {
-            ProcessMark::removeLeftovers(earlier.filePath(), picturesFolderPattern());
+            removePicturesFolders(earlier.filePath());
             QDir().rmdir(earlier.filePath());
         }
     } catch (const Error&) {
@@ -191,12 +190,12 @@ void AppPaths::removeOwnFiles()
     // is not ours to empty.
     try {
         if (QFileInfo(baseFolder() + QStringLiteral("/tmp")).isDir())
-            ProcessMark::removeLeftovers(privateFolder(), workFolderPattern(), ProcessMark::Whose::own);
+            removeWorkFolders(privateFolder(), ProcessMark::Whose::own);
     } catch (const Error&) {
     }
     try {
         if (QFileInfo(keptBaseFolder() + QStringLiteral("/OvrinImages")).isDir())
-            ProcessMark::removeLeftovers(imagesFolder(), picturesFolderPattern(), ProcessMark::Whose::own);
+            removePicturesFolders(imagesFolder(), ProcessMark::Whose::own);
     } catch (const Error&) {
     }
 }

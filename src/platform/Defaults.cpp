@@ -1,6 +1,7 @@
 #include "platform/Defaults.h"
 
 #include "platform/ErrorBoundary.h"
+#include "platform/FileAccess.h"
 #include "platform/Log.h"
 #include "platform/SettingsFormat.h"
 #include "platform/SharedInstance.h"
@@ -26,7 +27,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -92,28 +92,28 @@ struct SettingsRead {
 
 SettingsRead readSettings(const QString& path)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (descriptor < 0)
-        return {{}, errno};
+    int descriptor = -1;
+    try {
+        descriptor = FileAccess::openRegularFile(path);
+    } catch (const NotAFileError&) {
+        return {{}, QFileInfo(path).isDir() ? EISDIR : EINVAL};
+    } catch (const Error& error) {
+        return {{}, error.systemError() ? error.systemError() : EIO};
+    }
     SettingsRead read;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0)
-        read.error = errno;
-    else if (!S_ISREG(status.st_mode))
-        read.error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     char buffer[16384];
-    while (read.error == 0) {
+    for (;;) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
-        if (got > 0)
+        if (got > 0) {
             read.bytes.append(buffer, got);
-        else if (got == 0)
+        } else if (got == 0) {
             break;
-        else if (errno != EINTR)
-            read.error = errno;
+        } else if (errno != EINTR) {
+            read = {{}, errno};
+            break;
+        }
     }
     ::close(descriptor);
-    if (read.error)
-        read.bytes.clear();
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QList>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <dirent.h>
@@ -49,38 +50,6 @@ std::function<void(const QString&)> beforeRemoval;
 bool isDotOrDotDot(const char* name)
 {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
-}
-
-// The bytes every file name that `pattern` matches whole begins with: its leading literal
-// characters (with QRegularExpression::escape's escapes). Names without them are passed over
-// before they are decoded and matched, which is most of the cost of a folder of many files.
-QByteArray literalPrefix(const QRegularExpression& pattern)
-{
-    if (pattern.patternOptions() != QRegularExpression::NoPatternOption)
-        return {};
-    const QString text = pattern.pattern();
-    const auto isOneOf = [](QChar c, QStringView set) { return set.contains(c); };
-    QString prefix;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        QChar c = text[i++];
-        if (c == u'\\') {
-            // A class such as \d, a back reference or a quoted stretch: the prefix ends here.
-            if (i == text.size() || text[i].isLetterOrNumber())
-                break;
-            c = text[i++];
-        } else if (isOneOf(c, u"[](){}.*+?^$|")) {
-            break;
-        }
-        // A character a quantifier follows may be left out or repeated.
-        if (i < text.size() && isOneOf(text[i], u"*+?{"))
-            break;
-        prefix += c;
-    }
-    // A name that does not decode compares as the replacement character: only text decides there.
-    if (prefix.contains(QChar::ReplacementCharacter))
-        return {};
-    return QFile::encodeName(prefix);
 }
 
 // Removes the folder `name` of the folder `parent` with everything in it, as long as it is the
@@ -160,8 +129,8 @@ bool ProcessMark::hasEnded(const QString& mark)
     return process->startTime != mark.mid(dash + 1).toLatin1() || process->state == 'Z' || process->state == 'X';
 }
 
-void ProcessMark::removeLeftovers(const QString& folder, const QRegularExpression& name, Whose whose, Kinds kinds,
-                                  const Keep& keep)
+void ProcessMark::removeLeftovers(const QString& folder, const QString& before, const QString& after, Whose whose,
+                                  Kinds kinds, const Keep& keep)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -180,14 +149,20 @@ void ProcessMark::removeLeftovers(const QString& folder, const QRegularExpressio
         QString mark;
     };
     QList<Candidate> candidates;
-    const QByteArray prefix = literalPrefix(name);
+    // Names that do not begin as a leftover's are passed over before they are decoded and
+    // matched, which is most of the cost of a folder of many files; a start that did not decode
+    // (U+FFFD in it) is compared as text, as the names it was made from decode.
+    const QByteArray start = QFile::encodeName(before);
+    const bool byBytes = !before.contains(QChar::ReplacementCharacter);
+    const QRegularExpression rest(QRegularExpression::anchoredPattern(pattern() + after));
     while (const dirent* entry = ::readdir(dir)) {
-        if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0 || isDotOrDotDot(entry->d_name))
+        if (isDotOrDotDot(entry->d_name) || (byBytes && std::strncmp(entry->d_name, start.constData(), size_t(start.size())) != 0))
             continue;
         const QString text = QFile::decodeName(entry->d_name);
-        const QRegularExpressionMatch match =
-            name.match(text, 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        if (match.hasMatch() && match.capturedLength(0) == text.size())
+        if (!text.startsWith(before))
+            continue;
+        const QRegularExpressionMatch match = rest.match(QStringView(text).sliced(before.size()));
+        if (match.hasMatch())
             candidates.append({QByteArray(entry->d_name), match.captured(1)});
     }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 
 #include <sys/stat.h>
@@ -34,15 +33,16 @@ public:
     // Whether an entry that is otherwise a leftover stays all the same: given the folder (opened)
     // and the entry's own status.
     using Keep = std::function<bool(int folder, const struct stat& entry)>;
-    // Removes the entries of `folder` whose whole name matches `name` (with pattern() as its
-    // first capturing group), that belong to this user, whose process is `whose`, that are of
-    // `kinds` and that `keep` does not keep. The folder is read once and only the entries whose
-    // names match are looked at, so a folder of many files costs little. The path leads to the
-    // folder as it says, but a folder that is itself a link is left alone; once opened, everything
-    // is done relative to it, and no entry, nor anything in a leftover folder, is followed when it
-    // is a link, also when one is put in place of another meanwhile. Failures are ignored.
-    static void removeLeftovers(const QString& folder, const QRegularExpression& name, Whose whose = Whose::ended,
-                                Kinds kinds = Kinds::any, const Keep& keep = {});
+    // Removes the entries of `folder` named `before`, a process's mark, then what the regular
+    // expression `after` matches ("work-", the mark, "-[A-Za-z0-9]{6}"), that belong to this user,
+    // whose process is `whose`, that are of `kinds` and that `keep` does not keep. The folder is
+    // read once and only the entries whose names match are looked at, so a folder of many files
+    // costs little. The path leads to the folder as it says, but a folder that is itself a link is
+    // left alone; once opened, everything is done relative to it, and no entry, nor anything in a
+    // leftover folder, is followed when it is a link, also when one is put in place of another
+    // meanwhile. Failures are ignored.
+    static void removeLeftovers(const QString& folder, const QString& before, const QString& after = {},
+                                Whose whose = Whose::ended, Kinds kinds = Kinds::any, const Keep& keep = {});
     // Called with an entry's name once it was found to be a leftover, just before it is removed.
     static void setBeforeRemovalForTesting(std::function<void(const QString& name)> hook);
 };

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtEndian>
 #include <QUuid>
@@ -184,12 +183,6 @@ QString partialFileName(const QString& fileName)
            + QStringLiteral(".partial");
 }
 
-QRegularExpression partialFilePattern(const QString& fileName)
-{
-    return QRegularExpression(QStringLiteral("\\.") + QRegularExpression::escape(fileName) + u'-' + ProcessMark::pattern()
-                              + QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"));
-}
-
 // Whether the folder (opened) lies on a file system that other machines may write to, where a
 // process mark names a process of whichever machine wrote the file, not necessarily this one's.
 bool isNetworkFolder(int folder)
@@ -231,8 +224,10 @@ void removeLeftoversBeside(const QString& folder, const QString& fileName)
             network = isNetworkFolder(opened);
         return *network && ::time(nullptr) - entry.st_mtime < kNetworkLeftoverAge;
     };
-    ProcessMark::removeLeftovers(folder, partialFilePattern(fileName), ProcessMark::Whose::ended,
-                                 ProcessMark::Kinds::regularFiles, recentOnNetwork);
+    // Named as partialFileName names them.
+    ProcessMark::removeLeftovers(folder, u'.' + fileName + u'-',
+                                 QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"),
+                                 ProcessMark::Whose::ended, ProcessMark::Kinds::regularFiles, recentOnNetwork);
 }
 
 // One entry waiting for finish().

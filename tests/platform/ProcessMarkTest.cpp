@@ -103,7 +103,6 @@ TEST(ProcessMark, ALinkPutInPlaceOfALeftoverOrOfItsFolderIsNotFollowed)
     test::OtherProcess ended;
     ended.end();
     const QString leftover = QStringLiteral("work-") + ended.mark() + QStringLiteral("-Ab12Cd");
-    const QRegularExpression pattern(QStringLiteral("work-") + ProcessMark::pattern() + QStringLiteral("-[A-Za-z0-9]{6}"));
     for (const bool folderReplaced : {false, true}) {
         SCOPED_TRACE(folderReplaced ? "the folder replaced" : "the leftover replaced");
         QTemporaryDir dir;
@@ -122,7 +121,7 @@ TEST(ProcessMark, ALinkPutInPlaceOfALeftoverOrOfItsFolderIsNotFollowed)
             ASSERT_TRUE(QFile::link(folderReplaced ? elsewhere : elsewhere + u'/' + name, replaced));
         });
         const auto unhook = qScopeGuard([] { ProcessMark::setBeforeRemovalForTesting({}); });
-        ProcessMark::removeLeftovers(folder, pattern);
+        ProcessMark::removeLeftovers(folder, QStringLiteral("work-"), QStringLiteral("-[A-Za-z0-9]{6}"));
 
         EXPECT_EQ(test::readAll(elsewhere + u'/' + leftover + QStringLiteral("/precious")), QByteArray("keep"));
         EXPECT_EQ(replacements, 1);
