@@ -26,15 +26,23 @@ protected:
     CredentialStore credentials() { return CredentialStore(SecretServiceItemStore::shared(), EmptyItemStore::shared(), keys); }
     std::optional<StoredCredentials> storedCredentials() { return await(credentials().loadFromKeychain()); }
 
-    // A started manager whose sign-out records its first and last steps in `signOutSteps`, on
-    // the session's keyring and the stand-in's client unless others are given.
-    std::unique_ptr<AuthManager> makeAuthManager(KeychainItemStore* keychain = nullptr, APIClient* on = nullptr)
+    // A manager's services: the session's keyring and the stand-in's client unless others are
+    // given, this test's keys.
+    AuthManager::Services servicesOn(KeychainItemStore* keychain = nullptr, APIClient* on = nullptr)
     {
         AuthManager::Services services;
         services.client = on ? on : client.get();
         services.keychain = keychain ? keychain : &SecretServiceItemStore::shared();
         services.legacyKeychain = &EmptyItemStore::shared();
         services.keys = keys;
+        return services;
+    }
+
+    // A started manager whose sign-out records its first and last steps in `signOutSteps`, on
+    // the session's keyring and the stand-in's client unless others are given.
+    std::unique_ptr<AuthManager> makeAuthManager(KeychainItemStore* keychain = nullptr, APIClient* on = nullptr)
+    {
+        AuthManager::Services services = servicesOn(keychain, on);
         services.closeAnalyticsSessions = [this]() -> QCoro::Task<void> {
             signOutSteps.append(QStringLiteral("close analytics sessions"));
             co_return;

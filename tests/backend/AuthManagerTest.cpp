@@ -518,12 +518,7 @@ TEST_F(AuthManagerTest, AManagerGoneBeforeTheAnswerIsNotTouchedByIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         MemoryItemStore keyring;
-        AuthManager::Services services;
-        services.client = client.get();
-        services.keychain = &keyring;
-        services.legacyKeychain = &EmptyItemStore::shared();
-        services.keys = keys;
-        SpoiledAfterUse<AuthManager> doomed(std::move(services));
+        SpoiledAfterUse<AuthManager> doomed(servicesOn(&keyring));
         await(doomed->start());
         // The call is on its way once it returns; the answer comes through the event loop.
         QCoro::Task<bool> call = c.start(*doomed);
@@ -636,12 +631,7 @@ TEST_F(AuthManagerTest, AManagerGoneWhileTheKeyringAnswersIsNotTouchedByIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
         HeldKeyring keyring;
-        AuthManager::Services services;
-        services.client = client.get();
-        services.keychain = &keyring;
-        services.legacyKeychain = &EmptyItemStore::shared();
-        services.keys = keys;
-        SpoiledAfterUse<AuthManager> doomed(std::move(services));
+        SpoiledAfterUse<AuthManager> doomed(servicesOn(&keyring));
         c.prepare(*doomed);
 
         keyring.held = true;

@@ -212,6 +212,15 @@ bool markHeld(const QString& path, bool held)
     return ::chmod(QFile::encodeName(path).constData(), held ? 0601 : 0600) == 0;
 }
 
+// Limits under which nothing but the end of wanting it ends a decode within a test.
+PictureDecoders::Limits untimedLimits()
+{
+    PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
+    limits.wallTime = std::chrono::minutes(5);
+    limits.processorTime = std::chrono::minutes(5);
+    return limits;
+}
+
 } // namespace
 
 // Each hostile shape ends its decode within its time, with the placeholder that says why, and
@@ -310,11 +319,7 @@ TEST_F(PictureDecodersTest, AnUnwantedDecodeEndsWithItsProcess)
     const QString path = written(folder, QStringLiteral("hang"), "hang");
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
-    // Nothing but the end of wanting it ends this decode within the wait below.
-    PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
-    limits.wallTime = std::chrono::minutes(5);
-    limits.processorTime = std::chrono::minutes(5);
-    decoders.setLimits(limits);
+    decoders.setLimits(untimedLimits());
     std::stop_source stop;
     std::optional<QImage> image = QImage();
     std::atomic<bool> ended = false;
@@ -495,11 +500,7 @@ TEST_F(PictureDecodersTest, ADecoderThatFloodsItsStandardErrorCostsAFewLinesAndH
     ASSERT_FALSE(flood.isEmpty() || ordinary.isEmpty());
     PictureDecoders& decoders = PictureDecoders::shared();
     decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
-    // Nothing but the end of wanting it ends the flood within this test.
-    PictureDecoders::Limits limits = PictureDecoders::defaultLimits();
-    limits.wallTime = std::chrono::minutes(5);
-    limits.processorTime = std::chrono::minutes(5);
-    decoders.setLimits(limits);
+    decoders.setLimits(untimedLimits());
     CapturedOutput output;
     std::stop_source stop;
     std::atomic<bool> flooded = false;
