@@ -603,6 +603,41 @@ TEST_F(PictureDecodersTest, ADecoderHoldsNoneOfOvrinsDescriptorsAndItsErrorsAreL
     EXPECT_EQ(identity(descriptors + QStringLiteral("/3")).type, S_IFSOCK);
 }
 
+// What a decoder says reaches Ovrin's log with every format character written out, as its control
+// characters are: none reorders what the line shows (an override, an isolate), nor hides or joins
+// anything in it (a zero-width space or joiner, a soft hyphen, a byte-order mark, a tag).
+TEST_F(PictureDecodersTest, ADecodersFormatCharactersAreWrittenOutInTheLog)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const struct {
+        const char* name;
+        char32_t character;
+        const char* writtenOut;
+    } cases[] = {
+        {"right-to-left override", 0x202E, "\\u202E"},
+        {"right-to-left isolate", 0x2067, "\\u2067"},
+        {"Arabic letter mark", 0x061C, "\\u061C"},
+        {"zero-width space", 0x200B, "\\u200B"},
+        {"zero-width joiner", 0x200D, "\\u200D"},
+        {"soft hyphen", 0x00AD, "\\xAD"},
+        {"byte-order mark", 0xFEFF, "\\uFEFF"},
+        {"tag", 0xE0041, "\\U000E0041"},
+    };
+    CapturedOutput output;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Not fromUcs4, which takes a leading byte-order mark for a mark of its own and drops it.
+        const QString character = QStringView(QChar::fromUcs4(c.character)).toString();
+        const QString said = QStringLiteral("%1 <%2> said").arg(QLatin1String(c.name), character);
+        ASSERT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("say"), "say:" + said.toUtf8())));
+        const QString logged = QStringLiteral("%1 <%2> said").arg(QLatin1String(c.name), QLatin1String(c.writtenOut));
+        EXPECT_TRUE(within(20, [&] { return output.text().contains(logged); })) << output.text().toStdString();
+        EXPECT_FALSE(output.text().contains(character)) << "it reached the log as it is";
+    }
+}
+
 // Every byte of a request or an answer is a field: nothing of the sender's memory goes with one.
 TEST_F(PictureDecodersTest, MessagesCarryNothingButTheirFields)
 {
