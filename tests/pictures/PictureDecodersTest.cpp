@@ -186,12 +186,11 @@ QString ordinaryPicture(const QTemporaryDir& folder, const QString& name, const 
     return picture.save(path) ? path : QString();
 }
 
-// The running decoder named `name` (as its program named itself), 0 where none is.
-qint64 decoderNamed(const QByteArray& name)
+// The running decoder at work on the picture at `path`, 0 where none is.
+qint64 decoderAtWorkOn(const QString& path)
 {
     for (const qint64 pid : PictureDecoders::shared().processIds()) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+        if (decoderHoldsPicture(pid, path))
             return pid;
     }
     return 0;
@@ -400,6 +399,7 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
         {"make a memfd of its own", "memfd"},
         {"learn of a file by its path", "stat:" + QFile::encodeName(secret)},
         {"learn of a folder by its path", "stat:/"},
+        {"name itself", "name:/etc/passwd"},
     };
     for (const auto& attempt : attempts) {
         SCOPED_TRACE(attempt.attempt);
@@ -407,6 +407,9 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
         EXPECT_FALSE(ImageDecoder::sizeOfFile(path)) << "the decoder could " << attempt.attempt;
     }
     EXPECT_FALSE(QFile::exists(target));
+    QFile name(QStringLiteral("/proc/%1/comm").arg(running.first()));
+    ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+    EXPECT_EQ(name.readAll().trimmed(), QFileInfo(QStringLiteral(OVRIN_STAND_IN_DECODER)).fileName().left(15).toUtf8());
     EXPECT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("own"), "own")))
         << "the decoder cannot read the status of the picture it was handed";
     // And it still decodes.
@@ -685,7 +688,7 @@ TEST_F(PictureDecodersTest, ADecoderKilledDuringAPicturesRequestBlamesItNot)
     std::optional<QImage> image;
     std::thread worker([&] { image = ImageDecoder::decodeFile(path, QSize(60, 40)); });
     qint64 held = 0;
-    EXPECT_TRUE(within(20, [&] { return (held = decoderNamed("held")) != 0; }));
+    EXPECT_TRUE(within(20, [&] { return (held = decoderAtWorkOn(path)) != 0; }));
     ASSERT_TRUE(markHeld(path, false));
     if (held)
         ::kill(pid_t(held), SIGKILL);
