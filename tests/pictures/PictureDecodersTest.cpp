@@ -698,6 +698,59 @@ TEST_F(PictureDecodersTest, ADecoderKilledDuringAPicturesRequestBlamesItNot)
     EXPECT_TRUE(ImageDecoder::decodeFile(path, QSize(30, 20)));
 }
 
+// Whether the decoder `pid` holds the memfd of an answer mapped shared.
+bool mapsAnAnswerShared(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1].endsWith('s') && fields[5].startsWith("/memfd:ovrin-picture"))
+            return true;
+    }
+    return false;
+}
+
+// A decoder that maps the memfd of its answer shared as its request comes, for reading or for
+// writing, keeps Ovrin from emptying it: that decoder is ended, saying why, and the picture is asked
+// again of a new one, which shows it. Nothing is held against the picture: it shows at other sizes.
+TEST_F(PictureDecodersTest, ADecoderThatMapsItsAnswerSharedIsBlamedNotThePicture)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const struct {
+        const char* mapped;
+        mode_t mark;
+    } cases[] = {{"for-reading", 0612}, {"for-writing", 0602}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapped);
+        const QString path = ordinaryPicture(folder, QStringLiteral("%1.png").arg(QLatin1String(c.mapped)), QSize(300, 200),
+                                             QColor(200, 60, 30));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mark), 0);
+        CapturedOutput output;
+        std::optional<QImage> image;
+        std::thread worker([&] { image = ImageDecoder::decodeFile(path, QSize(60, 40)); });
+        qint64 mapping = 0;
+        EXPECT_TRUE(within(20, [&] {
+            mapping = decoderAtWorkOn(path);
+            return mapping != 0 && mapsAnAnswerShared(mapping);
+        })) << "no decoder mapped its answer";
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        worker.join();
+        ASSERT_TRUE(image) << "blamed: " << int(ImageDecoder::whyNotShown(path, QSize(60, 40)));
+        EXPECT_EQ(image->size(), QSize(60, 40));
+        EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+        EXPECT_FALSE(decoders.processIds().contains(mapping)) << "the decoder that mapped its answer still runs";
+        EXPECT_TRUE(output.text().contains(QStringLiteral("[PictureDecoder] %1 holds the memfd of its answer").arg(mapping)))
+            << output.text().toStdString();
+        const std::optional<QImage> again = ImageDecoder::decodeFile(path, QSize(30, 20));
+        ASSERT_TRUE(again) << "the picture was held against";
+        EXPECT_EQ(again->pixelColor(10, 10), QColor(200, 60, 30));
+    }
+}
+
 // Answers that are not what was asked are refused, with the picture damaged and its decoder
 // ended: Ovrin maps nothing that it did not ask for. One that answers twice leads the next picture
 // astray in no way.

@@ -36,7 +36,10 @@
 //   flood     writes on its standard error without end: a megabyte without a line's end, with
 //             a terminal's escape in it, then line after line; it never answers
 // And any picture whose file others may execute (mode o+x) is held until that mark is taken off;
-// then it decodes as the real one does.
+// then it decodes as the real one does. A picture whose file others may write (o+w) has the memfd
+// of its answer mapped shared as its request comes, for writing, or for reading alone where its
+// group may execute it too (g+x), and kept mapped; the decoder then waits until the mark is taken
+// off, and decodes as the real one does.
 #include "pictures/PictureDecoderProgram.h"
 
 #include <QByteArray>
@@ -79,8 +82,26 @@ bool isHeld(int descriptor)
 int kept = -1;
 off_t keptSize = 0;
 
+// Maps the memfd of its answer shared where the picture is marked so, and waits for the mark to go.
+void mapAnswerWhereMarked(int descriptor, int memfd)
+{
+    const auto marked = [descriptor](mode_t bits) {
+        struct stat status;
+        return ::fstat(descriptor, &status) == 0 && (status.st_mode & bits) == bits;
+    };
+    if (memfd < 0 || !marked(S_IWOTH))
+        return;
+    struct stat status;
+    const int access = marked(S_IWOTH | S_IXGRP) ? PROT_READ : PROT_READ | PROT_WRITE;
+    if (::fstat(memfd, &status) != 0 || ::mmap(nullptr, size_t(status.st_size), access, MAP_SHARED, memfd, 0) == MAP_FAILED)
+        std::abort();
+    while (marked(S_IWOTH))
+        ::usleep(10000);
+}
+
 bool lie(const Request& request, int descriptor, int memfd)
 {
+    mapAnswerWhereMarked(descriptor, memfd);
     const QByteArray said = firstBytes(descriptor);
     if (!said.startsWith("lie:") || request.operation != Operation::decode || request.width <= 0 || request.height <= 0)
         return false;
