@@ -502,12 +502,20 @@ bool DecoderProcess::start(std::stop_token stop)
     const Outcome hello = await(DecoderProtocol::Request(), std::move(stop), true);
     if (hello.ending != Ending::answered)
         return false;
-    m_sandboxed = hello.reply.bytes == 1;
+    m_sandboxed = hello.reply.bytes & DecoderProtocol::Started::sandboxed;
     static std::atomic<bool> told = false;
     if (!m_sandboxed && !told.exchange(true))
         qCWarning(logPictures).noquote() << QStringLiteral(
             "[PictureDecoder] The kernel does not allow the decoder's sandbox: pictures are decoded in their own "
             "processes without it");
+    // Said once, until a decoder that finds it starts: every AVIF asked meanwhile would say it.
+    static std::atomic<bool> toldWithoutAv1 = false;
+    if (!(hello.reply.bytes & DecoderProtocol::Started::withoutAv1Codec))
+        toldWithoutAv1 = false;
+    else if (!toldWithoutAv1.exchange(true))
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] The picture decoder %1 does not find the AV1 codec (dav1d) where libheif loads it: "
+            "AVIF pictures are not shown").arg(m_program);
     return true;
 }
 

@@ -72,6 +72,15 @@ struct Reply {
 constexpr QImage::Format opaqueFormat = QImage::Format_RGB32;
 constexpr QImage::Format alphaFormat = QImage::Format_ARGB32_Premultiplied;
 
+// What a decoder tells of itself as it starts, in the `bytes` of its first answer: a bit each.
+namespace Started {
+// Its sandbox is in place.
+constexpr qint64 sandboxed = 1;
+// libheif reads HEIF files, but the AV1 codec it decodes AVIF pictures with is not found where it
+// is loaded: no AVIF picture decodes.
+constexpr qint64 withoutAv1Codec = 2;
+} // namespace Started
+
 // How an answer stands to the request it came for.
 enum class Fit {
     // As asked: its id, an answer of the kind asked with no descriptor beside it, and for a

@@ -818,6 +818,35 @@ TEST_F(PictureDecodersTest, ADecoderThatCannotStartIsSaidOnceAndBlamesNoPicture)
     }
 }
 
+// A decoder that does not find the AV1 codec where libheif loads it says so once, however many
+// decoders start, and its AVIF pictures do not show while the others do; a decoder that finds it
+// shows them.
+TEST_F(PictureDecodersTest, ADecoderWithoutItsAv1CodecSaysSoOnce)
+{
+    QTemporaryDir folder;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 30));
+    const QString avif = writeHeic(picture, folder.filePath(QStringLiteral("photo.avif")), heif_compression_AV1);
+    if (avif.isEmpty())
+        GTEST_SKIP() << "no AV1 encoder here";
+    const QString png = ordinaryPicture(folder, QStringLiteral("photo.png"), QSize(300, 200), QColor(200, 60, 30));
+    PictureDecoders& decoders = PictureDecoders::shared();
+    CapturedOutput output;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        // A decoder started afresh each time.
+        decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER_WITHOUT_AV1));
+        EXPECT_FALSE(ImageDecoder::decodeFile(avif, QSize(60, 40)));
+        ASSERT_TRUE(ImageDecoder::decodeFile(png, QSize(60, 40)));
+    }
+    EXPECT_EQ(output.text().count(QLatin1String("does not find the AV1 codec")), 1) << output.text().toStdString();
+
+    decoders.setProgram(PictureDecoders::defaultProgram());
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(avif, QSize(60, 40));
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->pixelColor(30, 20).red(), 200, 8);
+}
+
 // A decoder that takes longer than a decode may (stopped, or a machine too busy) says so, and the
 // picture is not held against: asked again, it is decoded again.
 TEST_F(PictureDecodersTest, APictureThatTookTooLongSaysSoAndIsTriedAgain)
