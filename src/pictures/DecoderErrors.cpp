@@ -36,23 +36,29 @@ bool opensReport(QByteArrayView line)
     return end > 2 && std::all_of(line.begin() + 2, line.begin() + end, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The line as a log shows it: control characters (a terminal's escapes among them) and line
-// separators written out, so that a line is one line and moves nothing on a console.
+// The line as a log shows it: control characters (a terminal's escapes among them), line
+// separators and format characters (the bidirectional overrides and isolates, zero-width spaces and
+// joiners, tags) written out, so that a line is one line, moves nothing on a console and shows all
+// it holds in the order it was said.
 QString escaped(QByteArrayView line)
 {
     const QString text = QString::fromUtf8(line);
     QString shown;
     shown.reserve(text.size());
-    for (const QChar c : text) {
-        const QChar::Category category = c.category();
-        if (category != QChar::Other_Control && category != QChar::Separator_Line
+    for (qsizetype at = 0; at < text.size();) {
+        // By code point: tags and other format characters lie past the first plane.
+        const qsizetype units = text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+        const char32_t c = units == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
+        const QChar::Category category = QChar::category(c);
+        if (category != QChar::Other_Control && category != QChar::Other_Format && category != QChar::Separator_Line
             && category != QChar::Separator_Paragraph) {
-            shown += c;
-            continue;
+            shown += QStringView(text).sliced(at, units);
+        } else {
+            const int digits = c < 0x100 ? 2 : c < 0x10000 ? 4 : 8;
+            shown += (digits == 2 ? QStringLiteral("\\x") : digits == 4 ? QStringLiteral("\\u") : QStringLiteral("\\U"))
+                + QString::number(uint(c), 16).toUpper().rightJustified(digits, u'0');
         }
-        const bool small = c.unicode() < 0x100;
-        shown += (small ? QStringLiteral("\\x") : QStringLiteral("\\u"))
-            + QString::number(c.unicode(), 16).toUpper().rightJustified(small ? 2 : 4, u'0');
+        at += units;
     }
     return shown;
 }

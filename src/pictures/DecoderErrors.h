@@ -11,12 +11,12 @@ namespace ovrin {
 
 // What a decoder process says on its standard error, passed on to Ovrin's log line by line under
 // its id, at a bounded cost whatever it says: a few lines a request, each cut at a length and said
-// cut, its control characters written out; what is past that is read and dropped, and told in one
-// line of how much was left unsaid; past a few megabytes a request it is no longer read, and a
-// decoder that says more waits on its full pipe until its request's time is up. Each turn reads a
-// bounded amount, so that the thread that reads it also starts and reaps decoders meanwhile. A
-// sanitizer's report, which ends its process, gets room of its own once a decoder (a test build's).
-// Read on one thread; nextRequest on any.
+// cut, its control and format characters written out (nothing it says reorders or hides a line);
+// what is past that is read and dropped, and told in one line of how much was left unsaid; past a
+// few megabytes a request it is no longer read, and a decoder that says more waits on its full
+// pipe until its request's time is up. Each turn reads a bounded amount, so that the thread that
+// reads it also starts and reaps decoders meanwhile. A sanitizer's report, which ends its process,
+// gets room of its own once a decoder (a test build's). Read on one thread; nextRequest on any.
 class DecoderErrors {
 public:
     // Lines said of one request, and the bytes they may take between them.

@@ -502,12 +502,20 @@ bool DecoderProcess::start(std::stop_token stop)
     const Outcome hello = await(DecoderProtocol::Request(), std::move(stop), true);
     if (hello.ending != Ending::answered)
         return false;
-    m_sandboxed = hello.reply.bytes == 1;
+    m_sandboxed = hello.reply.bytes & DecoderProtocol::Started::sandboxed;
     static std::atomic<bool> told = false;
     if (!m_sandboxed && !told.exchange(true))
         qCWarning(logPictures).noquote() << QStringLiteral(
             "[PictureDecoder] The kernel does not allow the decoder's sandbox: pictures are decoded in their own "
             "processes without it");
+    // Said once, until a decoder that finds it starts: every AVIF asked meanwhile would say it.
+    static std::atomic<bool> toldWithoutAv1 = false;
+    if (!(hello.reply.bytes & DecoderProtocol::Started::withoutAv1Codec))
+        toldWithoutAv1 = false;
+    else if (!toldWithoutAv1.exchange(true))
+        qCWarning(logPictures).noquote() << QStringLiteral(
+            "[PictureDecoder] The picture decoder %1 does not find the AV1 codec (dav1d) where libheif loads it: "
+            "AVIF pictures are not shown").arg(m_program);
     return true;
 }
 
@@ -516,7 +524,8 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
     static std::atomic<quint64> lastId = 0;
     DecoderProtocol::Request request = asked;
     // Started again for a decoder found dead before it read the request (or that answered another
-    // request), and asked again on a fresh one where it ended during the request: once each.
+    // request), and asked again on a fresh one where it ended during the request or held its
+    // answer's memfd: once each.
     bool startedAgain = false;
     bool askedAgain = false;
     for (;;) {
@@ -542,11 +551,11 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
                 ::close(memfd);
         });
         Outcome outcome{Ending::unavailable};
-        bool answeredOther = false;
+        Astray astray = Astray::no;
         m_child->nextRequest();
         DecoderParent::shared().wake();
         if (DecoderProtocol::send(m_socket, &request, sizeof(request), descriptor, memfd))
-            outcome = await(request, stop, false, &answeredOther, memfd);
+            outcome = await(request, stop, false, &astray, memfd);
         else
             reap(true);
         // Answered, it was emptied; the decoder may have kept it, and it is looked at again.
@@ -554,17 +563,19 @@ DecoderProcess::Outcome DecoderProcess::ask(const DecoderProtocol::Request& aske
             m_pastAnswers.push_back(std::exchange(memfd, -1));
         if (outcome.ending == Ending::unavailable && !std::exchange(startedAgain, true))
             continue;
-        if (outcome.ending == Ending::crashed && !std::exchange(askedAgain, true))
+        const bool endedInRequest = outcome.ending == Ending::crashed || astray == Astray::heldAnswer;
+        if (endedInRequest && !std::exchange(askedAgain, true))
             continue;
-        // A fresh decoder that answers another request than this picture's is led astray by it.
-        if (answeredOther)
+        // A fresh decoder that answers another request than this picture's, or holds its answer
+        // again, is led astray by it.
+        if (astray != Astray::no)
             outcome.ending = Ending::refused;
         return outcome;
     }
 }
 
 DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
-                                            bool* answeredOther, int memfd)
+                                            Astray* astray, int memfd)
 {
     const Clock::time_point began = Clock::now();
     std::chrono::milliseconds processorAtStart{0};
@@ -591,12 +602,22 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
                                                 : DecoderProtocol::fitOf(request, outcome.reply, descriptor);
             // A decode's memfd holds nothing once answered: its pixels are taken out of it, and
             // whatever else is in it is let go, whether the decoder holds it still or not.
-            if (fit == DecoderProtocol::Fit::asked && memfd >= 0) {
-                const bool picture = outcome.reply.answer == DecoderProtocol::Answer::picture;
-                if (picture)
-                    outcome.pixels = DecoderProtocol::takePixels(request, outcome.reply, memfd);
-                if (picture ? !outcome.pixels : !DecoderProtocol::empty(memfd))
+            if (fit == DecoderProtocol::Fit::asked && memfd >= 0 && outcome.reply.answer == DecoderProtocol::Answer::picture) {
+                outcome.pixels = DecoderProtocol::takePixels(request, outcome.reply, memfd);
+                if (!outcome.pixels)
                     fit = DecoderProtocol::Fit::notAsked;
+            }
+            // One it keeps from being emptied is no answer, and the decoder's own doing rather than
+            // the picture's: it can map the memfd shared as the request comes, before it reads a
+            // byte of the picture.
+            if (fit == DecoderProtocol::Fit::asked && memfd >= 0 && !DecoderProtocol::empty(memfd)) {
+                qCWarning(logPictures).noquote() << QStringLiteral(
+                    "[PictureDecoder] %1 holds the memfd of its answer mapped shared, or sealed, so that it cannot be "
+                    "emptied: it is ended").arg(m_child->pid);
+                reap(true);
+                if (astray)
+                    *astray = Astray::heldAnswer;
+                return {Ending::refused};
             }
             if (fit == DecoderProtocol::Fit::asked)
                 return outcome;
@@ -605,8 +626,8 @@ DecoderProcess::Outcome DecoderProcess::await(const DecoderProtocol::Request& re
                 return {Ending::refused};
             // An answer to another request: a decoder astray before this one, which blames nothing
             // unless it was fresh.
-            if (answeredOther)
-                *answeredOther = true;
+            if (astray)
+                *astray = Astray::answeredOther;
             return {Ending::unavailable};
         }
         if (stop.stop_requested()) {

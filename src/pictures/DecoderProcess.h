@@ -20,8 +20,9 @@ namespace ovrin {
 // them, when what it works on is no longer wanted, when its answer is not what was asked, or when
 // it ends by itself. It is reaped the moment it ends, also while idle. Only its end during a
 // request, twice, blames that request's picture: one found dead before it read a request is
-// started again and asked again, and one that ends during a request is asked once more. Not
-// thread-safe: one caller at a time (PictureDecoders hands it out).
+// started again and asked again, and one that ends during a request, or holds the memfd of its
+// answer so that Ovrin cannot empty it, is asked once more. Not thread-safe: one caller at a time
+// (PictureDecoders hands it out).
 class DecoderProcess {
 public:
     struct Limits {
@@ -91,12 +92,22 @@ public:
     class Child;
 
 private:
+    // What a process did that ended it during a request and tells nothing of the picture by itself:
+    // it is started again, and the picture blamed only where a fresh one does the same.
+    enum class Astray {
+        no,
+        // It answered another request than the one asked.
+        answeredOther,
+        // It held the memfd of its answer so that it could not be emptied (mapped shared, or sealed).
+        heldAnswer,
+    };
+
     // Starts the process and waits for it to say it is ready, unless `stop` is requested.
     bool start(std::stop_token stop);
-    // The answer to `request`, or how the process ended before it came; `answeredOther` is set
-    // where it answered another request. `memfd` is the one handed with a decode, -1 for none.
+    // The answer to `request`, or how the process ended before it came; `astray` tells what the
+    // process did where that ended it. `memfd` is the one handed with a decode, -1 for none.
     Outcome await(const DecoderProtocol::Request& request, std::stop_token stop, bool starting,
-                  bool* answeredOther = nullptr, int memfd = -1);
+                  Astray* astray = nullptr, int memfd = -1);
     // Ends the process (now where `kill`, else after a while for it to end by itself) and tells
     // how it ended: past its limits where its memory ran out, else crashed.
     Ending reap(bool kill);

@@ -114,15 +114,13 @@ std::optional<QImage> takePixels(const Request& request, const Reply& reply, int
             return std::nullopt;
         done += read;
     }
-    if (!empty(memfd))
-        return std::nullopt;
     return image;
 }
 
 bool empty(int memfd)
 {
-    // Cut first: a mapping the decoder holds loses its pages with it. A writable one left then
-    // refuses the seal against writing.
+    // Cut first: a mapping the decoder holds loses its pages with it. A shared one left then
+    // refuses the seal against writing, even one mapped for reading: it may be made writable.
     const int seals = ::fcntl(memfd, F_GET_SEALS);
     if (seals < 0 || ::ftruncate(memfd, 0) != 0
         || ((seals & kEmptiedSeals) != kEmptiedSeals && ::fcntl(memfd, F_ADD_SEALS, kEmptiedSeals) != 0))

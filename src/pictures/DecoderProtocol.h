@@ -72,6 +72,15 @@ struct Reply {
 constexpr QImage::Format opaqueFormat = QImage::Format_RGB32;
 constexpr QImage::Format alphaFormat = QImage::Format_ARGB32_Premultiplied;
 
+// What a decoder tells of itself as it starts, in the `bytes` of its first answer: a bit each.
+namespace Started {
+// Its sandbox is in place.
+constexpr qint64 sandboxed = 1;
+// libheif reads HEIF files, but the AV1 codec it decodes AVIF pictures with is not found where it
+// is loaded: no AVIF picture decodes.
+constexpr qint64 withoutAv1Codec = 2;
+} // namespace Started
+
 // How an answer stands to the request it came for.
 enum class Fit {
     // As asked: its id, an answer of the kind asked with no descriptor beside it, and for a
@@ -92,14 +101,14 @@ Fit fitOf(const Request& request, const Reply& reply, int descriptor);
 // so that it cannot grow. Not against shrinking: Ovrin cuts it to nothing after the answer. -1
 // where it could not be made.
 int answerMemfd(const Request& request);
-// The pixels of a picture answer to `request` (as fitOf found it) out of its `memfd`, and the
-// memfd emptied: nothing where the memfd is not as Ovrin made it (its size among that), its rows
-// are not all written, or it cannot be emptied.
+// The pixels of a picture answer to `request` (as fitOf found it) out of its `memfd`: nothing
+// where the memfd is not as Ovrin made it (its size among that) or its rows are not all written.
+// The memfd is emptied after, by empty().
 std::optional<QImage> takePixels(const Request& request, const Reply& reply, int memfd);
 // Cuts the request's `memfd` to nothing and seals it against growing, shrinking and writing, so
 // that whoever still holds it holds nothing, and no access (a write, a read of a mapping) can put
-// a page in it. False where it cannot be (something holds it mapped for writing, or sealed it
-// before Ovrin could).
+// a page in it. False where it cannot be (something holds it mapped shared, for writing or for
+// reading alone, or sealed it before Ovrin could).
 bool empty(int memfd);
 // Whether `memfd` is as empty() left it: nothing in it, and sealed so.
 bool isEmptied(int memfd);

@@ -124,8 +124,8 @@ bool enter(qint64 mostWritten)
         && add(filter, SCMP_ACT_ALLOW, "tgkill", {SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(::getpid()))})
         // Reading its limits, never setting them.
         && add(filter, SCMP_ACT_ALLOW, "prlimit64", {SCMP_A2(SCMP_CMP_EQ, 0)})
-        // Naming its threads.
-        && add(filter, SCMP_ACT_ALLOW, "prctl", {SCMP_A0(SCMP_CMP_EQ, PR_SET_NAME)})
+        // Reading its name, never setting it: it starts no thread to name, and a name of its own
+        // choosing would pass it off as another program, or as a file, wherever processes are listed.
         && add(filter, SCMP_ACT_ALLOW, "prctl", {SCMP_A0(SCMP_CMP_EQ, PR_GET_NAME)});
     ok = ok && seccomp_load(filter) == 0;
     seccomp_release(filter);

@@ -13,9 +13,9 @@ namespace ovrin {
 // descriptors it holds (the picture, the memfd Ovrin handed for its answer, its end of the socket
 // pair, standard error); fcntl for a descriptor's own flags and a memfd's seals alone (never a
 // signal owner, F_SETSIG or O_ASYNC); memory (mmap, mprotect, madvise, brk, but no memfd of its
-// own); waits (futex, the scheduler's queries); time and randomness; its own signals; naming its
-// threads; reading its limits. No path is looked at, not even for its metadata: newfstatat answers
-// a descriptor's own file alone, and statx is said to be missing.
+// own); waits (futex, the scheduler's queries); time and randomness; its own signals; reading its
+// name (never setting it) and its limits. No path is looked at, not even for its metadata:
+// newfstatat answers a descriptor's own file alone, and statx is said to be missing.
 namespace DecoderSandbox {
 
 // Holds what the process may write to `mostWritten` bytes a file (RLIMIT_FSIZE: its answer's

@@ -2,7 +2,9 @@
 
 #include "pictures/DecoderProtocol.h"
 #include "pictures/DecoderSandbox.h"
+#include "pictures/HeifReader.h"
 #include "pictures/PictureReading.h"
+#include "pictures/SingleThreadedCodecs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -142,10 +144,15 @@ void PictureDecoderProgram::run(const BeforeEach& beforeEach, const AnswerInstea
     // What a decode needs from outside the process is loaded now: nothing is opened after.
     PictureReading::loadReaders();
     Reply hello;
+    // Looked for among the libraries libheif loaded while files may still be opened: one that is
+    // not loaded by now is not found after.
+    if (HeifReader::isAvailable() && !SingleThreadedCodecs::findAv1Codec())
+        hello.bytes |= Started::withoutAv1Codec;
     // The most it has to write: its answer, a picture of the most pixels at four bytes a pixel
     // (Qt's readers hold any format to the same bytes), into the memfd Ovrin made for it.
     const qint64 answerBytes = std::min(PictureReading::maximumPixels(), std::numeric_limits<qint64>::max() / 4) * 4;
-    hello.bytes = DecoderSandbox::enter(answerBytes) ? 1 : 0;
+    if (DecoderSandbox::enter(answerBytes))
+        hello.bytes |= Started::sandboxed;
     answer(hello);
     for (;;) {
         Request request;

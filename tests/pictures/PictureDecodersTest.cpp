@@ -186,12 +186,11 @@ QString ordinaryPicture(const QTemporaryDir& folder, const QString& name, const 
     return picture.save(path) ? path : QString();
 }
 
-// The running decoder named `name` (as its program named itself), 0 where none is.
-qint64 decoderNamed(const QByteArray& name)
+// The running decoder at work on the picture at `path`, 0 where none is.
+qint64 decoderAtWorkOn(const QString& path)
 {
     for (const qint64 pid : PictureDecoders::shared().processIds()) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+        if (decoderHoldsPicture(pid, path))
             return pid;
     }
     return 0;
@@ -400,6 +399,7 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
         {"make a memfd of its own", "memfd"},
         {"learn of a file by its path", "stat:" + QFile::encodeName(secret)},
         {"learn of a folder by its path", "stat:/"},
+        {"name itself", "name:/etc/passwd"},
     };
     for (const auto& attempt : attempts) {
         SCOPED_TRACE(attempt.attempt);
@@ -407,6 +407,9 @@ TEST_F(PictureDecodersTest, ADecoderReachesNothingItWasNotHanded)
         EXPECT_FALSE(ImageDecoder::sizeOfFile(path)) << "the decoder could " << attempt.attempt;
     }
     EXPECT_FALSE(QFile::exists(target));
+    QFile name(QStringLiteral("/proc/%1/comm").arg(running.first()));
+    ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+    EXPECT_EQ(name.readAll().trimmed(), QFileInfo(QStringLiteral(OVRIN_STAND_IN_DECODER)).fileName().left(15).toUtf8());
     EXPECT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("own"), "own")))
         << "the decoder cannot read the status of the picture it was handed";
     // And it still decodes.
@@ -603,6 +606,41 @@ TEST_F(PictureDecodersTest, ADecoderHoldsNoneOfOvrinsDescriptorsAndItsErrorsAreL
     EXPECT_EQ(identity(descriptors + QStringLiteral("/3")).type, S_IFSOCK);
 }
 
+// What a decoder says reaches Ovrin's log with every format character written out, as its control
+// characters are: none reorders what the line shows (an override, an isolate), nor hides or joins
+// anything in it (a zero-width space or joiner, a soft hyphen, a byte-order mark, a tag).
+TEST_F(PictureDecodersTest, ADecodersFormatCharactersAreWrittenOutInTheLog)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const struct {
+        const char* name;
+        char32_t character;
+        const char* writtenOut;
+    } cases[] = {
+        {"right-to-left override", 0x202E, "\\u202E"},
+        {"right-to-left isolate", 0x2067, "\\u2067"},
+        {"Arabic letter mark", 0x061C, "\\u061C"},
+        {"zero-width space", 0x200B, "\\u200B"},
+        {"zero-width joiner", 0x200D, "\\u200D"},
+        {"soft hyphen", 0x00AD, "\\xAD"},
+        {"byte-order mark", 0xFEFF, "\\uFEFF"},
+        {"tag", 0xE0041, "\\U000E0041"},
+    };
+    CapturedOutput output;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Not fromUcs4, which takes a leading byte-order mark for a mark of its own and drops it.
+        const QString character = QStringView(QChar::fromUcs4(c.character)).toString();
+        const QString said = QStringLiteral("%1 <%2> said").arg(QLatin1String(c.name), character);
+        ASSERT_TRUE(ImageDecoder::sizeOfFile(written(folder, QStringLiteral("say"), "say:" + said.toUtf8())));
+        const QString logged = QStringLiteral("%1 <%2> said").arg(QLatin1String(c.name), QLatin1String(c.writtenOut));
+        EXPECT_TRUE(within(20, [&] { return output.text().contains(logged); })) << output.text().toStdString();
+        EXPECT_FALSE(output.text().contains(character)) << "it reached the log as it is";
+    }
+}
+
 // Every byte of a request or an answer is a field: nothing of the sender's memory goes with one.
 TEST_F(PictureDecodersTest, MessagesCarryNothingButTheirFields)
 {
@@ -650,7 +688,7 @@ TEST_F(PictureDecodersTest, ADecoderKilledDuringAPicturesRequestBlamesItNot)
     std::optional<QImage> image;
     std::thread worker([&] { image = ImageDecoder::decodeFile(path, QSize(60, 40)); });
     qint64 held = 0;
-    EXPECT_TRUE(within(20, [&] { return (held = decoderNamed("held")) != 0; }));
+    EXPECT_TRUE(within(20, [&] { return (held = decoderAtWorkOn(path)) != 0; }));
     ASSERT_TRUE(markHeld(path, false));
     if (held)
         ::kill(pid_t(held), SIGKILL);
@@ -658,6 +696,59 @@ TEST_F(PictureDecodersTest, ADecoderKilledDuringAPicturesRequestBlamesItNot)
     ASSERT_TRUE(image) << "blamed: " << int(ImageDecoder::whyNotShown(path, QSize(60, 40)));
     EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
     EXPECT_TRUE(ImageDecoder::decodeFile(path, QSize(30, 20)));
+}
+
+// Whether the decoder `pid` holds the memfd of an answer mapped shared.
+bool mapsAnAnswerShared(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 6 && fields[1].endsWith('s') && fields[5].startsWith("/memfd:ovrin-picture"))
+            return true;
+    }
+    return false;
+}
+
+// A decoder that maps the memfd of its answer shared as its request comes, for reading or for
+// writing, keeps Ovrin from emptying it: that decoder is ended, saying why, and the picture is asked
+// again of a new one, which shows it. Nothing is held against the picture: it shows at other sizes.
+TEST_F(PictureDecodersTest, ADecoderThatMapsItsAnswerSharedIsBlamedNotThePicture)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const struct {
+        const char* mapped;
+        mode_t mark;
+    } cases[] = {{"for-reading", 0612}, {"for-writing", 0602}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mapped);
+        const QString path = ordinaryPicture(folder, QStringLiteral("%1.png").arg(QLatin1String(c.mapped)), QSize(300, 200),
+                                             QColor(200, 60, 30));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.mark), 0);
+        CapturedOutput output;
+        std::optional<QImage> image;
+        std::thread worker([&] { image = ImageDecoder::decodeFile(path, QSize(60, 40)); });
+        qint64 mapping = 0;
+        EXPECT_TRUE(within(20, [&] {
+            mapping = decoderAtWorkOn(path);
+            return mapping != 0 && mapsAnAnswerShared(mapping);
+        })) << "no decoder mapped its answer";
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+        worker.join();
+        ASSERT_TRUE(image) << "blamed: " << int(ImageDecoder::whyNotShown(path, QSize(60, 40)));
+        EXPECT_EQ(image->size(), QSize(60, 40));
+        EXPECT_EQ(image->pixelColor(10, 10), QColor(200, 60, 30));
+        EXPECT_FALSE(decoders.processIds().contains(mapping)) << "the decoder that mapped its answer still runs";
+        EXPECT_TRUE(output.text().contains(QStringLiteral("[PictureDecoder] %1 holds the memfd of its answer").arg(mapping)))
+            << output.text().toStdString();
+        const std::optional<QImage> again = ImageDecoder::decodeFile(path, QSize(30, 20));
+        ASSERT_TRUE(again) << "the picture was held against";
+        EXPECT_EQ(again->pixelColor(10, 10), QColor(200, 60, 30));
+    }
 }
 
 // Answers that are not what was asked are refused, with the picture damaged and its decoder
@@ -725,6 +816,35 @@ TEST_F(PictureDecodersTest, ADecoderThatCannotStartIsSaidOnceAndBlamesNoPicture)
         }
         expectShownByTheRealDecoder(path);
     }
+}
+
+// A decoder that does not find the AV1 codec where libheif loads it says so once, however many
+// decoders start, and its AVIF pictures do not show while the others do; a decoder that finds it
+// shows them.
+TEST_F(PictureDecodersTest, ADecoderWithoutItsAv1CodecSaysSoOnce)
+{
+    QTemporaryDir folder;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 30));
+    const QString avif = writeHeic(picture, folder.filePath(QStringLiteral("photo.avif")), heif_compression_AV1);
+    if (avif.isEmpty())
+        GTEST_SKIP() << "no AV1 encoder here";
+    const QString png = ordinaryPicture(folder, QStringLiteral("photo.png"), QSize(300, 200), QColor(200, 60, 30));
+    PictureDecoders& decoders = PictureDecoders::shared();
+    CapturedOutput output;
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        // A decoder started afresh each time.
+        decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER_WITHOUT_AV1));
+        EXPECT_FALSE(ImageDecoder::decodeFile(avif, QSize(60, 40)));
+        ASSERT_TRUE(ImageDecoder::decodeFile(png, QSize(60, 40)));
+    }
+    EXPECT_EQ(output.text().count(QLatin1String("does not find the AV1 codec")), 1) << output.text().toStdString();
+
+    decoders.setProgram(PictureDecoders::defaultProgram());
+    const std::optional<QImage> shown = ImageDecoder::decodeFile(avif, QSize(60, 40));
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->pixelColor(30, 20).red(), 200, 8);
 }
 
 // A decoder that takes longer than a decode may (stopped, or a machine too busy) says so, and the

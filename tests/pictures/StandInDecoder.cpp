@@ -29,13 +29,17 @@
 //   stat:P    answers whether it could learn anything of the file P: its status by path,
 //             by path beside AT_EMPTY_PATH, or by statx
 //   own       answers whether the status of the picture's descriptor tells its size
+//   name:N    answers whether it could name itself N (PR_SET_NAME)
 //   say:T     writes T on its standard error, and answers yes
 //   last:T    writes T on its standard error, and ends
 //   threads   answers whether it could start a thread: it tries 64, keeping each it started
 //   flood     writes on its standard error without end: a megabyte without a line's end, with
 //             a terminal's escape in it, then line after line; it never answers
-// And any picture whose file others may execute (mode o+x) is held, the decoder named "held",
-// until that mark is taken off; then it decodes as the real one does.
+// And any picture whose file others may execute (mode o+x) is held until that mark is taken off;
+// then it decodes as the real one does. A picture whose file others may write (o+w) has the memfd
+// of its answer mapped shared as its request comes, for writing, or for reading alone where its
+// group may execute it too (g+x), and kept mapped; the decoder then waits until the mark is taken
+// off, and decodes as the real one does.
 #include "pictures/PictureDecoderProgram.h"
 
 #include <QByteArray>
@@ -78,8 +82,26 @@ bool isHeld(int descriptor)
 int kept = -1;
 off_t keptSize = 0;
 
+// Maps the memfd of its answer shared where the picture is marked so, and waits for the mark to go.
+void mapAnswerWhereMarked(int descriptor, int memfd)
+{
+    const auto marked = [descriptor](mode_t bits) {
+        struct stat status;
+        return ::fstat(descriptor, &status) == 0 && (status.st_mode & bits) == bits;
+    };
+    if (memfd < 0 || !marked(S_IWOTH))
+        return;
+    struct stat status;
+    const int access = marked(S_IWOTH | S_IXGRP) ? PROT_READ : PROT_READ | PROT_WRITE;
+    if (::fstat(memfd, &status) != 0 || ::mmap(nullptr, size_t(status.st_size), access, MAP_SHARED, memfd, 0) == MAP_FAILED)
+        std::abort();
+    while (marked(S_IWOTH))
+        ::usleep(10000);
+}
+
 bool lie(const Request& request, int descriptor, int memfd)
 {
+    mapAnswerWhereMarked(descriptor, memfd);
     const QByteArray said = firstBytes(descriptor);
     if (!said.startsWith("lie:") || request.operation != Operation::decode || request.width <= 0 || request.height <= 0)
         return false;
@@ -138,11 +160,8 @@ bool lie(const Request& request, int descriptor, int memfd)
 int main()
 {
     ovrin::PictureDecoderProgram::run([](int descriptor, bool* yes) {
-        if (isHeld(descriptor)) {
-            ::prctl(PR_SET_NAME, "held");
-            while (isHeld(descriptor))
-                ::usleep(10000);
-        }
+        while (isHeld(descriptor))
+            ::usleep(10000);
         char head[256] = {};
         const ssize_t read = ::pread(descriptor, head, sizeof(head) - 1, 0);
         const QByteArray said(head, read > 0 ? qsizetype(read) : 0);
@@ -234,6 +253,10 @@ int main()
         if (said.startsWith("own")) {
             struct stat status;
             *yes = ::fstat(descriptor, &status) == 0 && status.st_size == 3;
+            return true;
+        }
+        if (said.startsWith("name:")) {
+            *yes = ::prctl(PR_SET_NAME, said.mid(5).trimmed().constData()) == 0;
             return true;
         }
         if (said.startsWith("say:") || said.startsWith("last:")) {

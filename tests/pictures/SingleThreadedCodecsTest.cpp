@@ -1,0 +1,52 @@
+// The codecs' requests for threads as a decoder program answers them, in a process where the AV1
+// codec is loaded as a plugin of libheif's loads it: in a scope of its own, with libheif nowhere.
+#include <dav1d/dav1d.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// dav1d's settings as the program gives them: those libheif or its plugin would decode with.
+Dav1dSettings settingsGiven()
+{
+    Dav1dSettings settings;
+    dav1d_default_settings(&settings);
+    return settings;
+}
+
+} // namespace
+
+// Not loaded, the codec's settings are none it opens with; loaded in a scope of its own, they are
+// its own defaults, on one thread with one frame in flight, and it opens with them.
+TEST(SingleThreadedCodecsTest, TheAv1CodecsOwnSettingsAreFoundWhereverItIsLoaded)
+{
+    ASSERT_EQ(::dlopen(OVRIN_LIBHEIF_SONAME, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "libheif is loaded here";
+    ASSERT_EQ(::dlopen(OVRIN_DAV1D_SONAME, RTLD_LAZY | RTLD_NOLOAD), nullptr) << "the codec is loaded already";
+    EXPECT_EQ(settingsGiven().allocator.alloc_picture_callback, nullptr);
+
+    void* const codec = ::dlopen(OVRIN_DAV1D_SONAME, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(codec, nullptr) << ::dlerror();
+    const auto ownDefaults = reinterpret_cast<void (*)(Dav1dSettings*)>(::dlsym(codec, "dav1d_default_settings"));
+    const auto open = reinterpret_cast<int (*)(Dav1dContext**, const Dav1dSettings*)>(::dlsym(codec, "dav1d_open"));
+    const auto close = reinterpret_cast<void (*)(Dav1dContext**)>(::dlsym(codec, "dav1d_close"));
+    ASSERT_TRUE(ownDefaults && open && close);
+    ASSERT_NE(ownDefaults, &dav1d_default_settings);
+    Dav1dSettings own;
+    ownDefaults(&own);
+
+    const Dav1dSettings given = settingsGiven();
+    EXPECT_EQ(given.n_threads, 1);
+    EXPECT_EQ(given.max_frame_delay, 1);
+    EXPECT_EQ(given.allocator.alloc_picture_callback, own.allocator.alloc_picture_callback);
+    EXPECT_EQ(given.allocator.release_picture_callback, own.allocator.release_picture_callback);
+    EXPECT_EQ(given.logger.callback, own.logger.callback);
+    EXPECT_EQ(given.apply_grain, own.apply_grain);
+    EXPECT_EQ(given.all_layers, own.all_layers);
+    EXPECT_EQ(given.frame_size_limit, own.frame_size_limit);
+    Dav1dContext* context = nullptr;
+    EXPECT_EQ(open(&context, &given), 0);
+    if (context)
+        close(&context);
+}
