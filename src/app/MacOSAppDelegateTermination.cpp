@@ -9,6 +9,7 @@
 #include "backend/AuthManager.h"
 #include "backend/CredentialStore.h"
 #include "document/DocumentCoordinator.h"
+#include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
 #include "platform/Error.h"
 #include "platform/ErrorBoundary.h"
@@ -34,6 +35,9 @@ namespace {
 const QString tag = QStringLiteral("[MacOSAppDelegate] ");
 const QString appTag = QStringLiteral("[AppDelegate] ");
 const QString documentExtension = QStringLiteral("ovrn");
+// A thumbnail is drawn in a fraction of a second; one whose pictures take longer is left out
+// rather than hold the quit.
+constexpr std::chrono::milliseconds thumbnailsWait{2000};
 
 QList<PresentationDocument::Pointer> dirtyDocuments()
 {
@@ -321,6 +325,12 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
         // The settings' wait and their question leave the windows as they are: a document edited
         // meanwhile is asked about again, as while the quit's other questions are up.
         EditsWhileAsked edits;
+        // The recent entries of the files just saved take their thumbnails into the settings first,
+        // or the launcher shows those files blank at the next start.
+        auto drawing = RecentFilesManager::shared().thumbnailsDrawn(thumbnailsWait);
+        co_await std::move(drawing);
+        if (!self)
+            co_return;
         auto saving = settingsLetTheQuitGoOn();
         const bool goOn = co_await std::move(saving);
         if (!self)

@@ -10,11 +10,14 @@
 #include "platform/WorkerThread.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSet>
+
+#include <qcorosignal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -394,6 +397,18 @@ QCoro::Task<> RecentFilesManager::drawThumbnails()
         }
     }
     m_drawingThumbnail = false;
+    Q_EMIT thumbnailsIdle();
+}
+
+QCoro::Task<> RecentFilesManager::thumbnailsDrawn(std::chrono::milliseconds within)
+{
+    const QPointer<RecentFilesManager> self(this);
+    const QDeadlineTimer deadline(within);
+    while (self && m_drawingThumbnail && !deadline.hasExpired()) {
+        auto idle = qCoro(this, &RecentFilesManager::thumbnailsIdle,
+                          std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+        co_await std::move(idle);
+    }
 }
 
 void RecentFilesManager::removeRecentFile(const QUrl& url)

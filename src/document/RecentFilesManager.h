@@ -12,6 +12,7 @@
 
 #include <qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -68,11 +69,16 @@ public:
                        const std::optional<QByteArray>& contentDigest = std::nullopt);
     // Has `draw` make the entry's thumbnail of the file at `url` on a worker, after the open or the
     // save that made the entry, so that neither waits for its pictures: drawings run one at a time,
-    // a newer one of the same file takes the place of one still waiting, and those waiting at the
-    // quit are dropped. The entry takes the thumbnail while it stands for the bytes
-    // `contentDigest` names; `draw` giving none leaves it without one.
+    // a newer one of the same file takes the place of one still waiting, and those not drawn by the
+    // end of the quit (which gives them a moment: thumbnailsDrawn) are dropped. The entry takes the
+    // thumbnail while it stands for the bytes `contentDigest` names; `draw` giving none leaves it
+    // without one.
     void drawThumbnail(const QUrl& url, const QByteArray& contentDigest,
                        std::function<std::optional<QByteArray>()> draw);
+    // Done once no thumbnail is being drawn or waits to be, each drawn one given to its entry, or
+    // once `within` has passed: the quit lets those of the saves it just made land, rather than
+    // drop them and leave their files without a picture in the launcher.
+    QCoro::Task<> thumbnailsDrawn(std::chrono::milliseconds within);
     // Removes the entry of the file, however its URL spells it.
     void removeRecentFile(const QUrl& url);
     // The entry of a file that was at `from` names it at `to`, where it was renamed or moved,
@@ -104,6 +110,8 @@ public:
 Q_SIGNALS:
     // Only when the list differs from the one before.
     void recentFilesChanged();
+    // No thumbnail is being drawn or waits to be any more.
+    void thumbnailsIdle();
 
 private:
     // A change asked for: a file added (its entry, with no bookmark yet), removed (`url`) or

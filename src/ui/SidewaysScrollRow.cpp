@@ -7,7 +7,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QLayout>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
@@ -247,6 +249,8 @@ SidewaysScrollRow::SidewaysScrollRow(QWidget* parent) : QScrollArea(parent)
 
 void SidewaysScrollRow::setContent(QWidget* content)
 {
+    m_ownMargins = content->contentsMargins();
+    m_endRoom = {};
     setWidget(content);
     // What lies behind the row shows between its controls.
     content->setAutoFillBackground(false);
@@ -316,18 +320,23 @@ void SidewaysScrollRow::page(int direction)
     bar->setValue(bar->value() + direction * step);
 }
 
+QSize SidewaysScrollRow::naturalSize() const
+{
+    return widget()->sizeHint() - QSize(m_endRoom.left() + m_endRoom.right(), 0);
+}
+
 QSize SidewaysScrollRow::sizeHint() const
 {
     // The whole row: a scroll area's own hint is capped.
     if (!widget())
         return QScrollArea::sizeHint();
-    return widget()->sizeHint();
+    return naturalSize();
 }
 
 QSize SidewaysScrollRow::minimumSizeHint() const
 {
     // Room for the two arrows; the height is the content's.
-    return {2 * fadeWidth, widget() ? widget()->sizeHint().height() : 0};
+    return {2 * fadeWidth, widget() ? naturalSize().height() : 0};
 }
 
 bool SidewaysScrollRow::eventFilter(QObject* watched, QEvent* event)
@@ -339,6 +348,29 @@ bool SidewaysScrollRow::eventFilter(QObject* watched, QEvent* event)
         return handled;
     }
     return QScrollArea::eventFilter(watched, event);
+}
+
+bool SidewaysScrollRow::viewportEvent(QEvent* event)
+{
+    // While the row is cut, a click where an arrow stands when shown is the row's own, also once
+    // the arrow is gone: the click meant for it does not reach what lies behind the row (a canvas
+    // that takes a click on itself as leaving the block being edited).
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        if (horizontalScrollBar()->maximum() > 0) {
+            const qreal x = static_cast<QMouseEvent*>(event)->position().x();
+            if (x < fadeWidth || x >= viewport()->width() - fadeWidth) {
+                event->accept();
+                return true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QScrollArea::viewportEvent(event);
 }
 
 void SidewaysScrollRow::wheelEvent(QWheelEvent* wheel)
@@ -374,8 +406,19 @@ void SidewaysScrollRow::fitContent()
     QWidget* content = widget();
     if (!content)
         return;
-    const QSize natural = content->sizeHint();
-    const QSize size(std::max(viewport()->width(), natural.width()), viewport()->height());
+    const QSize natural = naturalSize();
+    // Cut, each end keeps an arrow's width free: the content's own layout margin there is free
+    // already and counts towards it.
+    QMargins room;
+    if (natural.width() > viewport()->width()) {
+        const QMargins laidOut = content->layout() ? content->layout()->contentsMargins() : QMargins();
+        room = {std::max(0, fadeWidth - laidOut.left()), 0, std::max(0, fadeWidth - laidOut.right()), 0};
+    }
+    if (room != m_endRoom) {
+        m_endRoom = room;
+        content->setContentsMargins(m_ownMargins + room);
+    }
+    const QSize size(std::max(viewport()->width(), natural.width() + room.left() + room.right()), viewport()->height());
     if (content->size() != size)
         content->resize(size);
     if (natural != m_naturalSize) {

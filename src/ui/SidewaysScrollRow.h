@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QScrollArea>
 
 #include <functional>
@@ -12,10 +13,13 @@ namespace ovrin {
 // A row of controls wider than its room (a toolbar, a strip of cards) that scrolls sideways
 // with no scroll bar: the content keeps its natural width (nothing in it is squeezed), the
 // mouse wheel (either direction) and a touchpad scroll it, and each cut edge shows a fade in
-// the colour behind the row with an arrow button that scrolls it on by most of its width. A
-// control that takes the focus from the keyboard is brought into view, and the controls of
-// the row tell assistive technologies (and the journeys reading them) that they are off
-// screen while they are not wholly in view.
+// the colour behind the row with an arrow button that scrolls it on by most of its width. While
+// the row is cut, each end of the content keeps an arrow's width free of controls, so that the
+// arrow's place holds none once a scroll to that end has taken the arrow away, and the row keeps
+// a click there: a second click reaches nothing, in the row or behind it. A control that takes
+// the focus from the keyboard is brought into view, and the controls of the row tell assistive
+// technologies (and the journeys reading them) that they are off screen while they are not
+// wholly in view.
 class SidewaysScrollRow : public QScrollArea {
     Q_OBJECT
 
@@ -57,11 +61,14 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The content's size without the room its ends keep while the row is cut.
+    QSize naturalSize() const;
     void fitContent();
     void refreshEdges();
     void reportStates();
@@ -70,6 +77,9 @@ private:
     QAbstractButton* m_forward;
     std::function<QColor()> m_fadeColor;
     QSize m_naturalSize;
+    // The content's own margins, and the room added to them at its ends while the row is cut.
+    QMargins m_ownMargins;
+    QMargins m_endRoom;
 };
 
 } // namespace ovrin

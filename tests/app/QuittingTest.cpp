@@ -10,7 +10,9 @@
 #include "backend/CredentialStore.h"
 #include "document/DocumentCoordinator.h"
 #include "document/OvrnFileManager.h"
+#include "document/RecentFilesManager.h"
 #include "platform/Defaults.h"
+#include "platform/FileAccess.h"
 #include "platform/ProcessMark.h"
 #include "platform/Prompter.h"
 #include "platform/WholeFile.h"
@@ -41,6 +43,8 @@
 #include <QTest>
 #include <QThread>
 #include <QPromise>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -248,6 +252,89 @@ TEST_F(QuittingTest, SaveAllQuitsOnlyOnceEverythingIsSaved)
     EXPECT_FALSE(second->isDirty());
     EXPECT_EQ(ours(out), QStringList({tag + "Found 2 dirty document(s), showing alert",
                                       tag + "User chose to save all documents"}));
+}
+
+// The recent entry of a file that Save All wrote at the quit keeps a thumbnail of what it wrote, or
+// the launcher shows that file blank at the next start: the quit lets the drawing its save asked
+// for land, and goes on without it when it does not end.
+TEST_F(QuittingTest, SaveAllLeavesTheRecentEntryOfWhatItSavedWithItsThumbnail)
+{
+    // The drawing of what the quit saves is held until the test lets it go.
+    const QString revised = QStringLiteral("Talk, revised");
+    QSemaphore drawing;
+    QSemaphore letGo;
+    PresentationDocument::setThumbnailGenerator([&](const Presentation& presentation) -> std::optional<QByteArray> {
+        if (presentation.title == revised) {
+            drawing.release();
+            letGo.acquire();
+        }
+        return presentation.title.toUtf8();
+    });
+    const auto noGenerator = qScopeGuard([&] {
+        letGo.release(2);
+        QThreadPool::globalInstance()->waitForDone();
+        PresentationDocument::setThumbnailGenerator({});
+    });
+    const auto entryOf = [](const QList<RecentFilesManager::RecentFile>& entries, const QUrl& url) {
+        for (const RecentFilesManager::RecentFile& entry : entries)
+            if (entry.url == url)
+                return std::optional(entry);
+        return std::optional<RecentFilesManager::RecentFile>();
+    };
+    const auto storedEntryOf = [&](const QUrl& url) {
+        const std::optional<QByteArray> bytes =
+            Defaults::shared().dataValue(QString::fromLatin1(RecentFilesManager::userDefaultsKey));
+        return entryOf(RecentFilesManager::decode(bytes.value_or(QByteArray())).value_or(QList<RecentFilesManager::RecentFile>()),
+                       url);
+    };
+    const struct {
+        const char* drawing;
+        bool ends;
+    } cases[] = {{"a drawing that ends a moment later", true}, {"a drawing that does not end", false}};
+    for (const auto& which : cases) {
+        SCOPED_TRACE(which.drawing);
+        RecentFilesManager recents;
+        ScopedShared<RecentFilesManager> installedRecents(recents);
+        app.emplace();
+        quits = 0;
+        // As the end of the event loop does once the quit is final.
+        app->setQuitHook([&] {
+            ++quits;
+            recents.applicationWillTerminate();
+        });
+        const PresentationDocument::Pointer document = openDocument(QStringLiteral("Talk"), false);
+        const QUrl url = *document->fileURL();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return entryOf(recents.recentFiles(), url).value_or(RecentFilesManager::RecentFile()).thumbnailData.has_value(); },
+            10000));
+        Presentation edited = document->presentation();
+        edited.title = revised;
+        document->setPresentation(edited);
+        document->setDirty(true);
+
+        prompter = ScriptedPrompter({0});
+        app->terminate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drawing.tryAcquire(); }, 10000)) << "no thumbnail drawn for the save";
+        if (which.ends) {
+            EXPECT_FALSE(QTest::qWaitFor([&] { return quits > 0; }, 500)) << "the quit went on without the thumbnail";
+            letGo.release();
+        }
+        ASSERT_TRUE(waitForQuit());
+        EXPECT_FALSE(document->isDirty());
+        const std::optional<RecentFilesManager::RecentFile> stored = storedEntryOf(url);
+        ASSERT_TRUE(stored);
+        // What the launcher asks of an entry before it shows its picture: drawn for the bytes the file holds.
+        const std::optional<KnownFile> file = KnownFile::read(url.toLocalFile());
+        ASSERT_TRUE(file);
+        EXPECT_EQ(stored->contentDigest, file->digest());
+        if (which.ends) {
+            EXPECT_EQ(stored->thumbnailData, revised.toUtf8());
+        } else {
+            EXPECT_FALSE(stored->thumbnailData) << "the thumbnail of what the file held before";
+            letGo.release();
+        }
+        documents.closeDocument(document);
+    }
 }
 
 TEST_F(QuittingTest, SaveAllAsksAgainAboutWhatItCouldNotSave)

@@ -1191,6 +1191,41 @@ TEST_F(SlideCanvasViewTest, DeleteEscapedPostsNothing)
     EXPECT_FALSE(sheets.isPresenting());
 }
 
+// In a narrow window the toolbar scrolls. Once its arrow has paged to the end and gone, a click
+// again where it stood reaches neither the toolbar's last control ("Delete Slide", a block's
+// delete) nor the canvas behind it, which would take the block being edited away from the keys.
+TEST_F(SlideCanvasViewTest, AClickAgainWhereTheToolbarsArrowWasReachesNothing)
+{
+    const struct {
+        const char* toolbar;
+        bool blockFocused;
+    } cases[] = {{"the slide's", false}, {"a text block's", true}};
+    for (const auto& which : cases) {
+        SCOPED_TRACE(which.toolbar);
+        open({textBlock(BlockType::h1, "A"), textBlock(BlockType::body, "B")});
+        ScriptedPrompter prompter({1});
+        ScopedShared<Prompter> installed(prompter);
+        window->resize(420, 800);
+        const QUuid focused = slide().blocks[1].id();
+        if (which.blockFocused)
+            model().focusBlock(focused, presentationViewModel.get());
+        QApplication::processEvents();
+        QAbstractButton* arrow = screen->toolbar()->forwardButton();
+        ASSERT_TRUE(arrow->isVisible());
+        const QPoint place = arrow->mapTo(window.get(), arrow->rect().center());
+        const auto click = [&] { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, place); };
+        for (int page = 0; page < 20 && arrow->isVisible(); ++page)
+            click();
+        ASSERT_FALSE(arrow->isVisible());
+        click();
+        click();
+        QApplication::processEvents();
+        EXPECT_TRUE(prompter.asked.isEmpty()) << prompter.asked.value(0).message.toStdString();
+        EXPECT_EQ(slide().blocks.size(), 2);
+        EXPECT_EQ(model().focusedContentBlockId(), which.blockFocused ? std::optional(focused) : std::nullopt);
+    }
+}
+
 TEST_F(SlideCanvasViewTest, TwoWindowsEachActOnTheirOwnPresentation)
 {
     open({textBlock(BlockType::h1, "A")});

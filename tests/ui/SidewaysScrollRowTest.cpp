@@ -12,11 +12,27 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 using namespace ovrin;
 
 namespace {
+
+// Counts the presses that reach a widget, its children's passed on included.
+class PressesReaching : public QObject {
+public:
+    explicit PressesReaching(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        return false;
+    }
+};
 
 // Ten round buttons, about 45 wide each, in a row 200 wide inside a window: the row shows four.
 class SidewaysScrollRowTest : public test::UiTest {
@@ -103,6 +119,53 @@ TEST_F(SidewaysScrollRowTest, KeepsItsContentWholeAndShowsAnArrowAtEachCutEdge)
     EXPECT_FALSE(row->forwardButton()->isVisible());
 }
 
+// A scroll that reaches an end takes that end's arrow away: a click again where it was, anywhere
+// across it, reaches no control, nor what lies behind the row, however often it comes. A row that
+// is not cut keeps no room.
+TEST_F(SidewaysScrollRowTest, AClickAgainWhereAnArrowWasReachesNothing)
+{
+    QScrollBar* bar = row->horizontalScrollBar();
+    int clicks = 0;
+    for (QWidget* swatch : std::as_const(swatches))
+        QObject::connect(static_cast<QAbstractButton*>(swatch), &QAbstractButton::clicked, [&] { ++clicks; });
+    // What the row does not take goes on to the window behind it.
+    PressesReaching behind(window.get());
+    const struct {
+        const char* arrow;
+        QAbstractButton* button;
+        int from;
+        int to;
+    } ends[] = {{"forward", row->forwardButton(), bar->minimum(), bar->maximum()},
+                {"back", row->backButton(), bar->maximum(), bar->minimum()}};
+    for (const auto& end : ends) {
+        for (const int across : {1, SidewaysScrollRow::fadeWidth / 2, SidewaysScrollRow::fadeWidth - 1}) {
+            SCOPED_TRACE(std::string(end.arrow) + " arrow, " + std::to_string(across) + " across");
+            clicks = 0;
+            behind.count = 0;
+            bar->setValue(end.from);
+            ASSERT_TRUE(end.button->isVisible());
+            const QRect edge = end.button->geometry();
+            // Where the person clicks, counted from the row's outer edge, in the window.
+            const int x = end.button == row->backButton() ? edge.left() + across : edge.right() - across;
+            const QPoint place = row->mapTo(window.get(), QPoint(x, edge.center().y()));
+            const auto click = [&] { QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, place); };
+            for (int page = 0; page < 20 && end.button->isVisible(); ++page)
+                click();
+            ASSERT_FALSE(end.button->isVisible());
+            click();
+            click();
+            EXPECT_EQ(bar->value(), end.to);
+            EXPECT_EQ(clicks, 0) << "a click meant for the arrow pressed a control";
+            EXPECT_EQ(behind.count, 0) << "a click meant for the arrow went on behind the row";
+        }
+    }
+
+    window->resize(600, 80);
+    QApplication::processEvents();
+    ASSERT_FALSE(row->forwardButton()->isVisible());
+    EXPECT_EQ(swatches.first()->x(), 0);
+}
+
 TEST_F(SidewaysScrollRowTest, EitherWheelScrollsItAndPassesOnAtTheEnd)
 {
     QScrollBar* bar = row->horizontalScrollBar();
@@ -139,8 +202,9 @@ TEST_F(SidewaysScrollRowTest, TabBringsAControlIntoViewAndAClickLeavesTheRowWher
 
     // A press on a control partly in view keeps it under the pointer, so its release lands on it.
     bar->setValue(0);
-    QWidget* partly = swatches[3];
-    ASSERT_FALSE(row->isInView(partly));
+    const auto cut = std::find_if(swatches.cbegin(), swatches.cend(), [&](QWidget* swatch) { return !row->isInView(swatch); });
+    ASSERT_NE(cut, swatches.cend());
+    QWidget* partly = *cut;
     ASSERT_TRUE(row->isInView(partly, false));
     QTest::mousePress(partly, Qt::LeftButton, {}, QPoint(4, 21));
     EXPECT_EQ(bar->value(), 0);
