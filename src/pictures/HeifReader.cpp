@@ -534,12 +534,12 @@ std::optional<QSize> largestCodedSizeInData(QIODevice* device, const MetaItems& 
     return sizes.largest();
 }
 
-// The size of the canvas that the grid `item` makes, as its data tells libheif, whatever the item
-// declares: read from the data's first bytes alone. None where they do not read.
+// The size of the canvas that the grid or overlay `item` makes, as its data tells libheif, whatever
+// the item declares: read from the data's first bytes alone. None where they do not read.
 std::optional<QSize> canvasOf(QIODevice* device, const MetaItems& items, quint32 item)
 {
-    // The grid's version, flags, rows and columns.
-    const qsizetype before = 4;
+    // A grid's version, flags, rows and columns; an overlay's version, flags and background colour.
+    const qsizetype before = items.isOfType(item, "grid") ? 4 : 10;
     const qsizetype wanted = before + 8;
     QByteArray data;
     qint64 budget = device->size() + items.idat.size();
@@ -603,7 +603,7 @@ double samplesPerPixel(heif_chroma chroma)
 }
 
 // The samples of a pixel of the planes libheif decodes `item` to: a coded item's in its own
-// chroma, else three.
+// chroma, a derived one's (a canvas) in RGB.
 double samplesOf(const MetaItems& items, quint32 item)
 {
     const std::optional<heif_chroma> chroma = chromaOf(items, item);
@@ -808,10 +808,10 @@ QList<heif_item_id> itemsDecodedWith(const MetaItems& items, heif_item_id primar
     return reached;
 }
 
-// The most pixels of tiles a grid may have decoded: each tile it names is decoded, so what that
-// takes in time follows the size it declares, which is held to a little more than the largest
-// photos (200 MP).
-constexpr qint64 kMostTilePixels = qint64(256) << 20;
+// The most pixels a picture's grid of tiles or canvas may have: each tile a grid names is decoded,
+// so what that takes in time follows the size it declares, and a canvas is made whole; held to a
+// little more than the largest photos (200 MP).
+constexpr qint64 kMostPixels = qint64(256) << 20;
 
 // Whether a coded size is past what an item declares, rounded up to the blocks its codec codes
 // (HEVC's of 64 pixels): one larger is decoded whole at its coded size.
@@ -822,14 +822,15 @@ bool isPast(const QSize& coded, const QSize& declared)
 }
 
 // Whether `item`, which a decode reaches, makes more than it declares, told from its description
-// alone: a grid whose canvas is larger than it declares; an HEVC item whose configuration codes a
-// larger picture, or that declares no size to be held to.
+// alone: a grid or an overlay whose canvas is larger than it declares or than the most pixels; an
+// HEVC item whose configuration codes a larger picture, or that declares no size to be held to.
 bool makesMoreThanItDeclares(QIODevice* device, const MetaItems& items, quint32 item)
 {
     const QSize declared = items.declaredSizeOf(item);
-    if (items.isOfType(item, "grid")) {
+    if (items.isOfType(item, "grid") || items.isOfType(item, "iovl")) {
         const std::optional<QSize> canvas = canvasOf(device, items, item);
-        return !canvas || declared.isEmpty() || canvas->width() > declared.width() || canvas->height() > declared.height();
+        return !canvas || declared.isEmpty() || canvas->width() > declared.width() || canvas->height() > declared.height()
+            || qint64(canvas->width()) * canvas->height() > kMostPixels;
     }
     const QByteArrayView configuration = items.configurationOf(item);
     return !configuration.isEmpty() && (declared.isEmpty() || isPast(codedSizeOfConfiguration(configuration), declared));
@@ -870,8 +871,9 @@ struct HeifReader::State {
     qint64 planeBytes = 0;
     qint64 bandBytes = 0;
     bool tooManyTiles = false;
-    // The picture's own colours, which libheif is asked for: left to itself it would convert the
-    // whole picture to planes of RGB.
+    // The coded picture's own colours, which libheif is asked for: left to itself it would convert
+    // the whole picture to planes of RGB. A derived picture (a grid decoded whole, an overlay) is
+    // made in planes of RGB, and asked for as it is made.
     heif_colorspace colours = heif_colorspace_undefined;
     heif_chroma chroma = heif_chroma_undefined;
 
@@ -979,21 +981,16 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
     const QByteArrayView meta = metaBox;
     const int bits = s.heif->heif_image_handle_get_luma_bits_per_pixel(s.handle);
     const int sampleBytes = bits > 0 && bits <= 8 ? 1 : 2;
-    // The picture's colours are those of the coded item its planes come from: a grid's first tile.
-    std::optional<Grid> grid = gridOf(items, primary);
-    const std::optional<heif_chroma> chroma = chromaOf(items, grid ? grid->tiles.first() : primary);
-    if (chroma) {
-        s.chroma = *chroma;
-        s.colours = *chroma == heif_chroma_monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
-    }
     const bool alpha = s.heif->heif_image_handle_has_alpha_channel(s.handle);
     // Turning, mirroring and cropping are libheif's: a picture with them is decoded whole.
     const bool transformed = meta.contains(QByteArrayView("irot")) || meta.contains(QByteArrayView("imir"))
         || meta.contains(QByteArrayView("clap"));
 
     // A grid of tiles, the way phones store their photos: libheif would put the whole together in
-    // planes of RGB; here each tile is decoded alone, a row of tiles at a time.
-    if (chroma && grid && !alpha && !transformed && coded == s.size) {
+    // planes of RGB; here each tile is decoded alone, in its own colours, a row of tiles at a time.
+    std::optional<Grid> grid = gridOf(items, primary);
+    const std::optional<heif_chroma> tileChroma = grid ? chromaOf(items, grid->tiles.first()) : std::nullopt;
+    if (tileChroma && !alpha && !transformed && coded == s.size) {
         heif_image_handle* first = nullptr;
         if (s.heif->heif_context_get_image_handle(s.context, grid->tiles.first(), &first).code == heif_error_Ok && first) {
             s.tile = QSize(s.heif->heif_image_handle_get_width(first), s.heif->heif_image_handle_get_height(first));
@@ -1006,6 +1003,11 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
                 s.grid = std::move(grid);
         }
     }
+    // The picture's own colours where libheif decodes coded pictures for it, else as it makes them.
+    if (const std::optional<heif_chroma> chroma = s.grid ? tileChroma : chromaOf(items, primary)) {
+        s.chroma = *chroma;
+        s.colours = *chroma == heif_chroma_monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
+    }
     // The items libheif decodes for the picture, its own auxiliary images among them as it lists
     // them: each is held to what it declares itself.
     QList<heif_item_id> auxiliary(std::max(0, s.heif->heif_image_handle_get_number_of_auxiliary_images(s.handle, 0)));
@@ -1017,29 +1019,31 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
 
     // What the decode holds: the picture's own planes (a tile's, or the whole picture's, a second
     // set where libheif turns it), and besides them the largest other item it decodes, one at a
-    // time: an alpha or another auxiliary image, or what the picture is made of.
+    // time: an alpha or another auxiliary image, or what a canvas is made of, in its own planes and
+    // in the planes of RGB a canvas takes it in.
     const QList<heif_item_id> own = s.grid ? s.grid->tiles : QList<heif_item_id>{primary};
     const QSet<heif_item_id> ownItems(own.cbegin(), own.cend());
-    const auto planesOf = [&](heif_item_id item) {
-        return planeBytesOf(items.declaredSizeOf(item), samplesOf(items, item), sampleBytes);
+    const bool derived = !s.grid && s.colours == heif_colorspace_undefined;
+    const auto planesOf = [&](heif_item_id item, double more) {
+        return planeBytesOf(items.declaredSizeOf(item), samplesOf(items, item) + more, sampleBytes);
     };
     qint64 others = 0;
     for (const heif_item_id item : std::as_const(s.decodedItems)) {
         if (!ownItems.contains(item))
-            others = std::max(others, planesOf(item));
+            others = std::max(others, planesOf(item, derived ? 3 : 0));
     }
     if (s.grid) {
         qint64 tile = 0;
         for (const heif_item_id item : ownItems)
-            tile = std::max(tile, planesOf(item));
+            tile = std::max(tile, planesOf(item, 0));
         s.planeBytes = tile + others;
         s.bandBytes = qint64(s.size.width()) * s.tile.height() * 4;
-        s.tooManyTiles = qint64(s.tile.width()) * s.tile.height() * s.grid->tiles.size() > kMostTilePixels;
+        s.tooManyTiles = qint64(s.tile.width()) * s.tile.height() * s.grid->tiles.size() > kMostPixels;
         return;
     }
-    // Whole: in its own planes where its colours are known, else as libheif chooses, planes of
-    // RGB; turning them makes a second set.
-    const double samples = (chroma ? samplesPerPixel(s.chroma) : 3) + (alpha ? 1 : 0);
+    // Whole: in its own planes where it is coded, else on libheif's canvas in planes of RGB; turning
+    // them makes a second set.
+    const double samples = (derived ? 3 : samplesPerPixel(s.chroma)) + (alpha ? 1 : 0);
     s.planeBytes = planeBytesOf(coded, samples, sampleBytes) * (transformed ? 2 : 1) + others;
 }
 

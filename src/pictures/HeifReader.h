@@ -18,7 +18,7 @@ namespace ovrin {
 // the cost counts; the planes are made into pixels row by row and shrunk as they come. Each item a
 // decode reaches (the picture, what it is made of, their auxiliary images) is held to the size it
 // declares itself: a picture one of whose items codes more (by its HEVC parameter sets) or makes a
-// larger canvas (a grid) is not decoded at all. What no decode reaches, a thumbnail,
+// larger canvas (a grid, an overlay) is not decoded at all. What no decode reaches, a thumbnail,
 // is not weighed.
 class HeifReader : public PictureReader {
 public:

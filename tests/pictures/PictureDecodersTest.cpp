@@ -1022,14 +1022,15 @@ QSize sizeLibheifDecodes(const QByteArray& heif)
 }
 
 // A HEIF is weighed item by item: each item its decode reaches (the picture, what it is made of,
-// their auxiliary images) against the size that item declares, a grid's canvas too, and nothing
-// its decode does not reach. The shapes phones write (a grid of 512-pixel tiles
+// their auxiliary images) against the size that item declares, a grid's or an overlay's canvas
+// too, and nothing its decode does not reach. The shapes phones write (a grid of 512-pixel tiles
 // with a depth map, a gain map or a thumbnail larger than a tile; a small picture with a larger
 // depth map) show at the size libheif decodes them at; every item that codes or makes more than it
 // declares is refused before anything is decoded, wherever it is in the file.
 TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
 {
     QTemporaryDir folder;
+    const auto unchanged = [](QByteArray&, QByteArray&) {};
     const QSize grid(2048, 1536), single(320, 240);
     const auto photo = [&](const QSize& size, const QList<HeifBeside>& beside, HeifPhotoShape shape = HeifPhotoShape::grid) {
         return heifPhoto(folder, size, kQuarterColours, beside, shape);
@@ -1038,8 +1039,10 @@ TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
     const struct {
         const char* shape;
         QByteArray bytes;
-        // Where it shows, its size, in the four quarters' colours; empty where it is refused.
+        // Where it shows, its size; empty where it is refused.
         QSize shown;
+        // Shown, it is in the four quarters' colours, else in the one of an overlay's picture.
+        bool quartered = true;
     } cases[] = {
         {"a grid of 512 tiles alone", photo(grid, {}), grid},
         {"a grid with a 512 x 384 depth map", photo(grid, {{{512, 384}, depthOfHevc}}), grid},
@@ -1053,6 +1056,9 @@ TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
         {"a 320 x 240 picture with a 640 x 480 depth map", photo(single, {depth}, HeifPhotoShape::single), single},
         {"a 64 x 64 picture whose thumbnail codes 16384 x 16384, never decoded",
          photo(QSize(64, 64), {{{64, 64}, nullptr, 16384}}, HeifPhotoShape::single), QSize(64, 64)},
+        {"an overlay of 64 x 64", heifOverlay(folder, QSize(64, 64), QSize(64, 64)), QSize(64, 64), false},
+        {"an identity of an overlay of 64 x 64", heifOverlay(folder, QSize(64, 64), QSize(64, 64), unchanged, true),
+         QSize(64, 64), false},
         // What lies, in the configuration or the data of each item a decode reaches.
         {"a grid of 64 x 64 around 16384 x 16384", lyingHeif(folder), {}},
         {"a picture declaring 64 x 64 around a coded 2048 x 2048",
@@ -1065,6 +1071,16 @@ TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
          heifOf64WithAlpha(folder, codeMoreInTheDataAlone, alphaOfAvc), {}},
         {"a depth map whose configuration codes 16384 x 16384", photo(grid, {{{640, 480}, depthOfHevc, 16384}}), {}},
         {"a gain map whose configuration codes 16384 x 16384", photo(grid, {{{1024, 768}, gainMapOfApple, 16384}}), {}},
+        {"an overlay over a picture whose configuration codes 16384 x 16384",
+         heifOverlay(folder, QSize(64, 64), QSize(64, 64), codeMoreInTheConfiguration), {}},
+        {"an identity of an overlay over a picture whose data codes 16384 x 16384",
+         heifOverlay(folder, QSize(64, 64), QSize(64, 64), codeMoreInTheDataAlone, true), {}},
+        // What a canvas makes: more than it declares, or past the most pixels however declared.
+        {"an overlay declaring 64 x 64 whose canvas is 30000 x 30000", heifOverlay(folder, QSize(64, 64), QSize(30000, 30000)), {}},
+        {"an overlay declaring 64 x 64 whose canvas is 12000 x 12000", heifOverlay(folder, QSize(64, 64), QSize(12000, 12000)), {}},
+        {"an identity of 64 x 64 of an overlay whose canvas is 12000 x 12000",
+         heifOverlay(folder, QSize(64, 64), QSize(12000, 12000), unchanged, true), {}},
+        {"an overlay declaring its canvas of 20000 x 20000", heifOverlay(folder, QSize(20000, 20000), QSize(20000, 20000)), {}},
     };
     PictureDecoders& decoders = PictureDecoders::shared();
     for (const auto& c : cases) {
@@ -1091,12 +1107,43 @@ TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
         EXPECT_EQ(shown->size(), c.shown);
         for (int quarter = 0; quarter < 4; ++quarter) {
             const QPoint at((quarter % 2 * 2 + 1) * c.shown.width() / 4, (quarter / 2 * 2 + 1) * c.shown.height() / 4);
-            const QColor expected = kQuarterColours[quarter];
+            const QColor expected = c.quartered ? kQuarterColours[quarter] : QColor(40, 90, 160);
             const QColor colour = shown->pixelColor(at);
             EXPECT_NEAR(colour.red(), expected.red(), 12) << "quarter " << quarter;
             EXPECT_NEAR(colour.green(), expected.green(), 12) << "quarter " << quarter;
             EXPECT_NEAR(colour.blue(), expected.blue(), 12) << "quarter " << quarter;
         }
+    }
+}
+
+// A picture libheif makes whole on a canvas (an overlay, a grid it turns) is weighed by that
+// canvas, in the planes of RGB libheif makes it in, and by what it is made of: what its decoder
+// comes to hold past an idle one stays within what the picture was weighed at.
+TEST_F(PictureDecodersTest, AHeifIsWeighedByTheCanvasLibheifMakesOfIt)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    const QString small = written(folder, QStringLiteral("small.heic"), heifOverlay(folder, QSize(64, 64), QSize(64, 64)));
+    if (QFileInfo(small).size() == 0)
+        GTEST_SKIP() << "no HEVC encoder here";
+    ASSERT_TRUE(ImageDecoder::decodeFile(small, QSize(64, 64)));
+    const qint64 idle = decoders.peakResident();
+    const struct {
+        const char* shape;
+        QByteArray bytes;
+    } cases[] = {
+        {"an overlay of 6000 x 4000", heifOverlay(folder, QSize(6000, 4000), QSize(6000, 4000))},
+        {"a turned grid of 512 tiles of 3072 x 4096, with a depth map",
+         heifPhoto(folder, QSize(3072, 4096), kQuarterColours, {{{640, 480}, depthOfHevc}}, HeifPhotoShape::turnedGrid)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const QString path = written(folder, QStringLiteral("canvas.heic"), c.bytes);
+        const qint64 weighed = PictureReading::decodingBytesOfFile(path, QSize(400, 300)).value_or(0);
+        // A decoder of its own, which has held nothing else.
+        decoders.reset();
+        ASSERT_TRUE(ImageDecoder::decodeFile(path, QSize(400, 300)));
+        EXPECT_LE(decoders.peakResident() - idle, ProcessMemory::allowing(weighed));
     }
 }
 

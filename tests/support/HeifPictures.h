@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -451,11 +452,20 @@ inline QByteArray auxiliaryTypeOf(const char* type)
     return fullBox("auxC", 0, QByteArray(type) + QByteArray(1, '\0'));
 }
 
-// The data of a grid of `columns` x `rows` tiles making a picture of `size` (32-bit fields).
+// The data of a grid of `columns` x `rows` tiles making a picture of `size`, and of an overlay
+// whose canvas is `canvas`, of a black background, its pictures placed at `offsets` (32-bit fields).
 inline QByteArray gridDataOf(int columns, int rows, const QSize& size)
 {
     return be(0, 1) + be(1, 1) + be(quint32(rows - 1), 1) + be(quint32(columns - 1), 1) + be(quint32(size.width()), 4)
         + be(quint32(size.height()), 4);
+}
+inline QByteArray overlayDataOf(const QSize& canvas, const QList<QPoint>& offsets)
+{
+    QByteArray data = be(0, 1) + be(1, 1) + be(0, 2) + be(0, 2) + be(0, 2) + be(0xffff, 2) + be(quint32(canvas.width()), 4)
+        + be(quint32(canvas.height()), 4);
+    for (const QPoint& offset : offsets)
+        data += be(quint32(offset.x()), 4) + be(quint32(offset.y()), 4);
+    return data;
 }
 
 // A picture coded in HEVC by libheif's encoder: its configuration (an hvcC box) and its data.
@@ -570,6 +580,29 @@ inline QByteArray heifPhoto(const QTemporaryDir& folder, const QSize& size, cons
         ++id;
     }
     return heifOfItems(items, references, 1);
+}
+
+// An overlay (iovl) declaring `declared` whose canvas is `canvas`, over one coded picture of 64 x 64
+// at its top left, whose configuration and data `change` may change (see heifOf64); empty without an
+// encoder. Where `identity`, the primary item is an identity (iden) of the overlay: a chain of
+// derived items.
+inline QByteArray heifOverlay(const QTemporaryDir& folder, const QSize& declared, const QSize& canvas,
+                              const std::function<void(QByteArray& configuration, QByteArray& data)>& change = {},
+                              bool identity = false)
+{
+    HeifCoded coded = heifCoded(folder, QSize(64, 64), QColor(40, 90, 160));
+    if (coded.data.isEmpty())
+        return {};
+    if (change)
+        change(coded.configuration, coded.data);
+    QList<HeifItem> items{{1, "iovl", {ispeOf(declared)}, overlayDataOf(canvas, {QPoint(0, 0)})},
+                          heifCodedItem(2, coded, QSize(64, 64))};
+    QList<HeifReference> references{{"dimg", 1, {2}}};
+    if (identity) {
+        items.prepend({3, "iden", {ispeOf(declared)}, {}});
+        references.append({"dimg", 3, {1}});
+    }
+    return heifOfItems(items, references, identity ? 3 : 1);
 }
 
 } // namespace ovrin::test
