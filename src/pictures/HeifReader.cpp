@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <libheif/heif.h>
@@ -273,7 +274,8 @@ QSize codedSizeOfConfiguration(QByteArrayView configuration)
 }
 
 // What the meta box says of its items, read from its boxes' structure (never by searching its
-// bytes): the properties (ipco), which of them each item has (ipma), where its data is (iloc).
+// bytes): their types (iinf), the properties (ipco), which of them each item has (ipma), where its
+// data is (iloc), and what each is made of and has beside it (iref).
 struct MetaItems {
     struct Property {
         QByteArrayView type;
@@ -292,15 +294,37 @@ struct MetaItems {
     QHash<quint32, QList<int>> associations;
     QHash<quint32, Place> places;
     QByteArrayView idat;
+    QHash<quint32, QByteArrayView> types;
+    // The items each item is derived from ("dimg": a grid's tiles in order, what an overlay places),
+    // and its auxiliary images (those whose "auxl" names it: an alpha, a depth map, a gain map).
+    QHash<quint32, QList<quint32>> derivedFrom;
+    QHash<quint32, QList<quint32>> auxiliaries;
 
-    // The HEVC configuration of `item`; empty where it has none.
-    QByteArrayView configurationOf(quint32 item) const
+    bool isOfType(quint32 item, QByteArrayView type) const { return types.value(item) == type; }
+
+    // The property of `type` that `item` has; empty where it has none.
+    QByteArrayView propertyOf(quint32 item, QByteArrayView type) const
     {
         for (const int index : associations.value(item)) {
-            if (index >= 1 && index <= properties.size() && properties[index - 1].type == QByteArrayView("hvcC"))
+            if (index >= 1 && index <= properties.size() && properties[index - 1].type == type)
                 return properties[index - 1].payload;
         }
         return {};
+    }
+
+    // The HEVC configuration of `item`; empty where it has none.
+    QByteArrayView configurationOf(quint32 item) const { return propertyOf(item, "hvcC"); }
+
+    // The size `item` declares (its "ispe"); empty where it declares none.
+    QSize declaredSizeOf(quint32 item) const
+    {
+        Fields fields(propertyOf(item, "ispe"));
+        fields.skip(4);
+        const quint64 width = fields.take(4), height = fields.take(4);
+        if (!fields.isGood() || width == 0 || height == 0)
+            return {};
+        return QSize(int(std::min<quint64>(width, std::numeric_limits<int>::max())),
+                     int(std::min<quint64>(height, std::numeric_limits<int>::max())));
     }
 };
 
@@ -320,6 +344,34 @@ std::optional<MetaItems> itemsOf(QByteArrayView meta)
     for (const Box& box : metaChildren(meta)) {
         if (box.type == QByteArrayView("idat")) {
             items.idat = box.payload;
+        } else if (box.type == QByteArrayView("iinf") && box.payload.size() >= 6) {
+            const qsizetype entries = box.payload[0] == 0 ? 6 : 8;
+            for (const Box& entry : boxesIn(box.payload.sliced(std::min(entries, box.payload.size())))) {
+                const QByteArrayView infe = entry.payload;
+                const int version = infe.isEmpty() ? 0 : quint8(infe[0]);
+                const int idBytes = version == 2 ? 2 : 4;
+                if (entry.type == QByteArrayView("infe") && version >= 2 && infe.size() >= 4 + idBytes + 2 + 4)
+                    items.types.insert(quint32(bigEndian(infe, 4, idBytes)), infe.sliced(4 + idBytes + 2, 4));
+            }
+        } else if (box.type == QByteArrayView("iref") && box.payload.size() >= 4) {
+            const int idBytes = box.payload[0] == 0 ? 2 : 4;
+            for (const Box& reference : boxesIn(box.payload.sliced(4))) {
+                const bool derived = reference.type == QByteArrayView("dimg");
+                if (!derived && reference.type != QByteArrayView("auxl"))
+                    continue;
+                Fields fields(reference.payload);
+                const auto from = quint32(fields.take(idBytes));
+                const quint64 count = fields.take(2);
+                for (quint64 i = 0; i < count; ++i) {
+                    const auto to = quint32(fields.take(idBytes));
+                    if (!fields.isGood())
+                        break;
+                    if (derived)
+                        items.derivedFrom[from].append(to);
+                    else
+                        items.auxiliaries[to].append(from);
+                }
+            }
         } else if (box.type == QByteArrayView("iprp")) {
             for (const Box& part : boxesIn(box.payload)) {
                 if (part.type == QByteArrayView("ipco")) {
@@ -374,19 +426,6 @@ std::optional<MetaItems> itemsOf(QByteArrayView meta)
     return items;
 }
 
-// The largest width and height any HEVC configuration of the meta box codes its pictures at, from
-// their sequence parameter sets; empty where none reads. What the decoder makes is this size,
-// whatever the size the file declares for its picture.
-QSize largestCodedSize(const MetaItems& items)
-{
-    QSize largest;
-    for (const MetaItems::Property& property : items.properties) {
-        if (property.type == QByteArrayView("hvcC"))
-            largest = largest.expandedTo(codedSizeOfConfiguration(property.payload));
-    }
-    return largest;
-}
-
 // The sizes the sequence parameter sets among an item's NAL units code, read from its data as it
 // comes in pieces: each unit's length (of 1 to 4 bytes), then the unit. Only a parameter set's
 // first bytes are kept; the rest is passed over.
@@ -434,58 +473,85 @@ private:
     QSize m_largest;
 };
 
-// The largest size the parameter sets in the data of `itemIds` code (libheif hands the decoder
-// these after the configuration's, and the last one read decides), with `coded` for it where it
-// reads; none where an item's data cannot be found, or reading them would take more than the file
-// holds (items whose data overlap).
-std::optional<QSize> largestCodedSizeInData(QIODevice* device, const MetaItems& items, const QList<heif_item_id>& itemIds)
+// The data of `item`, from the file on `device` or the meta box's own data box, handed to `take`
+// in pieces of at most `pieceBytes` from the file, in order, while it asks for more (answers true);
+// false where it cannot be found, or reading it would take more than `budget` bytes, which what
+// it takes is counted off.
+bool readDataOf(QIODevice* device, const MetaItems& items, quint32 item, qint64& budget, qint64 pieceBytes,
+                const std::function<bool(QByteArrayView)>& take)
 {
-    QSize largest;
-    qint64 budget = device->size() + items.idat.size();
-    QSet<quint32> seen;
+    const auto place = items.places.constFind(item);
+    if (place == items.places.cend())
+        return false;
     const qint64 position = device->pos();
     const auto restore = qScopeGuard([&] { device->seek(position); });
-    for (const heif_item_id id : itemIds) {
-        if (seen.contains(id))
+    for (const MetaItems::Extent& extent : place->extents) {
+        if (place->construction == 1) {
+            if (extent.offset > quint64(items.idat.size()) || extent.length > quint64(items.idat.size()) - extent.offset)
+                return false;
+            const qsizetype length = extent.length == 0 ? items.idat.size() - qsizetype(extent.offset) : qsizetype(extent.length);
+            budget -= length;
+            if (budget < 0)
+                return false;
+            if (!take(items.idat.sliced(qsizetype(extent.offset), length)))
+                return true;
             continue;
-        seen.insert(id);
-        const QByteArrayView configuration = items.configurationOf(id);
-        // Not coded in HEVC: no such parameter sets.
-        if (configuration.size() < 22)
-            continue;
-        const auto place = items.places.constFind(id);
-        if (place == items.places.cend())
-            return std::nullopt;
-        UnitSizes sizes(int(quint8(configuration[21]) & 3) + 1);
-        for (const MetaItems::Extent& extent : place->extents) {
-            if (place->construction == 1) {
-                if (extent.offset > quint64(items.idat.size()) || extent.length > quint64(items.idat.size()) - extent.offset)
-                    return std::nullopt;
-                const qsizetype length = extent.length == 0 ? items.idat.size() - qsizetype(extent.offset) : qsizetype(extent.length);
-                budget -= length;
-                if (budget < 0)
-                    return std::nullopt;
-                sizes.add(items.idat.sliced(qsizetype(extent.offset), length));
-                continue;
-            }
-            if (place->construction != 0 || extent.offset > quint64(device->size()))
-                return std::nullopt;
-            const qint64 end = extent.length == 0 ? device->size()
-                                                  : qint64(std::min<quint64>(quint64(device->size()), extent.offset + extent.length));
-            budget -= end - qint64(extent.offset);
-            if (budget < 0 || !device->seek(qint64(extent.offset)))
-                return std::nullopt;
-            for (qint64 at = qint64(extent.offset); at < end;) {
-                const QByteArray piece = device->read(std::min<qint64>(end - at, qint64(1) << 20));
-                if (piece.isEmpty())
-                    return std::nullopt;
-                sizes.add(piece);
-                at += piece.size();
-            }
         }
-        largest = largest.expandedTo(sizes.largest());
+        if (place->construction != 0 || extent.offset > quint64(device->size()))
+            return false;
+        const qint64 end = extent.length == 0 ? device->size()
+                                              : qint64(std::min<quint64>(quint64(device->size()), extent.offset + extent.length));
+        budget -= end - qint64(extent.offset);
+        if (budget < 0 || !device->seek(qint64(extent.offset)))
+            return false;
+        for (qint64 at = qint64(extent.offset); at < end;) {
+            const QByteArray piece = device->read(std::min(end - at, pieceBytes));
+            if (piece.isEmpty())
+                return false;
+            if (!take(piece))
+                return true;
+            at += piece.size();
+        }
     }
-    return largest;
+    return true;
+}
+
+// The largest size the parameter sets in the data of the HEVC item `item` code (libheif hands the
+// decoder these after its configuration's, and the last one read decides); empty where it holds
+// none, none where its data cannot be read within `budget` (see readDataOf).
+std::optional<QSize> largestCodedSizeInData(QIODevice* device, const MetaItems& items, quint32 item, qint64& budget)
+{
+    const QByteArrayView configuration = items.configurationOf(item);
+    // Too short to configure anything: no parameter sets are read.
+    if (configuration.size() < 22)
+        return QSize();
+    UnitSizes sizes(int(quint8(configuration[21]) & 3) + 1);
+    if (!readDataOf(device, items, item, budget, qint64(1) << 20, [&](QByteArrayView piece) {
+            sizes.add(piece);
+            return true;
+        }))
+        return std::nullopt;
+    return sizes.largest();
+}
+
+// The size of the canvas that the grid or overlay `item` makes, as its data tells libheif, whatever
+// the item declares: read from the data's first bytes alone. None where they do not read.
+std::optional<QSize> canvasOf(QIODevice* device, const MetaItems& items, quint32 item)
+{
+    // A grid's version, flags, rows and columns; an overlay's version, flags and background colour.
+    const qsizetype before = items.isOfType(item, "grid") ? 4 : 10;
+    const qsizetype wanted = before + 8;
+    QByteArray data;
+    qint64 budget = device->size() + items.idat.size();
+    const bool read = readDataOf(device, items, item, budget, wanted, [&](QByteArrayView piece) {
+        data += piece.first(std::min(piece.size(), wanted - data.size()));
+        return data.size() < wanted;
+    });
+    const int field = data.size() > 1 && quint8(data[1]) & 1 ? 4 : 2;
+    if (!read || data.size() < before + 2 * field)
+        return std::nullopt;
+    const auto side = [&](qsizetype at) { return int(std::min<quint64>(bigEndian(data, at, field), std::numeric_limits<int>::max())); };
+    return QSize(side(before), side(before + field));
 }
 
 // The reader libheif reads the file through, from the device: only what it asks for is read.
@@ -502,20 +568,20 @@ heif_reader_grow_status sizeOf(int64_t target, void* device)
 }
 const heif_reader kDeviceReader{1, positionIn, readFrom, seekIn, sizeOf};
 
-// How the coded picture samples its colours, as its decoder configuration tells; none where it
-// tells nothing that is read here.
-std::optional<heif_chroma> codedChroma(QByteArrayView meta)
+// How the coded item `item` samples its colours, as its decoder configuration tells; none where
+// it has none that is read here (a derived item: a grid, an overlay, an identity).
+std::optional<heif_chroma> chromaOf(const MetaItems& items, quint32 item)
 {
-    if (const qsizetype at = meta.indexOf(QByteArrayView("hvcC")); at >= 0 && at + 4 + 17 <= meta.size()) {
-        switch (quint8(meta[at + 4 + 16]) & 3) {
+    if (const QByteArrayView hevc = items.configurationOf(item); hevc.size() >= 17) {
+        switch (quint8(hevc[16]) & 3) {
         case 0: return heif_chroma_monochrome;
         case 1: return heif_chroma_420;
         case 2: return heif_chroma_422;
         default: return heif_chroma_444;
         }
     }
-    if (const qsizetype at = meta.indexOf(QByteArrayView("av1C")); at >= 0 && at + 4 + 3 <= meta.size()) {
-        const quint8 flags = quint8(meta[at + 4 + 2]);
+    if (const QByteArrayView av1 = items.propertyOf(item, "av1C"); av1.size() >= 3) {
+        const quint8 flags = quint8(av1[2]);
         if (flags & 0x10)
             return heif_chroma_monochrome;
         if (flags & 0x08)
@@ -534,6 +600,14 @@ double samplesPerPixel(heif_chroma chroma)
     case heif_chroma_422: return 2;
     default: return 3;
     }
+}
+
+// The samples of a pixel of the planes libheif decodes `item` to: a coded item's in its own
+// chroma, a derived one's (a canvas) in RGB.
+double samplesOf(const MetaItems& items, quint32 item)
+{
+    const std::optional<heif_chroma> chroma = chromaOf(items, item);
+    return chroma ? samplesPerPixel(*chroma) : 3;
 }
 
 // YCbCr to RGB by the matrix the picture names (BT.601 where it names none), in 16-bit fixed point.
@@ -693,78 +767,26 @@ struct Grid {
     QList<heif_item_id> tiles;
 };
 
-// The grid the primary item `primary` of the meta box is, where it is one: its item type is
-// "grid" and its derived-image references name its tiles in order.
-std::optional<Grid> gridOf(QByteArrayView meta, heif_item_id primary)
+// The grid the primary item `primary` is, where it is one: its item type is "grid" and its
+// derived-image references name its tiles in order.
+std::optional<Grid> gridOf(const MetaItems& items, heif_item_id primary)
 {
-    bool isGrid = false;
-    Grid grid;
-    for (const Box& box : metaChildren(meta)) {
-        if (box.type == QByteArrayView("iinf") && box.payload.size() >= 6) {
-            const qsizetype entries = box.payload[0] == 0 ? 6 : 8;
-            for (const Box& entry : boxesIn(box.payload.sliced(std::min(entries, box.payload.size())))) {
-                const QByteArrayView infe = entry.payload;
-                const int version = infe.isEmpty() ? 0 : quint8(infe[0]);
-                const int idBytes = version == 2 ? 2 : 4;
-                if (entry.type != QByteArrayView("infe") || version < 2 || infe.size() < 4 + idBytes + 2 + 4)
-                    continue;
-                if (bigEndian(infe, 4, idBytes) == primary)
-                    isGrid = infe.sliced(4 + idBytes + 2, 4) == QByteArrayView("grid");
-            }
-        } else if (box.type == QByteArrayView("iref") && box.payload.size() >= 4) {
-            const int idBytes = box.payload[0] == 0 ? 2 : 4;
-            for (const Box& reference : boxesIn(box.payload.sliced(4))) {
-                const QByteArrayView data = reference.payload;
-                if (reference.type != QByteArrayView("dimg") || data.size() < idBytes + 2 || bigEndian(data, 0, idBytes) != primary)
-                    continue;
-                const qsizetype count = qsizetype(bigEndian(data, idBytes, 2));
-                if (data.size() < idBytes + 2 + count * idBytes)
-                    return std::nullopt;
-                for (qsizetype i = 0; i < count; ++i)
-                    grid.tiles.append(heif_item_id(bigEndian(data, idBytes + 2 + i * idBytes, idBytes)));
-            }
-        }
-    }
-    if (!isGrid || grid.tiles.isEmpty())
+    if (!items.isOfType(primary, "grid"))
+        return std::nullopt;
+    Grid grid{items.derivedFrom.value(primary)};
+    if (grid.tiles.isEmpty())
         return std::nullopt;
     return grid;
 }
 
-// The items a decode of `primary` may decode, each once: it, the items it is derived from (by
-// "dimg" references: a grid's tiles, what it overlays or is an identity of), and the auxiliary
-// images (by "auxl" references) of any of these, whatever type they name: libheif decodes with an
-// item those it takes as its alpha, by a rule of its own, so none is told apart here by its name.
-// `auxiliary` are those libheif lists for the primary itself, taken besides.
-QList<heif_item_id> itemsDecodedWith(QByteArrayView meta, heif_item_id primary, const QList<heif_item_id>& auxiliary)
+// The items a decode of `primary` may decode, each once: it, the items it is derived from (a
+// grid's tiles, what it overlays or is an identity of, and theirs in turn), and the auxiliary
+// images of any of these, whatever type they name: libheif decodes with an item those it takes as
+// its alpha, by a rule of its own, so none is told apart here by its name. `auxiliary` are those
+// libheif lists for the primary itself, taken besides. Each item's references are looked up, never
+// searched through, however many the file holds.
+QList<heif_item_id> itemsDecodedWith(const MetaItems& items, heif_item_id primary, const QList<heif_item_id>& auxiliary)
 {
-    // Each reference as the item that brings another into a decode, and that other, sorted by the
-    // first: looked up, never searched through, however many the file holds.
-    struct Brings {
-        quint32 item, brought;
-        bool operator<(const Brings& other) const { return item < other.item; }
-    };
-    QList<Brings> references;
-    for (const Box& box : metaChildren(meta)) {
-        if (box.type != QByteArrayView("iref") || box.payload.size() < 4)
-            continue;
-        const int idBytes = box.payload[0] == 0 ? 2 : 4;
-        for (const Box& reference : boxesIn(box.payload.sliced(4))) {
-            const bool derived = reference.type == QByteArrayView("dimg");
-            if (!derived && reference.type != QByteArrayView("auxl"))
-                continue;
-            Fields fields(reference.payload);
-            const auto from = quint32(fields.take(idBytes));
-            const quint64 count = fields.take(2);
-            for (quint64 i = 0; i < count; ++i) {
-                const auto to = quint32(fields.take(idBytes));
-                if (!fields.isGood())
-                    break;
-                // A derived item brings in what it is derived from; an item, its auxiliary images.
-                references.append(derived ? Brings{from, to} : Brings{to, from});
-            }
-        }
-    }
-    std::sort(references.begin(), references.end());
     QList<heif_item_id> reached{primary};
     QSet<quint32> seen{primary};
     const auto reach = [&](quint32 item) {
@@ -776,33 +798,66 @@ QList<heif_item_id> itemsDecodedWith(QByteArrayView meta, heif_item_id primary, 
     for (const heif_item_id item : auxiliary)
         reach(item);
     for (qsizetype i = 0; i < reached.size(); ++i) {
-        const auto [first, last] = std::equal_range(references.cbegin(), references.cend(), Brings{reached[i], 0});
-        for (auto each = first; each != last; ++each)
-            reach(each->brought);
+        for (const auto* brought : {&items.derivedFrom, &items.auxiliaries}) {
+            if (const auto found = brought->constFind(reached[i]); found != brought->cend()) {
+                for (const quint32 item : *found)
+                    reach(item);
+            }
+        }
     }
     return reached;
 }
 
-// The most pixels of tiles a grid may have decoded: each tile it names is decoded, so what that
-// takes in time follows the size it declares, which is held to a little more than the largest
-// photos (200 MP).
-constexpr qint64 kMostTilePixels = qint64(256) << 20;
+// The most pixels a picture's grid of tiles or canvas may have: each tile a grid names is decoded,
+// so what that takes in time follows the size it declares, and a canvas is made whole; held to a
+// little more than the largest photos (200 MP).
+constexpr qint64 kMostPixels = qint64(256) << 20;
+
+// Whether a coded size is past what an item declares, rounded up to the blocks its codec codes
+// (HEVC's of 64 pixels): one larger is decoded whole at its coded size.
+bool isPast(const QSize& coded, const QSize& declared)
+{
+    const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
+    return coded.width() > roundedUp(declared.width()) || coded.height() > roundedUp(declared.height());
+}
+
+// Whether `item`, which a decode reaches, makes more than it declares, told from its description
+// alone: a grid or an overlay whose canvas is larger than it declares or than the most pixels; an
+// HEVC item whose configuration codes a larger picture, or that declares no size to be held to.
+bool makesMoreThanItDeclares(QIODevice* device, const MetaItems& items, quint32 item)
+{
+    const QSize declared = items.declaredSizeOf(item);
+    if (items.isOfType(item, "grid") || items.isOfType(item, "iovl")) {
+        const std::optional<QSize> canvas = canvasOf(device, items, item);
+        return !canvas || declared.isEmpty() || canvas->width() > declared.width() || canvas->height() > declared.height()
+            || qint64(canvas->width()) * canvas->height() > kMostPixels;
+    }
+    const QByteArrayView configuration = items.configurationOf(item);
+    return !configuration.isEmpty() && (declared.isEmpty() || isPast(codedSizeOfConfiguration(configuration), declared));
+}
+
+// The bytes of planes of `size`, of `samples` a pixel of `sampleBytes` each: held below what
+// adding a few of them could overflow, whatever sizes a file declares.
+qint64 planeBytesOf(const QSize& size, double samples, int sampleBytes)
+{
+    const double bytes = double(size.width()) * size.height() * sampleBytes * samples;
+    return qint64(std::min(bytes, double(std::numeric_limits<qint64>::max() / 8)));
+}
 
 } // namespace
 
 struct HeifReader::State {
     const LibHeif* heif = nullptr;
     QIODevice* device = nullptr;
-    // The coded pictures are larger than the picture declares: what decoding them holds is not
-    // what the declared size tells, and they are not decoded.
+    // An item its decode reaches makes more than it declares: what decoding it holds is not what
+    // the declared sizes tell, and it is not decoded.
     bool lying = false;
-    // The same told by the parameter sets in the data of the items decoded, which come after the
-    // configuration's and decide; read once, when a decode is weighed.
+    // The same told by the parameter sets in the data of the items decoded, which come after their
+    // configurations' and decide; read once, when a decode is weighed.
     std::optional<bool> dataLying;
     QByteArray metaBox;
     std::optional<MetaItems> items;
     QList<heif_item_id> decodedItems;
-    QSize declared;
     heif_context* context = nullptr;
     heif_image_handle* handle = nullptr;
     QSize size;
@@ -816,25 +871,23 @@ struct HeifReader::State {
     qint64 planeBytes = 0;
     qint64 bandBytes = 0;
     bool tooManyTiles = false;
-    // The picture's own colours, which libheif is asked for: left to itself it would convert the
-    // whole picture to planes of RGB.
+    // The coded picture's own colours, which libheif is asked for: left to itself it would convert
+    // the whole picture to planes of RGB. A derived picture (a grid decoded whole, an overlay) is
+    // made in planes of RGB, and asked for as it is made.
     heif_colorspace colours = heif_colorspace_undefined;
     heif_chroma chroma = heif_chroma_undefined;
-
-    // Whether a coded size is past what the file declares for a coded picture (its tiles' size in a
-    // grid), rounded up to the blocks its codec codes: one larger would be decoded whole at its
-    // coded size.
-    bool isPast(const QSize& coded) const
-    {
-        const auto roundedUp = [](int side) { return (qint64(side) + 63) / 64 * 64; };
-        return coded.width() > roundedUp(declared.width()) || coded.height() > roundedUp(declared.height());
-    }
 
     bool isDataLying()
     {
         if (!dataLying) {
-            const std::optional<QSize> coded = largestCodedSizeInData(device, *items, decodedItems);
-            dataLying = !coded || isPast(*coded);
+            // Items whose data overlap would be read more than once: no more than the file holds is.
+            qint64 budget = device->size() + items->idat.size();
+            dataLying = std::any_of(decodedItems.cbegin(), decodedItems.cend(), [&](heif_item_id item) {
+                if (items->configurationOf(item).isEmpty())
+                    return false;
+                const std::optional<QSize> coded = largestCodedSizeInData(device, *items, item, budget);
+                return !coded || isPast(*coded, items->declaredSizeOf(item));
+            });
         }
         return *dataLying;
     }
@@ -916,57 +969,82 @@ HeifReader::HeifReader(QIODevice* device) : m(std::make_unique<State>())
         s.size = QSize();
         return;
     }
+    s.items = itemsOf(metaBox);
+    if (!s.items) {
+        s.lying = true;
+        return;
+    }
+    const MetaItems& items = *s.items;
     QSize coded(s.heif->heif_image_handle_get_ispe_width(s.handle), s.heif->heif_image_handle_get_ispe_height(s.handle));
     if (coded.isEmpty())
         coded = s.size;
     const QByteArrayView meta = metaBox;
     const int bits = s.heif->heif_image_handle_get_luma_bits_per_pixel(s.handle);
     const int sampleBytes = bits > 0 && bits <= 8 ? 1 : 2;
-    const std::optional<heif_chroma> chroma = codedChroma(meta);
-    if (chroma) {
-        s.chroma = *chroma;
-        s.colours = *chroma == heif_chroma_monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
-    }
     const bool alpha = s.heif->heif_image_handle_has_alpha_channel(s.handle);
     // Turning, mirroring and cropping are libheif's: a picture with them is decoded whole.
     const bool transformed = meta.contains(QByteArrayView("irot")) || meta.contains(QByteArrayView("imir"))
         || meta.contains(QByteArrayView("clap"));
 
     // A grid of tiles, the way phones store their photos: libheif would put the whole together in
-    // planes of RGB; here each tile is decoded alone, a row of tiles at a time.
-    if (chroma && !alpha && !transformed && coded == s.size) {
-        if (std::optional<Grid> grid = gridOf(meta, primary)) {
-            heif_image_handle* first = nullptr;
-            if (s.heif->heif_context_get_image_handle(s.context, grid->tiles.first(), &first).code == heif_error_Ok && first) {
-                s.tile = QSize(s.heif->heif_image_handle_get_width(first), s.heif->heif_image_handle_get_height(first));
-                s.heif->heif_image_handle_release(first);
-            }
-            if (!s.tile.isEmpty()) {
-                s.columns = (s.size.width() + s.tile.width() - 1) / s.tile.width();
-                s.rows = (s.size.height() + s.tile.height() - 1) / s.tile.height();
-                if (qint64(s.columns) * s.rows == grid->tiles.size())
-                    s.grid = std::move(grid);
-            }
+    // planes of RGB; here each tile is decoded alone, in its own colours, a row of tiles at a time.
+    std::optional<Grid> grid = gridOf(items, primary);
+    const std::optional<heif_chroma> tileChroma = grid ? chromaOf(items, grid->tiles.first()) : std::nullopt;
+    if (tileChroma && !alpha && !transformed && coded == s.size) {
+        heif_image_handle* first = nullptr;
+        if (s.heif->heif_context_get_image_handle(s.context, grid->tiles.first(), &first).code == heif_error_Ok && first) {
+            s.tile = QSize(s.heif->heif_image_handle_get_width(first), s.heif->heif_image_handle_get_height(first));
+            s.heif->heif_image_handle_release(first);
+        }
+        if (!s.tile.isEmpty()) {
+            s.columns = (s.size.width() + s.tile.width() - 1) / s.tile.width();
+            s.rows = (s.size.height() + s.tile.height() - 1) / s.tile.height();
+            if (qint64(s.columns) * s.rows == grid->tiles.size())
+                s.grid = std::move(grid);
         }
     }
-    s.declared = s.grid ? s.tile : coded;
-    s.items = itemsOf(meta);
-    s.lying = !s.items || s.isPast(largestCodedSize(*s.items));
-    // The items libheif decodes for the picture, its own auxiliary images among them as it lists them.
+    // The picture's own colours where libheif decodes coded pictures for it, else as it makes them.
+    if (const std::optional<heif_chroma> chroma = s.grid ? tileChroma : chromaOf(items, primary)) {
+        s.chroma = *chroma;
+        s.colours = *chroma == heif_chroma_monochrome ? heif_colorspace_monochrome : heif_colorspace_YCbCr;
+    }
+    // The items libheif decodes for the picture, its own auxiliary images among them as it lists
+    // them: each is held to what it declares itself.
     QList<heif_item_id> auxiliary(std::max(0, s.heif->heif_image_handle_get_number_of_auxiliary_images(s.handle, 0)));
     auxiliary.resize(std::max(0, s.heif->heif_image_handle_get_list_of_auxiliary_image_IDs(s.handle, 0, auxiliary.data(),
                                                                                             int(auxiliary.size()))));
-    s.decodedItems = itemsDecodedWith(meta, primary, auxiliary);
+    s.decodedItems = itemsDecodedWith(items, primary, auxiliary);
+    s.lying = std::any_of(s.decodedItems.cbegin(), s.decodedItems.cend(),
+                          [&](heif_item_id item) { return makesMoreThanItDeclares(device, items, item); });
+
+    // What the decode holds: the picture's own planes (a tile's, or the whole picture's, a second
+    // set where libheif turns it), and besides them the largest other item it decodes, one at a
+    // time: an alpha or another auxiliary image, or what a canvas is made of, in its own planes and
+    // in the planes of RGB a canvas takes it in.
+    const QList<heif_item_id> own = s.grid ? s.grid->tiles : QList<heif_item_id>{primary};
+    const QSet<heif_item_id> ownItems(own.cbegin(), own.cend());
+    const bool derived = !s.grid && s.colours == heif_colorspace_undefined;
+    const auto planesOf = [&](heif_item_id item, double more) {
+        return planeBytesOf(items.declaredSizeOf(item), samplesOf(items, item) + more, sampleBytes);
+    };
+    qint64 others = 0;
+    for (const heif_item_id item : std::as_const(s.decodedItems)) {
+        if (!ownItems.contains(item))
+            others = std::max(others, planesOf(item, derived ? 3 : 0));
+    }
     if (s.grid) {
-        s.planeBytes = qint64(double(s.tile.width()) * s.tile.height() * sampleBytes * samplesPerPixel(s.chroma));
+        qint64 tile = 0;
+        for (const heif_item_id item : ownItems)
+            tile = std::max(tile, planesOf(item, 0));
+        s.planeBytes = tile + others;
         s.bandBytes = qint64(s.size.width()) * s.tile.height() * 4;
-        s.tooManyTiles = qint64(s.tile.width()) * s.tile.height() * s.grid->tiles.size() > kMostTilePixels;
+        s.tooManyTiles = qint64(s.tile.width()) * s.tile.height() * s.grid->tiles.size() > kMostPixels;
         return;
     }
-    // Whole: in its own planes where its colours are known, else as libheif chooses, planes of
-    // RGB; turning them makes a second set.
-    const double samples = (chroma ? samplesPerPixel(s.chroma) : 3) + (alpha ? 1 : 0);
-    s.planeBytes = qint64(double(coded.width()) * coded.height() * sampleBytes * samples) * (transformed ? 2 : 1);
+    // Whole: in its own planes where it is coded, else on libheif's canvas in planes of RGB; turning
+    // them makes a second set.
+    const double samples = (derived ? 3 : samplesPerPixel(s.chroma)) + (alpha ? 1 : 0);
+    s.planeBytes = planeBytesOf(coded, samples, sampleBytes) * (transformed ? 2 : 1) + others;
 }
 
 HeifReader::~HeifReader() = default;

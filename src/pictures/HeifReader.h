@@ -15,8 +15,11 @@ namespace ovrin {
 // a photo of 200 MP holds a few dozen MiB (held to as many tiles as such a photo has). Any other
 // picture libheif decodes whole, in its own planes of samples (a byte and a half a pixel for a
 // photo's 4:2:0, two bytes a sample past 8 bits, a copy more where it turns or crops it), which
-// the cost counts; the planes are made into pixels row by row and shrunk as they come. A picture
-// whose coded size (its HEVC parameter sets') is larger than it declares is not decoded at all.
+// the cost counts; the planes are made into pixels row by row and shrunk as they come. Each item a
+// decode reaches (the picture, what it is made of, their auxiliary images) is held to the size it
+// declares itself: a picture one of whose items codes more (by its HEVC parameter sets) or makes a
+// larger canvas (a grid, an overlay) is not decoded at all. What no decode reaches, a thumbnail,
+// is not weighed.
 class HeifReader : public PictureReader {
 public:
     // Whether libheif can be used here (it is said once why not).

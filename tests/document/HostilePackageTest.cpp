@@ -34,6 +34,7 @@
 #include <sys/resource.h>
 
 #include <functional>
+#include <limits>
 
 using namespace ovrin;
 
@@ -321,6 +322,22 @@ QByteArray heifDeclaringLess()
     return path.isEmpty() ? QByteArray() : test::heifDeclaring(test::readAll(path), QSize(64, 64));
 }
 
+// A phone's photo of 2048 x 1536: a grid of 512 tiles with a thumbnail, a depth map and a gain map
+// larger than a tile; empty without an encoder.
+QByteArray phonePhoto()
+{
+    QTemporaryDir folder;
+    return test::heifPhoto(folder, QSize(2048, 1536), test::kQuarterColours,
+                           {{{640, 480}}, {{640, 480}, test::depthOfHevc}, {{1024, 768}, test::gainMapOfApple}});
+}
+
+// An overlay declaring 64 x 64 whose canvas is 30000 x 30000, over one picture of 64 x 64.
+QByteArray overlayOfALargerCanvas()
+{
+    QTemporaryDir folder;
+    return test::heifOverlay(folder, QSize(64, 64), QSize(30000, 30000));
+}
+
 // The base package with one slide showing the picture `bytes` under `name`.
 QList<Entry> showing(const QList<Entry>& base, const QString& name, const QByteArray& bytes)
 {
@@ -336,6 +353,16 @@ void isTooLargeToShow(const Presentation& p)
         return;
     EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(400, 300)));
     EXPECT_EQ(ImageDecoder::whyNotShown(path, QSize(400, 300)), ImageDecoder::Unshown::tooLarge);
+}
+
+// The same, told from what the picture declares before any decode was tried: past any limit.
+void isTooLargeToShowUntried(const Presentation& p)
+{
+    const QString path = firstBlock(p).imageBlock()->imagePath;
+    if (QFileInfo(path).size() == 0)
+        return;
+    EXPECT_EQ(ImageDecoder::decodingBytesOfFile(path, QSize(400, 300)), std::numeric_limits<qint64>::max());
+    isTooLargeToShow(p);
 }
 
 
@@ -502,6 +529,20 @@ const Row kRows[] = {
      }},
     {"a HEIF declaring 64 x 64 around a coded 2048 x 2048: too large to show",
      [](const QList<Entry>& base) { return showing(base, QStringLiteral("lying.heic"), heifDeclaringLess()); }, {}, isTooLargeToShow},
+    {"a HEIF overlay declaring 64 x 64 whose canvas is 30000 x 30000: too large to show",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("canvas.heic"), overlayOfALargerCanvas()); }, {},
+     isTooLargeToShowUntried},
+    {"a phone's HEIF photo with a thumbnail, a depth map and a gain map larger than a tile: shown",
+     [](const QList<Entry>& base) { return showing(base, QStringLiteral("phone.heic"), phonePhoto()); }, {},
+     [](const Presentation& p) {
+         const QString path = firstBlock(p).imageBlock()->imagePath;
+         if (QFileInfo(path).size() == 0)
+             return;
+         const std::optional<QImage> picture = ImageDecoder::decodeFile(path, QSize(400, 300));
+         ASSERT_TRUE(picture) << "why: " << int(ImageDecoder::whyNotShown(path, QSize(400, 300)));
+         EXPECT_EQ(picture->size(), QSize(400, 300));
+         EXPECT_NEAR(picture->pixelColor(300, 225).blue(), test::kQuarterColours[3].blue(), 12);
+     }},
     {"a PNG named .jpg: the picture its bytes are",
      [](const QList<Entry>& base) {
          return with(with(base, slideShowing(base, {QStringLiteral("photo.jpg")})),

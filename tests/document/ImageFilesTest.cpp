@@ -201,8 +201,9 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
         {sound, {}},
     };
     // HEIFs of 64 x 64 whose alpha is coded at 16384 x 16384, told by its configuration or by its
-    // data alone, whichever name of alpha it goes by: refused alike. The same alpha coded as it
-    // declares is taken.
+    // data alone, whichever name of alpha it goes by, and overlays declaring 64 x 64 whose canvas is
+    // larger: refused alike. The same alpha coded as it declares is taken, and so is a phone's photo,
+    // a grid of 512 tiles with a thumbnail, a depth map and a gain map larger than a tile.
     const auto asDeclared = [](QByteArray&, QByteArray&) {};
     const struct {
         const char* name;
@@ -215,6 +216,12 @@ TEST_F(ImageFiles, PickingTakesOnlyAPictureThatMayBeShown)
         {"avc-alpha-in-configuration.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheConfiguration, test::alphaOfAvc)},
         {"avc-alpha-in-data.heic", test::heifOf64WithAlpha(outside, test::codeMoreInTheDataAlone, test::alphaOfAvc)},
         {"avc-alpha.heic", test::heifOf64WithAlpha(outside, asDeclared, test::alphaOfAvc), false},
+        {"overlay-canvas-30000.heic", test::heifOverlay(outside, QSize(64, 64), QSize(30000, 30000))},
+        {"overlay-canvas-12000.heic", test::heifOverlay(outside, QSize(64, 64), QSize(12000, 12000))},
+        {"grid-phone-depth.heic",
+         test::heifPhoto(outside, QSize(2048, 1536), test::kQuarterColours,
+                         {{{640, 480}}, {{640, 480}, test::depthOfHevc}, {{1024, 768}, test::gainMapOfApple}}),
+         false},
     };
     for (const auto& heif : heifs) {
         if (heif.bytes.isEmpty())

@@ -1,10 +1,12 @@
 #include "Journey.h"
 
+#include "support/HeifPictures.h"
 #include "support/LargePictures.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cstdlib>
@@ -13,6 +15,33 @@ namespace ovrin::journeys {
 
 // Photos as today's phones and cameras take them, put on a slide.
 class PhotoJourney : public Journey {};
+
+namespace {
+
+// Whether a colour seen on the screen is the one wanted, as a picture's shrinking leaves it.
+bool isClose(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green())
+        + std::abs(seen.blue() - wanted.blue()) < 30;
+}
+
+// Where each of the four quarters' colours shows in a shot, as the smallest rectangle around it.
+std::array<QRect, 4> quarterAreasIn(const QImage& shot)
+{
+    std::array<QRect, 4> areas;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor seen = shot.pixelColor(x, y);
+            for (int i = 0; i < 4; ++i) {
+                if (isClose(seen, test::kQuarterColours[i]))
+                    areas[size_t(i)] |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return areas;
+}
+
+} // namespace
 
 // A 48 MP photo (8000 x 6000, what a phone writes in its high-resolution mode) chosen by Insert >
 // Image is shown on the canvas with its own pixels: each of its four quarters in its colour.
@@ -39,10 +68,7 @@ TEST_P(PhotoJourney, A48MegapixelPhotoChosenByInsertImageIsShownOnTheCanvas)
         QRect photoArea;
         for (int y = 0; y < shot.height(); ++y) {
             for (int x = 0; x < shot.width(); ++x) {
-                const QColor seen = shot.pixelColor(x, y);
-                const QColor first = test::kQuarterColours[0];
-                if (std::abs(seen.red() - first.red()) + std::abs(seen.green() - first.green())
-                        + std::abs(seen.blue() - first.blue()) < 30)
+                if (isClose(shot.pixelColor(x, y), test::kQuarterColours[0]))
                     photoArea |= QRect(x, y, 1, 1);
             }
         }
@@ -53,11 +79,7 @@ TEST_P(PhotoJourney, A48MegapixelPhotoChosenByInsertImageIsShownOnTheCanvas)
         const QPoint middles[4] = {{1, 1}, {3, 1}, {1, 3}, {3, 3}};
         for (int i = 0; i < 4; ++i) {
             const QPoint at = whole.topLeft() + QPoint(whole.width() * middles[i].x() / 4, whole.height() * middles[i].y() / 4);
-            const QColor seen = shot.pixelColor(at);
-            const QColor wanted = test::kQuarterColours[i];
-            if (!shot.rect().contains(at)
-                || std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green())
-                        + std::abs(seen.blue() - wanted.blue()) >= 30)
+            if (!shot.rect().contains(at) || !isClose(shot.pixelColor(at), test::kQuarterColours[i]))
                 return false;
         }
         return true;
@@ -128,28 +150,11 @@ TEST_P(PhotoJourney, APhoneMadePhotoTurnedByItsExifMarkIsCutAndTurnedByCropAndRo
 
     // Turned upright, the stored bottom-left quarter (blue, colour 2) is at the top left and the
     // stored top-left one (red, colour 0) at the top right.
-    const auto close = [](const QColor& seen, const QColor& wanted) {
-        return std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green())
-            + std::abs(seen.blue() - wanted.blue()) < 30;
-    };
-    // Where each of the four colours shows in a shot, as the smallest rectangle around it.
-    const auto areasIn = [&](const QImage& shot) {
-        std::array<QRect, 4> areas;
-        for (int y = 0; y < shot.height(); ++y) {
-            for (int x = 0; x < shot.width(); ++x) {
-                const QColor seen = shot.pixelColor(x, y);
-                for (int i = 0; i < 4; ++i) {
-                    if (close(seen, test::kQuarterColours[i]))
-                        areas[size_t(i)] |= QRect(x, y, 1, 1);
-                }
-            }
-        }
-        return areas;
-    };
     const Accessible picture = expectWhole(waitFor(QString(), QStringLiteral("Image"), window));
     expectSoon(
         [&] {
-            const std::array<QRect, 4> areas = areasIn(QImage(desktop().screenshot(QStringLiteral("upright-photo"), picture.extents)));
+            const std::array<QRect, 4> areas =
+                quarterAreasIn(QImage(desktop().screenshot(QStringLiteral("upright-photo"), picture.extents)));
             // Upright: taller than wide, the blue quarter left of the red one.
             return !areas[2].isEmpty() && !areas[0].isEmpty() && areas[2].right() < areas[0].left()
                 && areas[2].height() > areas[2].width();
@@ -177,7 +182,8 @@ TEST_P(PhotoJourney, APhoneMadePhotoTurnedByItsExifMarkIsCutAndTurnedByCropAndRo
     const Accessible changed = expectWhole(waitFor(QString(), QStringLiteral("Image"), window));
     expectSoon(
         [&] {
-            const std::array<QRect, 4> areas = areasIn(QImage(desktop().screenshot(QStringLiteral("cut-and-turned"), changed.extents)));
+            const std::array<QRect, 4> areas =
+                quarterAreasIn(QImage(desktop().screenshot(QStringLiteral("cut-and-turned"), changed.extents)));
             const QRect above = areas[2], below = areas[0];
             return !above.isEmpty() && !below.isEmpty() && areas[1].isEmpty() && areas[3].isEmpty()
                 && above.bottom() < below.top() && std::abs(above.width() - below.width()) <= 4
@@ -188,5 +194,63 @@ TEST_P(PhotoJourney, APhoneMadePhotoTurnedByItsExifMarkIsCutAndTurnedByCropAndRo
 }
 
 OVRIN_JOURNEYS_ON(PhotoJourney, Screen::laptop());
+
+// A phone's HEIF photo, on the screens people have.
+class PhoneHeifJourney : public Journey {};
+
+// A 12 MP photo as a phone writes it in HEIF (a grid of 512-pixel tiles, with a thumbnail, a depth
+// map and an HDR gain map each larger than a tile) chosen by Insert > Image is shown on the canvas
+// in its four quarters, and shown again from its package once saved and opened anew.
+TEST_P(PhoneHeifJourney, APhonesPhotoWithItsDepthAndGainMapsIsShownAndShownAgainFromItsPackage)
+{
+    QTemporaryDir folder;
+    const QByteArray heif = test::heifPhoto(folder, QSize(4032, 3024), test::kQuarterColours,
+                                            {{{640, 480}}, {{768, 576}, test::depthOfHevc}, {{2016, 1512}, test::gainMapOfApple}});
+    if (heif.isEmpty())
+        GTEST_SKIP() << "no HEVC encoder here";
+    const QString photo = work() + QStringLiteral("/IMG_2041.heic");
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(heif), heif.size());
+    }
+    signInEarlier();
+    const QString window = QStringLiteral("Phone Talk");
+    const QString path = openSamplePresentation(window);
+    enterSlidesMode(window);
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    enterFileName(photo, QStringLiteral("Select Image"));
+    waitForWindow(window);
+
+    // Upright and whole: red left of green above blue left of yellow.
+    const auto expectShown = [&](const QString& shot) {
+        const Accessible block = expectWhole(waitFor(QString(), QStringLiteral("Image"), window));
+        expectSoon(
+            [&] {
+                const std::array<QRect, 4> areas = quarterAreasIn(QImage(desktop().screenshot(shot, block.extents)));
+                for (const QRect& area : areas) {
+                    if (area.width() < screenShown().pixels(20) || area.height() < screenShown().pixels(15))
+                        return false;
+                }
+                return areas[0].right() < areas[1].left() && areas[2].right() < areas[3].left()
+                    && areas[0].bottom() < areas[2].top() && areas[1].bottom() < areas[3].top();
+            },
+            QStringLiteral("the phone's photo in its four quarters on the canvas"), 60);
+    };
+    expectShown(QStringLiteral("phone-photo-inserted"));
+
+    desktop().key(QStringLiteral("ctrl+s"));
+    waitUntil([&] { return packageText(path).contains(".heic"); }, QStringLiteral("the photo saved in the package"));
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds();
+    launch({path});
+    waitForWindow(window);
+    desktop().key(QStringLiteral("ctrl+2"));
+    expectShown(QStringLiteral("phone-photo-from-its-package"));
+    EXPECT_EQ(logCount(QStringLiteral("EDIT REFUSED: ")), 0);
+}
+
+OVRIN_JOURNEYS_ON(PhoneHeifJourney, Screen::laptop(), Screen::scale2());
 
 } // namespace ovrin::journeys

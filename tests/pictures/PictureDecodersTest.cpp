@@ -5,6 +5,7 @@
 #include "support/DecoderAtWork.h"
 #include "support/Files.h"
 #include "support/HeifPictures.h"
+#include "support/LargePictures.h"
 #include "support/ProcessMemory.h"
 
 #include <QDeadlineTimer>
@@ -1001,6 +1002,151 @@ TEST_F(PictureDecodersTest, AHeifWhoseDataCodesMoreThanItDeclaresIsRefusedBefore
     }
 }
 
+// The size libheif itself decodes the primary picture of a HEIF at; empty where it does not.
+QSize sizeLibheifDecodes(const QByteArray& heif)
+{
+    heif_context* context = heif_context_alloc();
+    heif_image_handle* handle = nullptr;
+    heif_image* image = nullptr;
+    QSize size;
+    if (heif_context_read_from_memory_without_copy(context, heif.constData(), size_t(heif.size()), nullptr).code == heif_error_Ok
+        && heif_context_get_primary_image_handle(context, &handle).code == heif_error_Ok
+        && heif_decode_image(handle, &image, heif_colorspace_undefined, heif_chroma_undefined, nullptr).code == heif_error_Ok)
+        size = QSize(heif_image_get_primary_width(image), heif_image_get_primary_height(image));
+    if (image)
+        heif_image_release(image);
+    if (handle)
+        heif_image_handle_release(handle);
+    heif_context_free(context);
+    return size;
+}
+
+// A HEIF is weighed item by item: each item its decode reaches (the picture, what it is made of,
+// their auxiliary images) against the size that item declares, a grid's or an overlay's canvas
+// too, and nothing its decode does not reach. The shapes phones write (a grid of 512-pixel tiles
+// with a depth map, a gain map or a thumbnail larger than a tile; a small picture with a larger
+// depth map) show at the size libheif decodes them at; every item that codes or makes more than it
+// declares is refused before anything is decoded, wherever it is in the file.
+TEST_F(PictureDecodersTest, AHeifIsWeighedItemByItemAgainstWhatEachDeclares)
+{
+    QTemporaryDir folder;
+    const auto unchanged = [](QByteArray&, QByteArray&) {};
+    const QSize grid(2048, 1536), single(320, 240);
+    const auto photo = [&](const QSize& size, const QList<HeifBeside>& beside, HeifPhotoShape shape = HeifPhotoShape::grid) {
+        return heifPhoto(folder, size, kQuarterColours, beside, shape);
+    };
+    const HeifBeside depth{{640, 480}, depthOfHevc}, gainMap{{1024, 768}, gainMapOfApple}, thumbnail{{640, 480}};
+    const struct {
+        const char* shape;
+        QByteArray bytes;
+        // Where it shows, its size; empty where it is refused.
+        QSize shown;
+        // Shown, it is in the four quarters' colours, else in the one of an overlay's picture.
+        bool quartered = true;
+    } cases[] = {
+        {"a grid of 512 tiles alone", photo(grid, {}), grid},
+        {"a grid with a 512 x 384 depth map", photo(grid, {{{512, 384}, depthOfHevc}}), grid},
+        {"a grid with a 640 x 480 depth map", photo(grid, {depth}), grid},
+        {"a grid with a 576 x 768 depth map", photo(grid, {{{576, 768}, depthOfHevc}}), grid},
+        {"a grid with a 640 x 480 thumbnail", photo(grid, {thumbnail}), grid},
+        {"a grid with a 1024 x 768 gain map", photo(grid, {gainMap}), grid},
+        {"a grid with a thumbnail, a depth map and a gain map", photo(grid, {thumbnail, depth, gainMap}), grid},
+        {"a turned grid with a 640 x 480 depth map", photo(grid.transposed(), {depth}, HeifPhotoShape::turnedGrid),
+         grid.transposed()},
+        {"a 320 x 240 picture with a 640 x 480 depth map", photo(single, {depth}, HeifPhotoShape::single), single},
+        {"a 64 x 64 picture whose thumbnail codes 16384 x 16384, never decoded",
+         photo(QSize(64, 64), {{{64, 64}, nullptr, 16384}}, HeifPhotoShape::single), QSize(64, 64)},
+        {"an overlay of 64 x 64", heifOverlay(folder, QSize(64, 64), QSize(64, 64)), QSize(64, 64), false},
+        {"an identity of an overlay of 64 x 64", heifOverlay(folder, QSize(64, 64), QSize(64, 64), unchanged, true),
+         QSize(64, 64), false},
+        // What lies, in the configuration or the data of each item a decode reaches.
+        {"a grid of 64 x 64 around 16384 x 16384", lyingHeif(folder), {}},
+        {"a picture declaring 64 x 64 around a coded 2048 x 2048",
+         heifDeclaring(photo(QSize(2048, 2048), {}, HeifPhotoShape::single), QSize(64, 64)), {}},
+        {"a tile whose configuration codes 16384 x 16384", heifOf64(folder, codeMoreInTheConfiguration), {}},
+        {"a tile whose data codes 16384 x 16384", heifWithLargerParameterSetsInItsData(folder), {}},
+        {"an alpha whose configuration codes 16384 x 16384", heifOf64WithAlpha(folder, codeMoreInTheConfiguration), {}},
+        {"an alpha whose data codes 16384 x 16384", heifOf64WithAlpha(folder, prependLargerParameterSet), {}},
+        {"an alpha named as AVC names it whose data codes 16384 x 16384",
+         heifOf64WithAlpha(folder, codeMoreInTheDataAlone, alphaOfAvc), {}},
+        {"a depth map whose configuration codes 16384 x 16384", photo(grid, {{{640, 480}, depthOfHevc, 16384}}), {}},
+        {"a gain map whose configuration codes 16384 x 16384", photo(grid, {{{1024, 768}, gainMapOfApple, 16384}}), {}},
+        {"an overlay over a picture whose configuration codes 16384 x 16384",
+         heifOverlay(folder, QSize(64, 64), QSize(64, 64), codeMoreInTheConfiguration), {}},
+        {"an identity of an overlay over a picture whose data codes 16384 x 16384",
+         heifOverlay(folder, QSize(64, 64), QSize(64, 64), codeMoreInTheDataAlone, true), {}},
+        // What a canvas makes: more than it declares, or past the most pixels however declared.
+        {"an overlay declaring 64 x 64 whose canvas is 30000 x 30000", heifOverlay(folder, QSize(64, 64), QSize(30000, 30000)), {}},
+        {"an overlay declaring 64 x 64 whose canvas is 12000 x 12000", heifOverlay(folder, QSize(64, 64), QSize(12000, 12000)), {}},
+        {"an identity of 64 x 64 of an overlay whose canvas is 12000 x 12000",
+         heifOverlay(folder, QSize(64, 64), QSize(12000, 12000), unchanged, true), {}},
+        {"an overlay declaring its canvas of 20000 x 20000", heifOverlay(folder, QSize(20000, 20000), QSize(20000, 20000)), {}},
+    };
+    PictureDecoders& decoders = PictureDecoders::shared();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        if (c.bytes.isEmpty())
+            GTEST_SKIP() << "no HEVC encoder here";
+        const QString path = written(folder, QStringLiteral("shape.heic"), c.bytes);
+        decoders.resetPeak();
+        if (c.shown.isEmpty()) {
+            // Weighed here, in this process, nothing decoded: it holds past any limit.
+            EXPECT_EQ(PictureReading::decodingBytesOfFile(path), std::numeric_limits<qint64>::max());
+            EXPECT_FALSE(ImageDecoder::decodeFile(path, QSize(64, 64)));
+            EXPECT_EQ(ImageDecoder::whyNotShown(path, QSize(64, 64)), Unshown::tooLarge);
+            EXPECT_LT(decoders.peakResident(), ProcessMemory::allowing(qint64(128) << 20)) << "nothing of it was decoded";
+            continue;
+        }
+        EXPECT_EQ(sizeLibheifDecodes(c.bytes), c.shown);
+        EXPECT_EQ(PictureReading::sizeOfFile(path), c.shown);
+        EXPECT_LT(PictureReading::decodingBytesOfFile(path).value_or(0), PictureReading::maximumDecodingBytes());
+        const std::optional<QImage> shown = ImageDecoder::decodeFile(path, c.shown);
+        EXPECT_TRUE(shown) << "why: " << int(ImageDecoder::whyNotShown(path, c.shown));
+        if (!shown)
+            continue;
+        EXPECT_EQ(shown->size(), c.shown);
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const QPoint at((quarter % 2 * 2 + 1) * c.shown.width() / 4, (quarter / 2 * 2 + 1) * c.shown.height() / 4);
+            const QColor expected = c.quartered ? kQuarterColours[quarter] : QColor(40, 90, 160);
+            const QColor colour = shown->pixelColor(at);
+            EXPECT_NEAR(colour.red(), expected.red(), 12) << "quarter " << quarter;
+            EXPECT_NEAR(colour.green(), expected.green(), 12) << "quarter " << quarter;
+            EXPECT_NEAR(colour.blue(), expected.blue(), 12) << "quarter " << quarter;
+        }
+    }
+}
+
+// A picture libheif makes whole on a canvas (an overlay, a grid it turns) is weighed by that
+// canvas, in the planes of RGB libheif makes it in, and by what it is made of: what its decoder
+// comes to hold past an idle one stays within what the picture was weighed at.
+TEST_F(PictureDecodersTest, AHeifIsWeighedByTheCanvasLibheifMakesOfIt)
+{
+    QTemporaryDir folder;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    const QString small = written(folder, QStringLiteral("small.heic"), heifOverlay(folder, QSize(64, 64), QSize(64, 64)));
+    if (QFileInfo(small).size() == 0)
+        GTEST_SKIP() << "no HEVC encoder here";
+    ASSERT_TRUE(ImageDecoder::decodeFile(small, QSize(64, 64)));
+    const qint64 idle = decoders.peakResident();
+    const struct {
+        const char* shape;
+        QByteArray bytes;
+    } cases[] = {
+        {"an overlay of 6000 x 4000", heifOverlay(folder, QSize(6000, 4000), QSize(6000, 4000))},
+        {"a turned grid of 512 tiles of 3072 x 4096, with a depth map",
+         heifPhoto(folder, QSize(3072, 4096), kQuarterColours, {{{640, 480}, depthOfHevc}}, HeifPhotoShape::turnedGrid)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const QString path = written(folder, QStringLiteral("canvas.heic"), c.bytes);
+        const qint64 weighed = PictureReading::decodingBytesOfFile(path, QSize(400, 300)).value_or(0);
+        // A decoder of its own, which has held nothing else.
+        decoders.reset();
+        ASSERT_TRUE(ImageDecoder::decodeFile(path, QSize(400, 300)));
+        EXPECT_LE(decoders.peakResident() - idle, ProcessMemory::allowing(weighed));
+    }
+}
+
 // The HEVC configurations of a HEIF are read by its boxes: one that carries megabytes of bytes
 // spelling "hvcC" after what it configures is read once, as far as it configures, and shows.
 TEST_F(PictureDecodersTest, AConfigurationFullOfItsOwnNameIsReadByItsBoxes)
@@ -1025,3 +1171,4 @@ TEST_F(PictureDecodersTest, AConfigurationFullOfItsOwnNameIsReadByItsBoxes)
     ASSERT_TRUE(shown);
     EXPECT_NEAR(shown->pixelColor(32, 32).blue(), 160, 12);
 }
+

@@ -5,12 +5,14 @@
 #include <QFile>
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -376,6 +378,231 @@ inline QByteArray heifOf64WithAlpha(const QTemporaryDir& folder,
     const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + QByteArray("mif1heic"));
     const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
     return ftyp + meta(dataStart) + box("mdat", data + alphaData);
+}
+
+// A HEIF file built item by item: each item its id, its type ("hvc1", "grid", "iovl", "iden"), its
+// own properties (whole boxes: hvcC, ispe, auxC, irot) and its data; the references between them
+// ("dimg", "auxl", "thmb"), each from one item to others.
+struct HeifItem {
+    quint32 id = 0;
+    QByteArray type;
+    QList<QByteArray> properties;
+    QByteArray data;
+};
+struct HeifReference {
+    QByteArray type;
+    quint32 from = 0;
+    QList<quint32> to;
+};
+
+inline QByteArray heifOfItems(const QList<HeifItem>& items, const QList<HeifReference>& references, quint32 primary)
+{
+    QByteArray properties, associations, infos, referring;
+    int index = 0;
+    for (const HeifItem& item : items) {
+        infos += fullBox("infe", 2, be(item.id, 2) + be(0, 2) + item.type + QByteArray(1, '\0'));
+        associations += be(item.id, 2) + be(quint32(item.properties.size()), 1);
+        for (const QByteArray& property : item.properties) {
+            properties += property;
+            // Indices of 15 bits, each property marked essential.
+            associations += be(0x8000 | quint32(++index), 2);
+        }
+    }
+    for (const HeifReference& reference : references) {
+        QByteArray to;
+        for (const quint32 id : reference.to)
+            to += be(id, 2);
+        referring += box(reference.type.constData(), be(reference.from, 2) + be(quint32(reference.to.size()), 2) + to);
+    }
+    const auto meta = [&](quint32 dataStart) {
+        // An item of no data (an identity) has a place of no extents.
+        QByteArray locations = be(0x44, 1) + be(0, 1) + be(quint32(items.size()), 2);
+        quint32 at = dataStart;
+        for (const HeifItem& item : items) {
+            locations += be(item.id, 2) + be(0, 2);
+            if (item.data.isEmpty()) {
+                locations += be(0, 2);
+                continue;
+            }
+            locations += be(1, 2) + be(at, 4) + be(quint32(item.data.size()), 4);
+            at += quint32(item.data.size());
+        }
+        return fullBox("meta", 0,
+                       fullBox("hdlr", 0, be(0, 4) + QByteArray("pict") + QByteArray(13, '\0')) + fullBox("pitm", 0, be(primary, 2))
+                           + fullBox("iloc", 0, locations) + fullBox("iinf", 0, be(quint32(items.size()), 2) + infos)
+                           + (references.isEmpty() ? QByteArray() : fullBox("iref", 0, referring))
+                           + box("iprp", box("ipco", properties)
+                                         + box("ipma", be(0, 1) + be(1, 3) + be(quint32(items.size()), 4) + associations)));
+    };
+    const QByteArray ftyp = box("ftyp", QByteArray("heic") + be(0, 4) + QByteArray("mif1heic"));
+    const quint32 dataStart = quint32(ftyp.size() + meta(0).size() + 8);
+    QByteArray payload;
+    for (const HeifItem& item : items)
+        payload += item.data;
+    return ftyp + meta(dataStart) + box("mdat", payload);
+}
+
+// The properties of an item's declared size and of an auxiliary image's type.
+inline QByteArray ispeOf(const QSize& size)
+{
+    return fullBox("ispe", 0, be(quint32(size.width()), 4) + be(quint32(size.height()), 4));
+}
+inline QByteArray auxiliaryTypeOf(const char* type)
+{
+    return fullBox("auxC", 0, QByteArray(type) + QByteArray(1, '\0'));
+}
+
+// The data of a grid of `columns` x `rows` tiles making a picture of `size`, and of an overlay
+// whose canvas is `canvas`, of a black background, its pictures placed at `offsets` (32-bit fields).
+inline QByteArray gridDataOf(int columns, int rows, const QSize& size)
+{
+    return be(0, 1) + be(1, 1) + be(quint32(rows - 1), 1) + be(quint32(columns - 1), 1) + be(quint32(size.width()), 4)
+        + be(quint32(size.height()), 4);
+}
+inline QByteArray overlayDataOf(const QSize& canvas, const QList<QPoint>& offsets)
+{
+    QByteArray data = be(0, 1) + be(1, 1) + be(0, 2) + be(0, 2) + be(0, 2) + be(0xffff, 2) + be(quint32(canvas.width()), 4)
+        + be(quint32(canvas.height()), 4);
+    for (const QPoint& offset : offsets)
+        data += be(quint32(offset.x()), 4) + be(quint32(offset.y()), 4);
+    return data;
+}
+
+// A picture coded in HEVC by libheif's encoder: its configuration (an hvcC box) and its data.
+struct HeifCoded {
+    QByteArray configuration;
+    QByteArray data;
+};
+
+// `picture` coded; empty without an encoder.
+inline HeifCoded heifCoded(const QTemporaryDir& folder, const QImage& picture)
+{
+    const QString path = writeHeic(picture, folder.filePath(QStringLiteral("coded-%1x%2.heic").arg(picture.width()).arg(picture.height())));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray heic = file.readAll();
+    return {boxIn(heic, "hvcC"), boxIn(heic, "mdat", true)};
+}
+
+// A picture of `size` in one colour, coded.
+inline HeifCoded heifCoded(const QTemporaryDir& folder, const QSize& size, const QColor& colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    return heifCoded(folder, picture);
+}
+
+// An item of type hvc1 of `coded`, declaring `declared`, with `more` properties after.
+inline HeifItem heifCodedItem(quint32 id, const HeifCoded& coded, const QSize& declared, const QList<QByteArray>& more = {})
+{
+    return {id, "hvc1", QList<QByteArray>{coded.configuration, ispeOf(declared)} + more, coded.data};
+}
+
+// The names of the types of a depth map, as HEVC names it, and of one maker's HDR gain map.
+inline constexpr char depthOfHevc[] = "urn:mpeg:hevc:2015:auxid:2";
+inline constexpr char gainMapOfApple[] = "urn:com:apple:photo:2020:aux:hdrgainmap";
+
+// What phones store beside a photo, each an item of its own coded at its size and of a grey: an
+// auxiliary image of a type (a depth map, a gain map), or where it names none a thumbnail. Where
+// `codedSide` is given, its configuration codes pictures of that side square instead.
+struct HeifBeside {
+    QSize size;
+    const char* auxiliaryType = nullptr;
+    quint32 codedSide = 0;
+};
+
+// How a phone's photo is stored: a grid of tiles of 512 pixels, or one coded picture; turned a
+// quarter (its stored picture then lies on its side, of `size` transposed).
+enum class HeifPhotoShape { grid, single, turnedGrid };
+
+// A photo of `size` in four quarters of `colours` (top left, top right, bottom left, bottom right)
+// as phones store one, with the items `beside` it; empty without an encoder. A grid's tiles are
+// four of the quarters' colours named again and again.
+inline QByteArray heifPhoto(const QTemporaryDir& folder, const QSize& size, const QColor (&colours)[4],
+                            const QList<HeifBeside>& beside, HeifPhotoShape shape = HeifPhotoShape::grid)
+{
+    constexpr int side = 512;
+    const bool turned = shape == HeifPhotoShape::turnedGrid;
+    const QSize stored = turned ? size.transposed() : size;
+    QList<HeifItem> items;
+    QList<HeifReference> references;
+    // The photo is item 1; what it is made of follows, then what is beside it.
+    QList<QByteArray> photoProperties{ispeOf(stored)};
+    if (turned)
+        photoProperties.append(box("irot", be(1, 1)));
+    // The quarter of the upright photo a point of it falls in.
+    const auto quarterAt = [&](int x, int y) { return (y < size.height() / 2 ? 0 : 2) + (x < size.width() / 2 ? 0 : 1); };
+    if (shape == HeifPhotoShape::single) {
+        QImage picture(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                row[x] = colours[quarterAt(x, y)].rgb();
+        }
+        const HeifCoded coded = heifCoded(folder, picture);
+        if (coded.data.isEmpty())
+            return {};
+        items.append(heifCodedItem(1, coded, size));
+    } else {
+        QList<HeifCoded> tiles;
+        for (const QColor& colour : colours) {
+            tiles.append(heifCoded(folder, QSize(side, side), colour));
+            if (tiles.last().data.isEmpty())
+                return {};
+        }
+        const int columns = (stored.width() + side - 1) / side, rows = (stored.height() + side - 1) / side;
+        items.append({1, "grid", photoProperties, gridDataOf(columns, rows, stored)});
+        for (int i = 0; i < 4; ++i)
+            items.append(heifCodedItem(quint32(2 + i), tiles[i], QSize(side, side)));
+        // Each place's tile, by the quarter its middle shows in: turned a quarter anticlockwise on
+        // showing, the stored picture's top is the photo's left.
+        HeifReference tiling{"dimg", 1, {}};
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const int x = std::min(column * side + side / 2, stored.width() - 1);
+                const int y = std::min(row * side + side / 2, stored.height() - 1);
+                tiling.to.append(quint32(2 + (turned ? quarterAt(y, stored.width() - 1 - x) : quarterAt(x, y))));
+            }
+        }
+        references.append(tiling);
+    }
+    quint32 id = 10;
+    for (const HeifBeside& each : beside) {
+        HeifCoded coded = heifCoded(folder, each.size, QColor(128, 128, 128));
+        if (coded.data.isEmpty())
+            return {};
+        if (each.codedSide > 0)
+            coded.configuration = configurationOfSide(coded.configuration, each.codedSide);
+        items.append(heifCodedItem(id, coded, each.size,
+                                   each.auxiliaryType ? QList<QByteArray>{auxiliaryTypeOf(each.auxiliaryType)} : QList<QByteArray>()));
+        references.append({each.auxiliaryType ? "auxl" : "thmb", id, {1}});
+        ++id;
+    }
+    return heifOfItems(items, references, 1);
+}
+
+// An overlay (iovl) declaring `declared` whose canvas is `canvas`, over one coded picture of 64 x 64
+// at its top left, whose configuration and data `change` may change (see heifOf64); empty without an
+// encoder. Where `identity`, the primary item is an identity (iden) of the overlay: a chain of
+// derived items.
+inline QByteArray heifOverlay(const QTemporaryDir& folder, const QSize& declared, const QSize& canvas,
+                              const std::function<void(QByteArray& configuration, QByteArray& data)>& change = {},
+                              bool identity = false)
+{
+    HeifCoded coded = heifCoded(folder, QSize(64, 64), QColor(40, 90, 160));
+    if (coded.data.isEmpty())
+        return {};
+    if (change)
+        change(coded.configuration, coded.data);
+    QList<HeifItem> items{{1, "iovl", {ispeOf(declared)}, overlayDataOf(canvas, {QPoint(0, 0)})},
+                          heifCodedItem(2, coded, QSize(64, 64))};
+    QList<HeifReference> references{{"dimg", 1, {2}}};
+    if (identity) {
+        items.prepend({3, "iden", {ispeOf(declared)}, {}});
+        references.append({"dimg", 3, {1}});
+    }
+    return heifOfItems(items, references, identity ? 3 : 1);
 }
 
 } // namespace ovrin::test
