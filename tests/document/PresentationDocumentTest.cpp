@@ -933,6 +933,8 @@ TEST_F(DocumentTest, CoordinatorGivesTheOpenDocumentForAnySpellingOfItsPath)
         EXPECT_EQ(test::await(coordinator.openDocument(other)), first);
         EXPECT_EQ(test::await(coordinator.openExternalDocument(other)), first);
     }
+    // The thumbnail of the first open is drawn on a worker: counted once it is done.
+    test::await(recents.thumbnailsDrawn(std::chrono::seconds(10)));
     EXPECT_EQ(reads, 1) << "the file was read again";
     EXPECT_EQ(coordinator.openDocuments().size(), 1);
     EXPECT_TRUE(first->isDirty());
