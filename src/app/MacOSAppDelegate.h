@@ -166,7 +166,9 @@ public:
     // unless the keyring did not store the sign-in: then this process goes on signed in to the
     // launcher, and the person is told once why the sign-in will not be remembered.
     void onboardingComplete();
-    // Signs out and relaunches.
+    // Signs out and relaunches: asks about unsaved changes as the quit does, then has the keyring
+    // delete the sign-in, and only then closes the windows. When the keyring did not, the
+    // windows stay, the window the sign-out was asked in says why, and it answers false.
     QCoro::Task<bool> logOut() override;
     // Starts the relaunch script, then asks to quit; the script starts the application
     // again once this process has ended.
@@ -219,6 +221,9 @@ private:
     QCoro::Task<> replyOnceTheSettingsAreSaved();
     // True: the quit goes on.
     QCoro::Task<bool> settingsLetTheQuitGoOn();
+    // A sign-out's quit: the account signed out (see AuthManager::logout) before anything
+    // closes. When the keyring did not let it, the person is told why; false: the quit ends.
+    QCoro::Task<bool> signOutLetsTheQuitGoOn();
     // A quit that will not happen: no relaunch either.
     void cancelTermination();
     // The window the quit's questions sit above: the one the quit was asked in while it is
@@ -277,8 +282,9 @@ private:
     QPointer<QWidget> m_quitWindow;
     // No autosave writes a document while the quit asks about it, nor after "Don't Save".
     QList<PresentationDocument::AutosaveHold> m_quitHolds;
-    // A sign-out waits for the quit's answer about unsaved changes before it reaches the backend.
-    enum class SignOut { none, asking, goingOn, cancelled };
+    // A sign-out waits for the quit's answer about unsaved changes before it reaches the keyring
+    // and the backend, and the windows close only once it is signed out.
+    enum class SignOut { none, asking, signedOut, goingOn, cancelled };
     SignOut m_signOut = SignOut::none;
     // The relaunch script started last, by id and process mark (so a reused id is never hit).
     qint64 m_relaunchScriptPid = 0;

@@ -87,6 +87,47 @@ TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain
     EXPECT_EQ(logCount(QStringLiteral("unauthorized")), 0);
 }
 
+// With the keyring stopped (a daemon that hangs), Sign Out waits for it a few seconds at most
+// and closes nothing: the Settings window it was chosen in says that the sign-out was not
+// finished, why and what follows, and takes its OK by the keys; the launcher stays. Once the
+// keyring answers again, the next start is signed out.
+TEST_P(KeyringJourney, SignOutWithTheKeyringStoppedSaysSoWhereItWasAskedAndTheNextStartIsSignedOut)
+{
+    signInEarlier(QStringLiteral("sol@example.com"), QStringLiteral("Sol Stopped"));
+    const QString settings = launchAndOpenSettings();
+    click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
+    holdKeyring(true);
+    click(QStringLiteral("push button"), QStringLiteral("Sign Out"), settings);
+
+    const QString notSignedOut = QStringLiteral("Ovrin couldn’t sign you out");
+    waitFor(QStringLiteral("label"), notSignedOut);
+    waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                   && object.name.contains(QStringLiteral("Your keyring service did not answer"))
+                   && object.name.contains(QStringLiteral("starts signed out the next time"));
+        },
+        QStringLiteral("the notice's reason and what follows"));
+    // Every window stays, and so does the program.
+    const QStringList titles = desktop().windowTitles();
+    EXPECT_TRUE(titles.contains(settings)) << qPrintable(titles.join(u'|'));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Ovrin"))) << qPrintable(titles.join(u'|'));
+    EXPECT_TRUE(programRunning());
+    EXPECT_EQ(logCount(QStringLiteral("[AppDelegate] Still signed in; the keyring did not answer")), 1);
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), notSignedOut); }, QStringLiteral("the notice answered"));
+    EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Sign Out"), settings));
+
+    holdKeyring(false);
+    chooseMenuItem(QStringLiteral("Ovrin"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
+    waitUntilProgramEnds();
+    launch();
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
+    EXPECT_EQ(logCount(QStringLiteral("[AuthManager] Finished the sign-out asked for before")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[OvrinApp] Logged out launch")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain")), 1);
+}
+
 OVRIN_JOURNEYS_ON(KeyringJourney, Screen::desktop());
 
 } // namespace ovrin::journeys
