@@ -113,13 +113,17 @@ public:
     // The launcher window to the front, when there is one (the signed-in path).
     void showLauncherWindow();
 
+    // Where the editor window of a document opened from outside shows: in front with the keys,
+    // or, for the files given to a start, behind the welcome (onboarding, or the first-launch
+    // animation) when it shows, which asks for the sign-in first and keeps the keys.
+    enum class Opening { inFront, behindWelcome };
     // Opens the document file (or finds it open) and shows its editor window.
-    QCoro::Task<> openDocument(QUrl url);
+    QCoro::Task<> openDocument(QUrl url, Opening opening = Opening::inFront);
     void showOnboardingWindow();
     // The onboarding window around `content`: 800 x 600 and fixed, without a title or a close
     // button. The welcome animation makes its centre window here too, so that it is the
     // onboarding window from the start; the delegate adopts either (menus, a user's close
-    // ignored).
+    // asking to quit).
     static QWidget* makeOnboardingWindow(QWidget* content);
 
     void showNewPresentationWindow() override;
@@ -145,7 +149,7 @@ public:
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     // Files handed over from outside: each ".ovrn" file is opened, the others are skipped. Past
     // maxOpenedTogether of them, the first ones are opened and an alert says so.
-    void application(const QList<QUrl>& urls);
+    void application(const QList<QUrl>& urls, Opening opening = Opening::inFront);
     static constexpr qsizetype maxOpenedTogether = 50;
     // Files a later start of the application handed over; none: it asked for a window, and
     // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
@@ -210,6 +214,8 @@ private:
     QWidget* makeWindow(QWidget* content, Qt::WindowFlags buttons);
     static void setContent(QWidget* window, QWidget* content);
     static void bringToFront(QWidget* window);
+    // The editor window of the document, made once, shown as `opening` says.
+    void showEditorWindow(const PresentationDocument::Pointer& document, Opening opening);
     static void forget(QPointer<QWidget>& field);
     // "Save All": the saves, then, when documents are still unsaved, a last question.
     QCoro::Task<> saveAllThenTerminate();
@@ -243,7 +249,7 @@ private:
     void goOnSignedIn(AuthState::KeyringProblem problem);
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
-    // Keeps `window` as the onboarding window: its menus, and a user's close ignored.
+    // Keeps `window` as the onboarding window: its menus, and a user's close asking to quit.
     void adoptOnboardingWindow(QWidget* window);
 
     MenuHook m_menuHook;

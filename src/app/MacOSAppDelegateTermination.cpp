@@ -488,7 +488,7 @@ void MacOSAppDelegate::endRelaunchScript()
     m_relaunchScriptMark.clear();
 }
 
-void MacOSAppDelegate::application(const QList<QUrl>& urls)
+void MacOSAppDelegate::application(const QList<QUrl>& urls, Opening opening)
 {
     QStringList names;
     for (const QUrl& url : urls)
@@ -528,7 +528,7 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
     }
     QPointer<MacOSAppDelegate> self(this);
     for (const QUrl& url : std::as_const(documents))
-        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url] { return self->openDocument(url); });
+        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url, opening] { return self->openDocument(url, opening); });
 }
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)

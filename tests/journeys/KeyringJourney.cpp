@@ -128,6 +128,42 @@ TEST_P(KeyringJourney, SignOutWithTheKeyringStoppedSaysSoWhereItWasAskedAndTheNe
     EXPECT_EQ(logCount(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain")), 1);
 }
 
+// Signing in with the keyring stopped: the start and the sign-in wait for it a few seconds at
+// most, and the onboarding window's close quits meanwhile, as Quit does. The next start, given
+// a presentation, shows the welcome in front of it with the keys; the sign-in goes on to the
+// launcher and says it will not be remembered because the keyring did not answer.
+TEST_P(KeyringJourney, SignInWithTheKeyringStoppedGoesOnAndTheWelcomeStaysInFront)
+{
+    holdKeyring(true);
+    launch();
+    waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    onboardUpToTheBadge(QStringLiteral("kit@example.com"), QStringLiteral("Kit Stopped"));
+    desktop().key(QStringLiteral("alt+F4"));
+    waitUntilProgramEnds();
+
+    const QString path = documents() + QStringLiteral("/Stopped.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Stopped Talk"));
+    launch({path});
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
+    waitUntil([&] { return desktop().windowTitles().contains(QStringLiteral("Stopped Talk")); },
+              QStringLiteral("the presentation's window"));
+    waitUntil([&] { return desktop().activeWindowTitle() == QStringLiteral("Ovrin"); },
+              QStringLiteral("the welcome in front with the keys"));
+    onboardUpToTheBadge(QStringLiteral("kim@example.com"), QStringLiteral("Kim Stopped"));
+    waitForLog(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: -26277"));
+    finishOnboardingJustExploring();
+    waitFor(QStringLiteral("label"), notice);
+    waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                   && object.name.contains(QStringLiteral("Your keyring service did not answer"));
+        },
+        QStringLiteral("the notice's reason"));
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    EXPECT_EQ(logCount(QStringLiteral("Relaunch scheduled")), 0);
+}
+
 OVRIN_JOURNEYS_ON(KeyringJourney, Screen::desktop());
 
 } // namespace ovrin::journeys
