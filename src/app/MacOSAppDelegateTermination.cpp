@@ -327,27 +327,25 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
         // they are: a document edited meanwhile is asked about again, as while the quit's other
         // questions are up.
         EditsWhileAsked edits;
+        bool goOn = true;
         if (m_signOut == SignOut::asking) {
             auto signingOut = signOutLetsTheQuitGoOn();
-            const bool signedOut = co_await std::move(signingOut);
+            goOn = co_await std::move(signingOut);
             if (!self)
                 co_return;
-            if (!signedOut) {
-                cancelTermination();
-                replyToApplicationShouldTerminate(false);
-                co_return;
-            }
         }
-        // The recent entries of the files just saved take their thumbnails into the settings first,
-        // or the launcher shows those files blank at the next start.
-        auto drawing = RecentFilesManager::shared().thumbnailsDrawn(thumbnailsWait);
-        co_await std::move(drawing);
-        if (!self)
-            co_return;
-        auto saving = settingsLetTheQuitGoOn();
-        const bool goOn = co_await std::move(saving);
-        if (!self)
-            co_return;
+        if (goOn) {
+            // The recent entries of the files just saved take their thumbnails into the settings
+            // first, or the launcher shows those files blank at the next start.
+            auto drawing = RecentFilesManager::shared().thumbnailsDrawn(thumbnailsWait);
+            co_await std::move(drawing);
+            if (!self)
+                co_return;
+            auto saving = settingsLetTheQuitGoOn();
+            goOn = co_await std::move(saving);
+            if (!self)
+                co_return;
+        }
         if (!goOn) {
             cancelTermination();
             replyToApplicationShouldTerminate(false);

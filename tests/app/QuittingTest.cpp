@@ -939,25 +939,46 @@ TEST_F(QuittingTest, OnboardingCompleteStoresTheFlagAndRelaunches)
     EXPECT_EQ(ours(out).value(0), "[AppDelegate] Onboarding complete - setting flag and relaunching");
 }
 
+namespace {
+
+// The shared account manager, signed in through credentials in the keychain given, waiting for
+// it a short while; the backend's address answers nothing, so its sign-out call fails and is
+// only logged.
+class SignedInAccount {
+    // Made first and gone last: the manager works with them.
+    MemoryItemStore m_legacy;
+    APIClient m_client;
+
+public:
+    explicit SignedInAccount(KeychainItemStore& keychain)
+        : m_client(QStringLiteral("http://127.0.0.1:9"))
+    {
+        const AuthenticatedUser user{QStringLiteral("u-1"), QStringLiteral("ada@example.com"), QStringLiteral("Ada"),
+                                     QDateTime::currentDateTimeUtc()};
+        await(CredentialStore(keychain, m_legacy).saveCredentials(QStringLiteral("token"), user));
+        services.client = &m_client;
+        services.keychain = &keychain;
+        services.legacyKeychain = &m_legacy;
+        services.keyringPatience = std::chrono::milliseconds(50);
+        manager.emplace(services);
+        m_installed.emplace(*manager);
+        await(manager->start());
+    }
+
+    AuthManager::Services services;
+    std::optional<AuthManager> manager;
+
+private:
+    std::optional<ScopedShared<AuthManager>> m_installed;
+};
+
+} // namespace
+
 TEST_F(QuittingTest, LogOutAsksAboutUnsavedChangesFirstAndSignsOutOnlyWhenThePersonGoesOn)
 {
-    // An account of the test's own, signed in through credentials in a keychain in memory;
-    // the backend's address answers nothing, so its sign-out call fails and is only logged.
     MemoryItemStore keychain;
-    MemoryItemStore legacy;
-    CredentialKeys keys;
-    const AuthenticatedUser user{QStringLiteral("u-1"), QStringLiteral("ada@example.com"), QStringLiteral("Ada"),
-                                 QDateTime::currentDateTimeUtc()};
-    await(CredentialStore(keychain, legacy, keys).saveCredentials(QStringLiteral("token"), user));
-    APIClient client(QStringLiteral("http://127.0.0.1:9"));
-    AuthManager::Services services;
-    services.client = &client;
-    services.keychain = &keychain;
-    services.legacyKeychain = &legacy;
-    services.keys = keys;
-    AuthManager account(std::move(services));
-    ScopedShared<AuthManager> installed(account);
-    await(account.start());
+    SignedInAccount signedIn(keychain);
+    AuthManager& account = *signedIn.manager;
     ASSERT_TRUE(account.authState().isAuthenticated());
 
     // Cancel: still signed in, here and at the backend, and nothing quits.
@@ -994,21 +1015,8 @@ TEST_F(QuittingTest, LogOutAsksAboutUnsavedChangesFirstAndSignsOutOnlyWhenThePer
 TEST_F(QuittingTest, ASignOutTheKeyringDoesNotFinishClosesNothingAndSaysSoInItsWindow)
 {
     HeldItemStore keychain;
-    MemoryItemStore legacy;
-    CredentialKeys keys;
-    const AuthenticatedUser user{QStringLiteral("u-1"), QStringLiteral("ada@example.com"), QStringLiteral("Ada"),
-                                 QDateTime::currentDateTimeUtc()};
-    await(CredentialStore(keychain, legacy, keys).saveCredentials(QStringLiteral("token"), user));
-    APIClient client(QStringLiteral("http://127.0.0.1:9"));
-    AuthManager::Services services;
-    services.client = &client;
-    services.keychain = &keychain;
-    services.legacyKeychain = &legacy;
-    services.keys = keys;
-    services.keyringPatience = std::chrono::milliseconds(50);
-    AuthManager account(services);
-    ScopedShared<AuthManager> installed(account);
-    await(account.start());
+    SignedInAccount signedIn(keychain);
+    AuthManager& account = *signedIn.manager;
     ASSERT_TRUE(account.authState().isAuthenticated());
 
     const PresentationDocument::Pointer document = openDocument(QStringLiteral("Draft"), false);
@@ -1045,7 +1053,7 @@ TEST_F(QuittingTest, ASignOutTheKeyringDoesNotFinishClosesNothingAndSaysSoInItsW
     // The next start, the keyring answering again.
     ASSERT_TRUE(keychain.letGo());
     {
-        AuthManager next(services);
+        AuthManager next(signedIn.services);
         await(next.start());
         EXPECT_EQ(next.authState(), AuthState::unauthenticated());
         EXPECT_TRUE(keychain.items.isEmpty());
