@@ -99,9 +99,9 @@ public:
         m_openSettings = std::move(openSettings);
     }
     // Turns this process into the signed-in application (its launcher shown), for a sign-in that
-    // a relaunch would lose because the keyring did not store it. AppLaunch gives it; without
-    // one the launcher scene is shown.
-    void setGoOnSignedIn(std::function<void()> goOn) { m_goOnSignedIn = std::move(goOn); }
+    // a relaunch would lose because the keyring did not store it, and gives the launcher window.
+    // AppLaunch gives it; without one the launcher scene is shown.
+    void setGoOnSignedIn(std::function<QWidget*()> goOn) { m_goOnSignedIn = std::move(goOn); }
 
     // Launching has finished (the event loop's first turn), on either launch path: installs
     // this delegate as the shared one, gives the signed-out path its minimal menu, and starts
@@ -258,7 +258,7 @@ private:
     AuthStateSource m_authState;
     std::function<void()> m_showLauncher;
     std::function<void()> m_openSettings;
-    std::function<void()> m_goOnSignedIn;
+    std::function<QWidget*()> m_goOnSignedIn;
     std::unique_ptr<StartupAnimationController> m_animationController;
     QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;

@@ -571,16 +571,22 @@ void MacOSAppDelegate::onboardingComplete()
 
 void MacOSAppDelegate::goOnSignedIn(AuthState::KeyringProblem problem)
 {
+    QWidget* launcher = nullptr;
     if (m_goOnSignedIn)
-        m_goOnSignedIn();
+        launcher = m_goOnSignedIn();
     else
         showLauncherWindow();
-    // Onboarding is over: its window goes, and the notice sits above the launcher.
+    // Onboarding is over: its window goes, and the notice sits above the launcher. The launcher
+    // comes forward once the onboarding window has gone, or the window manager would hand the
+    // front to a window of the person's (a presentation the start opened) as it goes.
     if (m_onboardingWindow)
         m_onboardingWindow->hide();
     forget(m_onboardingWindow);
+    if (launcher)
+        bringToFront(launcher);
     qCWarning(logApp).noquote() << appTag + QStringLiteral("Sign-in kept for this run only; the keyring %1").arg(AuthState::describe(problem));
     Alert notice;
+    notice.window = launcher;
     notice.style = Alert::Style::warning;
     notice.message = QStringLiteral("Ovrin can’t remember your sign-in");
     notice.informativeText = CredentialStore::notRememberedText(problem);

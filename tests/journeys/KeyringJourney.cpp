@@ -131,7 +131,8 @@ TEST_P(KeyringJourney, SignOutWithTheKeyringStoppedSaysSoWhereItWasAskedAndTheNe
 // Signing in with the keyring stopped: the start and the sign-in wait for it a few seconds at
 // most, and the onboarding window's close quits meanwhile, as Quit does. The next start, given
 // a presentation, shows the welcome in front of it with the keys; the sign-in goes on to the
-// launcher and says it will not be remembered because the keyring did not answer.
+// launcher, in front of the presentation, and says there that it will not be remembered because
+// the keyring did not answer.
 TEST_P(KeyringJourney, SignInWithTheKeyringStoppedGoesOnAndTheWelcomeStaysInFront)
 {
     holdKeyring(true);
@@ -161,6 +162,8 @@ TEST_P(KeyringJourney, SignInWithTheKeyringStoppedGoesOnAndTheWelcomeStaysInFron
         QStringLiteral("the notice's reason"));
     click(QStringLiteral("push button"), QStringLiteral("OK"));
     waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    // The launcher in front, not the presentation.
+    waitForWindow(QStringLiteral("Ovrin"));
     EXPECT_EQ(logCount(QStringLiteral("Relaunch scheduled")), 0);
 }
 
