@@ -66,6 +66,9 @@ protected:
 
 TEST_F(CredentialStoreTest, SavesReadsReplacesAndDeletesBothItems)
 {
+    // The session's keyring says it answers when asked: one slow to answer a call (its unlock
+    // prompt up) is waited for.
+    EXPECT_TRUE(test::await(SecretServiceItemStore::shared().answers()));
     test::CapturedOutput out;
     CredentialStore credentials = store();
     EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
