@@ -18,7 +18,10 @@ AppLaunch::AppLaunch(MacOSAppDelegate::AuthStateSource authState, Updater& updat
         m_delegate = std::make_unique<MacOSAppDelegate>();
     }
     delegate().setAuthStateSource(std::move(authState));
-    delegate().setGoOnSignedIn([this] { goOnSignedIn(); });
+    delegate().setGoOnSignedIn([this]() -> QWidget* {
+        goOnSignedIn();
+        return m_app->launcherWindow();
+    });
 }
 
 AppLaunch::~AppLaunch() = default;

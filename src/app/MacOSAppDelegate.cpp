@@ -153,7 +153,7 @@ void MacOSAppDelegate::storeEditorFrame(const PresentationDocument& document, co
         defaults.setData(*key, window.saveGeometry());
 }
 
-QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
+QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url, Opening opening)
 {
     QPointer<MacOSAppDelegate> self(this);
     PresentationDocument::Pointer document;
@@ -174,10 +174,15 @@ QCoro::Task<> MacOSAppDelegate::openDocument(QUrl url)
         bringToFront(window);
         co_return;
     }
-    openEditorWindow(document);
+    showEditorWindow(document, opening);
 }
 
 void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& document)
+{
+    showEditorWindow(document, Opening::inFront);
+}
+
+void MacOSAppDelegate::showEditorWindow(const PresentationDocument::Pointer& document, Opening opening)
 {
     const QUuid id = document->id();
     if (QWidget* window = m_editorWindows.value(id)) {
@@ -198,7 +203,19 @@ void MacOSAppDelegate::openEditorWindow(const PresentationDocument::Pointer& doc
     });
     m_editorWindows.insert(id, window);
     m_editorDocuments.insert(id, document);
-    bringToFront(window);
+    QWidget* welcome = m_onboardingWindow && m_onboardingWindow->isVisible() ? m_onboardingWindow.data() : nullptr;
+    if (opening == Opening::behindWelcome && (welcome || m_animationController)) {
+        // Below every window and without the keys: the welcome stays in front with them (the
+        // animation brings its window forward as it ends).
+        window->setAttribute(Qt::WA_ShowWithoutActivating);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        window->lower();
+        if (welcome)
+            bringToFront(welcome);
+    } else {
+        bringToFront(window);
+    }
     qCDebug(logApp).noquote() << tag + QStringLiteral("Editor window created and displayed");
 }
 
@@ -314,7 +331,7 @@ void MacOSAppDelegate::showOnboardingWindow()
 
 QWidget* MacOSAppDelegate::makeOnboardingWindow(QWidget* content)
 {
-    // No close button: only quitting ends onboarding.
+    // No close button: only quitting ends onboarding (a window manager's close asks to quit).
     auto* window = new AppWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -334,8 +351,9 @@ void MacOSAppDelegate::adoptOnboardingWindow(QWidget* window)
     forget(m_onboardingWindow);
     m_onboardingWindow = window;
     giveMenus(window, Menus::bar);
-    // Window managers may show a close button anyway; the user's close is ignored. A window
-    // the program closes is forgotten while it is the onboarding window.
+    // Window managers may show a close button anyway: only quitting ends onboarding, so the
+    // user's close asks to quit, as Quit does, and the window goes with the quit. A window the
+    // program closes is forgotten while it is the onboarding window.
     QPointer<MacOSAppDelegate> self(this);
     QPointer<QWidget> closing(window);
     new WindowCloseDelegate(
@@ -344,7 +362,11 @@ void MacOSAppDelegate::adoptOnboardingWindow(QWidget* window)
             if (self && self->m_onboardingWindow == closing)
                 forget(self->m_onboardingWindow);
         },
-        WindowCloseDelegate::UserClose::ignored);
+        WindowCloseDelegate::UserClose::ignored,
+        [self] {
+            if (self)
+                self->terminate();
+        });
 }
 
 void MacOSAppDelegate::showHelpWindow(int topic)

@@ -99,9 +99,9 @@ public:
         m_openSettings = std::move(openSettings);
     }
     // Turns this process into the signed-in application (its launcher shown), for a sign-in that
-    // a relaunch would lose because the keyring did not store it. AppLaunch gives it; without
-    // one the launcher scene is shown.
-    void setGoOnSignedIn(std::function<void()> goOn) { m_goOnSignedIn = std::move(goOn); }
+    // a relaunch would lose because the keyring did not store it, and gives the launcher window.
+    // AppLaunch gives it; without one the launcher scene is shown.
+    void setGoOnSignedIn(std::function<QWidget*()> goOn) { m_goOnSignedIn = std::move(goOn); }
 
     // Launching has finished (the event loop's first turn), on either launch path: installs
     // this delegate as the shared one, gives the signed-out path its minimal menu, and starts
@@ -113,13 +113,17 @@ public:
     // The launcher window to the front, when there is one (the signed-in path).
     void showLauncherWindow();
 
+    // Where the editor window of a document opened from outside shows: in front with the keys,
+    // or, for the files given to a start, behind the welcome (onboarding, or the first-launch
+    // animation) when it shows, which asks for the sign-in first and keeps the keys.
+    enum class Opening { inFront, behindWelcome };
     // Opens the document file (or finds it open) and shows its editor window.
-    QCoro::Task<> openDocument(QUrl url);
+    QCoro::Task<> openDocument(QUrl url, Opening opening = Opening::inFront);
     void showOnboardingWindow();
     // The onboarding window around `content`: 800 x 600 and fixed, without a title or a close
     // button. The welcome animation makes its centre window here too, so that it is the
     // onboarding window from the start; the delegate adopts either (menus, a user's close
-    // ignored).
+    // asking to quit).
     static QWidget* makeOnboardingWindow(QWidget* content);
 
     void showNewPresentationWindow() override;
@@ -145,7 +149,7 @@ public:
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     // Files handed over from outside: each ".ovrn" file is opened, the others are skipped. Past
     // maxOpenedTogether of them, the first ones are opened and an alert says so.
-    void application(const QList<QUrl>& urls);
+    void application(const QList<QUrl>& urls, Opening opening = Opening::inFront);
     static constexpr qsizetype maxOpenedTogether = 50;
     // Files a later start of the application handed over; none: it asked for a window, and
     // gets the launcher (signed-in path) or the onboarding window (signed-out path), and every
@@ -166,7 +170,9 @@ public:
     // unless the keyring did not store the sign-in: then this process goes on signed in to the
     // launcher, and the person is told once why the sign-in will not be remembered.
     void onboardingComplete();
-    // Signs out and relaunches.
+    // Signs out and relaunches: asks about unsaved changes as the quit does, then has the keyring
+    // delete the sign-in, and only then closes the windows. When the keyring did not, the
+    // windows stay, the window the sign-out was asked in says why, and it answers false.
     QCoro::Task<bool> logOut() override;
     // Starts the relaunch script, then asks to quit; the script starts the application
     // again once this process has ended.
@@ -208,6 +214,8 @@ private:
     QWidget* makeWindow(QWidget* content, Qt::WindowFlags buttons);
     static void setContent(QWidget* window, QWidget* content);
     static void bringToFront(QWidget* window);
+    // The editor window of the document, made once, shown as `opening` says.
+    void showEditorWindow(const PresentationDocument::Pointer& document, Opening opening);
     static void forget(QPointer<QWidget>& field);
     // "Save All": the saves, then, when documents are still unsaved, a last question.
     QCoro::Task<> saveAllThenTerminate();
@@ -219,6 +227,9 @@ private:
     QCoro::Task<> replyOnceTheSettingsAreSaved();
     // True: the quit goes on.
     QCoro::Task<bool> settingsLetTheQuitGoOn();
+    // A sign-out's quit: the account signed out (see AuthManager::logout) before anything
+    // closes. When the keyring did not let it, the person is told why; false: the quit ends.
+    QCoro::Task<bool> signOutLetsTheQuitGoOn();
     // A quit that will not happen: no relaunch either.
     void cancelTermination();
     // The window the quit's questions sit above: the one the quit was asked in while it is
@@ -238,7 +249,7 @@ private:
     void goOnSignedIn(AuthState::KeyringProblem problem);
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
-    // Keeps `window` as the onboarding window: its menus, and a user's close ignored.
+    // Keeps `window` as the onboarding window: its menus, and a user's close asking to quit.
     void adoptOnboardingWindow(QWidget* window);
 
     MenuHook m_menuHook;
@@ -247,7 +258,7 @@ private:
     AuthStateSource m_authState;
     std::function<void()> m_showLauncher;
     std::function<void()> m_openSettings;
-    std::function<void()> m_goOnSignedIn;
+    std::function<QWidget*()> m_goOnSignedIn;
     std::unique_ptr<StartupAnimationController> m_animationController;
     QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;
@@ -277,8 +288,9 @@ private:
     QPointer<QWidget> m_quitWindow;
     // No autosave writes a document while the quit asks about it, nor after "Don't Save".
     QList<PresentationDocument::AutosaveHold> m_quitHolds;
-    // A sign-out waits for the quit's answer about unsaved changes before it reaches the backend.
-    enum class SignOut { none, asking, goingOn, cancelled };
+    // A sign-out waits for the quit's answer about unsaved changes before it reaches the keyring
+    // and the backend, and the windows close only once it is signed out.
+    enum class SignOut { none, asking, signedOut, goingOn, cancelled };
     SignOut m_signOut = SignOut::none;
     // The relaunch script started last, by id and process mark (so a reused id is never hit).
     qint64 m_relaunchScriptPid = 0;

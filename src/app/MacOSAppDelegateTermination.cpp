@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <qcorosignal.h>
@@ -174,8 +175,8 @@ void MacOSAppDelegate::goOnWithTheReply(bool shouldTerminate)
         if (!waiting.isEmpty())
             openHandedOverFiles(SingleInstance::eachFileOnce(waiting));
     }
-    if (m_signOut == SignOut::asking) {
-        // The sign-out goes on (or not) and quits itself once the backend has heard of it.
+    if (m_signOut == SignOut::asking || m_signOut == SignOut::signedOut) {
+        // The sign-out goes on (or not) and quits itself.
         m_signOut = shouldTerminate ? SignOut::goingOn : SignOut::cancelled;
         Q_EMIT signOutAnswered();
         return;
@@ -322,19 +323,29 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
 {
     QPointer<MacOSAppDelegate> self(this);
     for (;;) {
-        // The settings' wait and their question leave the windows as they are: a document edited
-        // meanwhile is asked about again, as while the quit's other questions are up.
+        // The waits of the sign-out and the settings, and their questions, leave the windows as
+        // they are: a document edited meanwhile is asked about again, as while the quit's other
+        // questions are up.
         EditsWhileAsked edits;
-        // The recent entries of the files just saved take their thumbnails into the settings first,
-        // or the launcher shows those files blank at the next start.
-        auto drawing = RecentFilesManager::shared().thumbnailsDrawn(thumbnailsWait);
-        co_await std::move(drawing);
-        if (!self)
-            co_return;
-        auto saving = settingsLetTheQuitGoOn();
-        const bool goOn = co_await std::move(saving);
-        if (!self)
-            co_return;
+        bool goOn = true;
+        if (m_signOut == SignOut::asking) {
+            auto signingOut = signOutLetsTheQuitGoOn();
+            goOn = co_await std::move(signingOut);
+            if (!self)
+                co_return;
+        }
+        if (goOn) {
+            // The recent entries of the files just saved take their thumbnails into the settings
+            // first, or the launcher shows those files blank at the next start.
+            auto drawing = RecentFilesManager::shared().thumbnailsDrawn(thumbnailsWait);
+            co_await std::move(drawing);
+            if (!self)
+                co_return;
+            auto saving = settingsLetTheQuitGoOn();
+            goOn = co_await std::move(saving);
+            if (!self)
+                co_return;
+        }
         if (!goOn) {
             cancelTermination();
             replyToApplicationShouldTerminate(false);
@@ -398,6 +409,37 @@ QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
     co_return true;
 }
 
+QCoro::Task<bool> MacOSAppDelegate::signOutLetsTheQuitGoOn()
+{
+    QPointer<MacOSAppDelegate> self(this);
+    std::optional<AuthState::KeyringProblem> problem;
+    {
+        // The keyring is waited for within its bound; the windows stay meanwhile, and take input.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        auto signingOut = AuthManager::shared().logout();
+        problem = co_await std::move(signingOut);
+    }
+    if (!self)
+        co_return false;
+    if (!problem) {
+        m_signOut = SignOut::signedOut;
+        co_return true;
+    }
+    qCWarning(logApp).noquote() << appTag + QStringLiteral("Still signed in; the keyring %1").arg(AuthState::describe(*problem));
+    Alert alert;
+    alert.window = quitQuestionWindow();
+    alert.holdsApplication = true;
+    alert.style = Alert::Style::warning;
+    alert.message = QStringLiteral("Ovrin couldn’t sign you out");
+    alert.informativeText = CredentialStore::notSignedOutText(*problem);
+    alert.buttons = {QStringLiteral("OK")};
+    alert.cancelButton = 0;
+    auto asking = Prompter::shared().ask(alert);
+    co_await std::move(asking);
+    co_return false;
+}
+
 QWidget* MacOSAppDelegate::quitQuestionWindow() const
 {
     if (m_quitWindow && m_quitWindow->isVisible())
@@ -444,7 +486,7 @@ void MacOSAppDelegate::endRelaunchScript()
     m_relaunchScriptMark.clear();
 }
 
-void MacOSAppDelegate::application(const QList<QUrl>& urls)
+void MacOSAppDelegate::application(const QList<QUrl>& urls, Opening opening)
 {
     QStringList names;
     for (const QUrl& url : urls)
@@ -484,7 +526,7 @@ void MacOSAppDelegate::application(const QList<QUrl>& urls)
     }
     QPointer<MacOSAppDelegate> self(this);
     for (const QUrl& url : std::as_const(documents))
-        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url] { return self->openDocument(url); });
+        ErrorBoundary::spawn(this, QStringLiteral("Open"), [self, url, opening] { return self->openDocument(url, opening); });
 }
 
 void MacOSAppDelegate::openHandedOverFiles(const QList<QUrl>& urls)
@@ -529,16 +571,22 @@ void MacOSAppDelegate::onboardingComplete()
 
 void MacOSAppDelegate::goOnSignedIn(AuthState::KeyringProblem problem)
 {
+    QWidget* launcher = nullptr;
     if (m_goOnSignedIn)
-        m_goOnSignedIn();
+        launcher = m_goOnSignedIn();
     else
         showLauncherWindow();
-    // Onboarding is over: its window goes, and the notice sits above the launcher.
+    // Onboarding is over: its window goes, and the notice sits above the launcher. The launcher
+    // comes forward once the onboarding window has gone, or the window manager would hand the
+    // front to a window of the person's (a presentation the start opened) as it goes.
     if (m_onboardingWindow)
         m_onboardingWindow->hide();
     forget(m_onboardingWindow);
+    if (launcher)
+        bringToFront(launcher);
     qCWarning(logApp).noquote() << appTag + QStringLiteral("Sign-in kept for this run only; the keyring %1").arg(AuthState::describe(problem));
     Alert notice;
+    notice.window = launcher;
     notice.style = Alert::Style::warning;
     notice.message = QStringLiteral("Ovrin can’t remember your sign-in");
     notice.informativeText = CredentialStore::notRememberedText(problem);
@@ -554,25 +602,23 @@ QCoro::Task<bool> MacOSAppDelegate::logOut()
 {
     qCDebug(logApp).noquote() << appTag + QStringLiteral("Logging out - clearing auth and relaunching");
     QPointer<MacOSAppDelegate> self(this);
-    // Unsaved changes are asked about first, as quitting asks them; the backend hears of the
-    // sign-out only once the person goes on, so a Cancel leaves them signed in everywhere.
+    // Unsaved changes are asked about first, as quitting asks them; the keyring and the backend
+    // hear of the sign-out only once the person goes on, so a Cancel leaves them signed in
+    // everywhere.
     m_signOut = SignOut::asking;
     relaunch();
     if (m_signOut == SignOut::asking && !m_isRelaunching) {
         m_signOut = SignOut::none;
         co_return false;
     }
-    if (m_signOut == SignOut::asking)
+    if (m_signOut == SignOut::asking || m_signOut == SignOut::signedOut)
         co_await qCoro(this, &MacOSAppDelegate::signOutAnswered);
     if (!self)
         co_return false;
     if (std::exchange(m_signOut, SignOut::none) != SignOut::goingOn)
         co_return false;
-    auto signingOut = AuthManager::shared().logout();
-    co_await std::move(signingOut);
-    Defaults::shared().sync();
-    if (self)
-        self->m_quitHook();
+    // Signed out, the settings written and every window closed: the relaunch starts signed out.
+    m_quitHook();
     co_return true;
 }
 

@@ -5,11 +5,13 @@
 
 namespace ovrin {
 
-WindowCloseDelegate::WindowCloseDelegate(QWidget* window, std::function<void()> onClose, UserClose userClose)
+WindowCloseDelegate::WindowCloseDelegate(QWidget* window, std::function<void()> onClose, UserClose userClose,
+                                         std::function<void()> instead)
     : QObject(window)
     , m_window(window)
     , m_onClose(std::move(onClose))
     , m_userClose(userClose)
+    , m_instead(std::move(instead))
 {
     window->installEventFilter(this);
 }
@@ -36,6 +38,8 @@ bool WindowCloseDelegate::eventFilter(QObject* watched, QEvent* event)
     const bool userAsked = event->spontaneous() || watched == closingAsTheUser;
     if (userAsked && m_userClose == UserClose::ignored) {
         event->ignore();
+        if (m_instead)
+            m_instead();
         return true;
     }
     if (userAsked)

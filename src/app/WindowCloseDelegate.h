@@ -14,10 +14,12 @@ class WindowCloseDelegate : public QObject {
     Q_OBJECT
 public:
     // Whether a close the user asks for (the title bar's button, the window manager) is let
-    // through; a close from the program always is.
+    // through; a close from the program always is. Where it is not, `instead` (when given) runs
+    // in its place, so that the close still does what the window stands for.
     enum class UserClose { allowed, ignored };
 
-    WindowCloseDelegate(QWidget* window, std::function<void()> onClose, UserClose userClose = UserClose::allowed);
+    WindowCloseDelegate(QWidget* window, std::function<void()> onClose, UserClose userClose = UserClose::allowed,
+                        std::function<void()> instead = {});
 
     // Closes the window as its title bar's close button does (File > Close Window): the close
     // counts as the user's.
@@ -36,6 +38,7 @@ private:
     QWidget* m_window;
     std::function<void()> m_onClose;
     UserClose m_userClose;
+    std::function<void()> m_instead;
 };
 
 } // namespace ovrin

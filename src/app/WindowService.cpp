@@ -30,16 +30,21 @@ QCoro::Task<bool> WindowService::logOut()
 
 void WindowService::logOutFrom(QAbstractButton* button)
 {
+    // Disabled, the button hands the keys on; they come back with it.
+    const bool hadTheKeys = button->hasFocus();
     button->setEnabled(false);
     QPointer<QAbstractButton> guarded(button);
-    ErrorBoundary::spawn(button, QStringLiteral("Sign out"), [guarded]() -> QCoro::Task<> {
+    ErrorBoundary::spawn(button, QStringLiteral("Sign out"), [guarded, hadTheKeys]() -> QCoro::Task<> {
         bool goingOn = false;
         if (WindowService* service = shared()) {
             auto signingOut = service->logOut();
             goingOn = co_await std::move(signingOut);
         }
-        if (guarded && !goingOn)
+        if (guarded && !goingOn) {
             guarded->setEnabled(true);
+            if (hadTheKeys)
+                guarded->setFocus(Qt::OtherFocusReason);
+        }
     });
 }
 

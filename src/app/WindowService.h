@@ -40,7 +40,8 @@ public:
     virtual QCoro::Task<bool> logOut();
 
     // The sign-out of a button: once, through the shared service; the button stays disabled
-    // while the program signs out and relaunches, and comes back after a Cancel.
+    // while the program signs out and relaunches, and comes back (with the keys, where it had
+    // them) after a Cancel or a sign-out the keyring did not finish.
     static void logOutFrom(QAbstractButton* button);
 };
 

@@ -27,20 +27,28 @@ AuthenticatedUser userFrom(const APIUser& user)
     return AuthenticatedUser{user.id, user.email, user.name, user.createDate};
 }
 
+// What a keyring status that is no success means to the person.
+AuthState::KeyringProblem problemOf(int keyringStatus)
+{
+    switch (keyringStatus) {
+    case KeychainItemStore::notAvailable:
+        return AuthState::KeyringProblem::notRunning;
+    case KeychainItemStore::accessDenied:
+        return AuthState::KeyringProblem::locked;
+    case KeychainItemStore::notAnswering:
+        return AuthState::KeyringProblem::notAnswering;
+    default:
+        return AuthState::KeyringProblem::failed;
+    }
+}
+
 // A sign-in the keyring failed to store still counts for this run: the token lives only in
 // memory, and the application tells the person and never relaunches away from it.
 AuthState signedIn(const QString& token, const AuthenticatedUser& user, int keyringStatus)
 {
-    switch (keyringStatus) {
-    case KeychainItemStore::success:
+    if (keyringStatus == KeychainItemStore::success)
         return AuthState::authenticated(token, user);
-    case KeychainItemStore::notAvailable:
-        return AuthState::authenticatedUnstored(token, user, AuthState::KeyringProblem::notRunning);
-    case KeychainItemStore::accessDenied:
-        return AuthState::authenticatedUnstored(token, user, AuthState::KeyringProblem::locked);
-    default:
-        return AuthState::authenticatedUnstored(token, user, AuthState::KeyringProblem::failed);
-    }
+    return AuthState::authenticatedUnstored(token, user, problemOf(keyringStatus));
 }
 
 } // namespace
@@ -49,7 +57,7 @@ AuthManager::AuthManager(Services services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_authAPI(*m_services.client)
-    , m_credentials(*m_services.keychain, *m_services.legacyKeychain, m_services.keys)
+    , m_credentials(*m_services.keychain, *m_services.legacyKeychain, m_services.keys, m_services.keyringPatience)
 {
 }
 
@@ -184,19 +192,25 @@ QCoro::Task<AuthResult<AuthenticatedUser>> AuthManager::completeProfile(QString 
     co_return user;
 }
 
-QCoro::Task<void> AuthManager::logout()
+QCoro::Task<std::optional<AuthState::KeyringProblem>> AuthManager::logout()
 {
     const QPointer<AuthManager> self(this);
+    // The keyring first: while it still holds the sign-in, a start would sign the person in again.
+    auto forgetting = m_credentials.signOut();
+    const int forgotten = co_await std::move(forgetting);
+    if (!CredentialStore::leavesNoSignIn(forgotten)) {
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to delete credentials from keychain: %1").arg(forgotten);
+        co_return problemOf(forgotten);
+    }
+    if (!self)
+        co_return std::nullopt;
     if (m_services.closeAnalyticsSessions) {
         co_await m_services.closeAnalyticsSessions();
         if (!self)
-            co_return;
+            co_return std::nullopt;
     }
 
     const std::optional<QString> token = m_authState.bearerToken();
-    co_await m_credentials.deleteCredentials();
-    if (!self)
-        co_return;
     Defaults::shared().remove(m_credentials.keys().userDataKey);
     setAuthState(AuthState::unauthenticated());
     if (m_services.resetReminders)
@@ -217,6 +231,7 @@ QCoro::Task<void> AuthManager::logout()
                 --self->m_tellingBackend;
         });
     }
+    co_return std::nullopt;
 }
 
 std::optional<AuthenticatedUser> AuthManager::currentUser() const

@@ -5,19 +5,20 @@
 #include "backend/AuthState.h"
 #include "backend/AuthenticatedUser.h"
 #include "backend/CredentialStore.h"
+#include "backend/KeychainItemStore.h"
 
 #include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
 namespace ovrin {
 
 class APIClient;
-class KeychainItemStore;
 
 // What a successful verification gives the onboarding.
 struct VerificationResult {
@@ -36,6 +37,8 @@ struct AuthManagerServices {
     KeychainItemStore* keychain = nullptr;
     KeychainItemStore* legacyKeychain = nullptr;
     CredentialKeys keys;
+    // How long the keyring is waited for (see KeychainItemStore::patience).
+    std::chrono::milliseconds keyringPatience = KeychainItemStore::patience;
     // The first step of signing out: end the analytics sessions of open editors.
     std::function<QCoro::Task<void>()> closeAnalyticsSessions;
     // The last step of signing out: forget the reminder state.
@@ -75,10 +78,13 @@ public:
     QCoro::Task<AuthResult<VerificationResult>> verifyCode(QString code, QString email);
     // Names the account whose code was verified; only while a profile setup is pending.
     QCoro::Task<AuthResult<AuthenticatedUser>> completeProfile(QString name);
-    // Signs out here at once (the keyring's record, the cached user, the state), then tells the
-    // backend without waiting for it: a backend that does not answer never holds the sign-out
-    // up. A failure of the backend is logged.
-    QCoro::Task<void> logout();
+    // Signs out: the keyring's record first, and only once the keyring has deleted it (or there
+    // is no keyring to find it in) everything here (the analytics sessions, the cached user, the
+    // state, the reminders); then tells the backend without waiting for it: a backend that does
+    // not answer never holds the sign-out up, and its failure is logged. Gives why the keyring
+    // did not delete the record: then nothing else changed, the account is still signed in, and
+    // the next start finishes the sign-out.
+    QCoro::Task<std::optional<AuthState::KeyringProblem>> logout();
     // The backend is still being told of a sign-out (the quit gives it a moment).
     bool isTellingBackend() const { return m_tellingBackend > 0; }
 

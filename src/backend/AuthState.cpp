@@ -25,6 +25,8 @@ QString AuthState::describe(KeyringProblem problem)
         return QStringLiteral("is not running");
     case KeyringProblem::locked:
         return QStringLiteral("is locked");
+    case KeyringProblem::notAnswering:
+        return QStringLiteral("did not answer");
     case KeyringProblem::failed:
         break;
     }

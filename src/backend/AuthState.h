@@ -18,9 +18,10 @@ public:
     AuthState() = default; // unauthenticated
 
     static AuthState authenticated(QString token, AuthenticatedUser user);
-    // Why the keyring did not store a sign-in: no keyring service runs, the keyring stayed
-    // locked (its unlock cancelled or refused), or the service failed otherwise.
-    enum class KeyringProblem { notRunning, locked, failed };
+    // Why the keyring did not store a sign-in (or delete one): no keyring service runs, the
+    // keyring stayed locked (its unlock cancelled or refused), it did not answer in time, or the
+    // service failed otherwise.
+    enum class KeyringProblem { notRunning, locked, notAnswering, failed };
 
     // Signed in for this run only: the keyring failed to store the sign-in, so no later start
     // finds it.

@@ -3,11 +3,91 @@
 #include "platform/Defaults.h"
 #include "platform/Log.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QStringDecoder>
+
+#include <QCoro/QCoroSignal>
+
+#include <memory>
 
 namespace ovrin {
 
 namespace {
+
+// Where a keyring call that goes on by itself hands its answer to whoever still waits for it.
+class KeyringAnswer : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void came();
+};
+
+// A keyring call under way: it runs to its end whether or not it is still waited for, and keeps
+// what it answered where a waiter finds it.
+template <typename Result>
+class Pending {
+public:
+    explicit Pending(QCoro::Task<Result> call)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->waiter = &m_answer;
+        // Not awaited: it ends (and goes) by itself, holding what it writes into.
+        deliver(std::move(call), m_state);
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+
+    // Whether the answer is there, waiting for it at most `bound`.
+    QCoro::Task<bool> cameWithin(std::chrono::milliseconds bound)
+    {
+        if (!m_state->result) {
+            auto came = qCoro(&m_answer, &KeyringAnswer::came, bound);
+            co_await std::move(came);
+        }
+        co_return m_state->result.has_value();
+    }
+    bool hasResult() const { return m_state->result.has_value(); }
+    Result take() { return std::move(*m_state->result); }
+
+private:
+    struct State {
+        std::optional<Result> result;
+        QPointer<KeyringAnswer> waiter;
+    };
+    static QCoro::Task<void> deliver(QCoro::Task<Result> call, std::shared_ptr<State> state)
+    {
+        Result result = co_await std::move(call);
+        state->result = std::move(result);
+        if (state->waiter)
+            Q_EMIT state->waiter->came();
+    }
+
+    KeyringAnswer m_answer;
+    std::shared_ptr<State> m_state;
+};
+
+// The keyring's answer to the call, or none once it has neither answered within the patience
+// nor, asked then, said within as long that it answers at all. While it says so (its unlock
+// prompt waits for the person), the call is waited for on.
+template <typename Result>
+QCoro::Task<std::optional<Result>> answered(KeychainItemStore& keychain, QCoro::Task<Result> call,
+                                            std::chrono::milliseconds patience)
+{
+    Pending<Result> pending(std::move(call));
+    for (;;) {
+        auto waiting = pending.cameWithin(patience);
+        if (co_await std::move(waiting))
+            co_return pending.take();
+        Pending<bool> asking(keychain.answers());
+        auto askingWithin = asking.cameWithin(patience);
+        const bool heard = co_await std::move(askingWithin);
+        // The call may have ended while the service was asked.
+        if (pending.hasResult())
+            co_return pending.take();
+        if (!heard || !asking.take())
+            co_return std::nullopt;
+    }
+}
 
 std::optional<QString> utf8Text(const QByteArray& bytes)
 {
@@ -20,11 +100,34 @@ std::optional<QString> utf8Text(const QByteArray& bytes)
 
 } // namespace
 
-CredentialStore::CredentialStore(KeychainItemStore& current, KeychainItemStore& legacy, Keys keys)
+CredentialStore::CredentialStore(KeychainItemStore& current, KeychainItemStore& legacy, Keys keys,
+                                 std::chrono::milliseconds patience)
     : m_current(current)
     , m_legacy(legacy)
     , m_keys(std::move(keys))
+    , m_patience(patience)
 {
+}
+
+QCoro::Task<int> CredentialStore::add(KeychainItemStore& keychain, const QString& account, const QByteArray& value) const
+{
+    auto adding = answered(keychain, keychain.add(m_keys.keychainServiceName, account, value), m_patience);
+    const std::optional<int> status = co_await std::move(adding);
+    co_return status.value_or(KeychainItemStore::notAnswering);
+}
+
+QCoro::Task<KeychainItemStore::CopyResult> CredentialStore::copy(KeychainItemStore& keychain, const QString& account) const
+{
+    auto copying = answered(keychain, keychain.copyMatching(m_keys.keychainServiceName, account), m_patience);
+    std::optional<KeychainItemStore::CopyResult> result = co_await std::move(copying);
+    co_return result ? std::move(*result) : KeychainItemStore::CopyResult{KeychainItemStore::notAnswering, std::nullopt};
+}
+
+QCoro::Task<int> CredentialStore::remove(KeychainItemStore& keychain, const QString& account) const
+{
+    auto removing = answered(keychain, keychain.remove(m_keys.keychainServiceName, account), m_patience);
+    const std::optional<int> status = co_await std::move(removing);
+    co_return status.value_or(KeychainItemStore::notAnswering);
 }
 
 QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUser user)
@@ -34,30 +137,32 @@ QCoro::Task<int> CredentialStore::saveCredentials(QString token, AuthenticatedUs
 
 QCoro::Task<int> CredentialStore::save(CredentialStore store, QString token, AuthenticatedUser user)
 {
-    const QString service = store.m_keys.keychainServiceName;
     // The first call tells whether the keyring works at all.
-    const int cleared = co_await store.m_current.remove(service, store.m_keys.tokenKey);
+    auto clearing = removeAll(store);
+    const int cleared = co_await std::move(clearing);
     if (cleared != KeychainItemStore::success && cleared != KeychainItemStore::itemNotFound) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(cleared);
         co_return cleared;
     }
-    auto clearing = removeAll(store);
-    co_await std::move(clearing);
 
-    const int tokenStatus = co_await store.m_current.add(service, store.m_keys.tokenKey, token.toUtf8());
+    auto addingToken = store.add(store.m_current, store.m_keys.tokenKey, token.toUtf8());
+    const int tokenStatus = co_await std::move(addingToken);
     if (tokenStatus != KeychainItemStore::success) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: %1").arg(tokenStatus);
         co_return tokenStatus;
     }
-    const QByteArray userBytes = user.toStoredJson();
-    const int userStatus = co_await store.m_current.add(service, store.m_keys.userKey, userBytes);
+    auto addingUser = store.add(store.m_current, store.m_keys.userKey, user.toStoredJson());
+    const int userStatus = co_await std::move(addingUser);
     if (userStatus != KeychainItemStore::success) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain: %1").arg(userStatus);
         // Half a sign-in would be found by no later start: none is left behind.
-        co_await store.m_current.remove(service, store.m_keys.tokenKey);
+        auto removingToken = store.remove(store.m_current, store.m_keys.tokenKey);
+        co_await std::move(removingToken);
         co_return userStatus;
     }
     Defaults::shared().setBool(store.m_keys.keychainMigrationKey, true);
+    // This sign-in replaced whatever a sign-out left behind: no later start deletes it.
+    Defaults::shared().remove(store.m_keys.signOutPendingKey);
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Saved credentials to Data Protection keychain");
     co_return KeychainItemStore::success;
 }
@@ -76,6 +181,10 @@ QString CredentialStore::notRememberedText(AuthState::KeyringProblem problem)
                + lasts
                + QStringLiteral("\n\nTo stay signed in, unlock the keyring when you are asked to (or unlock it with "
                                 "your keyring tool, such as Passwords and Keys or KWalletManager) before you sign in.");
+    case AuthState::KeyringProblem::notAnswering:
+        return QStringLiteral("Your keyring service did not answer, so Ovrin cannot store your sign-in. ") + lasts
+               + QStringLiteral("\n\nTo stay signed in, check that your keyring service, such as GNOME Keyring "
+                                "or KWallet, is running and answering, or start it again, before you sign in.");
     case AuthState::KeyringProblem::failed:
         break;
     }
@@ -84,15 +193,41 @@ QString CredentialStore::notRememberedText(AuthState::KeyringProblem problem)
                             "or KWallet, is running and answering, or start it again, before you sign in.");
 }
 
-QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItemStore& keychain, Keys keys)
+QString CredentialStore::notSignedOutText(AuthState::KeyringProblem problem)
 {
-    const auto token = co_await keychain.copyMatching(keys.keychainServiceName, keys.tokenKey);
+    const QString follows = QStringLiteral(
+        "so your sign-in is still stored there. You stay signed in until Ovrin quits, and it starts signed out "
+        "the next time.");
+    switch (problem) {
+    case AuthState::KeyringProblem::locked:
+        return QStringLiteral("Your keyring is locked and was not unlocked, ") + follows
+               + QStringLiteral("\n\nTo sign out now, unlock the keyring when you are asked to (or unlock it with "
+                                "your keyring tool, such as Passwords and Keys or KWalletManager), then choose Sign "
+                                "Out again.");
+    case AuthState::KeyringProblem::notAnswering:
+        return QStringLiteral("Your keyring service did not answer, ") + follows
+               + QStringLiteral("\n\nTo sign out now, check that your keyring service, such as GNOME Keyring or "
+                                "KWallet, is running and answering, or start it again, then choose Sign Out again.");
+    case AuthState::KeyringProblem::notRunning:
+    case AuthState::KeyringProblem::failed:
+        break;
+    }
+    return QStringLiteral("Your keyring service failed to delete your sign-in, ") + follows
+           + QStringLiteral("\n\nTo sign out now, check that your keyring service, such as GNOME Keyring or KWallet, "
+                            "is running and answering, or start it again, then choose Sign Out again.");
+}
+
+QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(CredentialStore store, KeychainItemStore& keychain)
+{
+    auto copyingToken = store.copy(keychain, store.m_keys.tokenKey);
+    const KeychainItemStore::CopyResult token = co_await std::move(copyingToken);
     if (token.status != KeychainItemStore::success || !token.value)
         co_return std::nullopt;
     const std::optional<QString> tokenText = utf8Text(*token.value);
     if (!tokenText)
         co_return std::nullopt;
-    const auto user = co_await keychain.copyMatching(keys.keychainServiceName, keys.userKey);
+    auto copyingUser = store.copy(keychain, store.m_keys.userKey);
+    const KeychainItemStore::CopyResult user = co_await std::move(copyingUser);
     if (user.status != KeychainItemStore::success || !user.value)
         co_return std::nullopt;
     const std::optional<AuthenticatedUser> record = AuthenticatedUser::fromStoredJson(*user.value);
@@ -103,12 +238,12 @@ QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(KeychainItem
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::loadFromKeychain()
 {
-    return load(m_current, m_keys);
+    return load(*this, m_current);
 }
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::loadFromLegacyKeychain()
 {
-    return load(m_legacy, m_keys);
+    return load(*this, m_legacy);
 }
 
 QCoro::Task<void> CredentialStore::migrateToDataProtectionKeychain(QString token, AuthenticatedUser user)
@@ -119,24 +254,26 @@ QCoro::Task<void> CredentialStore::migrateToDataProtectionKeychain(QString token
 QCoro::Task<void> CredentialStore::migrate(CredentialStore store, QString token, AuthenticatedUser user)
 {
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migrating credentials to Data Protection keychain");
-    const QString service = store.m_keys.keychainServiceName;
-
-    const int tokenStatus = co_await store.m_current.add(service, store.m_keys.tokenKey, token.toUtf8());
+    auto addingToken = store.add(store.m_current, store.m_keys.tokenKey, token.toUtf8());
+    const int tokenStatus = co_await std::move(addingToken);
     if (tokenStatus != KeychainItemStore::success && tokenStatus != KeychainItemStore::duplicateItem) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain during migration: %1")
                     .arg(tokenStatus);
         co_return;
     }
-    const QByteArray userBytes = user.toStoredJson();
-    const int userStatus = co_await store.m_current.add(service, store.m_keys.userKey, userBytes);
+    auto addingUser = store.add(store.m_current, store.m_keys.userKey, user.toStoredJson());
+    const int userStatus = co_await std::move(addingUser);
     if (userStatus != KeychainItemStore::success && userStatus != KeychainItemStore::duplicateItem) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to save user to Data Protection keychain during migration: %1")
                     .arg(userStatus);
-        co_await store.m_current.remove(service, store.m_keys.tokenKey);
+        auto removingToken = store.remove(store.m_current, store.m_keys.tokenKey);
+        co_await std::move(removingToken);
         co_return;
     }
-    co_await store.m_legacy.remove(service, store.m_keys.tokenKey);
-    co_await store.m_legacy.remove(service, store.m_keys.userKey);
+    for (const QString& account : {store.m_keys.tokenKey, store.m_keys.userKey}) {
+        auto removing = store.remove(store.m_legacy, account);
+        co_await std::move(removing);
+    }
     Defaults::shared().setBool(store.m_keys.keychainMigrationKey, true);
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migration to Data Protection keychain complete");
 }
@@ -148,7 +285,20 @@ QCoro::Task<void> CredentialStore::loadStoredCredentials(std::function<void(cons
 
 QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn)
 {
-    auto loading = load(store.m_current, store.m_keys);
+    // The person signed out, whatever the keyring still holds: this start never signs them in
+    // with it, and deletes it now if the keyring lets it.
+    if (Defaults::shared().boolValue(store.m_keys.signOutPendingKey)) {
+        Defaults::shared().remove(store.m_keys.userDataKey);
+        auto signingOut = signOutOf(store);
+        const int status = co_await std::move(signingOut);
+        if (leavesNoSignIn(status))
+            qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Finished the sign-out asked for before");
+        else
+            qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Signed out as asked before; the keyring still "
+                                                           "holds the sign-in: %1").arg(status);
+        co_return;
+    }
+    auto loading = load(store, store.m_current);
     if (const auto stored = co_await std::move(loading)) {
         if (signIn)
             signIn(*stored);
@@ -162,7 +312,7 @@ QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::functi
         store.loadCachedUserData();
         co_return;
     }
-    auto loadingLegacy = load(store.m_legacy, store.m_keys);
+    auto loadingLegacy = load(store, store.m_legacy);
     if (const auto legacy = co_await std::move(loadingLegacy)) {
         qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Found credentials in legacy keychain, migrating...");
         auto migrating = migrate(store, legacy->token, legacy->user);
@@ -178,18 +328,46 @@ QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::functi
     store.loadCachedUserData();
 }
 
-QCoro::Task<void> CredentialStore::deleteCredentials()
+QCoro::Task<int> CredentialStore::deleteCredentials()
 {
     return removeAll(*this);
 }
 
-QCoro::Task<void> CredentialStore::removeAll(CredentialStore store)
+QCoro::Task<int> CredentialStore::removeAll(CredentialStore store)
 {
-    const QString service = store.m_keys.keychainServiceName;
-    co_await store.m_current.remove(service, store.m_keys.tokenKey);
-    co_await store.m_current.remove(service, store.m_keys.userKey);
-    co_await store.m_legacy.remove(service, store.m_keys.tokenKey);
-    co_await store.m_legacy.remove(service, store.m_keys.userKey);
+    for (KeychainItemStore* keychain : {&store.m_current, &store.m_legacy}) {
+        for (const QString& account : {store.m_keys.tokenKey, store.m_keys.userKey}) {
+            auto removing = store.remove(*keychain, account);
+            const int status = co_await std::move(removing);
+            // A keyring that failed is asked nothing more: one that does not answer is waited for once.
+            if (status != KeychainItemStore::success && status != KeychainItemStore::itemNotFound)
+                co_return status;
+        }
+    }
+    co_return KeychainItemStore::success;
+}
+
+QCoro::Task<int> CredentialStore::signOut()
+{
+    return signOutOf(*this);
+}
+
+QCoro::Task<int> CredentialStore::signOutOf(CredentialStore store)
+{
+    Defaults::shared().setBool(store.m_keys.signOutPendingKey, true);
+    auto removing = removeAll(store);
+    const int status = co_await std::move(removing);
+    // Without a keyring service nothing finds the sign-in now, but the keyring may hold it
+    // still: a start that meets the service again deletes it.
+    if (status == KeychainItemStore::success || status == KeychainItemStore::itemNotFound)
+        Defaults::shared().remove(store.m_keys.signOutPendingKey);
+    co_return status;
+}
+
+bool CredentialStore::leavesNoSignIn(int status)
+{
+    return status == KeychainItemStore::success || status == KeychainItemStore::itemNotFound
+           || status == KeychainItemStore::notAvailable;
 }
 
 void CredentialStore::cacheUserData(const AuthenticatedUser& user)
@@ -212,3 +390,5 @@ std::optional<AuthenticatedUser> CredentialStore::cachedUser() const
 }
 
 } // namespace ovrin
+
+#include "CredentialStore.moc"

@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,8 @@ struct CredentialKeys {
     QString userKey = QStringLiteral("authenticated_user");
     QString userDataKey = QStringLiteral("app.ovrin.userData");
     QString keychainMigrationKey = QStringLiteral("app.ovrin.keychainMigratedToDataProtection");
+    // A sign-out was asked for and the keyring has not yet confirmed that the sign-in is gone.
+    QString signOutPendingKey = QStringLiteral("app.ovrin.signOutPending");
 };
 
 // Keeps the account signed in across launches: the token and the user record as two items of
@@ -34,14 +37,18 @@ struct CredentialKeys {
 // written anywhere else. Nothing here fails outward. Runs on the GUI thread.
 // A call that waits for the keyring holds a copy of the store (the keyrings it reaches and its
 // keys) and never reaches back into the object it was called on: that object (an account manager
-// that holds it) may be gone before the keyring answers. The keyrings it is given outlive its calls.
+// that holds it) may be gone before the keyring answers. Each keyring call is waited for within
+// the store's patience (see KeychainItemStore::patience): one the keyring does not answer in time
+// counts as notAnswering and goes on by itself. The keyrings it is given outlive every call made
+// of them, also those no longer waited for.
 class CredentialStore {
 public:
     using Keys = CredentialKeys;
 
     // `current` holds the items; `legacy` is only read (and emptied) by the one-time migration.
     // The defaults are the shared store at the time of each call.
-    CredentialStore(KeychainItemStore& current, KeychainItemStore& legacy, Keys keys = {});
+    CredentialStore(KeychainItemStore& current, KeychainItemStore& legacy, Keys keys = {},
+                    std::chrono::milliseconds patience = KeychainItemStore::patience);
 
     const Keys& keys() const { return m_keys; }
 
@@ -53,15 +60,27 @@ public:
     QCoro::Task<std::optional<StoredCredentials>> loadFromLegacyKeychain();
     QCoro::Task<void> migrateToDataProtectionKeychain(QString token, AuthenticatedUser user);
     // The start-up load. `signIn` is called with the credentials found (before the user is
-    // cached and the line is logged); with nothing found it is not called.
+    // cached and the line is logged); with nothing found it is not called. After a sign-out the
+    // keyring did not finish, nothing is found: the items are deleted (again) instead.
     QCoro::Task<void> loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn);
-    // Deletes both items from both keyrings; the defaults are left alone.
-    QCoro::Task<void> deleteCredentials();
+    // Deletes both items from both keyrings; the defaults are left alone. Gives success (or
+    // itemNotFound), else the status of the first call the keyring failed, which is asked no more.
+    QCoro::Task<int> deleteCredentials();
+    // The keyring's part of a sign-out: the items deleted as deleteCredentials does, remembered
+    // in the defaults as asked until the keyring has done so, so that a later start finishes it.
+    // Gives the status of the deletion.
+    QCoro::Task<int> signOut();
+    // Whether a deletion that ended with the status leaves no sign-in any start would find:
+    // deleted, none there, or no keyring service to find one in.
+    static bool leavesNoSignIn(int status);
 
     void cacheUserData(const AuthenticatedUser& user);
     // Why a sign-in the keyring failed to store will not be remembered, and what the person
     // can do about it, in words for them.
     static QString notRememberedText(AuthState::KeyringProblem problem);
+    // Why a sign-out was not finished (the keyring still holds the sign-in), what follows, and
+    // what the person can do about it, in words for them.
+    static QString notSignedOutText(AuthState::KeyringProblem problem);
 
     // Logs the cached user record, if one reads; changes nothing.
     void loadCachedUserData();
@@ -71,14 +90,20 @@ public:
 private:
     // The bodies of the calls above, each on its own copy of the store.
     static QCoro::Task<int> save(CredentialStore store, QString token, AuthenticatedUser user);
-    static QCoro::Task<std::optional<StoredCredentials>> load(KeychainItemStore& keychain, Keys keys);
+    static QCoro::Task<std::optional<StoredCredentials>> load(CredentialStore store, KeychainItemStore& keychain);
     static QCoro::Task<void> migrate(CredentialStore store, QString token, AuthenticatedUser user);
     static QCoro::Task<void> loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn);
-    static QCoro::Task<void> removeAll(CredentialStore store);
+    static QCoro::Task<int> removeAll(CredentialStore store);
+    static QCoro::Task<int> signOutOf(CredentialStore store);
+    // The keyring's calls, each waited for within the patience.
+    QCoro::Task<int> add(KeychainItemStore& keychain, const QString& account, const QByteArray& value) const;
+    QCoro::Task<KeychainItemStore::CopyResult> copy(KeychainItemStore& keychain, const QString& account) const;
+    QCoro::Task<int> remove(KeychainItemStore& keychain, const QString& account) const;
 
     KeychainItemStore& m_current;
     KeychainItemStore& m_legacy;
     Keys m_keys;
+    std::chrono::milliseconds m_patience;
 };
 
 } // namespace ovrin

@@ -39,13 +39,14 @@ int statusOf(QKeychain::Error error)
     return KeychainItemStore::failed;
 }
 
-// Whether a keyring service runs on the session bus: the Secret Service, or the KDE wallet
-// that qtkeychain talks to directly. Asked without blocking.
-QCoro::Task<bool> keyringServiceRuns()
+// The name of the keyring service that runs on the session bus: the Secret Service, or the KDE
+// wallet that qtkeychain talks to directly; none when none runs. Asked of the bus itself, without
+// blocking.
+QCoro::Task<std::optional<QString>> runningKeyringService()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        co_return false;
+        co_return std::nullopt;
     for (const char* name : {"org.freedesktop.secrets", "org.kde.kwalletd6", "org.kde.kwalletd5"}) {
         QDBusMessage ask = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
@@ -54,9 +55,15 @@ QCoro::Task<bool> keyringServiceRuns()
         QDBusPendingReply<bool> owned = bus.asyncCall(ask);
         co_await owned;
         if (owned.isValid() && owned.value())
-            co_return true;
+            co_return QString::fromLatin1(name);
     }
-    co_return false;
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> keyringServiceRuns()
+{
+    const std::optional<QString> service = co_await runningKeyringService();
+    co_return service.has_value();
 }
 
 // Runs a prepared job to its end. Jobs never fall back to a plain-text file.
@@ -106,9 +113,28 @@ QCoro::Task<int> SecretServiceItemStore::remove(QString service, QString account
     co_return co_await run(*job, account);
 }
 
+QCoro::Task<bool> SecretServiceItemStore::answers()
+{
+    const std::optional<QString> service = co_await runningKeyringService();
+    if (!service)
+        co_return false;
+    // Every D-Bus service answers a ping from its own main loop; a stopped or hung one does not.
+    const QDBusMessage ping = QDBusMessage::createMethodCall(*service, QStringLiteral("/"),
+                                                             QStringLiteral("org.freedesktop.DBus.Peer"),
+                                                             QStringLiteral("Ping"));
+    QDBusPendingCall answered = QDBusConnection::sessionBus().asyncCall(ping, int(patience.count()));
+    co_await answered;
+    co_return !answered.isError();
+}
+
 SecretServiceItemStore& SecretServiceItemStore::shared()
 {
     return SharedInstance<SecretServiceItemStore>::get([] { return new SecretServiceItemStore; });
+}
+
+QCoro::Task<bool> KeychainItemStore::answers()
+{
+    co_return true;
 }
 
 QCoro::Task<int> EmptyItemStore::add(QString, QString, QByteArray)

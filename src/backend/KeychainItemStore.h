@@ -5,6 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 namespace ovrin {
@@ -22,8 +23,17 @@ public:
     static constexpr int notAvailable = -25291;
     // The keyring refused (locked, and its unlock was cancelled or failed, or access was denied).
     static constexpr int accessDenied = -25293;
-    // Any other failure of a running keyring service, such as a call it never answered.
+    // Any other failure of a running keyring service.
     static constexpr int failed = -26276;
+    // The keyring service did not answer in time (stopped, or hung): a status of Ovrin's own,
+    // which no keychain gives.
+    static constexpr int notAnswering = -26277;
+
+    // How long a keyring call is waited for before the service is asked whether it answers at
+    // all, and how long that question is waited for: one that answers neither is not waited for
+    // any more. A service that answers it (one waiting for the person at its unlock prompt) is
+    // waited for as long as the person takes.
+    static constexpr std::chrono::milliseconds patience{2500};
 
     struct CopyResult {
         int status = itemNotFound;
@@ -36,6 +46,9 @@ public:
     virtual QCoro::Task<CopyResult> copyMatching(QString service, QString account) = 0;
     // Deletes the matching item if there is one: success or itemNotFound, else why not.
     virtual QCoro::Task<int> remove(QString service, QString account) = 0;
+    // Whether the keyring service answers at all now, asked of the service itself rather than
+    // of its items. Within `patience` or not at all; a store that is no service always answers.
+    virtual QCoro::Task<bool> answers();
 };
 
 // The Secret Service of the desktop session (through qtkeychain). Nothing is ever written
@@ -46,6 +59,7 @@ public:
     QCoro::Task<int> add(QString service, QString account, QByteArray value) override;
     QCoro::Task<CopyResult> copyMatching(QString service, QString account) override;
     QCoro::Task<int> remove(QString service, QString account) override;
+    QCoro::Task<bool> answers() override;
 
     // The store the application uses. A test stands in a slower or failing store of its own
     // with ScopedShared<SecretServiceItemStore>.

@@ -197,9 +197,10 @@ int main(int argc, char* argv[])
             return instance.errorString();
         });
         launch->finishLaunching();
-        // Launching has finished: the files of this start, then those later starts hand over.
+        // Launching has finished: the files of this start (behind the welcome, when it shows),
+        // then those later starts hand over.
         if (!files.isEmpty())
-            delegate->application(files);
+            delegate->application(files, ovrin::MacOSAppDelegate::Opening::behindWelcome);
         instance.setReceiver([delegate](const QList<QUrl>& handedOver) { delegate->openHandedOverFiles(handedOver); });
     });
 

@@ -265,7 +265,8 @@ TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRela
     const Case cases[] = {
         {"no keyring service", Problem::notRunning, "No keyring service is running"},
         {"locked, its unlock cancelled", Problem::locked, "Your keyring is locked and was not unlocked"},
-        {"stopped answering", Problem::failed, "Your keyring service failed to store your sign-in"},
+        {"not answering", Problem::notAnswering, "Your keyring service did not answer"},
+        {"failing", Problem::failed, "Your keyring service failed to store your sign-in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,6 +287,9 @@ TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRela
         delegate->setQuitHook([&quits] { ++quits; });
         QPointer<QWidget> onboarding = delegate->onboardingWindow();
         ASSERT_TRUE(onboarding);
+        // A presentation the start opened.
+        QWidget presentation;
+        presentation.show();
 
         // The onboarding signed in, but the keyring refused the sign-in.
         state = AuthState::authenticatedUnstored(QStringLiteral("token"), *signedIn().user(), c.problem);
@@ -316,6 +320,8 @@ TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRela
         ASSERT_EQ(prompter.asked.size(), 1);
         const Alert& notice = prompter.asked.constFirst();
         EXPECT_EQ(notice.message, QStringLiteral("Ovrin can’t remember your sign-in"));
+        // On the launcher, not on the presentation the start opened.
+        EXPECT_EQ(notice.window, launcher);
         EXPECT_TRUE(notice.informativeText.contains(QLatin1String(c.says))) << notice.informativeText.toStdString();
         EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("You are signed in until Ovrin quits")));
         EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("To stay signed in")));

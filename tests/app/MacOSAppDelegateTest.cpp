@@ -718,7 +718,10 @@ TEST_F(MacOSAppDelegateTest, TheFocusItsContentWasBuiltWithSurvivesTheMoveIntoTh
     EXPECT_EQ(QApplication::focusWidget(), field.data());
 }
 
-TEST_F(MacOSAppDelegateTest, OnboardingIgnoresTheUsersClose)
+// Only quitting ends onboarding: the window has no close button of its own, and a close the
+// window manager offers anyway (or Close Window) asks to quit, as Quit does, whatever the
+// onboarding waits for. The quit closes it.
+TEST_F(MacOSAppDelegateTest, OnboardingsCloseAsksToQuit)
 {
     bool completed = false;
     QObject::connect(&*app, &MacOSAppDelegate::onboardingCompleted, [&completed] { completed = true; });
@@ -727,6 +730,8 @@ TEST_F(MacOSAppDelegateTest, OnboardingIgnoresTheUsersClose)
         finish = std::move(onComplete);
         return new QLabel(QStringLiteral("Onboarding"));
     });
+    int quits = 0;
+    app->setQuitHook([&quits] { ++quits; });
     CapturedOutput out;
     app->showOnboardingWindow();
     MacOSAppDelegate::setOnboardingContent({});
@@ -741,19 +746,71 @@ TEST_F(MacOSAppDelegateTest, OnboardingIgnoresTheUsersClose)
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_FALSE(window->windowFlags() & Qt::WindowCloseButtonHint);
 
-    userClose(window);
-    EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(app->onboardingWindow(), window);
-
     ASSERT_TRUE(finish);
     finish();
     EXPECT_FALSE(completed) << "reported from the event loop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return completed; }, 10000));
 
-    // Quitting closes it.
-    window->close();
-    EXPECT_FALSE(window->isVisible());
+    // A document with unsaved changes open beside it: the quit asks, and its Cancel keeps both.
+    ScriptedPrompter prompter({2});
+    ScopedShared<Prompter> installedPrompter(prompter);
+    const PresentationDocument::Pointer document = openedDocument(savedFile());
+    document->setDirty(true);
+    userClose(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.asked.size() == 1; }, 10000));
+    EXPECT_EQ(prompter.asked.constFirst().message, QStringLiteral("Do you want to save changes before quitting?"));
+    ASSERT_TRUE(test::handlePostedWork());
+    EXPECT_TRUE(window && window->isVisible());
+    EXPECT_EQ(app->onboardingWindow(), window);
+    EXPECT_EQ(quits, 0);
+
+    // Without them the close quits, and the quit closes the window.
+    document->setDirty(false);
+    userClose(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 10000));
+    EXPECT_FALSE(window && window->isVisible());
     EXPECT_EQ(app->onboardingWindow(), nullptr);
+    EXPECT_EQ(prompter.asked.size(), 1);
+}
+
+// The files a start is given open behind the welcome when it shows (the signed-out start, which
+// asks for the sign-in first): the onboarding window keeps the front and the keys. Later ones,
+// and those of a start without it, open in front.
+TEST_F(MacOSAppDelegateTest, TheStartsFilesOpenBehindTheWelcome)
+{
+    const struct {
+        const char* name;
+        bool welcome;
+        MacOSAppDelegate::Opening opening;
+        bool editorInFront;
+    } cases[] = {
+        {"a start's file, the welcome shown", true, MacOSAppDelegate::Opening::behindWelcome, false},
+        {"a later file, the welcome shown", true, MacOSAppDelegate::Opening::inFront, true},
+        {"a start's file, no welcome", false, MacOSAppDelegate::Opening::behindWelcome, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.emplace();
+        QWidget other;
+        QWidget* front = &other;
+        if (c.welcome) {
+            app->showOnboardingWindow();
+            front = app->onboardingWindow();
+        } else {
+            other.show();
+        }
+        QApplication::setActiveWindow(front);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+        const QUrl url = savedFile();
+        app->application({url}, c.opening);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editorWindowCount() == 1; }, 10000));
+        QWidget* editor = app->editorWindow(openedDocument(url)->id());
+        ASSERT_TRUE(editor);
+        ASSERT_TRUE(test::handlePostedWork());
+        EXPECT_EQ(QApplication::activeWindow(), c.editorInFront ? editor : front);
+        app.reset();
+        settle();
+    }
 }
 
 TEST_F(MacOSAppDelegateTest, OpenPanelOpensTheChosenFileOnly)

@@ -939,25 +939,46 @@ TEST_F(QuittingTest, OnboardingCompleteStoresTheFlagAndRelaunches)
     EXPECT_EQ(ours(out).value(0), "[AppDelegate] Onboarding complete - setting flag and relaunching");
 }
 
+namespace {
+
+// The shared account manager, signed in through credentials in the keychain given, waiting for
+// it a short while; the backend's address answers nothing, so its sign-out call fails and is
+// only logged.
+class SignedInAccount {
+    // Made first and gone last: the manager works with them.
+    MemoryItemStore m_legacy;
+    APIClient m_client;
+
+public:
+    explicit SignedInAccount(KeychainItemStore& keychain)
+        : m_client(QStringLiteral("http://127.0.0.1:9"))
+    {
+        const AuthenticatedUser user{QStringLiteral("u-1"), QStringLiteral("ada@example.com"), QStringLiteral("Ada"),
+                                     QDateTime::currentDateTimeUtc()};
+        await(CredentialStore(keychain, m_legacy).saveCredentials(QStringLiteral("token"), user));
+        services.client = &m_client;
+        services.keychain = &keychain;
+        services.legacyKeychain = &m_legacy;
+        services.keyringPatience = std::chrono::milliseconds(50);
+        manager.emplace(services);
+        m_installed.emplace(*manager);
+        await(manager->start());
+    }
+
+    AuthManager::Services services;
+    std::optional<AuthManager> manager;
+
+private:
+    std::optional<ScopedShared<AuthManager>> m_installed;
+};
+
+} // namespace
+
 TEST_F(QuittingTest, LogOutAsksAboutUnsavedChangesFirstAndSignsOutOnlyWhenThePersonGoesOn)
 {
-    // An account of the test's own, signed in through credentials in a keychain in memory;
-    // the backend's address answers nothing, so its sign-out call fails and is only logged.
     MemoryItemStore keychain;
-    MemoryItemStore legacy;
-    CredentialKeys keys;
-    const AuthenticatedUser user{QStringLiteral("u-1"), QStringLiteral("ada@example.com"), QStringLiteral("Ada"),
-                                 QDateTime::currentDateTimeUtc()};
-    await(CredentialStore(keychain, legacy, keys).saveCredentials(QStringLiteral("token"), user));
-    APIClient client(QStringLiteral("http://127.0.0.1:9"));
-    AuthManager::Services services;
-    services.client = &client;
-    services.keychain = &keychain;
-    services.legacyKeychain = &legacy;
-    services.keys = keys;
-    AuthManager account(std::move(services));
-    ScopedShared<AuthManager> installed(account);
-    await(account.start());
+    SignedInAccount signedIn(keychain);
+    AuthManager& account = *signedIn.manager;
     ASSERT_TRUE(account.authState().isAuthenticated());
 
     // Cancel: still signed in, here and at the backend, and nothing quits.
@@ -985,6 +1006,67 @@ TEST_F(QuittingTest, LogOutAsksAboutUnsavedChangesFirstAndSignsOutOnlyWhenThePer
     EXPECT_EQ(started.size(), 2);
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(app->isRelaunching());
+}
+
+// A sign-out whose keyring does not answer closes nothing: the windows stay, the relaunch is
+// withdrawn, the account stays signed in here, and the window the sign-out was asked in says why
+// and what follows. The next start is signed out; asked again with the keyring answering, the
+// sign-out goes on and quits.
+TEST_F(QuittingTest, ASignOutTheKeyringDoesNotFinishClosesNothingAndSaysSoInItsWindow)
+{
+    HeldItemStore keychain;
+    SignedInAccount signedIn(keychain);
+    AuthManager& account = *signedIn.manager;
+    ASSERT_TRUE(account.authState().isAuthenticated());
+
+    const PresentationDocument::Pointer document = openDocument(QStringLiteral("Draft"), false);
+    app->openEditorWindow(document);
+    QPointer<QWidget> editor = app->editorWindow(document->id());
+    ASSERT_TRUE(editor && editor->isVisible());
+    // The window Sign Out was chosen in.
+    QWidget settings;
+    settings.setWindowTitle(QStringLiteral("Settings"));
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+
+    keychain.held = true;
+    const std::optional<bool> wentOn = endedWithin(app->logOut(), std::chrono::seconds(60));
+    ASSERT_TRUE(wentOn) << "the sign-out still waits for the keyring";
+    EXPECT_FALSE(*wentOn);
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(app->isRelaunching());
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(settings.isVisible());
+    EXPECT_TRUE(editor && editor->isVisible());
+    EXPECT_TRUE(account.authState().isAuthenticated());
+    ASSERT_EQ(prompter.asked.size(), 1);
+    const Alert& said = prompter.asked.constFirst();
+    EXPECT_EQ(said.window, &settings);
+    EXPECT_EQ(said.message, QStringLiteral("Ovrin couldn’t sign you out"));
+    EXPECT_TRUE(said.informativeText.contains(QStringLiteral("Your keyring service did not answer")))
+        << said.informativeText.toStdString();
+    EXPECT_TRUE(said.informativeText.contains(QStringLiteral("starts signed out the next time")));
+    EXPECT_TRUE(said.informativeText.contains(QStringLiteral("choose Sign Out again")));
+    EXPECT_EQ(said.buttons, QStringList{QStringLiteral("OK")});
+
+    // The next start, the keyring answering again.
+    ASSERT_TRUE(keychain.letGo());
+    {
+        AuthManager next(signedIn.services);
+        await(next.start());
+        EXPECT_EQ(next.authState(), AuthState::unauthenticated());
+        EXPECT_TRUE(keychain.items.isEmpty());
+    }
+
+    // Asked again: signed out, and only then do the windows close, for the relaunch.
+    prompter = ScriptedPrompter();
+    EXPECT_TRUE(await(app->logOut()));
+    EXPECT_FALSE(account.authState().isAuthenticated());
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(app->isRelaunching());
+    EXPECT_FALSE(editor && editor->isVisible());
+    EXPECT_TRUE(prompter.asked.isEmpty());
 }
 
 TEST_F(QuittingTest, TheFileOpenRequestOpensOnlyDocumentFiles)

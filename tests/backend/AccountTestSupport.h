@@ -35,6 +35,7 @@ protected:
         services.keychain = keychain ? keychain : &SecretServiceItemStore::shared();
         services.legacyKeychain = &EmptyItemStore::shared();
         services.keys = keys;
+        services.keyringPatience = keyringPatience;
         return services;
     }
 
@@ -49,22 +50,31 @@ protected:
         };
         services.resetReminders = [this] { signOutSteps.append(QStringLiteral("reset reminders")); };
         auto manager = std::make_unique<AuthManager>(std::move(services));
-        await(manager->start());
+        EXPECT_TRUE(endedWithin(manager->start(), longestWait)) << "the start still waits";
         return manager;
     }
 
-    // Asks the stand-in for a code and verifies it.
+    // Asks the stand-in for a code and verifies it; a verification still waiting (for its keyring)
+    // after far longer than it should take fails.
     AuthResult<VerificationResult> signInWithCode(AuthManager& manager, const QString& email)
     {
         const AuthResult<void> requested = await(manager.requestCode(email));
         EXPECT_TRUE(requested.ok());
         const std::optional<QString> code = backend.pendingAccessCode(email);
         EXPECT_TRUE(code);
-        return await(manager.verifyCode(code.value_or(QString()), email));
+        auto verified = endedWithin(manager.verifyCode(code.value_or(QString()), email), longestWait);
+        EXPECT_TRUE(verified) << "the sign-in still waits";
+        return verified ? std::move(*verified)
+                        : AuthResult<VerificationResult>(AuthError::serverError(QStringLiteral("Still waiting")));
     }
+
+    // Far beyond what a call of the account should take.
+    static constexpr std::chrono::seconds longestWait{60};
 
     ScopedDefaults defaults;
     CredentialKeys keys;
+    // How long the managers made here wait for their keyring.
+    std::chrono::milliseconds keyringPatience = KeychainItemStore::patience;
     QStringList signOutSteps;
 };
 

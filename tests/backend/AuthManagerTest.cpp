@@ -125,29 +125,34 @@ TEST_F(AuthManagerTest, AnAccountWithANameSignsInAtOnce)
     }
 }
 
-// A keyring that is not there, stays locked or stops answering cannot store the sign-in: it
-// still counts until the program quits, marked as not stored with the keyring's reason, and
-// only then is it gone.
+// A keyring that is not there, stays locked, does not answer or fails cannot store the sign-in:
+// it still counts until the program quits, marked as not stored with the keyring's reason, and
+// only then is it gone. A keyring that does not answer is waited for within its patience.
 TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
 {
     using Problem = AuthState::KeyringProblem;
+    keyringPatience = std::chrono::milliseconds(50);
     struct Case {
         const char* name;
         int status;
+        // Its calls are never answered.
+        bool held;
         Problem problem;
     };
     const Case cases[] = {
-        {"no keyring service", KeychainItemStore::notAvailable, Problem::notRunning},
-        {"locked, its unlock cancelled", KeychainItemStore::accessDenied, Problem::locked},
-        {"stopped answering", KeychainItemStore::failed, Problem::failed},
-        {"an item of that name kept", KeychainItemStore::duplicateItem, Problem::failed},
+        {"no keyring service", KeychainItemStore::notAvailable, false, Problem::notRunning},
+        {"locked, its unlock cancelled", KeychainItemStore::accessDenied, false, Problem::locked},
+        {"not answering", KeychainItemStore::success, true, Problem::notAnswering},
+        {"failing", KeychainItemStore::failed, false, Problem::failed},
+        {"an item of that name kept", KeychainItemStore::duplicateItem, false, Problem::failed},
     };
     for (const Case& c : cases) {
         for (const bool newAccount : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (newAccount ? ", new account" : ", named account"));
-            MemoryItemStore keyring;
+            HeldItemStore keyring;
             keyring.status = c.status;
-            const QString email = QStringLiteral("unstored%1%2@example.com").arg(c.status).arg(newAccount);
+            keyring.held = c.held;
+            const QString email = QStringLiteral("unstored%1%2%3@example.com").arg(c.status).arg(c.held).arg(newAccount);
             if (!newAccount)
                 backend.signIn(email, QStringLiteral("Ada"));
             auto manager = makeAuthManager(&keyring);
@@ -156,9 +161,9 @@ TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
             const QString token = verified.value().token;
             std::optional<AuthenticatedUser> user = verified.value().user;
             if (newAccount) {
-                const AuthResult<AuthenticatedUser> completed = await(manager->completeProfile(QStringLiteral("Ada")));
-                ASSERT_TRUE(completed.ok());
-                user = completed.value();
+                const auto completed = endedWithin(manager->completeProfile(QStringLiteral("Ada")), longestWait);
+                ASSERT_TRUE(completed && completed->ok());
+                user = completed->value();
             }
             ASSERT_TRUE(user);
             EXPECT_EQ(manager->authState(), AuthState::authenticatedUnstored(token, *user, c.problem));
@@ -170,6 +175,58 @@ TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
             // The next start finds no sign-in.
             EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
         }
+    }
+}
+
+// A sign-out the keyring does not finish (it does not answer) changes nothing else: the account
+// stays signed in, and the backend is not told. No later start signs in with what the keyring
+// still holds: one whose keyring answers deletes it, one whose keyring still does not answer is
+// signed out all the same and leaves that to a later start, or to a new sign-in, which replaces it.
+TEST_F(AuthManagerTest, ASignOutTheKeyringDoesNotFinishKeepsTheAccountAndTheNextStartIsSignedOut)
+{
+    using Problem = AuthState::KeyringProblem;
+    keyringPatience = std::chrono::milliseconds(50);
+    for (const bool answersAtTheNextStart : {true, false}) {
+        SCOPED_TRACE(answersAtTheNextStart ? "answering at the next start" : "still not answering at the next start");
+        const QString email = QStringLiteral("held%1@example.com").arg(answersAtTheNextStart);
+        backend.signIn(email, QStringLiteral("Held"));
+        HeldItemStore keyring;
+        auto manager = makeAuthManager(&keyring);
+        ASSERT_TRUE(signInWithCode(*manager, email).ok());
+        const AuthState signedIn = manager->authState();
+        ASSERT_TRUE(signedIn.isAuthenticated() && signedIn.isStored());
+        signOutSteps.clear();
+        backend.clearRequests();
+
+        keyring.held = true;
+        const auto problem = endedWithin(manager->logout(), longestWait);
+        ASSERT_TRUE(problem) << "the sign-out still waits for the keyring";
+        EXPECT_EQ(*problem, Problem::notAnswering);
+        EXPECT_EQ(manager->authState(), signedIn);
+        EXPECT_EQ(manager->currentUser(), signedIn.user());
+        EXPECT_TRUE(signOutSteps.isEmpty());
+        EXPECT_FALSE(manager->isTellingBackend());
+        EXPECT_EQ(keyring.items.size(), 2);
+        EXPECT_TRUE(defaults.store().boolValue(keys.signOutPendingKey));
+
+        // The next start.
+        if (answersAtTheNextStart)
+            ASSERT_TRUE(keyring.letGo());
+        AuthManager next(servicesOn(&keyring));
+        ASSERT_TRUE(endedWithin(next.start(), longestWait)) << "the start still waits for the keyring";
+        EXPECT_EQ(next.authState(), AuthState::unauthenticated());
+        EXPECT_EQ(next.currentUser(), std::nullopt);
+        EXPECT_EQ(keyring.items.isEmpty(), answersAtTheNextStart);
+        EXPECT_EQ(defaults.store().boolValue(keys.signOutPendingKey), !answersAtTheNextStart);
+        EXPECT_FALSE(paths(backend.requests()).contains(QStringLiteral("/auth/logout")));
+
+        // A new sign-in replaces what is left, and the start after it finds that one.
+        ASSERT_TRUE(keyring.letGo());
+        const AuthResult<VerificationResult> again = signInWithCode(next, email);
+        ASSERT_TRUE(again.ok());
+        EXPECT_TRUE(next.authState().isStored());
+        EXPECT_FALSE(defaults.store().contains(keys.signOutPendingKey));
+        EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::authenticated(again.value().token, *again.value().user));
     }
 }
 
@@ -528,43 +585,6 @@ TEST_F(AuthManagerTest, AManagerGoneBeforeTheAnswerIsNotTouchedByIt)
     }
 }
 
-namespace {
-
-// A keyring in memory whose calls, while it is held, wait until it is let go.
-class HeldKeyring : public MemoryItemStore {
-public:
-    bool held = false;
-    // The calls waiting now.
-    int waiting = 0;
-
-    QCoro::Task<int> add(QString service, QString account, QByteArray value) override
-    {
-        co_await pass();
-        co_return co_await MemoryItemStore::add(service, account, value);
-    }
-    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override
-    {
-        co_await pass();
-        co_return co_await MemoryItemStore::copyMatching(service, account);
-    }
-    QCoro::Task<int> remove(QString service, QString account) override
-    {
-        co_await pass();
-        co_return co_await MemoryItemStore::remove(service, account);
-    }
-
-private:
-    QCoro::Task<void> pass()
-    {
-        ++waiting;
-        while (held)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        --waiting;
-    }
-};
-
-} // namespace
-
 // A manager let go of while the keyring answers one of its calls (reading the stored sign-in,
 // storing a new one, deleting it) is not touched by the answer: the caller still hears how its
 // call ended, and the keyring's step, once begun, ends whole.
@@ -630,7 +650,7 @@ TEST_F(AuthManagerTest, AManagerGoneWhileTheKeyringAnswersIsNotTouchedByIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.call);
-        HeldKeyring keyring;
+        HeldItemStore keyring;
         SpoiledAfterUse<AuthManager> doomed(servicesOn(&keyring));
         c.prepare(*doomed);
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -21,7 +22,14 @@ using namespace ovrin;
 
 namespace {
 
+using test::HeldItemStore;
 using test::MemoryItemStore;
+
+// How long the tests' keyrings are waited for: short, so that one that does not answer costs little.
+constexpr std::chrono::milliseconds patience{50};
+
+// Far beyond what the keyring is waited for.
+constexpr std::chrono::seconds bound{10};
 
 AuthenticatedUser sampleUser(const QString& email = QStringLiteral("ada@example.com"))
 {
@@ -58,6 +66,9 @@ protected:
 
 TEST_F(CredentialStoreTest, SavesReadsReplacesAndDeletesBothItems)
 {
+    // The session's keyring says it answers when asked: one slow to answer a call (its unlock
+    // prompt up) is waited for.
+    EXPECT_TRUE(test::await(SecretServiceItemStore::shared().answers()));
     test::CapturedOutput out;
     CredentialStore credentials = store();
     EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
@@ -229,6 +240,74 @@ TEST(CredentialStoreFailures, AFailingKeyringIsAskedOnceAndTheSaveGivesItsStatus
     }
 }
 
+// A keyring that does not answer (its service stopped or hung) is given up on: a call it has not
+// answered within the patience, and the service, asked then whether it answers at all, not
+// answering that within as long either, ends as notAnswering, and nothing more is asked of it.
+// The sign-out stays asked for, for a start to finish.
+TEST(CredentialStoreFailures, AKeyringThatDoesNotAnswerIsGivenUpOn)
+{
+    const QString asked = CredentialKeys().signOutPendingKey;
+    const struct {
+        const char* call;
+        // Runs the call; gives its status as the caller hears it (a load found nothing: itemNotFound).
+        std::function<QCoro::Task<int>(CredentialStore&)> run;
+        bool signOutStaysAsked;
+    } cases[] = {
+        {"save", [](CredentialStore& c) { return c.saveCredentials(QStringLiteral("token"), sampleUser()); }, false},
+        {"load",
+         [](CredentialStore& c) -> QCoro::Task<int> {
+             auto loading = c.loadFromKeychain();
+             const auto loaded = co_await std::move(loading);
+             co_return loaded ? KeychainItemStore::success : KeychainItemStore::itemNotFound;
+         },
+         false},
+        {"delete", [](CredentialStore& c) { return c.deleteCredentials(); }, false},
+        {"sign out", [](CredentialStore& c) { return c.signOut(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        test::ScopedDefaults defaults;
+        HeldItemStore keyring;
+        keyring.items.insert({CredentialKeys().keychainServiceName, CredentialKeys().tokenKey}, "earlier");
+        MemoryItemStore legacy;
+        CredentialStore credentials(keyring, legacy, {}, patience);
+        keyring.held = true;
+        test::CapturedOutput out;
+        const std::optional<int> status = test::endedWithin(c.run(credentials), bound);
+        ASSERT_TRUE(status) << "still waiting for the keyring";
+        EXPECT_EQ(*status, c.call == std::string("load") ? KeychainItemStore::itemNotFound : KeychainItemStore::notAnswering);
+        // The call and the question whether it answers wait; nothing more was asked.
+        EXPECT_EQ(keyring.waiting, 2);
+        EXPECT_EQ(keyring.asked, 1);
+        EXPECT_EQ(defaults.store().boolValue(asked), c.signOutStaysAsked);
+        EXPECT_TRUE(keyring.letGo());
+        EXPECT_EQ(legacy.calls, 0);
+    }
+}
+
+// A keyring service that says it answers (its unlock prompt waits for the person) is waited for
+// as long as it says so, and its answer is taken.
+TEST(CredentialStoreFailures, AKeyringWaitingForThePersonIsWaitedFor)
+{
+    test::ScopedDefaults defaults;
+    HeldItemStore keyring;
+    keyring.answersWhileHeld = true;
+    MemoryItemStore legacy;
+    CredentialStore credentials(keyring, legacy, {}, patience);
+    keyring.held = true;
+    auto result = std::make_shared<std::optional<int>>();
+    QObject context;
+    QCoro::connect(credentials.saveCredentials(QStringLiteral("token"), sampleUser()), &context,
+                   [result](int status) { *result = status; });
+    // Asked three times whether it answers: waited for three times its patience and more.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyring.asked >= 3; }, 10000));
+    EXPECT_FALSE(result->has_value());
+    keyring.held = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result->has_value(); }, 10000));
+    EXPECT_EQ(**result, KeychainItemStore::success);
+    EXPECT_EQ(keyring.items.size(), 2);
+}
+
 // Half a sign-in is found by no later start: a token whose user record was refused goes too.
 TEST(CredentialStoreFailures, ARefusedUserRecordTakesItsTokenAlong)
 {
@@ -272,6 +351,7 @@ TEST(CredentialStoreWithoutSecretService, SaveFailsSayingNoKeyringRuns)
         EXPECT_EQ(test::await(credentials.saveCredentials(QStringLiteral("unsaved-token"), sampleUser())),
                   KeychainItemStore::notAvailable);
         EXPECT_EQ(test::await(credentials.loadFromKeychain()), std::nullopt);
+        EXPECT_FALSE(test::await(SecretServiceItemStore::shared().answers()));
         EXPECT_FALSE(defaults.store().contains(QStringLiteral("app.ovrin.keychainMigratedToDataProtection")));
         EXPECT_TRUE(out.lines().contains(QStringLiteral("[AuthManager] Failed to save token to Data Protection "
                                                         "keychain: -25291")))

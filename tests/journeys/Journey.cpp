@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QDir>
@@ -107,6 +108,7 @@ void Journey::TearDown()
         if ((program->state() == QProcess::NotRunning || program->waitForFinished(0))
             && program->exitStatus() == QProcess::CrashExit)
             ADD_FAILURE() << "Ovrin ended on signal " << program->exitCode();
+    holdKeyring(false);
     endPrograms();
     for (const QString& line : warnings())
         if (!fromTheMissingSoundServer(line))
@@ -346,6 +348,19 @@ void Journey::withoutKeyring()
     if (!keyless.registerVirtualObject(QStringLiteral("/org/a11y/bus"), m_accessibilityBusAddress.get())
         || !keyless.registerService(QStringLiteral("org.a11y.Bus")))
         fail(QStringLiteral("the accessibility bus's address on the session without a keyring"));
+}
+
+void Journey::holdKeyring(bool held)
+{
+    if (held && !m_heldKeyring) {
+        const QDBusReply<uint> pid =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
+        if (!pid.isValid() || pid.value() == 0 || ::kill(pid_t(pid.value()), SIGSTOP) != 0)
+            fail(QStringLiteral("the session's keyring service to be stopped"));
+        m_heldKeyring = pid.value();
+    } else if (!held && m_heldKeyring) {
+        ::kill(pid_t(std::exchange(m_heldKeyring, 0)), SIGCONT);
+    }
 }
 
 void Journey::finishOnboardingJustExploring()

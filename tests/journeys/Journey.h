@@ -111,6 +111,9 @@ protected:
     // nor one it could start, as on a desktop without gnome-keyring or KWallet: a bus of the
     // journey's own, which starts only the accessibility bus the journey then reads.
     void withoutKeyring();
+    // Stops the keyring service of the session (kill -STOP), as a keyring daemon that hangs does
+    // to every program that asks it; or lets it go on. It goes on at the journey's end whatever.
+    void holdKeyring(bool held);
     // Starts another `ovrin` and waits for it to end; gives its exit status.
     int launchAndWait(const QStringList& arguments);
     // Its own log lines (its standard output, and its own warnings, which it writes to standard
@@ -292,6 +295,8 @@ private:
     std::vector<std::unique_ptr<QProcess>> m_programs;
     int m_openFilesLimit = 0;
     std::unique_ptr<QProcess> m_keylessBus;
+    // The keyring service held stopped, by process id; 0 while none is.
+    qint64 m_heldKeyring = 0;
     QString m_keylessBusAddress;
     std::unique_ptr<QDBusVirtualObject> m_accessibilityBusAddress;
     int m_shots = 0;

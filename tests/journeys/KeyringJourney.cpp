@@ -87,6 +87,86 @@ TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain
     EXPECT_EQ(logCount(QStringLiteral("unauthorized")), 0);
 }
 
+// With the keyring stopped (a daemon that hangs), Sign Out waits for it a few seconds at most
+// and closes nothing: the Settings window it was chosen in says that the sign-out was not
+// finished, why and what follows, and takes its OK by the keys; the launcher stays. Once the
+// keyring answers again, the next start is signed out.
+TEST_P(KeyringJourney, SignOutWithTheKeyringStoppedSaysSoWhereItWasAskedAndTheNextStartIsSignedOut)
+{
+    signInEarlier(QStringLiteral("sol@example.com"), QStringLiteral("Sol Stopped"));
+    const QString settings = launchAndOpenSettings();
+    click(QStringLiteral("page tab"), QStringLiteral("Account"), settings);
+    holdKeyring(true);
+    click(QStringLiteral("push button"), QStringLiteral("Sign Out"), settings);
+
+    const QString notSignedOut = QStringLiteral("Ovrin couldn’t sign you out");
+    waitFor(QStringLiteral("label"), notSignedOut);
+    waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                   && object.name.contains(QStringLiteral("Your keyring service did not answer"))
+                   && object.name.contains(QStringLiteral("starts signed out the next time"));
+        },
+        QStringLiteral("the notice's reason and what follows"));
+    // Every window stays, and so does the program.
+    const QStringList titles = desktop().windowTitles();
+    EXPECT_TRUE(titles.contains(settings)) << qPrintable(titles.join(u'|'));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Ovrin"))) << qPrintable(titles.join(u'|'));
+    EXPECT_TRUE(programRunning());
+    EXPECT_EQ(logCount(QStringLiteral("[AppDelegate] Still signed in; the keyring did not answer")), 1);
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), notSignedOut); }, QStringLiteral("the notice answered"));
+    EXPECT_TRUE(isShowing(QStringLiteral("push button"), QStringLiteral("Sign Out"), settings));
+
+    holdKeyring(false);
+    chooseMenuItem(QStringLiteral("Ovrin"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
+    waitUntilProgramEnds();
+    launch();
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
+    EXPECT_EQ(logCount(QStringLiteral("[AuthManager] Finished the sign-out asked for before")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[OvrinApp] Logged out launch")), 1);
+    EXPECT_EQ(logCount(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain")), 1);
+}
+
+// Signing in with the keyring stopped: the start and the sign-in wait for it a few seconds at
+// most, and the onboarding window's close quits meanwhile, as Quit does. The next start, given
+// a presentation, shows the welcome in front of it with the keys; the sign-in goes on to the
+// launcher, in front of the presentation, and says there that it will not be remembered because
+// the keyring did not answer.
+TEST_P(KeyringJourney, SignInWithTheKeyringStoppedGoesOnAndTheWelcomeStaysInFront)
+{
+    holdKeyring(true);
+    launch();
+    waitForLog(QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible"));
+    onboardUpToTheBadge(QStringLiteral("kit@example.com"), QStringLiteral("Kit Stopped"));
+    desktop().key(QStringLiteral("alt+F4"));
+    waitUntilProgramEnds();
+
+    const QString path = documents() + QStringLiteral("/Stopped.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Stopped Talk"));
+    launch({path});
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
+    waitUntil([&] { return desktop().windowTitles().contains(QStringLiteral("Stopped Talk")); },
+              QStringLiteral("the presentation's window"));
+    waitUntil([&] { return desktop().activeWindowTitle() == QStringLiteral("Ovrin"); },
+              QStringLiteral("the welcome in front with the keys"));
+    onboardUpToTheBadge(QStringLiteral("kim@example.com"), QStringLiteral("Kim Stopped"));
+    waitForLog(QStringLiteral("[AuthManager] Failed to save token to Data Protection keychain: -26277"));
+    finishOnboardingJustExploring();
+    waitFor(QStringLiteral("label"), notice);
+    waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                   && object.name.contains(QStringLiteral("Your keyring service did not answer"));
+        },
+        QStringLiteral("the notice's reason"));
+    click(QStringLiteral("push button"), QStringLiteral("OK"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    // The launcher in front, not the presentation.
+    waitForWindow(QStringLiteral("Ovrin"));
+    EXPECT_EQ(logCount(QStringLiteral("Relaunch scheduled")), 0);
+}
+
 OVRIN_JOURNEYS_ON(KeyringJourney, Screen::desktop());
 
 } // namespace ovrin::journeys

@@ -143,14 +143,19 @@ TEST_F(AccountTab, EditDoesNothingAndSignOutActsOnce)
     EXPECT_EQ(windows.calls, QStringList{"logOut"});
     EXPECT_FALSE(view->signOutButton()->isEnabled());
 
-    // Cancelled at the question about unsaved changes: still signed in, Sign Out usable again.
+    // Cancelled at the question about unsaved changes, or not finished by the keyring: still
+    // signed in, Sign Out usable again, and the keys back on it when it was chosen by them.
     windows.logOutGoesOn = false;
     const auto again = make(signedIn(user("ada@example.com", "Ada")));
     again->show();
-    again->signOutButton()->click();
+    QApplication::setActiveWindow(again.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(again.get()));
+    again->signOutButton()->setFocus();
+    QTest::keyClick(again->signOutButton(), Qt::Key_Space);
     QApplication::processEvents();
     EXPECT_EQ(windows.calls, QStringList({"logOut", "logOut"}));
     EXPECT_TRUE(again->signOutButton()->isEnabled());
+    EXPECT_TRUE(again->signOutButton()->hasFocus());
 }
 
 TEST_F(AccountTab, ALongAddressWraps)

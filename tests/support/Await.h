@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QObject>
+#include <QTest>
+
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -48,6 +53,25 @@ T await(QCoro::Task<T> task)
         std::rethrow_exception(outcome.exception);
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome.value);
+}
+
+// Runs a task for at most `bound` (meant to be far beyond what it should take) and gives its
+// result, or none while it has not ended (its result then goes nowhere); void tasks give true. For
+// a wait that must end: a task that waits for ever fails its test instead of holding it.
+template <typename T>
+std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> endedWithin(QCoro::Task<T> task,
+                                                                         std::chrono::milliseconds bound)
+{
+    auto outcome = std::make_shared<std::optional<detail::Outcome<T>>>();
+    QObject context;
+    QCoro::connect(detail::capture(std::move(task)), &context,
+                   [outcome](detail::Outcome<T> ended) { *outcome = std::move(ended); });
+    (void)QTest::qWaitFor([&] { return outcome->has_value(); }, int(bound.count()));
+    if (!outcome->has_value())
+        return std::nullopt;
+    if ((*outcome)->exception)
+        std::rethrow_exception((*outcome)->exception);
+    return std::move((*outcome)->value);
 }
 
 // Runs a task to its end and gives the error of the given type it failed with (none when it

@@ -4,13 +4,18 @@
 
 #include <QMap>
 #include <QPair>
+#include <QTest>
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
 
 namespace ovrin::test {
 
 // A keychain in memory: for an account of a test's own without a keyring, for the older
 // keychain in migration tests, and for a keyring that refuses writes (`addStatus`) or every
-// call (`status`, as a keyring that is not there or stopped answering). Header only: tests
-// that use it link the backend.
+// call (`status`, as a keyring that is not there or failed). Header only: tests that use it
+// link the backend.
 class MemoryItemStore : public KeychainItemStore {
 public:
     QMap<QPair<QString, QString>, QByteArray> items;
@@ -49,6 +54,61 @@ public:
         if (status != success)
             co_return status;
         co_return items.remove({service, account}) > 0 ? success : itemNotFound;
+    }
+};
+
+// A keychain in memory whose calls, while it is held, wait until it is let go, as those of a
+// keyring service that was stopped (kill -STOP) or hangs: also asked whether it answers at all,
+// it says nothing until let go. One waiting for the person at its unlock prompt still says it
+// answers (`answersWhileHeld`).
+class HeldItemStore : public MemoryItemStore {
+public:
+    ~HeldItemStore() override { letGo(); }
+
+    bool held = false;
+    bool answersWhileHeld = false;
+    // The calls waiting now, and the times it was asked whether it answers.
+    int waiting = 0;
+    int asked = 0;
+
+    QCoro::Task<int> add(QString service, QString account, QByteArray value) override
+    {
+        co_await pass();
+        co_return co_await MemoryItemStore::add(service, account, value);
+    }
+    QCoro::Task<CopyResult> copyMatching(QString service, QString account) override
+    {
+        co_await pass();
+        co_return co_await MemoryItemStore::copyMatching(service, account);
+    }
+    QCoro::Task<int> remove(QString service, QString account) override
+    {
+        co_await pass();
+        co_return co_await MemoryItemStore::remove(service, account);
+    }
+    // Lets go, and waits until none of its calls waits any more, so that none outlives it; whether
+    // none does.
+    bool letGo()
+    {
+        held = false;
+        return QTest::qWaitFor([this] { return waiting == 0; }, 10000);
+    }
+
+    QCoro::Task<bool> answers() override
+    {
+        ++asked;
+        if (!answersWhileHeld)
+            co_await pass();
+        co_return true;
+    }
+
+private:
+    QCoro::Task<void> pass()
+    {
+        ++waiting;
+        while (held)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        --waiting;
     }
 };
 
