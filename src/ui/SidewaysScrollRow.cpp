@@ -316,8 +316,30 @@ void SidewaysScrollRow::bringIntoView(const QWidget* part)
 void SidewaysScrollRow::page(int direction)
 {
     QScrollBar* bar = horizontalScrollBar();
-    const int step = std::max(bar->singleStep(), clearRect().width() * 3 / 4);
-    bar->setValue(bar->value() + direction * step);
+    const int value = bar->value();
+    int target = value + direction * std::max(bar->singleStep(), clearRect().width() * 3 / 4);
+    // A page never passes over a control that fits the row's clear part: the first control cut
+    // at the edge it scrolls towards stops at the other edge's fade, wholly in view, when the step
+    // would carry it past. Beyond that edge's fade stands the arrow scrolling back, shown once the
+    // row has moved.
+    const int clearWidth = viewport()->width() - 2 * fadeWidth;
+    const QRect clear = clearRect().translated(value, 0);
+    int nearest = target;
+    for (const QAbstractButton* control : widget()->findChildren<QAbstractButton*>()) {
+        if (!control->isVisibleTo(widget()) || control->width() > clearWidth)
+            continue;
+        const QRect place(control->mapTo(widget(), QPoint(0, 0)), control->size());
+        if (direction > 0 && place.right() > clear.right()) {
+            const int stop = place.left() - fadeWidth;
+            if (stop > value && stop < nearest)
+                nearest = stop;
+        } else if (direction < 0 && place.left() < clear.left()) {
+            const int stop = place.right() + 1 - (viewport()->width() - fadeWidth);
+            if (stop < value && stop > nearest)
+                nearest = stop;
+        }
+    }
+    bar->setValue(nearest);
 }
 
 QSize SidewaysScrollRow::naturalSize() const

@@ -50,7 +50,8 @@ public:
 
     // Scrolls so that `part`, inside this row, lies clear of the fades.
     void bringIntoView(const QWidget* part);
-    // Scrolls by most of the clear width: back (-1) or forward (+1).
+    // Scrolls by most of the clear width, back (-1) or forward (+1), stopping short where it
+    // would pass over a control cut at that edge, so that each control comes wholly into view.
     void page(int direction);
 
     QSize sizeHint() const override;

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -243,6 +244,46 @@ TEST_F(SidewaysScrollRowTest, AssistiveTechnologiesAreToldWhichControlsAreOffScr
 
 // The arrows at the cut edges are in the row's accessible tree, named and pressable, so a
 // screen reader (and a pointer guided by one) finds them while they are shown.
+// Paging by the arrow its way brings every control wholly into view, whatever the row's width and
+// the controls' widths (each narrower than the room between the arrows): no page passes over a
+// control cut at its edge.
+TEST_F(SidewaysScrollRowTest, TheArrowsBringEveryControlWhollyIntoView)
+{
+    const QList<int> widths = {70, 130, 83, 166, 60, 110, 150, 90};
+    auto* content = new QWidget;
+    auto* layout = new QHBoxLayout(content);
+    layout->setContentsMargins(8, 0, 8, 0);
+    QList<QPushButton*> controls;
+    for (const int width : widths) {
+        auto* control = new QPushButton(QStringLiteral("%1").arg(width));
+        control->setFixedWidth(width);
+        layout->addWidget(control);
+        controls << control;
+    }
+    row->setContent(content);
+    for (int rowWidth = 160; rowWidth <= 420; rowWidth += 13) {
+        window->resize(rowWidth, 80);
+        QApplication::processEvents();
+        for (QPushButton* control : std::as_const(controls)) {
+            // One wider than the room between the arrows is never shown whole.
+            if (control->width() > row->viewport()->width() - 2 * SidewaysScrollRow::fadeWidth)
+                continue;
+            SCOPED_TRACE(("a row " + std::to_string(row->viewport()->width()) + " wide, the control " +
+                          std::to_string(control->width()) + " wide").c_str());
+            for (const int start : {row->horizontalScrollBar()->minimum(), row->horizontalScrollBar()->maximum()}) {
+                row->horizontalScrollBar()->setValue(start);
+                for (int page = 0; page < 20 && !row->isInView(control); ++page) {
+                    const QPoint centre = control->mapTo(row, control->rect().center());
+                    QAbstractButton* arrow = centre.x() < row->width() / 2 ? row->backButton() : row->forwardButton();
+                    ASSERT_TRUE(arrow->isVisible()) << "no arrow shown its way";
+                    click(arrow);
+                }
+                EXPECT_TRUE(row->isInView(control));
+            }
+        }
+    }
+}
+
 TEST_F(SidewaysScrollRowTest, TheArrowsAreInTheAccessibleTreeWhileShown)
 {
     const auto arrowsInTree = [&] {
