@@ -1040,7 +1040,9 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
     {
         CapturedOutput output;
         view.exportPDF();
-        written = QTest::qWaitFor([&] { return QFile::exists(*answer); }, 5000);
+        // The file lands before the line that says so: both are waited for.
+        const QString said = QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer;
+        written = QTest::qWaitFor([&] { return QFile::exists(*answer) && output.lines().contains(said); }, 10000);
         lines = output.lines();
     }
     EXPECT_TRUE(written);
