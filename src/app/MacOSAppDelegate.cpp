@@ -426,6 +426,7 @@ void MacOSAppDelegate::applicationDidFinishLaunching()
         startStartupAnimation();
     } else if (!signedIn) {
         showOnboardingWindow();
+        sayIfTheSignInWasNotRead();
     } else {
         qCDebug(logApp).noquote() << QStringLiteral("[AppDelegate] Subsequent launch, user logged in - Qt Widgets should handle this");
     }
@@ -453,6 +454,7 @@ void MacOSAppDelegate::welcomeAnimationComplete()
         adoptOnboardingWindow(window);
         // The curtains held the keys while they played: the step now shown takes them.
         FocusIndicator::focusFirstControl(window);
+        sayIfTheSignInWasNotRead();
     }
     if (QObject* player = m_animationController->audioPlayer()) {
         player->setParent(this);

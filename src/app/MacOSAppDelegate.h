@@ -247,6 +247,9 @@ private:
     // The launcher in this process, the onboarding window gone, and the notice of a sign-in the
     // keyring did not store (its status).
     void goOnSignedIn(AuthState::KeyringProblem problem);
+    // The notice over the onboarding window of a start signed out because the keyring did not
+    // give the stored sign-in; said once.
+    void sayIfTheSignInWasNotRead();
     // The onboarding flow, reporting its completion through onboardingCompleted().
     QWidget* makeOnboardingContent();
     // Keeps `window` as the onboarding window: its menus, and a user's close asking to quit.
@@ -259,6 +262,7 @@ private:
     std::function<void()> m_showLauncher;
     std::function<void()> m_openSettings;
     std::function<QWidget*()> m_goOnSignedIn;
+    bool m_signInNotReadSaid = false;
     std::unique_ptr<StartupAnimationController> m_animationController;
     QPointer<QObject> m_startupSoundPlayer;
     QHash<QUuid, QPointer<QWidget>> m_editorWindows;

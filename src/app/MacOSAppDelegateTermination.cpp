@@ -598,6 +598,26 @@ void MacOSAppDelegate::goOnSignedIn(AuthState::KeyringProblem problem)
     });
 }
 
+void MacOSAppDelegate::sayIfTheSignInWasNotRead()
+{
+    const AuthState state = m_authState();
+    if (state.isAuthenticated() || !state.keyringProblem() || !m_onboardingWindow || std::exchange(m_signInNotReadSaid, true))
+        return;
+    qCWarning(logApp).noquote() << appTag + QStringLiteral("Started signed out; the keyring %1")
+                                                .arg(AuthState::describe(*state.keyringProblem()));
+    Alert notice;
+    notice.window = m_onboardingWindow;
+    notice.style = Alert::Style::warning;
+    notice.message = QStringLiteral("Ovrin couldn’t read your sign-in");
+    notice.informativeText = CredentialStore::notReadText(*state.keyringProblem());
+    notice.buttons = {QStringLiteral("OK")};
+    notice.cancelButton = 0;
+    ErrorBoundary::spawn(this, QStringLiteral("Sign-in notice"), [notice]() -> QCoro::Task<> {
+        auto asking = Prompter::shared().ask(notice);
+        co_await std::move(asking);
+    });
+}
+
 QCoro::Task<bool> MacOSAppDelegate::logOut()
 {
     qCDebug(logApp).noquote() << appTag + QStringLiteral("Logging out - clearing auth and relaunching");

@@ -27,28 +27,13 @@ AuthenticatedUser userFrom(const APIUser& user)
     return AuthenticatedUser{user.id, user.email, user.name, user.createDate};
 }
 
-// What a keyring status that is no success means to the person.
-AuthState::KeyringProblem problemOf(int keyringStatus)
-{
-    switch (keyringStatus) {
-    case KeychainItemStore::notAvailable:
-        return AuthState::KeyringProblem::notRunning;
-    case KeychainItemStore::accessDenied:
-        return AuthState::KeyringProblem::locked;
-    case KeychainItemStore::notAnswering:
-        return AuthState::KeyringProblem::notAnswering;
-    default:
-        return AuthState::KeyringProblem::failed;
-    }
-}
-
 // A sign-in the keyring failed to store still counts for this run: the token lives only in
 // memory, and the application tells the person and never relaunches away from it.
 AuthState signedIn(const QString& token, const AuthenticatedUser& user, int keyringStatus)
 {
     if (keyringStatus == KeychainItemStore::success)
         return AuthState::authenticated(token, user);
-    return AuthState::authenticatedUnstored(token, user, problemOf(keyringStatus));
+    return AuthState::authenticatedUnstored(token, user, CredentialStore::problemOf(keyringStatus));
 }
 
 } // namespace
@@ -99,10 +84,15 @@ QCoro::Task<void> AuthManager::start()
     });
     // Made in a statement of its own: g++ 12 would destroy the lambda, and its guard, twice
     // inside the co_await expression.
-    auto loading = m_credentials.loadStoredCredentials([self](const StoredCredentials& stored) {
-        if (self && !self->m_authState.isKnown())
-            self->setAuthState(AuthState::authenticated(stored.token, stored.user));
-    });
+    auto loading = m_credentials.loadStoredCredentials(
+        [self](const StoredCredentials& stored) {
+            if (self && !self->m_authState.isKnown())
+                self->setAuthState(AuthState::authenticated(stored.token, stored.user));
+        },
+        [self](AuthState::KeyringProblem problem) {
+            if (self && !self->m_authState.isKnown())
+                self->setAuthState(AuthState::unauthenticatedUnread(problem));
+        });
     co_await std::move(loading);
 }
 
@@ -200,7 +190,7 @@ QCoro::Task<std::optional<AuthState::KeyringProblem>> AuthManager::logout()
     const int forgotten = co_await std::move(forgetting);
     if (!CredentialStore::leavesNoSignIn(forgotten)) {
         qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] Failed to delete credentials from keychain: %1").arg(forgotten);
-        co_return problemOf(forgotten);
+        co_return CredentialStore::problemOf(forgotten);
     }
     if (!self)
         co_return std::nullopt;

@@ -18,6 +18,13 @@ AuthState AuthState::authenticatedUnstored(QString token, AuthenticatedUser user
     return state;
 }
 
+AuthState AuthState::unauthenticatedUnread(KeyringProblem problem)
+{
+    AuthState state;
+    state.m_keyringProblem = problem;
+    return state;
+}
+
 QString AuthState::describe(KeyringProblem problem)
 {
     switch (problem) {

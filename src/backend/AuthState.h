@@ -28,6 +28,9 @@ public:
     static AuthState authenticatedUnstored(QString token, AuthenticatedUser user, KeyringProblem problem);
     static AuthState pendingProfileSetup(QString token, QString email);
     static AuthState unauthenticated() { return {}; }
+    // Signed out because the keyring did not give the stored sign-in at the start (it stayed
+    // locked, did not answer in time, or failed): one may still be stored there.
+    static AuthState unauthenticatedUnread(KeyringProblem problem);
     static AuthState notYetKnown();
 
     Kind kind() const { return m_kind; }
@@ -45,7 +48,8 @@ public:
     // Whether a later start finds this sign-in in the keyring; true but after
     // authenticatedUnstored.
     bool isStored() const { return !m_keyringProblem; }
-    // Why the keyring did not store it; none when it did.
+    // Why the keyring did not store it (or, signed out, did not give it at the start); none when
+    // it did.
     const std::optional<KeyringProblem>& keyringProblem() const { return m_keyringProblem; }
     // What the keyring did, in a few words for the log ("is locked").
     static QString describe(KeyringProblem problem);

@@ -193,6 +193,46 @@ QString CredentialStore::notRememberedText(AuthState::KeyringProblem problem)
                             "or KWallet, is running and answering, or start it again, before you sign in.");
 }
 
+QString CredentialStore::notReadText(AuthState::KeyringProblem problem)
+{
+    const QString follows = QStringLiteral("so Ovrin could not read your sign-in and starts signed out.");
+    const QString again = QStringLiteral(
+        ", then quit Ovrin and start it again to be signed in as before, or sign in again now.");
+    switch (problem) {
+    case AuthState::KeyringProblem::locked:
+        return QStringLiteral("Your keyring is locked and was not unlocked, ") + follows
+               + QStringLiteral("\n\nUnlock the keyring when you are asked to (or unlock it with your keyring tool, "
+                                "such as Passwords and Keys or KWalletManager)")
+               + again;
+    case AuthState::KeyringProblem::notAnswering:
+        return QStringLiteral("Your keyring service did not answer, ") + follows
+               + QStringLiteral("\n\nCheck that your keyring service, such as GNOME Keyring or KWallet, is running "
+                                "and answering")
+               + again;
+    case AuthState::KeyringProblem::notRunning:
+    case AuthState::KeyringProblem::failed:
+        break;
+    }
+    return QStringLiteral("Your keyring service failed to read your sign-in, so Ovrin starts signed out.")
+           + QStringLiteral("\n\nCheck that your keyring service, such as GNOME Keyring or KWallet, is running and "
+                            "answering")
+           + again;
+}
+
+AuthState::KeyringProblem CredentialStore::problemOf(int keyringStatus)
+{
+    switch (keyringStatus) {
+    case KeychainItemStore::notAvailable:
+        return AuthState::KeyringProblem::notRunning;
+    case KeychainItemStore::accessDenied:
+        return AuthState::KeyringProblem::locked;
+    case KeychainItemStore::notAnswering:
+        return AuthState::KeyringProblem::notAnswering;
+    default:
+        return AuthState::KeyringProblem::failed;
+    }
+}
+
 QString CredentialStore::notSignedOutText(AuthState::KeyringProblem problem)
 {
     const QString follows = QStringLiteral(
@@ -217,23 +257,30 @@ QString CredentialStore::notSignedOutText(AuthState::KeyringProblem problem)
                             "is running and answering, or start it again, then choose Sign Out again.");
 }
 
-QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(CredentialStore store, KeychainItemStore& keychain)
+QCoro::Task<CredentialStore::Read> CredentialStore::read(CredentialStore store, KeychainItemStore& keychain)
 {
     auto copyingToken = store.copy(keychain, store.m_keys.tokenKey);
     const KeychainItemStore::CopyResult token = co_await std::move(copyingToken);
     if (token.status != KeychainItemStore::success || !token.value)
-        co_return std::nullopt;
+        co_return Read{token.status == KeychainItemStore::success ? KeychainItemStore::itemNotFound : token.status, {}};
     const std::optional<QString> tokenText = utf8Text(*token.value);
     if (!tokenText)
-        co_return std::nullopt;
+        co_return Read{KeychainItemStore::itemNotFound, {}};
     auto copyingUser = store.copy(keychain, store.m_keys.userKey);
     const KeychainItemStore::CopyResult user = co_await std::move(copyingUser);
     if (user.status != KeychainItemStore::success || !user.value)
-        co_return std::nullopt;
+        co_return Read{user.status == KeychainItemStore::success ? KeychainItemStore::itemNotFound : user.status, {}};
     const std::optional<AuthenticatedUser> record = AuthenticatedUser::fromStoredJson(*user.value);
     if (!record)
-        co_return std::nullopt;
-    co_return StoredCredentials{*tokenText, *record};
+        co_return Read{KeychainItemStore::itemNotFound, {}};
+    co_return Read{KeychainItemStore::success, StoredCredentials{*tokenText, *record}};
+}
+
+QCoro::Task<std::optional<StoredCredentials>> CredentialStore::load(CredentialStore store, KeychainItemStore& keychain)
+{
+    auto reading = read(std::move(store), keychain);
+    Read result = co_await std::move(reading);
+    co_return std::move(result.credentials);
 }
 
 QCoro::Task<std::optional<StoredCredentials>> CredentialStore::loadFromKeychain()
@@ -278,12 +325,14 @@ QCoro::Task<void> CredentialStore::migrate(CredentialStore store, QString token,
     qCDebug(logBackend).noquote() << QStringLiteral("[AuthManager] Migration to Data Protection keychain complete");
 }
 
-QCoro::Task<void> CredentialStore::loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn)
+QCoro::Task<void> CredentialStore::loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn,
+                                                         std::function<void(AuthState::KeyringProblem)> unread)
 {
-    return loadStored(*this, std::move(signIn));
+    return loadStored(*this, std::move(signIn), std::move(unread));
 }
 
-QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn)
+QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn,
+                                              std::function<void(AuthState::KeyringProblem)> unread)
 {
     // The person signed out, whatever the keyring still holds: this start never signs them in
     // with it, and deletes it now if the keyring lets it.
@@ -298,8 +347,22 @@ QCoro::Task<void> CredentialStore::loadStored(CredentialStore store, std::functi
                                                            "holds the sign-in: %1").arg(status);
         co_return;
     }
-    auto loading = load(store, store.m_current);
-    if (const auto stored = co_await std::move(loading)) {
+    auto reading = read(store, store.m_current);
+    const Read current = co_await std::move(reading);
+    // A keyring that did not give what it may hold is asked nothing more: the legacy items live
+    // in the same service, and the migration is not done until they have been looked at. It is
+    // told only where a sign-in was kept (its user is cached), not to someone who never signed
+    // in. With no keyring service at all nothing can be stored, which the sign-in said at the time.
+    if (current.status != KeychainItemStore::success && current.status != KeychainItemStore::itemNotFound
+        && current.status != KeychainItemStore::notAvailable) {
+        const AuthState::KeyringProblem problem = problemOf(current.status);
+        qCInfo(logBackend).noquote() << QStringLiteral("[AuthManager] The stored sign-in was not read; the keyring %1")
+                                            .arg(AuthState::describe(problem));
+        if (unread && store.cachedUser())
+            unread(problem);
+        co_return;
+    }
+    if (const auto& stored = current.credentials) {
         if (signIn)
             signIn(*stored);
         store.cacheUserData(stored->user);

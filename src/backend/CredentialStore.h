@@ -61,8 +61,11 @@ public:
     QCoro::Task<void> migrateToDataProtectionKeychain(QString token, AuthenticatedUser user);
     // The start-up load. `signIn` is called with the credentials found (before the user is
     // cached and the line is logged); with nothing found it is not called. After a sign-out the
-    // keyring did not finish, nothing is found: the items are deleted (again) instead.
-    QCoro::Task<void> loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn);
+    // keyring did not finish, nothing is found: the items are deleted (again) instead. A keyring
+    // that stays locked, does not answer or fails is not read further (nor the legacy one, of
+    // the same service): `unread` is told why where a sign-in was kept before.
+    QCoro::Task<void> loadStoredCredentials(std::function<void(const StoredCredentials&)> signIn,
+                                            std::function<void(AuthState::KeyringProblem)> unread = {});
     // Deletes both items from both keyrings; the defaults are left alone. Gives success (or
     // itemNotFound), else the status of the first call the keyring failed, which is asked no more.
     QCoro::Task<int> deleteCredentials();
@@ -81,6 +84,11 @@ public:
     // Why a sign-out was not finished (the keyring still holds the sign-in), what follows, and
     // what the person can do about it, in words for them.
     static QString notSignedOutText(AuthState::KeyringProblem problem);
+    // Why the stored sign-in was not read at the start, what follows, and what the person can do
+    // about it, in words for them.
+    static QString notReadText(AuthState::KeyringProblem problem);
+    // What a keyring status that is no success means to the person.
+    static AuthState::KeyringProblem problemOf(int keyringStatus);
 
     // Logs the cached user record, if one reads; changes nothing.
     void loadCachedUserData();
@@ -91,8 +99,16 @@ private:
     // The bodies of the calls above, each on its own copy of the store.
     static QCoro::Task<int> save(CredentialStore store, QString token, AuthenticatedUser user);
     static QCoro::Task<std::optional<StoredCredentials>> load(CredentialStore store, KeychainItemStore& keychain);
+    // What the keyring holds, and the status of its first call that was no success (itemNotFound
+    // when nothing is stored).
+    struct Read {
+        int status = 0;
+        std::optional<StoredCredentials> credentials;
+    };
+    static QCoro::Task<Read> read(CredentialStore store, KeychainItemStore& keychain);
     static QCoro::Task<void> migrate(CredentialStore store, QString token, AuthenticatedUser user);
-    static QCoro::Task<void> loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn);
+    static QCoro::Task<void> loadStored(CredentialStore store, std::function<void(const StoredCredentials&)> signIn,
+                                        std::function<void(AuthState::KeyringProblem)> unread);
     static QCoro::Task<int> removeAll(CredentialStore store);
     static QCoro::Task<int> signOutOf(CredentialStore store);
     // The keyring's calls, each waited for within the patience.

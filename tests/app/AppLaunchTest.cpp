@@ -13,6 +13,7 @@
 #include "platform/StoredInt.h"
 #include "platform/Updater.h"
 #include "support/CapturedOutput.h"
+#include "support/PostedWork.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestEnvironment.h"
 #include "support/UiTest.h"
@@ -332,6 +333,54 @@ TEST_F(AppLaunchTest, ASignInTheKeyringDidNotStoreGoesOnToTheLauncherWithoutRela
         launch.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(WindowService::shared(), nullptr);
+    }
+}
+
+// A start signed out because the keyring did not give the stored sign-in says so once, over the
+// welcome, with what the person can do; a start with nothing stored says nothing.
+TEST_F(AppLaunchTest, AStartSignedOutByItsKeyringSaysWhyOverTheWelcome)
+{
+    using Problem = AuthState::KeyringProblem;
+    const struct {
+        const char* name;
+        AuthState state;
+        bool hasSeenAnimation;
+        const char* says;
+    } cases[] = {
+        {"locked, the welcome at once", AuthState::unauthenticatedUnread(Problem::locked), true,
+         "Your keyring is locked and was not unlocked"},
+        {"not answering, the welcome at once", AuthState::unauthenticatedUnread(Problem::notAnswering), true,
+         "Your keyring service did not answer"},
+        {"not answering, after the animation", AuthState::unauthenticatedUnread(Problem::notAnswering), false,
+         "Your keyring service did not answer"},
+        {"failing, the welcome at once", AuthState::unauthenticatedUnread(Problem::failed), true,
+         "Your keyring service failed to read your sign-in"},
+        {"nothing stored", AuthState::unauthenticated(), true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompter prompter;
+        ScopedShared<Prompter> installedPrompter(prompter);
+        start(c.state, c.hasSeenAnimation);
+        awaitHandOff();
+        QWidget* welcome = launch->delegate().onboardingWindow();
+        ASSERT_TRUE(test::handlePostedWork());
+        if (!c.says) {
+            EXPECT_TRUE(prompter.asked.isEmpty());
+        } else {
+            ASSERT_EQ(prompter.asked.size(), 1);
+            const Alert& notice = prompter.asked.constFirst();
+            EXPECT_EQ(notice.message, QStringLiteral("Ovrin couldn’t read your sign-in"));
+            EXPECT_EQ(notice.window, welcome);
+            EXPECT_TRUE(notice.informativeText.contains(QLatin1String(c.says))) << notice.informativeText.toStdString();
+            EXPECT_TRUE(notice.informativeText.contains(QStringLiteral("start it again")));
+            launch->delegate().showOnboardingWindow();
+            ASSERT_TRUE(test::handlePostedWork());
+            EXPECT_EQ(prompter.asked.size(), 1);
+        }
+        launch.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        defaults.store().remove(MacOSAppDelegate::hasSeenStartupAnimationKey);
     }
 }
 

@@ -172,9 +172,64 @@ TEST_F(AuthManagerTest, ASignInTheKeyringCannotStoreCountsForThisRunOnly)
             EXPECT_EQ(manager->authState().keyringProblem(), c.problem);
             EXPECT_EQ(manager->authState().bearerToken(), token);
             EXPECT_TRUE(keyring.items.isEmpty());
-            // The next start finds no sign-in.
-            EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
+            // The next start finds no sign-in, and knows why where the keyring still fails.
+            EXPECT_EQ(makeAuthManager(&keyring)->authState(), c.problem == Problem::notRunning
+                                                                  ? AuthState::unauthenticated()
+                                                                  : AuthState::unauthenticatedUnread(c.problem));
         }
+    }
+}
+
+// A start whose keyring does not give the stored sign-in (locked, not answering, failing) is signed
+// out and knows why, so it can say so; it leaves the sign-in where it is and does not take the
+// migration from the legacy keyring for done, and the next start whose keyring answers is signed
+// in as before. With no keyring service at all, or no sign-in ever kept, there is nothing to say.
+TEST_F(AuthManagerTest, AStartWhoseKeyringDoesNotGiveTheSignInIsSignedOutAndKnowsWhy)
+{
+    using Problem = AuthState::KeyringProblem;
+    keyringPatience = std::chrono::milliseconds(50);
+    const struct {
+        const char* name;
+        int status;
+        bool held;
+        std::optional<Problem> problem;
+    } cases[] = {
+        {"locked, its unlock cancelled", KeychainItemStore::accessDenied, false, Problem::locked},
+        {"not answering", KeychainItemStore::success, true, Problem::notAnswering},
+        {"failing", KeychainItemStore::failed, false, Problem::failed},
+        {"no keyring service", KeychainItemStore::notAvailable, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString email = QStringLiteral("unread%1%2@example.com").arg(c.status).arg(c.held);
+        backend.signIn(email, QStringLiteral("Ada"));
+        HeldItemStore keyring;
+        ASSERT_TRUE(signInWithCode(*makeAuthManager(&keyring), email).ok());
+        const AuthState signedIn = makeAuthManager(&keyring)->authState();
+        ASSERT_TRUE(signedIn.isAuthenticated());
+        defaults.store().remove(keys.keychainMigrationKey);
+
+        keyring.status = c.status;
+        keyring.held = c.held;
+        const AuthState started = makeAuthManager(&keyring)->authState();
+        EXPECT_EQ(started, c.problem ? AuthState::unauthenticatedUnread(*c.problem) : AuthState::unauthenticated());
+        EXPECT_FALSE(started.isAuthenticated());
+        EXPECT_EQ(keyring.items.size(), 2);
+        if (c.problem) {
+            EXPECT_FALSE(defaults.store().contains(keys.keychainMigrationKey));
+        }
+
+        ASSERT_TRUE(keyring.letGo());
+        keyring.status = KeychainItemStore::success;
+        EXPECT_EQ(makeAuthManager(&keyring)->authState(), signedIn);
+
+        // Someone who never signed in here is told nothing.
+        defaults.store().remove(keys.userDataKey);
+        keyring.items.clear();
+        keyring.status = c.status;
+        keyring.held = c.held;
+        EXPECT_EQ(makeAuthManager(&keyring)->authState(), AuthState::unauthenticated());
+        ASSERT_TRUE(keyring.letGo());
     }
 }
 
@@ -210,8 +265,9 @@ TEST_F(AuthManagerTest, ASignOutTheKeyringDoesNotFinishKeepsTheAccountAndTheNext
         EXPECT_TRUE(defaults.store().boolValue(keys.signOutPendingKey));
 
         // The next start.
-        if (answersAtTheNextStart)
+        if (answersAtTheNextStart) {
             ASSERT_TRUE(keyring.letGo());
+        }
         AuthManager next(servicesOn(&keyring));
         ASSERT_TRUE(endedWithin(next.start(), longestWait)) << "the start still waits for the keyring";
         EXPECT_EQ(next.authState(), AuthState::unauthenticated());
