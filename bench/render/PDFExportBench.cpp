@@ -1,8 +1,8 @@
 // Exporting photo-heavy presentations to PDF, each measurement in a fresh process of its own
 // (as a user opens a presentation and exports it): wall time, processor time of Ovrin's process
 // and of its decoder processes, peak memory of Ovrin's process and of its decoders (the largest
-// one's, and all of theirs added up: what they could have held together at most), how many
-// decoders ran and the file's size, printed beside rendering the same slides into 1920 x 1080
+// one's, and the most they held together, looked at every 5 ms), how many decoders ran at once
+// and the file's size, printed beside rendering the same slides into 1920 x 1080
 // QImages.
 //
 // The presentations: 200 slides, text on every slide and a table on every fifth;
@@ -34,8 +34,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <numeric>
 #include <cstdio>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -123,48 +126,75 @@ double cpuSeconds(int who = RUSAGE_SELF)
 
 constexpr double MiB = 1024.0 * 1024.0;
 
-// The most a process has held resident (VmHWM), in bytes; 0 where it cannot be read.
-qint64 peakOf(qint64 pid)
+// A field of a process's status in bytes (VmHWM: the most it held resident; VmRSS: what it holds
+// now); 0 where it cannot be read.
+qint64 statusBytes(qint64 pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong() * 1024;
     }
     return 0;
 }
 
-// What the decoder processes used: read while they run, then ended and reaped so that their
-// processor time is counted among the children's.
-struct DecoderFigures {
-    double cpu = 0;
-    qint64 largestPeak = 0;
-    qint64 peaksAdded = 0;
-    int count = 0;
-};
+// What the decoder processes used, watched every few milliseconds while they work, then ended and
+// reaped so that their processor time is counted among the children's.
+class DecoderWatch {
+public:
+    struct Figures {
+        double cpu = 0;
+        // The most one of them held, and the most all of them held together at one look.
+        qint64 largestPeak = 0;
+        qint64 togetherPeak = 0;
+        // The most that ran at once.
+        int count = 0;
+    };
 
-DecoderFigures endDecoders()
-{
-    PictureDecoders& decoders = PictureDecoders::shared();
-    DecoderFigures figures;
-    const QList<qint64> running = decoders.processIds();
-    figures.count = int(running.size());
-    for (const qint64 pid : running) {
-        const qint64 peak = peakOf(pid);
-        figures.largestPeak = std::max(figures.largestPeak, peak);
-        figures.peaksAdded += peak;
+    DecoderWatch()
+        : m_thread([this] {
+              while (!m_done) {
+                  look();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
     }
-    // Ended and reaped on the way.
-    decoders.stop();
-    figures.cpu = cpuSeconds(RUSAGE_CHILDREN);
-    return figures;
-}
+
+    Figures end()
+    {
+        m_done = true;
+        m_thread.join();
+        look();
+        // Ended and reaped on the way.
+        PictureDecoders::shared().stop();
+        m_figures.cpu = cpuSeconds(RUSAGE_CHILDREN);
+        return m_figures;
+    }
+
+private:
+    void look()
+    {
+        const QList<qint64> running = PictureDecoders::shared().processIds();
+        m_figures.count = std::max(m_figures.count, int(running.size()));
+        qint64 together = 0;
+        for (const qint64 pid : running) {
+            m_figures.largestPeak = std::max(m_figures.largestPeak, statusBytes(pid, "VmHWM:"));
+            together += statusBytes(pid, "VmRSS:");
+        }
+        m_figures.togetherPeak = std::max(m_figures.togetherPeak, together);
+    }
+
+    Figures m_figures;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
 
 // One measurement in this process: "export" or "render" of the presentation with `count`
 // photos found in the image folder under `base`. Prints "wall cpu peak size decoderCpu
-// decoderPeak decoderPeaksAdded decoders" (s, s, MiB, MiB, s, MiB, MiB, count).
+// decoderPeak decodersTogether decoders" (s, s, MiB, MiB, s, MiB, MiB, count).
 int measure(const QString& base, const QString& work, int count)
 {
     AppPaths::setBaseForTesting(base);
@@ -174,6 +204,7 @@ int measure(const QString& base, const QString& work, int count)
         photo = AppPaths::imagesFolder() + u'/' + photo;
     const Presentation p = presentation(photos, count == 50 ? 4 : 1);
 
+    DecoderWatch decoderWatch;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -194,14 +225,14 @@ int measure(const QString& base, const QString& work, int count)
     const double wall = timer.nsecsElapsed() / 1e9;
     const double cpu = cpuSeconds() - cpuBefore;
     const qint64 peak = ProcessMemory::peak();
-    const DecoderFigures decoders = endDecoders();
+    const DecoderWatch::Figures decoders = decoderWatch.end();
     std::printf("%.3f %.3f %.1f %.2f %.3f %.1f %.1f %d\n", wall, cpu, peak / MiB, size / MiB, decoders.cpu,
-                decoders.largestPeak / MiB, decoders.peaksAdded / MiB, decoders.count);
+                decoders.largestPeak / MiB, decoders.togetherPeak / MiB, decoders.count);
     return 0;
 }
 
 struct Figures {
-    double wall = 0, cpu = 0, peak = 0, size = 0, decoderCpu = 0, decoderPeak = 0, decoderPeaksAdded = 0, decoders = 0;
+    double wall = 0, cpu = 0, peak = 0, size = 0, decoderCpu = 0, decoderPeak = 0, decodersTogether = 0, decoders = 0;
 };
 
 Figures median(QList<Figures> runs)
@@ -215,7 +246,7 @@ Figures median(QList<Figures> runs)
     };
     return {at(&Figures::wall),       at(&Figures::cpu),         at(&Figures::peak),
             at(&Figures::size),       at(&Figures::decoderCpu),  at(&Figures::decoderPeak),
-            at(&Figures::decoderPeaksAdded), at(&Figures::decoders)};
+            at(&Figures::decodersTogether), at(&Figures::decoders)};
 }
 
 std::optional<Figures> run(const QString& base, const QString& work, int count)
@@ -278,9 +309,9 @@ int main(int argc, char** argv)
         const Figures e = median(exports);
         const Figures r = median(renders);
         std::printf("%3d photos: export %.3f s wall, %.3f s CPU, peak %.0f MiB, file %.1f MiB; its %.0f decoders "
-                    "%.3f s CPU, peak %.0f MiB the largest, %.0f MiB added up | rendering into QImages %.2f s wall, "
+                    "%.3f s CPU, peak %.0f MiB the largest, %.0f MiB together | rendering into QImages %.2f s wall, "
                     "%.2f s CPU, peak %.0f MiB\n",
-                    count, e.wall, e.cpu, e.peak, e.size, e.decoders, e.decoderCpu, e.decoderPeak, e.decoderPeaksAdded,
+                    count, e.wall, e.cpu, e.peak, e.size, e.decoders, e.decoderCpu, e.decoderPeak, e.decodersTogether,
                     r.wall, r.cpu, r.peak);
         if (!firstPeak) {
             firstPeak = e.peak;
