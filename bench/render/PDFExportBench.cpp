@@ -1,7 +1,9 @@
 // Exporting photo-heavy presentations to PDF, each measurement in a fresh process of its own
-// (as a user opens a presentation and exports it): wall time, processor time, peak memory of
-// the whole process and the file's size, printed beside rendering the same slides into
-// 1920 x 1080 QImages.
+// (as a user opens a presentation and exports it): wall time, processor time of Ovrin's process
+// and of its decoder processes, peak memory of Ovrin's process and of its decoders (the largest
+// one's, and the most they held together, looked at every 5 ms), how many decoders ran at once
+// and the file's size, printed beside rendering the same slides into 1920 x 1080
+// QImages.
 //
 // The presentations: 200 slides, text on every slide and a table on every fifth;
 //  - "50 photos": one of 50 distinct 3000 x 2000 JPEG photos (about 2 MiB each) on every fourth slide;
@@ -14,6 +16,7 @@
 // the photos are made in `folder` and kept there for later runs (a temporary folder by default).
 #include "BenchStart.h"
 #include "document/ImagePickerService.h"
+#include "pictures/PictureDecoders.h"
 #include "platform/AppPaths.h"
 #include "render/PDFExportService.h"
 #include "render/SlideRenderView.h"
@@ -31,8 +34,11 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <numeric>
 #include <cstdio>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -110,17 +116,85 @@ Presentation presentation(const QStringList& photos, int every)
     return p;
 }
 
-double cpuSeconds()
+// Of this process (RUSAGE_SELF), or of its children that ended and were reaped (RUSAGE_CHILDREN).
+double cpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 constexpr double MiB = 1024.0 * 1024.0;
 
+// A field of a process's status in bytes (VmHWM: the most it held resident; VmRSS: what it holds
+// now); 0 where it cannot be read.
+qint64 statusBytes(qint64 pid, const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// What the decoder processes used, watched every few milliseconds while they work, then ended and
+// reaped so that their processor time is counted among the children's.
+class DecoderWatch {
+public:
+    struct Figures {
+        double cpu = 0;
+        // The most one of them held, and the most all of them held together at one look.
+        qint64 largestPeak = 0;
+        qint64 togetherPeak = 0;
+        // The most that ran at once.
+        int count = 0;
+    };
+
+    DecoderWatch()
+        : m_thread([this] {
+              while (!m_done) {
+                  look();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+
+    Figures end()
+    {
+        m_done = true;
+        m_thread.join();
+        look();
+        // Ended and reaped on the way.
+        PictureDecoders::shared().stop();
+        m_figures.cpu = cpuSeconds(RUSAGE_CHILDREN);
+        return m_figures;
+    }
+
+private:
+    void look()
+    {
+        const QList<qint64> running = PictureDecoders::shared().processIds();
+        m_figures.count = std::max(m_figures.count, int(running.size()));
+        qint64 together = 0;
+        for (const qint64 pid : running) {
+            m_figures.largestPeak = std::max(m_figures.largestPeak, statusBytes(pid, "VmHWM:"));
+            together += statusBytes(pid, "VmRSS:");
+        }
+        m_figures.togetherPeak = std::max(m_figures.togetherPeak, together);
+    }
+
+    Figures m_figures;
+    std::atomic<bool> m_done = false;
+    std::thread m_thread;
+};
+
 // One measurement in this process: "export" or "render" of the presentation with `count`
-// photos found in the image folder under `base`. Prints "wall cpu peak size" (s, s, MiB, MiB).
+// photos found in the image folder under `base`. Prints "wall cpu peak size decoderCpu
+// decoderPeak decodersTogether decoders" (s, s, MiB, MiB, s, MiB, MiB, count).
 int measure(const QString& base, const QString& work, int count)
 {
     AppPaths::setBaseForTesting(base);
@@ -130,6 +204,7 @@ int measure(const QString& base, const QString& work, int count)
         photo = AppPaths::imagesFolder() + u'/' + photo;
     const Presentation p = presentation(photos, count == 50 ? 4 : 1);
 
+    DecoderWatch decoderWatch;
     const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
@@ -147,13 +222,17 @@ int measure(const QString& base, const QString& work, int count)
             SlideRenderView::paint(painter, QRectF(0, 0, 1920, 1080), slide, p.theme);
         }
     }
-    std::printf("%.3f %.3f %.1f %.2f\n", timer.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore,
-                ProcessMemory::peak() / MiB, size / MiB);
+    const double wall = timer.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - cpuBefore;
+    const qint64 peak = ProcessMemory::peak();
+    const DecoderWatch::Figures decoders = decoderWatch.end();
+    std::printf("%.3f %.3f %.1f %.2f %.3f %.1f %.1f %d\n", wall, cpu, peak / MiB, size / MiB, decoders.cpu,
+                decoders.largestPeak / MiB, decoders.togetherPeak / MiB, decoders.count);
     return 0;
 }
 
 struct Figures {
-    double wall = 0, cpu = 0, peak = 0, size = 0;
+    double wall = 0, cpu = 0, peak = 0, size = 0, decoderCpu = 0, decoderPeak = 0, decodersTogether = 0, decoders = 0;
 };
 
 Figures median(QList<Figures> runs)
@@ -165,7 +244,9 @@ Figures median(QList<Figures> runs)
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    return {at(&Figures::wall), at(&Figures::cpu), at(&Figures::peak), at(&Figures::size)};
+    return {at(&Figures::wall),       at(&Figures::cpu),         at(&Figures::peak),
+            at(&Figures::size),       at(&Figures::decoderCpu),  at(&Figures::decoderPeak),
+            at(&Figures::decodersTogether), at(&Figures::decoders)};
 }
 
 std::optional<Figures> run(const QString& base, const QString& work, int count)
@@ -177,9 +258,10 @@ std::optional<Figures> run(const QString& base, const QString& work, int count)
     if (!process.waitForFinished(600000) || process.exitCode() != 0)
         return std::nullopt;
     const QList<QByteArray> f = process.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() != 4)
+    if (f.size() != 8)
         return std::nullopt;
-    return Figures{f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble()};
+    return Figures{f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(),
+                   f[4].toDouble(), f[5].toDouble(), f[6].toDouble(), f[7].toDouble()};
 }
 
 } // namespace
@@ -226,9 +308,11 @@ int main(int argc, char** argv)
         }
         const Figures e = median(exports);
         const Figures r = median(renders);
-        std::printf("%3d photos: export %.2f s wall, %.2f s CPU, peak %.0f MiB, file %.1f MiB | rendering into "
-                    "QImages %.2f s wall, %.2f s CPU, peak %.0f MiB\n",
-                    count, e.wall, e.cpu, e.peak, e.size, r.wall, r.cpu, r.peak);
+        std::printf("%3d photos: export %.3f s wall, %.3f s CPU, peak %.0f MiB, file %.1f MiB; its %.0f decoders "
+                    "%.3f s CPU, peak %.0f MiB the largest, %.0f MiB together | rendering into QImages %.2f s wall, "
+                    "%.2f s CPU, peak %.0f MiB\n",
+                    count, e.wall, e.cpu, e.peak, e.size, e.decoders, e.decoderCpu, e.decoderPeak, e.decodersTogether,
+                    r.wall, r.cpu, r.peak);
         if (!firstPeak) {
             firstPeak = e.peak;
             std::printf("    targets: wall <= 2.1 s %s, peak <= 235 MiB %s, file <= 21 MiB %s\n",

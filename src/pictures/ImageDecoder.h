@@ -82,6 +82,19 @@ private:
     std::stop_token m_outer;
 };
 
+// Decodes asked on the calling thread while it lives are work of Ovrin's own (the pages of a PDF),
+// which the screen goes before: each waits for a decoder while one asked for the screen waits.
+class GivingWay {
+public:
+    GivingWay();
+    ~GivingWay();
+    GivingWay(const GivingWay&) = delete;
+    GivingWay& operator=(const GivingWay&) = delete;
+
+private:
+    bool m_outer;
+};
+
 // Which of the droppable kinds the bytes are, told by their first bytes (64 are enough);
 // nothing for any other content.
 std::optional<ImageKind> kindOf(const QByteArray& bytes);

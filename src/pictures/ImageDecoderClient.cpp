@@ -24,6 +24,8 @@ using Ending = DecoderProcess::Ending;
 
 // What the decodes of this thread stop on.
 thread_local std::stop_token currentStop;
+// Whether the decodes of this thread give way to the screen's.
+thread_local bool givingWay = false;
 
 // A descriptor closed when it goes.
 class Descriptor {
@@ -138,7 +140,7 @@ Asked ask(Operation operation, int fd, const QSize& size, const QSize& bound = Q
         request.boundWidth = bound.width();
         request.boundHeight = bound.height();
     }
-    PictureDecoders::Outcome outcome = PictureDecoders::shared().ask(request, fd, currentStop);
+    PictureDecoders::Outcome outcome = PictureDecoders::shared().ask(request, fd, currentStop, givingWay);
     Asked asked;
     asked.ending = outcome.ending;
     asked.reply = outcome.reply;
@@ -211,6 +213,10 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes, const QSize& size, co
 Cancellation::Cancellation(std::stop_token stop) : m_outer(std::exchange(currentStop, std::move(stop))) {}
 
 Cancellation::~Cancellation() { currentStop = std::move(m_outer); }
+
+GivingWay::GivingWay() : m_outer(std::exchange(givingWay, true)) {}
+
+GivingWay::~GivingWay() { givingWay = m_outer; }
 
 std::optional<QImage> decode(const QByteArray& bytes, const QSize& size) { return decodeBytes(bytes, size, QSize()); }
 

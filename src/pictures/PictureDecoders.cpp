@@ -7,8 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
+#include <QThread>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 namespace ovrin {
 
@@ -48,10 +52,65 @@ QString PictureDecoders::defaultProgram()
     return QDir(Resources::prefix()).filePath(QStringLiteral(OVRIN_PICTURE_DECODER));
 }
 
-PictureDecoders::PictureDecoders(QString program, Limits limits, int count)
-    : m_program(std::move(program)), m_limits(limits), m_slots(size_t(std::max(1, count)))
+qint64 PictureDecoders::togetherBytes(qint64 machineBytes)
+{
+    return std::min(machineBytes / 4, mostTogetherBytes);
+}
+
+int PictureDecoders::mostCount(int cores, qint64 machineBytes)
+{
+    const qint64 beside = togetherBytes(machineBytes) - PictureReading::maximumDecodingBytes();
+    const qint64 byMemory = std::max<qint64>(0, beside / footprintBytes);
+    return int(std::max<qint64>(screenCount, std::min<qint64>(cores - 1, byMemory)));
+}
+
+int PictureDecoders::mostCount()
+{
+    static const int most = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        const qint64 machine = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : 0;
+        return mostCount(QThread::idealThreadCount(), machine);
+    }();
+    return most;
+}
+
+PictureDecoders::PictureDecoders(QString program, Limits limits, int count, int most)
+    : m_program(std::move(program)), m_limits(limits), m_count(std::max(1, count)),
+      m_slots(size_t(std::max(m_count, most)))
 {
 }
+
+PictureDecoders::Widening::Widening(PictureDecoders& decoders) : m_decoders(decoders)
+{
+    std::lock_guard lock(m_decoders.m_mutex);
+    ++m_decoders.m_widenings;
+    // Those waiting may take the slots it adds.
+    m_decoders.m_freed.notify_all();
+}
+
+PictureDecoders::Widening::~Widening()
+{
+    std::lock_guard lock(m_decoders.m_mutex);
+    if (--m_decoders.m_widenings == 0)
+        m_decoders.narrow();
+}
+
+void PictureDecoders::narrow()
+{
+    for (size_t i = size_t(m_count); i < m_slots.size(); ++i) {
+        if (!m_slots[i].busy)
+            m_slots[i].process.reset();
+    }
+}
+
+int PictureDecoders::width() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(usable());
+}
+
+int PictureDecoders::most() const { return int(m_slots.size()); }
 
 PictureDecoders::~PictureDecoders()
 {
@@ -61,15 +120,31 @@ PictureDecoders::~PictureDecoders()
 }
 
 PictureDecoders::Outcome PictureDecoders::ask(const DecoderProtocol::Request& request, int descriptor,
-                                              std::stop_token stop)
+                                              std::stop_token stop, bool givesWay)
 {
     std::unique_lock lock(m_mutex);
     const auto free = [this] {
-        return std::find_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) { return !slot.busy; });
+        const auto end = m_slots.begin() + qsizetype(usable());
+        const auto found = std::find_if(m_slots.begin(), end, [](const Slot& slot) { return !slot.busy; });
+        return found == end ? m_slots.end() : found;
     };
-    if (!m_freed.wait(lock, stop, [&] { return m_stopped || free() != m_slots.end(); }) || m_stopped)
+    bool taken = false;
+    {
+        if (!givesWay)
+            ++m_waitingFirst;
+        const auto waited = qScopeGuard([&] {
+            // Those that give way may go now.
+            if (!givesWay && --m_waitingFirst == 0)
+                m_freed.notify_all();
+        });
+        taken = m_freed.wait(lock, stop, [&] {
+            return m_stopped || (free() != m_slots.end() && (!givesWay || m_waitingFirst == 0));
+        });
+    }
+    if (!taken || m_stopped)
         return {DecoderProcess::Ending::unwanted};
     Slot& slot = *free();
+    const size_t index = size_t(&slot - m_slots.data());
     slot.busy = true;
     if (!slot.process || slot.generation != m_generation)
         slot.process = std::make_unique<DecoderProcess>(m_program, m_limits);
@@ -88,8 +163,9 @@ PictureDecoders::Outcome PictureDecoders::ask(const DecoderProtocol::Request& re
     lock.lock();
     m_peakResident = std::max(m_peakResident, process->peakResident());
     slot.busy = false;
-    // Stopped, or told to start another program or with other limits, meanwhile.
-    if (m_stopped || slot.generation != m_generation)
+    // Stopped, told to start another program or with other limits, or past the screen's once the
+    // export that widened them ended, meanwhile.
+    if (m_stopped || slot.generation != m_generation || index >= usable())
         slot.process.reset();
     m_freed.notify_all();
     lock.unlock();

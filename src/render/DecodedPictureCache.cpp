@@ -1,6 +1,7 @@
 #include "render/DecodedPictureCache.h"
 
 #include "pictures/ImageDecoder.h"
+#include "pictures/PictureDecoders.h"
 #include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
@@ -66,12 +67,15 @@ DecodedPictureCache::DecodedPictureCache(qsizetype budgetBytes) : m_budget(budge
     // Two at once: each may hold a large picture whole while a reader scales it down, and the
     // GUI thread keeps its cores.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+    // Each waits for a decoder: no more than the decoders run at once.
+    m_ownPool.setMaxThreadCount(PictureDecoders::shared().most());
 }
 
 DecodedPictureCache::~DecodedPictureCache()
 {
     stop();
     m_pool.waitForDone();
+    m_ownPool.waitForDone();
 }
 
 DecodedPictureCache& DecodedPictureCache::shared()
@@ -144,7 +148,8 @@ QFuture<DecodedPictureCache::Picture> DecodedPictureCache::decodedFor(const QStr
     auto promise = std::make_shared<QPromise<Picture>>();
     QFuture<Picture> future = promise->future();
     promise->start();
-    m_pool.start([this, promise, path, decode = std::move(decode)] {
+    m_ownPool.start([this, promise, path, decode = std::move(decode)] {
+        const ImageDecoder::GivingWay toTheScreen;
         std::optional<Picture> picture = loadInTurn(path, decode.size, decode.wanted);
         if (picture && decode.finish)
             decode.finish(*picture);
@@ -284,15 +289,18 @@ qsizetype DecodedPictureCache::count() const
 bool DecodedPictureCache::isIdle() const
 {
     QMutexLocker lock(&m_mutex);
-    // A decode leaves the list before its future reports its end: the pool says when it has.
-    return m_decoding.isEmpty() && m_pool.activeThreadCount() == 0;
+    // A decode leaves the list before its future reports its end: the pools say when it has.
+    return m_decoding.isEmpty() && m_pool.activeThreadCount() == 0 && m_ownPool.activeThreadCount() == 0;
 }
 
 bool DecodedPictureCache::waitForDone(QDeadlineTimer deadline)
 {
-    if (deadline.isForever())
-        return m_pool.waitForDone();
-    return m_pool.waitForDone(int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max())));
+    const auto left = [&deadline] {
+        return deadline.isForever()
+            ? -1
+            : int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
+    };
+    return m_pool.waitForDone(left()) && m_ownPool.waitForDone(left());
 }
 
 } // namespace ovrin

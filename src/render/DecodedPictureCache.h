@@ -78,8 +78,9 @@ public:
     // once stopped.
     QFuture<std::optional<QImage>> decodedData(const QByteArray& bytes, const QSize& bound);
 
-    // A decode for work of its own (the pages of a PDF), on the cache's workers in turn with the
-    // screen's, so that no more pictures are read side by side than the screen reads; not kept.
+    // A decode for work of its own (the pages of a PDF), on workers of its own: as many as the
+    // decoders an export may run (PictureDecoders::most()), each of its decodes giving way to the
+    // screen's for a decoder; not kept.
     struct OwnDecode {
         // The size the picture is decoded at, given its own.
         SlideImageSource::DecodedSize size;
@@ -98,7 +99,7 @@ public:
     bool isStopped() const { return m_stopped; }
 
     qsizetype budgetBytes() const { return m_budget; }
-    // How many decodes run at once.
+    // How many decodes for the screen run at once.
     int workerCount() const { return m_pool.maxThreadCount(); }
     qsizetype usedBytes() const;
     qsizetype count() const;
@@ -140,6 +141,8 @@ private:
     // Ends every decode at the stop, also those for work of its own.
     std::stop_source m_stopping;
     QThreadPool m_pool;
+    // The decodes for work of its own.
+    QThreadPool m_ownPool;
 };
 
 } // namespace ovrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Slide.h"
+#include "pictures/PictureDecoders.h"
 #include "render/PDFExportProgress.h"
 #include "render/SlideImageSource.h"
 #include "theme/Theme.h"
@@ -18,10 +19,10 @@ namespace ovrin {
 // The pictures of the pages of one PDF export. Each is decoded at the resolution it is drawn
 // at, a few pages ahead of the page being drawn, and let go once the last page that shows it is
 // drawn: what is held at once does not grow with the number of pictures, and a picture shown on
-// several pages is the same image on each, which the PDF engine stores once. They are decoded on
-// the workers of the shared cache of decoded pictures (not kept there), in turn with the
-// screen's, so that an export reads no more pictures side by side than the screen does. Made and
-// used on the export's worker: nothing of it runs on the GUI thread.
+// several pages is the same image on each, which the PDF engine stores once. They are decoded
+// through the shared cache of decoded pictures (not kept there), side by side on as many decoders
+// as an export may run (PictureDecoders::Widening, while this lives), each giving way to the
+// screen's decodes. Made and used on the export's worker: nothing of it runs on the GUI thread.
 class PDFPictures : public SlideImageSource {
 public:
     // Pixels a picture gets per unit of the 1920-unit page: 300 dots per inch when the page is
@@ -67,6 +68,7 @@ private:
 
     void start(Entry& entry);
 
+    PictureDecoders::Widening m_widened{PictureDecoders::shared()};
     // Shared with the decodes, which may end after this.
     std::shared_ptr<PDFExportProgress> m_progress;
     std::shared_ptr<std::atomic<bool>> m_wanted = std::make_shared<std::atomic<bool>>(true);

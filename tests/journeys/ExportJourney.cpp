@@ -1,6 +1,9 @@
 #include "Journey.h"
 
+#include "support/LargePictures.h"
+
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 
 namespace ovrin::journeys {
@@ -27,6 +30,62 @@ TEST_P(ExportJourney, ExportAPdfThroughTheSaveDialog)
     for (const QString& words : {QStringLiteral("Why stories stick"), QStringLiteral("Open with the question everyone has."),
                                  QStringLiteral("What to do Monday"), QStringLiteral("Three steps to take away.")})
         EXPECT_TRUE(text.contains(words)) << qPrintable(words) << " is not in the PDF's text:\n" << qPrintable(text);
+}
+
+// Photos of 3000 x 2000 chosen by Insert > Image are in the PDF that File > Export > PDF writes,
+// each at the size its slide shows it rather than its own, with its pixels: its first quarter's
+// colour shows on the page.
+TEST_P(ExportJourney, PhotosInsertedByInsertImageShowInTheExportedPdf)
+{
+    signInEarlier();
+    const QString window = QStringLiteral("Photo Export Talk");
+    openSamplePresentation(window);
+    enterSlidesMode(window);
+
+    const QSize size(3000, 2000);
+    constexpr int photoCount = 3;
+    for (int i = 0; i < photoCount; ++i) {
+        const QString photo = work() + QStringLiteral("/Photo %1.jpg").arg(i + 1);
+        ASSERT_TRUE(test::writeJpeg(photo, size, test::quarters(size)));
+        chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+        waitForWindow(QStringLiteral("Select Image"));
+        enterFileName(photo, QStringLiteral("Select Image"));
+        waitForWindow(window);
+    }
+
+    chooseMenuItem(window, QStringLiteral("File"), QStringLiteral("Export > PDF"));
+    const QString pdf = documents() + QStringLiteral("/") + window + QStringLiteral(".pdf");
+    enterFileName(pdf);
+    waitForLog(QStringLiteral("[PresentationEditView] PDF exported to: ") + pdf);
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+
+    // One image a photo (the PDF engine stores a picture drawn twice once), none at its own size.
+    const QStringList images = readCommand({QStringLiteral("pdfimages"), QStringLiteral("-list"), pdf})
+                                   .split(u'\n', Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), photoCount) << qPrintable(images.join(u'\n'));
+    for (const QString& image : images) {
+        const QStringList fields = image.simplified().split(u' ');
+        ASSERT_GT(fields.size(), 4) << qPrintable(image);
+        EXPECT_LT(fields[3].toInt(), size.width()) << qPrintable(image);
+        EXPECT_GT(fields[3].toInt(), 0) << qPrintable(image);
+    }
+    // The page drawn: the photos' red quarter shows.
+    const QString page = work() + QStringLiteral("/page");
+    readCommand({QStringLiteral("pdftoppm"), QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("36"),
+                 QStringLiteral("-singlefile"), pdf, page});
+    const QImage drawn(page + QStringLiteral(".png"));
+    ASSERT_FALSE(drawn.isNull());
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor seen = drawn.pixelColor(x, y);
+            const QColor wanted = test::kQuarterColours[0];
+            red += std::abs(seen.red() - wanted.red()) + std::abs(seen.green() - wanted.green())
+                       + std::abs(seen.blue() - wanted.blue()) < 30;
+        }
+    }
+    EXPECT_GT(red, 100) << "no photo shows on the first page";
 }
 
 // Share > ".ovrn" on a desktop without a file manager (xdg-open finds nothing that opens a

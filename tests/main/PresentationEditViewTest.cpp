@@ -1036,16 +1036,16 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
 
     answer = folder.filePath(QStringLiteral("deck.pdf"));
     QStringList lines;
-    bool written = false;
     {
         CapturedOutput output;
         view.exportPDF();
-        // The file lands before the line that says so: both are waited for.
-        const QString said = QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer;
-        written = QTest::qWaitFor([&] { return QFile::exists(*answer) && output.lines().contains(said); }, 10000);
-        lines = output.lines();
+        // The file lands on the worker before the window hears of it: the window's line is waited for.
+        QTest::qWaitFor([&] {
+            lines = output.lines();
+            return lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer);
+        }, 10000);
     }
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(QFile::exists(*answer));
     EXPECT_TRUE(lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer)) << lines.join("\n").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return countEvents(AnalyticsEventType::exportCompleted) == 1; }, 10000));
     EXPECT_TRUE(QFile(*answer).open(QIODevice::ReadOnly));

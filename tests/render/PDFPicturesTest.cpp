@@ -1,4 +1,5 @@
 #include "document/ImagePickerService.h"
+#include "pictures/PictureDecoders.h"
 #include "render/PDFPictures.h"
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
@@ -6,6 +7,9 @@
 #include "RenderTestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -74,4 +78,91 @@ TEST(PDFPictures, PicturesAreDecodedAFewPagesAheadAndLetGoAfterTheirLastPage)
     // On the last page only its own two are held; the first page's is the same image.
     EXPECT_EQ(pictures.heldCount(), 2);
     EXPECT_EQ(pictures.picture(files.first()).image.cacheKey(), firstImage);
+}
+
+// While an export runs and the screen asks for nothing, its pictures are decoded side by side on
+// as many decoders as the cores and the memory bound allow, never more, and each at the size its
+// page draws it; those past the screen's two end with the export.
+TEST(PDFPictures, AreDecodedSideBySideOnAsManyDecodersAsAllowedAtTheSizeTheyAreDrawn)
+{
+    ScopedAppPaths paths;
+    PictureDecoders& decoders = PictureDecoders::shared();
+    // The stand-in decoder holds a picture while others may execute its file, and otherwise
+    // decodes as the real one does.
+    decoders.setProgram(QStringLiteral(OVRIN_STAND_IN_DECODER));
+    const auto restore = qScopeGuard([&] { decoders.reset(); });
+    const int most = decoders.most();
+    ASSERT_EQ(most, PictureDecoders::mostCount());
+
+    QImage photo(600, 400, QImage::Format_RGB32);
+    photo.fill(QColor(200, 120, 60));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "jpeg"));
+    // More pictures than decoders, each on a page of its own, drawn 100 points high: 150 x 100
+    // points, 312.5 x 208.3 pixels at the page's resolution.
+    const int count = most + 2;
+    QList<Slide> pages;
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << ImagePickerService::tempImagesDirectory() + QStringLiteral("/held-%1.jpeg").arg(i);
+        writeAll(files.last(), bytes);
+        QFile(files.last()).setPermissions(QFile(files.last()).permissions() | QFileDevice::ExeOther);
+        pages << slideOf({imageBlock(files[i], 100)});
+    }
+    const auto release = [&files] {
+        for (const QString& file : std::as_const(files))
+            QFile(file).setPermissions(QFile(file).permissions() & ~QFileDevice::ExeOther);
+    };
+    const auto released = qScopeGuard(release);
+    Theme theme = Theme::defaultTheme();
+    theme.contentMargins = 110;
+
+    {
+        PDFPictures pictures(pages, theme);
+        pictures.startPage(0);
+        qsizetype mostRunning = 0;
+        const bool allBusy = QTest::qWaitFor(
+            [&] {
+                mostRunning = std::max(mostRunning, decoders.processIds().size());
+                return mostRunning >= most;
+            },
+            20000);
+        EXPECT_TRUE(allBusy) << "at most " << mostRunning << " of " << most << " decoders ran at once";
+        EXPECT_EQ(decoders.processIds().size(), most) << "more decoders than allowed";
+        release();
+        for (int i = 0; i < count; ++i) {
+            pictures.startPage(i);
+            const SlideImageSource::Picture picture = pictures.picture(files[i]);
+            ASSERT_EQ(picture.kind, SlideImageSource::Picture::Kind::image) << "page " << i;
+            EXPECT_EQ(picture.image.size(), QSize(313, 209)) << "page " << i;
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return decoders.processIds().size() <= PictureDecoders::screenCount; }, 20000))
+        << decoders.processIds().size() << " decoders still run after the export";
+}
+
+// The bound on the decoders an export runs: one a core but one, as many as a quarter of the
+// machine's memory (1 GiB at most) holds beside the decodes' room, never fewer than two.
+TEST(PDFPictures, TheDecodersAnExportRunsAreBoundByTheCoresAndTheMemory)
+{
+    constexpr qint64 GiB = qint64(1) << 30;
+    const struct {
+        int cores;
+        qint64 memory;
+        int most;
+    } cases[] = {
+        {8, 16 * GiB, 7},
+        {4, 16 * GiB, 3},
+        {2, 16 * GiB, 2},
+        {1, 16 * GiB, 2},
+        // 1 GiB together: (1024 - 384) / 40 MiB.
+        {64, 16 * GiB, 16},
+        // A quarter of 2 GiB: (512 - 384) / 40 MiB.
+        {8, 2 * GiB, 3},
+        {8, 1 * GiB, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureDecoders::mostCount(c.cores, c.memory), c.most) << c.cores << " cores, " << c.memory / GiB << " GiB";
 }
