@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSet>
@@ -92,6 +93,42 @@ QUuid RecentFilesManager::idForFile(const QUrl& url)
     if (path.isEmpty())
         path = FileAccess::standardized(url).toString(QUrl::FullyEncoded);
     return QUuid::createUuidV5(space, path);
+}
+
+const Defaults::ListForm& RecentFilesManager::storedForm()
+{
+    static const Defaults::ListForm form = [] {
+        Defaults::ListForm made;
+        made.parted = [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
+            QList<Defaults::Entry> entries;
+            if (!value.isValid())
+                return entries;
+            if (value.typeId() != QMetaType::QByteArray)
+                return std::nullopt;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(value.toByteArray(), &error);
+            if (error.error != QJsonParseError::NoError || !document.isArray())
+                return std::nullopt;
+            for (const QJsonValue& element : document.array()) {
+                const QJsonObject object = element.toObject();
+                // An entry without its id is told by its URL.
+                QString id = object.value(QStringLiteral("id")).toString();
+                if (id.isEmpty())
+                    id = QStringLiteral("@") + object.value(QStringLiteral("url")).toString();
+                entries.append({id, json::compact(object)});
+            }
+            return entries;
+        };
+        made.joined = [](const QList<QVariant>& values) {
+            QJsonArray array;
+            for (const QVariant& value : values)
+                array.append(QJsonDocument::fromJson(value.toByteArray()).object());
+            return QVariant(json::compact(array));
+        };
+        made.most = maxRecentFiles;
+        return made;
+    }();
+    return form;
 }
 
 QByteArray RecentFilesManager::encode(const QList<RecentFile>& files)
@@ -471,7 +508,7 @@ void RecentFilesManager::store(const QList<RecentFile>& files)
     Defaults& defaults = Defaults::shared();
     const QByteArray bytes = encode(files);
     if (defaults.dataValue(key()) != bytes)
-        defaults.setData(key(), bytes);
+        defaults.setList(key(), bytes, storedForm());
 }
 
 void RecentFilesManager::show(const QList<RecentFile>& files)

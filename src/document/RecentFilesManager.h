@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Defaults.h"
 #include "platform/SerialUpkeep.h"
 
 #include <QByteArray>
@@ -48,6 +49,9 @@ public:
 
     static constexpr int maxRecentFiles = 10;
     static constexpr auto userDefaultsKey = "app.ovrin.recentFiles";
+    // The stored list as entries, one a file by its id, so that a write changes it entry by entry
+    // and keeps the files another Ovrin added meanwhile.
+    static const Defaults::ListForm& storedForm();
 
     // How the upkeep looks at the entries' files: checked() unless a test gives its own.
     using Check = std::function<QList<RecentFile>(const QList<RecentFile>& entries, QList<RecentFile>* leftOut)>;

@@ -107,7 +107,7 @@ struct Upkeep {
                 return result;
             };
         },
-        [](const QStringList& list, const QList<Change>&) { Defaults::shared().setStringList(key(), list); },
+        [](const QStringList& list, const QList<Change>&) { Defaults::shared().setStringList(key(), list, maximumCount); },
         // The saves of one file that follow one another while an upkeep waits come to the last one.
         [](const Change& waiting, const Change& next) {
             return next.kind == Change::Kind::note && waiting.kind == Change::Kind::note && waiting.url == next.url;
@@ -167,7 +167,7 @@ void applicationWillTerminate()
     upkeep().changes.end();
     const QList<Change>& pending = upkeep().changes.pending();
     if (!pending.isEmpty())
-        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied));
+        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied), maximumCount);
 }
 
 QCoro::Task<> settled()

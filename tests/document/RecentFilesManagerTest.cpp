@@ -460,3 +460,25 @@ TEST_F(RecentFilesTest, AFileOpenedWhileTheUpkeepFailsIsStoredByTheNextOne)
         EXPECT_EQ(titlesOf(*RecentFilesManager::decode(*defaults.store().dataValue(key))), c.stored);
     }
 }
+
+// Two Ovrins on one settings file each open a presentation: after both have written, the file's
+// list holds both, whichever wrote last.
+TEST_F(RecentFilesTest, TwoOvrinsOnOneSettingsFileKeepEachOnesRecentFile)
+{
+    RecentFilesManager manager;
+    Defaults other(defaults.store().fileName());
+    manager.addRecentFile(file(QStringLiteral("p7.ovrn")), QStringLiteral("P7"), at(2000));
+    settle(manager);
+    RecentFilesManager::RecentFile theirs;
+    theirs.id = QUuid::createUuid();
+    theirs.url = file(QStringLiteral("p8.ovrn"));
+    theirs.title = QStringLiteral("P8");
+    theirs.lastOpenedDate = at(1000);
+    other.setList(key, RecentFilesManager::encode({theirs}), RecentFilesManager::storedForm());
+    ASSERT_TRUE(other.sync());
+    ASSERT_TRUE(defaults.store().sync());
+    const std::optional<QByteArray> stored = Defaults(defaults.store().fileName()).dataValue(key);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(titlesOf(RecentFilesManager::decode(*stored).value_or(QList<RecentFilesManager::RecentFile>())),
+              (QStringList{QStringLiteral("P7"), QStringLiteral("P8")}));
+}
