@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 using namespace ovrin;
@@ -51,17 +53,28 @@ struct LargeSettings {
 void BM_OneWriteBesideA100MBFile(benchmark::State& state)
 {
     LargeSettings& settings = LargeSettings::shared();
-    Defaults store(settings.path);
+    const bool first = state.range(0) == 1;
+    auto store = std::make_unique<Defaults>(settings.path);
     qint64 count = 0;
     qint64 failed = 0;
+    // The first write after the start writes every value out; the later ones only what changed.
+    store->setInt(QStringLiteral("app.ovrin.counter"), ++count);
+    store->sync();
     for (auto _ : state) {
-        store.setInt(QStringLiteral("app.ovrin.counter"), ++count);
-        if (!store.sync())
+        if (first) {
+            state.PauseTiming();
+            store.reset();
+            store = std::make_unique<Defaults>(settings.path);
+            state.ResumeTiming();
+        }
+        store->setInt(QStringLiteral("app.ovrin.counter"), ++count);
+        if (!store->sync())
             ++failed;
     }
     state.counters["failed"] = double(failed);
 }
-BENCHMARK(BM_OneWriteBesideA100MBFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// Argument 1: the first write after the start; 0: a later one.
+BENCHMARK(BM_OneWriteBesideA100MBFile)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_TextOfA100MBFile(benchmark::State& state)
 {

@@ -64,7 +64,11 @@ RecentFilesManager::RecentFilesManager(QObject* parent, Check check)
     , m_upkeep(
           this, QStringLiteral("Recent files"),
           [this](const QList<Change>& changes) {
-              return [stored = storedList(), changes, check = m_check] { return upkept(stored, changes, check); };
+              return [stored = storedList(), from = Defaults::shared().dataValue(key()), changes, check = m_check] {
+                  Upkept result = upkept(stored, changes, check);
+                  result.from = from;
+                  return result;
+              };
           },
           [this](Upkept result, const QList<Change>& taken) { upkeepDone(std::move(result), taken); },
           // The saves of one file that follow one another while an upkeep waits come to the last one.
@@ -476,7 +480,7 @@ void RecentFilesManager::upkeepDone(Upkept result, const QList<Change>& taken)
 {
     // A check alone writes nothing back: a disk away for a while brings its entries back.
     if (std::any_of(taken.cbegin(), taken.cend(), [](const Change& change) { return change.kind != Change::Kind::check; }))
-        store(result.files);
+        store(result.files, result.from);
     m_leftOut = result.leftOut + m_leftOut;
     m_leftOut.resize(std::min(m_leftOut.size(), qsizetype(maxRecentFiles)));
     // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
@@ -503,11 +507,15 @@ QCoro::Task<> RecentFilesManager::settled()
     return m_upkeep.settled();
 }
 
-void RecentFilesManager::store(const QList<RecentFile>& files)
+void RecentFilesManager::store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from)
 {
     Defaults& defaults = Defaults::shared();
-    const QByteArray bytes = encode(files);
-    if (defaults.dataValue(key()) != bytes)
+    const std::optional<QByteArray> now = defaults.dataValue(key());
+    QByteArray bytes = encode(files);
+    if (from && *from != now)
+        bytes = Defaults::mergedList(from->has_value() ? QVariant(**from) : QVariant(), bytes, now ? QVariant(*now) : QVariant(), storedForm())
+                    .toByteArray();
+    if (now != bytes)
         defaults.setList(key(), bytes, storedForm());
 }
 

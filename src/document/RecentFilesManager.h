@@ -137,6 +137,8 @@ private:
     struct Upkept {
         QList<RecentFile> files;
         QList<RecentFile> leftOut;
+        // The stored list it began from, as stored (none where there was none).
+        std::optional<QByteArray> from;
     };
     static Upkept upkept(const QList<RecentFile>& stored, const QList<Change>& changes, const Check& check);
     // `change` applied to `files` as written, looking at no file: what the list shows until the
@@ -146,8 +148,10 @@ private:
     void ask(Change change);
     // The upkeep of the changes `taken` is done: `result` is stored and shown.
     void upkeepDone(Upkept result, const QList<Change>& taken);
-    // Writes the list into the user defaults, where it differs.
-    static void store(const QList<RecentFile>& files);
+    // Writes the list into the user defaults, where it differs. `from`: the stored list it was made
+    // from, where that may have changed since: what this process changed is applied to the list as
+    // stored now (another Ovrin's files, taken in meanwhile, stay).
+    static void store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from = std::nullopt);
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
 

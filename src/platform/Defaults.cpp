@@ -59,6 +59,15 @@ QThreadPool* writerPool()
     return pool;
 }
 
+// The texts of the large values last written to each settings file, for its next write: a library
+// of themes kept there is not written out again, character by character, at every change. Used on
+// the writer's one thread alone.
+SettingsFormat::TextCache& textCacheOf(const QString& path)
+{
+    static QHash<QString, SettingsFormat::TextCache> caches;
+    return caches[path];
+}
+
 // The settings file is a symbolic link that leads nowhere.
 constexpr int danglingLink = ENOLINK;
 // The settings file is past Defaults::largestFile.
@@ -621,7 +630,7 @@ std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
             for (const QString& key : std::as_const(write->removed))
                 values.remove(key);
             // What the file holds already is not written again.
-            const QByteArray text = SettingsFormat::text(values);
+            const QByteArray text = SettingsFormat::text(values, &textCacheOf(path));
             const std::optional<WholeFile::Failure> failure = text == read.bytes ? std::nullopt : WholeFile::write(path, text);
             write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
             if (!failure) {

@@ -187,8 +187,24 @@ void escapeValue(const QVariant& value, QByteArray& out)
     }
 }
 
-QByteArray iniText(const QSettings::SettingsMap& map)
+// Whether two values are the same data, not only alike: a text or bytes shared between them. Such
+// data cannot change while one of them is held.
+bool sameData(const QVariant& a, const QVariant& b)
 {
+    if (a.typeId() != b.typeId())
+        return false;
+    // Their copies share the data too.
+    if (a.typeId() == QMetaType::QString)
+        return a.toString().constData() == b.toString().constData() && a.toString().size() == b.toString().size();
+    if (a.typeId() == QMetaType::QByteArray)
+        return a.toByteArray().constData() == b.toByteArray().constData() && a.toByteArray().size() == b.toByteArray().size();
+    return false;
+}
+
+QByteArray iniText(const QSettings::SettingsMap& map, TextCache* cache)
+{
+    // The large values' texts, kept for the next text of the same values.
+    TextCache made;
     // The general section first, then each group's, each in the keys' order.
     QMap<QString, QList<std::pair<QString, QVariant>>> sections;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -212,10 +228,25 @@ QByteArray iniText(const QSettings::SettingsMap& map)
         for (const auto& [key, value] : section.value()) {
             escapeKey(key, text);
             text += '=';
-            escapeValue(value, text);
+            const QString whole = section.key().isEmpty() ? key : section.key() + u'/' + key;
+            if (const auto known = cache ? cache->constFind(whole) : TextCache::const_iterator();
+                cache && known != cache->cend() && sameData(known->first, value)) {
+                text += known->second;
+                made.insert(whole, *known);
+            } else if (cache) {
+                QByteArray escaped;
+                escapeValue(value, escaped);
+                text += escaped;
+                if (escaped.size() >= largeValue)
+                    made.insert(whole, {value, escaped});
+            } else {
+                escapeValue(value, text);
+            }
             text += '\n';
         }
     }
+    if (cache)
+        *cache = std::move(made);
     return text;
 }
 
@@ -514,9 +545,9 @@ QVariant listOf(const QStringList& texts)
 
 } // namespace
 
-QByteArray text(const QSettings::SettingsMap& values)
+QByteArray text(const QSettings::SettingsMap& values, TextCache* cache)
 {
-    return iniText(values);
+    return iniText(values, cache);
 }
 
 QSettings::SettingsMap values(QByteArrayView text)
