@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSet>
@@ -63,7 +64,11 @@ RecentFilesManager::RecentFilesManager(QObject* parent, Check check)
     , m_upkeep(
           this, QStringLiteral("Recent files"),
           [this](const QList<Change>& changes) {
-              return [stored = storedList(), changes, check = m_check] { return upkept(stored, changes, check); };
+              return [stored = storedList(), from = Defaults::shared().dataValue(key()), changes, check = m_check] {
+                  Upkept result = upkept(stored, changes, check);
+                  result.from = from;
+                  return result;
+              };
           },
           [this](Upkept result, const QList<Change>& taken) { upkeepDone(std::move(result), taken); },
           // The saves of one file that follow one another while an upkeep waits come to the last one.
@@ -92,6 +97,42 @@ QUuid RecentFilesManager::idForFile(const QUrl& url)
     if (path.isEmpty())
         path = FileAccess::standardized(url).toString(QUrl::FullyEncoded);
     return QUuid::createUuidV5(space, path);
+}
+
+const Defaults::ListForm& RecentFilesManager::storedForm()
+{
+    static const Defaults::ListForm form = [] {
+        Defaults::ListForm made;
+        made.parted = [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
+            QList<Defaults::Entry> entries;
+            if (!value.isValid())
+                return entries;
+            if (value.typeId() != QMetaType::QByteArray)
+                return std::nullopt;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(value.toByteArray(), &error);
+            if (error.error != QJsonParseError::NoError || !document.isArray())
+                return std::nullopt;
+            for (const QJsonValue& element : document.array()) {
+                const QJsonObject object = element.toObject();
+                // An entry without its id is told by its URL.
+                QString id = object.value(QStringLiteral("id")).toString();
+                if (id.isEmpty())
+                    id = QStringLiteral("@") + object.value(QStringLiteral("url")).toString();
+                entries.append({id, json::compact(object)});
+            }
+            return entries;
+        };
+        made.joined = [](const QList<QVariant>& values) {
+            QJsonArray array;
+            for (const QVariant& value : values)
+                array.append(QJsonDocument::fromJson(value.toByteArray()).object());
+            return QVariant(json::compact(array));
+        };
+        made.most = maxRecentFiles;
+        return made;
+    }();
+    return form;
 }
 
 QByteArray RecentFilesManager::encode(const QList<RecentFile>& files)
@@ -439,7 +480,7 @@ void RecentFilesManager::upkeepDone(Upkept result, const QList<Change>& taken)
 {
     // A check alone writes nothing back: a disk away for a while brings its entries back.
     if (std::any_of(taken.cbegin(), taken.cend(), [](const Change& change) { return change.kind != Change::Kind::check; }))
-        store(result.files);
+        store(result.files, result.from);
     m_leftOut = result.leftOut + m_leftOut;
     m_leftOut.resize(std::min(m_leftOut.size(), qsizetype(maxRecentFiles)));
     // Asked for meanwhile: applied again on top of what the upkeep gives, and upkept next.
@@ -466,12 +507,16 @@ QCoro::Task<> RecentFilesManager::settled()
     return m_upkeep.settled();
 }
 
-void RecentFilesManager::store(const QList<RecentFile>& files)
+void RecentFilesManager::store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from)
 {
     Defaults& defaults = Defaults::shared();
-    const QByteArray bytes = encode(files);
-    if (defaults.dataValue(key()) != bytes)
-        defaults.setData(key(), bytes);
+    const std::optional<QByteArray> now = defaults.dataValue(key());
+    QByteArray bytes = encode(files);
+    if (from && *from != now)
+        bytes = Defaults::mergedList(from->has_value() ? QVariant(**from) : QVariant(), bytes, now ? QVariant(*now) : QVariant(), storedForm())
+                    .toByteArray();
+    if (now != bytes)
+        defaults.setList(key(), bytes, storedForm());
 }
 
 void RecentFilesManager::show(const QList<RecentFile>& files)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Defaults.h"
 #include "platform/SerialUpkeep.h"
 
 #include <QByteArray>
@@ -48,6 +49,9 @@ public:
 
     static constexpr int maxRecentFiles = 10;
     static constexpr auto userDefaultsKey = "app.ovrin.recentFiles";
+    // The stored list as entries, one a file by its id, so that a write changes it entry by entry
+    // and keeps the files another Ovrin added meanwhile.
+    static const Defaults::ListForm& storedForm();
 
     // How the upkeep looks at the entries' files: checked() unless a test gives its own.
     using Check = std::function<QList<RecentFile>(const QList<RecentFile>& entries, QList<RecentFile>* leftOut)>;
@@ -133,6 +137,8 @@ private:
     struct Upkept {
         QList<RecentFile> files;
         QList<RecentFile> leftOut;
+        // The stored list it began from, as stored (none where there was none).
+        std::optional<QByteArray> from;
     };
     static Upkept upkept(const QList<RecentFile>& stored, const QList<Change>& changes, const Check& check);
     // `change` applied to `files` as written, looking at no file: what the list shows until the
@@ -142,8 +148,10 @@ private:
     void ask(Change change);
     // The upkeep of the changes `taken` is done: `result` is stored and shown.
     void upkeepDone(Upkept result, const QList<Change>& taken);
-    // Writes the list into the user defaults, where it differs.
-    static void store(const QList<RecentFile>& files);
+    // Writes the list into the user defaults, where it differs. `from`: the stored list it was made
+    // from, where that may have changed since: what this process changed is applied to the list as
+    // stored now (another Ovrin's files, taken in meanwhile, stay).
+    static void store(const QList<RecentFile>& files, const std::optional<std::optional<QByteArray>>& from = std::nullopt);
     // Takes `files` as the list in memory.
     void show(const QList<RecentFile>& files);
 

@@ -9,6 +9,15 @@ FavoritesManager::FavoritesManager(Defaults& defaults, QObject* parent)
     , m_defaults(defaults)
 {
     load();
+    // Another Ovrin's favourites, taken in as the store writes, show here too.
+    connect(&m_defaults, &Defaults::changed, this, [this](const QString& key) {
+        if (key != QLatin1StringView(userDefaultsKey))
+            return;
+        const QStringList before = m_favoriteBlockTypes;
+        m_favoriteBlockTypes = cleaned(m_defaults.stringListValue(key).value_or(QStringList()));
+        if (m_favoriteBlockTypes != before)
+            Q_EMIT changed();
+    });
 }
 
 FavoritesManager& FavoritesManager::shared()
@@ -24,15 +33,20 @@ void FavoritesManager::load()
     const std::optional<QStringList> stored = m_defaults.stringListValue(key);
     if (!stored)
         return;
-    QStringList cleaned;
-    for (const QString& name : *stored) {
+    m_favoriteBlockTypes = cleaned(*stored);
+    if (m_favoriteBlockTypes != *stored)
+        m_defaults.setStringList(key, m_favoriteBlockTypes);
+}
+
+QStringList FavoritesManager::cleaned(const QStringList& stored)
+{
+    QStringList kept;
+    for (const QString& name : stored) {
         const std::optional<PredefinedBlockType> kind = PredefinedBlockType::fromLegacyName(name);
-        if (kind && !cleaned.contains(kind->displayName()))
-            cleaned.append(kind->displayName());
+        if (kind && !kept.contains(kind->displayName()))
+            kept.append(kind->displayName());
     }
-    m_favoriteBlockTypes = cleaned;
-    if (cleaned != *stored)
-        m_defaults.setStringList(key, cleaned);
+    return kept;
 }
 
 void FavoritesManager::toggleFavorite(PredefinedBlockType kind)

@@ -13,7 +13,8 @@ class Defaults;
 
 // The favourite story-block kinds of the library, shared by every window and kept in the
 // user defaults under "favoriteStoryBlocks" as the kinds' display names, oldest first. The
-// stored list is read and cleaned once, when the manager is made; each toggle writes it.
+// stored list is read and cleaned when the manager is made, and again as another Ovrin's changes
+// to it are taken in; each toggle writes it, entry by entry.
 class FavoritesManager : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +38,8 @@ Q_SIGNALS:
 
 private:
     void load();
+    // The known kinds of a stored list, once each.
+    static QStringList cleaned(const QStringList& stored);
 
     Defaults& m_defaults;
     QStringList m_favoriteBlockTypes;

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QSet>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QThread>
@@ -27,8 +28,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace ovrin {
 
@@ -55,23 +59,41 @@ QThreadPool* writerPool()
     return pool;
 }
 
-// Why a settings file that is there could not be read, in words that follow a colon.
-QString readCause(int code)
+// The texts of the large values last written to each settings file, for its next write: a library
+// of themes kept there is not written out again, character by character, at every change. Used on
+// the writer's one thread alone.
+SettingsFormat::TextCache& textCacheOf(const QString& path)
+{
+    static QHash<QString, SettingsFormat::TextCache> caches;
+    return caches[path];
+}
+
+// The settings file is a symbolic link that leads nowhere.
+constexpr int danglingLink = ENOLINK;
+// The settings file is past Defaults::largestFile.
+constexpr int tooLarge = EFBIG;
+
+// Why the settings file at `path` could not be read, in words that follow a colon.
+QString readCause(int code, const QString& path)
 {
     if (code == EISDIR)
         return QStringLiteral("a folder stands in its place");
     if (code == EINVAL)
         return QStringLiteral("it is not a regular file");
+    if (code == danglingLink)
+        return QStringLiteral("it is a link to %1, where there is no file").arg(QDir::toNativeSeparators(QFile::symLinkTarget(path)));
+    if (code == tooLarge)
+        return QStringLiteral("it is larger than the %1 MiB a settings file may be").arg(Defaults::largestFile >> 20);
     return plainCause(code);
 }
 
 // A cause a person can act on: the room, a right, a read.
-QString unsavedCause(int code, bool atRead = false)
+QString unsavedCause(int code, bool atRead, const QString& path)
 {
     if (code == ETIMEDOUT)
         return QStringLiteral("the disk did not answer in time");
     if (atRead)
-        return QStringLiteral("the file could not be read: ") + readCause(code);
+        return QStringLiteral("the file could not be read: ") + readCause(code, path);
     if (code == EACCES || code == EPERM)
         return QStringLiteral("the file or its folder may not be written (%1)").arg(plainCause(code));
     return code ? plainCause(code) : QStringLiteral("the file could not be written");
@@ -98,9 +120,20 @@ SettingsRead readSettings(const QString& path)
     } catch (const NotAFileError&) {
         return {{}, QFileInfo(path).isDir() ? EISDIR : EINVAL};
     } catch (const Error& error) {
-        return {{}, error.systemError() ? error.systemError() : EIO};
+        const int code = error.systemError() ? error.systemError() : EIO;
+        // A link that leads nowhere is someone's settings elsewhere, not a first launch.
+        struct stat link {};
+        if (noFile(code) && ::lstat(QFile::encodeName(path).constData(), &link) == 0 && S_ISLNK(link.st_mode))
+            return {{}, danglingLink};
+        return {{}, code};
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && status.st_size > Defaults::largestFile) {
+        ::close(descriptor);
+        return {{}, tooLarge};
     }
     SettingsRead read;
+    read.bytes.reserve(qsizetype(status.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
@@ -165,6 +198,83 @@ int whyNotBegun(const QString& file)
     return ::access(folder.constData(), W_OK) == 0 ? 0 : errno;
 }
 
+// A list's entries by ids that tell each from the others, also where one id stands twice.
+QList<Defaults::Entry> distinct(QList<Defaults::Entry> entries)
+{
+    QHash<QString, int> seen;
+    for (Defaults::Entry& entry : entries) {
+        if (const int before = seen[entry.id]++; before > 0)
+            entry.id += QChar(0) + QString::number(before);
+    }
+    return entries;
+}
+
+// The ids of `ours` that stand in the same order as in `base`: the entries this store kept where
+// they were. The longest such run; past a size where that costs too much, every entry both hold.
+QSet<QString> keptInPlace(const QList<Defaults::Entry>& base, const QList<Defaults::Entry>& ours)
+{
+    QSet<QString> kept;
+    const qsizetype rows = base.size();
+    const qsizetype columns = ours.size();
+    if (rows * columns > 4'000'000) {
+        QSet<QString> inBase;
+        for (const Defaults::Entry& entry : base)
+            inBase.insert(entry.id);
+        for (const Defaults::Entry& entry : ours)
+            if (inBase.contains(entry.id))
+                kept.insert(entry.id);
+        return kept;
+    }
+    // The longest common run, from the back: length[i][j] for base from i and ours from j.
+    std::vector<quint32> length(size_t((rows + 1) * (columns + 1)), 0);
+    const auto at = [&](qsizetype i, qsizetype j) -> quint32& { return length[size_t(i * (columns + 1) + j)]; };
+    for (qsizetype i = rows - 1; i >= 0; --i)
+        for (qsizetype j = columns - 1; j >= 0; --j)
+            at(i, j) = base.at(i).id == ours.at(j).id ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+    for (qsizetype i = 0, j = 0; i < rows && j < columns;) {
+        if (base.at(i).id == ours.at(j).id) {
+            kept.insert(ours.at(j).id);
+            ++i;
+            ++j;
+        } else if (at(i + 1, j) >= at(i, j + 1)) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return kept;
+}
+
+// The form of a list of texts, each text an entry.
+Defaults::ListForm textsForm(qsizetype most)
+{
+    Defaults::ListForm form;
+    form.parted = [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
+        QList<Defaults::Entry> entries;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            return entries;
+        case QMetaType::QString:
+            // The INI form reads a one-element list back as a plain text.
+            return QList<Defaults::Entry>{{value.toString(), value}};
+        case QMetaType::QStringList:
+            for (const QString& text : value.toStringList())
+                entries.append({text, text});
+            return entries;
+        default:
+            return std::nullopt;
+        }
+    };
+    form.joined = [](const QList<QVariant>& values) {
+        QStringList texts;
+        for (const QVariant& value : values)
+            texts.append(value.toString());
+        return QVariant(texts);
+    };
+    form.most = most;
+    return form;
+}
+
 // QSettings reads "/" and "\" as group separators; our keys are flat, so keep them flat.
 QString storageKey(const QString& key)
 {
@@ -186,16 +296,27 @@ QString userKey(const QString& stored)
 
 // A write of the settings: the changes it holds, and once `done` is released, its outcome.
 struct Defaults::Write {
+    // Its place in the order the writes run.
+    quint64 number = 0;
     quint64 version = 0;
     // The keys changed since the file was last read or written: set to these values, or removed.
     QSettings::SettingsMap set;
     QStringList removed;
+    // The lists among them, changed entry by entry from what the file held as this store last read
+    // or wrote it.
+    QHash<QString, ListForm> lists;
+    QSettings::SettingsMap base;
+    // The file's text and values as this store last read or wrote it: where the file still holds
+    // that text, its values need no reading again.
+    QByteArray knownText;
+    QSettings::SettingsMap knownValues;
     // The error number, -1 for a failure that gave none; set before `done` is released.
     int error = 0;
     // The failure was the file's read, before anything was written.
     bool atRead = false;
-    // What the file holds now, once written.
+    // What the file holds now, once written, and its text.
     QSettings::SettingsMap written;
+    QByteArray writtenText;
     // Its failure is said by the one who asked for it (the quit's question).
     bool saidByCaller = false;
     QSemaphore done;
@@ -209,6 +330,8 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     const SettingsRead read = readSettings(filePath);
     if (read.error == 0) {
         m_values = SettingsFormat::values(read.bytes);
+        m_read = m_values;
+        m_readText = read.bytes;
     } else if (!noFile(read.error)) {
         // Said here once: the writes that fail on it until it can be read say nothing more.
         m_unsavedSaid = true;
@@ -272,10 +395,14 @@ QVariant Defaults::raw(const QString& key) const
     return m_values.value(storageKey(key));
 }
 
-void Defaults::write(const QString& key, const QVariant& value)
+void Defaults::write(const QString& key, const QVariant& value, const ListForm* list)
 {
     {
         const QMutexLocker locked(&m_lock);
+        if (list)
+            m_lists.insert(storageKey(key), *list);
+        else
+            m_lists.remove(storageKey(key));
         m_values.insert(storageKey(key), value);
         m_changed.insert(storageKey(key), ++m_version);
     }
@@ -351,7 +478,69 @@ void Defaults::setInt(const QString& key, qint64 value) { write(key, value); }
 void Defaults::setDouble(const QString& key, double value) { write(key, value); }
 void Defaults::setString(const QString& key, const QString& value) { write(key, value); }
 void Defaults::setData(const QString& key, const QByteArray& value) { write(key, value); }
-void Defaults::setStringList(const QString& key, const QStringList& value) { write(key, value); }
+void Defaults::setStringList(const QString& key, const QStringList& value, qsizetype most)
+{
+    const ListForm form = textsForm(most);
+    write(key, value, &form);
+}
+
+void Defaults::setList(const QString& key, const QVariant& value, const ListForm& form)
+{
+    write(key, value, &form);
+}
+
+QVariant Defaults::mergedList(const QVariant& base, const QVariant& ours, const QVariant& theirs, const ListForm& form)
+{
+    const std::optional<QList<Entry>> oursParted = form.parted(ours);
+    const std::optional<QList<Entry>> theirsParted = form.parted(theirs);
+    if (!oursParted || !theirsParted)
+        return ours;
+    const QList<Entry> mine = distinct(*oursParted);
+    const QList<Entry> before = distinct(form.parted(base).value_or(QList<Entry>()));
+    QHash<QString, QVariant> inBase;
+    for (const Entry& entry : before)
+        inBase.insert(entry.id, entry.value);
+    QHash<QString, QVariant> inOurs;
+    for (const Entry& entry : mine)
+        inOurs.insert(entry.id, entry.value);
+    const QSet<QString> kept = keptInPlace(before, mine);
+
+    // Theirs, less what this store removed and what it put elsewhere; an entry both kept with this
+    // store's value where it changed it.
+    QList<Entry> merged;
+    for (Entry entry : distinct(*theirsParted)) {
+        const auto own = inOurs.constFind(entry.id);
+        if (own == inOurs.cend()) {
+            if (inBase.contains(entry.id))
+                continue;
+        } else if (!kept.contains(entry.id)) {
+            continue;
+        } else if (*own != inBase.value(entry.id)) {
+            entry.value = *own;
+        }
+        merged.append(entry);
+    }
+    // What this store added or moved, after the entry it follows here.
+    for (qsizetype i = 0; i < mine.size(); ++i) {
+        if (kept.contains(mine.at(i).id))
+            continue;
+        qsizetype at = 0;
+        for (qsizetype back = i - 1; back >= 0 && at == 0; --back) {
+            const QString& id = mine.at(back).id;
+            const auto found = std::find_if(merged.cbegin(), merged.cend(), [&](const Entry& entry) { return entry.id == id; });
+            if (found != merged.cend())
+                at = found - merged.cbegin() + 1;
+        }
+        merged.insert(at, mine.at(i));
+    }
+    if (form.most >= 0 && merged.size() > form.most)
+        merged.resize(form.most);
+    QList<QVariant> values;
+    values.reserve(merged.size());
+    for (const Entry& entry : merged)
+        values.append(entry.value);
+    return form.joined(values);
+}
 
 void Defaults::remove(const QString& key)
 {
@@ -359,6 +548,7 @@ void Defaults::remove(const QString& key)
         const QMutexLocker locked(&m_lock);
         if (m_values.remove(storageKey(key)) == 0)
             return;
+        m_lists.remove(storageKey(key));
         m_changed.insert(storageKey(key), ++m_version);
     }
     writeSoon();
@@ -406,12 +596,21 @@ std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
     // Taken and queued at once: two threads queueing writes put them in the order of what they hold.
     const QMutexLocker locked(&m_lock);
     for (auto it = m_changed.cbegin(); it != m_changed.cend(); ++it) {
-        if (const auto value = m_values.constFind(it.key()); value != m_values.cend())
+        if (const auto value = m_values.constFind(it.key()); value != m_values.cend()) {
             write->set.insert(it.key(), *value);
-        else
+            if (const auto list = m_lists.constFind(it.key()); list != m_lists.cend()) {
+                write->lists.insert(it.key(), *list);
+                if (const auto base = m_read.constFind(it.key()); base != m_read.cend())
+                    write->base.insert(it.key(), *base);
+            }
+        } else {
             write->removed.append(it.key());
+        }
     }
     write->version = m_version;
+    write->number = ++m_writesQueued;
+    write->knownText = m_readText;
+    write->knownValues = m_read;
     write->finished = QtConcurrent::run(writerPool(), [write, path = m_path] {
         // The file as it stands, with this store's changes put in: what other writers put there stays.
         const FolderLock locked(path);
@@ -421,15 +620,23 @@ std::shared_ptr<Defaults::Write> Defaults::queueWrite(bool saidByCaller)
             write->error = read.error;
             write->atRead = true;
         } else {
-            QSettings::SettingsMap values = SettingsFormat::values(read.bytes);
-            for (auto it = write->set.cbegin(); it != write->set.cend(); ++it)
-                values.insert(it.key(), it.value());
+            QSettings::SettingsMap values = read.bytes == write->knownText ? write->knownValues : SettingsFormat::values(read.bytes);
+            for (auto it = write->set.cbegin(); it != write->set.cend(); ++it) {
+                const auto list = write->lists.constFind(it.key());
+                values.insert(it.key(), list == write->lists.cend()
+                                            ? it.value()
+                                            : mergedList(write->base.value(it.key()), it.value(), values.value(it.key()), *list));
+            }
             for (const QString& key : std::as_const(write->removed))
                 values.remove(key);
-            const std::optional<WholeFile::Failure> failure = WholeFile::write(path, SettingsFormat::text(values));
+            // What the file holds already is not written again.
+            const QByteArray text = SettingsFormat::text(values, &textCacheOf(path));
+            const std::optional<WholeFile::Failure> failure = text == read.bytes ? std::nullopt : WholeFile::write(path, text);
             write->error = !failure ? 0 : failure->systemError ? failure->systemError : -1;
-            if (!failure)
+            if (!failure) {
                 write->written = std::move(values);
+                write->writtenText = text;
+            }
         }
         write->done.release();
     });
@@ -460,20 +667,36 @@ bool Defaults::writeNow(QDeadlineTimer deadline)
         sayUnsaved(ETIMEDOUT);
         return false;
     }
-    m_lastErrorAtRead = write->atRead;
-    if (write->error != 0) {
-        m_lastError = write->error > 0 ? write->error : whyNotBegun(m_path);
-        sayUnsaved(m_lastError);
+    const int error = write->error > 0 ? write->error : write->error < 0 ? whyNotBegun(m_path) : 0;
+    noteOutcome(error, write->atRead);
+    if (error != 0) {
+        sayUnsaved(error);
         return false;
     }
-    m_lastError = 0;
-    const QStringList takenIn = takeInWritten(*write);
-    // Told on its own thread alone: elsewhere this is the process's end.
-    if (QThread::currentThread() == thread()) {
-        for (const QString& key : takenIn)
-            Q_EMIT changed(key);
-    }
+    tell(takeInWritten(*write));
     return true;
+}
+
+void Defaults::noteOutcome(int error, bool atRead)
+{
+    const QMutexLocker locked(&m_lock);
+    m_lastError = error;
+    m_lastErrorAtRead = atRead;
+}
+
+void Defaults::tell(const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return;
+    if (QThread::currentThread() == thread()) {
+        for (const QString& key : keys)
+            Q_EMIT changed(key);
+        return;
+    }
+    // Told where its observers live; at the process's end, where no event loop runs any more,
+    // there is no one left to tell.
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(this, [this, keys] { tell(keys); }, Qt::QueuedConnection);
 }
 
 bool Defaults::awaitWrite(QDeadlineTimer deadline)
@@ -481,7 +704,10 @@ bool Defaults::awaitWrite(QDeadlineTimer deadline)
     if (!m_writing)
         return true;
     if (!m_writing->done.tryAcquire(1, int(std::max<qint64>(deadline.remainingTime(), 0)))) {
-        m_lastError = ETIMEDOUT;
+        {
+            const QMutexLocker locked(&m_lock);
+            m_lastError = ETIMEDOUT;
+        }
         sayUnsaved(ETIMEDOUT);
         return false;
     }
@@ -497,18 +723,35 @@ QStringList Defaults::takeInWritten(const Write& ended)
     m_savedVersion = std::max(m_savedVersion, ended.version);
     for (auto it = m_changed.begin(); it != m_changed.end();)
         it = it.value() <= ended.version ? m_changed.erase(it) : std::next(it);
+    // The file as an earlier write found it is older than what a later one, taken in already, found.
+    if (ended.number <= m_writeTakenIn)
+        return takenIn;
+    m_writeTakenIn = ended.number;
+    m_read = ended.written;
+    m_readText = ended.writtenText;
+    const auto takeIn = [&](const QString& key, const QVariant& value) {
+        const auto held = m_values.constFind(key);
+        if (held == m_values.cend() || !writtenAlike(*held, value)) {
+            m_values.insert(key, value);
+            takenIn.append(userKey(key));
+        }
+    };
     // This store's own changes stand as it holds them; every other key is as the file has it.
     const auto ours = [&](const QString& key) {
         return m_changed.contains(key) || ended.set.contains(key) || ended.removed.contains(key);
     };
     for (auto it = ended.written.cbegin(); it != ended.written.cend(); ++it) {
-        if (ours(it.key()))
+        // A list this write changed entry by entry holds the others' entries too: taken in, with
+        // what this store changed in it since.
+        if (const auto list = ended.lists.constFind(it.key()); list != ended.lists.cend()) {
+            if (!m_changed.contains(it.key()))
+                takeIn(it.key(), it.value());
+            else if (const auto held = m_values.constFind(it.key()); held != m_values.cend())
+                takeIn(it.key(), mergedList(ended.set.value(it.key()), *held, it.value(), *list));
             continue;
-        const auto held = m_values.constFind(it.key());
-        if (held == m_values.cend() || !writtenAlike(*held, it.value())) {
-            m_values.insert(it.key(), it.value());
-            takenIn.append(userKey(it.key()));
         }
+        if (!ours(it.key()))
+            takeIn(it.key(), it.value());
     }
     for (auto it = m_values.begin(); it != m_values.end();) {
         if (ended.written.contains(it.key()) || ours(it.key())) {
@@ -529,16 +772,14 @@ void Defaults::takeOutcome(const std::shared_ptr<Write>& ended)
         const QMutexLocker locked(&m_lock);
         changedSince = m_version != ended->version;
     }
-    for (const QString& key : takenIn)
-        Q_EMIT changed(key);
-    m_lastErrorAtRead = ended->atRead;
-    if (ended->error == 0) {
-        m_lastError = 0;
+    tell(takenIn);
+    const int error = ended->error > 0 ? ended->error : ended->error < 0 ? whyNotBegun(m_path) : 0;
+    noteOutcome(error, ended->atRead);
+    if (error == 0) {
+        const QMutexLocker locked(&m_lock);
         m_unsavedSaid = false;
-    } else {
-        m_lastError = ended->error > 0 ? ended->error : whyNotBegun(m_path);
-        if (!ended->saidByCaller)
-            sayUnsaved(m_lastError);
+    } else if (!ended->saidByCaller) {
+        sayUnsaved(error);
     }
     // What changed while it was written goes in the next batch: after a failure, that is the next try.
     if (changedSince)
@@ -559,7 +800,10 @@ bool Defaults::sync()
     if (!unsaved())
         return true;
     startWrite();
-    return awaitWrite(deadline) && m_lastError == 0;
+    if (!awaitWrite(deadline))
+        return false;
+    const QMutexLocker locked(&m_lock);
+    return m_lastError == 0;
 }
 
 QCoro::Task<std::optional<QString>> Defaults::saved()
@@ -581,7 +825,7 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
     for (;;) {
         while (m_writing && !written()) {
             if (deadline.hasExpired())
-                co_return unsavedCause(ETIMEDOUT);
+                co_return unsavedCause(ETIMEDOUT, false, m_path);
             auto ended = qCoro(this, &Defaults::writeEnded, std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
             co_await std::move(ended);
             if (!self)
@@ -589,8 +833,11 @@ QCoro::Task<std::optional<QString>> Defaults::saved()
         }
         if (written())
             co_return std::nullopt;
-        if (tried && m_lastError != 0)
-            co_return unsavedCause(m_lastError, m_lastErrorAtRead);
+        if (tried) {
+            const QMutexLocker locked(&m_lock);
+            if (m_lastError != 0)
+                co_return unsavedCause(m_lastError, m_lastErrorAtRead, m_path);
+        }
         startWrite(true);
         tried = true;
     }
@@ -616,7 +863,7 @@ void Defaults::syncAtTheEnd()
 QString Defaults::unsavedText(int code) const
 {
     const QString start = QStringLiteral("Ovrin could not save its settings to %1: %2.")
-                              .arg(QDir::toNativeSeparators(m_path), unsavedCause(code, code == m_lastError && m_lastErrorAtRead));
+                              .arg(QDir::toNativeSeparators(m_path), unsavedCause(code, code == m_lastError && m_lastErrorAtRead, m_path));
     // At the end there is no later write to promise.
     if (m_ending)
         return start + QStringLiteral(" The file is kept as it was; the changes made since it was last saved are lost.");
@@ -625,6 +872,7 @@ QString Defaults::unsavedText(int code) const
 
 QString Defaults::unsavedRemedy() const
 {
+    const QMutexLocker locked(&m_lock);
     // A write the disk has not answered.
     if (m_writing || m_lastError == ETIMEDOUT)
         return QStringLiteral("wait until the disk answers");
@@ -649,7 +897,7 @@ void Defaults::sayUnreadable(int code)
 {
     const QString text = QStringLiteral("Ovrin could not read its settings from %1: %2. It runs with its default settings and "
                                         "leaves that file as it is; the settings you change are saved to it once it can be read.")
-                             .arg(QDir::toNativeSeparators(m_path), readCause(code));
+                             .arg(QDir::toNativeSeparators(m_path), readCause(code, m_path));
     // As the application's failures are said, once its event loop runs: the store is made before
     // the application's alerts are set up.
     if (QCoreApplication::instance())
@@ -662,15 +910,21 @@ void Defaults::sayUnreadable(int code)
 
 void Defaults::sayUnsaved(int code)
 {
-    // Said once until a write succeeds again, every change would otherwise say it anew; and once
-    // more at the end, where the promise of a later write no longer holds.
-    if (m_unsavedSaid && !(m_ending && !m_endSaid))
-        return;
-    m_unsavedSaid = true;
-    m_endSaid = m_ending;
-    const QString text = unsavedText(code);
+    QString text;
+    bool ending = false;
+    {
+        // Said once until a write succeeds again, every change would otherwise say it anew; and once
+        // more at the end, where the promise of a later write no longer holds.
+        const QMutexLocker locked(&m_lock);
+        if (m_unsavedSaid && !(m_ending && !m_endSaid))
+            return;
+        m_unsavedSaid = true;
+        m_endSaid = m_ending;
+        ending = m_ending;
+        text = unsavedText(code);
+    }
     // An alert only while the application runs: at its end there is no window to say it in.
-    if (QCoreApplication::instance() && QThread::currentThread() == thread() && thread()->loopLevel() > 0 && !m_ending)
+    if (QCoreApplication::instance() && QThread::currentThread() == thread() && thread()->loopLevel() > 0 && !ending)
         ErrorBoundary::report(QStringLiteral("Saving the settings"), std::make_exception_ptr(Error(text, code)));
     else
         qCWarning(logPlatform).noquote() << text;

@@ -15,6 +15,7 @@
 #include <qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -26,8 +27,11 @@ namespace ovrin {
 //
 // Other processes may write the same file (a second store, a command-line tool): a write reads the
 // file as it stands and puts in it only the keys this store changed (set or removed) since it last
-// read or wrote it, and takes in what the others wrote. A file that is there but cannot be read is
-// never written over: the store says so once, runs with the defaults, and writes only once a read
+// read or wrote it, and takes in what the others wrote. A list that others change too (the recent
+// files, the favourites) is changed entry by entry: what this store added, moved or removed since it
+// last read or wrote the file is applied to the list as the file holds it then, so that nobody's
+// entries are lost. A file that is there but cannot be read (or is past largestFile) is never
+// written over: the store says so once, runs with the defaults, and writes only once a read
 // before a write succeeds.
 class Defaults : public QObject {
     Q_OBJECT
@@ -57,8 +61,33 @@ public:
     void setDouble(const QString& key, double value);
     void setString(const QString& key, const QString& value);
     void setData(const QString& key, const QByteArray& value);
-    void setStringList(const QString& key, const QStringList& value);
+    // A list, changed entry by entry (each text one entry); `most`: how many entries it keeps, the
+    // first ones, where the others' entries come in beside this store's; -1 for no bound.
+    void setStringList(const QString& key, const QStringList& value, qsizetype most = -1);
     void remove(const QString& key);
+
+    // An entry of a list kept as one value: what tells it from the list's other entries, and its value.
+    struct Entry {
+        QString id;
+        QVariant value;
+    };
+    // How a list kept as one value is parted into its entries and put together again, for a write
+    // that changes it entry by entry.
+    struct ListForm {
+        // The entries of a stored value (an absent one has none); none where it is no such list,
+        // and this store's value is then written whole.
+        std::function<std::optional<QList<Entry>>(const QVariant&)> parted;
+        std::function<QVariant(const QList<QVariant>&)> joined;
+        // How many entries the list keeps, the first ones; -1 for no bound.
+        qsizetype most = -1;
+    };
+    // A list kept as one value in the given form (setStringList's, for texts), changed entry by entry.
+    void setList(const QString& key, const QVariant& value, const ListForm& form);
+    // What a write puts in the file for a list: what this store changed between `base` (the file's
+    // list when it last read or wrote it) and `ours`, applied to `theirs` (the file's list now). An
+    // entry this store added or moved stands after the entry it follows here, else first; one it
+    // removed goes; of an entry both kept, this store's value stands where it changed it.
+    static QVariant mergedList(const QVariant& base, const QVariant& ours, const QVariant& theirs, const ListForm& form);
 
     // Keys present in the store, in no particular order.
     QStringList keys() const;
@@ -90,6 +119,10 @@ public:
 
     // How long a write may keep sync() or saved() waiting.
     static constexpr std::chrono::milliseconds longestWait{4000};
+    // The largest settings file read: past it, the file is said as one that cannot be read and is
+    // never written over. Real settings are a few kilobytes; earlier versions kept whole theme
+    // libraries there, 100 MB of them, which are still read.
+    static constexpr qint64 largestFile = qint64(128) << 20;
     // The least time between two writes while changes keep coming.
     static constexpr std::chrono::milliseconds batchInterval{1000};
 
@@ -102,7 +135,7 @@ private:
     struct Write;
 
     QVariant raw(const QString& key) const;
-    void write(const QString& key, const QVariant& value);
+    void write(const QString& key, const QVariant& value, const ListForm* list = nullptr);
     // Marks a change for the next batch.
     void writeSoon();
     // Puts a write of the changes so far on the worker; any thread.
@@ -114,10 +147,15 @@ private:
     // Waits, on this thread, until the write under way has ended; false once `deadline` passed.
     bool awaitWrite(QDeadlineTimer deadline);
     // Takes in a successful write: its changes saved, and what other writers put in the file held
-    // here. The keys taken in, to be told of.
+    // here, unless a later write was taken in already. The keys taken in, to be told of.
     QStringList takeInWritten(const Write& ended);
+    // Tells of keys taken in, on this object's thread.
+    void tell(const QStringList& keys);
+    // Notes a write's outcome for the next question and what is said; any thread.
+    void noteOutcome(int error, bool atRead);
     void takeOutcome(const std::shared_ptr<Write>& ended);
     bool unsaved() const;
+    // Under m_lock.
     QString unsavedText(int code) const;
     void sayUnsaved(int code);
     void sayUnreadable(int code);
@@ -129,12 +167,24 @@ private:
     // The keys (as stored) set or removed since the file was last read or written, under m_lock,
     // with the version of their latest change.
     QHash<QString, quint64> m_changed;
+    // The lists changed entry by entry, by key as stored, under m_lock.
+    QHash<QString, ListForm> m_lists;
+    // What the file held when this store last read it or took a write in, under m_lock: the base
+    // of the lists' changes.
+    QSettings::SettingsMap m_read;
+    // Its text then, under m_lock.
+    QByteArray m_readText;
+    // The writes queued so far, numbered in the order they run, and the latest one taken in;
+    // under m_lock.
+    quint64 m_writesQueued = 0;
+    quint64 m_writeTakenIn = 0;
     quint64 m_version = 0;
     // The changes the last successful write held.
     quint64 m_savedVersion = 0;
     QTimer m_batch;
     std::shared_ptr<Write> m_writing;
-    // The error number of the last write that ended, 0 where it was written.
+    // The error number of the last write that ended, 0 where it was written. This and the three
+    // below under m_lock: a sync() on another thread notes its outcome too.
     int m_lastError = 0;
     // The last write ended before it began: the file could not be read.
     bool m_lastErrorAtRead = false;

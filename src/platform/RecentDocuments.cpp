@@ -32,6 +32,26 @@ QStringList stored()
     return Defaults::shared().stringListValue(key()).value_or(QStringList{});
 }
 
+// The stored list as the store changes it, a URL an entry.
+const Defaults::ListForm& listForm()
+{
+    static const Defaults::ListForm form{
+        [](const QVariant& value) -> std::optional<QList<Defaults::Entry>> {
+            QList<Defaults::Entry> entries;
+            for (const QString& text : value.toStringList())
+                entries.append({text, text});
+            return entries;
+        },
+        [](const QList<QVariant>& values) {
+            QStringList texts;
+            for (const QVariant& value : values)
+                texts.append(value.toString());
+            return QVariant(texts);
+        },
+        maximumCount};
+    return form;
+}
+
 // How the upkeep tells two URLs name one file.
 using SameFile = std::function<bool(const QUrl&, const QUrl&)>;
 
@@ -97,17 +117,25 @@ QStringList applied(QStringList list, const Change& change)
 
 // Lives on the GUI thread, as long as the application.
 struct Upkeep {
-    SerialUpkeep<Change, QStringList> changes{
+    // Gives the upkept list and the stored one it was made from.
+    SerialUpkeep<Change, std::pair<QStringList, QStringList>> changes{
         QCoreApplication::instance(), QStringLiteral("Recent documents"),
         [](const QList<Change>& taken) {
             return [list = stored(), taken, same = sameFile()] {
                 QStringList result = list;
                 for (const Change& change : taken)
                     result = upkept(std::move(result), change, same);
-                return result;
+                return std::pair(result, list);
             };
         },
-        [](const QStringList& list, const QList<Change>&) { Defaults::shared().setStringList(key(), list); },
+        [](const std::pair<QStringList, QStringList>& upkept, const QList<Change>&) {
+            // What this upkeep changed, applied to the list as stored now: another Ovrin's documents,
+            // taken in meanwhile, stay.
+            const auto& [list, from] = upkept;
+            const QStringList now = stored();
+            Defaults::shared().setStringList(
+                key(), now == from ? list : Defaults::mergedList(from, list, now, listForm()).toStringList(), maximumCount);
+        },
         // The saves of one file that follow one another while an upkeep waits come to the last one.
         [](const Change& waiting, const Change& next) {
             return next.kind == Change::Kind::note && waiting.kind == Change::Kind::note && waiting.url == next.url;
@@ -167,7 +195,7 @@ void applicationWillTerminate()
     upkeep().changes.end();
     const QList<Change>& pending = upkeep().changes.pending();
     if (!pending.isEmpty())
-        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied));
+        Defaults::shared().setStringList(key(), std::accumulate(pending.cbegin(), pending.cend(), stored(), applied), maximumCount);
 }
 
 QCoro::Task<> settled()

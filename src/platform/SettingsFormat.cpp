@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace ovrin::SettingsFormat {
 
@@ -109,6 +110,7 @@ void escapeText(const QString& text, QByteArray& out)
     // next unit that is encoded, and one without its pair becomes U+FFFD there. Each unit is still
     // looked at on its own, so a quote or a comma after an unpaired one is escaped and quoted.
     QStringEncoder toUtf8(QStringEncoder::Utf8);
+    QVarLengthArray<char, 4096> scratch;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
         if (c == ';' || c == ',' || c == '=')
@@ -136,11 +138,27 @@ void escapeText(const QString& text, QByteArray& out)
             if (c <= 0x1F || (c >= 0x7F && bytes)) {
                 out += "\\x" + QByteArray::number(uint(c), 16);
                 afterNumber = true;
-            } else if (!bytes) {
-                out += toUtf8.encode(QStringView(text).sliced(i, 1));
-            } else {
-                out += char(c);
+                break;
             }
+            // A run of characters that need no escape goes out at once: the same encoder takes
+            // it, so a surrogate is paired across runs as it is unit by unit.
+            qsizetype end = i + 1;
+            for (; end < text.size(); ++end) {
+                const char16_t next = text.at(end).unicode();
+                if (next <= 0x1F || next == '"' || next == '\\' || (next >= 0x7F && bytes))
+                    break;
+                if (next == ';' || next == ',' || next == '=')
+                    quoted = true;
+            }
+            const QStringView run = QStringView(text).sliced(i, end - i);
+            if (bytes) {
+                for (const QChar each : run)
+                    out += char(each.unicode());
+            } else {
+                scratch.resize(toUtf8.requiredSpace(run.size()));
+                out.append(scratch.constData(), toUtf8.appendToBuffer(scratch.data(), run) - scratch.constData());
+            }
+            i = end - 1;
         }
     }
     if (quoted || (start < out.size() && (out.at(start) == ' ' || out.back() == ' '))) {
@@ -169,8 +187,24 @@ void escapeValue(const QVariant& value, QByteArray& out)
     }
 }
 
-QByteArray iniText(const QSettings::SettingsMap& map)
+// Whether two values are the same data, not only alike: a text or bytes shared between them. Such
+// data cannot change while one of them is held.
+bool sameData(const QVariant& a, const QVariant& b)
 {
+    if (a.typeId() != b.typeId())
+        return false;
+    // Their copies share the data too.
+    if (a.typeId() == QMetaType::QString)
+        return a.toString().constData() == b.toString().constData() && a.toString().size() == b.toString().size();
+    if (a.typeId() == QMetaType::QByteArray)
+        return a.toByteArray().constData() == b.toByteArray().constData() && a.toByteArray().size() == b.toByteArray().size();
+    return false;
+}
+
+QByteArray iniText(const QSettings::SettingsMap& map, TextCache* cache)
+{
+    // The large values' texts, kept for the next text of the same values.
+    TextCache made;
     // The general section first, then each group's, each in the keys' order.
     QMap<QString, QList<std::pair<QString, QVariant>>> sections;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
@@ -194,10 +228,25 @@ QByteArray iniText(const QSettings::SettingsMap& map)
         for (const auto& [key, value] : section.value()) {
             escapeKey(key, text);
             text += '=';
-            escapeValue(value, text);
+            const QString whole = section.key().isEmpty() ? key : section.key() + u'/' + key;
+            if (const auto known = cache ? cache->constFind(whole) : TextCache::const_iterator();
+                cache && known != cache->cend() && sameData(known->first, value)) {
+                text += known->second;
+                made.insert(whole, *known);
+            } else if (cache) {
+                QByteArray escaped;
+                escapeValue(value, escaped);
+                text += escaped;
+                if (escaped.size() >= largeValue)
+                    made.insert(whole, {value, escaped});
+            } else {
+                escapeValue(value, text);
+            }
             text += '\n';
         }
     }
+    if (cache)
+        *cache = std::move(made);
     return text;
 }
 
@@ -308,6 +357,7 @@ bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
     // first stretch it decodes, and a character cut by an escape, a quote or a comma goes on in the
     // next stretch (and is lost when none follows).
     QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    QVarLengthArray<QChar, 4096> scratch;
     const qsizetype size = text.size();
     bool isList = false;
     bool inQuotes = false;
@@ -337,6 +387,8 @@ bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
         single += QChar(value);
     };
     skipSpaces();
+    // Room for the whole value at once: it has no more units than bytes.
+    single.reserve(size - i);
     qsizetype chopLimit = 0;
     while (i < size) {
         const char c = text[i];
@@ -393,7 +445,9 @@ bool unescapeValue(QByteArrayView text, QString& single, QStringList& list)
             qsizetype j = i + 1;
             while (j < size && text[j] != '\\' && text[j] != '"' && text[j] != ',')
                 ++j;
-            single += QString(fromUtf8.decode(text.sliced(i, j - i)));
+            // Decoded through one buffer: a value of megabytes makes no text of its own a run.
+            scratch.resize(fromUtf8.requiredSpace(j - i));
+            single.append(scratch.constData(), fromUtf8.appendToBuffer(scratch.data(), text.sliced(i, j - i)) - scratch.constData());
             i = j;
         }
     }
@@ -491,15 +545,17 @@ QVariant listOf(const QStringList& texts)
 
 } // namespace
 
-QByteArray text(const QSettings::SettingsMap& values)
+QByteArray text(const QSettings::SettingsMap& values, TextCache* cache)
 {
-    return iniText(values);
+    return iniText(values, cache);
 }
 
 QSettings::SettingsMap values(QByteArrayView text)
 {
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    // A byte-order mark is no line's: sections are found after it. Yet it stays in the first
+    // section's text, as Qt keeps it there, so that the first key keeps a space, a tab or a "\v"
+    // it starts with (its decoding drops the mark, which the trimming of its ends did not pass).
+    const qsizetype afterMark = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // Each section's lines first, those of sections of one name together; then the sections in
     // their names' order, as Qt reads them: where two spell one key ("b\c=" under "[a]" and "c="
     // under "[a\b]"), the later name's value is kept, wherever it stands in the file.
@@ -512,7 +568,7 @@ QSettings::SettingsMap values(QByteArrayView text)
             lines += '\n';
         lines += text.sliced(sectionStart, end - sectionStart);
     };
-    qsizetype position = 0;
+    qsizetype position = afterMark;
     qsizetype start = 0;
     qsizetype length = 0;
     qsizetype equals = -1;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QSettings>
+
+#include <utility>
 
 namespace ovrin {
 
@@ -15,8 +18,15 @@ namespace ovrin {
 // backslash escapes).
 namespace SettingsFormat {
 
-// The INI text of `values` (keys as QSettings names them).
-QByteArray text(const QSettings::SettingsMap& values);
+// The texts of a text's large values, by key: a value the next text holds unchanged (the same
+// data) is not written out again, character by character.
+using TextCache = QHash<QString, std::pair<QVariant, QByteArray>>;
+// How large a value's text is kept in a TextCache.
+inline constexpr qsizetype largeValue = 64 * 1024;
+
+// The INI text of `values` (keys as QSettings names them), with the large values' texts kept in
+// `cache` where one is given.
+QByteArray text(const QSettings::SettingsMap& values, TextCache* cache = nullptr);
 // The values of an INI text; a line that holds no key is left out.
 QSettings::SettingsMap values(QByteArrayView text);
 

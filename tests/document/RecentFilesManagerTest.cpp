@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -459,4 +460,59 @@ TEST_F(RecentFilesTest, AFileOpenedWhileTheUpkeepFailsIsStoredByTheNextOne)
         c.follow(manager, file(QStringLiteral("later.ovrn")));
         EXPECT_EQ(titlesOf(*RecentFilesManager::decode(*defaults.store().dataValue(key))), c.stored);
     }
+}
+
+// Two Ovrins on one settings file each open a presentation: after both have written, the file's
+// list holds both, whichever wrote last.
+TEST_F(RecentFilesTest, TwoOvrinsOnOneSettingsFileKeepEachOnesRecentFile)
+{
+    RecentFilesManager manager;
+    Defaults other(defaults.store().fileName());
+    manager.addRecentFile(file(QStringLiteral("p7.ovrn")), QStringLiteral("P7"), at(2000));
+    settle(manager);
+    RecentFilesManager::RecentFile theirs;
+    theirs.id = QUuid::createUuid();
+    theirs.url = file(QStringLiteral("p8.ovrn"));
+    theirs.title = QStringLiteral("P8");
+    theirs.lastOpenedDate = at(1000);
+    other.setList(key, RecentFilesManager::encode({theirs}), RecentFilesManager::storedForm());
+    ASSERT_TRUE(other.sync());
+    ASSERT_TRUE(defaults.store().sync());
+    const std::optional<QByteArray> stored = Defaults(defaults.store().fileName()).dataValue(key);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(titlesOf(RecentFilesManager::decode(*stored).value_or(QList<RecentFilesManager::RecentFile>())),
+              (QStringList{QStringLiteral("P7"), QStringLiteral("P8")}));
+}
+
+// Another Ovrin's file taken in while an upkeep of this one's runs stays: the upkeep's change is
+// applied to the list as stored when it ends, not to the one it began from.
+TEST_F(RecentFilesTest, AnotherOvrinsFileTakenInDuringAnUpkeepStays)
+{
+    QSemaphore go;
+    RecentFilesManager manager(nullptr, [&](const QList<RecentFilesManager::RecentFile>& entries, QList<RecentFilesManager::RecentFile>*) {
+        go.acquire();
+        return entries;
+    });
+    go.release();
+    settle(manager);
+    manager.addRecentFile(file(QStringLiteral("p7.ovrn")), QStringLiteral("P7"), at(2000));
+    {
+        Defaults other(defaults.store().fileName());
+        RecentFilesManager::RecentFile theirs;
+        theirs.id = QUuid::createUuid();
+        theirs.url = file(QStringLiteral("p8.ovrn"));
+        theirs.title = QStringLiteral("P8");
+        theirs.lastOpenedDate = at(1000);
+        other.setList(key, RecentFilesManager::encode({theirs}), RecentFilesManager::storedForm());
+    }
+    // This store takes the other's list in as it writes.
+    defaults.store().setBool(QStringLiteral("app.ovrin.flag"), true);
+    ASSERT_TRUE(defaults.store().sync());
+    go.release();
+    settle(manager);
+    ASSERT_TRUE(defaults.store().sync());
+    const std::optional<QByteArray> stored = Defaults(defaults.store().fileName()).dataValue(key);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(titlesOf(RecentFilesManager::decode(*stored).value_or(QList<RecentFilesManager::RecentFile>())),
+              (QStringList{QStringLiteral("P7"), QStringLiteral("P8")}));
 }

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ovrin;
 
@@ -181,7 +183,9 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
 
 // A settings file that is there but cannot be read is said once as the start's failures are, naming
 // it and why, and never written over: the store runs with the defaults, holds its changes through
-// writes and the quit, and puts them in the file once it can be read again, keeping every key.
+// writes and the quit, and puts them in the file once it can be read again, keeping every key and
+// every entry of a list it changed. A file past the largest size is one that cannot be read, and so
+// is a link that leads nowhere (no first launch).
 TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
 {
     // Root reads a file of mode 0200.
@@ -208,10 +212,34 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
              ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
          },
          QStringLiteral("a folder stands in its place"), QStringLiteral("make sure the file can be read")},
+        {"larger than a settings file may be",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
+             QFile large(path);
+             ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(large.resize(Defaults::largestFile + 1));
+         },
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
+         },
+         QStringLiteral("it is larger than the 128 MiB a settings file may be"), QStringLiteral("make sure the file can be read")},
+        {"a link that leads nowhere",
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
+             ASSERT_EQ(::symlink("elsewhere.ini", QFile::encodeName(path).constData()), 0);
+         },
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
+         },
+         QStringLiteral("it is a link to <folder>/elsewhere.ini, where there is no file"), QStringLiteral("make sure the file can be read")},
     };
     QSettings::SettingsMap kept;
     for (int i = 0; i < 20; ++i)
         kept.insert(QStringLiteral("app.ovrin.kept%1").arg(i), QString::number(i));
+    const QString recent = QStringLiteral("app.ovrin.recentDocumentURLs");
+    kept.insert(recent, QStringList{QStringLiteral("earlier.ovrn"), QStringLiteral("first.ovrn")});
     const QByteArray before = SettingsFormat::text(kept);
     QStringList alerts;
     ErrorBoundary::setAlertHook([&](const QString& text) { alerts.append(text); });
@@ -222,6 +250,7 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
         alerts.clear();
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("defaults.ini"));
+        const QString cause = QString(c.cause).replace(QStringLiteral("<folder>"), folder.path());
         test::writeAll(path, before);
         c.spoil(path);
         test::CapturedOutput output;
@@ -231,15 +260,16 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
         EXPECT_EQ(alerts.join(u'\n').toStdString(),
                   QStringLiteral("Ovrin could not read its settings from %1: %2. It runs with its default settings and "
                                  "leaves that file as it is; the settings you change are saved to it once it can be read.")
-                      .arg(path, c.cause)
+                      .arg(path, cause)
                       .toStdString());
 
         // Changes, their writes, the quit's question and the end's write: none writes over it.
         d.setBool(QStringLiteral("app.ovrin.hasSeenWelcome"), true);
         d.setString(QStringLiteral("app.ovrin.kept3"), QStringLiteral("changed"));
+        d.setStringList(recent, {QStringLiteral("this session.ovrn")});
         EXPECT_FALSE(d.sync());
         d.setString(QStringLiteral("app.ovrin.kept4"), QStringLiteral("changed"));
-        EXPECT_EQ(test::await(d.saved()), QStringLiteral("the file could not be read: ") + c.cause);
+        EXPECT_EQ(test::await(d.saved()), QStringLiteral("the file could not be read: ") + cause);
         EXPECT_EQ(d.unsavedRemedy(), c.remedy);
         d.syncAtTheEnd();
         EXPECT_EQ(alerts.size(), 1);
@@ -256,6 +286,7 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
         for (const char* changed : {"app.ovrin.kept3", "app.ovrin.kept4", "app.ovrin.kept5"})
             expected.insert(QString::fromLatin1(changed), QStringLiteral("changed"));
         expected.insert(QStringLiteral("app.ovrin.hasSeenWelcome"), QStringLiteral("true"));
+        expected.insert(recent, QStringList{QStringLiteral("this session.ovrn"), QStringLiteral("earlier.ovrn"), QStringLiteral("first.ovrn")});
         EXPECT_EQ(test::readAll(path).toStdString(), SettingsFormat::text(expected).toStdString());
     }
 }
@@ -311,4 +342,112 @@ TEST(Defaults, TwoWritersOfOneSettingsFileLoseNothingOfEachOther)
         toldOf.append(signal.at(0).toString());
     toldOf.sort();
     EXPECT_EQ(toldOf.join(u' ').toStdString(), "b both fresh later tool toolGone");
+}
+
+// Two Ovrins change one list (their recent files): each write applies what its store added, moved
+// or removed to the list as the file holds it then, so that neither loses the other's entries.
+TEST(Defaults, AListTwoWritersChangeKeepsTheEntriesOfBoth)
+{
+    const auto texts = [](std::initializer_list<const char*> names) {
+        QStringList list;
+        for (const char* name : names)
+            list.append(QString::fromLatin1(name));
+        return list;
+    };
+    const struct {
+        const char* what;
+        QStringList start;
+        QStringList first;
+        QStringList second;
+        qsizetype most;
+        QStringList expected;
+    } cases[] = {
+        {"each adds one", texts({"x", "y"}), texts({"a", "x", "y"}), texts({"b", "x", "y"}), -1, texts({"b", "a", "x", "y"})},
+        {"none in the file before", {}, texts({"a"}), texts({"b"}), -1, texts({"b", "a"})},
+        {"one removes, the other adds", texts({"x", "y"}), texts({"x"}), texts({"b", "x", "y"}), -1, texts({"b", "x"})},
+        {"one moves, the other adds", texts({"x", "y"}), texts({"y", "x"}), texts({"x", "y", "b"}), -1, texts({"y", "b", "x"})},
+        {"both add the same", texts({"x"}), texts({"a", "x"}), texts({"a", "x"}), -1, texts({"a", "x"})},
+        {"held to its most", texts({"x", "y", "z"}), texts({"a", "x", "y"}), texts({"b", "x", "y"}), 3, texts({"b", "a", "x"})},
+    };
+    const QString key = QStringLiteral("app.ovrin.recentDocumentURLs");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("d.ini"));
+        if (!c.start.isEmpty()) {
+            Defaults before(path);
+            before.setStringList(key, c.start);
+        }
+        Defaults first(path);
+        Defaults second(path);
+        first.setStringList(key, c.first, c.most);
+        ASSERT_TRUE(first.sync());
+        second.setStringList(key, c.second, c.most);
+        ASSERT_TRUE(second.sync());
+        EXPECT_EQ(second.stringListValue(key), c.expected);
+        EXPECT_EQ(Defaults(path).stringListValue(key), c.expected);
+    }
+}
+
+// A write's outcome is taken in in the order the writes ran: a worker's sync() that lands a newer
+// write first, then the outcome of an older one, leaves what the newer one found.
+TEST(Defaults, AnOlderWriteIsNotTakenInAfterANewerOne)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    const QString key = QStringLiteral("recent");
+    Defaults d(path);
+    d.setStringList(key, {QStringLiteral("one")});
+    ASSERT_TRUE(d.sync());
+    // A write of another key under way on this thread, its outcome not taken in yet.
+    d.setString(QStringLiteral("other"), QStringLiteral("x"));
+    auto asked = d.saved();
+    d.setStringList(key, {QStringLiteral("two"), QStringLiteral("one")});
+    bool synced = false;
+    std::thread([&] { synced = d.sync(); }).join();
+    ASSERT_TRUE(synced);
+    EXPECT_EQ(test::await(std::move(asked)), std::nullopt);
+    EXPECT_EQ(d.stringListValue(key), (QStringList{QStringLiteral("two"), QStringLiteral("one")}));
+}
+
+// What a worker's sync() takes in from another writer is told, on the store's own thread.
+TEST(Defaults, WhatASyncOffItsThreadTakesInIsToldOnTheStoresThread)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    Defaults d(path);
+    {
+        Defaults other(path);
+        other.setString(QStringLiteral("theirs"), QStringLiteral("T"));
+    }
+    QStringList told;
+    QObject::connect(&d, &Defaults::changed, &d, [&](const QString& key) {
+        EXPECT_EQ(QThread::currentThread(), d.thread());
+        told.append(key);
+    }, Qt::DirectConnection);
+    d.setString(QStringLiteral("ours"), QStringLiteral("O"));
+    told.clear();
+    std::thread([&] { EXPECT_TRUE(d.sync()); }).join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 5000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("theirs")});
+    EXPECT_EQ(d.stringValue(QStringLiteral("theirs")), QStringLiteral("T"));
+}
+
+// A write whose text is what the file holds already leaves the file as it is.
+TEST(Defaults, AWriteOfWhatTheFileHoldsLeavesItAlone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("d.ini"));
+    {
+        Defaults before(path);
+        before.setString(QStringLiteral("k"), QStringLiteral("1"));
+    }
+    struct stat written {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &written), 0);
+    Defaults d(path);
+    d.setString(QStringLiteral("k"), QStringLiteral("1"));
+    ASSERT_TRUE(d.sync());
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, written.st_ino);
 }

@@ -260,6 +260,12 @@ TEST(SettingsFormat, ReadsWhatQtReads)
         "[a\\b]\nc=2\n[a]\nb\\c=1\n",
         // Only spaces, tabs and line ends part lines; a key is trimmed of every space.
         "\v[s]\nk\v=1\n\f=2\n",
+        // After a byte-order mark the first key keeps the space, tab or "\v" it starts with; a
+        // section's name does not.
+        "\xEF\xBB\xBF k=1\n",
+        "\xEF\xBB\xBF\vk=1\n",
+        "\xEF\xBB\xBF\t k =1\nj=2\n",
+        "\xEF\xBB\xBF [s]\nk=1\n",
         // Comments, sections, a line carried on, a byte-order mark at the start.
         "\xEF\xBB\xBF; a comment\n[General]\nkey = value ; a note\nlong=one \\\n two\n"
         "  quoted = \"a;b\" \n[Group]\ninner=1\n[%General]\nx=2\nno equals here\n",
