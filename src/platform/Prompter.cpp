@@ -425,11 +425,15 @@ Prompter& Prompter::shared()
 
 QCoro::Task<int> Prompter::ask(Alert alert)
 {
+    const bool hasCause = !alert.cause.isNull();
     // One question has the keys: while one holds the application, the others wait for its answer.
     while (Hold::shared().isHeld())
         co_await qCoro(&Hold::shared(), &Hold::released);
     if (alert.buttons.isEmpty())
         alert.buttons = {QStringLiteral("OK")};
+    // Its cause went while it waited: there is nothing left to ask.
+    if (hasCause && !alert.cause)
+        co_return alert.buttons.size() == 1 ? 0 : alert.cancelButton;
     if (alert.holdsApplication) {
         // The questions open now would be left under this one, neither taking the keys: each
         // finishes without a choice, answered by its cancel button (a close would be refused by
@@ -461,6 +465,8 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     if (QAbstractButton* escape = buttons.value(cancel))
         box->setEscapeButton(escape);
     Answer answer(box, buttons, buttons.value(cancel) ? cancel : Alert::dismissed);
+    if (alert.cause)
+        QObject::connect(alert.cause, &QObject::destroyed, box, [box] { box->done(QDialog::Rejected); });
     if (alert.holdsApplication) {
         Hold::shared().take(box);
         box->setWindowModality(Qt::ApplicationModal);
