@@ -316,11 +316,13 @@ TEST_P(QuitJourney, ASecondSignalEndsAQuitThatAsks)
     const QString path = openSamplePresentation(QStringLiteral("Signal Talk"));
     addHookSection(QStringLiteral("Signal Talk"));
     const QByteArray before = bytesOf(path);
+    const QString notSaved = QStringLiteral("The changes to \u201cSignal Talk\u201d (%1) are not saved.").arg(path);
+    const int saidBefore = logCount(notSaved);
     signalProgram(SIGTERM);
     waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
     signalProgram(SIGTERM);
     waitUntilProgramEnds(10);
-    EXPECT_EQ(logCount(QStringLiteral("The changes to \u201cSignal Talk\u201d (%1) are not saved.").arg(path)), 1);
+    EXPECT_EQ(logCount(notSaved), saidBefore + 1);
     EXPECT_TRUE(bytesOf(path) == before) << "the file written after the second signal";
 }
 
