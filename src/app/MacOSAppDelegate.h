@@ -137,6 +137,12 @@ public:
     // Asks the quit question and quits (at once, never, or after the saves); returns at once.
     // A request while the question or its saves are under way is ignored.
     void terminate() override;
+    // The first termination signal asks as terminate() does (a quit that asks already goes on
+    // asking); a second one while the quit asks, or waits for what it writes, ends it at once:
+    // nothing more is asked, saved or started again, what is left unsaved is said on standard
+    // error, and the quit goes on to its end, whose writes are bounded. Once the quit is final,
+    // a signal takes away what still holds it (a notice).
+    void terminateOnSignal() override;
 
     // The quit question: asks about unsaved documents. On "Save All" it starts the saves and
     // answers terminateLater.
@@ -237,6 +243,11 @@ private:
     QWidget* quitQuestionWindow() const;
     // The quit's answer is given: documents let go, windows closed without a question.
     void closeEverythingForQuit();
+    // The quit ended by a second signal while it asked (see terminateOnSignal).
+    void endTheQuitAtOnce();
+    // Whether a step of the quit that waited goes on: the delegate is there, and the quit was not
+    // ended at once meanwhile.
+    static bool stillQuitting(const QPointer<MacOSAppDelegate>& self) { return self && !self->m_endedAtOnce; }
     // The rest of replyToApplicationShouldTerminate, once what must be said before the windows
     // go has been said.
     void goOnWithTheReply(bool shouldTerminate);
@@ -282,6 +293,13 @@ private:
     bool m_isTerminating = false;
     // The quit is final: everything closes, and the event loop ends.
     bool m_quitIsFinal = false;
+    // A termination signal came while this quit asks: the next one ends it.
+    bool m_signalledWhileQuitting = false;
+    // The quit was ended by a second signal: nothing more is asked.
+    bool m_endedAtOnce = false;
+    // Stands while the quit asks (and, once final, until it ends): every question of the quit is
+    // asked with it as its cause, so that all of them go with it.
+    QPointer<QObject> m_asking;
     QList<QList<QUrl>> m_handedOverWhileQuitting;
     // The next Ovrin for the files handed over while quitting: not yet asked for, started, or not
     // startable (with the reason).

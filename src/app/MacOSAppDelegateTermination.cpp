@@ -105,9 +105,12 @@ QString unsavedReason(const PresentationDocument& document)
 
 void MacOSAppDelegate::terminate()
 {
-    if (m_isTerminating)
+    if (m_isTerminating || m_endedAtOnce)
         return;
     m_isTerminating = true;
+    m_signalledWhileQuitting = false;
+    delete m_asking.data();
+    m_asking = new QObject(this);
     // A popover's or a sheet's window stands for the window it belongs to.
     QWidget* asking = QApplication::activeWindow();
     while (asking && asking->parentWidget())
@@ -117,13 +120,60 @@ void MacOSAppDelegate::terminate()
     ErrorBoundary::spawn(this, QStringLiteral("Quit"), [self]() -> QCoro::Task<> {
         auto asking = self->askWhetherToTerminate();
         const TerminateReply reply = co_await std::move(asking);
-        if (self && reply == TerminateReply::terminateNow) {
+        if (!stillQuitting(self))
+            co_return;
+        if (reply == TerminateReply::terminateNow) {
             auto replying = self->replyOnceTheSettingsAreSaved();
             co_await std::move(replying);
-        } else if (self && reply == TerminateReply::terminateCancel) {
+        } else if (reply == TerminateReply::terminateCancel) {
             self->replyToApplicationShouldTerminate(false);
         }
     });
+}
+
+void MacOSAppDelegate::terminateOnSignal()
+{
+    if (m_quitIsFinal) {
+        delete m_asking.data();
+        return;
+    }
+    if (m_isTerminating && m_signalledWhileQuitting) {
+        endTheQuitAtOnce();
+        return;
+    }
+    terminate();
+    m_signalledWhileQuitting = m_isTerminating;
+}
+
+void MacOSAppDelegate::endTheQuitAtOnce()
+{
+    m_endedAtOnce = true;
+    qCWarning(logApp).noquote() << QStringLiteral("Ovrin quit at a second termination signal, without waiting for an answer.");
+    for (const PresentationDocument::Pointer& document : dirtyDocuments()) {
+        const QString title = text::elided(document->presentation().title);
+        if (const std::optional<QUrl> file = document->fileURL())
+            qCWarning(logApp).noquote() << QStringLiteral("The changes to \u201c%1\u201d (%2) are not saved.")
+                                               .arg(title, QDir::toNativeSeparators(file->toLocalFile()));
+        else
+            qCWarning(logApp).noquote() << QStringLiteral("The new presentation \u201c%1\u201d is not saved.").arg(title);
+    }
+    // A process asked to end is not started again; what was handed over while it asked still
+    // opens in the next start, and where it cannot, that is said here, as nothing is asked now.
+    m_isRelaunching = false;
+    endRelaunchScript();
+    if (!m_handedOverWhileQuitting.isEmpty()) {
+        if (const std::optional<QString> failure = handOnToNextStart())
+            qCWarning(logApp).noquote() << *failure;
+    }
+    // A sign-out under way has not reached the keyring: the account stays signed in.
+    const bool signingOut = m_signOut == SignOut::asking || m_signOut == SignOut::signedOut;
+    if (signingOut)
+        m_signOut = SignOut::cancelled;
+    replyToApplicationShouldTerminate(true);
+    // The questions still up go; the steps that asked them see the quit is final.
+    delete m_asking.data();
+    if (signingOut)
+        Q_EMIT signOutAnswered();
 }
 
 void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
@@ -145,6 +195,7 @@ void MacOSAppDelegate::replyToApplicationShouldTerminate(bool shouldTerminate)
                 notice.informativeText = *failure;
                 notice.buttons = {QStringLiteral("OK")};
                 notice.cancelButton = 0;
+                notice.cause = m_asking;
                 QPointer<MacOSAppDelegate> self(this);
                 ErrorBoundary::spawn(this, QStringLiteral("Quit"), [self, notice]() -> QCoro::Task<> {
                     try {
@@ -200,7 +251,7 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
             QCoro::Task<> saving = document->savesEnded();
             co_await std::move(saving);
         }
-        if (!self)
+        if (!stillQuitting(self))
             co_return TerminateReply::terminateCancel;
         const QList<PresentationDocument::Pointer> dirty = dirtyDocuments();
         if (dirty.isEmpty()) {
@@ -218,10 +269,11 @@ QCoro::Task<MacOSAppDelegate::TerminateReply> MacOSAppDelegate::applicationShoul
                                            : QStringLiteral("You have unsaved changes in %1 documents.").arg(count);
         alert.buttons = {QStringLiteral("Save All"), QStringLiteral("Don't Save"), QStringLiteral("Cancel")};
         alert.cancelButton = 2;
+        alert.cause = m_asking;
         EditsWhileAsked edits;
         auto asking = Prompter::shared().ask(alert);
         const int answer = co_await std::move(asking);
-        if (!self)
+        if (!stillQuitting(self))
             co_return TerminateReply::terminateCancel;
         switch (answer) {
         case 0:
@@ -265,7 +317,7 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
     } catch (...) {
         // saveAllDocuments keeps its failures in the documents; what is left unsaved is asked below.
     }
-    if (!self)
+    if (!stillQuitting(self))
         co_return;
     // The person answered a question of a save (whether to write over a file) with Cancel: as
     // the quit's own Cancel, that ends the quit, and nothing more is saved or asked.
@@ -298,10 +350,11 @@ QCoro::Task<> MacOSAppDelegate::saveAllThenTerminate()
         alert.cancelButton = 1;
         // Asked right after the person kept their changes: Return keeps them.
         alert.defaultButton = 1;
+        alert.cause = m_asking;
         EditsWhileAsked edits;
         auto asking = Prompter::shared().ask(alert);
         const int answer = co_await std::move(asking);
-        if (!self)
+        if (!stillQuitting(self))
             co_return;
         if (answer == 0 && edits.happened()) {
             qCDebug(logApp).noquote() << tag + QStringLiteral("Documents edited while asking, asking again");
@@ -331,7 +384,7 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
         if (m_signOut == SignOut::asking) {
             auto signingOut = signOutLetsTheQuitGoOn();
             goOn = co_await std::move(signingOut);
-            if (!self)
+            if (!stillQuitting(self))
                 co_return;
         }
         if (goOn) {
@@ -339,11 +392,11 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
             // first, or the launcher shows those files blank at the next start.
             auto drawing = RecentFilesManager::shared().thumbnailsDrawn(thumbnailsWait);
             co_await std::move(drawing);
-            if (!self)
+            if (!stillQuitting(self))
                 co_return;
             auto saving = settingsLetTheQuitGoOn();
             goOn = co_await std::move(saving);
-            if (!self)
+            if (!stillQuitting(self))
                 co_return;
         }
         if (!goOn) {
@@ -358,7 +411,7 @@ QCoro::Task<> MacOSAppDelegate::replyOnceTheSettingsAreSaved()
         qCDebug(logApp).noquote() << tag + QStringLiteral("Documents edited while the settings were saved, asking again");
         auto asking = askWhetherToTerminate();
         const TerminateReply reply = co_await std::move(asking);
-        if (!self)
+        if (!stillQuitting(self))
             co_return;
         // "Save All" goes on by itself, and replies.
         if (reply == TerminateReply::terminateLater)
@@ -374,12 +427,13 @@ QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
 {
     QPointer<MacOSAppDelegate> self(this);
     QPointer<Defaults> settings(&Defaults::shared());
+    const quint64 changes = settings->changesSoFar();
     // Bounded: a disk that does not answer gives a cause as well.
     auto saving = settings->saved();
     const std::optional<QString> cause = co_await std::move(saving);
-    if (!self || !settings)
+    if (!stillQuitting(self) || !settings)
         co_return false;
-    if (!cause)
+    if (!cause || settings->written(changes))
         co_return true;
     const QString where = QDir::toNativeSeparators(settings->fileName());
     qCWarning(logApp).noquote() << QStringLiteral("Ovrin could not save its settings to %1: %2.").arg(where, *cause);
@@ -395,10 +449,24 @@ QCoro::Task<bool> MacOSAppDelegate::settingsLetTheQuitGoOn()
     alert.cancelButton = 1;
     // Return keeps them.
     alert.defaultButton = 1;
+    // The question stands while the changes are not written: a write the disk answers late may
+    // land meanwhile, and the question goes with its cause.
+    const QPointer<QObject> unwritten = new QObject(m_asking ? m_asking.data() : static_cast<QObject*>(this));
+    connect(settings, &Defaults::writeEnded, unwritten, [settings, changes, unwritten] {
+        if (settings && settings->written(changes))
+            unwritten->deleteLater();
+    });
+    alert.cause = unwritten;
     auto asking = Prompter::shared().ask(alert);
     const int answer = co_await std::move(asking);
-    if (!self || !settings)
+    const bool writtenMeanwhile = !unwritten;
+    delete unwritten.data();
+    if (!stillQuitting(self) || !settings)
         co_return false;
+    if (writtenMeanwhile) {
+        qCDebug(logApp).noquote() << tag + QStringLiteral("The settings were written while the quit asked about them");
+        co_return true;
+    }
     if (answer != 0) {
         qCDebug(logApp).noquote() << tag + QStringLiteral("User stayed to save the settings");
         co_return false;
@@ -420,7 +488,7 @@ QCoro::Task<bool> MacOSAppDelegate::signOutLetsTheQuitGoOn()
         auto signingOut = AuthManager::shared().logout();
         problem = co_await std::move(signingOut);
     }
-    if (!self)
+    if (!stillQuitting(self))
         co_return false;
     if (!problem) {
         m_signOut = SignOut::signedOut;
@@ -435,6 +503,7 @@ QCoro::Task<bool> MacOSAppDelegate::signOutLetsTheQuitGoOn()
     alert.informativeText = CredentialStore::notSignedOutText(*problem);
     alert.buttons = {QStringLiteral("OK")};
     alert.cancelButton = 0;
+    alert.cause = m_asking;
     auto asking = Prompter::shared().ask(alert);
     co_await std::move(asking);
     co_return false;

@@ -34,6 +34,9 @@ public:
                                         std::optional<int> startSlideIndex) = 0;
     virtual void openSettings() = 0;
     virtual void terminate() = 0;
+    // A termination signal (SIGTERM, SIGINT, SIGHUP): asks what the quit asks; a service that
+    // tells one signal from the next may end a quit that still asks at the second.
+    virtual void terminateOnSignal() { terminate(); }
     // Asks about unsaved changes as quitting does, then signs the account out and relaunches on
     // the signed-out path; never fails. Answers whether the person went on (false after Cancel:
     // still signed in). A delegate without a sign-out of its own does nothing and answers false.

@@ -123,11 +123,12 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ovrin"));
     if (const QString icon = ovrin::Resources::path(QStringLiteral("linux/ovrin.svg")); QFileInfo::exists(icon))
         QApplication::setWindowIcon(QIcon(icon));
-    // A termination signal asks what Quit asks (unsaved changes are never dropped unasked);
-    // before the window service exists there is nothing to ask about.
+    // A termination signal asks what Quit asks (unsaved changes are never dropped unasked), and a
+    // second one while it asks ends it; before the window service exists there is nothing to ask
+    // about.
     ovrin::quitOnTerminationSignals(app, [] {
         if (ovrin::WindowService* windows = ovrin::WindowService::shared())
-            windows->terminate();
+            windows->terminateOnSignal();
         else
             QCoreApplication::exit(0);
     });

@@ -570,6 +570,18 @@ bool Defaults::unsaved() const
     return m_version != m_savedVersion;
 }
 
+quint64 Defaults::changesSoFar() const
+{
+    const QMutexLocker locked(&m_lock);
+    return m_version;
+}
+
+bool Defaults::written(quint64 changes) const
+{
+    const QMutexLocker locked(&m_lock);
+    return m_savedVersion >= changes;
+}
+
 void Defaults::forgetUnsaved()
 {
     const QMutexLocker locked(&m_lock);

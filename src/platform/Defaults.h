@@ -103,6 +103,10 @@ public:
     // The same without waiting on this thread, for the quit: done once the changes made until the
     // call are written, or with why they are not, after a few seconds at most.
     QCoro::Task<std::optional<QString>> saved();
+    // A mark of the changes made so far, and whether every change made until it was taken is
+    // written: a question about changes the disk has not taken goes once a late write lands.
+    quint64 changesSoFar() const;
+    bool written(quint64 changes) const;
     // What the person can do so that the changes can be written, for why they last were not
     // ("make room on the disk"), to follow "cancel," in the quit's question.
     QString unsavedRemedy() const;

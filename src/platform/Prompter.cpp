@@ -306,20 +306,44 @@ QWidget* parentWithout(const QWidget* besides = nullptr)
 // Keeps a box above a shown window: where the window it sits above is hidden under it (the
 // launcher closed as the document it opened comes up), it moves above the window the person uses
 // now, and takes the keys there, rather than staying with a window nobody sees. A box raised
-// before the application shows any window (a failure at the start) moves above the first one.
+// before the application shows any window (a failure at the start) holds the whole application,
+// and stands in front of every window that comes to the front after it (the welcome, the
+// launcher, the documents the start opens, in whatever order they come) until it is answered: it
+// moves above each as it shows or takes the keys.
 class StayAboveShown : public QObject {
 public:
-    StayAboveShown(QMessageBox* box) : QObject(box), m_box(box) { watch(box->parentWidget()); }
+    StayAboveShown(QMessageBox* box) : QObject(box), m_box(box), m_atStart(!box->parentWidget())
+    {
+        watch(box->parentWidget());
+        if (!m_atStart)
+            return;
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (focused && widget->windowHandle() == focused)
+                    comesToFront(widget);
+        });
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == m_watched && event->type() == QEvent::Hide && m_box->isVisible()) {
             // Once the hide is done: the window that takes over is known then.
-            QMetaObject::invokeMethod(this, &StayAboveShown::move, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (QWidget* old = m_box->parentWidget(); !shownWindow(old))
+                        moveAbove(parentWithout(old));
+                },
+                Qt::QueuedConnection);
         }
-        if (!m_watched && event->type() == QEvent::Show && watched->isWidgetType() && m_box->isVisible()
-            && static_cast<QWidget*>(watched)->isWindow() && !qobject_cast<QMessageBox*>(watched))
-            QMetaObject::invokeMethod(this, &StayAboveShown::move, Qt::QueuedConnection);
+        // A window shown behind the others (a presentation the start opens behind the welcome)
+        // does not come to the front.
+        if (m_atStart && event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->isWindow() && !window->testAttribute(Qt::WA_ShowWithoutActivating))
+                comesToFront(window);
+        }
         return false;
     }
 
@@ -329,34 +353,41 @@ private:
         if (m_watched)
             m_watched->removeEventFilter(this);
         m_watched = window;
-        // With no window to sit above, every window that shows is looked at, until one holds it.
-        if (window) {
+        if (window)
             window->installEventFilter(this);
-            QCoreApplication::instance()->removeEventFilter(this);
-        } else {
-            QCoreApplication::instance()->installEventFilter(this);
-        }
     }
 
-    void move()
+    void comesToFront(QWidget* window)
     {
-        QWidget* old = m_box->parentWidget();
-        if (!m_box->isVisible() || shownWindow(old))
+        if (window == m_box || !m_box->isVisible() || qobject_cast<QMessageBox*>(window))
             return;
-        QWidget* now = parentWithout(old);
-        if (!now)
+        // Once it is shown or activated, the box goes above the window that came to the front
+        // last by then.
+        m_front = window;
+        QMetaObject::invokeMethod(this, [this] { moveAbove(m_front); }, Qt::QueuedConnection);
+    }
+
+    void moveAbove(QWidget* now)
+    {
+        if (!m_box->isVisible() || !mayHoldBox(now))
             return;
-        const Qt::WindowModality modality = m_box->windowModality();
-        m_box->setParent(now, m_box->windowFlags());
-        m_box->setWindowModality(modality);
-        watch(now);
-        m_box->show();
+        // Above the window already, the box takes the keys back from it.
+        if (now != m_box->parentWidget()) {
+            const Qt::WindowModality modality = m_box->windowModality();
+            m_box->setParent(now, m_box->windowFlags());
+            m_box->setWindowModality(modality);
+            watch(now);
+            m_box->show();
+        }
         m_box->raise();
         m_box->activateWindow();
     }
 
     QMessageBox* m_box;
+    // Raised before any window showed.
+    const bool m_atStart;
     QPointer<QWidget> m_watched;
+    QPointer<QWidget> m_front;
 };
 
 } // namespace
@@ -394,11 +425,15 @@ Prompter& Prompter::shared()
 
 QCoro::Task<int> Prompter::ask(Alert alert)
 {
+    const bool hasCause = !alert.cause.isNull();
     // One question has the keys: while one holds the application, the others wait for its answer.
     while (Hold::shared().isHeld())
         co_await qCoro(&Hold::shared(), &Hold::released);
     if (alert.buttons.isEmpty())
         alert.buttons = {QStringLiteral("OK")};
+    // Its cause went while it waited: there is nothing left to ask.
+    if (hasCause && !alert.cause)
+        co_return alert.buttons.size() == 1 ? 0 : alert.cancelButton;
     if (alert.holdsApplication) {
         // The questions open now would be left under this one, neither taking the keys: each
         // finishes without a choice, answered by its cancel button (a close would be refused by
@@ -430,8 +465,15 @@ QCoro::Task<int> Prompter::ask(Alert alert)
     if (QAbstractButton* escape = buttons.value(cancel))
         box->setEscapeButton(escape);
     Answer answer(box, buttons, buttons.value(cancel) ? cancel : Alert::dismissed);
+    if (alert.cause)
+        QObject::connect(alert.cause, &QObject::destroyed, box, [box] { box->done(QDialog::Rejected); });
     if (alert.holdsApplication) {
         Hold::shared().take(box);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+    } else if (!parent) {
+        // Raised before any window of the application shows (at the start): whatever window the
+        // start shows next, the box keeps the keys until it is answered.
         box->setWindowModality(Qt::ApplicationModal);
         box->show();
     } else {

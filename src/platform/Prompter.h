@@ -48,6 +48,11 @@ struct Alert {
     // answered as dismissed (with their cancel button), and those asked while it is up wait
     // for its answer: one question has the keys.
     bool holdsApplication = false;
+    // What the question stands for where that can go by itself (a write the disk answers late):
+    // once this object is destroyed the question goes, answered as a dismissal is (see
+    // cancelButton), and one still waiting to be asked is not shown. The asker tells that from the
+    // person's answer by what it asked about. None: the question stands until it is answered.
+    QPointer<QObject> cause = {};
 };
 
 // Keeps a message box on its screen, whatever its texts hold (a name from a file, a path): each

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,20 +16,26 @@ int signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
 {
+    // Never blocks: with its buffer full, signals enough are already waiting to be read.
+    const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
 
 void quitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit)
 {
-    if (signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+    // Closed on exec: a program this one starts (the relaunch) holds neither end.
+    if (signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [quit = std::move(quit)] {
+        // One byte a signal: each is answered on its own.
         char byte;
-        [[maybe_unused]] const auto read = ::read(signalPipe[0], &byte, 1);
+        if (::read(signalPipe[0], &byte, 1) != 1)
+            return;
         if (quit)
             quit();
         else
@@ -45,6 +52,11 @@ void quitOnTerminationSignals(QCoreApplication& app, std::function<void()> quit)
     struct sigaction hangUp {};
     if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN)
         sigaction(SIGHUP, &action, nullptr);
+}
+
+std::array<int, 2> terminationSignalSockets()
+{
+    return {signalPipe[0], signalPipe[1]};
 }
 
 } // namespace ovrin

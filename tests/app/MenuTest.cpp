@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QApplication>
+#include <QMessageBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -451,8 +452,18 @@ TEST_F(Menus, RecentPresentationsListPackagesWithLinksResolvedAndMissingFilesKep
     test::CapturedOutput output;
     recent->actions().at(2)->trigger();
     EXPECT_EQ(output.lines().value(0), QStringLiteral("[CommandCoordinator] Opening recent document: Gone & Back.ovrn"));
-    // The file is gone: the open fails, and is over before the next test.
+    // The file is gone: the open fails, and is over before the next test. With no window shown, its
+    // alert holds the application's keys: it is answered here.
     EXPECT_TRUE(QTest::qWaitFor([&] { return output.lines().size() == 2; }));
+    QMessageBox* alert = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible())
+                alert = box;
+        return alert != nullptr;
+    }));
+    if (alert)
+        alert->done(QDialog::Accepted);
 }
 
 // A recent document on a disk that no longer answers (a network share whose server went away)

@@ -824,6 +824,164 @@ TEST_F(QuittingTest, TheQuitSaysWhyTheSettingsCannotBeSaved)
     }
 }
 
+namespace {
+
+// The message box up now, none when no question is.
+QMessageBox* questionUp()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+// A second termination signal while the quit asks ends it at once, whoever asked for the quit (a
+// first signal, the person, a relaunch): its question goes, nothing more is asked or saved,
+// nothing is started again, and what is left unsaved is said on standard error. A first signal
+// while the person's quit asks changes nothing.
+TEST_F(QuittingTest, ASecondSignalWhileTheQuitAsksEndsItAtOnce)
+{
+    Prompter real;
+    ScopedShared<Prompter> installedPrompter(real);
+    enum class AskedBy { signal, person, relaunch };
+    const QString unsavedQuestion = QStringLiteral("Do you want to save changes before quitting?");
+    const struct {
+        const char* what;
+        AskedBy askedBy;
+        // No document is edited: the settings cannot be written, and their question is asked.
+        bool settingsQuestion;
+        QString question;
+    } cases[] = {
+        {"the unsaved changes, asked by a signal", AskedBy::signal, false, unsavedQuestion},
+        {"the unsaved changes, asked by the person", AskedBy::person, false, unsavedQuestion},
+        {"the unsaved changes, asked by a relaunch", AskedBy::relaunch, false, unsavedQuestion},
+        {"the settings, asked by a signal", AskedBy::signal, true, QStringLiteral("Ovrin could not save its settings.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString config = folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        // A plain file where the settings' folder should be.
+        writeAll(config, "not a folder");
+        Defaults store(config + QStringLiteral("/defaults.ini"));
+        ScopedShared<Defaults> installed(store);
+        store.setBool(QStringLiteral("app.ovrin.soundEffectsEnabled"), false);
+        QList<PresentationDocument::Pointer> edited;
+        if (!c.settingsQuestion)
+            edited = {openDocument(QStringLiteral("Alpha")), newDocument(QStringLiteral("Untitled"))};
+        const QByteArray alphaBefore = edited.isEmpty() ? QByteArray() : readAll(edited[0]->fileURL()->toLocalFile());
+        // The relaunch script stands in as a process that waits: ended, it starts nothing.
+        QProcess script;
+        app->setProcessStarter([&script](const QString&, const QStringList&) -> qint64 {
+            script.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+            return script.waitForStarted() ? script.processId() : 0;
+        });
+        const auto endScript = qScopeGuard([&script] {
+            script.kill();
+            script.waitForFinished();
+        });
+        quits = 0;
+        switch (c.askedBy) {
+        case AskedBy::signal:
+            app->terminateOnSignal();
+            break;
+        case AskedBy::person:
+            app->terminate();
+            break;
+        case AskedBy::relaunch:
+            app->relaunch();
+            break;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return questionUp() && questionUp()->text() == c.question; }, 20000));
+        const QPointer<QMessageBox> question = questionUp();
+        if (c.askedBy != AskedBy::signal) {
+            app->terminateOnSignal();
+            ASSERT_TRUE(handlePostedWork());
+            EXPECT_TRUE(question && question->isVisible());
+            EXPECT_EQ(quits, 0);
+        }
+        CapturedOutput out;
+        app->terminateOnSignal();
+        ASSERT_TRUE(waitForQuit());
+        ASSERT_TRUE(handlePostedWork());
+        EXPECT_EQ(quits, 1);
+        EXPECT_FALSE(question && question->isVisible());
+        EXPECT_EQ(questionUp(), nullptr);
+        EXPECT_FALSE(app->isRelaunching());
+        if (c.askedBy == AskedBy::relaunch) {
+            EXPECT_TRUE(script.state() == QProcess::NotRunning || script.waitForFinished(10000)) << "the relaunch still waits";
+        }
+        EXPECT_EQ(editorWindowCount(), 0);
+        // What the application's end then writes of the settings says itself what it could not.
+        store.syncAtTheEnd();
+        const QString settingsLine = QStringLiteral("Ovrin could not save its settings to %1/defaults.ini: ").arg(config);
+        QStringList said;
+        for (const QString& line : out.lines())
+            if (line.contains(QStringLiteral(" not saved.")) || line.startsWith(QStringLiteral("Ovrin quit at"))
+                || line.startsWith(settingsLine))
+                said << line;
+        QStringList expected{QStringLiteral("Ovrin quit at a second termination signal, without waiting for an answer.")};
+        if (!c.settingsQuestion)
+            expected << QStringLiteral("The changes to \u201cAlpha\u201d (%1) are not saved.").arg(edited[0]->fileURL()->toLocalFile())
+                     << QStringLiteral("The new presentation \u201cUntitled\u201d is not saved.");
+        ASSERT_EQ(said.mid(0, expected.size()), expected);
+        ASSERT_EQ(said.size(), expected.size() + 1) << said.join(u'\n').toStdString();
+        EXPECT_TRUE(said.last().endsWith(QStringLiteral("the changes made since it was last saved are lost."))) << said.last().toStdString();
+        if (!edited.isEmpty()) {
+            EXPECT_EQ(readAll(edited[0]->fileURL()->toLocalFile()), alphaBefore);
+        }
+        for (const PresentationDocument::Pointer& document : edited) {
+            EXPECT_TRUE(document->isDirty() && document->isClosed());
+            documents.closeDocument(document);
+        }
+        store.forgetUnsaved();
+        app.emplace();
+        app->setQuitHook([this] { ++quits; });
+    }
+}
+
+// A disk that takes the settings' write only after the quit stopped waiting for it: the quit says
+// the disk did not answer in time, and once the write lands that question goes by itself and the
+// quit ends, the settings written.
+TEST_F(QuittingTest, TheSettingsQuestionGoesOnceTheWriteItWaitedForLands)
+{
+    Prompter real;
+    ScopedShared<Prompter> installedPrompter(real);
+    const QString path = folder.filePath(QStringLiteral("config/defaults.ini"));
+    const QString key = QStringLiteral("app.ovrin.soundEffectsEnabled");
+    QDir().mkpath(QFileInfo(path).path());
+    Defaults store(path);
+    ScopedShared<Defaults> installed(store);
+    // The disk holds every write until it is let go.
+    QSemaphore letGo;
+    std::atomic<bool> held{true};
+    WholeFile::setBeforeSyncForTesting([&] {
+        if (held)
+            letGo.acquire();
+    });
+    const auto release = qScopeGuard([&] {
+        held = false;
+        letGo.release(100);
+        WholeFile::setBeforeSyncForTesting({});
+    });
+    store.setBool(key, false);
+    app->terminate();
+    ASSERT_TRUE(QTest::qWaitFor([] { return questionUp() != nullptr; }, 20000));
+    const QPointer<QMessageBox> question = questionUp();
+    EXPECT_EQ(question->text(), "Ovrin could not save its settings.");
+    EXPECT_TRUE(question->informativeText().contains("the disk did not answer in time")) << question->informativeText().toStdString();
+    EXPECT_EQ(quits, 0);
+    held = false;
+    letGo.release(100);
+    ASSERT_TRUE(waitForQuit());
+    ASSERT_TRUE(handlePostedWork());
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(question && question->isVisible());
+    EXPECT_EQ(questionUp(), nullptr);
+    EXPECT_FALSE(Defaults(path).boolValue(key, true));
+}
+
 // The two alerts as the user sees them, answered by clicking their buttons.
 TEST_F(QuittingTest, PicturesOfTheQuitAlertAndOfTheAlertAfterAFailedSave)
 {

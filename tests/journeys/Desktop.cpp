@@ -449,6 +449,31 @@ QString Desktop::activeWindowTitle() const
     return run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
 }
 
+QList<Desktop::Stacked> Desktop::stackedWindows() const
+{
+    // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x1c00003"
+    const QString list = run({QStringLiteral("xprop"), QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<Stacked> stacked;
+    static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    for (QRegularExpressionMatchIterator it = id.globalMatch(list.section(QLatin1Char('#'), 1)); it.hasNext();) {
+        const QString window = it.next().captured();
+        if (!run({QStringLiteral("xwininfo"), QStringLiteral("-id"), window}).contains(QStringLiteral("IsViewable")))
+            continue;
+        const QString type = run({QStringLiteral("xprop"), QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_TYPE")});
+        stacked.append({window, run({QStringLiteral("xdotool"), QStringLiteral("getwindowname"), window}).trimmed(),
+                        type.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"))});
+    }
+    return stacked;
+}
+
+QString Desktop::activeWindowId() const
+{
+    const QString decimal = run({QStringLiteral("xdotool"), QStringLiteral("getactivewindow")}).trimmed();
+    bool number = false;
+    const qulonglong id = decimal.toULongLong(&number);
+    return number ? QStringLiteral("0x") + QString::number(id, 16) : QString();
+}
+
 void Desktop::activateWindow(const QString& title)
 {
     const QString id = windowId(title);

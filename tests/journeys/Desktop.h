@@ -115,6 +115,16 @@ public:
     QRect activeWindowFrame() const;
     // Brings the mapped window of that exact title forward with the keys, as a task bar does.
     void activateWindow(const QString& title);
+    // A window the window manager shows: its id, its title, and whether it is a dialog (an alert).
+    struct Stacked {
+        QString id;
+        QString title;
+        bool dialog = false;
+    };
+    // The windows the window manager shows, from the bottom of its stack to the top
+    // (_NET_CLIENT_LIST_STACKING, the mapped ones), and the id of the one with the keys.
+    QList<Stacked> stackedWindows() const;
+    QString activeWindowId() const;
 
     // Shoots the whole screen; gives the picture's path.
     QString screenshot(const QString& name) const;

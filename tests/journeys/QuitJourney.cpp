@@ -306,6 +306,26 @@ TEST_P(QuitJourney, TheQuitQuestionHoldsEveryWindow)
     EXPECT_TRUE(bytesOf(beta) == before[1]);
 }
 
+// A quit asked by a termination signal waits for a person only until the next signal: a second
+// SIGTERM while it asks ends the process within seconds, leaves the file as it was, and says on
+// standard error what was not saved.
+TEST_P(QuitJourney, ASecondSignalEndsAQuitThatAsks)
+{
+    signInEarlier();
+    turnAutosaveOff();
+    const QString path = openSamplePresentation(QStringLiteral("Signal Talk"));
+    addHookSection(QStringLiteral("Signal Talk"));
+    const QByteArray before = bytesOf(path);
+    const QString notSaved = QStringLiteral("The changes to \u201cSignal Talk\u201d (%1) are not saved.").arg(path);
+    const int saidBefore = logCount(notSaved);
+    signalProgram(SIGTERM);
+    waitFor(QStringLiteral("label"), QStringLiteral("Do you want to save changes before quitting?"));
+    signalProgram(SIGTERM);
+    waitUntilProgramEnds(10);
+    EXPECT_EQ(logCount(notSaved), saidBefore + 1);
+    EXPECT_TRUE(bytesOf(path) == before) << "the file written after the second signal";
+}
+
 // A pipe where a presentation should be, given on the command line and left as a recent entry
 // (another program put it in the place of a presentation opened before): Ovrin says at once that
 // it is no file it can open, the launcher shows no card for the entry, and Ctrl+Q ends the process.

@@ -1,5 +1,11 @@
 #include "Journey.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <csignal>
+
 namespace ovrin::journeys {
 
 class WindowsJourney : public Journey {};
@@ -155,5 +161,85 @@ TEST_P(WindowAfterACloseJourney, TheWindowUsedBeforeComesInFrontAndStays)
 }
 
 OVRIN_JOURNEYS_ON(WindowAfterACloseJourney, Screen::laptop(), Screen::scale2());
+
+} // namespace ovrin::journeys
+
+namespace ovrin::journeys {
+
+class StartAlertJourney : public Journey {};
+
+// The settings cannot be read (a folder stands in the file's place): the alert Ovrin raises about
+// it at the start stands on top of every window the start shows, with the keys, whatever comes up
+// after it: the welcome, the launcher, the presentation given on the command line. Return answers
+// it, and the windows stay.
+TEST_P(StartAlertJourney, TheStartsAlertStandsOnTopOfEveryWindowTheStartShows)
+{
+    const QString settings = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Ovrin/defaults.ini");
+    const QString path = documents() + QStringLiteral("/Given Talk.ovrn");
+    writeSamplePresentation(path, QStringLiteral("Given Talk"));
+    const QString welcomeShown = QStringLiteral("[AppDelegate] Welcome Animation complete - onboarding now visible");
+    const struct {
+        const char* what;
+        bool signedIn;
+        QStringList arguments;
+        // The windows under the alert: the welcome, which every start without its settings shows,
+        // the launcher, the presentation (by its title).
+        int windows;
+        QStringList titles;
+    } starts[] = {
+        {"signed out, no file", false, {}, 1, {}},
+        {"signed in, a file", true, {path}, 3, {QStringLiteral("Given Talk")}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.what);
+        if (start.signedIn)
+            signInEarlier();
+        QFile::remove(settings);
+        QDir().mkpath(settings);
+        const int welcomes = logCount(welcomeShown);
+        launch(start.arguments);
+        waitForLog(welcomeShown, welcomes + 1);
+        const Accessible said = waitFor(
+            [](const Accessible& object) {
+                return object.role == QStringLiteral("label")
+                    && object.name.startsWith(QStringLiteral("Ovrin could not read its settings from"));
+            },
+            QStringLiteral("the alert that the settings could not be read"));
+        // Every window of the start is up, and the alert on top of them with the keys; a moment
+        // later still (nothing still on its way puts a window over it).
+        const auto stack = [&] {
+            QStringList shown;
+            for (const Desktop::Stacked& window : desktop().stackedWindows())
+                shown << (window.dialog ? QStringLiteral("alert") : window.title);
+            return shown;
+        };
+        const auto alertOnTop = [&] {
+            const QList<Desktop::Stacked> windows = desktop().stackedWindows();
+            QStringList titles;
+            for (const Desktop::Stacked& window : windows)
+                titles << window.title;
+            for (const QString& title : start.titles)
+                if (!titles.contains(title))
+                    return false;
+            return windows.size() == start.windows + 1 && windows.last().dialog && desktop().activeWindowId() == windows.last().id
+                && std::count_if(windows.begin(), windows.end(), [](const Desktop::Stacked& window) { return window.dialog; }) == 1;
+        };
+        waitUntil(alertOnTop, QStringLiteral("the alert on top of every window with the keys"));
+        pause(2000);
+        desktop().screenshot(QStringLiteral("start-alert"));
+        EXPECT_TRUE(alertOnTop()) << "stacked bottom to top: " << qPrintable(stack().join(QStringLiteral(", ")));
+        desktop().key(QStringLiteral("Return"));
+        waitUntil([&] { return !isShowing(QStringLiteral("label"), said.name); }, QStringLiteral("the alert answered by Return"));
+        for (const QString& title : start.titles)
+            EXPECT_TRUE(desktop().windowTitles().contains(title)) << qPrintable(title);
+        // The changes of this run cannot be written over the folder: the quit asks, and a second
+        // signal ends it.
+        signalProgram(SIGTERM);
+        signalProgram(SIGTERM);
+        waitUntilProgramEnds(30);
+    }
+}
+
+OVRIN_JOURNEYS_ON(StartAlertJourney, Screen::laptop());
 
 } // namespace ovrin::journeys

@@ -334,8 +334,7 @@ TEST(Prompter, APathOrAnAddressToCopyIsShownAsItStands)
 // An alert the program raises on its own (a failure nobody awaited, such as the settings not
 // saved) stands in front of the window the person uses and holds its keys until answered:
 // above the active window, above the window used last while none is active, above the window
-// used now where the one it came up over is hidden under it, and above the first window shown
-// where it came up before any.
+// used now where the one it came up over is hidden under it.
 TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys)
 {
     const QString said = QStringLiteral("Ovrin could not save its settings to defaults.ini: there is no space left on the disk.");
@@ -366,15 +365,6 @@ TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys
              QApplication::setActiveWindow(&document);
              launcher.hide();
          }},
-        {"no window shown yet, as at the start, then the document comes up",
-         [](QWidget& launcher, QWidget& document) {
-             launcher.hide();
-             document.hide();
-         },
-         [](QWidget&, QWidget& document) {
-             document.show();
-             QApplication::setActiveWindow(&document);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,6 +389,78 @@ TEST(Prompter, AnAlertRaisedOnItsOwnStandsInFrontOfTheWindowInUseAndHoldsItsKeys
         EXPECT_EQ(box->text(), said);
         EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         // The keys are the alert's.
+        EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openBox() == nullptr; }, 10000));
+    }
+}
+
+// An alert the program raises at the start, before any window shows (the settings could not be
+// read), stands in front of every window the start shows, in whatever order they come: the
+// launcher, the welcome, the presentations given on the command line (in front, or behind the
+// welcome, which keeps the front). It holds the whole application's keys until answered.
+TEST(Prompter, AnAlertRaisedAtTheStartStandsInFrontOfEveryWindowTheStartShows)
+{
+    const QString said = QStringLiteral("Ovrin could not read its settings from defaults.ini: a folder stands in its place.");
+    enum Window { launcher, welcome, document };
+    // A window shown in front, with the keys, or behind the others without them.
+    struct Shown {
+        Window window;
+        bool inFront;
+    };
+    const struct {
+        const char* what;
+        QList<Shown> shown;
+        Window front;
+    } cases[] = {
+        {"the launcher, then a presentation in front", {{launcher, true}, {document, true}}, document},
+        {"the launcher, a presentation behind the welcome, then the welcome",
+         {{launcher, true}, {document, false}, {welcome, true}}, welcome},
+        {"the welcome, then a presentation behind it", {{welcome, true}, {document, false}}, welcome},
+        {"the welcome, then the launcher and a presentation in front", {{welcome, true}, {launcher, true}, {document, true}},
+         document},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget windows[3];
+        const char* titles[] = {"Ovrin", "Welcome", "Talk"};
+        for (int i = 0; i < 3; ++i)
+            windows[i].setWindowTitle(QString::fromLatin1(titles[i]));
+        new QLineEdit(&windows[document]);
+
+        alertOnItsOwn(said);
+        ASSERT_TRUE(QTest::qWaitFor([] { return openBox() != nullptr; }, 10000));
+        QWidget* inFront = nullptr;
+        for (const Shown& shown : c.shown) {
+            QWidget& window = windows[shown.window];
+            const auto bringForward = [](QWidget& window) {
+                window.show();
+                window.raise();
+                window.activateWindow();
+            };
+            if (shown.inFront) {
+                bringForward(window);
+                inFront = &window;
+            } else {
+                // As the delegate shows it: below the others, and the window in front brought
+                // forward again (here, where no window manager does, it takes the keys).
+                window.setAttribute(Qt::WA_ShowWithoutActivating);
+                window.show();
+                window.setAttribute(Qt::WA_ShowWithoutActivating, false);
+                window.lower();
+                if (inFront)
+                    bringForward(*inFront);
+            }
+            ASSERT_TRUE(test::handlePostedWork());
+        }
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            box = openBox();
+            return box && box->parentWidget() == &windows[c.front] && QApplication::activeWindow() == box;
+        }, 10000)) << "the alert over " << titles[c.front] << ", active, not over "
+                   << (box && box->parentWidget() ? qPrintable(box->parentWidget()->windowTitle()) : "none");
+        EXPECT_EQ(box->text(), said);
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
         EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->window() == box);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([] { return openBox() == nullptr; }, 10000));
