@@ -29,8 +29,9 @@ bool inOwnProcess();
 // 0200 and writes one of mode 0444). Where the test runs as root, it runs again in a process of its
 // own in a private user namespace, as uid 1000 with no capability; root's files are its own there.
 // Gives true where the test goes on: at once for an ordinary user, else in that process. In the
-// test's own process it runs that one and gives false, as inOwnProcess() does. Where the system
-// makes no such namespace, the test is skipped, saying why.
+// test's own process it runs that one and gives false, as inOwnProcess() does: the test returns, or
+// goes on with only what needs no ordinary user. Where the system makes no such namespace, the
+// test is skipped, saying why.
 bool asOrdinaryUser();
 
 // While it lives, this process can open only `spare` more files: its limit of open files is lowered
