@@ -1,6 +1,7 @@
 #include "render/DecodedPictureCache.h"
 
 #include "pictures/ImageDecoder.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,7 @@ DecodedPictureCache::DecodedPictureCache(qsizetype budgetBytes) : m_budget(budge
     // Two at once: each may hold a large picture whole while a reader scales it down, and the
     // GUI thread keeps its cores.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+    keepThreads(m_pool);
 }
 
 DecodedPictureCache::~DecodedPictureCache()
