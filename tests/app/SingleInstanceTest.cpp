@@ -297,7 +297,8 @@ TEST_F(SingleInstanceTest, ASocketPathOfUpTo106BytesIsListenedOn)
             EXPECT_EQ(instance.socketPath(), deep + suffix);
         } else {
             EXPECT_EQ(status, 1);
-            EXPECT_EQ(instance.errorString(), QStringLiteral("The path of its socket is longer than 106 bytes: ") + deep + suffix);
+            EXPECT_EQ(instance.errorString().toStdString(),
+                      (QStringLiteral("The path of its socket is longer than 106 bytes: ") + deep + suffix).toStdString());
         }
         QDir(deep).removeRecursively();
     }
