@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QThreadPool;
+
 #include <optional>
 
 namespace ovrin::test {
@@ -33,6 +35,11 @@ bool inOwnProcess();
 // goes on with only what needs no ordinary user. Where the system makes no such namespace, the
 // test is skipped, saying why.
 bool asOrdinaryUser();
+
+// Waits, for at most 30 s, until `pool` runs nothing, keeping its threads: QThreadPool's own
+// waitForDone ends them all, and a thread started again once the files have run out would end the
+// process. False when the time ran out first.
+bool idleKeepingThreads(QThreadPool& pool);
 
 // While it lives, this process can open only `spare` more files: its limit of open files is lowered
 // to the descriptors it has open now and `spare` free ones. Only in a process of the test's own
