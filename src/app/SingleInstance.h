@@ -32,8 +32,9 @@ namespace ovrin {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // Longest socket path the system takes (its address field holds 108 bytes with the end mark).
-    static constexpr qsizetype maximumSocketPathLength = 107;
+    // Longest socket path QLocalServer listens on: it fails at 107 bytes, short of the 108 of the
+    // system's address field.
+    static constexpr qsizetype maximumSocketPathLength = 106;
     static constexpr quint32 maximumMessageSize = 1024 * 1024;
     static constexpr int defaultAnswerTimeout = 5000;
 

@@ -25,6 +25,7 @@
 #include "platform/KeptWork.h"
 #include "platform/Log.h"
 #include "platform/NamedImages.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/Prompter.h"
 #include "platform/Resources.h"
 #include "platform/TerminationSignals.h"
@@ -72,6 +73,8 @@ constexpr int kQuitWorkerWait = 3000;
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts: room for the files a person opens, and for the threads Qt starts.
+    ovrin::raiseOpenFilesLimit();
     // Before anything reads a picture: the limit the decoders hold pictures to holds here too.
     ovrin::ImageDecoder::holdAllocationLimit();
     // Every option is answered before Qt looks for a display: help, the version and a mistake
@@ -105,6 +108,7 @@ int main(int argc, char* argv[])
     // Qt sees the arguments before "--" and takes out its own options; the files are read above.
     int qtArgc = 1 + int(line.optionArguments);
     QApplication app(qtArgc, argv);
+    ovrin::keepThreads(*QThreadPool::globalInstance(), QThreadPool::globalInstance()->maxThreadCount());
     QApplication::setApplicationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationName(QStringLiteral("Ovrin"));
     QApplication::setOrganizationDomain(QStringLiteral("ovrin.app"));

@@ -121,7 +121,7 @@ QStringList AppPaths::instanceFolders()
                        .arg(runtime, why);
     }
     try {
-        folders.append(privateFolder());
+        folders.append(privateFolderIn(privateFolder(), QStringLiteral("instance-") + ProcessMark::machine()));
     } catch (const Error& error) {
         if (folders.isEmpty())
             throw;

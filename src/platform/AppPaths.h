@@ -21,8 +21,10 @@ public:
     // Where the single instance keeps its locks and sockets, in the order every start takes the
     // locks: "ovrin" in the user's runtime folder ($XDG_RUNTIME_DIR, where no cleaner of caches
     // and no full cache reaches) where that is a folder of the user's own with mode 0700 that can
-    // be written, then the private folder among the caches, each made private as privateFolder
-    // is. Both, so that a start whose environment has no runtime folder (su -, cron, a launcher
+    // be written, then this machine's folder in the private folder among the caches ("instance-"
+    // and ProcessMark::machine(), as a home shared over the network shares its caches with other
+    // machines, whose sockets this one cannot reach), each made private as privateFolder is. Both,
+    // so that a start whose environment has no runtime folder (su -, cron, a launcher
     // that cleans the environment) meets one that has it through the cache. A runtime folder set
     // but not usable, and a private folder that cannot be made, are left out with a warning
     // saying why. Throws Error, naming the folder, when neither can be used.

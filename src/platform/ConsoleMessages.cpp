@@ -22,6 +22,20 @@ namespace {
 // while a file dialog is open.
 const QLatin1StringView miscountedListItem("QAccessibleTable::child: Invalid index at: ");
 
+// Qt looks in the user's runtime folder for a sandbox's mark as it makes the application, and
+// says when $XDG_RUNTIME_DIR names no folder of the user's own with mode 0700 ("QStandardPaths:
+// XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'", "... is not owned by UID 0, but
+// ..."). Ovrin asks for no runtime folder of Qt's: it judges $XDG_RUNTIME_DIR itself, goes on
+// with the cache folder and says so where that matters (AppPaths::instanceFolders), so these lines
+// tell the person nothing to do.
+const QLatin1StringView runtimeFolderLines[] = {
+    QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "),
+    QLatin1StringView("QStandardPaths: runtime directory "),
+    QLatin1StringView("QStandardPaths: wrong permissions on runtime directory "),
+    QLatin1StringView("QStandardPaths: error creating runtime directory "),
+    QLatin1StringView("QStandardPaths: error obtaining permissions of runtime directory "),
+};
+
 bool aFileDialogIsOpen()
 {
     // Widgets are asked about on the GUI thread only; a message from another thread passes.
@@ -62,7 +76,12 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& te
 
 bool ConsoleMessages::shown(QtMsgType type, const QString& text)
 {
-    return !(type == QtWarningMsg && text.startsWith(miscountedListItem) && aFileDialogIsOpen());
+    if (type != QtWarningMsg)
+        return true;
+    if (std::any_of(std::cbegin(runtimeFolderLines), std::cend(runtimeFolderLines),
+                    [&text](QLatin1StringView line) { return text.startsWith(line); }))
+        return false;
+    return !(text.startsWith(miscountedListItem) && aFileDialogIsOpen());
 }
 
 void ConsoleMessages::install()

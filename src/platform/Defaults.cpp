@@ -3,6 +3,7 @@
 #include "platform/ErrorBoundary.h"
 #include "platform/FileAccess.h"
 #include "platform/Log.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/SettingsFormat.h"
 #include "platform/SharedInstance.h"
 #include "platform/SystemError.h"
@@ -48,12 +49,14 @@ void syncMadeStore()
 }
 
 // The settings' writes, one at a time in the order asked. Never waited for nor destroyed: a write
-// held by a disk that no longer answers must not hold the process at its end.
+// held by a disk that no longer answers must not hold the process at its end. Its thread is started
+// with the first store and kept, so a write asked when the files have run out has it.
 QThreadPool* writerPool()
 {
     static QThreadPool* const pool = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(1);
+        keepThreads(*made, 1);
         return made;
     }();
     return pool;
@@ -327,6 +330,7 @@ Defaults::Defaults(const QString& filePath, QObject* parent)
     : QObject(parent)
     , m_path(filePath)
 {
+    writerPool();
     const SettingsRead read = readSettings(filePath);
     if (read.error == 0) {
         m_values = SettingsFormat::values(read.bytes);

@@ -1,5 +1,7 @@
 #include "platform/KeptWork.h"
 
+#include "platform/OpenFilesLimit.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
@@ -24,6 +26,7 @@ QThreadPool* pool()
         // Saves of one document follow one another; those of different documents, and a new
         // presentation's first file, may run at once.
         made->setMaxThreadCount(64);
+        keepThreads(*made);
         return made;
     }();
     return kept;

@@ -1,5 +1,6 @@
 #include "platform/ProcessMark.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <QMutex>
@@ -9,11 +10,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 namespace ovrin {
@@ -44,8 +47,44 @@ std::optional<ProcessState> readProcess(const QByteArray& id)
     return ProcessState{fields[19], fields[0][0]};
 }
 
-QMutex beforeRemovalLock;
+QMutex testingLock;
 std::function<void(const QString&)> beforeRemoval;
+std::optional<bool> networkForTesting;
+
+// The parts of a mark: "<id>-<start time>", then "-<machine>" unless an earlier version wrote it.
+struct MarkParts {
+    qint64 id = 0;
+    QByteArray startTime;
+    QString machine;
+};
+
+std::optional<MarkParts> parse(const QString& mark)
+{
+    const QStringList parts = mark.split(u'-');
+    if (parts.size() < 2 || parts.size() > 3)
+        return std::nullopt;
+    bool idOk = false;
+    const qint64 id = parts[0].toLongLong(&idOk);
+    bool startOk = false;
+    parts[1].toULongLong(&startOk);
+    if (!idOk || !startOk || parts[0].startsWith(u'+') || id <= 0 || id > 0x7fffffff)
+        return std::nullopt;
+    return MarkParts{id, parts[1].toLatin1(), parts.size() == 3 ? parts[2] : QString()};
+}
+
+// Whether the process of this machine with the id and start time of `mark` has ended, whatever
+// machine the mark names.
+bool endedHere(const MarkParts& mark)
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/stat"))) {
+        // Without /proc the start time is unknown: only a missing process counts as ended.
+        return ::kill(pid_t(mark.id), 0) != 0 && errno == ESRCH;
+    }
+    const std::optional<ProcessState> process = readProcess(QByteArray::number(mark.id));
+    if (!process)
+        return !QFile::exists(QStringLiteral("/proc/%1").arg(mark.id));
+    return process->startTime != mark.startTime || process->state == 'Z' || process->state == 'X';
+}
 
 bool isDotOrDotDot(const char* name)
 {
@@ -95,7 +134,7 @@ QString ProcessMark::own()
     // Without /proc the start time is unknown; 0 stands in for it.
     static const QString mark = [] {
         const QString known = of(qint64(::getpid()));
-        return known.isEmpty() ? QString::number(qint64(::getpid())) + QStringLiteral("-0") : known;
+        return known.isEmpty() ? QString::number(qint64(::getpid())) + QStringLiteral("-0-") + machine() : known;
     }();
     return mark;
 }
@@ -104,33 +143,68 @@ QString ProcessMark::of(qint64 id)
 {
     const QByteArray number = QByteArray::number(id);
     const std::optional<ProcessState> process = readProcess(number);
-    return process ? QString::fromLatin1(number + '-' + process->startTime) : QString();
+    return process ? QString::fromLatin1(number + '-' + process->startTime) + u'-' + machine() : QString();
+}
+
+QString ProcessMark::machine()
+{
+    // The boot id changes with every start of the system, and no two machines share one; the host
+    // name tells apart containers that share a kernel, and machines where the boot id cannot be read.
+    static const QString name = [] {
+        QFile bootId(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        QByteArray identity = bootId.open(QIODevice::ReadOnly) ? bootId.read(64).trimmed() : QByteArray();
+        char host[256] = {};
+        if (::gethostname(host, sizeof host - 1) == 0)
+            identity += '\n' + QByteArray(host);
+        return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16));
+    }();
+    return name;
 }
 
 QString ProcessMark::pattern()
 {
-    return QStringLiteral("([0-9]{1,10}-[0-9]{1,20})");
+    return QStringLiteral("([0-9]{1,10}-[0-9]{1,20}(?:-[0-9a-f]{16})?)");
 }
 
 bool ProcessMark::hasEnded(const QString& mark)
 {
-    const qsizetype dash = mark.indexOf(u'-');
-    bool idOk = false;
-    const qint64 id = mark.left(dash).toLongLong(&idOk);
-    if (dash <= 0 || !idOk || id <= 0 || id > 0x7fffffff)
+    const std::optional<MarkParts> parts = parse(mark);
+    if (!parts || (!parts->machine.isEmpty() && parts->machine != machine()))
         return false;
-    if (!QFile::exists(QStringLiteral("/proc/self/stat"))) {
-        // Without /proc the start time is unknown: only a missing process counts as ended.
-        return ::kill(pid_t(id), 0) != 0 && errno == ESRCH;
+    return endedHere(*parts);
+}
+
+bool ProcessMark::isOnNetworkFileSystem(int folder)
+{
+    {
+        const QMutexLocker locked(&testingLock);
+        if (networkForTesting)
+            return *networkForTesting;
     }
-    const std::optional<ProcessState> process = readProcess(QByteArray::number(id));
-    if (!process)
-        return !QFile::exists(QStringLiteral("/proc/%1").arg(id));
-    return process->startTime != mark.mid(dash + 1).toLatin1() || process->state == 'Z' || process->state == 'X';
+    struct statfs info {};
+    if (::fstatfs(folder, &info) != 0)
+        return true;
+    switch (quint32(info.f_type)) {
+    case 0x6969: // NFS
+    case 0x517b: // SMB
+    case 0xff534d42: // CIFS
+    case 0xfe534d42: // SMB2
+    case 0x65735546: // FUSE (sshfs and the like)
+    case 0x5346414f: // AFS
+    case 0x00c36400: // Ceph
+    case 0x01021997: // 9P
+    case 0x73757245: // Coda
+    case 0x564c: // NCP
+    case 0x47504653: // GPFS
+    case 0x0bd00bd0: // Lustre
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ProcessMark::removeLeftovers(const QString& folder, const QString& before, const QString& after, Whose whose,
-                                  Kinds kinds, const Keep& keep)
+                                  Kinds kinds, std::optional<qint64> staleAfter)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -166,19 +240,35 @@ void ProcessMark::removeLeftovers(const QString& folder, const QString& before, 
             candidates.append({QByteArray(entry->d_name), match.captured(1)});
     }
 
+    // Looked at once, for the first entry that needs it.
+    std::optional<bool> network;
+    const auto isLeftover = [&](const QString& mark, const struct stat& info) {
+        if (whose == Whose::own)
+            return mark == own();
+        const std::optional<MarkParts> parts = parse(mark);
+        if (!parts)
+            return false;
+        if (parts->machine != machine()) {
+            if (!network)
+                network = isOnNetworkFileSystem(fd);
+            // Another machine's process may be running: only what nobody has changed for long goes.
+            if (*network)
+                return staleAfter && ::time(nullptr) - info.st_mtime >= *staleAfter;
+        }
+        return endedHere(*parts);
+    };
+
     for (const Candidate& candidate : std::as_const(candidates)) {
-        if (whose == Whose::ended ? !hasEnded(candidate.mark) : candidate.mark != own())
-            continue;
         struct stat info {};
         if (::fstatat(fd, candidate.name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid())
             continue;
         if (kinds == Kinds::regularFiles && !S_ISREG(info.st_mode))
             continue;
-        if (keep && keep(fd, info))
+        if (!isLeftover(candidate.mark, info))
             continue;
         std::function<void(const QString&)> hook;
         {
-            const QMutexLocker locked(&beforeRemovalLock);
+            const QMutexLocker locked(&testingLock);
             hook = beforeRemoval;
         }
         if (hook)
@@ -192,8 +282,14 @@ void ProcessMark::removeLeftovers(const QString& folder, const QString& before, 
 
 void ProcessMark::setBeforeRemovalForTesting(std::function<void(const QString& name)> hook)
 {
-    const QMutexLocker locked(&beforeRemovalLock);
+    const QMutexLocker locked(&testingLock);
     beforeRemoval = std::move(hook);
+}
+
+void ProcessMark::setNetworkFileSystemForTesting(std::optional<bool> network)
+{
+    const QMutexLocker locked(&testingLock);
+    networkForTesting = network;
 }
 
 } // namespace ovrin

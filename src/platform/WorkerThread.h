@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/KeptWork.h"
+#include "platform/OpenFilesLimit.h"
 
 #include <QFuture>
 #include <QThreadPool>
@@ -28,6 +29,7 @@ inline QThreadPool* lookingPool()
     static QThreadPool* const pool = [] {
         auto* made = new QThreadPool;
         made->setMaxThreadCount(256);
+        keepThreads(*made);
         return made;
     }();
     return pool;

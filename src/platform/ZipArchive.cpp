@@ -19,7 +19,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -183,34 +182,8 @@ QString partialFileName(const QString& fileName)
            + QStringLiteral(".partial");
 }
 
-// Whether the folder (opened) lies on a file system that other machines may write to, where a
-// process mark names a process of whichever machine wrote the file, not necessarily this one's.
-bool isNetworkFolder(int folder)
-{
-    struct statfs info {};
-    if (::fstatfs(folder, &info) != 0)
-        return true;
-    switch (quint32(info.f_type)) {
-    case 0x6969: // NFS
-    case 0x517b: // SMB
-    case 0xff534d42: // CIFS
-    case 0xfe534d42: // SMB2
-    case 0x65735546: // FUSE (sshfs and the like)
-    case 0x5346414f: // AFS
-    case 0x00c36400: // Ceph
-    case 0x01021997: // 9P
-    case 0x73757245: // Coda
-    case 0x564c: // NCP
-    case 0x47504653: // GPFS
-    case 0x0bd00bd0: // Lustre
-        return true;
-    default:
-        return false;
-    }
-}
-
-// How long a partial file on a network folder stays unwritten before it counts as a leftover
-// whatever its mark says: a save writes its file without pause.
+// How long a partial file of another machine's save on a network folder stays unwritten before it
+// counts as a leftover whatever its mark says: a save writes its file without pause.
 constexpr qint64 kNetworkLeftoverAge = 60 * 60;
 
 // Removes the partial files of saves to `fileName` in `folder` that were cut short. A process
@@ -218,16 +191,10 @@ constexpr qint64 kNetworkLeftoverAge = 60 * 60;
 // keep a leftover; a process that cannot be judged keeps it.
 void removeLeftoversBeside(const QString& folder, const QString& fileName)
 {
-    std::optional<bool> network;
-    const auto recentOnNetwork = [&network](int opened, const struct stat& entry) {
-        if (!network)
-            network = isNetworkFolder(opened);
-        return *network && ::time(nullptr) - entry.st_mtime < kNetworkLeftoverAge;
-    };
     // Named as partialFileName names them.
     ProcessMark::removeLeftovers(folder, u'.' + fileName + u'-',
                                  QStringLiteral("-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.partial"),
-                                 ProcessMark::Whose::ended, ProcessMark::Kinds::regularFiles, recentOnNetwork);
+                                 ProcessMark::Whose::ended, ProcessMark::Kinds::regularFiles, kNetworkLeftoverAge);
 }
 
 // One entry waiting for finish().

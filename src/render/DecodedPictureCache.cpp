@@ -2,6 +2,7 @@
 
 #include "pictures/ImageDecoder.h"
 #include "pictures/PictureDecoders.h"
+#include "platform/OpenFilesLimit.h"
 #include "platform/SharedInstance.h"
 
 #include <QCoreApplication>
@@ -69,6 +70,8 @@ DecodedPictureCache::DecodedPictureCache(qsizetype budgetBytes) : m_budget(budge
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
     // Each waits for a decoder: no more than the decoders run at once.
     m_ownPool.setMaxThreadCount(PictureDecoders::shared().most());
+    keepThreads(m_pool);
+    keepThreads(m_ownPool);
 }
 
 DecodedPictureCache::~DecodedPictureCache()

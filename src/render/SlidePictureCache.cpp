@@ -2,6 +2,7 @@
 
 #include "model/StoredContent.h"
 #include "pictures/DecoderAvailability.h"
+#include "platform/OpenFilesLimit.h"
 #include "render/DecodedPictureCache.h"
 #include "render/SlideRenderView.h"
 
@@ -70,6 +71,7 @@ SlidePictureCache::SlidePictureCache(qsizetype budgetBytes, QObject* parent)
     // Leave cores to the GUI thread, and at most two drawings at once: a thumbnail list
     // scrolled fast asks for many pictures, and each may decode a large photo.
     m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 1, 2));
+    keepThreads(m_pool);
     connect(&DecoderAvailability::shared(), &DecoderAvailability::availableAgain, this,
             &SlidePictureCache::drawPassingAgain);
     // Nothing else may ask for a picture meanwhile: one of them is drawn again after a while,

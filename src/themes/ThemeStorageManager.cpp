@@ -2,6 +2,7 @@
 
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/OpenFilesLimit.h"
 #include "themes/OldThemeLibrary.h"
 
 #include <QDir>
@@ -96,6 +97,7 @@ ThemeStorageManager::ThemeStorageManager(QString folder, Clock clock, QObject* p
     , m_clock(std::move(clock))
 {
     m_worker.setMaxThreadCount(1);
+    keepThreads(m_worker);
     m_lastRead.folder = m_folder;
 }
 

@@ -242,9 +242,10 @@ TEST(OpenFailureAlert, AnOpenThatRunsOutOfFilesSaysSoWhereverItStops)
     // Opened once with room to spare, as it opens every time it can.
     ASSERT_FALSE(openFailure(url));
     ASSERT_FALSE(readFailure(url));
-    // The document that open made removes its pictures on a worker as it goes: a thread started
-    // with no descriptor left cannot make its event loop.
-    QThreadPool::globalInstance()->waitForDone();
+    // What the opens left to workers (the document's pictures removed, the recent list written)
+    // ends first, so no worker takes one of the files counted out below; the workers' threads stay.
+    ASSERT_TRUE(test::idleKeepingThreads(*QThreadPool::globalInstance()));
+    ASSERT_TRUE(defaults.store().sync());
 
     QStringList failures;
     int spare = 0;

@@ -2,6 +2,7 @@
 
 #include "document/PresentationDocument.h"
 #include "platform/AppPaths.h"
+#include "platform/ProcessMark.h"
 #include "support/Await.h"
 #include "support/CapturedOutput.h"
 #include "support/SmallDisk.h"
@@ -217,14 +218,6 @@ TEST_F(SingleInstanceTest, ALockThatCannotBeMadeSaysWhyAndWhere)
     }
 }
 
-TEST_F(SingleInstanceTest, ASocketPathPastTheSystemsLimitFailsTheStart)
-{
-    const QString longFolder = folder.filePath(QString(100, u'x'));
-    SingleInstance instance({longFolder});
-    EXPECT_EQ(instance.handOverOrListen({}), 1);
-    EXPECT_TRUE(instance.errorString().startsWith("The path of its socket is longer than 107 bytes"));
-}
-
 // The first start in the desktop session, with the runtime folder, the other from where it is not
 // set (su -, cron, a launcher that cleans the environment), in either order: they meet in the
 // cache folder, and the later one's files go to the first.
@@ -282,6 +275,35 @@ TEST_F(SingleInstanceTest, TwoStartsAtOnceThatShareAFolderNeverBothRun)
     }
 }
 
+// A socket path of up to 106 bytes is listened on; a longer one, which QLocalServer cannot listen
+// on, is refused as too long before anything is tried in its folder.
+TEST_F(SingleInstanceTest, ASocketPathOfUpTo106BytesIsListenedOn)
+{
+    const struct {
+        qsizetype length;
+        bool listens;
+    } cases[] = {{106, true}, {107, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const QString suffix = QStringLiteral("/instance");
+        const QString deep = folder.filePath(QString(c.length - folder.path().size() - 1 - suffix.size(), u'x'));
+        ASSERT_TRUE(QDir().mkpath(deep));
+        ASSERT_EQ(QFile::encodeName(deep + suffix).size(), c.length);
+        SingleInstance instance({deep});
+        CapturedOutput out;
+        const std::optional<int> status = instance.handOverOrListen({});
+        if (c.listens) {
+            EXPECT_EQ(status, std::nullopt) << instance.errorString().toStdString();
+            EXPECT_EQ(instance.socketPath(), deep + suffix);
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(instance.errorString().toStdString(),
+                      (QStringLiteral("The path of its socket is longer than 106 bytes: ") + deep + suffix).toStdString());
+        }
+        QDir(deep).removeRecursively();
+    }
+}
+
 // A runtime folder so deep that a socket's path in it is past the system's limit leaves the
 // instance to the cache folder, as any runtime folder it cannot use does.
 TEST_F(SingleInstanceTest, ARuntimeFolderTooDeepForASocketLeavesTheInstanceToTheCache)
@@ -293,7 +315,7 @@ TEST_F(SingleInstanceTest, ARuntimeFolderTooDeepForASocketLeavesTheInstanceToThe
     const test::ScopedVariable runtime("XDG_RUNTIME_DIR", QFile::encodeName(deep));
     SingleInstance instance;
     ASSERT_EQ(instance.handOverOrListen({}), std::nullopt) << instance.errorString().toStdString();
-    EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance"));
+    EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance-") + ProcessMark::machine() + QStringLiteral("/instance"));
     SingleInstance later;
     EXPECT_EQ(later.handOverOrListen({}), 0) << later.errorString().toStdString();
 }
@@ -324,7 +346,7 @@ TEST_F(SingleInstanceTest, AReadOnlyRuntimeFolderLeavesTheInstanceToTheCache)
         const test::ScopedVariable variable("XDG_RUNTIME_DIR", name);
         SingleInstance instance;
         ASSERT_EQ(instance.handOverOrListen({}), std::nullopt) << instance.errorString().toStdString();
-        EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance"));
+        EXPECT_EQ(instance.socketPath(), AppPaths::privateFolder() + QStringLiteral("/instance-") + ProcessMark::machine() + QStringLiteral("/instance"));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Error.h"
 #include "platform/ProcessMark.h"
+#include "support/Files.h"
+#include "support/OtherProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -81,6 +83,65 @@ TEST(AppPaths, PicturesLeftInTheCacheByEarlierVersionsAreRemoved)
     EXPECT_TRUE(QFileInfo::exists(own));
 }
 
+// Which entries are leftovers is the process mark's to judge; what is the application's own: the
+// work folders of the private folder and the folders of pictures go at the start when their process
+// has ended, an ended process's work folders also before a new one is made, and its own as the
+// process ends; pictures of earlier versions, which carry no mark, stay.
+TEST(AppPaths, LeftoversOfEndedProcessesGoFromItsFoldersAndItsOwnAsItEnds)
+{
+    test::ScopedAppPaths paths;
+    test::OtherProcess running;
+    test::OtherProcess ended;
+    ended.end();
+    const QString mine = ProcessMark::own();
+
+    const QString privateFolder = AppPaths::privateFolder();
+    const QString images = AppPaths::imagesFolder();
+    const auto makeFolder = [](const QString& path) {
+        test::writeAll(path + QStringLiteral("/inside.png"), "picture");
+        return path;
+    };
+    const QStringList removed = {
+        makeFolder(privateFolder + QStringLiteral("/work-") + ended.mark() + QStringLiteral("-Ab12Cd")),
+        makeFolder(images + QStringLiteral("/run-") + ended.mark()),
+    };
+    const QStringList kept = {
+        makeFolder(privateFolder + QStringLiteral("/work-") + running.mark() + QStringLiteral("-Ab12Cd")),
+        makeFolder(privateFolder + QStringLiteral("/work-") + mine + QStringLiteral("-Ab12Cd")),
+        makeFolder(images + QStringLiteral("/run-") + running.mark()),
+        makeFolder(images + QStringLiteral("/run-") + mine),
+        images + QStringLiteral("/4F1C2B9E-0C4B-4D55-9A36-93A1E4D0F6A1.png"),
+    };
+    test::writeAll(kept[4], "unmarked picture");
+
+    AppPaths::removeLeftoversOfEndedProcesses();
+    for (const QString& path : removed)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString& path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+
+    // Making a work folder clears ended processes' work folders first, and names the new one.
+    makeFolder(removed[0]);
+    const auto work = AppPaths::makeWorkFolder();
+    EXPECT_FALSE(QFileInfo::exists(removed[0]));
+    EXPECT_TRUE(QFileInfo(work->path()).fileName().startsWith(QStringLiteral("work-") + mine + u'-'));
+
+    // As the process ends, its own go too, and nothing of another process.
+    AppPaths::removeOwnFiles();
+    EXPECT_FALSE(QFileInfo::exists(kept[1]));
+    EXPECT_FALSE(QFileInfo::exists(kept[3]));
+    EXPECT_FALSE(QFileInfo::exists(work->path()));
+    for (const QString& path : {kept[0], kept[2], kept[4]})
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+TEST(AppPaths, AProcessThatMadeNothingPrivateMakesNothingAsItEnds)
+{
+    test::ScopedAppPaths paths;
+    AppPaths::removeOwnFiles();
+    EXPECT_FALSE(QFileInfo::exists(paths.base()));
+}
+
 TEST(AppPaths, RefusesASymbolicLinkInPlaceOfTheFolder)
 {
     test::ScopedAppPaths paths;
@@ -108,16 +169,16 @@ TEST(AppPaths, WorkFoldersAreFreshAndRemoved)
 }
 
 // The single instance's locks and sockets live in the user's runtime folder, where no full or
-// emptied cache reaches them, and in the private folder among the caches, which a start without
-// the runtime folder shares; only a runtime folder that is missing or not the user's alone is
-// left out.
+// emptied cache reaches them, and in this machine's folder among the caches, which a start without
+// the runtime folder shares and another machine sharing the home does not; only a runtime folder
+// that is missing or not the user's alone is left out.
 TEST(AppPaths, TheInstanceLivesInTheUsersOwnRuntimeFolderAndTheCache)
 {
     QTemporaryDir home;
     const test::ScopedVariable homeVariable("HOME", QFile::encodeName(home.path()));
     const test::ScopedVariable cache("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral("cache"))));
     const QString runtime = home.filePath(QStringLiteral("runtime"));
-    const QString inCache = home.filePath(QStringLiteral("cache/ovrin/tmp"));
+    const QString inCache = home.filePath(QStringLiteral("cache/ovrin/tmp/instance-")) + ProcessMark::machine();
     const struct {
         const char* name;
         QByteArray variable;

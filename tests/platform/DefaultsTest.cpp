@@ -188,21 +188,21 @@ TEST(Defaults, AFullDiskKeepsEverySettingAndWritesTheChangesOnceThereIsRoom)
 // is a link that leads nowhere (no first launch).
 TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
 {
-    // Root reads a file of mode 0200.
-    if (!test::asOrdinaryUser())
-        return;
+    // Root reads a file of mode 0200: that case runs as an ordinary user, in a process of its own.
+    const bool ordinary = test::asOrdinaryUser();
     const struct {
         const char* what;
+        bool needsOrdinaryUser;
         std::function<void(const QString& path)> spoil;
         std::function<void(const QString& path)> mend;
         QString cause;
         QString remedy;
     } cases[] = {
-        {"its owner may not read it",
+        {"its owner may not read it", true,
          [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0200), 0); },
          [](const QString& path) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0); },
          QStringLiteral("permission denied"), QStringLiteral("make sure you may read the file")},
-        {"a folder in its place",
+        {"a folder in its place", false,
          [](const QString& path) {
              ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
              ASSERT_TRUE(QDir().mkdir(path));
@@ -246,6 +246,8 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
     const auto noHook = qScopeGuard([] { ErrorBoundary::setAlertHook({}); });
 
     for (const auto& c : cases) {
+        if (c.needsOrdinaryUser && !ordinary)
+            continue;
         SCOPED_TRACE(c.what);
         alerts.clear();
         QTemporaryDir folder;

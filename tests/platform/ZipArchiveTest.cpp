@@ -5,12 +5,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 using namespace ovrin;
 
@@ -268,72 +273,59 @@ TEST(ZipArchive, AFailingProviderLeavesThePreviousFileAsItWas)
     EXPECT_EQ(readAll(path), QByteArray("previous"));
 }
 
+// Which partial files are leftovers is the process mark's to judge; what is the archive's own: only
+// those of saves to its destination go, also when the destination is reached through a link to its
+// folder, and its own partial file stays while it writes.
 TEST(ZipArchive, ANewArchiveRemovesPartialFilesThatEndedProcessesLeftForItsDestination)
 {
     QTemporaryDir dir;
-    test::OtherProcess running;
     test::OtherProcess ended;
     ended.end();
     const QString uuid = QStringLiteral("0b5f8a4e-2f7d-4c1e-9f3a-6d2b8c4e1a70");
     const auto partial = [&](const QString& destination, const QString& mark) {
         return u'.' + destination + u'-' + mark + u'-' + uuid + QStringLiteral(".partial");
     };
-    const QStringList removed = {partial(QStringLiteral("a.zip"), ended.mark()),
-                                 partial(QStringLiteral("a.zip"), QString::number(::getpid()) + QStringLiteral("-1"))};
-    const QStringList kept = {partial(QStringLiteral("a.zip"), running.mark()),
-                              partial(QStringLiteral("b.zip"), ended.mark()),
+    const QString folder = dir.filePath(QStringLiteral("talks"));
+    const QStringList kept = {partial(QStringLiteral("b.zip"), ended.mark()),
                               partial(QStringLiteral("a.zip-1-2"), ended.mark()),
                               QStringLiteral(".a.zip-") + uuid + QStringLiteral(".partial")};
-    for (const QString& name : removed + kept)
-        writeAll(dir.filePath(name), "partial");
+    for (const QString& name : kept + QStringList{partial(QStringLiteral("a.zip"), ended.mark())})
+        writeAll(folder + u'/' + name, "partial");
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(folder, linked));
 
-    ZipArchive writer = ZipArchive::create(dir.filePath(QStringLiteral("a.zip")));
-    QStringList present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    ZipArchive writer = ZipArchive::create(linked + QStringLiteral("/a.zip"));
+    QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     const QStringList own = present.filter(u'.' + QStringLiteral("a.zip-") + ProcessMark::own() + u'-');
     EXPECT_EQ(own.size(), 1);
     writer.finish();
-    present = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    present = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     QStringList expected = kept + QStringList{QStringLiteral("a.zip")};
     expected.sort();
     EXPECT_EQ(present, expected);
 }
 
-// Partial files go from the folder that was read, through the links that lead to it; what is put
-// in place of a partial file, or of its folder, before it goes is not followed.
-TEST(ZipArchive, LeftoversGoFromTheFolderReadNotFromWhatALinkPutInPlaceLeadsTo)
+// On a folder shared over the network, another machine's partial file goes once nobody has written
+// it for an hour: a save writes its file without pause.
+TEST(ZipArchive, AnotherMachinesPartialFileOnTheNetworkGoesAfterAnHourUnwritten)
 {
-    test::OtherProcess ended;
-    ended.end();
-    const QString leftover = u'.' + QStringLiteral("a.zip-") + ended.mark() + QStringLiteral("-0b5f8a4e-2f7d-4c1e-9f3a-6d2b8c4e1a70.partial");
-    for (const bool folderReplaced : {false, true}) {
-        SCOPED_TRACE(folderReplaced ? "the folder replaced" : "the partial file replaced");
+    ProcessMark::setNetworkFileSystemForTesting(true);
+    const auto unfake = qScopeGuard([] { ProcessMark::setNetworkFileSystemForTesting({}); });
+    const QString leftover = QStringLiteral(".a.zip-12-34-0123456789abcdef-0b5f8a4e-2f7d-4c1e-9f3a-6d2b8c4e1a70.partial");
+    ASSERT_NE(ProcessMark::machine(), QStringLiteral("0123456789abcdef"));
+    const struct {
+        qint64 unwritten; // seconds
+        bool removed;
+    } cases[] = {{59 * 60, false}, {61 * 60, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unwritten);
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("talks"));
-        const QString moved = dir.filePath(QStringLiteral("moved"));
-        writeAll(folder + u'/' + leftover, "partial");
-        // A folder of the person's that holds a file of the same name.
-        const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
-        writeAll(elsewhere + u'/' + leftover, "keep");
-        // The file is opened through a link to its folder: the person's way to it.
-        const QString linked = dir.filePath(QStringLiteral("linked"));
-        ASSERT_TRUE(QFile::link(folder, linked));
-
-        int replacements = 0;
-        ProcessMark::setBeforeRemovalForTesting([&](const QString& name) {
-            ++replacements;
-            const QString replaced = folderReplaced ? folder : folder + u'/' + name;
-            ASSERT_TRUE(QFile::rename(replaced, moved));
-            ASSERT_TRUE(QFile::link(folderReplaced ? elsewhere : elsewhere + u'/' + name, replaced));
-        });
-        const auto unhook = qScopeGuard([] { ProcessMark::setBeforeRemovalForTesting({}); });
-        ZipArchive::removeLeftovers(linked + QStringLiteral("/a.zip"));
-
-        EXPECT_EQ(readAll(elsewhere + u'/' + leftover), QByteArray("keep"));
-        EXPECT_EQ(replacements, 1);
-        // The partial file of the folder that was read goes all the same.
-        if (folderReplaced) {
-            EXPECT_FALSE(QFileInfo::exists(moved + u'/' + leftover));
-        }
+        const QString path = dir.filePath(leftover);
+        writeAll(path, "partial");
+        const timespec written[2] = {{::time(nullptr) - c.unwritten, 0}, {::time(nullptr) - c.unwritten, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), written, 0), 0);
+        ZipArchive::removeLeftovers(dir.filePath(QStringLiteral("a.zip")));
+        EXPECT_EQ(QFileInfo::exists(path), !c.removed);
     }
 }
 

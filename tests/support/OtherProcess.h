@@ -22,7 +22,7 @@ public:
     OtherProcess(const OtherProcess&) = delete;
     OtherProcess& operator=(const OtherProcess&) = delete;
 
-    // "<id>-<start time>", kept after the process has ended.
+    // "<id>-<start time>-<machine>", kept after the process has ended.
     QString mark() const { return m_mark; }
 
     // Kills the process and waits until it is gone.

@@ -4,7 +4,10 @@
 #include "platform/ZipArchive.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,17 @@ void meetTheErrorsThrown()
 }
 
 } // namespace
+
+bool idleKeepingThreads(QThreadPool& pool)
+{
+    const QDeadlineTimer deadline(30000);
+    while (pool.activeThreadCount() > 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
 
 FilesRunningOut::FilesRunningOut(int spare)
 {

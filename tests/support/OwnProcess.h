@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QThreadPool;
+
 #include <optional>
 
 namespace ovrin::test {
@@ -29,9 +31,15 @@ bool inOwnProcess();
 // 0200 and writes one of mode 0444). Where the test runs as root, it runs again in a process of its
 // own in a private user namespace, as uid 1000 with no capability; root's files are its own there.
 // Gives true where the test goes on: at once for an ordinary user, else in that process. In the
-// test's own process it runs that one and gives false, as inOwnProcess() does. Where the system
-// makes no such namespace, the test is skipped, saying why.
+// test's own process it runs that one and gives false, as inOwnProcess() does: the test returns, or
+// goes on with only what needs no ordinary user. Where the system makes no such namespace, the
+// test is skipped, saying why.
 bool asOrdinaryUser();
+
+// Waits, for at most 30 s, until `pool` runs nothing, keeping its threads: QThreadPool's own
+// waitForDone ends them all, and a thread started again once the files have run out would end the
+// process. False when the time ran out first.
+bool idleKeepingThreads(QThreadPool& pool);
 
 // While it lives, this process can open only `spare` more files: its limit of open files is lowered
 // to the descriptors it has open now and `spare` free ones. Only in a process of the test's own

@@ -1,8 +1,10 @@
 #include "platform/ConsoleMessages.h"
+#include "platform/OpenFilesLimit.h"
 #include "theme/FontRegistry.h"
 
 #include <QApplication>
 #include <QMutex>
+#include <QThreadPool>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        // As in the application.
+        ovrin::raiseOpenFilesLimit();
+        ovrin::keepThreads(*QThreadPool::globalInstance(), QThreadPool::globalInstance()->maxThreadCount());
         QApplication::setApplicationName(QStringLiteral("OvrinTests"));
         QApplication::setOrganizationName(QStringLiteral("Ovrin"));
         ovrin::FontRegistry::shared().ensureRegistered();
