@@ -1040,10 +1040,10 @@ TEST_F(PresentationEditViewTest, PdfExportCancelledFailingAndSucceeding)
         CapturedOutput output;
         view.exportPDF();
         // The file lands on the worker before the window hears of it: the window's line is waited for.
-        QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             lines = output.lines();
             return lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer);
-        }, 10000);
+        }, 10000));
     }
     EXPECT_TRUE(QFile::exists(*answer));
     EXPECT_TRUE(lines.contains(QStringLiteral("[PresentationEditView] PDF exported to: ") + *answer)) << lines.join("\n").toStdString();

@@ -212,7 +212,7 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
              ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
          },
          QStringLiteral("a folder stands in its place"), QStringLiteral("make sure the file can be read")},
-        {"larger than a settings file may be",
+        {"larger than a settings file may be", false,
          [](const QString& path) {
              ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
              QFile large(path);
@@ -224,7 +224,7 @@ TEST(Defaults, ASettingsFileThatCannotBeReadIsSaidAndNeverWrittenOver)
              ASSERT_TRUE(QFile::rename(path + QStringLiteral(".aside"), path));
          },
          QStringLiteral("it is larger than the 128 MiB a settings file may be"), QStringLiteral("make sure the file can be read")},
-        {"a link that leads nowhere",
+        {"a link that leads nowhere", false,
          [](const QString& path) {
              ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".aside")));
              ASSERT_EQ(::symlink("elsewhere.ini", QFile::encodeName(path).constData()), 0);
