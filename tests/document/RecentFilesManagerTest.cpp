@@ -44,6 +44,16 @@ protected:
     static QDateTime at(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC); }
 
     static void settle(RecentFilesManager& manager) { test::await(manager.settled()); }
+    // Another Ovrin's store opens P8: its list, as that Ovrin writes it.
+    void addTheirs(Defaults& theirStore)
+    {
+        RecentFilesManager::RecentFile theirs;
+        theirs.id = QUuid::createUuid();
+        theirs.url = file(QStringLiteral("p8.ovrn"));
+        theirs.title = QStringLiteral("P8");
+        theirs.lastOpenedDate = at(1000);
+        theirStore.setList(key, RecentFilesManager::encode({theirs}), RecentFilesManager::storedForm());
+    }
 
     static QStringList titlesOf(const QList<RecentFilesManager::RecentFile>& files)
     {
@@ -470,12 +480,7 @@ TEST_F(RecentFilesTest, TwoOvrinsOnOneSettingsFileKeepEachOnesRecentFile)
     Defaults other(defaults.store().fileName());
     manager.addRecentFile(file(QStringLiteral("p7.ovrn")), QStringLiteral("P7"), at(2000));
     settle(manager);
-    RecentFilesManager::RecentFile theirs;
-    theirs.id = QUuid::createUuid();
-    theirs.url = file(QStringLiteral("p8.ovrn"));
-    theirs.title = QStringLiteral("P8");
-    theirs.lastOpenedDate = at(1000);
-    other.setList(key, RecentFilesManager::encode({theirs}), RecentFilesManager::storedForm());
+    addTheirs(other);
     ASSERT_TRUE(other.sync());
     ASSERT_TRUE(defaults.store().sync());
     const std::optional<QByteArray> stored = Defaults(defaults.store().fileName()).dataValue(key);
@@ -498,12 +503,7 @@ TEST_F(RecentFilesTest, AnotherOvrinsFileTakenInDuringAnUpkeepStays)
     manager.addRecentFile(file(QStringLiteral("p7.ovrn")), QStringLiteral("P7"), at(2000));
     {
         Defaults other(defaults.store().fileName());
-        RecentFilesManager::RecentFile theirs;
-        theirs.id = QUuid::createUuid();
-        theirs.url = file(QStringLiteral("p8.ovrn"));
-        theirs.title = QStringLiteral("P8");
-        theirs.lastOpenedDate = at(1000);
-        other.setList(key, RecentFilesManager::encode({theirs}), RecentFilesManager::storedForm());
+        addTheirs(other);
     }
     // This store takes the other's list in as it writes.
     defaults.store().setBool(QStringLiteral("app.ovrin.flag"), true);

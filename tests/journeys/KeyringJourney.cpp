@@ -87,6 +87,41 @@ TEST_P(KeyringJourney, WithAKeyringALaterStartOpensTheLauncherWithoutAskingAgain
     EXPECT_EQ(logCount(QStringLiteral("unauthorized")), 0);
 }
 
+// A start with the keyring stopped after a signed-in one waits for it a few seconds at most and
+// starts signed out, saying over the welcome why and what to do; once the keyring answers again,
+// the next start is signed in as before.
+TEST_P(KeyringJourney, AStartWithTheKeyringStoppedSaysWhyItIsSignedOut)
+{
+    signInEarlier(QStringLiteral("sam@example.com"), QStringLiteral("Sam Stopped"));
+    launch();
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    chooseMenuItem(QStringLiteral("Ovrin"), QStringLiteral("Ovrin"), QStringLiteral("Quit Ovrin"));
+    waitUntilProgramEnds();
+
+    holdKeyring(true);
+    launch();
+    const QString notRead = QStringLiteral("Ovrin couldn’t read your sign-in");
+    waitFor(QStringLiteral("label"), notRead);
+    waitFor(
+        [](const Accessible& object) {
+            return object.role == QStringLiteral("label")
+                   && object.name.contains(QStringLiteral("Your keyring service did not answer"))
+                   && object.name.contains(QStringLiteral("start it again"));
+        },
+        QStringLiteral("the notice's reason and what to do"));
+    desktop().key(QStringLiteral("Return"));
+    waitUntil([&] { return !isShowing(QStringLiteral("label"), notRead); }, QStringLiteral("the notice answered"));
+    waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
+    EXPECT_EQ(logCount(QStringLiteral("[AppDelegate] Started signed out; the keyring did not answer")), 1);
+
+    holdKeyring(false);
+    desktop().key(QStringLiteral("ctrl+q"));
+    waitUntilProgramEnds();
+    launch();
+    waitFor(QStringLiteral("push button"), QStringLiteral("Create New"));
+    EXPECT_EQ(logCount(QStringLiteral("[AuthManager] Loaded credentials from Data Protection keychain for user: sam@example.com")), 2);
+}
+
 // With the keyring stopped (a daemon that hangs), Sign Out waits for it a few seconds at most
 // and closes nothing: the Settings window it was chosen in says that the sign-out was not
 // finished, why and what follows, and takes its OK by the keys; the launcher stays. Once the

@@ -234,7 +234,9 @@ TEST_P(StartAlertJourney, TheStartsAlertStandsOnTopOfEveryWindowTheStartShows)
             EXPECT_TRUE(desktop().windowTitles().contains(title)) << qPrintable(title);
         // The changes of this run cannot be written over the folder: the quit asks, and a second
         // signal ends it.
+        // The second is sent once the first has been taken: two sent at once may arrive as one.
         signalProgram(SIGTERM);
+        waitFor(QStringLiteral("label"), QStringLiteral("Ovrin could not save its settings."));
         signalProgram(SIGTERM);
         waitUntilProgramEnds(30);
     }
