@@ -109,6 +109,7 @@ TEST_P(KeyringJourney, AStartWithTheKeyringStoppedSaysWhyItIsSignedOut)
                    && object.name.contains(QStringLiteral("start it again"));
         },
         QStringLiteral("the notice's reason and what to do"));
+    desktop().screenshot(QStringLiteral("start-signed-out"));
     desktop().key(QStringLiteral("Return"));
     waitUntil([&] { return !isShowing(QStringLiteral("label"), notRead); }, QStringLiteral("the notice answered"));
     waitFor(QStringLiteral("push button"), QStringLiteral("Start"));
