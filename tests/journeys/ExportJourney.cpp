@@ -47,9 +47,7 @@ TEST_P(ExportJourney, PhotosInsertedByInsertImageShowInTheExportedPdf)
     for (int i = 0; i < photoCount; ++i) {
         const QString photo = work() + QStringLiteral("/Photo %1.jpg").arg(i + 1);
         ASSERT_TRUE(test::writeJpeg(photo, size, test::quarters(size)));
-        chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-        waitForWindow(QStringLiteral("Select Image"));
-        enterFileName(photo, QStringLiteral("Select Image"));
+        chooseImage(window, photo);
         waitForWindow(window);
     }
 

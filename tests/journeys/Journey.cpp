@@ -1143,6 +1143,13 @@ Accessible Journey::type(const QString& text, QPoint at)
     return field;
 }
 
+void Journey::chooseImage(const QString& window, const QString& path)
+{
+    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
+    waitForWindow(QStringLiteral("Select Image"));
+    enterFileName(path, QStringLiteral("Select Image"));
+}
+
 void Journey::enterFileName(const QString& path, const QString& dialog)
 {
     type(path, click(QStringLiteral("text"), QStringLiteral("File name:"), dialog), Typing::over);

@@ -207,6 +207,8 @@ protected:
     // In the file dialog in front: the field "File name:" clicked and typed over with the
     // path, and Return.
     void enterFileName(const QString& path, const QString& dialog = {});
+    // Insert > Image of `window`, and `path` chosen in its Select Image dialog.
+    void chooseImage(const QString& window, const QString& path);
     // With the Director, drafts the arc of an empty presentation in the window from raw
     // thoughts up to the first of the clarifying questions ("1 of 2").
     void draftArcUpToTheQuestions(const QString& window);

@@ -26,9 +26,7 @@ TEST_P(LimitsJourney, APictureTooLargeToSaveIsRefusedByItsNameAndTheFileStillOpe
         file.write("BM");
         ASSERT_TRUE(file.resize(qint64(140) << 20));
     }
-    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-    waitForWindow(QStringLiteral("Select Image"));
-    enterFileName(panorama, QStringLiteral("Select Image"));
+    chooseImage(window, panorama);
     waitFor(QStringLiteral("label"), QStringLiteral("This change was not made"));
     waitFor(QStringLiteral("label"), QStringLiteral("\u201cHoliday panorama.bmp\u201d is too large to save in a presentation "
                                                     "and open again: a picture may take at most 128 MiB."));

@@ -55,9 +55,7 @@ TEST_P(PhotoJourney, A48MegapixelPhotoChosenByInsertImageIsShownOnTheCanvas)
     const QSize size(8000, 6000);
     const QString photo = work() + QStringLiteral("/Harbour at dawn.jpg");
     ASSERT_TRUE(test::writeJpeg(photo, size, test::quarters(size)));
-    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-    waitForWindow(QStringLiteral("Select Image"));
-    enterFileName(photo, QStringLiteral("Select Image"));
+    chooseImage(window, photo);
     waitForWindow(window);
 
     // The block shows the photo fitted in its proportions: sampled at the middles of its
@@ -107,9 +105,7 @@ TEST_P(PhotoJourney, FilesThatAreNoPictureChosenByInsertImageAreRefusedAndNothin
         file.write("Speaker notes, whatever their name says.");
     }
     for (const QString& chosen : {environ, notes}) {
-        chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-        waitForWindow(QStringLiteral("Select Image"));
-        enterFileName(chosen, QStringLiteral("Select Image"));
+        chooseImage(window, chosen);
         waitFor(QStringLiteral("label"), QStringLiteral("This change was not made"));
         waitFor(QStringLiteral("label"), QStringLiteral("\u201c%1\u201d was not added: it is no picture Ovrin can show.")
                                              .arg(QFileInfo(chosen).fileName()));
@@ -143,9 +139,7 @@ TEST_P(PhotoJourney, APhoneMadePhotoTurnedByItsExifMarkIsCutAndTurnedByCropAndRo
     const QSize stored(8000, 6000);
     const QString photo = work() + QStringLiteral("/Lighthouse.jpg");
     ASSERT_TRUE(test::writeJpeg(photo, stored, test::quarters(stored), 80, 6));
-    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-    waitForWindow(QStringLiteral("Select Image"));
-    enterFileName(photo, QStringLiteral("Select Image"));
+    chooseImage(window, photo);
     waitForWindow(window);
 
     // Turned upright, the stored bottom-left quarter (blue, colour 2) is at the top left and the
@@ -218,9 +212,7 @@ TEST_P(PhoneHeifJourney, APhonesPhotoWithItsDepthAndGainMapsIsShownAndShownAgain
     const QString window = QStringLiteral("Phone Talk");
     const QString path = openSamplePresentation(window);
     enterSlidesMode(window);
-    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-    waitForWindow(QStringLiteral("Select Image"));
-    enterFileName(photo, QStringLiteral("Select Image"));
+    chooseImage(window, photo);
     waitForWindow(window);
 
     // Upright and whole: red left of green above blue left of yellow.

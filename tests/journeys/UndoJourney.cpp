@@ -354,9 +354,7 @@ TEST_P(UndoJourney, ASlidePastedFromAClosedWindowComesBackByUndoWithItsPicture)
     const QString first = QStringLiteral("Picture Talk");
     openSamplePresentation(first);
     enterSlidesMode(first);
-    chooseMenuItem(first, QStringLiteral("Insert"), QStringLiteral("Image"));
-    waitForWindow(QStringLiteral("Select Image"));
-    enterFileName(photo, QStringLiteral("Select Image"));
+    chooseImage(first, photo);
     waitFor(QString(), QStringLiteral("Image"), first);
     desktop().key(QStringLiteral("ctrl+s"));
     waitForWindow(first);
@@ -468,9 +466,7 @@ TEST_P(UndoJourney, InsertImageUndoneLeavesNothingToSaveAndTheQuitAsksNothing)
     enterSlidesMode(window);
     const QString picture = pictureFile();
     const int images = blockCount(window, QStringLiteral("Image"));
-    chooseMenuItem(window, QStringLiteral("Insert"), QStringLiteral("Image"));
-    waitForWindow(QStringLiteral("Select Image"));
-    enterFileName(picture, QStringLiteral("Select Image"));
+    chooseImage(window, picture);
     waitForWindow(window + QLatin1Char('*'));
     waitUntil([&] { return blockCount(window, QStringLiteral("Image")) == images + 1; },
               QStringLiteral("the picture on the slide"));
